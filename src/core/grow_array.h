@@ -26,7 +26,9 @@
 #include "core/check.h"
 
 // The step a reallocation to `capacity` elements leaves behind.
-inline int growthStepAfter(int capacity) { return capacity >= 40 ? capacity / 4 : 10; }
+inline int growthStepAfter(int capacity) {
+    return capacity >= 40 ? capacity / 4 : 10;
+}
 
 // The capacity the growth rule gives an array of `capacity` elements and step
 // `step` that needs room for `need` elements (need > capacity). The doubled
@@ -212,7 +214,7 @@ private:
 
     static int copyStep(int sourceStep) {
         constexpr bool fourByteValue =
-            (std::is_arithmetic_v<T> || std::is_enum_v<T>) && sizeof(T) == 4;
+            (std::is_arithmetic_v<T> || std::is_enum_v<T>)&&sizeof(T) == 4;
         return fourByteValue || std::is_pointer_v<T> ? 128 : sourceStep;
     }
 

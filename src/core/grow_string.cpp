@@ -22,8 +22,12 @@ locale_t cLocale() {
 // Conversions read at most this many characters.
 constexpr int kNumberTextLimit = 255;
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 int compareSigned(const GrowString& a, const GrowString& b, bool foldCase) {
     int n = std::min(a.length, b.length);
@@ -167,7 +171,9 @@ int GrowString::append(const char* text, int n) {
     return old;
 }
 
-int GrowString::append(const char* text) { return append(text, static_cast<int>(std::strlen(text))); }
+int GrowString::append(const char* text) {
+    return append(text, static_cast<int>(std::strlen(text)));
+}
 
 GrowString& GrowString::operator+=(char c) {
     if (c != '\0') append(&c, 1);
@@ -218,7 +224,9 @@ void GrowString::toUpper() {
     for (int i = 0; i < length; ++i) data[i] = asciiUpper(data[i]);
 }
 
-int GrowString::compare(const GrowString& other) const { return compareSigned(*this, other, false); }
+int GrowString::compare(const GrowString& other) const {
+    return compareSigned(*this, other, false);
+}
 
 int GrowString::compareNoCase(const GrowString& other) const {
     return compareSigned(*this, other, true);
@@ -255,9 +263,7 @@ int GrowString::splitWords(GrowArray<GrowString>& out) const {
     out.count = 0;
     int i = 0;
     while (i < length) {
-        auto blank = [this](int k) {
-            return data[k] == ' ' || data[k] == '\t' || data[k] == '\n';
-        };
+        auto blank = [this](int k) { return data[k] == ' ' || data[k] == '\t' || data[k] == '\n'; };
         while (i < length && blank(i)) ++i;
         int start = i;
         while (i < length && !blank(i)) ++i;
@@ -283,7 +289,9 @@ bool operator==(const GrowString& a, const GrowString& b) {
     return a.length == b.length && (a.length == 0 || std::memcmp(a.data, b.data, a.length) == 0);
 }
 
-bool operator!=(const GrowString& a, const GrowString& b) { return !(a == b); }
+bool operator!=(const GrowString& a, const GrowString& b) {
+    return !(a == b);
+}
 
 GrowString operator+(const GrowString& a, const GrowString& b) {
     GrowString result(a);

@@ -39,7 +39,9 @@ GrowArray<int> intArray(std::initializer_list<int> values) {
     return a;
 }
 
-std::vector<int> contents(const GrowArray<int>& a) { return std::vector<int>(a.begin(), a.end()); }
+std::vector<int> contents(const GrowArray<int>& a) {
+    return std::vector<int>(a.begin(), a.end());
+}
 
 }  // namespace
 
@@ -48,8 +50,8 @@ TEST(GrowArray, SingleAppendsReallocateAtFixedCounts) {
         int count, capacity, step;
     };
     const std::vector<Reallocation> expected = {
-        {1, 10, 10},    {11, 20, 10},   {21, 40, 10},   {41, 60, 15},   {61, 90, 22},
-        {91, 132, 33},  {133, 198, 49}, {199, 294, 73}, {295, 438, 109},
+        {1, 10, 10},   {11, 20, 10},   {21, 40, 10},   {41, 60, 15},    {61, 90, 22},
+        {91, 132, 33}, {133, 198, 49}, {199, 294, 73}, {295, 438, 109},
     };
     GrowArray<int> a;
     std::vector<Reallocation> seen;

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string text(const GrowString& s) { return std::string(s.data ? s.data : "", s.length); }
+std::string text(const GrowString& s) {
+    return std::string(s.data ? s.data : "", s.length);
+}
 
 std::vector<std::string> texts(const GrowArray<GrowString>& parts) {
     std::vector<std::string> out;
@@ -153,7 +155,7 @@ TEST(GrowString, CompareOrdersSignedCharacters) {
         int expected;
     };
     const Case cases[] = {
-        {"abc", "abcd", -1}, {"abcd", "abc", 1}, {"abc", "abc", 0}, {"", "", 0},
+        {"abc", "abcd", -1}, {"abcd", "abc", 1}, {"abc", "abc", 0},   {"", "", 0},
         {"", "a", -1},       {"abd", "abc", 1},  {"\xe9t", "at", -1}, {"at", "\xe9t", 1},
     };
     for (const Case& c : cases) {
@@ -202,8 +204,9 @@ TEST(GrowString, EndsWith) {
         bool expected;
     };
     const Case cases[] = {
-        {"scene.vvd", ".vvd", true}, {"vvd", ".vvd", false}, {"scene.vvd", "", true},
-        {"", "", true},              {"abc", "abd", false},  {"abc", "abc", true},
+        {"scene.vvd", ".vvd", true}, {"vvd", ".vvd", false},
+        {"scene.vvd", "", true},     {"", "", true},
+        {"abc", "abd", false},       {"abc", "abc", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.end);
@@ -218,16 +221,14 @@ TEST(GrowString, SplitKeepsEmptyParts) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {",a,,b,", ",", {"", "a", "", "b", ""}},
-        {"", ",", {""}},
-        {"plain", ",", {"plain"}},
-        {"a;b,c", ";,", {"a", "b", "c"}},
-        {"x y", "", {"x y"}},
+        {",a,,b,", ",", {"", "a", "", "b", ""}}, {"", ",", {""}},      {"plain", ",", {"plain"}},
+        {"a;b,c", ";,", {"a", "b", "c"}},        {"x y", "", {"x y"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         GrowArray<GrowString> parts;
-        EXPECT_EQ(static_cast<int>(c.expected.size()), GrowString(c.text).split(parts, c.delimiters));
+        EXPECT_EQ(static_cast<int>(c.expected.size()),
+                  GrowString(c.text).split(parts, c.delimiters));
         EXPECT_EQ(c.expected, texts(parts));
     }
 }
