@@ -134,6 +134,22 @@ bool joinPath(const char* folder, char* out, const char* name) {
     return true;
 }
 
+int splitPathComponents(const char* path, GrowArray<GrowString>& out) {
+    out.count = 0;
+    if (path == nullptr) return 0;
+    const char* start = path[0] == '/' ? path + 1 : path;
+    while (*start != '\0') {
+        const char* slash = std::strchr(start, '/');
+        if (slash == nullptr) {
+            out.append(GrowString(start, static_cast<int>(std::strlen(start))));
+            break;
+        }
+        out.append(GrowString(start, static_cast<int>(slash - start)));
+        start = slash + 1;
+    }
+    return out.count;
+}
+
 bool textEquals(const char* a, const char* b) {
     if (a == nullptr || b == nullptr) return a == b;
     return std::strcmp(a, b) == 0;

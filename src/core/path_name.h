@@ -8,6 +8,9 @@
 
 #include <ostream>
 
+#include "core/grow_array.h"
+#include "core/grow_string.h"
+
 constexpr int kMaxPathLength = 259;
 constexpr int kPathCapacity = kMaxPathLength + 1;
 
@@ -66,6 +69,10 @@ bool appendPathComponent(char* path, const char* name);
 bool parentFolderOf(const char* path, char* out);
 // out = folder, then appendPathComponent(out, name). Too long: out is empty.
 bool joinPath(const char* folder, char* out, const char* name);
+
+// Empties out and appends the components of path in order. A leading or trailing '/' adds no
+// empty component; two slashes in a row give an empty one. Returns the component count.
+int splitPathComponents(const char* path, GrowArray<GrowString>& out);
 
 // C string equality.
 bool textEquals(const char* a, const char* b);

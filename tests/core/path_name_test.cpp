@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,4 +206,29 @@ TEST(PathHelpers, ConvertMacPathRefusesOverlongPaths) {
     std::string withPosition = "/" + std::string(250, 'p') + ",10,20";
     EXPECT_TRUE(convertMacPath(out, withPosition.c_str()));
     EXPECT_EQ("/" + std::string(250, 'p'), out);
+}
+
+TEST(PathHelpers, SplitPathComponents) {
+    struct Case {
+        const char* path;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"/Users/me/file.txt", {"Users", "me", "file.txt"}},
+        {"relative/file", {"relative", "file"}},
+        {"/a//b", {"a", "", "b"}},
+        {"/a/b/", {"a", "b"}},
+        {"/", {}},
+        {"", {}},
+        {"file", {"file"}},
+    };
+    GrowArray<GrowString> components;
+    components.append(GrowString("left over"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(static_cast<int>(c.expected.size()), splitPathComponents(c.path, components));
+        std::vector<std::string> got;
+        for (const GrowString& part : components) got.emplace_back(part.data, part.length);
+        EXPECT_EQ(c.expected, got);
+    }
 }
