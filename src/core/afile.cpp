@@ -10,7 +10,9 @@
 
 AFile::AFile(const char* path) : path_(path ? path : "") {}
 
-AFile::~AFile() { close(); }
+AFile::~AFile() {
+    close();
+}
 
 int AFile::reset() {
     close();
@@ -43,7 +45,9 @@ int AFile::openWith(int flags) {
     return 0;
 }
 
-int AFile::openRead(int /*bufferSize*/, int /*reserved*/) { return openWith(O_RDONLY); }
+int AFile::openRead(int /*bufferSize*/, int /*reserved*/) {
+    return openWith(O_RDONLY);
+}
 
 int AFile::openAppend() {
     if (openWith(O_WRONLY) != 0) return -1;
@@ -127,7 +131,9 @@ int AFile::read(void* buffer, int n) {
     return done;
 }
 
-bool AFile::readChar(char& c) { return read(&c, 1) == 1; }
+bool AFile::readChar(char& c) {
+    return read(&c, 1) == 1;
+}
 
 int AFile::readLine(char* buffer, int n) {
     if (buffer == nullptr) return 0;
@@ -159,9 +165,13 @@ int AFile::readLineKeepBreak(char* buffer, int n) {
     return count;
 }
 
-int AFile::writeExact(const unsigned char* bytes, int n) { return write(bytes, n) == n ? 0 : -1; }
+int AFile::writeExact(const unsigned char* bytes, int n) {
+    return write(bytes, n) == n ? 0 : -1;
+}
 
-int AFile::readExact(unsigned char* bytes, int n) { return read(bytes, n) == n ? 0 : -1; }
+int AFile::readExact(unsigned char* bytes, int n) {
+    return read(bytes, n) == n ? 0 : -1;
+}
 
 int AFile::writeInt8(std::int8_t value) {
     unsigned char byte = static_cast<unsigned char>(value);
@@ -175,7 +185,9 @@ int AFile::readInt8(std::int8_t& value) {
     return 0;
 }
 
-int AFile::writeBool(bool value) { return writeInt8(value ? 1 : 0); }
+int AFile::writeBool(bool value) {
+    return writeInt8(value ? 1 : 0);
+}
 
 int AFile::readBool(bool& value) {
     std::int8_t byte;

@@ -30,6 +30,10 @@ void BusyCursor::step(int direction) {
     frame_ += direction >= 0 ? 1 : -1;
 }
 
-void restoreArrowCursor() { uiHooks().setCursor(kArrowCursor); }
+void restoreArrowCursor() {
+    uiHooks().setCursor(kArrowCursor);
+}
 
-void setCursorResource(int id) { uiHooks().setCursor(id); }
+void setCursorResource(int id) {
+    uiHooks().setCursor(id);
+}

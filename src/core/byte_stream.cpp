@@ -63,9 +63,13 @@ void ByteStream::seek(std::int64_t pos) {
     if (file_->seekFromMark(pos) != 0) chunkStart_ = fileSize_;  // nothing more can be read
 }
 
-void ByteStream::unget(int byte) { pushedBack_ = byte & 0xFF; }
+void ByteStream::unget(int byte) {
+    pushedBack_ = byte & 0xFF;
+}
 
-bool ByteStream::hasMore() const { return isValid() && tell() < size(); }
+bool ByteStream::hasMore() const {
+    return isValid() && tell() < size();
+}
 
 bool ByteStream::fillChunk() {
     if (chunkPosition_ < chunkLength_) return true;

@@ -49,8 +49,7 @@ bool listFolder(int folderFd, std::vector<std::string>& names) {
         return false;
     }
     while (dirent* entry = ::readdir(folder)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         names.push_back(entry->d_name);
     }
     ::closedir(folder);
@@ -78,8 +77,7 @@ bool removeEntryAt(int parentFd, const char* name, int depth) {
     struct stat info;
     if (::fstatat(parentFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
     if (!S_ISDIR(info.st_mode)) return ::unlinkat(parentFd, name, 0) == 0;
-    int folderFd =
-        ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int folderFd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folderFd < 0) return false;
     bool ok = removeContentsAt(folderFd, depth + 1);
     ::close(folderFd);
@@ -200,8 +198,7 @@ bool moveToTrash(const char* path) {
         }
         bool ok = writeAll(fd, info.data(), info.size());
         ok = ::close(fd) == 0 && ok;
-        if (ok && !entryExists(filesPath.c_str()) &&
-            ::rename(path, filesPath.c_str()) == 0)
+        if (ok && !entryExists(filesPath.c_str()) && ::rename(path, filesPath.c_str()) == 0)
             return true;
         ::unlink(infoPath.c_str());
         if (!ok || !entryExists(filesPath.c_str())) return false;

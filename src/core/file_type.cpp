@@ -16,8 +16,8 @@ struct FileTypeInfo {
 // Indexed by FileType - 1.
 const FileTypeInfo kFileTypes[kFileTypeCount] = {
     {"Image Files", "*.psd;*.pct;*.tga;*.png;*.jpg;*.jpeg;*.jp2;*.bmp;*.gif;*.tif", nullptr},
-    {"Movie and Image Files",
-     "*.mov;*.psd;*.pct;*.tga;*.png;*.jpg;*.jpeg;*.jp2;*.bmp;*.gif;*.tif", nullptr},
+    {"Movie and Image Files", "*.mov;*.psd;*.pct;*.tga;*.png;*.jpg;*.jpeg;*.jp2;*.bmp;*.gif;*.tif",
+     nullptr},
     {"Quicktime Movie", "*.mov", ".mov"},
     {"AVI Movie", "*.avi", ".avi"},
     {"Photoshop", "*.psd", ".psd"},
@@ -89,9 +89,8 @@ bool setFileTypeExtension(char* path, FileType type) {
     const char* nameStart = slash ? slash + 1 : path;
     const char* dot = std::strrchr(nameStart, '.');
     size_t length = std::strlen(path);
-    size_t base = (dot && std::strlen(dot) <= kMaxExtensionLength)
-                      ? static_cast<size_t>(dot - path)
-                      : length;
+    size_t base =
+        (dot && std::strlen(dot) <= kMaxExtensionLength) ? static_cast<size_t>(dot - path) : length;
     size_t extensionLength = std::strlen(extension);
     if (base + extensionLength > static_cast<size_t>(kMaxPathLength)) return false;
     std::memcpy(path + base, extension, extensionLength + 1);

@@ -27,7 +27,9 @@ const char kReservedReplacement[] = "Pick_A_Different_Name";
 
 }  // namespace
 
-PathName::PathName(const char* text) { assign(text); }
+PathName::PathName(const char* text) {
+    assign(text);
+}
 
 PathName::PathName(const char* text, bool macPath) {
     if (macPath)
@@ -155,7 +157,9 @@ bool textEquals(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
-bool isLineBreak(int c) { return c == 7 || c == '\n' || c == '\r'; }
+bool isLineBreak(int c) {
+    return c == 7 || c == '\n' || c == '\r';
+}
 
 bool isMovPath(const char* path) {
     if (path == nullptr) return false;

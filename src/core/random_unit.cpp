@@ -58,4 +58,6 @@ float randomUnit(int seed) {
     return result;
 }
 
-void resetRandomUnit() { chain = RandomChain(); }
+void resetRandomUnit() {
+    chain = RandomChain();
+}

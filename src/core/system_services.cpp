@@ -33,7 +33,9 @@ std::uint64_t freePhysicalMemory() {
 
 }  // namespace
 
-void beep() { uiHooks().beep(); }
+void beep() {
+    uiHooks().beep();
+}
 
 bool openDocument(const char* target) {
     if (target == nullptr || target[0] == '\0') return false;
@@ -44,8 +46,8 @@ std::uint64_t availablePhysicalMemory(bool remember, std::int64_t* used) {
     std::uint64_t current = freePhysicalMemory();
     if (remember) memoryBaseline.store(current);
     if (used != nullptr)
-        *used = static_cast<std::int64_t>(memoryBaseline.load()) -
-                static_cast<std::int64_t>(current);
+        *used =
+            static_cast<std::int64_t>(memoryBaseline.load()) - static_cast<std::int64_t>(current);
     return current;
 }
 

@@ -38,9 +38,13 @@ void RecordingUiHooks::showAlert(const char* text, void* /*owner*/) {
     record({UiHookKind::Alert, text ? text : "", 0});
 }
 
-void RecordingUiHooks::setCursor(int cursorId) { record({UiHookKind::Cursor, "", cursorId}); }
+void RecordingUiHooks::setCursor(int cursorId) {
+    record({UiHookKind::Cursor, "", cursorId});
+}
 
-void RecordingUiHooks::beep() { record({UiHookKind::Beep, "", 0}); }
+void RecordingUiHooks::beep() {
+    record({UiHookKind::Beep, "", 0});
+}
 
 bool RecordingUiHooks::openDocument(const char* target) {
     record({UiHookKind::OpenDocument, target ? target : "", 0});
@@ -74,6 +78,10 @@ UiHooks& uiHooks() {
     return hooks ? *hooks : defaultUiHooks();
 }
 
-void installUiHooks(UiHooks* hooks) { installedHooks.store(hooks, std::memory_order_release); }
+void installUiHooks(UiHooks* hooks) {
+    installedHooks.store(hooks, std::memory_order_release);
+}
 
-void showAlert(const char* text, void* owner) { uiHooks().showAlert(text, owner); }
+void showAlert(const char* text, void* owner) {
+    uiHooks().showAlert(text, owner);
+}

@@ -33,8 +33,8 @@ TEST(AFile, WritesBigEndianValuesMostSignificantByteFirst) {
 TEST(AFile, ReadsBigEndianValues) {
     TempFolder folder;
     std::string path = folder / "values.bin";
-    writeTestFile(path, bytes({0xFF, 0xFE, 0x80, 0x00, 0x01, 0x02, 0xC0, 0x20, 0x00, 0x00,
-                               0x05, 0x80}));
+    writeTestFile(path,
+                  bytes({0xFF, 0xFE, 0x80, 0x00, 0x01, 0x02, 0xC0, 0x20, 0x00, 0x00, 0x05, 0x80}));
     AFile file(path.c_str());
     ASSERT_EQ(0, file.openRead());
     std::int16_t shortValue = 0;

@@ -53,8 +53,7 @@ TEST_F(BusyCursorTest, AlternateSet) {
     for (int i = 0; i < 8; ++i) cursor.step(1);
     cursor.step(-1);
     cursor.step(-1);
-    EXPECT_EQ((std::vector<int>{600, 601, 602, 603, 604, 605, 606, 600, 601, 600}),
-              shownCursors());
+    EXPECT_EQ((std::vector<int>{600, 601, 602, 603, 604, 605, 606, 600, 601, 600}), shownCursors());
 }
 
 TEST_F(BusyCursorTest, ArrowAndResourceCursors) {

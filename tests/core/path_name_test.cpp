@@ -82,7 +82,7 @@ TEST(PathHelpers, ResultsTooLongAreRefusedNotCut) {
     std::string folder = "/" + std::string(250, 'f');
     PathBuffer path(folder);
     EXPECT_FALSE(appendPathComponent(path.data, "a-long-name"));
-    EXPECT_EQ(folder, path.data);  // unchanged
+    EXPECT_EQ(folder, path.data);                            // unchanged
     EXPECT_TRUE(appendPathComponent(path.data, "1234567"));  // exactly 259 characters
 
     char out[kPathCapacity] = "previous";

@@ -13,8 +13,8 @@ TEST(RandomUnit, KnownValues) {
         float expected;
     };
     const Case cases[] = {
-        {1, 0.769620359f},  {5, 0.712406337f},      {7, 0.183799371f},
-        {-7, 0.183799371f},  // the seed's magnitude is used
+        {1, 0.769620359f},     {5, 0.712406337f},
+        {7, 0.183799371f},     {-7, 0.183799371f},  // the seed's magnitude is used
         {12345, 0.207241043f}, {2147483647, 0.234026641f},
     };
     for (const Case& c : cases) {
