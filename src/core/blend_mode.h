@@ -1,7 +1,6 @@
 // The ways a layer colour is composited onto the colour beneath it.
 //
-// Materials and shader layers store the mode by its name; the numbers are
-// those of older stored data and of the compositing code.
+// Materials and shader layers store the mode by its name, never by number.
 #pragma once
 
 #include <iosfwd>
