@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/temp_folder.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 

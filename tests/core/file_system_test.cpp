@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/temp_folder.h"
+#include "test_support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
