@@ -54,3 +54,48 @@ void normalize3D(Vector3D& out, const Vector3D& v, double* length = nullptr);
 
 // Sum of the squared coordinate differences of two points.
 double squaredDistance3D(const Vector3D& a, const Vector3D& b);
+
+// Arithmetic shared by the geometry code.
+inline Vector2D operator+(const Vector2D& a, const Vector2D& b) { return {a.x + b.x, a.y + b.y}; }
+inline Vector2D operator-(const Vector2D& a, const Vector2D& b) { return {a.x - b.x, a.y - b.y}; }
+inline Vector2D operator*(double k, const Vector2D& v) { return {k * v.x, k * v.y}; }
+inline Vector2D operator*(const Vector2D& v, double k) { return {k * v.x, k * v.y}; }
+inline double dot2D(const Vector2D& a, const Vector2D& b) { return a.x * b.x + a.y * b.y; }
+// The z component of the 3D cross product: positive when b turns
+// counter-clockwise from a.
+inline double cross2D(const Vector2D& a, const Vector2D& b) { return a.x * b.y - a.y * b.x; }
+
+inline Vector3D operator+(const Vector3D& a, const Vector3D& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vector3D operator-(const Vector3D& a, const Vector3D& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vector3D operator-(const Vector3D& v) { return {-v.x, -v.y, -v.z}; }
+inline Vector3D operator*(double k, const Vector3D& v) { return {k * v.x, k * v.y, k * v.z}; }
+inline Vector3D operator*(const Vector3D& v, double k) { return {k * v.x, k * v.y, k * v.z}; }
+inline double dot3D(const Vector3D& a, const Vector3D& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vector3D cross3D(const Vector3D& a, const Vector3D& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+inline Vector3F operator+(const Vector3F& a, const Vector3F& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vector3F operator-(const Vector3F& a, const Vector3F& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vector3F operator*(float k, const Vector3F& v) { return {k * v.x, k * v.y, k * v.z}; }
+inline float dot3F(const Vector3F& a, const Vector3F& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vector3F cross3F(const Vector3F& a, const Vector3F& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+// Exact conversions between the double and float forms.
+inline Vector3F toVector3F(const Vector3D& v) {
+    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+inline Vector3D toVector3D(const Vector3F& v) { return {v.x, v.y, v.z}; }

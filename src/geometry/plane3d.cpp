@@ -27,9 +27,7 @@ int Plane3D::fromNormal(const Vector3D& normal, double distance) {
 }
 
 int Plane3D::fromPoints(const Vector3D& p1, const Vector3D& p2, const Vector3D& p3) {
-    Vector3D u(p2.x - p1.x, p2.y - p1.y, p2.z - p1.z);
-    Vector3D v(p3.x - p1.x, p3.y - p1.y, p3.z - p1.z);
-    Vector3D n(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+    Vector3D n = cross3D(p2 - p1, p3 - p1);
     double length = 0.0;
     normalize3D(n, n, &length);
     if (length == 0.0) {

@@ -13,10 +13,6 @@ void copyOrder(char (&out)[4], const char* text, const char* fallback) {
     out[n] = '\0';
 }
 
-Vector3D cross(const Vector3D& a, const Vector3D& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 Vector3D normalized(const Vector3D& v) {
     Vector3D out;
     normalize3D(out, v);
@@ -178,7 +174,7 @@ void Transform::updateComponents() const {
         normalize3D(axes[i], matrix_.getAxis(i), &lengths[i]);
     }
     auto rebuild = [&axes](int i) {
-        axes[i] = normalized(cross(axes[(i + 1) % 3], axes[(i + 2) % 3]));
+        axes[i] = normalized(cross3D(axes[(i + 1) % 3], axes[(i + 2) % 3]));
     };
     int smallest = lengths[1] < lengths[0] ? 1 : 0;
     if (lengths[2] < lengths[smallest]) smallest = 2;
@@ -337,8 +333,8 @@ void Transform::aimAt(Transform& out, const Transform& other, bool originRelativ
         // Straight up or down: the general frame has no defined x axis.
         angles = Vector3D(z.y > 0.0 ? -90.0 : 90.0, 0.0, 0.0);
     } else {
-        Vector3D x = normalized(cross(z, Vector3D(0.0, 1.0, 0.0)));
-        Vector3D y = normalized(cross(z, x));
+        Vector3D x = normalized(cross3D(z, Vector3D(0.0, 1.0, 0.0)));
+        Vector3D y = normalized(cross3D(z, x));
         Matrix4x4 frame;
         frame.setFrame(Vector3D(), x, y, z);
         angles = frame.getEulerAngles("xyz");
@@ -358,12 +354,12 @@ void Transform::facingFrom(Transform& out, const Transform& other) const {
         z = Vector3D(0.0, 0.0, 1.0);
     else
         z = normalized(z);
-    Vector3D x = cross(Vector3D(0.0, 1.0, 0.0), z);
+    Vector3D x = cross3D(Vector3D(0.0, 1.0, 0.0), z);
     if (x.x * x.x + x.y * x.y + x.z * x.z < 0.00001)
         x = Vector3D(1.0, 0.0, 0.0);
     else
         x = normalized(x);
-    Vector3D y = normalized(cross(z, x));
+    Vector3D y = normalized(cross3D(z, x));
     Matrix4x4 frame;
     frame.setFrame(Vector3D(), x, y, z);
     out.setMatrix(frame);
