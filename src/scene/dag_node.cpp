@@ -1,5 +1,6 @@
 #include "scene/dag_node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -360,4 +361,28 @@ int DAGNode::parentCommand(CommandIO& io) {
     if (io.readToken(token, sizeof token) != 0) return kStreamError;
     scene()->deferParentLink(io, this, token);
     return kStreamOk;
+}
+
+bool segmentHitsBox(const Vector3D& p0, const Vector3D& p1, const Box3D& box) {
+    const double start[3] = {p0.x, p0.y, p0.z};
+    const double end[3] = {p1.x, p1.y, p1.z};
+    const double low[3] = {box.minX, box.minY, box.minZ};
+    const double high[3] = {box.maxX, box.maxY, box.maxZ};
+    double tMin = 0.0, tMax = 1.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        double d = end[axis] - start[axis];
+        if (d == 0.0) {
+            if (start[axis] < low[axis] || start[axis] > high[axis]) return false;
+            continue;
+        }
+        double t0 = (low[axis] - start[axis]) / d;
+        double t1 = (high[axis] - start[axis]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        t0 = std::max(t0, -1e20);
+        t1 = std::min(t1, 1e20);
+        tMin = std::max(tMin, t0);
+        tMax = std::min(tMax, t1);
+        if (tMin > tMax) return false;
+    }
+    return true;
 }

@@ -1,0 +1,27 @@
+// Surface materials.
+//
+// This is the part of the material that the scene container and its file
+// block need: the member type, the class and its keyword lines.
+#pragma once
+
+#include "scene/scene_member.h"
+
+// Every material, whatever its class, is filed as a Material.
+class Material : public SceneMember {
+public:
+    Material(Scene* scene, const char* name) : SceneMember(scene, MemberType::Material, name) {}
+
+    MemberType memberType() const override { return MemberType::Material; }
+};
+
+// The material that scenes hold and save.
+class MaterialX : public Material {
+public:
+    // For reading and for new materials.
+    MaterialX(Scene* scene, const char* name);
+
+    const char* className() const override { return "MaterialX"; }
+    const KeywordTable& commandTable() const override { return keywords(); }
+    void markForWrite() override { setWriteMark(true); }
+    static const KeywordTable& keywords();
+};
