@@ -10,6 +10,8 @@
 class Material : public SceneMember {
 public:
     Material(Scene* scene, const char* name) : SceneMember(scene, MemberType::Material, name) {}
+    // A copy of source into scene, its name taken by copy mode.
+    Material(Scene* scene, const Material& source, int mode) : SceneMember(scene, source, mode) {}
 
     MemberType memberType() const override { return MemberType::Material; }
 };

@@ -290,3 +290,68 @@ TEST_F(SceneXTest, HighestNameNumber) {
     EXPECT_EQ(12, scene.highestNameNumber("Path"));
     EXPECT_EQ(0, scene.highestNameNumber("Nothing"));
 }
+
+namespace {
+
+// A material that can be copied into another scene.
+class CopiedMaterial : public Material {
+public:
+    CopiedMaterial(Scene* scene, const char* name) : Material(scene, name) {}
+    CopiedMaterial(Scene* scene, const CopiedMaterial& source, int mode)
+        : Material(scene, source, mode) {}
+    const char* className() const override { return "CopiedMaterial"; }
+    const KeywordTable& commandTable() const override { return SceneMember::keywords(); }
+    void markForWrite() override { setWriteMark(true); }
+};
+
+}  // namespace
+
+TEST_F(SceneXTest, CopiedMemberTakesItsNameByCopyMode) {
+    SceneX source;
+    auto* red = new CopiedMaterial(&source, "Red");
+    auto* hidden = new CopiedMaterial(&source, "|Hidden");
+    red->setPropagatedValue(0);
+    auto* existingRed = new CopiedMaterial(&scene, "Red");
+
+    // Modes 1, 2, 3 and 5 make a taken name unique and file the copy.
+    auto* unique = new CopiedMaterial(&scene, *red, 1);
+    EXPECT_STREQ("Red.1", unique->name());
+    EXPECT_EQ(unique, scene.findMaterial("Red.1"));
+    EXPECT_EQ(existingRed, scene.findMaterial("Red"));
+    EXPECT_EQ(2, scene.materialCount());
+    EXPECT_EQ(0, unique->propagatedValue());
+
+    // Modes 0 and 4 take the name over; the copy is filed only when the name
+    // was free.
+    {
+        auto* takeover = new CopiedMaterial(&scene, *red, 0);
+        EXPECT_EQ(takeover, scene.findMaterial("Red"));
+        EXPECT_EQ(2, scene.materialCount());
+        delete takeover;
+    }
+    // A '|' name is always taken over.
+    auto* hiddenCopy = new CopiedMaterial(&scene, *hidden, 1);
+    EXPECT_STREQ("|Hidden", hiddenCopy->name());
+    EXPECT_EQ(hiddenCopy, scene.findMaterial("|Hidden"));
+    EXPECT_EQ(3, scene.materialCount());
+
+    // Above 5 only the name is kept: no value, no list.
+    SceneX empty;
+    auto* nameOnly = new CopiedMaterial(&empty, *red, 6);
+    EXPECT_STREQ("Red", nameOnly->name());
+    EXPECT_EQ(nullptr, empty.findMaterial("Red"));
+    EXPECT_EQ(0, empty.materialCount());
+    delete nameOnly;
+}
+
+TEST_F(SceneXTest, UniqueNameWithAnotherScene) {
+    SceneX other;
+    new ObjectP(&scene, "Ball.1");
+    new ObjectP(&other, "ball.2");
+    std::string name = "Ball";
+    scene.makeUniqueNameWith(&other, name);
+    EXPECT_EQ("Ball.3", name);
+    name = "Ball";
+    scene.makeUniqueNameWith(nullptr, name);
+    EXPECT_EQ("Ball.2", name);
+}
