@@ -90,17 +90,17 @@ int AnimGlobals::displayAsFramesCommand(CommandIO& io, CommandEnabler& target) {
 
 const KeywordTable& AnimGlobals::keywords() {
     static const KeywordTable table({
-            {"frameStart", intCommand<&AnimGlobals::frameStart_>},
-            {"frameEnd", intCommand<&AnimGlobals::frameEnd_>},
-            {"currFrame", doubleCommand<&AnimGlobals::currFrame_>},
-            {"workFrameStart", intCommand<&AnimGlobals::workFrameStart_>},
-            {"workFrameEnd", intCommand<&AnimGlobals::workFrameEnd_>},
-            {"visibleFrameStart", intCommand<&AnimGlobals::visibleFrameStart_>},
-            {"visibleFrameEnd", intCommand<&AnimGlobals::visibleFrameEnd_>},
-            {"framesPerSecond", framesPerSecondCommand},
-            {"displayAsFrames", displayAsFramesCommand},
-            {"motionBlurPasses", intCommand<&AnimGlobals::motionBlurPasses_>},
-            {"motionBlurShutter", doubleCommand<&AnimGlobals::motionBlurShutter_>},
+        {"frameStart", intCommand<&AnimGlobals::frameStart_>},
+        {"frameEnd", intCommand<&AnimGlobals::frameEnd_>},
+        {"currFrame", doubleCommand<&AnimGlobals::currFrame_>},
+        {"workFrameStart", intCommand<&AnimGlobals::workFrameStart_>},
+        {"workFrameEnd", intCommand<&AnimGlobals::workFrameEnd_>},
+        {"visibleFrameStart", intCommand<&AnimGlobals::visibleFrameStart_>},
+        {"visibleFrameEnd", intCommand<&AnimGlobals::visibleFrameEnd_>},
+        {"framesPerSecond", framesPerSecondCommand},
+        {"displayAsFrames", displayAsFramesCommand},
+        {"motionBlurPasses", intCommand<&AnimGlobals::motionBlurPasses_>},
+        {"motionBlurShutter", doubleCommand<&AnimGlobals::motionBlurShutter_>},
         {"end", endBlockHandler},
     });
     return table;

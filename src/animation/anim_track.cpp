@@ -44,7 +44,8 @@ int AnimTrack::trackTypeCommand(CommandIO& io) {
     if (io.readToken(word, sizeof word) != 0) return kStreamError;
     trackType_ = AnimTrackType::Object;
     for (int type = 1; type <= 3; ++type)
-        if (std::strcmp(word, kTrackTypeWords[type]) == 0) trackType_ = static_cast<AnimTrackType>(type);
+        if (std::strcmp(word, kTrackTypeWords[type]) == 0)
+            trackType_ = static_cast<AnimTrackType>(type);
     return kStreamOk;
 }
 

@@ -8,18 +8,26 @@
 
 namespace {
 
-SceneMember* createObjectX(SceneX& scene, const char* name) { return new ObjectX(&scene, name); }
-
-SceneMember* createStyle(SceneX& scene, const char* name) {
-    return new ObjectXStyle(&scene, name,
-                            kStylePartFront | kStylePartBack | kStylePartPerimeter | kStylePartHole);
+SceneMember* createObjectX(SceneX& scene, const char* name) {
+    return new ObjectX(&scene, name);
 }
 
-SceneMember* createProfileI(SceneX& scene, const char* name) { return new ProfileI(&scene, name); }
+SceneMember* createStyle(SceneX& scene, const char* name) {
+    return new ObjectXStyle(
+        &scene, name, kStylePartFront | kStylePartBack | kStylePartPerimeter | kStylePartHole);
+}
 
-SceneMember* createProfileM(SceneX& scene, const char* name) { return new ProfileM(&scene, name); }
+SceneMember* createProfileI(SceneX& scene, const char* name) {
+    return new ProfileI(&scene, name);
+}
 
-SceneMember* createProfileL(SceneX& scene, const char* name) { return new ProfileL(&scene, name); }
+SceneMember* createProfileM(SceneX& scene, const char* name) {
+    return new ProfileM(&scene, name);
+}
+
+SceneMember* createProfileL(SceneX& scene, const char* name) {
+    return new ProfileL(&scene, name);
+}
 
 }  // namespace
 

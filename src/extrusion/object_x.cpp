@@ -43,8 +43,7 @@ int ObjectX::writeCommands(CommandIO& io) {
     Profile* face = faceProfile();
     ObjectXStyle* s = style();
     io.writeFormatted("face \"%s\"\n", escapeQuotes(face != nullptr ? face->name() : "").c_str());
-    return io.writeFormatted("style \"%s\"\n",
-                             escapeQuotes(s != nullptr ? s->name() : "").c_str());
+    return io.writeFormatted("style \"%s\"\n", escapeQuotes(s != nullptr ? s->name() : "").c_str());
 }
 
 const KeywordTable& ObjectX::keywords() {

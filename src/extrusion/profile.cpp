@@ -3,7 +3,9 @@
 #include "scene/output_port.h"
 #include "scene/scene_x.h"
 
-void Profile::outlineEdited() { outlineStamp_ = takeChangeStamp(); }
+void Profile::outlineEdited() {
+    outlineStamp_ = takeChangeStamp();
+}
 
 namespace {
 
@@ -16,9 +18,15 @@ const KeywordTable& profileKeywords() {
 
 }  // namespace
 
-const KeywordTable& ProfileI::keywords() { return profileKeywords(); }
-const KeywordTable& ProfileL::keywords() { return profileKeywords(); }
-const KeywordTable& ProfileM::keywords() { return profileKeywords(); }
+const KeywordTable& ProfileI::keywords() {
+    return profileKeywords();
+}
+const KeywordTable& ProfileL::keywords() {
+    return profileKeywords();
+}
+const KeywordTable& ProfileM::keywords() {
+    return profileKeywords();
+}
 
 void refreshProfileOutlines(SceneX& scene) {
     for (int i = 0; i < scene.profileCount(); ++i) {

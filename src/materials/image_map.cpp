@@ -6,8 +6,7 @@
 #include "scene/scene.h"
 
 ImageMap::ImageMap(Scene* scene, const char* name)
-    : SceneMember(scene, MemberType::ImageMap, name),
-      imageFile_(&scene->nameTable(), "unnamed") {}
+    : SceneMember(scene, MemberType::ImageMap, name), imageFile_(&scene->nameTable(), "unnamed") {}
 
 ImageFile* ImageMap::imageFile() const {
     SceneMember* member = memberOf(imageFile_);

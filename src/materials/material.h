@@ -14,6 +14,14 @@ public:
     Material(Scene* scene, const Material& source, int mode) : SceneMember(scene, source, mode) {}
 
     MemberType memberType() const override { return MemberType::Material; }
+
+    // The two flags that tell the material to rebuild its cached media
+    // (pictures and their textures).
+    void setMediaFlags(bool on) { mediaFlags_[0] = mediaFlags_[1] = on; }
+    bool mediaFlag(int i) const { return mediaFlags_[i]; }
+
+private:
+    bool mediaFlags_[2] = {false, false};
 };
 
 // The material that scenes hold and save.

@@ -8,9 +8,13 @@
 
 namespace {
 
-SceneMember* createMaterial(SceneX& scene, const char* name) { return new MaterialX(&scene, name); }
+SceneMember* createMaterial(SceneX& scene, const char* name) {
+    return new MaterialX(&scene, name);
+}
 
-SceneMember* createImageMap(SceneX& scene, const char* name) { return new ImageMap(&scene, name); }
+SceneMember* createImageMap(SceneX& scene, const char* name) {
+    return new ImageMap(&scene, name);
+}
 
 SceneMember* createImageFile(SceneX& scene, const char* name) {
     return new ImageFile(&scene, name);

@@ -7,9 +7,13 @@
 
 namespace {
 
-SceneMember* createCamera(SceneX& scene, const char* name) { return new CameraX(&scene, name); }
+SceneMember* createCamera(SceneX& scene, const char* name) {
+    return new CameraX(&scene, name);
+}
 
-SceneMember* createLight(SceneX& scene, const char* name) { return new LightX(&scene, name); }
+SceneMember* createLight(SceneX& scene, const char* name) {
+    return new LightX(&scene, name);
+}
 
 }  // namespace
 

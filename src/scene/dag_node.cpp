@@ -41,7 +41,9 @@ NameHandle rootHandle(Scene* scene) {
 
 }  // namespace
 
-DAGNode* asDAGNode(SceneMember* member) { return dynamic_cast<DAGNode*>(member); }
+DAGNode* asDAGNode(SceneMember* member) {
+    return dynamic_cast<DAGNode*>(member);
+}
 
 DAGNode::DAGNode(Scene* scene, MemberType type, const char* name)
     : SceneMember(scene, type, name), world_(identity()), children_(0, 10) {
@@ -162,7 +164,9 @@ Box3D DAGNode::worldBounds() {
     return out;
 }
 
-DAGNode* DAGNode::parent() const { return asDAGNode(memberOf(parent_)); }
+DAGNode* DAGNode::parent() const {
+    return asDAGNode(memberOf(parent_));
+}
 
 int DAGNode::childCount(bool recursive) const {
     int n = children_.count;
@@ -172,9 +176,13 @@ int DAGNode::childCount(bool recursive) const {
     return n;
 }
 
-DAGNode* DAGNode::childAt(int i) const { return asDAGNode(memberOf(children_[i])); }
+DAGNode* DAGNode::childAt(int i) const {
+    return asDAGNode(memberOf(children_[i]));
+}
 
-void DAGNode::addChild(const NameHandle& child) { children_.append(child); }
+void DAGNode::addChild(const NameHandle& child) {
+    children_.append(child);
+}
 
 void DAGNode::addChildByName(const char* name) {
     children_.append(NameHandle(&scene()->nameTable(), name));
@@ -249,8 +257,7 @@ bool DAGNode::allHave(unsigned bit, bool withParents) const {
     if (!hasNodeFlags(bit)) return false;
     if (!withParents) return true;
     const DAGNode* node = parent();
-    for (int steps = 0; node != nullptr && !node->isRoot() && steps < kMaxHierarchyDepth;
-         ++steps) {
+    for (int steps = 0; node != nullptr && !node->isRoot() && steps < kMaxHierarchyDepth; ++steps) {
         if (!node->hasNodeFlags(bit)) return false;
         node = node->parent();
     }
@@ -261,8 +268,7 @@ bool DAGNode::anyHas(unsigned bit, bool withParents) const {
     if (hasNodeFlags(bit)) return true;
     if (!withParents) return false;
     const DAGNode* node = parent();
-    for (int steps = 0; node != nullptr && !node->isRoot() && steps < kMaxHierarchyDepth;
-         ++steps) {
+    for (int steps = 0; node != nullptr && !node->isRoot() && steps < kMaxHierarchyDepth; ++steps) {
         if (node->hasNodeFlags(bit)) return true;
         node = node->parent();
     }

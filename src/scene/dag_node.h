@@ -18,16 +18,16 @@
 
 // The display flags of a node (file keywords in quotes).
 enum NodeFlag : unsigned {
-    kNodeSuppressed = 2u,        // hidden by the tracks' solo or visibility states
-    kNodeVis = 16u,              // "vis" (also read as "enabled"): visible in renders
-    kNodeSolo = 32u,             // "solo"
-    kNodeSoloGhost = 64u,        // "solo_ghost"
-    kNodeLocked = 128u,          // "locked"
-    kNodeEditorVis = 256u,       // "editor_vis"
-    kNodeEditorSolo = 512u,      // "editor_solo"
+    kNodeSuppressed = 2u,          // hidden by the tracks' solo or visibility states
+    kNodeVis = 16u,                // "vis" (also read as "enabled"): visible in renders
+    kNodeSolo = 32u,               // "solo"
+    kNodeSoloGhost = 64u,          // "solo_ghost"
+    kNodeLocked = 128u,            // "locked"
+    kNodeEditorVis = 256u,         // "editor_vis"
+    kNodeEditorSolo = 512u,        // "editor_solo"
     kNodeEditorSoloGhost = 1024u,  // "editor_solo_ghost"
-    kNodeOpenHierarchy = 4096u,  // "open_hierarchy": children shown unfolded
-    kNodeLinkChildren = 8192u,   // "link_children": a fragment child selects this node
+    kNodeOpenHierarchy = 4096u,    // "open_hierarchy": children shown unfolded
+    kNodeLinkChildren = 8192u,     // "link_children": a fragment child selects this node
 };
 
 // Hierarchies deeper than this are treated as ending there: walks up the

@@ -10,9 +10,13 @@
 
 namespace {
 
-SceneMember* createGroup(SceneX& scene, const char* name) { return new Group(&scene, name); }
+SceneMember* createGroup(SceneX& scene, const char* name) {
+    return new Group(&scene, name);
+}
 
-SceneMember* createObjectP(SceneX& scene, const char* name) { return new ObjectP(&scene, name); }
+SceneMember* createObjectP(SceneX& scene, const char* name) {
+    return new ObjectP(&scene, name);
+}
 
 struct Registry {
     std::mutex mutex;
@@ -49,4 +53,6 @@ bool findMemberClass(const char* className, MemberClass* out) {
     return true;
 }
 
-int nextCreationNumber() { return creationCounter.fetch_add(1) + 1; }
+int nextCreationNumber() {
+    return creationCounter.fetch_add(1) + 1;
+}

@@ -46,11 +46,17 @@ std::ostream& operator<<(std::ostream& out, DetailLevel level) {
     return out << detailLevelName(level);
 }
 
-uint64_t takeChangeStamp() { return changeStampCounter.fetch_add(1) + 1; }
+uint64_t takeChangeStamp() {
+    return changeStampCounter.fetch_add(1) + 1;
+}
 
-uint64_t currentChangeStamp() { return changeStampCounter.load(); }
+uint64_t currentChangeStamp() {
+    return changeStampCounter.load();
+}
 
-void resetChangeStampCounter(uint64_t value) { changeStampCounter.store(value); }
+void resetChangeStampCounter(uint64_t value) {
+    changeStampCounter.store(value);
+}
 
 OutputPort::OutputPort(const char* name, SceneMember* owner) : name_(name), owner_(owner) {
     if (name_.size() > static_cast<size_t>(SceneMember::kPortNameLength))

@@ -34,9 +34,8 @@ void uniqueName(std::string& name, size_t keepTail,
     long k = static_cast<long>(name.size()) - 1;
     while (k >= 0 && std::isdigit(static_cast<unsigned char>(name[static_cast<size_t>(k)]))) --k;
     size_t numberStart = k > 0 ? static_cast<size_t>(k) + 1 : name.size();
-    std::string prefix = numberStart == 0 || name[numberStart - 1] == '.'
-                             ? name.substr(0, numberStart)
-                             : name + ".";
+    std::string prefix =
+        numberStart == 0 || name[numberStart - 1] == '.' ? name.substr(0, numberStart) : name + ".";
     for (unsigned long n = 1;; ++n) {
         std::string candidate = fitName(prefix, std::to_string(n), keepTail);
         if (!taken(candidate)) {
@@ -80,7 +79,9 @@ SceneMember* Scene::primarySelection() const {
     return selectionCount() > 0 ? selectedAt(0) : nullptr;
 }
 
-void Scene::memberDeleted(SceneMember* member) { load_.forget(member); }
+void Scene::memberDeleted(SceneMember* member) {
+    load_.forget(member);
+}
 
 LoadLinks& Scene::loadFor(CommandIO& io) {
     if (load_.stream() != &io) {
@@ -102,8 +103,7 @@ void Scene::deferParentLink(CommandIO& io, DAGNode* node, const char* parentName
     loadFor(io).addParentLink(node, parentName);
 }
 
-void Scene::bindLoadedName(CommandIO& io, SceneMember* owner, NameHandle& slot,
-                           const char* name) {
+void Scene::bindLoadedName(CommandIO& io, SceneMember* owner, NameHandle& slot, const char* name) {
     LoadLinks& load = loadFor(io);
     slot = NameHandle(&nameTable(), load.mapped(name).c_str());
     load.addNameLink(owner, &slot, name);
@@ -122,8 +122,8 @@ int Scene::finishLoad() {
     int refused = 0;
     for (const LoadLinks::ParentLink& link : parents) {
         NameEntry* entry = nameTable().find(mapped(link.parentName).c_str());
-        DAGNode* target = asDAGNode(entry != nullptr ? static_cast<SceneMember*>(entry->value)
-                                                     : nullptr);
+        DAGNode* target =
+            asDAGNode(entry != nullptr ? static_cast<SceneMember*>(entry->value) : nullptr);
         // A parent that is not in the scene leaves the node under the Root.
         if (target == nullptr || target == link.node->parent()) continue;
         if (link.node->linkUnder(target) != 0) {

@@ -83,7 +83,9 @@ SceneMember::~SceneMember() {
     if (entry != nullptr && entry->value == this) entry->value = nullptr;
 }
 
-bool SceneMember::equals(const SceneMember&) const { return true; }
+bool SceneMember::equals(const SceneMember&) const {
+    return true;
+}
 
 int SceneMember::rename(const char* name) {
     std::string clean = sanitizeMemberName(name);

@@ -56,7 +56,9 @@ void removeAll(GrowArray<SceneMember*>& list, const SceneMember* member) {
     }
 }
 
-bool isHidden(const SceneMember* member) { return member->name()[0] == '|'; }
+bool isHidden(const SceneMember* member) {
+    return member->name()[0] == '|';
+}
 
 void unite(Box3D& box, const Box3D& other) {
     if (other.minX > other.maxX) return;  // empty
@@ -66,17 +68,16 @@ void unite(Box3D& box, const Box3D& other) {
 
 // The order in which the scene block holds its members.
 constexpr MemberList kWriteOrder[] = {
-    MemberList::Cameras,   MemberList::ImageFiles, MemberList::ImageMaps, MemberList::Materials,
-    MemberList::TextBlocks, MemberList::ObjectStyles, MemberList::Groups, MemberList::Objects,
-    MemberList::Lights,    MemberList::Profiles,   MemberList::Tracks,
+    MemberList::Cameras,    MemberList::ImageFiles,   MemberList::ImageMaps, MemberList::Materials,
+    MemberList::TextBlocks, MemberList::ObjectStyles, MemberList::Groups,    MemberList::Objects,
+    MemberList::Lights,     MemberList::Profiles,     MemberList::Tracks,
 };
 
 // The lists whose hidden members every save keeps.
 constexpr MemberList kHiddenLists[] = {
-    MemberList::Cameras,   MemberList::Objects,    MemberList::Lights,
-    MemberList::Groups,    MemberList::Profiles,   MemberList::Materials,
-    MemberList::ImageMaps, MemberList::ImageFiles, MemberList::ObjectStyles,
-    MemberList::Tracks,    MemberList::TextBlocks,
+    MemberList::Cameras,      MemberList::Objects,   MemberList::Lights,     MemberList::Groups,
+    MemberList::Profiles,     MemberList::Materials, MemberList::ImageMaps,  MemberList::ImageFiles,
+    MemberList::ObjectStyles, MemberList::Tracks,    MemberList::TextBlocks,
 };
 
 }  // namespace
@@ -114,10 +115,10 @@ SceneX::~SceneX() {
         if (object->parent() != root_.get()) object->setParentByName("root");
     }
     timeBase_.reset();
-    for (MemberList l : {MemberList::ObjectStyles, MemberList::Cameras, MemberList::Lights,
-                         MemberList::Tracks, MemberList::TextBlocks, MemberList::Objects,
-                         MemberList::Profiles, MemberList::Groups, MemberList::Materials,
-                         MemberList::ImageMaps, MemberList::ImageFiles, MemberList::Extra})
+    for (MemberList l :
+         {MemberList::ObjectStyles, MemberList::Cameras, MemberList::Lights, MemberList::Tracks,
+          MemberList::TextBlocks, MemberList::Objects, MemberList::Profiles, MemberList::Groups,
+          MemberList::Materials, MemberList::ImageMaps, MemberList::ImageFiles, MemberList::Extra})
         deleteListMembers(l);
     root_.reset();
 }
@@ -166,7 +167,9 @@ void SceneX::makePrimarySelection(SceneMember* member) {
     selection_.insertAfter(member, -1);
 }
 
-void SceneX::clearSelection(bool) { selection_.count = 0; }
+void SceneX::clearSelection(bool) {
+    selection_.count = 0;
+}
 
 bool SceneX::isSelected(const SceneMember* member) const {
     for (const SceneMember* selected : selection_)
@@ -245,25 +248,33 @@ DAGNode* SceneX::findCamera(const char* name) {
     return asDAGNode(findOfType(name, MemberType::Camera));
 }
 
-DAGNode* SceneX::cameraAt(int i) const { return asDAGNode(at(MemberList::Cameras, i)); }
+DAGNode* SceneX::cameraAt(int i) const {
+    return asDAGNode(at(MemberList::Cameras, i));
+}
 
 Object* SceneX::findObject(const char* name) {
     return static_cast<Object*>(findOfType(name, MemberType::Object));
 }
 
-Object* SceneX::objectAt(int i) const { return static_cast<Object*>(at(MemberList::Objects, i)); }
+Object* SceneX::objectAt(int i) const {
+    return static_cast<Object*>(at(MemberList::Objects, i));
+}
 
 DAGNode* SceneX::findLight(const char* name) {
     return asDAGNode(findOfType(name, MemberType::Light));
 }
 
-DAGNode* SceneX::lightAt(int i) const { return asDAGNode(at(MemberList::Lights, i)); }
+DAGNode* SceneX::lightAt(int i) const {
+    return asDAGNode(at(MemberList::Lights, i));
+}
 
 Group* SceneX::findGroup(const char* name) {
     return static_cast<Group*>(findOfType(name, MemberType::Group));
 }
 
-Group* SceneX::groupAt(int i) const { return static_cast<Group*>(at(MemberList::Groups, i)); }
+Group* SceneX::groupAt(int i) const {
+    return static_cast<Group*>(at(MemberList::Groups, i));
+}
 
 SceneMember* SceneX::findProfile(const char* name) {
     return findOfType(name, MemberType::Profile);
@@ -281,7 +292,9 @@ SceneMember* SceneX::findImageFile(const char* name) {
     return findOfType(name, MemberType::ImageFile);
 }
 
-SceneMember* SceneX::findTrack(const char* name) { return findOfType(name, MemberType::AnimTrack); }
+SceneMember* SceneX::findTrack(const char* name) {
+    return findOfType(name, MemberType::AnimTrack);
+}
 
 SceneMember* SceneX::findTextBlock(const char* name) {
     return findOfType(name, MemberType::TextBlock);
@@ -318,7 +331,9 @@ int SceneX::indexByName(MemberList l, const char* name) const {
     return -1;
 }
 
-int SceneX::indexOfObject(const char* name) const { return indexByName(MemberList::Objects, name); }
+int SceneX::indexOfObject(const char* name) const {
+    return indexByName(MemberList::Objects, name);
+}
 
 int SceneX::objectIndex(const Object* object) const {
     const GrowArray<SceneMember*>& objects = list(MemberList::Objects);
@@ -327,17 +342,21 @@ int SceneX::objectIndex(const Object* object) const {
     return -1;
 }
 
-int SceneX::indexOfCamera(const char* name) const { return indexByName(MemberList::Cameras, name); }
+int SceneX::indexOfCamera(const char* name) const {
+    return indexByName(MemberList::Cameras, name);
+}
 
-int SceneX::indexOfTrack(const char* name) const { return indexByName(MemberList::Tracks, name); }
+int SceneX::indexOfTrack(const char* name) const {
+    return indexByName(MemberList::Tracks, name);
+}
 
 void SceneX::appendTextBlocks(GrowArray<SceneMember*>& out) const {
     for (SceneMember* member : list(MemberList::TextBlocks)) out.append(member);
 }
 
 void SceneX::appendSavableMembers(GrowArray<SceneMember*>& out) const {
-    for (MemberList l : {MemberList::Tracks, MemberList::Objects, MemberList::ObjectStyles,
-                         MemberList::Materials})
+    for (MemberList l :
+         {MemberList::Tracks, MemberList::Objects, MemberList::ObjectStyles, MemberList::Materials})
         for (SceneMember* member : list(l)) out.append(member);
 }
 

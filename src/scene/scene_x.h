@@ -177,9 +177,7 @@ public:
 
 private:
     GrowArray<SceneMember*>& list(MemberList l) { return lists_[static_cast<int>(l)]; }
-    const GrowArray<SceneMember*>& list(MemberList l) const {
-        return lists_[static_cast<int>(l)];
-    }
+    const GrowArray<SceneMember*>& list(MemberList l) const { return lists_[static_cast<int>(l)]; }
     SceneMember* findOfType(const char* name, MemberType type);
     int indexByName(MemberList l, const char* name) const;
     void purgeList(MemberList l);

@@ -11,7 +11,9 @@ SceneMember* createTextBlock(SceneX& scene, const char* name) {
     return new TextBlock(&scene, name);
 }
 
-SceneMember* createProfileT(SceneX& scene, const char* name) { return new ProfileT(&scene, name); }
+SceneMember* createProfileT(SceneX& scene, const char* name) {
+    return new ProfileT(&scene, name);
+}
 
 }  // namespace
 

@@ -163,10 +163,14 @@ TEST_F(DAGNodeTest, FlagKeywordsSetAndClearTheirBits) {
         bool on;
     };
     const Case cases[] = {
-        {"vis 0 ", kNodeVis, false},           {"vis 1 ", kNodeVis, true},
-        {"enabled 0 ", kNodeVis, false},       {"enabled on ", kNodeVis, true},
-        {"locked 1 ", kNodeLocked, true},      {"link_children 1 ", kNodeLinkChildren, true},
-        {"solo_ghost on ", kNodeSoloGhost, true}, {"open_hierarchy off ", kNodeOpenHierarchy, false},
+        {"vis 0 ", kNodeVis, false},
+        {"vis 1 ", kNodeVis, true},
+        {"enabled 0 ", kNodeVis, false},
+        {"enabled on ", kNodeVis, true},
+        {"locked 1 ", kNodeLocked, true},
+        {"link_children 1 ", kNodeLinkChildren, true},
+        {"solo_ghost on ", kNodeSoloGhost, true},
+        {"open_hierarchy off ", kNodeOpenHierarchy, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

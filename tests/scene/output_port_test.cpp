@@ -76,7 +76,9 @@ protected:
     SceneX scene;
 };
 
-int valueOf(OutputPort& port) { return *static_cast<int*>(port.value()); }
+int valueOf(OutputPort& port) {
+    return *static_cast<int*>(port.value());
+}
 
 }  // namespace
 

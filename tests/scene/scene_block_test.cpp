@@ -173,11 +173,11 @@ TEST_F(SceneBlockTest, BlockListsMembersInWriteOrder) {
     buildRichScene(scene);
     scene.setWriteAll(true);
     std::string text = writeScene(scene, folder / "order.qvp");
-    const char* const order[] = {"begin AnimGlobals", "begin CameraX",  "begin ImageFile",
-                                 "begin ImageMap",    "begin MaterialX", "begin TextBlock",
-                                 "begin ObjectXStyle", "begin Group",    "begin ObjectP",
-                                 "begin ObjectX",     "begin LightX",    "begin ProfileL",
-                                 "begin ProfileT",    "begin AnimTrack", "end SceneX"};
+    const char* const order[] = {"begin AnimGlobals",  "begin CameraX",   "begin ImageFile",
+                                 "begin ImageMap",     "begin MaterialX", "begin TextBlock",
+                                 "begin ObjectXStyle", "begin Group",     "begin ObjectP",
+                                 "begin ObjectX",      "begin LightX",    "begin ProfileL",
+                                 "begin ProfileT",     "begin AnimTrack", "end SceneX"};
     size_t at = 0;
     for (const char* line : order) {
         SCOPED_TRACE(line);

@@ -126,9 +126,15 @@ TEST_F(SceneXTest, UniqueNames) {
         const char* expected;
     };
     const Case cases[] = {
-        {"light", "light.3"}, {"Cube", "Cube.1"},     {"Cube7", "Cube7.1"},
-        {"Cube.7", "Cube.1"}, {"", "1"},             {"123", "123.1"},
-        {"x5", "x5.1"},       {"|hidden", "|hidden"}, {"light.2", "light.3"},
+        {"light", "light.3"},
+        {"Cube", "Cube.1"},
+        {"Cube7", "Cube7.1"},
+        {"Cube.7", "Cube.1"},
+        {"", "1"},
+        {"123", "123.1"},
+        {"x5", "x5.1"},
+        {"|hidden", "|hidden"},
+        {"light.2", "light.3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,8 +172,9 @@ TEST_F(SceneXTest, FactoryRefusesUnknownClasses) {
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         EXPECT_EQ(-1, runOnScene(scene, text));
-        EXPECT_EQ(0u, std::string(commandMessage()).rfind(
-                          "Error processing scene command <<begin>> for class <<SceneX>>", 0));
+        EXPECT_EQ(0u,
+                  std::string(commandMessage())
+                      .rfind("Error processing scene command <<begin>> for class <<SceneX>>", 0));
     }
     EXPECT_EQ(0, scene.objectCount());
 }
@@ -354,4 +361,21 @@ TEST_F(SceneXTest, UniqueNameWithAnotherScene) {
     name = "Ball";
     scene.makeUniqueNameWith(nullptr, name);
     EXPECT_EQ("Ball.2", name);
+}
+
+TEST_F(SceneXTest, ContentBoundsUniteObjectsAndLights) {
+    auto* a = new ObjectP(&scene, "A");
+    a->transform().setTranslate(Vector3D(-1, 2, 0));
+    auto* g = new Group(&scene, "G");
+    g->transform().setTranslate(Vector3D(0, 0, 10));
+    auto* b = new ObjectP(&scene, "B");
+    b->transform().setTranslate(Vector3D(3, 0, 1));
+    b->linkUnder(g);
+    Box3D box = scene.contentBounds();
+    EXPECT_DOUBLE_EQ(-1, box.minX);
+    EXPECT_DOUBLE_EQ(3, box.maxX);
+    EXPECT_DOUBLE_EQ(0, box.minY);
+    EXPECT_DOUBLE_EQ(2, box.maxY);
+    EXPECT_DOUBLE_EQ(0, box.minZ);
+    EXPECT_DOUBLE_EQ(11, box.maxZ);
 }
