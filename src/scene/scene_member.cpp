@@ -107,8 +107,9 @@ const KeywordTable& SceneMember::keywords() {
 int SceneMember::nameCommand(CommandIO& io) {
     char token[kMaxNameLength + 1];
     if (io.readToken(token, sizeof token) != 0) return kStreamError;
-    std::string text = token;
-    NameEntry* entry = scene_->nameTable().find(token);
+    // The name is checked as it will be stored.
+    std::string text = sanitizeMemberName(token);
+    NameEntry* entry = scene_->nameTable().find(text.c_str());
     bool taken = entry != nullptr && entry->value != nullptr;
     if (taken) scene_->makeDuplicateName(text);
     rename(text.c_str());
