@@ -1,7 +1,10 @@
 #include "extrusion/object_x.h"
 
+#include <cstring>
+
 #include "extrusion/object_x_style.h"
 #include "extrusion/profile.h"
+#include "scene/group.h"
 #include "scene/scene.h"
 
 ObjectX::ObjectX(Scene* scene, const char* name) : Object(scene, name) {
@@ -70,4 +73,27 @@ int ObjectX::styleCommand(CommandIO& io) {
     if (io.readToken(name, sizeof name) != 0) return kStreamError;
     scene()->bindLoadedName(io, this, style_, name);
     return kStreamOk;
+}
+
+namespace {
+
+void appendStyleOf(SceneMember* member, GrowArray<ObjectXStyle*>& out) {
+    auto* extruded = dynamic_cast<ObjectX*>(member);
+    ObjectXStyle* style = extruded != nullptr ? extruded->style() : nullptr;
+    if (style == nullptr) return;
+    for (ObjectXStyle* listed : out)
+        if (std::strcmp(listed->name(), style->name()) == 0) return;
+    out.append(style);
+}
+
+}  // namespace
+
+void collectObjectStyles(const GrowArray<SceneMember*>& members, GrowArray<ObjectXStyle*>& out) {
+    out.count = 0;
+    for (SceneMember* member : members) {
+        appendStyleOf(member, out);
+        if (member->memberType() != MemberType::Group) continue;
+        auto* group = static_cast<Group*>(member);
+        for (int i = 0; i < group->childCount(false); ++i) appendStyleOf(group->childAt(i), out);
+    }
 }

@@ -5,6 +5,7 @@
 // their keyword lines.
 #pragma once
 
+#include "core/grow_array.h"
 #include "scene/object.h"
 
 class ObjectXStyle;
@@ -37,3 +38,8 @@ private:
     NameHandle face_;
     NameHandle style_;
 };
+
+// Empties out, then appends the style of every extruded object among members
+// and among the children of the groups among them (one level down), each
+// style name once.
+void collectObjectStyles(const GrowArray<SceneMember*>& members, GrowArray<ObjectXStyle*>& out);

@@ -107,7 +107,8 @@ void DAGNode::updateWorldMatrix() {
         chain.push_back(node);
         DAGNode* up = node->parent();
         if (up == node) {
-            node->setParent(rootHandle(scene()));
+            // A node that names itself as parent goes under the Root.
+            node->linkUnder(scene()->root());
             up = node->parent();
         }
         if (up == nullptr || up->isRoot()) break;

@@ -299,8 +299,8 @@ TEST_F(SceneBlockTest, MemberEndThatNamesAnotherClassFails) {
 TEST_F(SceneBlockTest, NameThatCleansToATakenNameIsRenamed) {
     SceneX scene;
     auto* existing = new ObjectP(&scene, "a_b");
-    ASSERT_EQ(0, readSceneText(scene,
-                               "begin SceneX begin ObjectP name \"a\\\"b\" end ObjectP end SceneX"));
+    ASSERT_EQ(0, readSceneText(
+                     scene, "begin SceneX begin ObjectP name \"a\\\"b\" end ObjectP end SceneX"));
     EXPECT_EQ(existing, scene.findObject("a_b"));
     EXPECT_NE(nullptr, scene.findObject("a_b_DUPLICATE_FOUND.1"));
 }
