@@ -234,20 +234,23 @@ int PackedObjDB::appendStagedVertex(int p, int t, int n) {
 }
 
 int PackedObjDB::packVertex(int p, int t, int n) {
-    if (p < 0 || (p >= stagedPositions.count && p >= vertices.count)) return -1;
+    if (p < 0) return -1;
+    if (p >= stagedPositions.count) {
+        // Past the staged positions the caller names a finished vertex,
+        // which carries its own attributes; it needs no link.
+        return p < vertices.count ? p : -1;
+    }
     while (p >= positionLinks.count) positionLinks.append(PositionLink());
     PositionLink& link = positionLinks.data[p];
     if (link.vertex == -1) {
         link.texCoord = t;
         link.normal = n;
-        link.vertex = p < stagedPositions.count ? appendStagedVertex(p, t, n) : p;
+        link.vertex = appendStagedVertex(p, t, n);
         link.next = -1;
         return link.vertex;
     }
     if (t != -1) flags |= kHasTexCoords;
     if (n != -1) flags |= kHasNormals;
-    // A finished vertex carries its own attributes.
-    if (p >= stagedPositions.count) return link.vertex;
     if (link.texCoord == t && link.normal == n) return link.vertex;
     int last = -1;
     for (int k = link.next; k != -1; k = overflowLinks.data[k].next) {
