@@ -1,5 +1,7 @@
 #include "core/user_folders.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -203,7 +205,13 @@ void copyFolderEntries(const char* from, const char* to, bool replace) {
         if (name[0] == '\0' || name[0] == '.') continue;
         std::string target = std::string(to) + "/" + name;
         if (target.size() > static_cast<size_t>(kMaxPathLength)) continue;
-        if (!copyFile(entry->c_str(), target.c_str())) folders.push_back(name);
+        // Sub-folders are copied after the listing; a file that cannot be
+        // copied is skipped (it must not turn into a folder of its name).
+        struct stat info;
+        if (::stat(entry->c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            folders.push_back(name);
+        else
+            copyFile(entry->c_str(), target.c_str());
     }
     for (const std::string& name : folders) {
         std::string source = std::string(from) + "/" + name;

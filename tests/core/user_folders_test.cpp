@@ -70,12 +70,15 @@ TEST_F(FreshHome, InstallLibraryFolderCopiesOnlyIntoANewFolder) {
     writeTestFile(factory + "/a.qvm", "a");
     writeTestFile(factory + "/.hidden", "h");
     writeTestFile(factory + "/Sub/b.qvm", "b");
+    // An entry that cannot be copied is skipped, never made a folder.
+    std::filesystem::create_symlink(factory + "/missing", factory + "/dangling");
     std::string target = home_ / "installed";
 
     ASSERT_TRUE(installLibraryFolder(nullptr, nullptr, factory.c_str(), target.c_str(), false));
     EXPECT_EQ("a", readTestFile(target + "/a.qvm"));
     EXPECT_EQ("b", readTestFile(target + "/Sub/b.qvm"));
     EXPECT_FALSE(pathExists((target + "/.hidden").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target + "/dangling")));
 
     // An existing folder is left alone, even where files are missing.
     deletePath((target + "/a.qvm").c_str());
