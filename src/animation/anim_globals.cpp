@@ -20,6 +20,22 @@ bool toFrame(double value, int* out) {
 AnimGlobals::AnimGlobals(Scene* scene, const char* name)
     : TimeBase(scene, MemberType::AnimGlobals, name) {}
 
+AnimGlobals& AnimGlobals::copyValuesFrom(const AnimGlobals& other) {
+    frameStart_ = other.frameStart_;
+    frameEnd_ = other.frameEnd_;
+    currFrame_ = other.currFrame_;
+    workFrameStart_ = other.workFrameStart_;
+    workFrameEnd_ = other.workFrameEnd_;
+    visibleFrameStart_ = other.visibleFrameStart_;
+    visibleFrameEnd_ = other.visibleFrameEnd_;
+    framesPerSecond_ = other.framesPerSecond_;
+    displayAsFrames_ = other.displayAsFrames_;
+    motionBlurPasses_ = other.motionBlurPasses_;
+    motionBlurShutter_ = other.motionBlurShutter_;
+    modified_ = other.modified_;
+    return *this;
+}
+
 void AnimGlobals::setFrameStart(int frame) {
     if (workFrameStart_ == frameStart_) workFrameStart_ = frame;
     frameStart_ = frame;

@@ -9,6 +9,10 @@ class AnimGlobals : public TimeBase {
 public:
     AnimGlobals(Scene* scene, const char* name);
 
+    // Every value of other and its modified flag.
+    AnimGlobals& copyValuesFrom(const AnimGlobals& other);
+    void assignFrom(const AnimGlobals& other, int) { copyValuesFrom(other); }
+
     const char* className() const override { return "AnimGlobals"; }
     const KeywordTable& commandTable() const override { return keywords(); }
     MemberType memberType() const override { return MemberType::AnimGlobals; }

@@ -1,6 +1,7 @@
 #include "animation/anim_track.h"
 
 #include <cstring>
+#include <string>
 
 #include "scene/object.h"
 #include "scene/scene.h"
@@ -13,6 +14,32 @@ const char* const kTrackTypeWords[] = {"object", "camera", "light", "warp"};
 
 AnimTrack::AnimTrack(Scene* scene, const char* name, AnimTrackType type)
     : SceneMember(scene, MemberType::AnimTrack, name), trackType_(type) {}
+
+AnimTrack::AnimTrack(Scene* scene, const char* name, const AnimTrack& source)
+    : SceneMember(scene, MemberType::AnimTrack, name), trackType_(source.trackType_) {
+    copyFrom(source);
+}
+
+AnimTrack::AnimTrack(Scene* scene, const AnimTrack& source, int mode)
+    : SceneMember(scene, source, mode), trackType_(source.trackType_) {
+    copyFrom(source);
+}
+
+void AnimTrack::copyFrom(const AnimTrack& source) {
+    trackType_ = source.trackType_;
+    SceneMember* node = source.trackNode();
+    if (node != nullptr)
+        setTrackNodeByName(node->name());
+    else
+        trackNode_.reset();
+}
+
+int AnimTrack::rename(const char* name) {
+    SceneMember* node = trackNode();
+    if (node == nullptr) return SceneMember::rename(name);
+    node->rename(name);
+    return SceneMember::rename((std::string(node->name()) + "_AnimTrack").c_str());
+}
 
 void AnimTrack::setTrackNodeByName(const char* name) {
     trackNode_ = NameHandle(&scene()->nameTable(), name);

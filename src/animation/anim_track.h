@@ -13,6 +13,18 @@ enum class AnimTrackType : int { Object = 0, Camera = 1, Light = 2, Warp = 3 };
 class AnimTrack : public SceneMember {
 public:
     AnimTrack(Scene* scene, const char* name, AnimTrackType type);
+    // A copy of source named name; its node is looked up by name in scene.
+    AnimTrack(Scene* scene, const char* name, const AnimTrack& source);
+    // A copy into a scene, its name by copy mode.
+    AnimTrack(Scene* scene, const AnimTrack& source, int mode);
+
+    // The type of source and its node, looked up by name in this track's
+    // scene (copy modes 0 and 4 alike).
+    void copyFrom(const AnimTrack& source);
+    void assignFrom(const AnimTrack& source, int) { copyFrom(source); }
+    // Without a node the track takes the name; with one, the node takes
+    // the name and the track the name followed by "_AnimTrack".
+    int rename(const char* name) override;
 
     const char* className() const override { return "AnimTrack"; }
     const KeywordTable& commandTable() const override { return keywords(); }

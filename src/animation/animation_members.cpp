@@ -18,6 +18,9 @@ SceneMember* createTrack(SceneX& scene, const char* name) {
 }  // namespace
 
 void registerAnimationMembers() {
-    registerMemberClass({"AnimGlobals", "", false, createTimeBase});
-    registerMemberClass({"AnimTrack", "anim_track", false, createTrack});
+    MemberClass timeBase{"AnimGlobals", "", false, createTimeBase};
+    timeBase.assign = assignMember<AnimGlobals>;
+    registerMemberClass(timeBase);
+    registerMemberClass(
+        copyableMemberClass<AnimTrack>("AnimTrack", "anim_track", false, createTrack));
 }

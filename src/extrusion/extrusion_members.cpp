@@ -33,8 +33,9 @@ SceneMember* createProfileL(SceneX& scene, const char* name) {
 
 void registerExtrusionMembers() {
     registerMemberClass({"ObjectX", "object", false, createObjectX});
-    registerMemberClass({"ObjectXStyle", "objectstyle", false, createStyle});
-    registerMemberClass({"ProfileI", "profile", true, createProfileI});
-    registerMemberClass({"ProfileM", "profile", true, createProfileM});
-    registerMemberClass({"ProfileL", "profile", true, createProfileL});
+    registerMemberClass(
+        copyableMemberClass<ObjectXStyle>("ObjectXStyle", "objectstyle", false, createStyle));
+    registerMemberClass(copyableMemberClass<ProfileI>("ProfileI", "profile", true, createProfileI));
+    registerMemberClass(copyableMemberClass<ProfileM>("ProfileM", "profile", true, createProfileM));
+    registerMemberClass(copyableMemberClass<ProfileL>("ProfileL", "profile", true, createProfileL));
 }

@@ -6,6 +6,12 @@
 ImageFile::ImageFile(Scene* scene, const char* name)
     : SceneMember(scene, MemberType::ImageFile, name) {}
 
+ImageFile::ImageFile(Scene* scene, const char* name, const ImageFile& source)
+    : SceneMember(scene, MemberType::ImageFile, name), path_(source.path_) {}
+
+ImageFile::ImageFile(Scene* scene, const ImageFile& source, int mode)
+    : SceneMember(scene, source, mode), path_(source.path_) {}
+
 void ImageFile::setPath(const char* path) {
     path_ = path;
 }

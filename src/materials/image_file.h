@@ -16,6 +16,12 @@ class ImageFile : public SceneMember {
 public:
     // For reading and for new files: an empty path.
     ImageFile(Scene* scene, const char* name);
+    // A new file member named name with the path of source.
+    ImageFile(Scene* scene, const char* name, const ImageFile& source);
+    // A copy into a scene, its name by copy mode.
+    ImageFile(Scene* scene, const ImageFile& source, int mode);
+    // The path of source (copy modes 0 and 4 alike).
+    void assignFrom(const ImageFile& source, int) { path_ = source.path_; }
 
     const char* className() const override { return "ImageFile"; }
     const KeywordTable& commandTable() const override { return keywords(); }

@@ -3,10 +3,36 @@
 #include <cstring>
 
 #include "materials/image_file.h"
-#include "scene/scene.h"
+#include "scene/member_copy.h"
+#include "scene/scene_x.h"
 
 ImageMap::ImageMap(Scene* scene, const char* name)
     : SceneMember(scene, MemberType::ImageMap, name), imageFile_(&scene->nameTable(), "unnamed") {}
+
+ImageMap::ImageMap(Scene* scene, const char* name, const ImageMap& source)
+    : SceneMember(scene, MemberType::ImageMap, name) {
+    linkLike(source, 3);
+}
+
+ImageMap::ImageMap(Scene* scene, const ImageMap& source, int mode)
+    : SceneMember(scene, source, mode) {
+    linkLike(source, mode);
+}
+
+void ImageMap::assignFrom(const ImageMap& source, int mode) {
+    linkLike(source, mode == 0 ? 0 : 1);
+}
+
+void ImageMap::linkLike(const ImageMap& source, int mode) {
+    SceneMember* file = source.imageFile();
+    SceneMember* here = file != nullptr
+                            ? copyReferencedMember(*static_cast<SceneX*>(scene()), file, mode)
+                            : nullptr;
+    if (here != nullptr)
+        relinkImageFileByName(here->name());
+    else
+        imageFile_ = NameHandle(&scene()->nameTable(), source.imageFile_.name());
+}
 
 ImageFile* ImageMap::imageFile() const {
     SceneMember* member = memberOf(imageFile_);

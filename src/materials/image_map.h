@@ -10,6 +10,13 @@ class ImageMap : public SceneMember {
 public:
     // For reading and for new maps: linked to the name "unnamed".
     ImageMap(Scene* scene, const char* name);
+    // A new map named name linked to source's image file, which comes along
+    // into scene when scene has no member of its name.
+    ImageMap(Scene* scene, const char* name, const ImageMap& source);
+    // A copy into a scene, its name by copy mode, its image file as above.
+    ImageMap(Scene* scene, const ImageMap& source, int mode);
+    // Links the map to source's image file (copy modes 0 and 4).
+    void assignFrom(const ImageMap& source, int mode);
 
     const char* className() const override { return "ImageMap"; }
     const KeywordTable& commandTable() const override { return keywords(); }
@@ -27,6 +34,8 @@ public:
     void relinkImageFileByName(const char* name);
 
 private:
+    void linkLike(const ImageMap& source, int mode);
+
     int imageFileCommand(CommandIO& io);
     int endCommand(CommandIO& io);
 

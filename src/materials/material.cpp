@@ -2,6 +2,20 @@
 
 MaterialX::MaterialX(Scene* scene, const char* name) : Material(scene, name) {}
 
+MaterialX::MaterialX(Scene* scene, const char* name, const MaterialX& source)
+    : Material(scene, name) {
+    copySettingsFrom(source);
+}
+
+MaterialX::MaterialX(Scene* scene, const MaterialX& source, int mode)
+    : Material(scene, source, mode) {
+    copySettingsFrom(source);
+}
+
+// The material's channels and settings join this class with the shading
+// code; until then a material has no settings of its own to copy.
+void MaterialX::copySettingsFrom(const MaterialX&) {}
+
 const KeywordTable& MaterialX::keywords() {
     static const KeywordTable table(SceneMember::keywords(), {
                                                                  {"end", endBlockHandler},

@@ -23,7 +23,10 @@ SceneMember* createImageFile(SceneX& scene, const char* name) {
 }  // namespace
 
 void registerMaterialsMembers() {
-    registerMemberClass({"MaterialX", "material", true, createMaterial});
-    registerMemberClass({"ImageMap", "imagemap", false, createImageMap});
-    registerMemberClass({"ImageFile", "imagefile", false, createImageFile});
+    registerMemberClass(
+        copyableMemberClass<MaterialX>("MaterialX", "material", true, createMaterial));
+    registerMemberClass(
+        copyableMemberClass<ImageMap>("ImageMap", "imagemap", false, createImageMap));
+    registerMemberClass(
+        copyableMemberClass<ImageFile>("ImageFile", "imagefile", false, createImageFile));
 }

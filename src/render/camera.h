@@ -1,29 +1,178 @@
 // Scene cameras.
 //
-// This is the part of the camera that the scene container and its file block
-// need: the classes, their member types and the node keyword block.
+// A camera is a node placed by camera values: in ORBIT mode it circles its
+// target at a distance, turned by the two tumble angles and the roll; in
+// HANDHELD mode it stands at its eye, turned the same way; in LOOKAT mode it
+// stands at its eye and faces its target; in TRANSFORM mode its own
+// Transform places it. Its picture is described by the lens values. Every
+// read of its Transform first rebuilds it from the camera values. Lights
+// derive from Camera.
 #pragma once
 
 #include "scene/dag_node.h"
 
-// The camera base: a node placed by camera values. Lights derive from it.
+enum class CameraMode : int { Orbit = 0, Handheld = 1, LookAt = 2, TransformMode = 3 };
+enum class CameraProjection : int { Perspective = 0, Orthographic = 1 };
+
 class Camera : public DAGNode {
 public:
-    // type is the code under which the scene files the member.
-    Camera(Scene* scene, MemberType type, const char* name) : DAGNode(scene, type, name) {}
+    // type is the code under which the scene files the member. The camera
+    // defaults (mode TRANSFORM).
+    Camera(Scene* scene, MemberType type, const char* name);
+    // Takes the node part and every camera value of templateCamera.
+    Camera(Scene* scene, MemberType type, const char* name, const Camera& templateCamera);
+    // A copy of source (name by copy mode) with every camera value.
+    Camera(Scene* scene, MemberType type, const Camera& source, int mode);
 
     MemberType memberType() const override { return MemberType::Node; }
+    // Rebuilds the local Transform from the camera values, by mode.
+    Transform& transform() override;
+    // The node lines, then the camera lines.
+    int writeCommands(CommandIO& io) override;
+    static const KeywordTable& keywords();
+
+    // Aperture 35, lens 50, aspect 1, ortho width 400, eye (0, 0, 100),
+    // target origin, distance 100, no tumble or roll, clip 0.1 to 30000,
+    // TRANSFORM, perspective, lens type "3", no under-scan, no depth of
+    // field; the Transform gets the orders "trs" and "zyx".
+    virtual void setDefaults();
+
+    // Mode, lens type, projection, lens values, placement values, under-scan
+    // and scale-vertically of other (not the depth of field).
+    void copyCameraFrom(const Camera& other);
+    // The flags and Transform, then the camera values of other.
+    void copyFrom(const Camera& other);
+    // What copyCameraFrom takes, plus the depth of field.
+    void assignFrom(const Camera& other);
+
+    void setMode(CameraMode mode) { mode_ = mode; }
+    CameraMode mode() const { return mode_; }
+    // At most 7 characters are kept.
+    void setLensType(const char* text);
+    const char* lensType() const { return lensType_; }
+    void setProjection(CameraProjection projection) { projection_ = projection; }
+    CameraProjection projection() const { return projection_; }
+    bool isOrthographic() const { return projection_ != CameraProjection::Perspective; }
+    void setAspect(double aspect) { aspect_ = aspect; }
+    double aspect() const { return aspect_; }
+    void setEye(const Vector3D& eye) { eye_ = eye; }
+    const Vector3D& eye() const { return eye_; }
+    void setTarget(const Vector3D& target) { target_ = target; }
+    const Vector3D& target() const { return target_; }
+    virtual void setDistance(double distance) { distance_ = distance; }
+    virtual double distance() const { return distance_; }
+    void setTumbleLeftRight(double degrees) { tumbleLeftRight_ = degrees; }
+    double tumbleLeftRight() const { return tumbleLeftRight_; }
+    void setTumbleUpDown(double degrees) { tumbleUpDown_ = degrees; }
+    double tumbleUpDown() const { return tumbleUpDown_; }
+    void setRoll(double degrees) { roll_ = degrees; }
+    double roll() const { return roll_; }
+    // -1 and no change for a value at or below 0.
+    int setLens(double lens);
+    double lens() const { return lens_; }
+    int setAperture(double aperture);
+    double aperture() const { return aperture_; }
+    int setOrthoWidth(double width);
+    double orthoWidth() const { return orthoWidth_; }
+    // lens = (aperture / 2) / tan(angle / 2), angle in degrees; -1 for an
+    // angle at or below 0.
+    int setFieldOfView(double degrees);
+    double fieldOfView() const;
+    void setClip(double nearClip, double farClip);
+    double clipNear() const { return clipNear_; }
+    double clipFar() const { return clipFar_; }
+    void setUnderScan(double value) { underScan_ = value; }
+    double underScan() const { return underScan_; }
+    void setScaleVertically(bool on) { scaleVertically_ = on; }
+    bool scaleVertically() const { return scaleVertically_; }
+    void setDepthOfField(bool on) { depthOfField_ = on; }
+    bool depthOfField() const { return depthOfField_; }
+    void setFocalDistance(double value) { focalDistance_ = value; }
+    double focalDistance() const { return focalDistance_; }
+    void setFocusBlur(double value) { focusBlur_ = value; }
+    double focusBlur() const { return focusBlur_; }
+
+    // The orthographic picture window at the near plane (scene units).
+    void orthoExtents(double* left, double* right, double* bottom, double* top) const;
+    // The ray through (u, v) of the view (0..1, v growing downwards as the
+    // view's rows do): its near point, then its far point, in world space.
+    void worldRayAt(double out[6], double u, double v);
+    // The same two points in camera space.
+    void viewRayAt(double out[6], double u, double v) const;
+
+    // Aims the camera at the centre of box and moves it back until points
+    // fit the view with the margin (a fraction of the picture).
+    void orbitAbout(const Box3D& box, const GrowArray<Vector3D>& points, double margin,
+                    bool divideWidthByAspect);
+    // Frames the corners of the members' local boxes (Preview), in world
+    // space unless useLocal is set. Nothing for an empty list.
+    void frameMembers(const GrowArray<DAGNode*>& members, double margin, bool useLocal);
+    // Frames the scene's visible objects. Top-level objects that group
+    // nothing are framed only with force.
+    void frameVisibleObjects(double margin, bool useLocal, bool force);
+    // Frames the selected members (a member with children by its movable
+    // children).
+    void frameSelection(double margin, bool useLocal);
+
+private:
+    int modeCommand(CommandIO& io);
+    int lensTypeCommand(CommandIO& io);
+    int projectionCommand(CommandIO& io);
+    int aspectCommand(CommandIO& io);
+    int lensCommand(CommandIO& io);
+    int apertureCommand(CommandIO& io);
+    int clipCommand(CommandIO& io);
+    int eyeCommand(CommandIO& io);
+    int targetCommand(CommandIO& io);
+    int distanceCommand(CommandIO& io);
+    int tumbleLeftRightCommand(CommandIO& io);
+    int tumbleUpDownCommand(CommandIO& io);
+    int rollCommand(CommandIO& io);
+    int orthoWidthCommand(CommandIO& io);
+    int underScanCommand(CommandIO& io);
+    int scaleVerticallyCommand(CommandIO& io);
+
+    CameraMode mode_ = CameraMode::TransformMode;
+    CameraProjection projection_ = CameraProjection::Perspective;
+    char lensType_[8] = "3";
+    double lens_ = 50.0;
+    double aperture_ = 35.0;
+    double aspect_ = 1.0;
+    double clipNear_ = 0.1;
+    double clipFar_ = 30000.0;
+    double orthoWidth_ = 400.0;
+    Vector3D eye_{0.0, 0.0, 100.0};
+    Vector3D target_;
+    double distance_ = 100.0;
+    double tumbleLeftRight_ = 0.0;
+    double tumbleUpDown_ = 0.0;
+    double roll_ = 0.0;
+    double underScan_ = 0.0;
+    bool scaleVertically_ = false;
+    bool depthOfField_ = false;
+    double focalDistance_ = 0.0;
+    double focusBlur_ = 0.0;
 };
 
-// The camera that scenes hold and save.
+// The camera that scenes hold and save: a camera in ORBIT mode.
 class CameraX : public Camera {
 public:
-    // For reading and for new cameras.
+    // For reading and for new cameras: the defaults, then ORBIT.
     CameraX(Scene* scene, const char* name);
+    // A new camera named name with the node part and values of source.
+    CameraX(Scene* scene, const char* name, const CameraX& source);
+    // A copy into a scene, its name by copy mode.
+    CameraX(Scene* scene, const CameraX& source, int mode);
 
     const char* className() const override { return "CameraX"; }
     const KeywordTable& commandTable() const override { return keywords(); }
     MemberType memberType() const override { return MemberType::Camera; }
     void markForWrite() override { setWriteMark(true); }
+    void setDefaults() override;
     static const KeywordTable& keywords();
+
+    // The assignment of the scene's member copy: mode 0 takes the flags,
+    // the Transform and the camera values (Camera::copyFrom); mode 4 also
+    // the depth of field.
+    void assignFrom(const CameraX& source, int mode);
 };

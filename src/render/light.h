@@ -1,26 +1,99 @@
-// Scene lights, placed like cameras.
-//
-// This is the part of the light that the scene container and its file block
-// need: the classes, their member types and the node keyword block.
+// Scene lights, placed like cameras (by default through their own
+// Transform): point, directional, spot and ambient lights with colour,
+// intensity, distance falloff, a spot cone and shadow settings.
 #pragma once
 
+#include "core/color.h"
 #include "render/camera.h"
+
+enum class LightType : int { Point = 0, Directional = 1, Spot = 2, Ambient = 3 };
+enum class LightFalloff : int { Abrupt = 0, Linear = 1, InverseSquare = 2, None = 3 };
 
 class Light : public Camera {
 public:
-    Light(Scene* scene, const char* name) : Camera(scene, MemberType::Light, name) {}
+    // The camera defaults, rotation order "zyx", mode TRANSFORM.
+    Light(Scene* scene, const char* name);
+    Light(Scene* scene, const char* name, const Light& templateLight)
+        : Camera(scene, MemberType::Light, name, templateLight) {}
+    Light(Scene* scene, const Light& source, int mode)
+        : Camera(scene, MemberType::Light, source, mode) {}
 
     MemberType memberType() const override { return MemberType::Light; }
+    virtual LightType lightType() const = 0;
 };
 
 // The light that scenes hold and save.
 class LightX : public Light {
 public:
-    // For reading and for new lights.
+    // For reading and for new lights: a point light of colour white,
+    // intensity 1, no falloff.
     LightX(Scene* scene, const char* name);
+    // A new light named name with the values of source.
+    LightX(Scene* scene, const char* name, const LightX& source);
+    // A copy into a scene, its name by copy mode.
+    LightX(Scene* scene, const LightX& source, int mode);
 
     const char* className() const override { return "LightX"; }
     const KeywordTable& commandTable() const override { return keywords(); }
     void markForWrite() override { setWriteMark(true); }
+    // The camera block, then the light lines.
+    int writeCommands(CommandIO& io) override;
     static const KeywordTable& keywords();
+    // Same flags, type and falloff; colours and the other light values
+    // within 0.001 (camera values are not compared).
+    bool equals(const SceneMember& other) const override;
+
+    // For a light, the distance is the falloff distance.
+    void setDistance(double distance) override { falloffDistance_ = distance; }
+    double distance() const override { return falloffDistance_; }
+
+    LightType lightType() const override { return type_; }
+    // Values outside 0..3 are ignored.
+    void setLightType(int type);
+    void setFalloff(int falloff);
+    LightFalloff falloff() const { return falloff_; }
+    void setColor(const ColorRGBA& color) { color_ = color; }
+    const ColorRGBA& color() const { return color_; }
+    void setIntensity(double intensity) { intensity_ = intensity; }
+    double intensity() const { return intensity_; }
+    void setShadow(bool on) { flags_ = on ? flags_ | 1u : flags_ & ~1u; }
+    bool castsShadow() const { return (flags_ & 1u) != 0; }
+    void setShadowSoftness(int value) { shadowSoftness_ = value; }
+    int shadowSoftness() const { return shadowSoftness_; }
+    void setShadowDarkness(double value) { shadowDarkness_ = value; }
+    double shadowDarkness() const { return shadowDarkness_; }
+    // The inner and outer spot angles, in radians for unit 1, else degrees.
+    void spotAngles(int unit, double* inner, double* outer) const;
+
+    // The Transform and camera values, then every light value.
+    void copyLightFrom(const LightX& other);
+    // The assignment of the scene's member copy (modes 0 and 4 alike).
+    void assignFrom(const LightX& source, int mode);
+
+private:
+    void copyLightValues(const LightX& other);
+
+    int typeCommand(CommandIO& io);
+    int colorCommand(CommandIO& io);
+    int intensityCommand(CommandIO& io);
+    int falloffCommand(CommandIO& io);
+    int anglesCommand(CommandIO& io);
+    int shadowCommand(CommandIO& io);
+    int shadowSoftnessCommand(CommandIO& io);
+    int shadowDarknessCommand(CommandIO& io);
+    int shadowMapXResCommand(CommandIO& io);
+    int shadowMapYResCommand(CommandIO& io);
+
+    unsigned flags_ = 0;
+    LightType type_ = LightType::Point;
+    ColorRGBA color_{1.0f, 1.0f, 1.0f, 1.0f};
+    double intensity_ = 1.0;
+    LightFalloff falloff_ = LightFalloff::None;
+    double falloffDistance_ = 5000.0;
+    double cosInner_;
+    double cosOuter_;
+    int shadowSoftness_ = 6;
+    double shadowDarkness_ = 0.8;
+    int shadowMapXRes_ = 512;
+    int shadowMapYRes_ = 512;
 };

@@ -18,6 +18,6 @@ SceneMember* createLight(SceneX& scene, const char* name) {
 }  // namespace
 
 void registerRenderMembers() {
-    registerMemberClass({"CameraX", "camera", false, createCamera});
-    registerMemberClass({"LightX", "light", false, createLight});
+    registerMemberClass(copyableMemberClass<CameraX>("CameraX", "camera", false, createCamera));
+    registerMemberClass(copyableMemberClass<LightX>("LightX", "light", false, createLight));
 }

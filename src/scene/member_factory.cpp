@@ -14,6 +14,11 @@ SceneMember* createGroup(SceneX& scene, const char* name) {
     return new Group(&scene, name);
 }
 
+// A group copied from another scene's group takes its flags and placement.
+SceneMember* copyNamedGroup(SceneX& scene, const char* name, const SceneMember& source) {
+    return new Group(&scene, name, static_cast<const Group&>(source));
+}
+
 SceneMember* createObjectP(SceneX& scene, const char* name) {
     return new ObjectP(&scene, name);
 }
@@ -21,9 +26,12 @@ SceneMember* createObjectP(SceneX& scene, const char* name) {
 struct Registry {
     std::mutex mutex;
     std::map<std::string, MemberClass> classes;
+    std::map<int, ClusterClass> clusters;
 
     Registry() {
-        add({"Group", "|VIVID_GROUP", false, createGroup});
+        MemberClass group{"Group", "|VIVID_GROUP", false, createGroup};
+        group.copyNamed = copyNamedGroup;
+        add(group);
         add({"ObjectP", "object", false, createObjectP});
     }
     void add(const MemberClass& c) { classes[c.className] = c; }
@@ -55,4 +63,64 @@ bool findMemberClass(const char* className, MemberClass* out) {
 
 int nextCreationNumber() {
     return creationCounter.fetch_add(1) + 1;
+}
+
+void registerClusterClass(const ClusterClass& clusterClass) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.clusters[clusterClass.kind] = clusterClass;
+}
+
+bool findClusterKind(int kind, ClusterClass* out) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto it = r.clusters.find(kind);
+    if (it == r.clusters.end()) return false;
+    *out = it->second;
+    return true;
+}
+
+bool findClusterClassName(const char* className, ClusterClass* out) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    for (const auto& entry : r.clusters) {
+        if (entry.second.className == className) {
+            *out = entry.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+SceneMember* createCluster(int kind, SceneX& scene, const char* name, const SceneMember& source) {
+    ClusterClass c;
+    return findClusterKind(kind, &c) && c.copyNamed != nullptr ? c.copyNamed(scene, name, source)
+                                                               : nullptr;
+}
+
+SceneMember* copyClusterInto(int kind, SceneX& scene, const SceneMember& source, int mode) {
+    ClusterClass c;
+    return findClusterKind(kind, &c) && c.copy != nullptr ? c.copy(scene, source, mode) : nullptr;
+}
+
+SceneMember* createClusterForReading(int kind, SceneX& scene, const char* name) {
+    ClusterClass c;
+    return findClusterKind(kind, &c) && c.create != nullptr ? c.create(scene, name) : nullptr;
+}
+
+SceneMember* createClusterByClassName(const char* className, SceneX& scene, const char* name) {
+    ClusterClass c;
+    return findClusterClassName(className, &c) && c.create != nullptr ? c.create(scene, name)
+                                                                      : nullptr;
+}
+
+bool copyClusterSettings(int kind, SceneMember& cluster, const SceneMember& other) {
+    ClusterClass c;
+    if (!findClusterKind(kind, &c) || c.assign == nullptr) return false;
+    c.assign(cluster, other, 0);
+    return true;
+}
+
+int clusterTypeOf(const SceneMember&) {
+    return 0;
 }

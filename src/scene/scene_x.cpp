@@ -114,6 +114,7 @@ SceneX::~SceneX() {
         auto* object = static_cast<Object*>(objects[i]);
         if (object->parent() != root_.get()) object->setParentByName("root");
     }
+    undoHistory_.reset();
     timeBase_.reset();
     for (MemberList l :
          {MemberList::ObjectStyles, MemberList::Cameras, MemberList::Lights, MemberList::Tracks,
@@ -121,6 +122,11 @@ SceneX::~SceneX() {
           MemberList::Materials, MemberList::ImageMaps, MemberList::ImageFiles, MemberList::Extra})
         deleteListMembers(l);
     root_.reset();
+}
+
+UndoHistory& SceneX::undoHistory() {
+    if (undoHistory_ == nullptr) undoHistory_ = std::make_unique<UndoHistory>();
+    return *undoHistory_;
 }
 
 void SceneX::deleteListMembers(MemberList l) {
@@ -609,7 +615,15 @@ int SceneX::createMemberCommand(CommandIO& io) {
         return kStreamOk;
     }
     MemberClass memberClass;
-    if (!findMemberClass(className, &memberClass)) return kStreamError;
+    if (std::strncmp(className, "ObjectC", 7) == 0) {
+        // Clusters: only a class that the cluster factory knows.
+        ClusterClass cluster;
+        if (!findClusterClassName(className, &cluster) || cluster.create == nullptr)
+            return kStreamError;
+        memberClass = {className, "object", false, cluster.create};
+    } else if (!findMemberClass(className, &memberClass)) {
+        return kStreamError;
+    }
     std::string name;
     for (;;) {
         name = memberClass.temporaryPrefix + std::to_string(nextCreationNumber());

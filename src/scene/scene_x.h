@@ -20,6 +20,7 @@
 #include "scene/object.h"
 #include "scene/scene.h"
 #include "scene/time_base.h"
+#include "scene/undo_history.h"
 
 // The typed member lists of a scene, in their order.
 enum class MemberList : int {
@@ -129,6 +130,10 @@ public:
     int indexOfTrack(const char* name) const;
 
     TimeBase* timeBase() const { return timeBase_.get(); }
+    // The undo history, made with room for 30 steps on first use.
+    UndoHistory& undoHistory();
+    // The history when one was made, else null.
+    UndoHistory* existingUndoHistory() const { return undoHistory_.get(); }
     bool preferencesMode() const { return preferencesMode_; }
     void setPreferencesMode(bool on) { preferencesMode_ = on; }
     // When set, the scene block holds every member, not only marked ones.
@@ -196,6 +201,7 @@ private:
     NameTable names_;
     GrowArray<SceneMember*> lists_[kMemberListCount];
     GrowArray<SceneMember*> selection_;
+    std::unique_ptr<UndoHistory> undoHistory_;
     std::unique_ptr<TimeBase> timeBase_;
     std::unique_ptr<Root> root_;
     bool preferencesMode_ = false;

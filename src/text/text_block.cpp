@@ -7,6 +7,23 @@
 TextBlock::TextBlock(Scene* scene, const char* name)
     : SceneMember(scene, MemberType::TextBlock, name) {}
 
+TextBlock::TextBlock(Scene* scene, const char* name, const TextBlock& source)
+    : SceneMember(scene, MemberType::TextBlock, name) {
+    assignWithLinks(source);
+}
+
+TextBlock::TextBlock(Scene* scene, const TextBlock& source, int mode)
+    : SceneMember(scene, source, mode) {
+    assignWithLinks(source);
+}
+
+void TextBlock::assignWithLinks(const TextBlock& source) {
+    officialName_ = source.officialName_;
+    linkState_ = source.linkState_;
+    chars_.clear();
+    for (const auto& c : source.chars_) chars_.push_back(std::make_unique<TextChar>(*c));
+}
+
 std::string TextBlock::displayName(bool forFile) const {
     if (forFile || officialName_.compare(0, 9, "TextBlock") == 0) return officialName_;
     // " Block." and one more character: the block carries its object's name.
@@ -17,10 +34,32 @@ std::string TextBlock::displayName(bool forFile) const {
     return officialName_;
 }
 
+void TextBlock::setDisplayName(const char* name) {
+    officialName_ = name;
+    rename((std::string(name) + " Block").c_str());
+}
+
+void TextBlock::appendChar(int code) {
+    auto c = std::make_unique<TextChar>();
+    c->code = static_cast<uint16_t>(code);
+    chars_.push_back(std::move(c));
+}
+
+bool TextBlock::deleteChar(int i) {
+    if (i >= 0 && i < charCount()) chars_.erase(chars_.begin() + i);
+    return chars_.empty();
+}
+
 int TextBlock::writeCommands(CommandIO& io) {
     int result = SceneMember::writeCommands(io);
     if (result != 0) return result;
-    return io.writeFormatted("OfficialName \"%s\"\n", escapeQuotes(officialName_.c_str()).c_str());
+    io.writeFormatted("OfficialName \"%s\"\n", escapeQuotes(officialName_.c_str()).c_str());
+    result = io.writeFormatted("IsLinked %d\n", linkState_ == kNotLinked ? 0 : 1);
+    for (const auto& c : chars_) {
+        result = c->writeBlock(io);
+        if (result != 0) return result;
+    }
+    return result;
 }
 
 const KeywordTable& TextBlock::keywords() {
@@ -28,6 +67,8 @@ const KeywordTable& TextBlock::keywords() {
         SceneMember::keywords(),
         {
             {"OfficialName", keywordHandler<TextBlock, &TextBlock::officialNameCommand>},
+            {"IsLinked", keywordHandler<TextBlock, &TextBlock::isLinkedCommand>},
+            {"begin", keywordHandler<TextBlock, &TextBlock::beginCommand>},
             {"end", endBlockHandler},
         });
     return table;
@@ -37,6 +78,24 @@ int TextBlock::officialNameCommand(CommandIO& io) {
     char token[kMaxNameLength + 1];
     if (io.readToken(token, sizeof token) != 0) return kStreamError;
     officialName_ = token;
+    return kStreamOk;
+}
+
+int TextBlock::isLinkedCommand(CommandIO& io) {
+    int value = 0;
+    if (io.readInt(&value) != 0) return kStreamError;
+    linkState_ = value != 0 ? kLinked : kNotLinked;
+    return kStreamOk;
+}
+
+// Nested "TextChar" blocks append characters; other nested blocks of the
+// text (styles, fonts) are refused here.
+int TextBlock::beginCommand(CommandIO& io) {
+    char word[CommandIO::kTokenSize];
+    if (io.readToken(word, sizeof word) != 0) return kStreamError;
+    if (std::strcmp(word, "TextChar") != 0) return kStreamError;
+    chars_.push_back(std::make_unique<TextChar>());
+    io.pushObject(chars_.back().get());
     return kStreamOk;
 }
 

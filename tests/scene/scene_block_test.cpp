@@ -16,6 +16,7 @@
 #include "materials/material.h"
 #include "render/camera.h"
 #include "render/light.h"
+#include "scene/builtin_scene.h"
 #include "scene/object_p.h"
 #include "scene/scene_x.h"
 #include "test_support/member_classes.h"
@@ -83,6 +84,15 @@ int readSceneText(SceneX& scene, const std::string& text) {
 
 class SceneBlockTest : public ::testing::Test {
 protected:
+    // Library profiles read their outline from the built-in library: a
+    // one-entry library stands in for it.
+    void SetUp() override {
+        auto* library = new SceneX("library");
+        new ProfileI(library, "Bevel, Flat");
+        setBuiltinScene(library);
+    }
+    void TearDown() override { freeBuiltinScene(); }
+
     MemberClassesRegistered registered;
     TempFolder folder;
 };
@@ -124,7 +134,7 @@ void buildRichScene(SceneX& scene) {
     auto* light = new LightX(&scene, "Key");
     light->linkUnder(outer);
     light->setVisible(false);
-    new ProfileL(&scene, "Bevel");
+    (new ProfileL(&scene, "Bevel"))->setLibIndex(0);
     new ProfileT(&scene, "Letter");
     auto* track = new AnimTrack(&scene, "Cube Track", AnimTrackType::Object);
     track->setTrackNodeByName("Cube");

@@ -1,0 +1,88 @@
+#include "scene/builtin_scene.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "core/strings_io.h"
+#include "scene/builtin_scene_text.h"
+#include "scene/object.h"
+#include "scene/scene_x.h"
+
+namespace {
+
+std::mutex builtinMutex;
+std::unique_ptr<SceneX> builtin;
+
+// Reads one array of lines into scene; false when a line fails.
+bool readLines(SceneX& scene, const char* const* lines) {
+    StringsIO io(&scene);
+    if (io.setInput(lines) != 0) return false;
+    while (io.isOpen()) {
+        int result = io.readNextCommand();
+        if (result == kStreamEnd) break;
+        if (result != kStreamOk) return false;
+    }
+    return io.depth() <= 1;
+}
+
+}  // namespace
+
+int loadBuiltinScene() {
+    std::lock_guard<std::mutex> lock(builtinMutex);
+    if (builtin != nullptr) return -1;
+    auto scene = std::make_unique<SceneX>("BuiltinScene");
+    for (const char* const* lines :
+         {kBuiltinProfileLines, kBuiltinSphereLines, kBuiltinLightIconLines,
+          kBuiltinDirectionIconLines, kBuiltinDefaultsLines}) {
+        if (!readLines(*scene, lines)) return -1;
+    }
+    scene->finishLoad();
+    builtin = std::move(scene);
+    return 0;
+}
+
+void freeBuiltinScene() {
+    std::lock_guard<std::mutex> lock(builtinMutex);
+    builtin.reset();
+}
+
+SceneX* builtinScene() {
+    std::lock_guard<std::mutex> lock(builtinMutex);
+    return builtin.get();
+}
+
+void setBuiltinScene(SceneX* scene) {
+    std::lock_guard<std::mutex> lock(builtinMutex);
+    builtin.reset(scene);
+}
+
+int builtinProfileCount() {
+    SceneX* scene = builtinScene();
+    return scene != nullptr ? scene->profileCount() : 0;
+}
+
+SceneMember* builtinProfileAt(int i) {
+    SceneX* scene = builtinScene();
+    if (scene == nullptr || i < 0 || i >= scene->profileCount()) return nullptr;
+    return scene->profileAt(i);
+}
+
+const char* builtinProfileName(int i) {
+    SceneMember* profile = builtinProfileAt(i);
+    return profile != nullptr ? profile->name() : nullptr;
+}
+
+int findBuiltinProfileIndex(const char* name) {
+    int count = builtinProfileCount();
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(builtinProfileName(i), name) == 0) return i;
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(builtinProfileName(i), "Bevel, Medium") == 0) return i;
+    return -1;
+}
+
+Object* findBuiltinObject(const char* name) {
+    SceneX* scene = builtinScene();
+    return scene != nullptr ? scene->findObject(name) : nullptr;
+}
