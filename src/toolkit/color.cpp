@@ -4,8 +4,6 @@
 
 namespace {
 
-// The double nearest 1/65535; it falls just short of it, so hue 65535 lands
-// in the last sector with a fraction just below 1 and gives red like hue 0.
 constexpr double kChannelScale = 1.0 / 65535.0;
 
 uint16_t toChannel(double fraction) { return static_cast<uint16_t>(fraction * 65535.0 + 0.5); }
@@ -132,6 +130,9 @@ void qvColor::hsvToRgb() {
     } else {
         double h6 = hue * kChannelScale * 6.0;
         int i = static_cast<int>(h6);
+        // Hue 65535 is a full turn: with double arithmetic h6 comes out as
+        // exactly 6, which is taken as sector 0, so it gives red like hue 0.
+        if (i >= 6) i = 0, h6 -= 6.0;
         double f = h6 - i;
         double p = v * (1.0 - s);
         double q = v * (1.0 - s * f);
