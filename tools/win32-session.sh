@@ -75,6 +75,14 @@ case "$command" in
       }
       wineserver -w
     fi
+    # Without a window manager on the display, Wine would wait for one to
+    # withdraw every top-level window it hides; its windows are left
+    # unmanaged instead.
+    if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$dir/wineboot.log" 2>&1 ||
+        setup_error "cannot configure the Wine prefix"
+      wineserver -w
+    fi
     # Kept alive between test processes, ended by "stop".
     wineserver -p </dev/null >/dev/null 2>&1
     echo "Win32 test display $DISPLAY, prefix $WINEPREFIX"

@@ -125,8 +125,14 @@ WPARAM runModalLoop(qvWindow* dialog) {
     setOtherWindowsEnabled(dialogHwnd, false);
     currentLoopWindow = dialog;
     BringWindowToTop(dialogHwnd);
+    // Pending mouse messages are dropped. PeekMessageA hands out WM_QUIT
+    // whatever the filter; a quit found here is kept for the loop below.
     MSG pending;
     while (PeekMessageA(&pending, nullptr, kFirstMouseMessage, kLastMouseMessage, PM_REMOVE)) {
+        if (pending.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(pending.wParam));
+            break;
+        }
     }
     modalDepth += 1;
 
