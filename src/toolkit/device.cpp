@@ -22,6 +22,20 @@ UINT textFormat(int flags, bool wordBreak) {
     return format;
 }
 
+// DrawTextA centres vertically only single lines; wrapped text is centred
+// here by measuring its height first.
+void drawTextIn(HDC hdc, const char* text, const qvRect& rect, int flags, bool wordBreak) {
+    RECT r = toRect(rect);
+    UINT format = textFormat(flags, wordBreak);
+    if (flags & kTextCentreVertically) {
+        RECT measured = r;
+        int height = DrawTextA(hdc, text, -1, &measured, format | DT_CALCRECT);
+        int space = (r.bottom - r.top) - height;
+        if (space > 0) r.top += space / 2;
+    }
+    DrawTextA(hdc, text, -1, &r, format);
+}
+
 }  // namespace
 
 qvDevice::qvDevice(qvWindow* target, bool beginNow) {
@@ -115,15 +129,13 @@ void qvDevice::strokeCircle(const qvRect& rect, int) {
 }
 
 void qvDevice::drawText(const char* text, const qvRect& rect, int flags) {
-    RECT r = toRect(rect);
-    DrawTextA(hdc, text, -1, &r, textFormat(flags, true));
+    drawTextIn(hdc, text, rect, flags, true);
 }
 
 void qvDevice::drawTextTransparent(const char* text, const qvRect& rect, int flags,
                                    bool wordBreak, int) {
     int oldMode = SetBkMode(hdc, TRANSPARENT);
-    RECT r = toRect(rect);
-    DrawTextA(hdc, text, -1, &r, textFormat(flags, wordBreak));
+    drawTextIn(hdc, text, rect, flags, wordBreak);
     SetBkMode(hdc, oldMode);
 }
 
