@@ -142,29 +142,19 @@ int CommandIO::readDouble(double* value) {
                        value);
 }
 
-int CommandIO::readDouble6(double values[6]) {
-    for (int i = 0; i < 6; ++i)
+int CommandIO::readDoubles(double* values, int count) {
+    for (int i = 0; i < count; ++i)
         if (readDouble(&values[i]) != 0) return kStreamError;
     return kStreamOk;
 }
 
-int CommandIO::readMatrix(double values[16]) {
-    for (int i = 0; i < 16; ++i)
-        if (readDouble(&values[i]) != 0) return kStreamError;
-    return kStreamOk;
-}
+int CommandIO::readDouble6(double values[6]) { return readDoubles(values, 6); }
 
-int CommandIO::readVector3(double values[3]) {
-    for (int i = 0; i < 3; ++i)
-        if (readDouble(&values[i]) != 0) return kStreamError;
-    return kStreamOk;
-}
+int CommandIO::readMatrix(double values[16]) { return readDoubles(values, 16); }
 
-int CommandIO::readVector2(double values[2]) {
-    for (int i = 0; i < 2; ++i)
-        if (readDouble(&values[i]) != 0) return kStreamError;
-    return kStreamOk;
-}
+int CommandIO::readVector3(double values[3]) { return readDoubles(values, 3); }
+
+int CommandIO::readVector2(double values[2]) { return readDoubles(values, 2); }
 
 int CommandIO::readFloats(float* values, int count) {
     int n = count == 4 ? 4 : 3;

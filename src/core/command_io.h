@@ -83,6 +83,8 @@ public:
     virtual long bytesLeft() { return -1; }
 
     int readDouble(double* value);
+    // count values in order; the values read before a failure stay stored.
+    int readDoubles(double* values, int count);
     int readDouble6(double values[6]);
     int readMatrix(double values[16]);
     int readVector3(double values[3]);

@@ -33,6 +33,19 @@ Matrix4x4 aboutPivot(const Matrix4x4& m, const Vector3D& p) {
     return out;
 }
 
+// Composes a step after the steps already in product (column-vector terms:
+// product = step x product).
+void composeStep(Matrix4x4& product, bool& empty, const Matrix4x4& step) {
+    if (empty) {
+        product = step;
+        empty = false;
+        return;
+    }
+    Matrix4x4 next;
+    multiplyMatrices(next, product, step);
+    product = next;
+}
+
 // Wraps an angle into [0, 360).
 double wrapDegrees(double a) {
     while (a < 0.0) a += 360.0;
@@ -125,41 +138,38 @@ void Transform::buildMatrix() const {
     Vector3D pivot = origin_;
     for (int i = static_cast<int>(std::strlen(order_)) - 1; i >= 0; --i) {
         Matrix4x4 step;
-        switch (order_[i]) {
-        case 't':
-        case 'T':
-            step = translation(translate_);
-            break;
-        case 'r':
-        case 'R': {
-            Matrix4x4 rotation;
-            rotation.setEulerRotation(rotate_.x, rotate_.y, rotate_.z, rotationOrder_);
-            step = aboutPivot(rotation, pivot);
-            break;
-        }
-        case 's':
-        case 'S': {
-            Matrix4x4 scaling;
-            ::setScale(scaling, scale_.x, scale_.y, scale_.z);
-            step = aboutPivot(scaling, pivot);
-            break;
-        }
-        default:
-            continue;
-        }
-        if (empty) {
-            product = step;
-            empty = false;
-        } else {
-            Matrix4x4 next;
-            multiplyMatrices(next, product, step);
-            product = next;
-        }
+        if (!stepMatrix(order_[i], pivot, step)) continue;
+        composeStep(product, empty, step);
         transformPoint(pivot, product, origin_);
     }
     if (empty) setIdentity(product);
     matrix_ = product;
     matrixStale_ = false;
+}
+
+bool Transform::stepMatrix(char letter, const Vector3D& pivot, Matrix4x4& step) const {
+    switch (letter) {
+    case 't':
+    case 'T':
+        step = translation(translate_);
+        return true;
+    case 'r':
+    case 'R': {
+        Matrix4x4 rotation;
+        rotation.setEulerRotation(rotate_.x, rotate_.y, rotate_.z, rotationOrder_);
+        step = aboutPivot(rotation, pivot);
+        return true;
+    }
+    case 's':
+    case 'S': {
+        Matrix4x4 scaling;
+        ::setScale(scaling, scale_.x, scale_.y, scale_.z);
+        step = aboutPivot(scaling, pivot);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void Transform::updateComponents() const {
@@ -207,25 +217,8 @@ void Transform::updateComponents() const {
             continue;
         }
         Matrix4x4 step;
-        if (letter == 'r' || letter == 'R') {
-            Matrix4x4 rotation;
-            rotation.setEulerRotation(rotate_.x, rotate_.y, rotate_.z, rotationOrder_);
-            step = aboutPivot(rotation, pivot);
-        } else if (letter == 's' || letter == 'S') {
-            Matrix4x4 scaling;
-            ::setScale(scaling, scale_.x, scale_.y, scale_.z);
-            step = aboutPivot(scaling, pivot);
-        } else {
-            continue;
-        }
-        if (empty) {
-            product = step;
-            empty = false;
-        } else {
-            Matrix4x4 next;
-            multiplyMatrices(next, product, step);
-            product = next;
-        }
+        if (!stepMatrix(letter, pivot, step)) continue;
+        composeStep(product, empty, step);
         transformPoint(pivot, product, origin_);
     }
     after_ = product;

@@ -73,6 +73,9 @@ public:
 
 private:
     void buildMatrix() const;
+    // The matrix of one letter of the order about the pivot; false for a
+    // letter that is not t, r or s.
+    bool stepMatrix(char letter, const Vector3D& pivot, Matrix4x4& step) const;
 
     Vector3D origin_;
     mutable Vector3D translate_;

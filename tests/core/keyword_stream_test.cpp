@@ -201,6 +201,13 @@ int readAll(CommandIO& io) {
     return status;
 }
 
+MemoryBlock blockOf(const std::string& text) {
+    MemoryBlock block;
+    block.resize(text.size());
+    if (!text.empty()) std::memcpy(block.data(), text.data(), text.size());
+    return block;
+}
+
 std::string memText(const MemoryBlock& block) { return std::string(block.data(), block.size()); }
 
 std::string writeToMemory(CommandEnabler& root) {
@@ -259,9 +266,7 @@ TEST_F(KeywordStream, MemoryRoundTripIsByteIdentical) {
     EXPECT_EQ(0u, first.find(" title "));
     EXPECT_NE(std::string::npos, first.find("\n\n **EndOfStream**\n"));
 
-    MemoryBlock block;
-    block.resize(first.size());
-    std::memcpy(block.data(), first.data(), first.size());
+    MemoryBlock block = blockOf(first);
     TestRoot copy;
     MemCmdIO in(&copy);
     in.setInput(&block, 0);
@@ -327,9 +332,7 @@ TEST(KeywordTokens, CommentsQuotesAndBlanks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        MemoryBlock block;
-        block.resize(std::strlen(c.text));
-        std::memcpy(block.data(), c.text, block.size());
+        MemoryBlock block = blockOf(c.text);
         TestRoot root;
         MemCmdIO io(&root);
         io.setInput(&block, 0);
@@ -342,9 +345,7 @@ TEST(KeywordTokens, CommentsQuotesAndBlanks) {
 
 TEST(KeywordTokens, LongTokensAreCutForFixedBuffers) {
     std::string text(300, 'k');
-    MemoryBlock block;
-    block.resize(text.size());
-    std::memcpy(block.data(), text.data(), text.size());
+    MemoryBlock block = blockOf(text);
     TestRoot root;
     MemCmdIO io(&root);
     io.setInput(&block, 0);
@@ -359,9 +360,7 @@ TEST(EscapeQuotes, ReadsBackExactly) {
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         std::string line = "\"" + escapeQuotes(text) + "\"";
-        MemoryBlock block;
-        block.resize(line.size());
-        std::memcpy(block.data(), line.data(), line.size());
+        MemoryBlock block = blockOf(line);
         TestRoot root;
         MemCmdIO io(&root);
         io.setInput(&block, 0);
@@ -377,9 +376,7 @@ TEST(EscapeQuotes, ReadsBackExactly) {
 
 // Reads text through a memory stream with a TestLeaf on top of the stack.
 int readLeafCommands(const std::string& text, TestLeaf& leaf) {
-    static MemoryBlock block;
-    block.resize(text.size());
-    std::memcpy(block.data(), text.data(), text.size());
+    MemoryBlock block = blockOf(text);
     TestRoot root;
     MemCmdIO io(&root);
     io.setInput(&block, 0);
@@ -421,9 +418,7 @@ TEST(KeywordDispatch, ErrorsAndEndOfStream) {
 
 TEST(KeywordDispatch, EmptyObjectStackIsReported) {
     std::string text = "end TestLeaf\nend TestRoot\ncount 1";
-    MemoryBlock block;
-    block.resize(text.size());
-    std::memcpy(block.data(), text.data(), text.size());
+    MemoryBlock block = blockOf(text);
     TestLeaf leaf;
     MemCmdIO io(&leaf);
     io.setInput(&block, 0);
@@ -519,9 +514,7 @@ TEST(MemCmdIO, EmptyOutputBlockStillGrows) {
 
 TEST(MemCmdIO, PayloadCountsAreCheckedAgainstTheData) {
     std::string text = " rawData\n\n 4\n\nab";
-    MemoryBlock block;
-    block.resize(text.size());
-    std::memcpy(block.data(), text.data(), text.size());
+    MemoryBlock block = blockOf(text);
     TestLeaf leaf;
     MemCmdIO io(&leaf);
     io.setInput(&block, 0);
