@@ -53,6 +53,11 @@ public:
         if (!text.empty()) std::memcpy(block_.data(), text.data(), text.size());
         MemCmdIO io(this);
         io.setInput(&block_, 0);
+        return read(io);
+    }
+
+    // The same from a stream whose root is this reader.
+    int read(CommandIO& io) {
         for (int round = 0; round < 100000; ++round) {
             long before = io.bytePosition();
             int status = io.readNextCommand();
