@@ -122,9 +122,8 @@ private:
             size_t start = 0;
             while (fieldCount < 3) {
                 size_t slash = word.find('/', start);
-                fields[fieldCount++] = word.substr(start, slash == std::string::npos
-                                                              ? std::string::npos
-                                                              : slash - start);
+                fields[fieldCount++] = word.substr(
+                    start, slash == std::string::npos ? std::string::npos : slash - start);
                 if (slash == std::string::npos) break;
                 start = slash + 1;
             }

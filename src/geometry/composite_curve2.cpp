@@ -11,7 +11,7 @@
 
 namespace {
 
-const char* const kShapeWords[] = {"CUSTOM", "SQUARE",  "RECT", "ROUND_RECT", "CIRCLE",
+const char* const kShapeWords[] = {"CUSTOM",  "SQUARE", "RECT", "ROUND_RECT", "CIRCLE",
                                    "ELLIPSE", "POLY",   "STAR", "PLUS",       "GEAR"};
 constexpr int kShapeTypeCount = 10;
 

@@ -248,8 +248,7 @@ void emitLoop(const GrowArray<Vector2D>& points, const GrowArray<Vector2D>& norm
         double u = total > 0.0 ? 1.0 - along / total : 1.0;
         texCoords.append(g.addTexCoord(Vector2D(u, 0.0)));
     }
-    g.addLoop(kind, part, count, positions.data, count, texCoords.data, count,
-              normalIndices.data);
+    g.addLoop(kind, part, count, positions.data, count, texCoords.data, count, normalIndices.data);
 }
 
 }  // namespace
@@ -312,8 +311,7 @@ int CompositeCurve2::flattenRuns(bool useMirror, bool bySteps, double tolerance,
             normals.append(n[i]);
         }
 
-        bool continues =
-            run.hasFlag(kAttachedTail) && !run.hasFlag(kCurveClosed) && m != lastRun;
+        bool continues = run.hasFlag(kAttachedTail) && !run.hasFlag(kCurveClosed) && m != lastRun;
         if (continues) continue;
         emit(run.hasFlag(kCurveClosed) || isClosed() ? kLoopClosed : kLoopOpen);
     }

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr double kDegrees = 0.01745329278;  // degrees to radians
-constexpr double kKappa = 0.55228474983;     // handle length of a quarter ellipse
+constexpr double kKappa = 0.55228474983;    // handle length of a quarter ellipse
 constexpr double kThird = 0.3333333333;
 
 // A count taken from a stored parameter: truncated toward zero after being
@@ -167,8 +167,8 @@ void plus(GrowArray<Curve2>& runs, double w, double h, const double* p) {
     double y1 = h * (mv + oy) - h / 2, y2 = h * (1 - mv + oy) - h / 2;
     OutlineBuilder b(runs);
     Curve2& r = b.run(kCurveLinear, kCurveClosed);
-    const Vector2D points[] = {{x1, -h / 2}, {x2, -h / 2}, {x2, y1},     {w / 2, y1}, {w / 2, y2},
-                               {x2, y2},     {x2, h / 2},  {x1, h / 2},  {x1, y2},    {-w / 2, y2},
+    const Vector2D points[] = {{x1, -h / 2}, {x2, -h / 2}, {x2, y1},    {w / 2, y1}, {w / 2, y2},
+                               {x2, y2},     {x2, h / 2},  {x1, h / 2}, {x1, y2},    {-w / 2, y2},
                                {-w / 2, y1}, {x1, y1},     {x1, -h / 2}};
     for (const Vector2D& p : points) b.add(r, p);
 }

@@ -83,10 +83,9 @@ int wordIndex(const char* const (&words)[N], const std::string& word) {
 // Points
 
 bool CurvePoint::equals(const CurvePoint& other) const {
-    return std::fabs(x - other.x) < 0.01 && std::fabs(y - other.y) < 0.01 &&
-           pType == other.pType && selected == other.selected &&
-           cornerType == other.cornerType && cornerRadius == other.cornerRadius &&
-           tightness == other.tightness;
+    return std::fabs(x - other.x) < 0.01 && std::fabs(y - other.y) < 0.01 && pType == other.pType &&
+           selected == other.selected && cornerType == other.cornerType &&
+           cornerRadius == other.cornerRadius && tightness == other.tightness;
 }
 
 std::ostream& operator<<(std::ostream& out, const CurvePoint& p) {
@@ -95,7 +94,9 @@ std::ostream& operator<<(std::ostream& out, const CurvePoint& p) {
                << (p.selected ? " selected)" : ")");
 }
 
-void initCurvePoint(CurvePoint& p) { p = CurvePoint(); }
+void initCurvePoint(CurvePoint& p) {
+    p = CurvePoint();
+}
 
 void initCurvePointAt(CurvePoint& p, double x, double y) {
     p = CurvePoint();
@@ -111,7 +112,9 @@ CurvePoint curvePointAt(const Vector2D& position, int16_t type) {
     return p;
 }
 
-double planarPointDistance(const Vector2D& a, const Vector2D& b) { return (a - b).length(); }
+double planarPointDistance(const Vector2D& a, const Vector2D& b) {
+    return (a - b).length();
+}
 
 double distanceToSegment(const Vector2D& p, const Vector2D& a, const Vector2D& b,
                          Vector2D& nearest) {
@@ -260,7 +263,8 @@ void Curve2::evaluate(double t, Vector2D& point, Vector2D* normal) const {
         point = t * q1 + (1.0 - t) * q0;
         if (normal != nullptr) {
             Vector2D d = q1 - q0;
-            if (dot2D(d, d) < 0.00001) d = points_.data[n - 1].position() - points_.data[0].position();
+            if (dot2D(d, d) < 0.00001)
+                d = points_.data[n - 1].position() - points_.data[0].position();
             *normal = unit(Vector2D(-d.y, d.x));
         }
         return;
@@ -338,12 +342,14 @@ void searchCoordinate(const Curve2& curve, double value, Coordinate coordinate, 
 }  // namespace
 
 void Curve2::pointAtX(double x, Vector2D& point, Vector2D& normal) const {
-    searchCoordinate(*this, x, [](const Vector2D& p) { return p.x; }, point, normal);
+    searchCoordinate(
+        *this, x, [](const Vector2D& p) { return p.x; }, point, normal);
 }
 
 double Curve2::xAtY(double y) const {
     Vector2D point, normal;
-    searchCoordinate(*this, y, [](const Vector2D& p) { return p.y; }, point, normal);
+    searchCoordinate(
+        *this, y, [](const Vector2D& p) { return p.y; }, point, normal);
     return point.x;
 }
 
@@ -591,8 +597,8 @@ void Curve2::updateLength() {
     if (kind_ == kCurveLinear) {
         double length = 0.0;
         for (int i = 1; i < points_.count; ++i)
-            length += planarPointDistance(points_.data[i - 1].position(),
-                                          points_.data[i].position());
+            length +=
+                planarPointDistance(points_.data[i - 1].position(), points_.data[i].position());
         length_ = length;
     } else if (kind_ == kCurveBezier) {
         buildLengthTable(0.1);
@@ -639,8 +645,8 @@ void Curve2::appendAnchorFractions(double start, double total, GrowArray<double>
     if (kind_ == kCurveLinear) {
         double length = start;
         for (int i = 1; i < points_.count; ++i) {
-            length += planarPointDistance(points_.data[i - 1].position(),
-                                          points_.data[i].position());
+            length +=
+                planarPointDistance(points_.data[i - 1].position(), points_.data[i].position());
             out.append(fraction(length));
         }
     } else if (kind_ == kCurveBezier) {
@@ -695,9 +701,9 @@ bool Curve2::lengthToPoint(Vector2D& q, double tolerance, double& length) const 
     }
     if (kind_ != kCurveLinear) return false;
     for (int i = length > 0.0 ? 1 : 0; i < n; ++i) {
-        double span = i > 0 ? planarPointDistance(points_.data[i - 1].position(),
-                                                  points_.data[i].position())
-                            : 0.0;
+        double span =
+            i > 0 ? planarPointDistance(points_.data[i - 1].position(), points_.data[i].position())
+                  : 0.0;
         length += span;
         if (near(i)) {
             q = points_.data[i].position();
@@ -710,8 +716,7 @@ bool Curve2::lengthToPoint(Vector2D& q, double tolerance, double& length) const 
 // ---------------------------------------------------------------------------
 // Splitting
 
-bool Curve2::splitAt(double t, bool exact, Curve2& left, Curve2& right,
-                     bool brokenHandles) const {
+bool Curve2::splitAt(double t, bool exact, Curve2& left, Curve2& right, bool brokenHandles) const {
     int16_t h = brokenHandles ? kHandleBroken : kHandleFixed;
     auto header = [this](Curve2& piece) {
         piece.points_.count = 0;
@@ -903,8 +908,7 @@ void Curve2::normalizeToUnitSquare() {
     double w = maxX - minX, h = maxY - minY;
     if (w < 0.001) w = 1.0;
     if (h < 0.001) h = 1.0;
-    for (CurvePoint& p : points_)
-        p = curvePointAt(Vector2D((p.x - minX) / w, (p.y - minY) / h));
+    for (CurvePoint& p : points_) p = curvePointAt(Vector2D((p.x - minX) / w, (p.y - minY) / h));
     updateLength();
 }
 
@@ -937,8 +941,8 @@ int Curve2::writeCommands(CommandIO& io) {
             io.writeFormatted("pCornerType %s\n", kCornerWords[known ? p.cornerType : 0]);
             if (known) io.writeFormatted("pCornerRadius %g\n", p.cornerRadius);
         } else {
-            io.writeFormatted("pType %s\n", p.pType == kHandleFixed ? "HANDLE_FIXED"
-                                                                    : "HANDLE_BROKEN");
+            io.writeFormatted("pType %s\n",
+                              p.pType == kHandleFixed ? "HANDLE_FIXED" : "HANDLE_BROKEN");
         }
         io.writeFormatted("pPointTightness %g\n", p.tightness);
     }
@@ -989,8 +993,8 @@ CurvePoint* Curve2::keywordTarget(CommandIO& io, const char* keyword) {
     // A point keyword before the first "p" has no point to set: the value
     // is skipped and the load goes on.
     if (points_.count > 0) return lastPoint();
-    setCommandMessage("Warning: <<%s>> before any point for class <<Curve2>> at byte %ld.",
-                      keyword, io.bytePosition());
+    setCommandMessage("Warning: <<%s>> before any point for class <<Curve2>> at byte %ld.", keyword,
+                      io.bytePosition());
     return nullptr;
 }
 
@@ -1008,7 +1012,8 @@ int Curve2::readCornerType(CommandIO& io) {
     if (io.readToken(word) != 0) return -1;
     int type = wordIndex(kCornerWords, word);
     if (type < 0) return -1;
-    if (CurvePoint* p = keywordTarget(io, "pCornerType")) p->cornerType = static_cast<int16_t>(type);
+    if (CurvePoint* p = keywordTarget(io, "pCornerType"))
+        p->cornerType = static_cast<int16_t>(type);
     return 0;
 }
 
@@ -1033,9 +1038,15 @@ int Curve2::readFlag(CommandIO& io, int bit) {
     return 0;
 }
 
-int Curve2::readAttachedHead(CommandIO& io) { return readFlag(io, kAttachedHead); }
-int Curve2::readAttachedTail(CommandIO& io) { return readFlag(io, kAttachedTail); }
-int Curve2::readClosed(CommandIO& io) { return readFlag(io, kCurveClosed); }
+int Curve2::readAttachedHead(CommandIO& io) {
+    return readFlag(io, kAttachedHead);
+}
+int Curve2::readAttachedTail(CommandIO& io) {
+    return readFlag(io, kAttachedTail);
+}
+int Curve2::readClosed(CommandIO& io) {
+    return readFlag(io, kCurveClosed);
+}
 
 int Curve2::readEnd(CommandIO& io) {
     std::string name;

@@ -123,7 +123,9 @@ public:
     int pointCount() const { return points_.count; }
     CurvePoint* point(int i) { return &points_.data[i]; }
     const CurvePoint* point(int i) const { return &points_.data[i]; }
-    CurvePoint* lastPoint() { return points_.count > 0 ? &points_.data[points_.count - 1] : nullptr; }
+    CurvePoint* lastPoint() {
+        return points_.count > 0 ? &points_.data[points_.count - 1] : nullptr;
+    }
     const CurvePoint* lastPoint() const {
         return points_.count > 0 ? &points_.data[points_.count - 1] : nullptr;
     }

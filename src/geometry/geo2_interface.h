@@ -11,9 +11,9 @@
 
 // Loop kinds given by the producers.
 enum ShapeLoopKind : int {
-    kLoopClosed = 0,  // a closed outline (flattening)
-    kLoopOpen = 2,    // an open outline (flattening)
-    kLoopSkipped = 3, // a loop that the length walkers pass over
+    kLoopClosed = 0,   // a closed outline (flattening)
+    kLoopOpen = 2,     // an open outline (flattening)
+    kLoopSkipped = 3,  // a loop that the length walkers pass over
 };
 
 class Geo2Interface {

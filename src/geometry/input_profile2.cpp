@@ -34,7 +34,9 @@ int readFlag(CommandIO& io, uint8_t& flag) {
 
 InputProfile2::InputProfile2() = default;
 
-InputProfile2::InputProfile2(const InputProfile2& other) : CommandEnabler() { assign(other); }
+InputProfile2::InputProfile2(const InputProfile2& other) : CommandEnabler() {
+    assign(other);
+}
 
 InputProfile2::~InputProfile2() = default;
 
@@ -72,8 +74,7 @@ void InputProfile2::assign(const InputProfile2& other) {
 bool InputProfile2::equals(const InputProfile2& other) const {
     if (rotAngle != other.rotAngle || autoHandle_ != other.autoHandle_ ||
         pointModification_ != other.pointModification_ || mirror_ != other.mirror_ ||
-        !nearlyEqual2D(originalOffset, other.originalOffset) ||
-        shapes.count != other.shapes.count)
+        !nearlyEqual2D(originalOffset, other.originalOffset) || shapes.count != other.shapes.count)
         return false;
     for (int i = 0; i < shapes.count; ++i)
         if (!shapes[i].equals(other.shapes[i])) return false;
@@ -303,8 +304,8 @@ int InputProfile2::flattenBySteps(bool applyModifications, bool applyMirror, int
     if (applyModifications && pointModification_) updateModifiedShapes();
     if (applyMirror && mirror_) updateMirroredShapes();
     for (int i = 0; i < shapes.count; ++i) {
-        int result = shapes[i].flattenBySteps(applyModifications, steps, cornerAngle,
-                                              shareNormals, i, g);
+        int result =
+            shapes[i].flattenBySteps(applyModifications, steps, cornerAngle, shareNormals, i, g);
         if (result != 0) return result;
     }
     return 0;
@@ -404,12 +405,18 @@ int InputProfile2::readEnd(CommandIO& io) {
     return 0;
 }
 
-int InputProfile2::readAutoHandle(CommandIO& io) { return readFlag(io, autoHandle_); }
+int InputProfile2::readAutoHandle(CommandIO& io) {
+    return readFlag(io, autoHandle_);
+}
 int InputProfile2::readPointModification(CommandIO& io) {
     return readFlag(io, pointModification_);
 }
-int InputProfile2::readMirror(CommandIO& io) { return readFlag(io, mirror_); }
-int InputProfile2::readRotAngle(CommandIO& io) { return io.readDouble(&rotAngle); }
+int InputProfile2::readMirror(CommandIO& io) {
+    return readFlag(io, mirror_);
+}
+int InputProfile2::readRotAngle(CommandIO& io) {
+    return io.readDouble(&rotAngle);
+}
 
 int InputProfile2::readOriginalOffset(CommandIO& io) {
     double xy[2];

@@ -23,8 +23,7 @@ Vector2D unit(const Vector2D& v) {
 
 }  // namespace
 
-double pointSegmentDistance2D(const Vector2D& p, const Vector2D& a, const Vector2D& b,
-                              double& t) {
+double pointSegmentDistance2D(const Vector2D& p, const Vector2D& a, const Vector2D& b, double& t) {
     Vector2D d = b - a;
     double dd = dot2D(d, d);
     if (dd < 0.001) {
@@ -55,8 +54,10 @@ int Shape2DB::addLoop(int kind, int part, int positionCount, const int* position
                       int texCoordCount, const int* texCoordIndices, int normalCount,
                       const int* normalIndices) {
     // A record left behind by clear is filled in place, reusing its lists.
-    if (loops_.count == loops_.capacity) loops_.append(ShapeLoop());
-    else ++loops_.count;
+    if (loops_.count == loops_.capacity)
+        loops_.append(ShapeLoop());
+    else
+        ++loops_.count;
     ShapeLoop& loop = loops_.data[loops_.count - 1];
     loop.length = 0.0;
     loop.kind = kind;
@@ -141,8 +142,10 @@ int Shape2DB::pointAtFraction(int index, double fraction, Vector2D& position,
     if (loop == nullptr) return -1;
     int n = loop->positionIndices.count;
     int end = -1;
-    if (fraction <= 0.0 || n == 1 || loop->length <= 0.0) end = 0;
-    else if (fraction >= 1.0) end = n - 1;
+    if (fraction <= 0.0 || n == 1 || loop->length <= 0.0)
+        end = 0;
+    else if (fraction >= 1.0)
+        end = n - 1;
     if (end >= 0) {
         position = loopPosition(*loop, end);
         normal = unit(loopNormal(*loop, end));

@@ -104,5 +104,4 @@ private:
 // The distance from p to the segment a-b and the clamped parameter t of the
 // nearest point. A segment whose squared length is below 0.001 counts as its
 // start point (t = 0).
-double pointSegmentDistance2D(const Vector2D& p, const Vector2D& a, const Vector2D& b,
-                              double& t);
+double pointSegmentDistance2D(const Vector2D& p, const Vector2D& a, const Vector2D& b, double& t);

@@ -76,15 +76,23 @@ TEST(CompositeCurve2, GeneratedRunStructure) {
         {"circle", parametric(kShapeCircle, 2, 2), {B, B, B, B}, true},
         {"polygon", parametric(kShapePoly, 2, 2, {5.0}), {L}, true},
         {"sharp star", parametric(kShapeStar, 2, 2, {5.0, 0.5, 0.0, 0.0}), {L}, true},
-        {"round star", parametric(kShapeStar, 2, 2, {3.0, 0.5, 0.0, 0.3}), {B, B, B, B, B, B},
+        {"round star",
+         parametric(kShapeStar, 2, 2, {3.0, 0.5, 0.0, 0.3}),
+         {B, B, B, B, B, B},
          true},
         {"plus", parametric(kShapePlus, 2, 2, {0.5, 0.5, 0.5, 0.5}), {L}, true},
-        {"gear", parametric(kShapeGear, 2, 2, {2.0, 0.5, 0.5, 0.3}),
-         {B, L, B, L, B, L, B, L}, true},
-        {"gear without valley arcs", parametric(kShapeGear, 2, 2, {2.0, 0.5, 1.0, 0.3}),
-         {B, L, L, B, L, L}, true},
-        {"gear without tip arcs", parametric(kShapeGear, 3, 1, {3.0, 0.0, 0.5, 0.3}),
-         {L, B, L, L, B, L, L, B, L}, true},
+        {"gear",
+         parametric(kShapeGear, 2, 2, {2.0, 0.5, 0.5, 0.3}),
+         {B, L, B, L, B, L, B, L},
+         true},
+        {"gear without valley arcs",
+         parametric(kShapeGear, 2, 2, {2.0, 0.5, 1.0, 0.3}),
+         {B, L, L, B, L, L},
+         true},
+        {"gear without tip arcs",
+         parametric(kShapeGear, 3, 1, {3.0, 0.0, 0.5, 0.3}),
+         {L, B, L, L, B, L, L, B, L},
+         true},
         {"no width", parametric(kShapeRect, 0, 2), {L}, false},
     };
     for (const Case& c : cases) {
@@ -95,8 +103,9 @@ TEST(CompositeCurve2, GeneratedRunStructure) {
         if (c.closed) expectExactlyClosed(c.shape);
     }
     // The rounded rectangle without roundness is the rectangle.
-    EXPECT_TRUE(parametric(kShapeRect, 4, 2).runs[0].equals(
-        parametric(kShapeRoundRect, 4, 2, {0.0}).runs[0]));
+    EXPECT_TRUE(parametric(kShapeRect, 4, 2)
+                    .runs[0]
+                    .equals(parametric(kShapeRoundRect, 4, 2, {0.0}).runs[0]));
     EXPECT_TRUE(parametric(kShapeRect, 4, 2).runs[0].hasFlag(kCurveClosed));
     EXPECT_EQ(0, parametric(kShapeRect, 0, 2).runs[0].pointCount());
 }
@@ -122,9 +131,8 @@ TEST(CompositeCurve2, CountsFromFilesAreHeldToTheSliderRanges) {
         double p0;
         int points;  // points of the one Linear run
     } cases[] = {
-        {kShapePoly, 0.0, 4},  {kShapePoly, -7.0, 4},   {kShapePoly, NAN, 4},
-        {kShapePoly, 1e12, 19}, {kShapePoly, 7.9, 8},    {kShapeStar, 0.0, 7},
-        {kShapeStar, 3e9, 77},
+        {kShapePoly, 0.0, 4}, {kShapePoly, -7.0, 4}, {kShapePoly, NAN, 4},  {kShapePoly, 1e12, 19},
+        {kShapePoly, 7.9, 8}, {kShapeStar, 0.0, 7},  {kShapeStar, 3e9, 77},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.p0);

@@ -29,7 +29,9 @@ Curve2 quarterCircle() {
 }
 
 // A cubic that runs out to (0.75, 0.75) and turns straight back: a cusp.
-Curve2 cusp() { return makeCurve(kCurveBezier, {{0, 0}, {1, 1}, {1, 1}, {0, 0}}); }
+Curve2 cusp() {
+    return makeCurve(kCurveBezier, {{0, 0}, {1, 1}, {1, 1}, {0, 0}});
+}
 
 void expectPoint(const Vector2D& expected, const Vector2D& actual, double tolerance = 1e-9) {
     EXPECT_NEAR(expected.x, actual.x, tolerance) << actual;
@@ -45,16 +47,28 @@ TEST(Curve2, Evaluate) {
         Vector2D normal;
     } cases[] = {
         {"linear middle", makeCurve(kCurveLinear, {{0, 0}, {2, 0}, {2, 2}}), 0.25, {1, 0}, {0, 1}},
-        {"linear second segment", makeCurve(kCurveLinear, {{0, 0}, {2, 0}, {2, 2}}), 0.75, {2, 1},
+        {"linear second segment",
+         makeCurve(kCurveLinear, {{0, 0}, {2, 0}, {2, 2}}),
+         0.75,
+         {2, 1},
          {-1, 0}},
-        {"linear past the end", makeCurve(kCurveLinear, {{1, 1}, {2, 1}}), 1.0000001, {0, 0},
+        {"linear past the end",
+         makeCurve(kCurveLinear, {{1, 1}, {2, 1}}),
+         1.0000001,
+         {0, 0},
          {7, 7}},
         {"linear all zero", makeCurve(kCurveLinear, {{1, 1}, {1, 1}}), 0.0, {0, 0}, {7, 7}},
-        {"two-point bezier", makeCurve(kCurveBezier, {{0, 0}, {2, 2}}), 0.5, {1, 1},
+        {"two-point bezier",
+         makeCurve(kCurveBezier, {{0, 0}, {2, 2}}),
+         0.5,
+         {1, 1},
          {-std::sqrt(0.5), std::sqrt(0.5)}},
         {"quadratic", makeCurve(kCurveBezier, {{0, 0}, {1, 2}, {2, 0}}), 0.5, {1, 1}, {0, 1}},
         // The first two points of the last level coincide: the chord decides.
-        {"chord normal", makeCurve(kCurveBezier, {{0, 0}, {0, 0}, {1, 0}, {1, 0}}), 0.0, {0, 0},
+        {"chord normal",
+         makeCurve(kCurveBezier, {{0, 0}, {0, 0}, {1, 0}, {1, 0}}),
+         0.0,
+         {0, 0},
          {0, 1}},
         {"empty", makeCurve(kCurveEmpty, {{3, 3}}), 0.5, {0, 0}, {7, 7}},
     };
@@ -302,8 +316,7 @@ TEST(Curve2, DistancesAlongTheRun) {
 }
 
 TEST(Curve2, EditingHelpers) {
-    Curve2 run = makeCurve(kCurveLinear,
-                           {{0, 0}, {0.05, 0}, {1, 0}, {1.05, 0}, {1.08, 0}, {3, 0}});
+    Curve2 run = makeCurve(kCurveLinear, {{0, 0}, {0.05, 0}, {1, 0}, {1.05, 0}, {1.08, 0}, {3, 0}});
     EXPECT_EQ(3, run.removeTinySegments());
     ASSERT_EQ(3, run.pointCount());
     expectPoint({0.05, 0}, run.point(0)->position());
@@ -351,8 +364,9 @@ TEST(Curve2, BlockWriteReadWriteGivesTheSameText) {
     arc.setFlags(kAttachedHead | kCurveClosed);
     std::string first = blockText(arc);
     // Blocks under the stream's root are indented by one, their lines by two.
-    EXPECT_EQ(0u, first.find(" begin Curve2\n  type Bezier\n  p 1 0\n  pType ANCHOR\n  "
-                             "pCornerType ROUND\n  pCornerRadius 0.25\n  pPointTightness 0.333333\n"));
+    EXPECT_EQ(0u,
+              first.find(" begin Curve2\n  type Bezier\n  p 1 0\n  pType ANCHOR\n  "
+                         "pCornerType ROUND\n  pCornerRadius 0.25\n  pPointTightness 0.333333\n"));
     EXPECT_NE(std::string::npos,
               first.find("  attachedHead 1\n  attachedTail 0\n  closed 1\n end Curve2\n"));
 

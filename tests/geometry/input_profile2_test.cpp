@@ -231,8 +231,8 @@ TEST(ProfileNormalization, QuadraticsBecomeCubicsAndHandlesAreTyped) {
     EXPECT_EQ(kHandleBroken, runs[0].point(1)->pType);
     EXPECT_EQ(kHandleBroken, runs[3].point(2)->pType);
     int fixed = 0;
-    for (const Curve2& r : runs) fixed += (r.point(1)->pType == kHandleFixed) +
-                                          (r.point(2)->pType == kHandleFixed);
+    for (const Curve2& r : runs)
+        fixed += (r.point(1)->pType == kHandleFixed) + (r.point(2)->pType == kHandleFixed);
     EXPECT_EQ(6, fixed);
     EXPECT_TRUE(circle.shapes[0].isClosed());
 }
@@ -319,8 +319,7 @@ protected:
 };
 
 TEST_F(ObjOutlines, EachFaceBecomesOneClosedLinearRun) {
-    writeTestFile(dir_ / "two.obj",
-                  "v 0 0 5\nv 2 0 5\nv 2 2 5\nv 0 2 5\nf 1 2 3\nf 1 3 4\n");
+    writeTestFile(dir_ / "two.obj", "v 0 0 5\nv 2 0 5\nv 2 2 5\nv 0 2 5\nf 1 2 3\nf 1 3 4\n");
     InputProfile2 profile;
     std::vector<std::string> warnings;
     ASSERT_EQ(0, readProfileFile(profileWith("two.obj"), profile, &warnings));

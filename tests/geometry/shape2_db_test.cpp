@@ -74,19 +74,15 @@ TEST(Shape2DB, LengthUsesOnlyTheListedSegments) {
 TEST(Shape2DB, PointAtFraction) {
     Shape2DB db;
     // Normals stored longer than unit length come back unit length.
-    int loop = addPolyline(db, {{0, 0}, {4, 0}, {4, 4}}, kLoopOpen,
-                           {{0, 2}, {-5, 5}, {-3, 0}});
+    int loop = addPolyline(db, {{0, 0}, {4, 0}, {4, 4}}, kLoopOpen, {{0, 2}, {-5, 5}, {-3, 0}});
     struct Case {
         double fraction;
         Vector2D position;
         Vector2D normal;
     } cases[] = {
-        {-0.5, {0, 0}, {0, 1}},
-        {0.0, {0, 0}, {0, 1}},
-        {0.25, {2, 0}, {}},  // normal set below
-        {0.75, {4, 2}, {}},  // normal set below
-        {1.0, {4, 4}, {-1, 0}},
-        {1.5, {4, 4}, {-1, 0}},
+        {-0.5, {0, 0}, {0, 1}}, {0.0, {0, 0}, {0, 1}},  {0.25, {2, 0}, {}},  // normal set below
+        {0.75, {4, 2}, {}},                                                  // normal set below
+        {1.0, {4, 4}, {-1, 0}}, {1.5, {4, 4}, {-1, 0}},
     };
     // Halfway along a segment the normal is the unit mean of its end normals.
     Vector2D mid1 = 0.5 * Vector2D(0, 2) + 0.5 * Vector2D(-5, 5);
