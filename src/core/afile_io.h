@@ -1,0 +1,61 @@
+// Keyword streams over files on disk. Input is read in chunks; a token or a
+// comment that straddles two chunks reads as if it were whole.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/command_io.h"
+
+class AFile;
+
+class AFileIO : public CommandIO {
+public:
+    explicit AFileIO(CommandEnabler* root, bool createMissing = false);
+    ~AFileIO() override;
+
+    // Opens the file at path for reading (the stream owns it). 0, or -1.
+    int openInput(const char* path);
+    // Reads from a file the caller owns and has opened. 0, or -1 for none.
+    int useInput(AFile* file);
+    // Creates (or empties) the file at path for writing. 0, or -1.
+    int openOutput(const char* path);
+    int useOutput(AFile* file);
+    int openLog(const char* path);
+    int useLog(AFile* file);
+
+    int writeLine() override;
+    int writeBytes(const void* data, int count) override;
+    int writeLogLine() override;
+    bool hasOutput() const override {
+        return output_.file != nullptr && output_.file != inputBinding_.file;
+    }
+    bool isOpen() override { return input_ != nullptr; }
+    long bytePosition() override { return consumed_; }
+    int readBytes(void* buffer, int count) override;
+    long bytesLeft() override;
+
+    // Bytes read from the file per chunk.
+    static constexpr int kChunkSize = 49999;
+
+protected:
+    bool refill() override;
+
+private:
+    struct Binding {
+        AFile* file = nullptr;
+        bool owned = false;
+        void release();
+        void set(AFile* f, bool own);
+    };
+    int writeText(AFile* file, const std::string& text);
+    // Makes the folder of path the document folder.
+    void setFolderOf(const char* path);
+
+    // input_ mirrors inputBinding_.file for the fast isOpen test.
+    AFile* input_ = nullptr;
+    Binding inputBinding_;
+    Binding output_;
+    Binding log_;
+    std::vector<char> chunk_;
+};

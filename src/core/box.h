@@ -1,0 +1,40 @@
+// Axis-aligned bounding boxes.
+//
+// A new box is empty: its minima are +1e20 and its maxima -1e20, so the first
+// point it is extended by becomes both its minimum and its maximum.
+#pragma once
+
+#include <iosfwd>
+
+#include "core/vector.h"
+
+// Six doubles in the order minX, maxX, minY, maxY, minZ, maxZ.
+struct Box3D {
+    double minX = 1e20;
+    double maxX = -1e20;
+    double minY = 1e20;
+    double maxY = -1e20;
+    double minZ = 1e20;
+    double maxZ = -1e20;
+
+    // Grows the box just enough to hold p.
+    void extend(const Vector3D& p) {
+        if (p.x < minX) minX = p.x;
+        if (p.x > maxX) maxX = p.x;
+        if (p.y < minY) minY = p.y;
+        if (p.y > maxY) maxY = p.y;
+        if (p.z < minZ) minZ = p.z;
+        if (p.z > maxZ) maxZ = p.z;
+    }
+};
+
+// A rectangle of four doubles in the order minX, maxX, minY, maxY.
+struct Box2D {
+    double minX = 1e20;
+    double maxX = -1e20;
+    double minY = 1e20;
+    double maxY = -1e20;
+};
+
+std::ostream& operator<<(std::ostream& out, const Box3D& box);
+std::ostream& operator<<(std::ostream& out, const Box2D& box);

@@ -1,0 +1,28 @@
+// Number formatting and scanning in the C locale.
+//
+// Every file the program writes uses "1.5", never "1,5", whatever locale the
+// user runs under. These helpers format and scan with the C locale only,
+// without touching the process-wide locale (other threads may be formatting
+// at the same time).
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+// printf-style formatting in the C locale, without a length limit.
+std::string formatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatCv(const char* format, va_list args);
+// Appends the formatted text to out.
+void appendFormatC(std::string& out, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+void appendFormatCv(std::string& out, const char* format, va_list args);
+
+// Scanning of one whole token, like sscanf's "%lf", "%f", "%d", "%u" and "%lu"
+// with a single conversion: leading blanks are skipped and the longest valid
+// prefix is converted. Each returns true when a number was converted; an
+// integer that does not fit its type is refused rather than wrapped.
+bool scanDoubleC(const char* text, double* out);
+bool scanFloatC(const char* text, float* out);
+bool scanIntC(const char* text, int* out);
+bool scanUnsignedC(const char* text, unsigned* out);
+bool scanUnsignedLongC(const char* text, unsigned long* out);

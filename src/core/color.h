@@ -1,0 +1,92 @@
+// Colours of shading and compositing, and the 8-bit pixels of images.
+//
+// ColorRGBA holds four floats, nominally 0..1, straight (not premultiplied by
+// alpha) unless an operation says otherwise. The compositing operations write
+// their result into the colour beneath. "Renormalise" below means: when the
+// result alpha lies strictly between 0 and 1, divide r, g and b by it, so that
+// a fully transparent or fully opaque result is never divided.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "core/blend_mode.h"
+
+struct ColorRGBA {
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 0.0f;
+
+    ColorRGBA() = default;
+    ColorRGBA(float r, float g, float b, float a) : r(r), g(g), b(b), a(a) {}
+
+    // Bytes r, g, b, a, each times 0.00392157 (so 255 reads just above 1.0).
+    static ColorRGBA fromBytesRGBA(const std::uint8_t bytes[4]);
+    // Each channel times 256, truncated and clamped to 0..255 (1.0 gives 255,
+    // 0.5 gives 128); a NaN channel gives 0.
+    void toBytesRGBA(std::uint8_t bytes[4]) const;
+    // Copies the four channels into another colour.
+    void copy(ColorRGBA& to) const { to = *this; }
+
+    // r, g, b times a, when a is below 1.
+    void premultiply();
+    // r, g, b divided by a, when 0 < a < 1.
+    void unpremultiply();
+    // (1 - t) this + t other, all four channels.
+    ColorRGBA lerp(const ColorRGBA& other, float t) const;
+    // True when some alpha-weighted colour channel differs by tolerance or more.
+    bool differs(const ColorRGBA& other, float tolerance) const;
+
+    // Adds other, weighted by this colour's transparency, to all four
+    // channels (premultiplied colours, front to back).
+    void addUnder(const ColorRGBA& other);
+    // Puts the straight colour other beneath this one; the result is straight.
+    void compositeUnder(const ColorRGBA& other);
+    // Composites this colour onto beneath. With straight set both colours are
+    // straight, otherwise both are premultiplied; with unpremultiplyResult set
+    // the result is renormalised.
+    void compositeOver(ColorRGBA& beneath, bool straight, bool unpremultiplyResult) const;
+
+    // Composites this layer colour onto beneath by the given mode; an unknown
+    // mode composites as Normal.
+    void blendOnto(BlendMode mode, ColorRGBA& beneath) const;
+    void normalOnto(ColorRGBA& beneath) const;
+    void screenOnto(ColorRGBA& beneath) const;
+    void multiplyOnto(ColorRGBA& beneath) const;
+    void overlayOnto(ColorRGBA& beneath) const;
+    void addOnto(ColorRGBA& beneath) const;
+};
+
+std::ostream& operator<<(std::ostream& out, const ColorRGBA& c);
+
+// An 8-bit pixel with alpha first.
+struct PixelARGB {
+    std::uint8_t a = 0;
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+
+    // Turns premultiplied colour bytes into straight ones: unless alpha is 0
+    // or 255, each becomes the integer part of 255 c / a, at most 255.
+    void unpremultiply();
+};
+
+// An 8-bit pixel with alpha last.
+struct PixelRGBA {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    std::uint8_t a = 0;
+
+    // As PixelARGB::unpremultiply.
+    void unpremultiply();
+
+    // Composite this straight pixel onto the straight pixel beneath (image
+    // compositing), leaving beneath straight.
+    void screenOnto(PixelARGB& beneath) const;
+    void multiplyOnto(PixelARGB& beneath) const;
+};
+
+std::ostream& operator<<(std::ostream& out, const PixelARGB& p);
+std::ostream& operator<<(std::ostream& out, const PixelRGBA& p);

@@ -1,0 +1,38 @@
+// Files and folders on disk: existence, creation, moving, copying, listing and deletion.
+//
+// Paths are the program's paths ('/' separators, at most kMaxPathLength characters); a longer
+// path is refused, never shortened. Deletion never follows symbolic links: a link inside a
+// deleted folder is removed itself and what it points to is left alone.
+#pragma once
+
+#include <memory>
+
+#include "core/path_name.h"
+
+// The file or folder exists.
+bool pathExists(const char* path);
+// Creates the folder path + "/" + name, or path itself when name is null. True when it was
+// created; false when it exists already or cannot be made.
+bool createFolder(const char* path, const char* name);
+// Renames or moves a file or folder. The destination text (kPathCapacity bytes) is normalised
+// to '/' separators in place. An existing destination is not replaced. 0, or -1.
+int movePath(const char* from, char* to);
+// Deletes a file or folder tree without asking. Unless permanent is set the items go to the
+// user's trash (the freedesktop trash in the user's data folder); where there is no trash, or
+// the items cannot be moved there, they are deleted for good. True when the item is gone.
+bool deleteWithShell(const char* path, bool permanent);
+// Deletes a file, a link or a folder with everything in it. 0 when nothing is left of it
+// (including when it did not exist), -1 when something could not be deleted.
+int deletePath(const char* path);
+// Deletes everything inside folder but keeps the folder. A folder that cannot be listed is
+// left alone. 0, or -1 when something could not be deleted.
+int deleteFolderContents(const char* folder);
+// The path of the n-th entry (n from 1) of the folder's listing: "." and ".." first, then the
+// other names in byte order. Null when the folder cannot be listed or has fewer entries;
+// found (when given) tells whether the folder could be listed. Entries whose path would be
+// longer than kMaxPathLength are not listed.
+std::unique_ptr<PathName> folderEntryPath(const char* folder, int n, bool* found = nullptr);
+// Copies the file from to to. The copy is written to a temporary file beside to and renamed
+// over it only once every byte is written, so a failed copy leaves no partial file and keeps
+// an earlier file at to. False when from cannot be opened or the copy cannot be made.
+bool copyFile(const char* from, const char* to);

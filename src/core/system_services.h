@@ -1,0 +1,20 @@
+// Small services of the system that many parts of the program share: the warning beep,
+// opening documents and web addresses with their programs, the free physical memory and the
+// program's own file name.
+#pragma once
+
+#include <cstdint>
+
+#include "core/path_name.h"
+
+// Sounds the system's warning beep (through the window hooks).
+void beep();
+// Opens a document path or web address with its associated program (through the window
+// hooks; the engine never starts a program itself). False when it could not be opened.
+bool openDocument(const char* target);
+// The free physical memory in bytes. With remember set the value becomes the baseline; used
+// (when given) receives the baseline minus the current value.
+std::uint64_t availablePhysicalMemory(bool remember, std::int64_t* used = nullptr);
+// The path of the program's executable file. False (and an empty path) when it cannot be
+// found or is longer than kMaxPathLength.
+bool moduleFileName(PathName& out);

@@ -1,0 +1,87 @@
+#include "core/ui_hooks.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<UiHooks*> installedHooks{nullptr};
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, UiHookKind kind) {
+    switch (kind) {
+        case UiHookKind::Alert:
+            return out << "Alert";
+        case UiHookKind::Cursor:
+            return out << "Cursor";
+        case UiHookKind::Beep:
+            return out << "Beep";
+        case UiHookKind::OpenDocument:
+            return out << "OpenDocument";
+    }
+    return out << "UiHookKind(" << static_cast<int>(kind) << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const UiHookCall& call) {
+    out << call.kind;
+    if (call.kind == UiHookKind::Cursor) return out << "(" << call.cursorId << ")";
+    if (call.kind == UiHookKind::Beep) return out;
+    return out << "(\"" << call.text << "\")";
+}
+
+void RecordingUiHooks::record(UiHookCall call) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.push_back(std::move(call));
+}
+
+void RecordingUiHooks::showAlert(const char* text, void* /*owner*/) {
+    record({UiHookKind::Alert, text ? text : "", 0});
+}
+
+void RecordingUiHooks::setCursor(int cursorId) {
+    record({UiHookKind::Cursor, "", cursorId});
+}
+
+void RecordingUiHooks::beep() {
+    record({UiHookKind::Beep, "", 0});
+}
+
+bool RecordingUiHooks::openDocument(const char* target) {
+    record({UiHookKind::OpenDocument, target ? target : "", 0});
+    std::lock_guard<std::mutex> lock(mutex_);
+    return openDocumentResult_;
+}
+
+void RecordingUiHooks::setOpenDocumentResult(bool result) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    openDocumentResult_ = result;
+}
+
+std::vector<UiHookCall> RecordingUiHooks::calls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+}
+
+void RecordingUiHooks::reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.clear();
+    openDocumentResult_ = true;
+}
+
+RecordingUiHooks& defaultUiHooks() {
+    static RecordingUiHooks hooks;
+    return hooks;
+}
+
+UiHooks& uiHooks() {
+    UiHooks* hooks = installedHooks.load(std::memory_order_acquire);
+    return hooks ? *hooks : defaultUiHooks();
+}
+
+void installUiHooks(UiHooks* hooks) {
+    installedHooks.store(hooks, std::memory_order_release);
+}
+
+void showAlert(const char* text, void* owner) {
+    uiHooks().showAlert(text, owner);
+}

@@ -1,0 +1,83 @@
+// Window services that engine code asks of the application.
+//
+// The engine never talks to the window system itself. Where it needs an alert box, a cursor,
+// the warning beep or a document opened with its program, it calls the current UiHooks. The
+// application installs its own implementation at start-up; until then (and in every engine
+// test) a RecordingUiHooks answers as configured and records each call, so engine code runs
+// without a display and tests can check what would have been shown.
+#pragma once
+
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Cursor id that stands for the standard arrow cursor.
+constexpr int kArrowCursor = -1;
+
+class UiHooks {
+public:
+    virtual ~UiHooks() = default;
+
+    // Shows text in the program's alert box (caption "Attention !", one OK button) and returns
+    // once the user has dismissed it. owner is the application's window handle, or null.
+    virtual void showAlert(const char* text, void* owner) = 0;
+    // Sets the mouse cursor to the program's cursor resource of that id, or to the standard
+    // arrow for kArrowCursor.
+    virtual void setCursor(int cursorId) = 0;
+    // Sounds the system's warning beep.
+    virtual void beep() = 0;
+    // Opens a document path or web address with its associated program; false when the system
+    // could not start it.
+    virtual bool openDocument(const char* target) = 0;
+};
+
+enum class UiHookKind { Alert, Cursor, Beep, OpenDocument };
+
+std::ostream& operator<<(std::ostream& out, UiHookKind kind);
+
+// One recorded call: text holds the alert text or the document target, cursorId the cursor.
+struct UiHookCall {
+    UiHookKind kind = UiHookKind::Beep;
+    std::string text;
+    int cursorId = 0;
+
+    bool operator==(const UiHookCall& other) const {
+        return kind == other.kind && text == other.text && cursorId == other.cursorId;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const UiHookCall& call);
+
+// The default hooks: nothing is shown; every call is recorded in order. openDocument answers
+// with the configured result (true unless set otherwise). Safe to call from any thread.
+class RecordingUiHooks : public UiHooks {
+public:
+    void showAlert(const char* text, void* owner) override;
+    void setCursor(int cursorId) override;
+    void beep() override;
+    bool openDocument(const char* target) override;
+
+    void setOpenDocumentResult(bool result);
+    std::vector<UiHookCall> calls() const;
+    // Forgets the recorded calls and restores the default answers.
+    void reset();
+
+private:
+    void record(UiHookCall call);
+
+    mutable std::mutex mutex_;
+    std::vector<UiHookCall> calls_;
+    bool openDocumentResult_ = true;
+};
+
+// The hooks engine code calls: the installed ones, else the default recording hooks.
+UiHooks& uiHooks();
+// Installs the application's hooks (not owned; they must outlive every call). Null puts the
+// default hooks back.
+void installUiHooks(UiHooks* hooks);
+// The default hooks, for tests to configure and inspect.
+RecordingUiHooks& defaultUiHooks();
+
+// Shows text in the program's alert box through the current hooks.
+void showAlert(const char* text, void* owner = nullptr);

@@ -1,0 +1,101 @@
+// Plain vector values of all 2D and 3D work.
+//
+// Vector2D and Vector3D hold doubles for geometry; Vector3F holds floats for
+// vertex data handed to drawing. They are copied freely and start at zero.
+#pragma once
+
+#include <cmath>
+#include <iosfwd>
+
+struct Vector2D {
+    double x = 0.0;
+    double y = 0.0;
+
+    Vector2D() = default;
+    Vector2D(double x, double y) : x(x), y(y) {}
+
+    // The Euclidean length; 0 when the squared length is not positive
+    // (which also covers a NaN coordinate).
+    double length() const {
+        double square = x * x + y * y;
+        return square > 0.0 ? std::sqrt(square) : 0.0;
+    }
+};
+
+struct Vector3D {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+
+    Vector3D() = default;
+    Vector3D(double x, double y, double z) : x(x), y(y), z(z) {}
+};
+
+struct Vector3F {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    Vector3F() = default;
+    Vector3F(float x, float y, float z) : x(x), y(y), z(z) {}
+};
+
+std::ostream& operator<<(std::ostream& out, const Vector2D& v);
+std::ostream& operator<<(std::ostream& out, const Vector3D& v);
+std::ostream& operator<<(std::ostream& out, const Vector3F& v);
+
+// out = v / |v|; out = v when the length is 0 (a zero vector has no direction,
+// so callers that need one check the length). out may be v itself.
+void normalize2D(Vector2D& out, const Vector2D& v);
+
+// As normalize2D for three components. When length is given it receives |v|
+// (0 when the squared length is not positive).
+void normalize3D(Vector3D& out, const Vector3D& v, double* length = nullptr);
+
+// Sum of the squared coordinate differences of two points.
+double squaredDistance3D(const Vector3D& a, const Vector3D& b);
+
+// Arithmetic shared by the geometry code.
+inline Vector2D operator+(const Vector2D& a, const Vector2D& b) { return {a.x + b.x, a.y + b.y}; }
+inline Vector2D operator-(const Vector2D& a, const Vector2D& b) { return {a.x - b.x, a.y - b.y}; }
+inline Vector2D operator*(double k, const Vector2D& v) { return {k * v.x, k * v.y}; }
+inline Vector2D operator*(const Vector2D& v, double k) { return {k * v.x, k * v.y}; }
+inline double dot2D(const Vector2D& a, const Vector2D& b) { return a.x * b.x + a.y * b.y; }
+// The z component of the 3D cross product: positive when b turns
+// counter-clockwise from a.
+inline double cross2D(const Vector2D& a, const Vector2D& b) { return a.x * b.y - a.y * b.x; }
+
+inline Vector3D operator+(const Vector3D& a, const Vector3D& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vector3D operator-(const Vector3D& a, const Vector3D& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vector3D operator-(const Vector3D& v) { return {-v.x, -v.y, -v.z}; }
+inline Vector3D operator*(double k, const Vector3D& v) { return {k * v.x, k * v.y, k * v.z}; }
+inline Vector3D operator*(const Vector3D& v, double k) { return {k * v.x, k * v.y, k * v.z}; }
+inline double dot3D(const Vector3D& a, const Vector3D& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vector3D cross3D(const Vector3D& a, const Vector3D& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+inline Vector3F operator+(const Vector3F& a, const Vector3F& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vector3F operator-(const Vector3F& a, const Vector3F& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vector3F operator*(float k, const Vector3F& v) { return {k * v.x, k * v.y, k * v.z}; }
+inline float dot3F(const Vector3F& a, const Vector3F& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vector3F cross3F(const Vector3F& a, const Vector3F& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+// Exact conversions between the double and float forms.
+inline Vector3F toVector3F(const Vector3D& v) {
+    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
+}
+inline Vector3D toVector3D(const Vector3F& v) { return {v.x, v.y, v.z}; }

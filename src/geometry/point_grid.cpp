@@ -1,0 +1,70 @@
+#include "geometry/point_grid.h"
+
+#include <algorithm>
+
+namespace {
+
+int clampInt(double v, int hi) {
+    if (!(v >= 0.0)) return 0;  // also NaN
+    if (v >= hi) return hi;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+int PointGrid::cellOf(const Vector2D& p) const {
+    int cx = clampInt(scaleX_ * (p.x - minX_), columns_ - 1);
+    int cy = clampInt(scaleY_ * (p.y - minY_), rows_ - 1);
+    return cx + cy * columns_;
+}
+
+int PointGrid::build(const GrowArray<Vector2D>& points, int columns, int rows) {
+    columns_ = std::max(columns, 1);
+    rows_ = std::max(rows, 1);
+    minX_ = minY_ = 1e20;
+    maxX_ = maxY_ = -1e20;
+    for (const Vector2D& p : points) {
+        minX_ = std::min(minX_, p.x);
+        maxX_ = std::max(maxX_, p.x);
+        minY_ = std::min(minY_, p.y);
+        maxY_ = std::max(maxY_, p.y);
+    }
+    scaleX_ = minX_ < maxX_ ? (columns_ - 0.001) / (maxX_ - minX_) : 0.0;
+    scaleY_ = minY_ < maxY_ ? (rows_ - 0.001) / (maxY_ - minY_) : 0.0;
+
+    int cellCount = columns_ * rows_;
+    cells_.count = 0;
+    cells_.setCapacity(cellCount);
+    for (int i = 0; i < cellCount; ++i) cells_.append(Cell());
+    for (const Vector2D& p : points) ++cells_.data[cellOf(p)].count;
+    int next = 0;
+    for (Cell& cell : cells_) {
+        cell.first = cell.count > 0 ? next : -1;
+        next += cell.count;
+        cell.count = 0;
+    }
+    pointIndices_.count = 0;
+    pointIndices_.setCapacity(points.count);
+    pointIndices_.count = points.count;
+    for (int i = 0; i < points.count; ++i) {
+        Cell& cell = cells_.data[cellOf(points.data[i])];
+        pointIndices_.data[cell.first + cell.count++] = i;
+    }
+    return 0;
+}
+
+int PointGrid::query(double x0, double x1, double y0, double y1, GrowArray<int>& out) const {
+    out.count = 0;
+    if (cells_.count == 0) return -1;
+    int c0 = clampInt((x0 - minX_) * scaleX_, columns_ - 1);
+    int c1 = clampInt(std::max((x1 - minX_) * scaleX_, static_cast<double>(c0)), columns_ - 1);
+    int r0 = clampInt((y0 - minY_) * scaleY_, rows_ - 1);
+    int r1 = clampInt(std::max((y1 - minY_) * scaleY_, static_cast<double>(r0)), rows_ - 1);
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            const Cell& cell = cells_.data[c + r * columns_];
+            for (int k = 0; k < cell.count; ++k) out.append(pointIndices_.data[cell.first + k]);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,91 @@
+// A node's placement relative to its parent: a pivot (origin), a
+// translation, rotation angles in degrees, scale factors, the order in which
+// translate, rotate and scale apply ("trs" by default: scale and rotate about
+// the origin, then translate) and the order of the axis rotations ("xyz").
+//
+// The components and the matrix are two views of one placement, each with a
+// staleness flag: setting a component marks the matrix stale, setting the
+// matrix marks the components stale, and each getter brings its side up to
+// date first. The origin is never derived from the matrix.
+#pragma once
+
+#include <iosfwd>
+
+#include "core/matrix4x4.h"
+#include "core/vector.h"
+
+class Transform {
+public:
+    explicit Transform(const char* order = "trs", const char* rotationOrder = "xyz");
+
+    // Origin, translate and rotate zero, scale one; the matrix is rebuilt on
+    // its next use.
+    void reset();
+
+    const Vector3D& origin() const;
+    const Vector3D& translate() const;
+    const Vector3D& rotate() const;
+    const Vector3D& scale() const;
+    void setOrigin(const Vector3D& value);
+    void setTranslate(const Vector3D& value);
+    void setRotate(const Vector3D& value);
+    void setScale(const Vector3D& value);
+
+    // Three letters of t, r and s (either case), applied first to last.
+    void setOrder(const char* order);
+    const char* order() const { return order_; }
+    // Three letters of x, y and z.
+    void setRotationOrder(const char* order);
+    const char* rotationOrder() const { return rotationOrder_; }
+
+    const Matrix4x4& matrix() const;
+    void setMatrix(const Matrix4x4& matrix);
+    // Recomputes translate, rotate and scale from the matrix when stale.
+    void updateComponents() const;
+
+    // The rotation of the rotate angles alone, in the order "xyz".
+    void rotationMatrix(Matrix4x4& out) const;
+
+    // Sets the components from a matrix around the given pivot: translate is
+    // the matrix's translation less the pivot, scale the axis lengths (a zero
+    // axis becomes its unit axis with scale 1), rotate the Euler angles of the
+    // normalised axes in the given rotation order.
+    void decompose(const Matrix4x4& matrix, const Vector3D& pivot, const char* order,
+                   const char* rotationOrder);
+
+    // Blends origin, translate, rotate and scale towards other by factor.
+    // With shortestPath, each angle pair is first brought within 180 degrees
+    // of each other. out gets the orders "trs" and "xyz".
+    void interpolate(Transform& out, const Transform& other, double factor,
+                     bool shortestPath) const;
+
+    // True when every compared component differs by at most tolerance; the
+    // origin only when compareOrigin is set; the order texts never.
+    bool nearlyEquals(const Transform& other, bool compareOrigin, double tolerance) const;
+    bool equals(const Transform& other) const { return nearlyEquals(other, true, 0.0); }
+
+    // Sets out's rotation so that its -z axis points from this placement to
+    // other's; with setScale its scale becomes the distance between them.
+    void aimAt(Transform& out, const Transform& other, bool originRelative, bool setScale) const;
+    // Sets out to a frame whose z axis points from other's position to this
+    // one's.
+    void facingFrom(Transform& out, const Transform& other) const;
+
+private:
+    void buildMatrix() const;
+    // The matrix of one letter of the order about the pivot; false for a
+    // letter that is not t, r or s.
+    bool stepMatrix(char letter, const Vector3D& pivot, Matrix4x4& step) const;
+
+    Vector3D origin_;
+    mutable Vector3D translate_;
+    mutable Vector3D rotate_;
+    mutable Vector3D scale_{1.0, 1.0, 1.0};
+    mutable bool componentsStale_ = false;
+    mutable Matrix4x4 matrix_;
+    mutable bool matrixStale_ = true;
+    char order_[4];
+    char rotationOrder_[4];
+};
+
+std::ostream& operator<<(std::ostream& out, const Transform& t);

@@ -1,0 +1,595 @@
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/afile.h"
+#include "core/afile_io.h"
+#include "core/command_enabler.h"
+#include "core/mem_cmd_io.h"
+#include "core/strings_io.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+// A small tree of persistent classes that uses every kind of value the
+// format has: a root holding leaves, one of them in an indexed slot.
+class TestLeaf : public CommandEnabler {
+public:
+    const char* className() const override { return "TestLeaf"; }
+    const KeywordTable& commandTable() const override { return keywords(); }
+    static const KeywordTable& keywords();
+
+    int writeCommands(CommandIO& io) override {
+        io.writeFormatted("real %f\n", real);
+        io.writeFormatted("short %g\n", shortReal);
+        io.writeFormatted("count %d\n", count);
+        io.writeFormatted("stamp %u\n", stamp);
+        io.writeFormatted("big %lu\n", big);
+        io.writeFormatted("vis \"%s\"\n", visible ? "on" : "off");
+        io.writeFormatted("name \"%s\"\n", escapeQuotes(name.c_str()).c_str());
+        io.writeFormatted("kind %s\n", kind.c_str());
+        io.writeFormatted("position %g %g %g\n", position[0], position[1], position[2]);
+        io.formatLine("matrix");
+        for (double m : matrix) io.appendLine(" %g", m);
+        io.appendLine("\n");
+        io.writeFormatted("color %f %f %f %f\n", color[0], color[1], color[2], color[3]);
+        if (!hex.empty()) {
+            io.writeFormatted("hexData\n");
+            io.writeFormatted("%d\n", static_cast<int>(hex.size()) * 2);
+            io.formatHex(hex.data(), static_cast<int>(hex.size()));
+            io.writeLine();
+        }
+        if (!raw.empty()) {
+            io.writeFormatted("rawData\n");
+            io.writeFormatted("%d\n", static_cast<int>(raw.size()));
+            io.writeBytes(raw.data(), static_cast<int>(raw.size()));
+        }
+        return 0;
+    }
+
+    double real = 0, shortReal = 0;
+    int count = 0;
+    unsigned stamp = 0;
+    unsigned long big = 0;
+    int visible = 0;
+    std::string name, kind = "none";
+    double position[3] = {0, 0, 0};
+    double matrix[16] = {};
+    float color[4] = {};
+    std::string hex, raw;
+
+private:
+    int readReal(CommandIO& io) { return io.readDouble(&real); }
+    int readShort(CommandIO& io) { return io.readDouble(&shortReal); }
+    int readCount(CommandIO& io) { return io.readInt(&count); }
+    int readStamp(CommandIO& io) { return io.readUnsigned(&stamp); }
+    int readBig(CommandIO& io) { return io.readUnsignedLong(&big); }
+    int readVis(CommandIO& io) { return io.readSwitch(&visible); }
+    int readName(CommandIO& io) { return io.readToken(name); }
+    int readKind(CommandIO& io) { return io.readToken(kind); }
+    int readPosition(CommandIO& io) { return io.readVector3(position); }
+    int readMatrix(CommandIO& io) { return io.readMatrix(matrix); }
+    int readColor(CommandIO& io) { return io.readFloats(color, 4); }
+    int readHex(CommandIO& io) {
+        int digits = 0;
+        if (io.readInt(&digits) != 0 || digits < 0 || digits % 2 != 0) return -1;
+        std::string text;
+        if (io.readToken(text) != 0 || static_cast<int>(text.size()) != digits) return -1;
+        hex.clear();
+        for (int i = 0; i < digits; i += 2)
+            hex += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+        return 0;
+    }
+    int readRaw(CommandIO& io) {
+        int n = 0;
+        if (io.readInt(&n) != 0 || n < 0 || n > io.bytesLeft()) return -1;
+        raw.assign(static_cast<size_t>(n), '\0');
+        return io.readBytes(&raw[0], n);
+    }
+};
+
+const KeywordTable& TestLeaf::keywords() {
+    static const KeywordTable table({
+        {"real", keywordHandler<TestLeaf, &TestLeaf::readReal>},
+        {"short", keywordHandler<TestLeaf, &TestLeaf::readShort>},
+        {"count", keywordHandler<TestLeaf, &TestLeaf::readCount>},
+        {"stamp", keywordHandler<TestLeaf, &TestLeaf::readStamp>},
+        {"big", keywordHandler<TestLeaf, &TestLeaf::readBig>},
+        {"vis", keywordHandler<TestLeaf, &TestLeaf::readVis>},
+        {"name", keywordHandler<TestLeaf, &TestLeaf::readName>},
+        {"kind", keywordHandler<TestLeaf, &TestLeaf::readKind>},
+        {"position", keywordHandler<TestLeaf, &TestLeaf::readPosition>},
+        {"matrix", keywordHandler<TestLeaf, &TestLeaf::readMatrix>},
+        {"color", keywordHandler<TestLeaf, &TestLeaf::readColor>},
+        {"hexData", keywordHandler<TestLeaf, &TestLeaf::readHex>},
+        {"rawData", keywordHandler<TestLeaf, &TestLeaf::readRaw>},
+        {"begin", refuseBlockHandler},
+        {"end", endBlockHandler},
+    });
+    return table;
+}
+
+class TestSlot : public TestLeaf {
+public:
+    const char* className() const override { return "TestSlot"; }
+};
+
+class TestRoot : public CommandEnabler {
+public:
+    const char* className() const override { return "TestRoot"; }
+    const KeywordTable& commandTable() const override { return keywords(); }
+    static const KeywordTable& keywords();
+
+    int writeCommands(CommandIO& io) override {
+        io.writeFormatted("title \"%s\"\n", escapeQuotes(title.c_str()).c_str());
+        for (auto& leaf : leaves) leaf->writeBlock(io);
+        if (slot) slot->writeIndexedBlock(io, 3);
+        return 0;
+    }
+
+    std::string title;
+    std::vector<std::unique_ptr<TestLeaf>> leaves;
+    std::unique_ptr<TestSlot> slot;
+
+private:
+    int readTitle(CommandIO& io) { return io.readToken(title); }
+    // Leaves are plain blocks; the slot is an indexed block with its index
+    // after the class name.
+    int readBegin(CommandIO& io) {
+        std::string name;
+        if (io.readToken(name) != 0) return -1;
+        if (name == "TestLeaf") {
+            leaves.push_back(std::make_unique<TestLeaf>());
+            io.pushObject(leaves.back().get());
+            return 0;
+        }
+        int index = 0;
+        if (name != "TestSlot" || io.readInt(&index) != 0 || index != 3) return -1;
+        slot = std::make_unique<TestSlot>();
+        io.pushObject(slot.get());
+        return 0;
+    }
+};
+
+const KeywordTable& TestRoot::keywords() {
+    static const KeywordTable table({
+        {"title", keywordHandler<TestRoot, &TestRoot::readTitle>},
+        {"begin", keywordHandler<TestRoot, &TestRoot::readBegin>},
+    });
+    return table;
+}
+
+std::unique_ptr<TestRoot> makeTree() {
+    auto root = std::make_unique<TestRoot>();
+    root->title = "A \"quoted\" title with a back\\slash and a trailing one\\";
+    for (int i = 0; i < 2; ++i) {
+        auto leaf = std::make_unique<TestLeaf>();
+        leaf->real = 1.5 + i;
+        leaf->shortReal = 0.125;
+        leaf->count = -42 + i;
+        leaf->stamp = 4000000000u;
+        leaf->big = 123456789ul;
+        leaf->visible = i;
+        leaf->name = i == 0 ? "plain" : "two\nlines and # not a comment";
+        leaf->kind = "word#hash";
+        leaf->position[0] = -1;
+        leaf->position[1] = 2.5;
+        leaf->position[2] = 1e-7;
+        for (int m = 0; m < 16; ++m) leaf->matrix[m] = m * 0.25;
+        leaf->color[0] = 0.25f;
+        leaf->color[3] = 1;
+        leaf->hex = std::string("\x00\x01\xfe\xff", 4);
+        leaf->raw = std::string("raw\n\0bytes \"x\"\r\n", 17);
+        root->leaves.push_back(std::move(leaf));
+    }
+    root->slot = std::make_unique<TestSlot>();
+    root->slot->name = "";
+    return root;
+}
+
+int readAll(CommandIO& io) {
+    int status = 0;
+    while (io.isOpen() && (status = io.readNextCommand()) == 0) {
+    }
+    return status;
+}
+
+MemoryBlock blockOf(const std::string& text) {
+    MemoryBlock block;
+    block.resize(text.size());
+    if (!text.empty()) std::memcpy(block.data(), text.data(), text.size());
+    return block;
+}
+
+std::string memText(const MemoryBlock& block) { return std::string(block.data(), block.size()); }
+
+std::string writeToMemory(CommandEnabler& root) {
+    MemoryBlock block(16);
+    MemCmdIO io(&root);
+    io.setOutput(&block, 0);
+    root.writeCommands(io);
+    io.finishOutput();
+    return memText(block);
+}
+
+std::string writeToFile(CommandEnabler& root, const std::string& path) {
+    {
+        AFileIO io(&root);
+        EXPECT_EQ(0, io.openOutput(path.c_str()));
+        root.writeCommands(io);
+        EXPECT_FALSE(io.writeFailed());
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+
+class KeywordStream : public ::testing::Test {
+protected:
+    TempFolder dir_;
+};
+
+TEST_F(KeywordStream, FileRoundTripIsByteIdentical) {
+    auto tree = makeTree();
+    std::string first = writeToFile(*tree, (dir_ / "a.txt"));
+    EXPECT_NE(std::string::npos, first.find(" begin TestLeaf\n  real 1.500000\n"));
+    EXPECT_NE(std::string::npos, first.find(" begin TestSlot 3\n"));
+
+    TestRoot copy;
+    AFileIO in(&copy);
+    ASSERT_EQ(0, in.openInput((dir_ / "a.txt").c_str()));
+    EXPECT_EQ(0, readAll(in)) << commandMessage();
+    ASSERT_EQ(2u, copy.leaves.size());
+    EXPECT_EQ(tree->title, copy.title);
+    EXPECT_EQ("two\nlines and # not a comment", copy.leaves[1]->name);
+    EXPECT_EQ(tree->leaves[1]->raw, copy.leaves[1]->raw);
+    EXPECT_EQ(tree->leaves[0]->hex, copy.leaves[0]->hex);
+    EXPECT_EQ(4000000000u, copy.leaves[0]->stamp);
+    EXPECT_EQ(1, copy.leaves[1]->visible);
+    ASSERT_TRUE(copy.slot);
+    EXPECT_EQ(first, writeToFile(copy, (dir_ / "b.txt")));
+}
+
+TEST_F(KeywordStream, MemoryRoundTripIsByteIdentical) {
+    auto tree = makeTree();
+    std::string first = writeToMemory(*tree);
+    // Every line is followed by an empty one, and the end marker closes it.
+    EXPECT_EQ(0u, first.find(" title "));
+    EXPECT_NE(std::string::npos, first.find("\n\n **EndOfStream**\n"));
+
+    MemoryBlock block = blockOf(first);
+    TestRoot copy;
+    MemCmdIO in(&copy);
+    in.setInput(&block, 0);
+    EXPECT_EQ(-3, readAll(in)) << commandMessage();
+    ASSERT_EQ(2u, copy.leaves.size());
+    EXPECT_EQ(tree->leaves[1]->name, copy.leaves[1]->name);
+    EXPECT_EQ(tree->leaves[1]->raw, copy.leaves[1]->raw);
+    EXPECT_EQ(first, writeToMemory(copy));
+}
+
+TEST_F(KeywordStream, CrlfLineEndsReadLikeLf) {
+    auto tree = makeTree();
+    tree->leaves[1]->raw.clear();  // raw payloads are bytes, not lines
+    tree->leaves[0]->raw.clear();
+    tree->leaves[1]->name = "one line";
+    std::string text = writeToFile(*tree, (dir_ / "lf.txt"));
+    std::string crlf;
+    for (char c : text) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    writeTestFile((dir_ / "crlf.txt"), crlf);
+    TestRoot copy;
+    AFileIO in(&copy);
+    ASSERT_EQ(0, in.openInput((dir_ / "crlf.txt").c_str()));
+    EXPECT_EQ(0, readAll(in)) << commandMessage();
+    EXPECT_EQ(text, writeToFile(copy, (dir_ / "again.txt")));
+}
+
+TEST_F(KeywordStream, TokenStraddlingAChunkBoundaryReadsWhole) {
+    for (int shift : {-3, -1, 0, 1, 5}) {
+        SCOPED_TRACE(shift);
+        // Padding of comments and blanks puts the quoted name and the
+        // following plain token across the end of the first chunk.
+        std::string text = "begin TestLeaf\n";
+        int pad = AFileIO::kChunkSize - static_cast<int>(text.size()) - 8 + shift;
+        text += "# " + std::string(static_cast<size_t>(pad - 3), 'c') + "\n";
+        text += "name \"across the boundary\" kind straddler\nend TestLeaf\n";
+        writeTestFile((dir_ / "big.txt"), text);
+        TestRoot root;
+        AFileIO in(&root);
+        ASSERT_EQ(0, in.openInput((dir_ / "big.txt").c_str()));
+        EXPECT_EQ(0, readAll(in)) << commandMessage();
+        ASSERT_EQ(1u, root.leaves.size());
+        EXPECT_EQ("across the boundary", root.leaves[0]->name);
+        EXPECT_EQ("straddler", root.leaves[0]->kind);
+    }
+}
+
+TEST(KeywordTokens, CommentsQuotesAndBlanks) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> tokens;
+    } cases[] = {
+        {"a b # comment c\nd", {"a", "b", "d"}},
+        {"x#y #z\n", {"x#y"}},
+        {"\t a \r\n\r\n  b  ", {"a", "b"}},
+        {"\"say \\\"hi\\\"\" \"\"", {"say \"hi\"", ""}},
+        {"\"a\\b\" \"c\\\\\"", {"a\\b", "c\\"}},
+        {"\"one\"two", {"one", "two"}},
+        {"\"# not a comment\"", {"# not a comment"}},
+        {"plain\"quote", {"plain\"quote"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MemoryBlock block = blockOf(c.text);
+        TestRoot root;
+        MemCmdIO io(&root);
+        io.setInput(&block, 0);
+        std::vector<std::string> tokens;
+        std::string token;
+        while (io.readToken(token) == 0) tokens.push_back(token);
+        EXPECT_EQ(c.tokens, tokens);
+    }
+}
+
+TEST(KeywordTokens, LongTokensAreCutForFixedBuffers) {
+    std::string text(300, 'k');
+    MemoryBlock block = blockOf(text);
+    TestRoot root;
+    MemCmdIO io(&root);
+    io.setInput(&block, 0);
+    char buffer[256];
+    ASSERT_EQ(0, io.readToken(buffer, sizeof buffer));
+    EXPECT_EQ(std::string(255, 'k'), buffer);
+}
+
+TEST(EscapeQuotes, ReadsBackExactly) {
+    const char* texts[] = {"", "plain", "a \"b\" c", "ends\\", "ends\\\\", "\\\"", "\\\\\"x",
+                           "C:\\dir\\file", "\""};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::string line = "\"" + escapeQuotes(text) + "\"";
+        MemoryBlock block = blockOf(line);
+        TestRoot root;
+        MemCmdIO io(&root);
+        io.setInput(&block, 0);
+        std::string token;
+        ASSERT_EQ(0, io.readToken(token));
+        EXPECT_EQ(text, token);
+    }
+    // Long texts are kept whole.
+    std::string longText(300, 'q');
+    longText[150] = '"';
+    EXPECT_EQ(301u, escapeQuotes(longText.c_str()).size());
+}
+
+// Reads text through a memory stream with a TestLeaf on top of the stack.
+int readLeafCommands(const std::string& text, TestLeaf& leaf) {
+    MemoryBlock block = blockOf(text);
+    TestRoot root;
+    MemCmdIO io(&root);
+    io.setInput(&block, 0);
+    io.pushObject(&leaf);
+    return io.readNextCommand();
+}
+
+TEST(KeywordDispatch, UnknownTokensAreSkippedUpToALimit) {
+    std::string unknown;
+    for (int i = 1; i <= 99; ++i) unknown += "junk" + std::to_string(i) + " ";
+    TestLeaf leaf;
+    EXPECT_EQ(0, readLeafCommands(unknown + "count 7", leaf));
+    EXPECT_EQ(7, leaf.count);
+    EXPECT_STREQ("Warning: Recovering from scene data error for command <<junk1>> for class "
+                 "<<TestLeaf>> at byte 6.",
+                 commandMessage());
+
+    EXPECT_EQ(-1, readLeafCommands(unknown + "junk100 count 8", leaf));
+    EXPECT_EQ(7, leaf.count);
+    EXPECT_EQ(0, std::strncmp("Scene error: unknown command <<junk100>> for class <<TestLeaf>> at "
+                              "byte ",
+                              commandMessage(), 72))
+        << commandMessage();
+}
+
+TEST(KeywordDispatch, ErrorsAndEndOfStream) {
+    TestLeaf leaf;
+    EXPECT_EQ(-1, readLeafCommands("count seven", leaf));
+    EXPECT_EQ(0, std::strncmp("Error processing scene command <<count>> for class <<TestLeaf>>",
+                              commandMessage(), 62))
+        << commandMessage();
+
+    EXPECT_EQ(-1, readLeafCommands("end OtherClass", leaf));
+    EXPECT_EQ(0, std::strncmp("Error processing scene command <<end>>", commandMessage(), 38));
+
+    EXPECT_EQ(-3, readLeafCommands("**EndOfStream** count 9", leaf));
+    EXPECT_EQ(0, readLeafCommands("", leaf));
+}
+
+TEST(KeywordDispatch, EmptyObjectStackIsReported) {
+    std::string text = "end TestLeaf\nend TestRoot\ncount 1";
+    MemoryBlock block = blockOf(text);
+    TestLeaf leaf;
+    MemCmdIO io(&leaf);
+    io.setInput(&block, 0);
+    EXPECT_EQ(0, io.readNextCommand());
+    EXPECT_EQ(0, io.depth());
+    EXPECT_EQ(-1, io.readNextCommand());
+    EXPECT_STREQ("Error processing command stack while loading scene.", commandMessage());
+}
+
+class FailingWriter : public TestLeaf {
+public:
+    int writeCommands(CommandIO& io) override {
+        io.writeFormatted("count 1\n");
+        return -1;
+    }
+};
+
+TEST(KeywordDispatch, BlockIsClosedEvenWhenWritingFails) {
+    FailingWriter leaf;
+    TestRoot root;
+    MemoryBlock block;
+    MemCmdIO io(&root);
+    io.setOutput(&block, 0);
+    EXPECT_EQ(-1, leaf.writeBlock(io));
+    EXPECT_EQ(" begin TestLeaf\n\n  count 1\n\n end TestLeaf\n\n",
+              std::string(block.data(), static_cast<size_t>(io.outputOffset())));
+    EXPECT_EQ(1, io.depth());
+}
+
+// A second class adopts the idiom: its table extends its base's table.
+class TestLeafPlus : public TestLeaf {
+public:
+    const char* className() const override { return "TestLeafPlus"; }
+    const KeywordTable& commandTable() const override { return keywords(); }
+    static const KeywordTable& keywords() {
+        static const KeywordTable table(TestLeaf::keywords(), {
+            {"extra", keywordHandler<TestLeafPlus, &TestLeafPlus::readExtra>},
+        });
+        return table;
+    }
+    int extra = 0;
+
+private:
+    int readExtra(CommandIO& io) { return io.readInt(&extra); }
+};
+
+TEST(KeywordRegistry, TablesAreBuiltOnceAndOnlyRead) {
+    const KeywordTable& table = TestLeafPlus::keywords();
+    int entries = table.count();
+    EXPECT_EQ(TestLeaf::keywords().count() + 1, entries);
+    EXPECT_EQ(&table, &TestLeafPlus().commandTable());
+
+    TestLeafPlus leaf;
+    EXPECT_EQ(0, readLeafCommands("nothing here extra 5", leaf));
+    EXPECT_EQ(0, readLeafCommands("count 3", leaf));
+    EXPECT_EQ(5, leaf.extra);
+    EXPECT_EQ(3, leaf.count);
+    EXPECT_EQ(entries, table.count());
+    EXPECT_EQ(nullptr, table.find("nothing"));
+    EXPECT_EQ(nullptr, table.find("Extra"));
+}
+
+TEST(MemCmdIO, GrowsAndFinishes) {
+    TestRoot root;
+    MemoryBlock block(10);
+    MemCmdIO io(&root);
+    io.setOutput(&block, 0);
+    io.formatLine("%s", std::string(25, 'x').c_str());  // 1 + 25 + 1 bytes, one kept free
+    io.writeLine();
+    EXPECT_EQ(30u, block.size());
+    io.finishOutput();
+    EXPECT_EQ(static_cast<size_t>(io.outputOffset()) + 1, block.size());
+
+    MemCmdIO in(&root);
+    in.setInput(&block, 0);
+    char a[64], b[64];
+    EXPECT_EQ(0, in.peekToken(a, sizeof a));
+    EXPECT_EQ(0, in.readToken(b, sizeof b));
+    EXPECT_STREQ(a, b);
+    EXPECT_EQ(-3, in.peekToken(a, sizeof a));
+    EXPECT_EQ(-3, in.readToken(b, sizeof b));
+    EXPECT_FALSE(in.isOpen());
+}
+
+TEST(MemCmdIO, EmptyOutputBlockStillGrows) {
+    TestRoot root;
+    MemoryBlock block;
+    MemCmdIO io(&root);
+    io.setOutput(&block, 0);
+    EXPECT_EQ(0, io.writeFormatted("keyword 1\n"));
+    EXPECT_EQ(" keyword 1\n\n", std::string(block.data(), 12));
+}
+
+TEST(MemCmdIO, PayloadCountsAreCheckedAgainstTheData) {
+    std::string text = " rawData\n\n 4\n\nab";
+    MemoryBlock block = blockOf(text);
+    TestLeaf leaf;
+    MemCmdIO io(&leaf);
+    io.setInput(&block, 0);
+    EXPECT_EQ(-1, io.readNextCommand());
+
+    MemCmdIO negative(&leaf);
+    char buffer[4];
+    negative.setInput(&block, 0);
+    EXPECT_EQ(-1, negative.readBytes(buffer, -1));
+}
+
+TEST(StringsIO, ReadsCompiledLinesAndWritesCSource) {
+    const char* nullFirst[] = {nullptr};
+    TestRoot root;
+    StringsIO io(&root);
+    EXPECT_EQ(-1, io.setInput(nullFirst));
+
+    const char* emptyFirst[] = {"", "title \"never\""};
+    EXPECT_EQ(0, io.setInput(emptyFirst));
+    char token[64];
+    EXPECT_EQ(-3, io.readToken(token, sizeof token));
+
+    const char* lines[] = {" title \"Built \\\"in\\\"\"", " begin TestLeaf", "  count 3",
+                           " end TestLeaf", ""};
+    StringsIO in(&root);
+    ASSERT_EQ(0, in.setInput(lines));
+    while (in.isOpen() && in.readNextCommand() == 0) {
+    }
+    EXPECT_EQ("Built \"in\"", root.title);
+    ASSERT_EQ(1u, root.leaves.size());
+    EXPECT_EQ(3, root.leaves[0]->count);
+
+    EXPECT_EQ("name \\\"a\\\\b\\\"", toCStringLiteral("name \"a\\b\"\nrest"));
+}
+
+TEST_F(KeywordStream, NumbersIgnoreTheUsersLocale) {
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    std::string saved = previous ? previous : "C";
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        FAIL() << "the de_DE.UTF-8 locale is missing; tools/setup.sh installs it";
+    TestLeaf leaf;
+    leaf.real = 1.5;
+    leaf.shortReal = 0.25;
+    TestRoot root;
+    MemoryBlock block;
+    MemCmdIO io(&root);
+    io.setOutput(&block, 0);
+    leaf.writeCommands(io);
+    std::string text(block.data(), static_cast<size_t>(io.outputOffset()));
+    TestLeaf copy;
+    int status = readLeafCommands(text, copy);
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_NE(std::string::npos, text.find(" real 1.500000\n"));
+    EXPECT_NE(std::string::npos, text.find(" short 0.25\n"));
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(1.5, copy.real);
+}
+
+// A file on a full disk: every write stores only part of its bytes.
+class FullDiskFile : public AFile {
+public:
+    using AFile::AFile;
+    int write(const void*, int n) override { return n > 1 ? n / 2 : 0; }
+};
+
+TEST_F(KeywordStream, ShortWritesAreReported) {
+    TestLeaf leaf;
+    AFileIO io(&leaf);
+    FullDiskFile full((dir_ / "full.txt").c_str());
+    ASSERT_EQ(0, full.create());
+    ASSERT_EQ(0, io.useOutput(&full));
+    EXPECT_FALSE(io.writeFailed());
+    EXPECT_EQ(-1, io.writeFormatted("count 1\n"));
+    EXPECT_TRUE(io.writeFailed());
+    EXPECT_EQ(-1, io.openOutput((dir_ / "missing/folder/file").c_str()));
+}
+
+}  // namespace
