@@ -6,8 +6,8 @@
 qvWindow* currentLoopWindow = nullptr;
 int modalDepth = 0;
 bool endLoopFlag = false;
-std::vector<qvWindow*> idleRedrawWindows;
-std::vector<HWND> modalWindowStack;
+GrowArray<qvWindow*> idleRedrawWindows;
+GrowArray<HWND> modalWindowStack;
 
 namespace {
 
@@ -173,14 +173,14 @@ void requestQuit() {
 
 bool setOtherWindowsEnabled(HWND hwnd, bool enable) {
     if (!enable) {
-        modalWindowStack.push_back(hwnd);
+        modalWindowStack.append(hwnd);
         enableAllBut(hwnd, false);
         return true;
     }
     enableAllBut(hwnd, true);
-    if (!modalWindowStack.empty()) modalWindowStack.pop_back();
+    if (modalWindowStack.count > 0) modalWindowStack.count -= 1;
     // Closing an inner dialog leaves the outer one modal.
-    if (!modalWindowStack.empty()) enableAllBut(modalWindowStack.back(), false);
+    if (modalWindowStack.count > 0) enableAllBut(modalWindowStack[modalWindowStack.count - 1], false);
     return true;
 }
 

@@ -8,7 +8,8 @@
 
 #include <windows.h>
 
-#include <vector>
+#include "core/grow_array.h"
+
 
 class qvWindow;
 
@@ -20,9 +21,9 @@ extern int modalDepth;
 extern bool endLoopFlag;
 // Windows the idle pass redraws besides the loop window (the application's
 // document windows).
-extern std::vector<qvWindow*> idleRedrawWindows;
+extern GrowArray<qvWindow*> idleRedrawWindows;
 // The modal dialogs open, innermost last.
-extern std::vector<HWND> modalWindowStack;
+extern GrowArray<HWND> modalWindowStack;
 
 void setFrameWindows(HWND frame, HWND mdiClient, HACCEL accelerators);
 HWND frameWindowHandle();

@@ -480,12 +480,17 @@ void qvWindow::releaseMouse() { ReleaseCapture(); }
 
 void qvWindow::addChild(qvWindow* child) {
     if (std::find(children.begin(), children.end(), child) == children.end()) {
-        children.push_back(child);
+        children.append(child);
     }
 }
 
 void qvWindow::removeChild(qvWindow* child) {
-    children.erase(std::remove(children.begin(), children.end(), child), children.end());
+    for (int i = 0; i < children.count; ++i) {
+        if (children[i] == child) {
+            children.remove(i);
+            return;
+        }
+    }
 }
 
 void qvWindow::redrawTree(bool force) {
@@ -493,7 +498,8 @@ void qvWindow::redrawTree(bool force) {
     bool hidden = isHidden();
     if (!hidden) {
         // A marked window forces its whole subtree; children paint first.
-        std::vector<qvWindow*> list = children;
+        // A copy: painting may change the child list.
+        GrowArray<qvWindow*> list = children;
         for (qvWindow* child : list) child->redrawTree(marked);
     }
     if (marked && !hidden) {
@@ -504,7 +510,7 @@ void qvWindow::redrawTree(bool force) {
 }
 
 void qvWindow::onIdleTree() {
-    std::vector<qvWindow*> list = children;
+    GrowArray<qvWindow*> list = children;
     for (qvWindow* child : list) child->onIdleTree();
     onIdle();
 }

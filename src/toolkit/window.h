@@ -12,8 +12,8 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <vector>
 
+#include "core/grow_array.h"
 #include "toolkit/color.h"
 #include "toolkit/event.h"
 #include "toolkit/point.h"
@@ -129,8 +129,8 @@ public:
 
     void addChild(qvWindow* child);
     void removeChild(qvWindow* child);
-    bool hasChildren() const { return !children.empty(); }
-    const std::vector<qvWindow*>& getChildren() const { return children; }
+    bool hasChildren() const { return children.count > 0; }
+    const GrowArray<qvWindow*>& getChildren() const { return children; }
     void setNeedsRedraw() { needsRedraw = true; }
     bool getNeedsRedraw() const { return needsRedraw; }
     bool isCreated() const { return created; }
@@ -173,7 +173,7 @@ protected:
     qvColor* backgroundColor = nullptr;  // owned; null means standard colour 1
     bool resizable = false;
     HINSTANCE instance = nullptr;
-    std::vector<qvWindow*> children;  // in order of joining; not owned
+    GrowArray<qvWindow*> children;  // in order of joining; not owned
     bool created = false;
     bool needsRedraw = true;
     HWND toolTipHwnd = nullptr;

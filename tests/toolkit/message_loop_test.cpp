@@ -90,7 +90,7 @@ TEST_F(MessageLoopTest, NestedModalLoopsDisableOtherWindowsAndEndInnermostFirst)
     EXPECT_TRUE(innerRan);
     EXPECT_EQ(0, modalDepth);
     EXPECT_FALSE(endLoopFlag);
-    EXPECT_TRUE(modalWindowStack.empty());
+    EXPECT_EQ(0, modalWindowStack.count);
     EXPECT_EQ(&main, currentLoopWindow);
     EXPECT_TRUE(IsWindowEnabled(main.getHwnd()));
     EXPECT_TRUE(IsWindowEnabled(outer.getHwnd()));
@@ -136,7 +136,7 @@ TEST_F(MessageLoopTest, IdlePassRunsIdleDownTheFocusedTreeAndRedrawsListedWindow
     SetFocus(panel.getHwnd());
     ASSERT_EQ(&panel, focusedWindow());
 
-    idleRedrawWindows.push_back(&document);
+    idleRedrawWindows.append(&document);
     currentLoopWindow = &top;
     control.markForRedraw();
     document.markForRedraw();

@@ -94,8 +94,8 @@ inline void resetLoopState() {
     currentLoopWindow = nullptr;
     modalDepth = 0;
     endLoopFlag = false;
-    idleRedrawWindows.clear();
-    modalWindowStack.clear();
+    idleRedrawWindows.count = 0;
+    modalWindowStack.count = 0;
     setFrameWindows(nullptr, nullptr, nullptr);
     lastMousePosition = LastMousePosition();
 }
