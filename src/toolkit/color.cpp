@@ -6,23 +6,45 @@ namespace {
 
 constexpr double kChannelScale = 1.0 / 65535.0;
 
-uint16_t toChannel(double fraction) { return static_cast<uint16_t>(fraction * 65535.0 + 0.5); }
+uint16_t toChannel(double fraction) {
+    return static_cast<uint16_t>(fraction * 65535.0 + 0.5);
+}
 
 struct StandardColor {
     uint16_t red, green, blue;
 };
 
 constexpr StandardColor kStandardColors[qvColor::kStandardCount] = {
-    {0xE600, 0xE600, 0xE600}, {0x8C8C, 0x8C8C, 0x8C8C}, {0xDFDF, 0xDFDF, 0xDFDF},
-    {0x6464, 0x6464, 0x6464}, {0x2828, 0x2828, 0x2828}, {0xA000, 0xA000, 0xA000},
-    {0, 0, 0},                {0x8000, 0x8000, 0x8000}, {0xEEEE, 0xEEEE, 0xEEEE},
-    {0x6464, 0x6464, 0x6464}, {0xFFFF, 0xFFFF, 0xFFFF}, {0, 0, 0},
-    {0x8D00, 0x8D00, 0xA900}, {0xC700, 0xC700, 0xC700}, {0xD600, 0xD600, 0xFE00},
-    {0xB4B4, 0xB4B4, 0xB4B4}, {0xE1E1, 0xE1E1, 0xE1E1}, {0x7777, 0x7777, 0x7777},
-    {0, 0, 0},                {0, 0, 0},                {0xB4B4, 0xB4B4, 0xB4B4},
-    {0x8888, 0x8888, 0x8888}, {0x8888, 0x8888, 0x8888}, {0x8080, 0x8080, 0x8080},
-    {0x6666, 0x6666, 0x6666}, {0xFC00, 0, 0},           {0, 0, 0xFC00},
-    {0, 0xFC00, 0},           {0xC2C2, 0xC2C2, 0xC2C2}, {0x6D00, 0x6D00, 0x6D00},
+    {0xE600, 0xE600, 0xE600},
+    {0x8C8C, 0x8C8C, 0x8C8C},
+    {0xDFDF, 0xDFDF, 0xDFDF},
+    {0x6464, 0x6464, 0x6464},
+    {0x2828, 0x2828, 0x2828},
+    {0xA000, 0xA000, 0xA000},
+    {0, 0, 0},
+    {0x8000, 0x8000, 0x8000},
+    {0xEEEE, 0xEEEE, 0xEEEE},
+    {0x6464, 0x6464, 0x6464},
+    {0xFFFF, 0xFFFF, 0xFFFF},
+    {0, 0, 0},
+    {0x8D00, 0x8D00, 0xA900},
+    {0xC700, 0xC700, 0xC700},
+    {0xD600, 0xD600, 0xFE00},
+    {0xB4B4, 0xB4B4, 0xB4B4},
+    {0xE1E1, 0xE1E1, 0xE1E1},
+    {0x7777, 0x7777, 0x7777},
+    {0, 0, 0},
+    {0, 0, 0},
+    {0xB4B4, 0xB4B4, 0xB4B4},
+    {0x8888, 0x8888, 0x8888},
+    {0x8888, 0x8888, 0x8888},
+    {0x8080, 0x8080, 0x8080},
+    {0x6666, 0x6666, 0x6666},
+    {0xFC00, 0, 0},
+    {0, 0, 0xFC00},
+    {0, 0xFC00, 0},
+    {0xC2C2, 0xC2C2, 0xC2C2},
+    {0x6D00, 0x6D00, 0x6D00},
 };
 
 }  // namespace
@@ -35,7 +57,9 @@ qvColor::qvColor(int c1, int c2, int c3, int colorModel) {
     }
 }
 
-qvColor::qvColor(int standardNumber) { setStandard(standardNumber); }
+qvColor::qvColor(int standardNumber) {
+    setStandard(standardNumber);
+}
 
 void qvColor::setRGB(int r, int g, int b) {
     model = kModelRgb;
@@ -138,12 +162,24 @@ void qvColor::hsvToRgb() {
         double q = v * (1.0 - s * f);
         double t = v * (1.0 - s * (1.0 - f));
         switch (i) {
-            case 0: r = v, g = t, b = p; break;
-            case 1: r = q, g = v, b = p; break;
-            case 2: r = p, g = v, b = t; break;
-            case 3: r = p, g = q, b = v; break;
-            case 4: r = t, g = p, b = v; break;
-            default: r = v, g = p, b = q; break;
+            case 0:
+                r = v, g = t, b = p;
+                break;
+            case 1:
+                r = q, g = v, b = p;
+                break;
+            case 2:
+                r = p, g = v, b = t;
+                break;
+            case 3:
+                r = p, g = q, b = v;
+                break;
+            case 4:
+                r = t, g = p, b = v;
+                break;
+            default:
+                r = v, g = p, b = q;
+                break;
         }
     }
     red = toChannel(r);

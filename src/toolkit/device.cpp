@@ -48,7 +48,8 @@ qvDevice::qvDevice(qvPicture* picture) {
     initFields();
     HDC screen = GetDC(nullptr);
     hdc = CreateCompatibleDC(screen);
-    if (picture && picture->getDibSection()) previousBitmap = SelectObject(hdc, picture->getDibSection());
+    if (picture && picture->getDibSection())
+        previousBitmap = SelectObject(hdc, picture->getDibSection());
     ReleaseDC(nullptr, screen);
     ownsMemoryDc = true;
 }
@@ -68,9 +69,13 @@ qvDevice::~qvDevice() {
     }
 }
 
-void qvDevice::moveTo(int x, int y) { MoveToEx(hdc, x, y, nullptr); }
+void qvDevice::moveTo(int x, int y) {
+    MoveToEx(hdc, x, y, nullptr);
+}
 
-void qvDevice::lineTo(int x, int y) { LineTo(hdc, x, y); }
+void qvDevice::lineTo(int x, int y) {
+    LineTo(hdc, x, y);
+}
 
 void qvDevice::strokeRect(const qvRect& rect) {
     moveTo(rect.left, rect.top);
@@ -132,8 +137,8 @@ void qvDevice::drawText(const char* text, const qvRect& rect, int flags) {
     drawTextIn(hdc, text, rect, flags, true);
 }
 
-void qvDevice::drawTextTransparent(const char* text, const qvRect& rect, int flags,
-                                   bool wordBreak, int) {
+void qvDevice::drawTextTransparent(const char* text, const qvRect& rect, int flags, bool wordBreak,
+                                   int) {
     int oldMode = SetBkMode(hdc, TRANSPARENT);
     drawTextIn(hdc, text, rect, flags, wordBreak);
     SetBkMode(hdc, oldMode);
@@ -185,9 +190,13 @@ void qvDevice::initFields() {
     previousBitmap = nullptr;
 }
 
-qvPaintDevice::qvPaintDevice(qvWindow* target) : qvDevice(target, false) { beginPaint(); }
+qvPaintDevice::qvPaintDevice(qvWindow* target) : qvDevice(target, false) {
+    beginPaint();
+}
 
-qvPaintDevice::~qvPaintDevice() { endPaint(); }
+qvPaintDevice::~qvPaintDevice() {
+    endPaint();
+}
 
 void qvPaintDevice::beginPaint() {
     if (window) hdc = BeginPaint(window->getHwnd(), &paint);

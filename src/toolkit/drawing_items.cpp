@@ -63,7 +63,9 @@ qvFont::qvFont(const char* face, int height, bool bold, bool italic) {
     make(face, height, bold, italic);
 }
 
-qvFont::qvFont(int height, const char* face) { make(face, height, false, false); }
+qvFont::qvFont(int height, const char* face) {
+    make(face, height, false, false);
+}
 
 void qvFont::make(const char* face, int height, bool bold, bool italic) {
     handle = CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic ? TRUE : FALSE, FALSE,

@@ -9,7 +9,9 @@ MenuSelectionReader menuSelectionReader = nullptr;
 
 namespace {
 
-bool held(int virtualKey) { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
+bool held(int virtualKey) {
+    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
 
 bool isButtonWindow(HWND hwnd) {
     char className[32] = {};
@@ -180,7 +182,7 @@ void qvEvent::readScroll() {
 }
 
 std::ostream& operator<<(std::ostream& out, const qvEvent& e) {
-    return out << "qvEvent(kind " << e.kind << ", message 0x" << std::hex << e.message
-               << std::dec << ", position " << e.position << ", key " << e.keyCode
-               << ", source " << e.sourceId << ", value " << e.value << ")";
+    return out << "qvEvent(kind " << e.kind << ", message 0x" << std::hex << e.message << std::dec
+               << ", position " << e.position << ", key " << e.keyCode << ", source " << e.sourceId
+               << ", value " << e.value << ")";
 }

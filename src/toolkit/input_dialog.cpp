@@ -19,9 +19,8 @@ void copyText(char* to, const char* from, size_t capacity) {
 
 }  // namespace
 
-qvInputDialog::qvInputDialog(int id, qvWindow* ownerWindow, const char* promptText,
-                             int promptItem, int editItem, const char* startText,
-                             const char* captionText)
+qvInputDialog::qvInputDialog(int id, qvWindow* ownerWindow, const char* promptText, int promptItem,
+                             int editItem, const char* startText, const char* captionText)
     : promptItemId(promptItem), editItemId(editItem), templateId(id), owner(ownerWindow) {
     copyText(prompt, promptText, sizeof prompt);
     copyText(defaultText, startText, sizeof defaultText);

@@ -8,5 +8,5 @@ bool isAltDown();
 bool isControlDown();
 bool isControlDown2();  // the same as isControlDown
 bool isSpaceDown();
-bool isEscapeDown();  // long operations poll it to cancel
+bool isEscapeDown();    // long operations poll it to cancel
 bool isCapsLockDown();  // the key held, not the Caps Lock toggle

@@ -83,9 +83,13 @@ void setFrameWindows(HWND frame, HWND mdiClient, HACCEL accelerators) {
     acceleratorTable = accelerators;
 }
 
-HWND frameWindowHandle() { return frameHwnd; }
+HWND frameWindowHandle() {
+    return frameHwnd;
+}
 
-HWND mdiClientHandle() { return mdiClientHwnd; }
+HWND mdiClientHandle() {
+    return mdiClientHwnd;
+}
 
 WPARAM runMessageLoop(qvWindow* window) {
     currentLoopWindow = window;
@@ -180,7 +184,8 @@ bool setOtherWindowsEnabled(HWND hwnd, bool enable) {
     enableAllBut(hwnd, true);
     if (modalWindowStack.count > 0) modalWindowStack.count -= 1;
     // Closing an inner dialog leaves the outer one modal.
-    if (modalWindowStack.count > 0) enableAllBut(modalWindowStack[modalWindowStack.count - 1], false);
+    if (modalWindowStack.count > 0)
+        enableAllBut(modalWindowStack[modalWindowStack.count - 1], false);
     return true;
 }
 

@@ -10,7 +10,6 @@
 
 #include "core/grow_array.h"
 
-
 class qvWindow;
 
 // The window whose loop is innermost; owner of alerts, redrawn when idle.

@@ -14,7 +14,9 @@ qvPicture::qvPicture(int id) : resourceId(id) {
     if (resourceSize < sizeof(BITMAPCOREHEADER) || !resourceHeader()) freeResource();
 }
 
-qvPicture::qvPicture(int w, int h, int bitsPerPixel) { createDib(w, h, bitsPerPixel); }
+qvPicture::qvPicture(int w, int h, int bitsPerPixel) {
+    createDib(w, h, bitsPerPixel);
+}
 
 qvPicture::~qvPicture() {
     freeResource();
@@ -39,8 +41,8 @@ void qvPicture::createDib(int w, int h, int bitsPerPixel) {
     dibHeader.biSizeImage = static_cast<DWORD>(w * (bitsPerPixel / 8) * h);
     HDC screen = GetDC(nullptr);
     void* pixels = nullptr;
-    dibSection = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&dibHeader),
-                                  DIB_RGB_COLORS, &pixels, nullptr, 0);
+    dibSection = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&dibHeader), DIB_RGB_COLORS,
+                                  &pixels, nullptr, 0);
     ReleaseDC(nullptr, screen);
     if (!dibSection) throw -1;
     bits = static_cast<uint8_t*>(pixels);
@@ -121,5 +123,6 @@ uint8_t* qvPicture::pixelAddress(int x, int y) {
     int rowBytes = width * bytesPerPixel;
     if (dibHeader.biBitCount > 15) rowBytes = (rowBytes + 3) & ~3;
     int row = dibHeader.biHeight < 0 ? y : height - y - 1;
-    return bits + static_cast<ptrdiff_t>(row) * rowBytes + static_cast<ptrdiff_t>(x) * bytesPerPixel;
+    return bits + static_cast<ptrdiff_t>(row) * rowBytes +
+           static_cast<ptrdiff_t>(x) * bytesPerPixel;
 }

@@ -44,8 +44,12 @@ public:
     }
 };
 
-inline bool operator==(const qvPoint& a, const qvPoint& b) { return a.equals(b); }
-inline bool operator!=(const qvPoint& a, const qvPoint& b) { return !a.equals(b); }
+inline bool operator==(const qvPoint& a, const qvPoint& b) {
+    return a.equals(b);
+}
+inline bool operator!=(const qvPoint& a, const qvPoint& b) {
+    return !a.equals(b);
+}
 
 inline std::ostream& operator<<(std::ostream& out, const qvPoint& p) {
     return out << "(" << p.x << ", " << p.y << ")";

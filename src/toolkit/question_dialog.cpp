@@ -51,9 +51,8 @@ int askUser(qvWindow* owner, const char* message, const char* first, const char*
         QuestionRecord{first, second, third, message, caption, spare});
     HWND ownerHwnd = owner ? owner->getHwnd() : defaultAlertOwner;
     beep();
-    INT_PTR result = DialogBoxParamA(moduleHandle(), MAKEINTRESOURCEA(kQuestionDialogId),
-                                     ownerHwnd, askUserDialogProc,
-                                     reinterpret_cast<LPARAM>(record.get()));
+    INT_PTR result = DialogBoxParamA(moduleHandle(), MAKEINTRESOURCEA(kQuestionDialogId), ownerHwnd,
+                                     askUserDialogProc, reinterpret_cast<LPARAM>(record.get()));
     record.reset();
     alertOpen = false;
     return static_cast<int>(result);

@@ -9,8 +9,7 @@ qvRect qvRect::assign(const qvRect& other) {
 }
 
 bool qvRect::equals(const qvRect& other) const {
-    return left == other.left && top == other.top && right == other.right &&
-           bottom == other.bottom;
+    return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
 }
 
 void qvRect::setWidth(int32_t w, int anchor) {
@@ -122,8 +121,8 @@ void qvRect::unionWith(const qvRect& other) {
 }
 
 void qvRect::intersectWith(const qvRect& other) {
-    bool overlap = left < other.right && other.left < right && top < other.bottom &&
-                   other.top < bottom;
+    bool overlap =
+        left < other.right && other.left < right && top < other.bottom && other.top < bottom;
     if (!overlap) {
         set(0, 0, 0, 0);
         return;

@@ -73,8 +73,12 @@ public:
     virtual void toRECT(RECT* out) const;
 };
 
-inline bool operator==(const qvRect& a, const qvRect& b) { return a.equals(b); }
-inline bool operator!=(const qvRect& a, const qvRect& b) { return !a.equals(b); }
+inline bool operator==(const qvRect& a, const qvRect& b) {
+    return a.equals(b);
+}
+inline bool operator!=(const qvRect& a, const qvRect& b) {
+    return !a.equals(b);
+}
 
 inline std::ostream& operator<<(std::ostream& out, const qvRect& r) {
     return out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";

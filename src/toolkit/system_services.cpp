@@ -1,8 +1,12 @@
 #include "toolkit/system_services.h"
 
-HINSTANCE moduleHandle() { return GetModuleHandleA(nullptr); }
+HINSTANCE moduleHandle() {
+    return GetModuleHandleA(nullptr);
+}
 
-void beep() { MessageBeep(MB_ICONEXCLAMATION); }
+void beep() {
+    MessageBeep(MB_ICONEXCLAMATION);
+}
 
 void setCursorResource(int id) {
     if (id == -1) {

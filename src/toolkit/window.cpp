@@ -29,7 +29,9 @@ void copyBounded(char* to, const char* from, size_t capacity) {
     to[capacity - 1] = '\0';
 }
 
-qvRect rectOf(const RECT& r) { return qvRect(r.left, r.top, r.right, r.bottom); }
+qvRect rectOf(const RECT& r) {
+    return qvRect(r.left, r.top, r.right, r.bottom);
+}
 
 }  // namespace
 
@@ -109,7 +111,9 @@ void qvWindow::setBoundsAndParent(const qvRect& rect, qvWindow* newParent) {
                  SWP_NOZORDER);
 }
 
-void qvWindow::getClassName(char* buffer) { std::strcpy(buffer, "qvWindow"); }
+void qvWindow::getClassName(char* buffer) {
+    std::strcpy(buffer, "qvWindow");
+}
 
 void qvWindow::getClientRect(qvRect& out) {
     RECT r = {0, 0, 0, 0};
@@ -149,7 +153,9 @@ void qvWindow::moveTo(int x, int y) {
     SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
 }
 
-void qvWindow::setClientSize(int w, int h) { resizeHwndToClient(hwnd, w, h); }
+void qvWindow::setClientSize(int w, int h) {
+    resizeHwndToClient(hwnd, w, h);
+}
 
 void qvWindow::centerOnScreen() {
     auto x = static_cast<int16_t>((screenWidth() - bounds.getWidth()) / 2);
@@ -202,7 +208,9 @@ void qvWindow::hide() {
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-bool qvWindow::handleEvent(qvEvent&) { return true; }
+bool qvWindow::handleEvent(qvEvent&) {
+    return true;
+}
 
 qvWindow* qvWindow::setParent(qvWindow* newParent) {
     qvWindow* old = parent;
@@ -260,13 +268,19 @@ qvWindow* qvWindow::getTopWindow() {
     return window;
 }
 
-bool qvWindow::dragEnter(qvWindow*, const qvPoint&) { return false; }
+bool qvWindow::dragEnter(qvWindow*, const qvPoint&) {
+    return false;
+}
 
 void qvWindow::dragLeave(qvWindow*, const qvPoint&) {}
 
-bool qvWindow::dragOver(qvWindow*, const qvPoint&, bool&) { return false; }
+bool qvWindow::dragOver(qvWindow*, const qvPoint&, bool&) {
+    return false;
+}
 
-bool qvWindow::drop(qvWindow*, const qvPoint&) { return false; }
+bool qvWindow::drop(qvWindow*, const qvPoint&) {
+    return false;
+}
 
 void qvWindow::getScreenRect(qvRect& out) {
     RECT r = {0, 0, 0, 0};
@@ -298,7 +312,9 @@ void qvWindow::forEachChild(void (*function)(qvWindow*, void*), void* user) {
     for (qvWindow* child : children) function(child, user);
 }
 
-bool qvWindow::isHidden() { return !IsWindowVisible(hwnd); }
+bool qvWindow::isHidden() {
+    return !IsWindowVisible(hwnd);
+}
 
 bool qvWindow::onCreate(qvEvent& event) {
     event.setResult(0);
@@ -318,18 +334,26 @@ bool qvWindow::onDraw(qvEvent&) {
     return false;
 }
 
-bool qvWindow::onDestroy(qvEvent&) { return true; }
+bool qvWindow::onDestroy(qvEvent&) {
+    return true;
+}
 
-bool qvWindow::onSize(qvEvent&) { return true; }
+bool qvWindow::onSize(qvEvent&) {
+    return true;
+}
 
-bool qvWindow::onDoubleClick(qvEvent&) { return true; }
+bool qvWindow::onDoubleClick(qvEvent&) {
+    return true;
+}
 
 bool qvWindow::onMouseDown(qvEvent&) {
     takeFocus(this);
     return true;
 }
 
-bool qvWindow::onMouseUp(qvEvent&) { return true; }
+bool qvWindow::onMouseUp(qvEvent&) {
+    return true;
+}
 
 bool qvWindow::onMouseMove(qvEvent&) {
     // No class cursor is set: each window sets the cursor itself.
@@ -337,21 +361,33 @@ bool qvWindow::onMouseMove(qvEvent&) {
     return true;
 }
 
-void qvWindow::onMouseEnter(const qvPoint&) { setCursorResource(-1); }
+void qvWindow::onMouseEnter(const qvPoint&) {
+    setCursorResource(-1);
+}
 
-void qvWindow::onMouseLeave(const qvPoint&) { setCursorResource(-1); }
+void qvWindow::onMouseLeave(const qvPoint&) {
+    setCursorResource(-1);
+}
 
 bool qvWindow::onMouseWheel(float dx, float dy) {
     return parent ? parent->onMouseWheel(dx, dy) : false;
 }
 
-bool qvWindow::onKeyDown(qvEvent& event) { return parent ? parent->onKeyDown(event) : false; }
+bool qvWindow::onKeyDown(qvEvent& event) {
+    return parent ? parent->onKeyDown(event) : false;
+}
 
-bool qvWindow::onKeyUp(qvEvent& event) { return parent ? parent->onKeyUp(event) : false; }
+bool qvWindow::onKeyUp(qvEvent& event) {
+    return parent ? parent->onKeyUp(event) : false;
+}
 
-bool qvWindow::paste(bool) { return false; }
+bool qvWindow::paste(bool) {
+    return false;
+}
 
-bool qvWindow::onOtherMessage(qvEvent&) { return true; }
+bool qvWindow::onOtherMessage(qvEvent&) {
+    return true;
+}
 
 void qvWindow::create() {
     if (hwnd) {
@@ -378,8 +414,8 @@ void qvWindow::create() {
     HWND owner = mdiClientHandle();
     if (toolTipClass) {
         hwnd = CreateWindowExA(WS_EX_TOPMOST, "tooltips_class32", title,
-                               WS_POPUP | 0x02 /* TTS_NOPREFIX */ | 0x01 /* TTS_ALWAYSTIP */, x,
-                               y, w, h, owner, nullptr, instance, this);
+                               WS_POPUP | 0x02 /* TTS_NOPREFIX */ | 0x01 /* TTS_ALWAYSTIP */, x, y,
+                               w, h, owner, nullptr, instance, this);
     } else if (popup) {
         hwnd = CreateWindowExA(exStyle, className, title, style, x, y, w, h, owner, nullptr,
                                instance, this);
@@ -391,8 +427,8 @@ void qvWindow::create() {
             x = centred.left;
             y = centred.top;
         }
-        hwnd = CreateMDIWindowA(className, title, WS_OVERLAPPEDWINDOW, x, y, w, h, owner,
-                                instance, reinterpret_cast<LPARAM>(this));
+        hwnd = CreateMDIWindowA(className, title, WS_OVERLAPPEDWINDOW, x, y, w, h, owner, instance,
+                                reinterpret_cast<LPARAM>(this));
         if (hwnd) {
             placeMdiChild(hwnd, x, y, w, h);
             if (!visible) ShowWindow(hwnd, SW_HIDE);
@@ -423,7 +459,9 @@ void qvWindow::makeResizable() {
     SetWindowLongPtrA(hwnd, GWL_STYLE, style | WS_THICKFRAME);
 }
 
-void qvWindow::makePopup() { SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG_PTR>(WS_POPUP)); }
+void qvWindow::makePopup() {
+    SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG_PTR>(WS_POPUP));
+}
 
 void qvWindow::setBackgroundColor(const qvColor& color, bool toChildren) {
     qvColor rgb(color);
@@ -470,13 +508,21 @@ DWORD qvWindow::getWindowStyle() {
     return style;
 }
 
-void qvWindow::getWindowClassName(char* buffer) { std::strcpy(buffer, kWindowClassName); }
+void qvWindow::getWindowClassName(char* buffer) {
+    std::strcpy(buffer, kWindowClassName);
+}
 
-void qvWindow::getMdiWindowClassName(char* buffer) { std::strcpy(buffer, kMdiWindowClassName); }
+void qvWindow::getMdiWindowClassName(char* buffer) {
+    std::strcpy(buffer, kMdiWindowClassName);
+}
 
-void qvWindow::captureMouse() { SetCapture(hwnd); }
+void qvWindow::captureMouse() {
+    SetCapture(hwnd);
+}
 
-void qvWindow::releaseMouse() { ReleaseCapture(); }
+void qvWindow::releaseMouse() {
+    ReleaseCapture();
+}
 
 void qvWindow::addChild(qvWindow* child) {
     if (std::find(children.begin(), children.end(), child) == children.end()) {
@@ -548,8 +594,8 @@ bool qvWindow::paintBackground(qvDevice& device) {
         qvRect mine, theirs;
         getRectInTopWindow(mine);
         withPicture->getRectInTopWindow(theirs);
-        withPicture->backgroundPicture->draw(device, theirs.left - mine.left,
-                                             theirs.top - mine.top, 0, 0, 1.0);
+        withPicture->backgroundPicture->draw(device, theirs.left - mine.left, theirs.top - mine.top,
+                                             0, 0, 1.0);
         return true;
     }
     fillBackground(device, client);
@@ -572,16 +618,22 @@ int qvWindow::textWidth(const char* text, bool smallFont) {
     return device.textWidth(text);
 }
 
-qvWindow* focusedWindow() { return windowOfHandle(GetFocus()); }
+qvWindow* focusedWindow() {
+    return windowOfHandle(GetFocus());
+}
 
 qvWindow* focusedTopWindow() {
     qvWindow* focused = focusedWindow();
     return focused ? focused->getTopWindow() : nullptr;
 }
 
-qvWindow* topWindowOf(qvWindow* window) { return window ? window->getTopWindow() : nullptr; }
+qvWindow* topWindowOf(qvWindow* window) {
+    return window ? window->getTopWindow() : nullptr;
+}
 
-qvWindow* activeWindow() { return activeWindowRecord; }
+qvWindow* activeWindow() {
+    return activeWindowRecord;
+}
 
 void takeFocus(qvWindow* window) {
     qvWindow* current = focusedWindow();
@@ -601,9 +653,13 @@ qvWindow* deepestChildAt(qvWindow* window, int x, int y) {
     }
 }
 
-int screenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
+int screenWidth() {
+    return GetSystemMetrics(SM_CXSCREEN);
+}
 
-int screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+int screenHeight() {
+    return GetSystemMetrics(SM_CYSCREEN);
+}
 
 void resizeHwndToClient(HWND handle, int w, int h) {
     RECT window, client;

@@ -141,8 +141,7 @@ public:
     int textWidth(const char* text, bool smallFont);
 
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK mdiWindowProc(HWND hwnd, UINT message, WPARAM wParam,
-                                          LPARAM lParam);
+    static LRESULT CALLBACK mdiWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     HWND hwnd = nullptr;

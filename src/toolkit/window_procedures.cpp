@@ -10,19 +10,35 @@
 namespace {
 
 // The Ctrl key as of the message being handled.
-bool controlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+bool controlHeld() {
+    return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+}
 
 bool isNavigationKey(WPARAM key) {
     return key == VK_TAB || (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_DELETE;
 }
 
-bool isDigitKey(WPARAM key) { return key >= '0' && key <= '9'; }
+bool isDigitKey(WPARAM key) {
+    return key >= '0' && key <= '9';
+}
 
 // Control characters that the MDI procedure turns into Ctrl+letter codes.
 bool isMdiControlCharacter(WPARAM c) {
     switch (c) {
-        case 1: case 3: case 5: case 6: case 9: case 12: case 14:
-        case 15: case 16: case 20: case 22: case 24: case 25: case 26:
+        case 1:
+        case 3:
+        case 5:
+        case 6:
+        case 9:
+        case 12:
+        case 14:
+        case 15:
+        case 16:
+        case 20:
+        case 22:
+        case 24:
+        case 25:
+        case 26:
             return true;
         default:
             return false;
@@ -66,8 +82,7 @@ WPARAM imeCharacter(HWND hwnd, LPARAM lParam) {
 
 }  // namespace
 
-bool dispatchEvent(qvWindow* window, UINT message, WPARAM wParam, LPARAM lParam,
-                   LRESULT& result) {
+bool dispatchEvent(qvWindow* window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (!window) return true;
     qvEvent event(window, message, wParam, lParam);
     event.result = result;
@@ -196,8 +211,7 @@ LRESULT CALLBACK qvWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LP
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK qvWindow::mdiWindowProc(HWND hwnd, UINT message, WPARAM wParam,
-                                         LPARAM lParam) {
+LRESULT CALLBACK qvWindow::mdiWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 1;
     switch (message) {
         case WM_KEYDOWN:

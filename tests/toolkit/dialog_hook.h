@@ -60,7 +60,8 @@ inline std::vector<int> visibleButtons(HWND dialog) {
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         char className[16] = {};
         GetClassNameA(child, className, sizeof className);
-        if (lstrcmpiA(className, "button") == 0 && (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) {
+        if (lstrcmpiA(className, "button") == 0 &&
+            (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) {
             ids.push_back(GetDlgCtrlID(child));
         }
     }

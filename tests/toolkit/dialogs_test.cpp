@@ -60,8 +60,8 @@ TEST_F(DialogsTest, AskUserAnswersWithTheButtonNumber) {
             c.answer(dialog);
         });
         ASSERT_TRUE(hook.installed());
-        int answer = askUser(nullptr, "\rSave the changes?", "Save", "Don't Save", "Cancel", 4,
-                             "Quitting");
+        int answer =
+            askUser(nullptr, "\rSave the changes?", "Save", "Don't Save", "Cancel", 4, "Quitting");
         EXPECT_EQ(c.expected, answer);
         EXPECT_EQ("Quitting", caption);
         EXPECT_EQ("\rSave the changes?", message);
@@ -140,8 +140,8 @@ TEST_F(DialogsTest, InputDialogReturnsTheTypedText) {
         SetDlgItemTextA(dialog, kEditItem, "Gold Bevel");
         pressButton(dialog, IDOK);
     });
-    qvInputDialog dialog(kTextPromptDialogId, nullptr, "Name of the style:", kPromptItem,
-                         kEditItem, "Style 1", "New Style");
+    qvInputDialog dialog(kTextPromptDialogId, nullptr, "Name of the style:", kPromptItem, kEditItem,
+                         "Style 1", "New Style");
     char out[kInputTextCapacity] = "unchanged";
     EXPECT_EQ(0, dialog.runForText(out));
     EXPECT_STREQ("Gold Bevel", out);

@@ -15,64 +15,146 @@ struct RectCase {
 
 TEST(Rect, OperationsTable) {
     const RectCase cases[] = {
-        {"setWidth centre, odd width keeps its last pixel", {10, 0, 20, 5},
-         [](qvRect& r) { r.setWidth(7, 2); }, {12, 0, 19, 5}},
-        {"setWidth centre, even width", {10, 0, 20, 5}, [](qvRect& r) { r.setWidth(4, 2); },
+        {"setWidth centre, odd width keeps its last pixel",
+         {10, 0, 20, 5},
+         [](qvRect& r) { r.setWidth(7, 2); },
+         {12, 0, 19, 5}},
+        {"setWidth centre, even width",
+         {10, 0, 20, 5},
+         [](qvRect& r) { r.setWidth(4, 2); },
          {13, 0, 17, 5}},
-        {"setWidth left anchor", {10, 0, 20, 5}, [](qvRect& r) { r.setWidth(3, 0); },
+        {"setWidth left anchor",
+         {10, 0, 20, 5},
+         [](qvRect& r) { r.setWidth(3, 0); },
          {10, 0, 13, 5}},
-        {"setWidth right anchor", {10, 0, 20, 5}, [](qvRect& r) { r.setWidth(3, 1); },
+        {"setWidth right anchor",
+         {10, 0, 20, 5},
+         [](qvRect& r) { r.setWidth(3, 1); },
          {17, 0, 20, 5}},
-        {"setWidth unknown anchor changes nothing", {10, 0, 20, 5},
-         [](qvRect& r) { r.setWidth(3, 3); }, {10, 0, 20, 5}},
-        {"setHeight centre, odd height", {0, 10, 5, 20}, [](qvRect& r) { r.setHeight(7, 2); },
+        {"setWidth unknown anchor changes nothing",
+         {10, 0, 20, 5},
+         [](qvRect& r) { r.setWidth(3, 3); },
+         {10, 0, 20, 5}},
+        {"setHeight centre, odd height",
+         {0, 10, 5, 20},
+         [](qvRect& r) { r.setHeight(7, 2); },
          {0, 12, 5, 19}},
-        {"setHeight bottom anchor", {0, 10, 5, 20}, [](qvRect& r) { r.setHeight(4, 1); },
+        {"setHeight bottom anchor",
+         {0, 10, 5, 20},
+         [](qvRect& r) { r.setHeight(4, 1); },
          {0, 16, 5, 20}},
-        {"growWidth: amount first, anchor second", {10, 0, 20, 5},
-         [](qvRect& r) { r.growWidth(4, 1); }, {6, 0, 20, 5}},
-        {"growHeight from the top", {0, 0, 5, 5}, [](qvRect& r) { r.growHeight(3, 0); },
+        {"growWidth: amount first, anchor second",
+         {10, 0, 20, 5},
+         [](qvRect& r) { r.growWidth(4, 1); },
+         {6, 0, 20, 5}},
+        {"growHeight from the top",
+         {0, 0, 5, 5},
+         [](qvRect& r) { r.growHeight(3, 0); },
          {0, 0, 5, 8}},
-        {"inset shrinks, negative grows", {0, 0, 10, 10}, [](qvRect& r) { r.inset(2, -1); },
+        {"inset shrinks, negative grows",
+         {0, 0, 10, 10},
+         [](qvRect& r) { r.inset(2, -1); },
          {2, -1, 8, 11}},
-        {"moveTo keeps the size", {3, 4, 13, 9}, [](qvRect& r) { r.moveTo(-5, 20); },
+        {"moveTo keeps the size",
+         {3, 4, 13, 9},
+         [](qvRect& r) { r.moveTo(-5, 20); },
          {-5, 20, 5, 25}},
         {"moveToOrigin", {3, 4, 13, 9}, [](qvRect& r) { r.moveToOrigin(); }, {0, 0, 10, 5}},
         {"centerAt", {0, 0, 10, 4}, [](qvRect& r) { r.centerAt(50, 50); }, {45, 48, 55, 52}},
-        {"centre truncates toward zero", {-7, -7, 0, 0}, [](qvRect& r) { r.centerAt(0, 0); },
+        {"centre truncates toward zero",
+         {-7, -7, 0, 0},
+         [](qvRect& r) { r.centerAt(0, 0); },
          {-3, -3, 4, 4}},
-        {"offsetAndResize", {1, 1, 2, 2}, [](qvRect& r) { r.offsetAndResize(10, 20, 5, 6); },
+        {"offsetAndResize",
+         {1, 1, 2, 2},
+         [](qvRect& r) { r.offsetAndResize(10, 20, 5, 6); },
          {11, 21, 16, 27}},
-        {"setPositionAndSize", {}, [](qvRect& r) { r.setPositionAndSize(4, 5, 6, 7); },
+        {"setPositionAndSize",
+         {},
+         [](qvRect& r) { r.setPositionAndSize(4, 5, 6, 7); },
          {4, 5, 10, 12}},
-        {"union includes the zero rectangle's corner", {5, 5, 10, 10},
-         [](qvRect& r) { r.unionWith(qvRect()); }, {0, 0, 10, 10}},
-        {"include is a union", {5, 5, 10, 10}, [](qvRect& r) { r.include({-1, 7, 3, 20}); },
+        {"union includes the zero rectangle's corner",
+         {5, 5, 10, 10},
+         [](qvRect& r) { r.unionWith(qvRect()); },
+         {0, 0, 10, 10}},
+        {"include is a union",
+         {5, 5, 10, 10},
+         [](qvRect& r) {
+             r.include({-1, 7, 3, 20});
+         },
          {-1, 5, 10, 20}},
-        {"intersect overlapping", {0, 0, 10, 10}, [](qvRect& r) { r.intersectWith({5, -5, 20, 7}); },
+        {"intersect overlapping",
+         {0, 0, 10, 10},
+         [](qvRect& r) {
+             r.intersectWith({5, -5, 20, 7});
+         },
          {5, 0, 10, 7}},
-        {"intersect touching gives zero", {0, 0, 10, 10},
-         [](qvRect& r) { r.intersectWith({10, 0, 20, 10}); }, {0, 0, 0, 0}},
-        {"intersect disjoint gives zero", {0, 0, 10, 10},
-         [](qvRect& r) { r.intersectWith({30, 30, 40, 40}); }, {0, 0, 0, 0}},
-        {"keepInside moves up and left", {90, 90, 110, 120},
-         [](qvRect& r) { r.keepInside({0, 0, 100, 100}); }, {80, 70, 100, 100}},
-        {"keepInside: taller than the bounds ends on their top", {10, 40, 20, 200},
-         [](qvRect& r) { r.keepInside({0, 0, 100, 100}); }, {10, 0, 20, 160}},
-        {"keepInside: wider than the bounds ends on their left", {-50, 10, 150, 20},
-         [](qvRect& r) { r.keepInside({0, 0, 100, 100}); }, {0, 10, 200, 20}},
-        {"snap: tie of left and top goes left", {20, 20, 30, 30},
-         [](qvRect& r) { r.snapToNearestEdge({0, 0, 100, 100}); }, {0, 20, 10, 30}},
-        {"snap: nearest is top", {40, 10, 50, 20},
-         [](qvRect& r) { r.snapToNearestEdge({0, 0, 100, 100}); }, {40, 0, 50, 10}},
-        {"snap: nearest is right", {80, 40, 90, 50},
-         [](qvRect& r) { r.snapToNearestEdge({0, 0, 100, 100}); }, {90, 40, 100, 50}},
-        {"snap: nearest is bottom", {40, 85, 50, 95},
-         [](qvRect& r) { r.snapToNearestEdge({0, 0, 100, 100}); }, {40, 90, 50, 100}},
-        {"snap: touching an edge does not move", {0, 40, 10, 50},
-         [](qvRect& r) { r.snapToNearestEdge({0, 0, 100, 100}); }, {0, 40, 10, 50}},
-        {"snap: first kept inside, then touching", {95, 40, 105, 50},
-         [](qvRect& r) { r.snapToNearestEdge({0, 0, 100, 100}); }, {90, 40, 100, 50}},
+        {"intersect touching gives zero",
+         {0, 0, 10, 10},
+         [](qvRect& r) {
+             r.intersectWith({10, 0, 20, 10});
+         },
+         {0, 0, 0, 0}},
+        {"intersect disjoint gives zero",
+         {0, 0, 10, 10},
+         [](qvRect& r) {
+             r.intersectWith({30, 30, 40, 40});
+         },
+         {0, 0, 0, 0}},
+        {"keepInside moves up and left",
+         {90, 90, 110, 120},
+         [](qvRect& r) {
+             r.keepInside({0, 0, 100, 100});
+         },
+         {80, 70, 100, 100}},
+        {"keepInside: taller than the bounds ends on their top",
+         {10, 40, 20, 200},
+         [](qvRect& r) {
+             r.keepInside({0, 0, 100, 100});
+         },
+         {10, 0, 20, 160}},
+        {"keepInside: wider than the bounds ends on their left",
+         {-50, 10, 150, 20},
+         [](qvRect& r) {
+             r.keepInside({0, 0, 100, 100});
+         },
+         {0, 10, 200, 20}},
+        {"snap: tie of left and top goes left",
+         {20, 20, 30, 30},
+         [](qvRect& r) {
+             r.snapToNearestEdge({0, 0, 100, 100});
+         },
+         {0, 20, 10, 30}},
+        {"snap: nearest is top",
+         {40, 10, 50, 20},
+         [](qvRect& r) {
+             r.snapToNearestEdge({0, 0, 100, 100});
+         },
+         {40, 0, 50, 10}},
+        {"snap: nearest is right",
+         {80, 40, 90, 50},
+         [](qvRect& r) {
+             r.snapToNearestEdge({0, 0, 100, 100});
+         },
+         {90, 40, 100, 50}},
+        {"snap: nearest is bottom",
+         {40, 85, 50, 95},
+         [](qvRect& r) {
+             r.snapToNearestEdge({0, 0, 100, 100});
+         },
+         {40, 90, 50, 100}},
+        {"snap: touching an edge does not move",
+         {0, 40, 10, 50},
+         [](qvRect& r) {
+             r.snapToNearestEdge({0, 0, 100, 100});
+         },
+         {0, 40, 10, 50}},
+        {"snap: first kept inside, then touching",
+         {95, 40, 105, 50},
+         [](qvRect& r) {
+             r.snapToNearestEdge({0, 0, 100, 100});
+         },
+         {90, 40, 100, 50}},
     };
     for (const RectCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,10 +191,10 @@ TEST(Rect, ContainsPointIncludesEdgesInBothOrientations) {
         bool inside;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {0, 0}, true},    {{0, 0, 10, 10}, {10, 10}, true},
-        {{0, 0, 10, 10}, {10, 5}, true},   {{0, 0, 10, 10}, {11, 5}, false},
-        {{0, 0, 10, 10}, {5, -1}, false},  {{0, 10, 10, 0}, {5, 10}, true},  // y-up
-        {{0, 10, 10, 0}, {5, 0}, true},    {{0, 10, 10, 0}, {5, 11}, false},
+        {{0, 0, 10, 10}, {0, 0}, true},   {{0, 0, 10, 10}, {10, 10}, true},
+        {{0, 0, 10, 10}, {10, 5}, true},  {{0, 0, 10, 10}, {11, 5}, false},
+        {{0, 0, 10, 10}, {5, -1}, false}, {{0, 10, 10, 0}, {5, 10}, true},  // y-up
+        {{0, 10, 10, 0}, {5, 0}, true},   {{0, 10, 10, 0}, {5, 11}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rect << " " << c.point);

@@ -106,7 +106,7 @@ TEST(Screenshot, ToolkitWindowWithADrawnControl) {
     POINT origin = {0, 0};
     MapWindowPoints(control.getHwnd(), nullptr, &origin, 1);
     int cx = origin.x - frame.left, cy = origin.y - frame.top;
-    EXPECT_EQ(RGB(141, 141, 169), pixelOf(shot, cx + 6, cy + 6));   // the face
+    EXPECT_EQ(RGB(141, 141, 169), pixelOf(shot, cx + 6, cy + 6));    // the face
     EXPECT_EQ(RGB(0, 0, 0), pixelOf(shot, cx + 4, cy + 10));         // its outline
     EXPECT_EQ(RGB(140, 140, 140), pixelOf(shot, cx + 2, cy + 10));   // the background
     EXPECT_EQ(RGB(140, 140, 140), pixelOf(shot, cx - 10, cy + 10));  // the top window

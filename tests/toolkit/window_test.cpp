@@ -194,8 +194,7 @@ TEST_F(WindowTest, TreeQueries) {
     GetWindowRect(control.getHwnd(), &controlRect);
     GetWindowRect(top.getHwnd(), &topRect);
     control.getOffsetTo(offset, &top);
-    EXPECT_EQ(qvPoint(controlRect.left - topRect.left, controlRect.top - topRect.top - 20),
-              offset);
+    EXPECT_EQ(qvPoint(controlRect.left - topRect.left, controlRect.top - topRect.top - 20), offset);
 
     control.setParent(&top);
     EXPECT_FALSE(panel.hasChildren());
@@ -248,8 +247,8 @@ TEST_F(WindowTest, DestructionForgetsTheHandle) {
     HWND hwnd;
     {
         RecordingWindow top(log, "top", qvRect(0, 0, 100, 100), nullptr, true);
-        auto child = std::make_unique<RecordingWindow>(log, "child", qvRect(0, 0, 10, 10), &top,
-                                                       false);
+        auto child =
+            std::make_unique<RecordingWindow>(log, "child", qvRect(0, 0, 10, 10), &top, false);
         EXPECT_TRUE(top.hasChildren());
         child.reset();
         EXPECT_FALSE(top.hasChildren());

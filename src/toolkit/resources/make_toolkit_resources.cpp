@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
 
     std::vector<uint8_t> icon = drawIcon();
     std::ofstream ico(folder + "/solidarium.ico", std::ios::binary);
-    ico.write(reinterpret_cast<const char*>(icon.data()), static_cast<std::streamsize>(icon.size()));
+    ico.write(reinterpret_cast<const char*>(icon.data()),
+              static_cast<std::streamsize>(icon.size()));
     if (!ico) {
         std::fprintf(stderr, "cannot write %s/solidarium.ico\n", folder.c_str());
         return 1;
