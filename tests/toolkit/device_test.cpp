@@ -197,3 +197,35 @@ TEST(Font, StandardKindsAreMade) {
     EXPECT_EQ(20, info.lfHeight);
     EXPECT_EQ(FW_NORMAL, info.lfWeight);
 }
+
+TEST(Device, FocusRectangleAndInversionUndoThemselves) {
+    Canvas canvas(30, 30);
+    canvas.device.drawFocusRect(qvRect(5, 5, 25, 25));
+    EXPECT_NE(qvRect(1 << 20, 1 << 20, -1, -1), canvas.ink());
+    canvas.device.drawFocusRect(qvRect(5, 5, 25, 25));
+    canvas.device.invertRect(qvRect(0, 0, 10, 10));
+    EXPECT_EQ(kBlack, canvas.at(3, 3));
+    canvas.device.invertRect(qvRect(0, 0, 10, 10));
+    EXPECT_EQ(qvRect(1 << 20, 1 << 20, -1, -1), canvas.ink());  // all white again
+}
+
+TEST(Device, TransparentTextKeepsTheBackground) {
+    Canvas canvas(100, 30);
+    qvBrush grey(qvColor(5));
+    canvas.device.fillRect(qvRect(0, 0, 100, 30), grey);
+    canvas.device.setBackgroundColor(qvColor(25));
+    qvFont font(2);
+    font.selectInto(&canvas.device);
+    canvas.device.drawTextTransparent("Hi", qvRect(0, 0, 100, 30), 0, true, 0);
+    int red = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 100; ++x) red += canvas.at(x, y) == RGB(252, 0, 0);
+    }
+    EXPECT_EQ(0, red);
+    // drawText paints the background colour behind the text.
+    canvas.device.drawText("Hi", qvRect(0, 0, 100, 30), 0);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 100; ++x) red += canvas.at(x, y) == RGB(252, 0, 0);
+    }
+    EXPECT_LT(0, red);
+}

@@ -91,6 +91,29 @@ TEST_F(DialogsTest, AskUserHidesButtonsWithoutTextAndKeepsTheTemplateCaption) {
     EXPECT_NEAR(GetSystemMetrics(SM_CYSCREEN) / 2, (placed.top + placed.bottom) / 2, 1);
 }
 
+TEST_F(DialogsTest, QuestionsWithoutOwnerGoToTheDefaultOwner) {
+    EventLog log;
+    RecordingWindow setup(log, "setup", qvRect(0, 0, 300, 200), nullptr, true);
+    defaultAlertOwner = setup.getHwnd();
+    HWND questionOwner = nullptr, alertOwner = nullptr;
+    {
+        DialogHook hook([&](HWND dialog) {
+            questionOwner = GetWindow(dialog, GW_OWNER);
+            pressButton(dialog, kQuestionFirstButton);
+        });
+        EXPECT_EQ(1, askUser(nullptr, "\rDelete?", "Delete", "Cancel", nullptr, 4, ""));
+    }
+    {
+        DialogHook hook([&](HWND box) {
+            alertOwner = GetWindow(box, GW_OWNER);
+            pressButton(box, IDOK);
+        });
+        EXPECT_EQ(IDOK, showAlert("\rDone.", nullptr));
+    }
+    EXPECT_EQ(setup.getHwnd(), questionOwner);
+    EXPECT_EQ(setup.getHwnd(), alertOwner);
+}
+
 TEST_F(DialogsTest, AlertShowsAttentionWithOkOnly) {
     EventLog log;
     RecordingWindow owner(log, "owner", qvRect(0, 0, 200, 100), nullptr, true);

@@ -183,3 +183,26 @@ TEST_F(MessageLoopTest, FrameWindowsAreRecorded) {
     EXPECT_EQ(frame, frameWindowHandle());
     EXPECT_EQ(client, mdiClientHandle());
 }
+
+TEST_F(MessageLoopTest, MainLoopRepeatsMouseMovesForAWindowThatWantsThem) {
+    // The top window of a focused window that wants idle mouse moves gets
+    // one on every empty turn of the main loop.
+    class QuitOnMove : public RecordingWindow {
+    public:
+        using RecordingWindow::RecordingWindow;
+        bool onMouseMove(qvEvent& e) override {
+            RecordingWindow::onMouseMove(e);
+            if (++moves == 3) PostQuitMessage(0);
+            return false;
+        }
+        int moves = 0;
+    };
+    QuitOnMove top(log, "top", qvRect(0, 0, 300, 200), nullptr, true);
+    RecordingWindow swatch(log, "swatch", qvRect(0, 0, 50, 50), &top, false);
+    drainQueue();
+    swatch.wantsIdleMouseMoves = true;
+    SetFocus(swatch.getHwnd());
+    ASSERT_EQ(&swatch, focusedWindow());
+    runMessageLoop(&top);
+    EXPECT_EQ(3, top.moves);
+}

@@ -163,6 +163,15 @@ TEST_F(WindowProceduresTest, SizeMessagesWaitForCreation) {
     EXPECT_EQ(expected, log.lines);
 }
 
+TEST_F(WindowProceduresTest, ActivationIsRecorded) {
+    RecordingWindow first(log, "first", qvRect(0, 0, 200, 100), nullptr, true);
+    RecordingWindow second(log, "second", qvRect(0, 0, 200, 100), nullptr, true);
+    SetActiveWindow(first.getHwnd());
+    EXPECT_EQ(&first, activeWindow());
+    SetActiveWindow(second.getHwnd());
+    EXPECT_EQ(&second, activeWindow());
+}
+
 TEST_F(WindowProceduresTest, HiddenWindowIsNotDrawn) {
     RecordingWindow window(log, "w", qvRect(0, 0, 200, 100), nullptr, true);
     window.hide();

@@ -234,6 +234,20 @@ TEST_F(WindowTest, AncestorPictureShowsThroughAtItsOrigin) {
     EXPECT_EQ((Rgb{140, 140, 140}), pixelOf(canvas, 5, 7));
 }
 
+TEST_F(WindowTest, MissingBackgroundResourceGivesAnEmptyPicture) {
+    RecordingWindow top(log, "top", qvRect(0, 0, 100, 100), nullptr, true);
+    RecordingWindow control(log, "control", qvRect(0, 0, 40, 20), &top, false);
+    qvPicture missing(4242);
+    EXPECT_EQ(0, missing.getWidth());
+    EXPECT_EQ(0, missing.getHeight());
+    control.setBackgroundPictureId(4242);
+    qvPicture canvas(40, 20, 24);
+    qvDevice device(&canvas);
+    EXPECT_FALSE(control.paintBackground(device));  // the colour fill, then nothing drawn
+    EXPECT_EQ((Rgb{140, 140, 140}), pixelOf(canvas, 3, 3));
+    control.setBackgroundPictureId(0);
+}
+
 TEST_F(WindowTest, SecondCreateKeepsTheFirstHandle) {
     RecordingWindow window(log, "w", qvRect(0, 0, 100, 100), nullptr, true);
     HWND first = window.getHwnd();
