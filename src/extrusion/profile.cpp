@@ -11,6 +11,20 @@ void Profile::outlineEdited() {
     outlineStamp_ = takeChangeStamp();
 }
 
+int Profile::beginOutlineCommand(CommandIO& io) {
+    char word[kMaxNameLength + 1];
+    if (io.readToken(word, sizeof word) != 0) return kStreamError;
+    if (std::strcmp(word, "InputProfile2") != 0) return kStreamError;
+    outline_.clear();
+    io.pushObject(&outline_);
+    return kStreamOk;
+}
+
+int Profile::endOutlineCommand(CommandIO& io) {
+    outline_.normalizeBezierRuns();
+    return endBlockHandler(io, *this);
+}
+
 namespace {
 
 const KeywordTable& profileKeywords() {
@@ -47,6 +61,7 @@ void ProfileI::setLayer(const char* text) {
 void ProfileI::assign(const ProfileI& other) {
     filename_ = other.filename_;
     layer_ = other.layer_;
+    inputProfile().assign(other.inputProfile());
     outlineEdited();
 }
 
@@ -54,7 +69,8 @@ int ProfileI::writeCommands(CommandIO& io) {
     int result = SceneMember::writeCommands(io);
     if (result != 0) return result;
     io.writeFormatted("filename \"%s\"\n", escapeQuotes(filename_.c_str()).c_str());
-    return io.writeFormatted("layer \"%s\"\n", escapeQuotes(layer_.c_str()).c_str());
+    io.writeFormatted("layer \"%s\"\n", escapeQuotes(layer_.c_str()).c_str());
+    return inputProfile().writeBlock(io);
 }
 
 const KeywordTable& ProfileI::keywords() {
@@ -63,6 +79,8 @@ const KeywordTable& ProfileI::keywords() {
                                {"filename", keywordHandler<ProfileI, &ProfileI::filenameCommand>},
                                {"layer", keywordHandler<ProfileI, &ProfileI::layerCommand>},
                                {"load", refuseLineHandler},
+                               {"begin", keywordHandler<Profile, &Profile::beginOutlineCommand>},
+                               {"end", keywordHandler<Profile, &Profile::endOutlineCommand>},
                            });
     return table;
 }
@@ -102,6 +120,7 @@ void ProfileL::setLibIndex(int index) {
 
 void ProfileL::assign(const ProfileL& other) {
     libIndex_ = other.libIndex_;
+    inputProfile().assign(other.inputProfile());
     outlineEdited();
 }
 
@@ -117,6 +136,7 @@ const KeywordTable& ProfileL::keywords() {
         profileKeywords(), {
                                {"libIdx", keywordHandler<ProfileL, &ProfileL::libIndexCommand>},
                                {"load", keywordHandler<ProfileL, &ProfileL::loadCommand>},
+                               {"end", keywordHandler<Profile, &Profile::endOutlineCommand>},
                            });
     return table;
 }
@@ -131,7 +151,9 @@ int ProfileL::libIndexCommand(CommandIO& io) {
 // The outline comes from the running program's library: an index that
 // names no entry fails the line.
 int ProfileL::loadCommand(CommandIO&) {
-    if (builtinProfileAt(libIndex_) == nullptr) return kStreamError;
+    auto* entry = static_cast<Profile*>(builtinProfileAt(libIndex_));
+    if (entry == nullptr) return kStreamError;
+    inputProfile().assign(entry->inputProfile());
     outlineEdited();
     return kStreamOk;
 }

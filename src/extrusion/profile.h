@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "geometry/input_profile2.h"
 #include "scene/scene_member.h"
 
 class SceneX;
@@ -29,14 +30,24 @@ public:
     void markForWrite() override { setWriteMark(true); }
 
     ProfileKind profileKind() const { return kind_; }
+    // The editable outline.
+    InputProfile2& inputProfile() { return outline_; }
+    const InputProfile2& inputProfile() const { return outline_; }
     // Tells the profile that its outline changed: the outline takes a new
     // change stamp, newer than everything built from it.
     virtual void outlineEdited();
     uint64_t outlineStamp() const { return outlineStamp_; }
 
+    // The "begin" handler of profiles that store their outline: the next
+    // lines are the outline's.
+    int beginOutlineCommand(CommandIO& io);
+    // The "end" handler: Bezier runs are normalised, then the block ends.
+    int endOutlineCommand(CommandIO& io);
+
 private:
     ProfileKind kind_;
     uint64_t outlineStamp_ = 0;
+    InputProfile2 outline_;
 };
 
 // A profile whose outline the scene stores, with the file and layer it was
@@ -50,7 +61,7 @@ public:
 
     const char* className() const override { return "ProfileI"; }
     const KeywordTable& commandTable() const override { return keywords(); }
-    // The name, "filename" and "layer" lines.
+    // The name, "filename" and "layer" lines and the outline's block.
     int writeCommands(CommandIO& io) override;
     static const KeywordTable& keywords();
 

@@ -6,12 +6,16 @@
 ProfileT::ProfileT(Scene* scene, const char* name, const ProfileT& source)
     : Profile(scene, name, ProfileKind::Text),
       textBlock_(&scene->nameTable(), source.textBlock_.name()),
-      charIndex_(source.charIndex_) {}
+      charIndex_(source.charIndex_) {
+    inputProfile().assign(source.inputProfile());
+}
 
 ProfileT::ProfileT(Scene* scene, const ProfileT& source, int mode)
     : Profile(scene, source, mode),
       textBlock_(&scene->nameTable(), source.textBlock_.name()),
-      charIndex_(source.charIndex_) {}
+      charIndex_(source.charIndex_) {
+    inputProfile().assign(source.inputProfile());
+}
 
 TextBlock* ProfileT::textBlock() const {
     SceneMember* member = memberOf(textBlock_);
@@ -29,6 +33,7 @@ void ProfileT::setTextBlock(TextBlock* block) {
 
 void ProfileT::assign(const ProfileT& other) {
     charIndex_ = other.charIndex_;
+    inputProfile().assign(other.inputProfile());
     outlineEdited();
 }
 
@@ -38,7 +43,8 @@ int ProfileT::writeCommands(CommandIO& io) {
     TextBlock* block = textBlock();
     io.writeFormatted("textBlock \"%s\"\n",
                       escapeQuotes(block != nullptr ? block->name() : "").c_str());
-    return io.writeFormatted("charIndex %d\n", charIndex_);
+    io.writeFormatted("charIndex %d\n", charIndex_);
+    return inputProfile().writeBlock(io);
 }
 
 const KeywordTable& ProfileT::keywords() {
@@ -47,7 +53,8 @@ const KeywordTable& ProfileT::keywords() {
         {
             {"textBlock", keywordHandler<ProfileT, &ProfileT::textBlockCommand>},
             {"charIndex", keywordHandler<ProfileT, &ProfileT::charIndexCommand>},
-            {"end", endBlockHandler},
+            {"begin", keywordHandler<Profile, &Profile::beginOutlineCommand>},
+            {"end", keywordHandler<Profile, &Profile::endOutlineCommand>},
         });
     return table;
 }

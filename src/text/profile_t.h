@@ -22,7 +22,7 @@ public:
 
     const char* className() const override { return "ProfileT"; }
     const KeywordTable& commandTable() const override { return keywords(); }
-    // The name line, "textBlock" and "charIndex".
+    // The name line, "textBlock", "charIndex" and the outline's block.
     int writeCommands(CommandIO& io) override;
     static const KeywordTable& keywords();
 
