@@ -7,6 +7,7 @@
 void UndoEntry::clear() {
     // The handles may point into the snapshot's name table: they go first.
     names.freeStorage();
+    parents.clear();
     snapshot.reset();
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/grow_array.h"
@@ -46,6 +47,10 @@ struct UndoEntry {
     // The members concerned, in recording order; an empty handle separates
     // copied members from members that were only named.
     GrowArray<NameHandle> names{0, 10};
+    // For each copied member, the name of the node it lay under when it was
+    // recorded ("" under the Root or for members that are no nodes), so that
+    // a restored node goes back into its place in the hierarchy.
+    std::vector<std::string> parents;
 };
 
 class UndoHistory {

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "animation/anim_track.h"
+#include "core/mem_cmd_io.h"
+#include "render/camera.h"
+#include "render/light.h"
+#include "scene/group.h"
+#include "scene/object_p.h"
+#include "scene/scene_hooks.h"
+#include "scene/scene_x.h"
+#include "scene/undo_history.h"
+#include "scene/undo_recording.h"
+#include "test_support/member_classes.h"
+
+namespace {
+
+// The scene block as a save writes it (every member).
+std::string sceneBlock(SceneX& scene) {
+    scene.setWriteAll(true);
+    MemoryBlock block;
+    MemCmdIO io(nullptr);
+    io.setOutput(&block, 0);
+    scene.writeBlock(io);
+    io.finishOutput();
+    scene.setWriteAll(false);
+    return std::string(block.data(), static_cast<size_t>(io.outputOffset()));
+}
+
+class UndoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        defaultSceneHooks().reset();
+        defaultSceneHooks().setCurrentScene(&scene);
+    }
+    void TearDown() override { defaultSceneHooks().reset(); }
+
+    // A light edit recorded as a member step.
+    void editLight(LightX* light, double intensity) {
+        recordUndoForMember(light, 0);
+        light->setIntensity(intensity);
+    }
+
+    MemberClassesRegistered registered;
+    SceneX scene;
+};
+
+TEST_F(UndoTest, TheRingKeepsTheLastThirtySteps) {
+    auto* light = new LightX(&scene, "Key");
+    for (int i = 1; i <= 31; ++i) editLight(light, i);
+    int undo = 0, redo = 0;
+    undoRedoCounts(scene, &undo, &redo);
+    EXPECT_EQ(30, undo);
+    EXPECT_EQ(0, redo);
+    // Undoing everything goes back to the state before the second edit.
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(static_cast<int>(MemberType::Light), undoLastStep(scene));
+    EXPECT_EQ(-1, undoLastStep(scene));
+    EXPECT_DOUBLE_EQ(1.0, light->intensity());
+    undoRedoCounts(scene, &undo, &redo);
+    EXPECT_EQ(0, undo);
+    EXPECT_EQ(30, redo);
+}
+
+TEST_F(UndoTest, UndoThenRedoRestoresTheSceneBlockByteForByte) {
+    auto* light = new LightX(&scene, "Key");
+    auto* camera = new CameraX(&scene, "Cam");
+    auto* group = new Group(&scene, "Rig");
+    light->linkUnder(group);
+    std::string before = sceneBlock(scene);
+
+    GrowArray<SceneMember*> members;
+    members.append(light);
+    members.append(camera);
+    recordUndoForMembers(members, 0);
+    light->setIntensity(0.25);
+    light->setColor(ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f));
+    light->transform().setRotate(Vector3D(10, 20, 30));
+    camera->setEye(Vector3D(1, 2, 3));
+    camera->setTumbleLeftRight(15);
+    std::string edited = sceneBlock(scene);
+    ASSERT_NE(before, edited);
+
+    EXPECT_EQ(static_cast<int>(MemberType::Light), undoLastStep(scene));
+    EXPECT_EQ(before, sceneBlock(scene));
+    EXPECT_EQ(static_cast<int>(MemberType::Light), redoLastStep(scene));
+    EXPECT_EQ(edited, sceneBlock(scene));
+    // Back and forth any number of times.
+    undoLastStep(scene);
+    redoLastStep(scene);
+    EXPECT_EQ(edited, sceneBlock(scene));
+    EXPECT_EQ(1, scene.lightCount());
+    EXPECT_EQ(group, light->parent());
+}
+
+TEST_F(UndoTest, RecordingAfterUndoDropsTheRedoSteps) {
+    auto* light = new LightX(&scene, "Key");
+    for (int i = 1; i <= 3; ++i) editLight(light, i);
+    undoLastStep(scene);
+    undoLastStep(scene);
+    int undo = 0, redo = 0;
+    undoRedoCounts(scene, &undo, &redo);
+    EXPECT_EQ(1, undo);
+    EXPECT_EQ(2, redo);
+    editLight(light, 9);
+    undoRedoCounts(scene, &undo, &redo);
+    EXPECT_EQ(2, undo);
+    EXPECT_EQ(0, redo);
+    EXPECT_EQ(-1, redoLastStep(scene));
+}
+
+TEST_F(UndoTest, ASceneThatNeverRecordedHasNoHistory) {
+    int undo = 7, redo = 7;
+    undoRedoCounts(scene, &undo, &redo);
+    EXPECT_EQ(0, undo);
+    EXPECT_EQ(0, redo);
+    EXPECT_EQ(nullptr, scene.existingUndoHistory());
+    clearUndoHistory(scene);
+    EXPECT_EQ(nullptr, scene.existingUndoHistory());
+    EXPECT_EQ(-1, undoLastStep(scene));
+    // Undo stops the timeline's playback first.
+    EXPECT_EQ(1, defaultSceneHooks().stopPlaybackCalls());
+}
+
+TEST_F(UndoTest, ALimitOfZeroRecordsNothing) {
+    setUndoLimit(scene, 0);
+    auto* light = new LightX(&scene, "Key");
+    editLight(light, 2);
+    recordUndoSelectionStep(scene);
+    recordUndoNameChange(scene, "Key", "Fill");
+    int undo = 7, redo = 7;
+    undoRedoCounts(scene, &undo, &redo);
+    EXPECT_EQ(0, undo);
+    EXPECT_EQ(-1, scene.undoHistory().nextSlot());
+}
+
+TEST_F(UndoTest, SelectionStepsRestoreTheSelection) {
+    auto* a = new LightX(&scene, "A");
+    auto* b = new LightX(&scene, "B");
+    scene.select(a, 1);
+    recordUndoSelectionStep(scene);
+    scene.select(b, 1);
+    EXPECT_EQ(1, undoLastStep(scene));
+    ASSERT_EQ(1, scene.selectionCount());
+    EXPECT_EQ(a, scene.selectedAt(0));
+    EXPECT_EQ(1, redoLastStep(scene));
+    EXPECT_EQ(b, scene.selectedAt(0));
+}
+
+TEST_F(UndoTest, UndoingARenameOfATopLevelPrimitiveRenamesItsTrack) {
+    auto* ball = new ObjectP(&scene, "Ball");
+    auto* track = new AnimTrack(&scene, "Ball_AnimTrack", AnimTrackType::Object);
+    track->setTrackNodeByName("Ball");
+    recordUndoNameChange(scene, "Ball", "Sphere");
+    track->rename("Sphere");
+    ASSERT_STREQ("Sphere", ball->name());
+    ASSERT_STREQ("Sphere_AnimTrack", track->name());
+
+    EXPECT_EQ(static_cast<int>(MemberType::Object), undoLastStep(scene));
+    EXPECT_STREQ("Ball", ball->name());
+    EXPECT_STREQ("Ball_AnimTrack", track->name());
+    redoLastStep(scene);
+    EXPECT_STREQ("Sphere", ball->name());
+    EXPECT_STREQ("Sphere_AnimTrack", track->name());
+}
+
+TEST_F(UndoTest, ARenameOfAnyOtherMemberRenamesOnlyIt) {
+    auto* light = new LightX(&scene, "Key");
+    recordUndoNameChange(scene, "Key", "Fill");
+    light->rename("Fill");
+    undoLastStep(scene);
+    EXPECT_STREQ("Key", light->name());
+}
+
+}  // namespace
