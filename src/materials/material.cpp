@@ -1,5 +1,25 @@
 #include "materials/material.h"
 
+#include <cstring>
+
+namespace {
+
+const char* const kTilingNames[] = {"None", "Repeat", "Mirror", "NoneClip"};
+
+}  // namespace
+
+const char* tilingStyleName(int style) {
+    if (style < kTilingNone || style > kTilingNoneClip) return "Repeat";
+    return kTilingNames[style - kTilingNone];
+}
+
+int tilingStyleFromName(const char* text) {
+    if (text == nullptr) return kTilingRepeat;
+    for (int style = kTilingNone; style <= kTilingNoneClip; ++style)
+        if (std::strcmp(text, kTilingNames[style - kTilingNone]) == 0) return style;
+    return kTilingRepeat;
+}
+
 MaterialX::MaterialX(Scene* scene, const char* name) : Material(scene, name) {}
 
 MaterialX::MaterialX(Scene* scene, const char* name, const MaterialX& source)
@@ -12,9 +32,9 @@ MaterialX::MaterialX(Scene* scene, const MaterialX& source, int mode)
     copySettingsFrom(source);
 }
 
-// The material's channels and settings join this class with the shading
-// code; until then a material has no settings of its own to copy.
-void MaterialX::copySettingsFrom(const MaterialX&) {}
+void MaterialX::copySettingsFrom(const MaterialX& other) {
+    setMaterialStyle(other.materialStyle());
+}
 
 const KeywordTable& MaterialX::keywords() {
     static const KeywordTable table(SceneMember::keywords(), {

@@ -1,0 +1,50 @@
+// One sample of a surface as the renderer describes it to the materials.
+//
+// This is the part of the record that objects and material stacks fill and
+// read: the hit (element, fan triangle, side), the needs word, the texture
+// footprints, the mapping values of the layer that maps the sample and the
+// sample's object-space point and normal.
+#pragma once
+
+#include "core/matrix4x4.h"
+#include "core/vector.h"
+
+// Bits of SurfaceSample::needs: what the materials of a sample need.
+enum SampleNeeds : unsigned {
+    kNeedTexCoords = 1u,     // textureFootprint
+    kNeedTangents = 2u,      // the tangent frame, for bump
+    kNeedReflection = 4u,    // the corner positions and normals
+    kNeedObjectCoords = 8u,  // objectPosition and objectNormal, for projected mappings
+};
+
+struct SurfaceSample {
+    SurfaceSample() { setIdentity(objectMatrix); }
+
+    // Every layer is sampled, also outside the unit square.
+    bool unclipped = false;
+    // Image shaders take the nearest pixel.
+    bool pointSample = false;
+    // The hit: the element, the triangle of its fan (corners 0, k + 1, k + 2)
+    // and whether its back side was hit.
+    int element = 0;
+    int triangle = 0;
+    bool backFacing = false;
+    unsigned needs = 0;
+
+    // The box of texture space the sample covers: uA, vA, wA, uB, vB, wB.
+    double textureFootprint[6] = {};
+
+    // The mapping values of the layer that maps the sample.
+    bool applySpread = false;
+    double applyWidth = 100.0;
+    double applyHeight = 100.0;
+    double scaleU = 0.01;
+    double scaleV = 0.01;
+    Vector3D applyCenter;
+    Matrix4x4 objectMatrix;
+
+    Vector3D objectPosition;
+    Vector3D objectNormal;
+    // The unmapped footprint: the mesh's own texture coordinates.
+    double screenFootprint[6] = {};
+};
