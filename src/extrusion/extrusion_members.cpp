@@ -32,7 +32,7 @@ SceneMember* createProfileL(SceneX& scene, const char* name) {
 }  // namespace
 
 void registerExtrusionMembers() {
-    registerMemberClass({"ObjectX", "object", false, createObjectX});
+    registerMemberClass(copyableMemberClass<ObjectX>("ObjectX", "object", false, createObjectX));
     registerMemberClass(
         copyableMemberClass<ObjectXStyle>("ObjectXStyle", "objectstyle", false, createStyle));
     registerMemberClass(copyableMemberClass<ProfileI>("ProfileI", "profile", true, createProfileI));

@@ -5,11 +5,73 @@
 #include "extrusion/object_x_style.h"
 #include "extrusion/profile.h"
 #include "scene/group.h"
-#include "scene/scene.h"
+#include "scene/member_copy.h"
+#include "scene/scene_x.h"
 
 ObjectX::ObjectX(Scene* scene, const char* name) : Object(scene, name) {
     setKind(ObjectKind::Extruded);
     addChangeFlags(7);
+}
+
+ObjectX::ObjectX(Scene* scene, const char* name, const ObjectX& source)
+    : Object(scene, name, source),
+      face_(&scene->nameTable(), source.face_.name()),
+      style_(&scene->nameTable(), source.style_.name()) {
+    setKind(ObjectKind::Extruded);
+    addChangeFlags(7);
+}
+
+ObjectX::ObjectX(Scene* scene, const ObjectX& source, int mode) : Object(scene, source, mode) {
+    setKind(ObjectKind::Extruded);
+    addChangeFlags(7);
+    settleReferences(source, mode, false);
+}
+
+void ObjectX::assignFrom(const ObjectX& source, int mode) {
+    if (this == &source) return;
+    copyFrom(source);
+    settleReferences(source, mode, true);
+}
+
+namespace {
+
+// The member of target that a copy of an extruded object refers to for ref
+// (its face profile or its style), by the copy mode.
+SceneMember* settle(SceneX& target, SceneMember* ref, int mode, bool face, bool assigning) {
+    if (ref == nullptr) return nullptr;
+    bool sameScene = ref->scene() == &target;
+    NameEntry* entry = target.nameTable().find(ref->name());
+    SceneMember* found = entry != nullptr ? static_cast<SceneMember*>(entry->value) : nullptr;
+    bool sameClass = found != nullptr && std::strcmp(found->className(), ref->className()) == 0;
+    if (assigning) {
+        // Variant 0 shares or overwrites what it finds, any other reuses it;
+        // what is missing is copied.
+        if (found == nullptr) return copyMemberInto(target, *ref, mode == 0 ? 0 : 1);
+        if (sameScene) return found;
+        if (sameClass) copyMemberInto(target, *ref, mode == 0 ? 0 : 4);
+        return found;
+    }
+    if (mode == 5) return sameScene ? ref : nullptr;
+    if (found != nullptr && mode != 2) {
+        if (mode == 0) {
+            if (sameScene) return found;
+            if (sameClass) return copyMemberInto(target, *ref, 0);
+            return copyMemberInto(target, *ref, 3);
+        }
+        if (mode == 3 && face) return copyMemberInto(target, *ref, 3);
+        return found;
+    }
+    return copyMemberInto(target, *ref, mode);
+}
+
+}  // namespace
+
+void ObjectX::settleReferences(const ObjectX& source, int mode, bool assigning) {
+    auto& target = *static_cast<SceneX*>(scene());
+    SceneMember* face = settle(target, source.faceProfile(), mode, true, assigning);
+    SceneMember* style = settle(target, source.style(), mode, false, assigning);
+    face_ = face != nullptr ? face->nameHandle() : NameHandle();
+    style_ = style != nullptr ? style->nameHandle() : NameHandle();
 }
 
 Profile* ObjectX::faceProfile() const {

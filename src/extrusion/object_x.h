@@ -1,8 +1,8 @@
 // Extruded and bevelled objects: a face profile swept by an extrusion style.
 //
-// This is the part of the extruded object that the scene container and its
-// file block need: its kind, the face profile and style it references, and
-// their keyword lines.
+// This is the part of the extruded object that the scene container, its
+// file block and the member copies need: its kind, the face profile and
+// style it references, and their keyword lines.
 #pragma once
 
 #include "core/grow_array.h"
@@ -15,6 +15,16 @@ class ObjectX : public Object {
 public:
     // For reading and for new objects: change flags 7.
     ObjectX(Scene* scene, const char* name);
+    // A copy of source within a scene copy: its face and style by the same
+    // names.
+    ObjectX(Scene* scene, const char* name, const ObjectX& source);
+    // A copy into a scene by copy mode; the face and style are found,
+    // overwritten or copied there by the mode (see object_x.cpp).
+    ObjectX(Scene* scene, const ObjectX& source, int mode);
+
+    // Overwrites this object from source: mode 0 settles face and style as
+    // a mode-0 copy does, any other mode reuses members of the same names.
+    void assignFrom(const ObjectX& source, int mode);
 
     const char* className() const override { return "ObjectX"; }
     const KeywordTable& commandTable() const override { return keywords(); }
@@ -32,6 +42,8 @@ public:
     void setStyleByName(const char* name);
 
 private:
+    void settleReferences(const ObjectX& source, int mode, bool assigning);
+
     int faceCommand(CommandIO& io);
     int styleCommand(CommandIO& io);
 

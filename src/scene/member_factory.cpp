@@ -23,6 +23,17 @@ SceneMember* createObjectP(SceneX& scene, const char* name) {
     return new ObjectP(&scene, name);
 }
 
+// Overwriting a primitive: all of it in mode 0, its imported meshes (with
+// assignments reusing materials of the same name) in mode 4.
+void assignObjectP(SceneMember& target, const SceneMember& source, int mode) {
+    auto& object = static_cast<ObjectP&>(target);
+    const auto& other = static_cast<const ObjectP&>(source);
+    if (mode == 0)
+        object.copyAllFrom(other);
+    else
+        object.copyImportedFrom(other);
+}
+
 struct Registry {
     std::mutex mutex;
     std::map<std::string, MemberClass> classes;
@@ -32,7 +43,11 @@ struct Registry {
         MemberClass group{"Group", "|VIVID_GROUP", false, createGroup};
         group.copyNamed = copyNamedGroup;
         add(group);
-        add({"ObjectP", "object", false, createObjectP});
+        MemberClass primitive{"ObjectP", "object", false, createObjectP};
+        primitive.copyNamed = copyNamedMember<ObjectP>;
+        primitive.copy = copyMember<ObjectP>;
+        primitive.assign = assignObjectP;
+        add(primitive);
     }
     void add(const MemberClass& c) { classes[c.className] = c; }
 };
@@ -119,8 +134,4 @@ bool copyClusterSettings(int kind, SceneMember& cluster, const SceneMember& othe
     if (!findClusterKind(kind, &c) || c.assign == nullptr) return false;
     c.assign(cluster, other, 0);
     return true;
-}
-
-int clusterTypeOf(const SceneMember&) {
-    return 0;
 }

@@ -1,0 +1,262 @@
+#include "scene/object_c.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/mem_cmd_io.h"
+#include "core/ui_hooks.h"
+#include "materials/material.h"
+#include "scene/member_copy.h"
+#include "scene/member_factory.h"
+#include "scene/scene_x.h"
+#include "test_support/member_classes.h"
+
+namespace {
+
+// The program's one cluster kind is the flag object of the simulation code;
+// these tests use a plain cluster registered in its place.
+class TestCluster : public ObjectC {
+public:
+    using ObjectC::ObjectC;
+    TestCluster(Scene* scene, const char* name, const TestCluster& source)
+        : ObjectC(scene, name, source) {}
+    const char* className() const override { return "ObjectC-TestCluster"; }
+};
+
+SceneMember* createTestCluster(SceneX& scene, const char* name) {
+    return new TestCluster(&scene, name);
+}
+
+void assignTestCluster(SceneMember& target, const SceneMember& source, int) {
+    static_cast<TestCluster&>(target).copyClusterFrom(static_cast<const TestCluster&>(source));
+}
+
+void registerTestCluster() {
+    ClusterClass c;
+    c.kind = 1;
+    c.className = "ObjectC-TestCluster";
+    c.create = createTestCluster;
+    c.copyNamed = copyNamedMember<TestCluster>;
+    c.copy = copyMember<TestCluster>;
+    c.assign = assignTestCluster;
+    registerClusterClass(c);
+}
+
+// A member object whose box is the unit cube about its origin.
+class UnitBox : public Object {
+public:
+    UnitBox(Scene* scene, const char* name) : Object(scene, name) {}
+    const char* className() const override { return "UnitBox"; }
+    const KeywordTable& commandTable() const override { return Object::keywords(); }
+    void markForWrite() override { setWriteMark(true); }
+    Box3D localBounds(DetailLevel) override {
+        Box3D box;
+        box.extend(Vector3D(-0.5, -0.5, -0.5));
+        box.extend(Vector3D(0.5, 0.5, 0.5));
+        return box;
+    }
+};
+
+MemoryBlock blockOf(const std::string& text) {
+    MemoryBlock block(text.size());
+    std::copy(text.begin(), text.end(), block.data());
+    return block;
+}
+
+int readInto(SceneX& scene, const std::string& text) {
+    MemoryBlock input = blockOf(text);
+    MemCmdIO io(&scene);
+    io.setInput(&input, 0);
+    int result = 0;
+    while (io.isOpen() && result == 0) result = io.readNextCommand();
+    return result == kStreamEnd ? 0 : result;
+}
+
+std::string blockText(CommandEnabler& object) {
+    MemoryBlock block;
+    MemCmdIO io(nullptr);
+    io.setOutput(&block, 0);
+    object.writeBlock(io);
+    io.finishOutput();
+    return std::string(block.data(), static_cast<size_t>(io.outputOffset()));
+}
+
+class ObjectCTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerTestCluster();
+        defaultUiHooks().reset();
+    }
+    void TearDown() override { defaultUiHooks().reset(); }
+
+    TestCluster* cluster(const char* name) { return new TestCluster(&scene, name); }
+
+    MemberClassesRegistered registered;
+    SceneX scene;
+};
+
+TEST_F(ObjectCTest, ClusterTypeAndOldSmoothnessKeywords) {
+    struct Case {
+        const char* lines;
+        ClusterType type;
+        double preview;
+        double render;
+    } cases[] = {
+        {"clusterType \"Flag\"\n", ClusterType::Flag, 20, 50},
+        {"clusterType \"flag\"\n", ClusterType::None, 20, 50},
+        {"flatPreview 0.5\n", ClusterType::None, 17.222222, 50},
+        {"flatPreview 3\n", ClusterType::None, 10, 50},
+        {"flatPreview 12\n", ClusterType::None, 20, 50},
+        {"flatRender 12\n", ClusterType::None, 20, 50},
+        {"flatRender 6\n", ClusterType::None, 20, 4.4444444},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        SceneX s;
+        ASSERT_EQ(0, readInto(s, std::string("begin ObjectC-TestCluster\n name \"F\"\n") + c.lines +
+                                     "end ObjectC-TestCluster\n"));
+        auto* read = static_cast<ObjectC*>(s.findObject("F"));
+        ASSERT_NE(nullptr, read);
+        EXPECT_EQ(c.type, read->clusterType());
+        EXPECT_NEAR(c.preview, read->smoothness(DetailLevel::Preview), 1e-5);
+        EXPECT_NEAR(c.render, read->smoothness(DetailLevel::Render), 1e-5);
+    }
+    // Another cluster class name creates nothing.
+    SceneX s;
+    EXPECT_NE(0, readInto(s, "begin ObjectC-Other\nend ObjectC-Other\n"));
+    EXPECT_EQ(0, s.objectCount());
+}
+
+TEST_F(ObjectCTest, RenameCarriesTheMembersAlong) {
+    TestCluster* flag = cluster("A");
+    for (const char* name : {"A flag", "A pole"}) {
+        new UnitBox(&scene, name);
+        flag->addMemberByName(name);
+    }
+    flag->addMemberByName("gone");  // a handle that resolves to nothing
+    EXPECT_EQ(0, flag->rename("B\"1\x01"));
+    EXPECT_STREQ("B_1_", flag->name());
+    EXPECT_NE(nullptr, scene.findObject("B_1_ flag"));
+    EXPECT_NE(nullptr, scene.findObject("B_1_ pole"));
+    EXPECT_TRUE(defaultUiHooks().calls().empty());
+    EXPECT_EQ(0, flag->rename("B_1_"));
+    EXPECT_STREQ("B_1_", flag->name());
+}
+
+TEST_F(ObjectCTest, AMemberNamedOtherwiseIsReportedAndStillGetsAUniqueName) {
+    TestCluster* flag = cluster("A");
+    new UnitBox(&scene, "Stray");
+    new UnitBox(&scene, "B Stray");
+    flag->addMemberByName("Stray");
+    flag->rename("B");
+    auto calls = defaultUiHooks().calls();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("\rSerious error during object rename:\r\rCurr: 'Stray'\rNew Prefix: 'B'",
+              calls[0].text);
+    Object* member = memberOf(flag->memberHandles()[0]) != nullptr
+                         ? static_cast<Object*>(memberOf(flag->memberHandles()[0]))
+                         : nullptr;
+    ASSERT_NE(nullptr, member);
+    EXPECT_STREQ("B Stray.1", member->name());
+    EXPECT_NE(nullptr, scene.findObject("B Stray"));
+}
+
+TEST_F(ObjectCTest, UpdatesRecordTheirLevel) {
+    TestCluster* flag = cluster("F");
+    flag->updateGeometry(DetailLevel::Render);
+    EXPECT_FALSE(flag->geometryIsStale(DetailLevel::Render));
+    EXPECT_TRUE(flag->geometryIsStale(DetailLevel::Preview));
+    flag->updateGeometry(DetailLevel::Preview);
+    EXPECT_FALSE(flag->geometryIsStale(DetailLevel::Preview));
+    EXPECT_TRUE(flag->geometryIsStale(DetailLevel::Render));
+    flag->updateGeometry(DetailLevel::Preview2D);
+    EXPECT_TRUE(flag->geometryIsStale(DetailLevel::Preview2D));
+    // An unresolved member makes the cluster stale.
+    flag->updateGeometry(DetailLevel::Render);
+    flag->addMemberByName("missing");
+    EXPECT_TRUE(flag->geometryIsStale(DetailLevel::Render));
+}
+
+TEST_F(ObjectCTest, BoundsUniteTheMembersInTheClustersFrame) {
+    TestCluster* flag = cluster("F");
+    auto* left = new UnitBox(&scene, "F left");
+    auto* right = new UnitBox(&scene, "F right");
+    right->transform().setTranslate(Vector3D(10, 0, 0));
+    flag->addMemberByName("F left");
+    flag->addMemberByName("F right");
+    flag->addMemberByName("F missing");
+    Box3D box = flag->localBounds(DetailLevel::Preview);
+    EXPECT_DOUBLE_EQ(-0.5, box.minX);
+    EXPECT_DOUBLE_EQ(10.5, box.maxX);
+    EXPECT_DOUBLE_EQ(0.5, box.maxY);
+    // Moving a member changes nothing until the bounds are marked stale.
+    left->transform().setTranslate(Vector3D(-5, 0, 0));
+    EXPECT_DOUBLE_EQ(-0.5, flag->localBounds(DetailLevel::Preview).minX);
+    flag->addChangeFlags(kChangeClusterBounds);
+    EXPECT_DOUBLE_EQ(-5.5, flag->localBounds(DetailLevel::Preview).minX);
+}
+
+TEST_F(ObjectCTest, SameMaterialsTreatsMissingStacksAsTheDefault) {
+    new MaterialX(&scene, "defaultMtl");
+    new MaterialX(&scene, "A");
+    new MaterialX(&scene, "B");
+    TestCluster* one = cluster("One");
+    TestCluster* two = cluster("Two");
+    TestCluster* three = cluster("Three");
+    one->setMaterial(0, "A", true);
+    two->setMaterial(0, "A", true);
+    two->setMaterial(1, "defaultMtl", true);
+    three->setMaterial(0, "A", true);
+    three->setMaterial(1, "B", true);
+    EXPECT_TRUE(one->sameMaterialsAs(1, *two));
+    EXPECT_TRUE(two->sameMaterialsAs(1, *one));
+    EXPECT_FALSE(one->sameMaterialsAs(1, *three));
+    EXPECT_FALSE(three->sameMaterialsAs(1, *one));
+    EXPECT_FALSE(one->sameMaterialsAs(0, *two));
+}
+
+TEST_F(ObjectCTest, DeletingAClusterDeletesItsMembers) {
+    TestCluster* flag = cluster("F");
+    new UnitBox(&scene, "F cloth");
+    new UnitBox(&scene, "Other");
+    flag->addMemberByName("F cloth");
+    deleteMember(flag);
+    EXPECT_EQ(nullptr, scene.findObject("F cloth"));
+    EXPECT_NE(nullptr, scene.findObject("Other"));
+}
+
+TEST_F(ObjectCTest, BlockRoundTripAndCopiesByClusterKind) {
+    new MaterialX(&scene, "defaultMtl");
+    new MaterialX(&scene, "Cloth");
+    TestCluster* flag = cluster("Banner");
+    flag->setClusterType(ClusterType::Flag);
+    flag->setMaterial(0, "Cloth", true);
+    flag->setPreviewSmoothness(30);
+    new UnitBox(&scene, "Banner cloth");
+    flag->addMemberByName("Banner cloth");
+    std::string text = blockText(*flag);
+    EXPECT_NE(std::string::npos, text.find("clusterType \"Flag\"\n"));
+    EXPECT_NE(std::string::npos, text.find("smoothnessPreview 30.000000\n"));
+    EXPECT_NE(std::string::npos, text.find("begin MaterialStack 0"));
+    EXPECT_NE(std::string::npos, text.find("object \"Banner cloth\"\n"));
+
+    SceneX other;
+    new MaterialX(&other, "Cloth");
+    ASSERT_EQ(0, readInto(other, text));
+    auto* read = static_cast<ObjectC*>(other.findObject("Banner"));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(text, blockText(*read));
+
+    // Clusters of kind 1 copy through the cluster factory.
+    SceneX target;
+    SceneMember* copy = copyMemberInto(target, *flag, 3);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_STREQ("ObjectC-TestCluster", copy->className());
+    EXPECT_NE(nullptr, target.findMaterial("Cloth"));
+    flag->setClusterType(ClusterType::None);
+    SceneX none;
+    EXPECT_EQ(nullptr, copyMemberInto(none, *flag, 3));
+}
+
+}  // namespace
