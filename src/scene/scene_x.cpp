@@ -7,6 +7,7 @@
 
 #include "core/check.h"
 #include "scene/member_factory.h"
+#include "scene/text_characters.h"
 
 namespace {
 
@@ -149,31 +150,84 @@ void SceneX::clearWriteMarks() {
 
 // Selection.
 
+namespace {
+
+Object* asObject(SceneMember* member) {
+    return member != nullptr && member->memberType() == MemberType::Object
+               ? static_cast<Object*>(member)
+               : nullptr;
+}
+
+void notifySelected(SceneMember* member) {
+    if (Object* object = asObject(member)) object->onSelected();
+}
+
+void notifyDeselected(SceneMember* member) {
+    if (Object* object = asObject(member)) object->onDeselected();
+}
+
+}  // namespace
+
+SceneMember* selectableAncestor(SceneMember* member) {
+    Object* object = asObject(member);
+    if (object == nullptr) return member;
+    for (Object* o = object; o != nullptr;) {
+        if (o->hasOption(kObjectOptionNew)) return o;
+        DAGNode* parent = o->parent();
+        o = parent != nullptr ? asObject(parent) : nullptr;
+    }
+    return object;
+}
+
 void SceneX::select(SceneMember* member, int) {
+    for (SceneMember* selected : selection_) notifyDeselected(selected);
     selection_.count = 0;
-    if (member != nullptr) selection_.append(member);
+    SceneMember* mapped = selectableAncestor(member);
+    if (mapped != nullptr) {
+        selection_.append(mapped);
+        notifySelected(mapped);
+    }
+    expandSelection();
 }
 
 void SceneX::toggleSelection(SceneMember* member, int) {
-    if (member == nullptr) return;
-    if (!removeFirst(selection_, member)) selection_.append(member);
+    SceneMember* mapped = selectableAncestor(member);
+    if (mapped == nullptr) return;
+    if (isSelected(mapped)) {
+        notifyDeselected(mapped);
+        removeFirst(selection_, mapped);
+        return;
+    }
+    selection_.append(mapped);
+    notifySelected(mapped);
+    expandSelection();
 }
 
-void SceneX::addToSelection(SceneMember* member, int, bool, bool) {
-    if (member != nullptr && !isSelected(member)) selection_.append(member);
+void SceneX::addToSelection(SceneMember* member, int, bool map, bool expand) {
+    SceneMember* target = map ? selectableAncestor(member) : member;
+    if (target == nullptr) return;
+    if (!isSelected(target)) {
+        selection_.append(target);
+        notifySelected(target);
+    }
+    if (expand) expandSelection();
 }
 
 void SceneX::makePrimarySelection(SceneMember* member) {
-    if (member == nullptr) return;
-    if (!isSelected(member)) {
+    SceneMember* mapped = selectableAncestor(member);
+    if (mapped == nullptr) return;
+    if (selection_.count == 0 || !isSelected(mapped)) {
         select(member, 1);
         return;
     }
-    removeFirst(selection_, member);
-    selection_.insertAfter(member, -1);
+    removeFirst(selection_, mapped);
+    selection_.insertAfter(mapped, -1);
+    expandSelection();
 }
 
-void SceneX::clearSelection(bool) {
+void SceneX::clearSelection(bool notify) {
+    if (notify)
+        for (SceneMember* selected : selection_) notifyDeselected(selected);
     selection_.count = 0;
 }
 
@@ -183,11 +237,95 @@ bool SceneX::isSelected(const SceneMember* member) const {
     return false;
 }
 
-void SceneX::deleteSelection(bool) {
+void SceneX::bringToFrontOfSelection(SceneMember* member) {
+    if (member == nullptr) return;
+    if (isSelected(member)) {
+        removeFirst(selection_, member);
+        selection_.insertAfter(member, -1);
+        return;
+    }
+    if (SceneMember* mapped = selectableAncestor(member)) {
+        removeFirst(selection_, mapped);
+        selection_.insertAfter(mapped, -1);
+    }
+}
+
+namespace {
+
+// What selecting member stands for: a character of a (linked, unless
+// anyBlock) text block stands for the text's object, a fragment for its
+// parent (only a parent that links its children, unless anyParent). Null
+// when member stands for itself.
+SceneMember* expansionOf(Scene& scene, SceneMember* member, bool primary) {
+    Object* object = asObject(member);
+    if (object == nullptr) return nullptr;
+    if (SceneMember* block = textBlockOfCharacter(object)) {
+        if (!primary && !isTextBlockLinked(block)) return nullptr;
+        return scene.findObject(textBlockDisplayName(block).c_str());
+    }
+    if (object->hasOption(kObjectIsFragment)) {
+        DAGNode* parent = object->parent();
+        if (parent == nullptr || parent->isRoot()) return nullptr;
+        if (!primary && !parent->hasNodeFlags(kNodeLinkChildren)) return nullptr;
+        return parent;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void SceneX::expandSelection() {
+    if (selection_.count == 0) return;
+    SceneMember* first = selection_[0];
+    SceneMember* primary = expansionOf(*this, first, true);
+    SceneMember* primaryBlock = textBlockOfCharacter(first);
+    // Each member is examined once, also one that moves into the place of
+    // a member removed here; appended members are examined in their turn.
+    int examined = 0;
+    for (int i = 0; i < selection_.count && examined < 100000; ++examined) {
+        SceneMember* member = selection_[i];
+        SceneMember* mapped = expansionOf(*this, member, false);
+        if (mapped == nullptr || mapped == member || isSelected(mapped)) {
+            ++i;
+            continue;
+        }
+        removeFirst(selection_, member);
+        selection_.append(mapped);
+        if (Object* object = asObject(mapped)) {
+            GrowArray<NameHandle> referenced;
+            object->collectReferencedMembers(referenced, false);
+            for (const NameHandle& handle : referenced) {
+                SceneMember* r = memberOf(handle);
+                if (r != nullptr && !isSelected(r)) selection_.append(r);
+            }
+        }
+    }
+    if (primary != nullptr && primaryBlock != nullptr && isTextBlockLinked(primaryBlock))
+        bringToFrontOfSelection(primary);
+}
+
+void SceneX::deleteSelection(bool all) {
     // By name, so that a member deleted on the way (an object of a selected
-    // group that is itself selected) is not met again.
+    // group that is itself selected) is not met again, and each name once.
     std::vector<NameHandle> doomed;
-    for (SceneMember* member : selection_) doomed.push_back(member->nameHandle());
+    auto add = [&doomed](const NameHandle& handle) {
+        for (const NameHandle& d : doomed)
+            if (d.equals(handle)) return;
+        doomed.push_back(handle);
+    };
+    for (SceneMember* member : selection_) {
+        Object* object = asObject(member);
+        DAGNode* parent = object != nullptr ? object->parent() : nullptr;
+        if (object != nullptr && (all || parent == nullptr || parent->isRoot())) {
+            GrowArray<NameHandle> referenced;
+            object->collectReferencedMembers(referenced, false);
+            for (const NameHandle& handle : referenced) {
+                SceneMember* r = memberOf(handle);
+                if (r != nullptr && !isSelected(r)) add(handle);
+            }
+        }
+        add(member->nameHandle());
+    }
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         SceneMember* member = memberOf(*it);
         if (member == nullptr) continue;
@@ -203,6 +341,36 @@ void SceneX::deleteSelection(bool) {
         }
     }
     selection_.freeStorage();
+}
+
+void SceneX::keepOnlyObjects(const GrowArray<SceneMember*>& keep) {
+    auto kept = [&keep](const char* name) {
+        for (SceneMember* member : keep)
+            if (member != nullptr && std::strcmp(member->name(), name) == 0) return true;
+        return false;
+    };
+    for (int i = objectCount() - 1; i >= 0; --i) {
+        if (i >= objectCount()) continue;  // a deletion took more than one object
+        Object* object = objectAt(i);
+        if (kept(object->name())) continue;
+        int index = 0;
+        if (SceneMember* block = textBlockOfCharacter(object, &index)) {
+            if (deleteTextChar(block, index)) {
+                deleteMember(block);
+            } else {
+                for (int k = 0; k < objectCount(); ++k) {
+                    Object* other = objectAt(k);
+                    int otherIndex = 0;
+                    if (other != object && textBlockOfCharacter(other, &otherIndex) == block &&
+                        otherIndex > index)
+                        setTextCharIndex(other, otherIndex - 1);
+                }
+            }
+        }
+        deleteMember(object);
+    }
+    purgeUnmarkedMembers(1, true);
+    markDefaultsForWrite(1);
 }
 
 void SceneX::memberDeleted(SceneMember* member) {

@@ -62,17 +62,32 @@ public:
     void setName(const char* name) override;
     DAGNode* root() const override { return root_.get(); }
 
+    // Selection. Every operation maps a picked object to the object that is
+    // really selected (selectableAncestor, except addToSelection without
+    // map), tells objects when they are selected or deselected, and expands
+    // the selection (a character of a linked text selects the text's
+    // object, a linked fragment its parent with the parent's descendants).
+    // A deleted member leaves the selection.
     void select(SceneMember* member, int argument) override;
     void toggleSelection(SceneMember* member, int argument) override;
     void addToSelection(SceneMember* member, int argument, bool map, bool expand) override;
     void makePrimarySelection(SceneMember* member) override;
     int selectionCount() const override { return selection_.count; }
     SceneMember* selectedAt(int i) const override { return selection_[i]; }
-    // Deletes the selected objects and the objects of the selected groups
-    // (the groups stay), then empties the selection.
+    // Deletes the selected objects (with the members their children refer
+    // to, for top-level objects or with all) and the objects of the selected
+    // groups (the groups stay), then empties the selection. A member reached
+    // twice is deleted once.
     void deleteSelection(bool all) override;
     void clearSelection(bool notify) override;
     bool isSelected(const SceneMember* member) const override;
+    // Moves member to the front of the selection; an unselected member's
+    // selectable ancestor is put there.
+    void bringToFrontOfSelection(SceneMember* member);
+    void expandSelection();
+    // Deletes every object whose name no member of the list has (a text
+    // character leaves its block too), then what nothing references.
+    void keepOnlyObjects(const GrowArray<SceneMember*>& keep);
 
     Box3D contentBounds() override;
     void linkAllPorts() override;
@@ -211,3 +226,8 @@ private:
 // Deletes a member of its scene by kind: objects, lights, cameras, groups,
 // tracks, text blocks and profiles. Other members are left alone (false).
 bool deleteMember(SceneMember* member);
+// The member that selecting member selects: for an object, the nearest
+// object on its parent chain (itself first) that has option 0x08, walking
+// only through parents that are objects; else the object itself. Any other
+// member is itself.
+SceneMember* selectableAncestor(SceneMember* member);
