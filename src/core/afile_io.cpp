@@ -49,6 +49,10 @@ int AFileIO::useInput(AFile* file) {
     return kStreamOk;
 }
 
+const char* AFileIO::inputPath() const {
+    return input_ != nullptr ? input_->path() : "";
+}
+
 void AFileIO::setFolderOf(const char* path) {
     // A bare file name lies in the current folder.
     char folder[kPathCapacity] = "";
@@ -145,8 +149,7 @@ int AFileIO::writeLine() {
 
 int AFileIO::writeBytes(const void* data, int count) {
     if (count <= 0) return kStreamOk;
-    if (output_.file == nullptr ||
-        output_.file->write(data, count) != count) {
+    if (output_.file == nullptr || output_.file->write(data, count) != count) {
         markWriteFailed();
         return kStreamError;
     }

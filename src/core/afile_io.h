@@ -31,6 +31,7 @@ public:
         return output_.file != nullptr && output_.file != inputBinding_.file;
     }
     bool isOpen() override { return input_ != nullptr; }
+    const char* inputPath() const override;
     long bytePosition() override { return consumed_; }
     int readBytes(void* buffer, int count) override;
     long bytesLeft() override;

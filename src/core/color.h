@@ -28,6 +28,10 @@ struct ColorRGBA {
     void toBytesRGBA(std::uint8_t bytes[4]) const;
     // Copies the four channels into another colour.
     void copy(ColorRGBA& to) const { to = *this; }
+    // All four channels times factor.
+    ColorRGBA scaled(float factor) const {
+        return ColorRGBA(r * factor, g * factor, b * factor, a * factor);
+    }
 
     // r, g, b times a, when a is below 1.
     void premultiply();

@@ -118,6 +118,8 @@ public:
     // read a path stored relative to the document resolve it from there.
     // File streams set it when they open their input.
     const std::string& documentFolder() const { return documentFolder_; }
+    // The path of the file being read, "" when the input is no file.
+    virtual const char* inputPath() const { return ""; }
     void setDocumentFolder(const char* folder) { documentFolder_ = folder ? folder : ""; }
 
     // When set, handlers that name a member the scene lacks create a

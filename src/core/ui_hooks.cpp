@@ -18,6 +18,8 @@ std::ostream& operator<<(std::ostream& out, UiHookKind kind) {
             return out << "Beep";
         case UiHookKind::OpenDocument:
             return out << "OpenDocument";
+        case UiHookKind::AskText:
+            return out << "AskText";
     }
     return out << "UiHookKind(" << static_cast<int>(kind) << ")";
 }
@@ -52,6 +54,22 @@ bool RecordingUiHooks::openDocument(const char* target) {
     return openDocumentResult_;
 }
 
+bool RecordingUiHooks::askText(const char* prompt, std::string& text) {
+    record({UiHookKind::AskText, std::string(prompt ? prompt : "") + "|" + text, 0});
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (textAnswers_.empty()) return false;
+    std::string answer = textAnswers_.front();
+    textAnswers_.erase(textAnswers_.begin());
+    if (answer.empty()) return false;
+    text = answer;
+    return true;
+}
+
+void RecordingUiHooks::queueTextAnswer(const std::string& answer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    textAnswers_.push_back(answer);
+}
+
 void RecordingUiHooks::setOpenDocumentResult(bool result) {
     std::lock_guard<std::mutex> lock(mutex_);
     openDocumentResult_ = result;
@@ -66,6 +84,7 @@ void RecordingUiHooks::reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     calls_.clear();
     openDocumentResult_ = true;
+    textAnswers_.clear();
 }
 
 RecordingUiHooks& defaultUiHooks() {

@@ -30,13 +30,18 @@ public:
     // Opens a document path or web address with its associated program; false when the system
     // could not start it.
     virtual bool openDocument(const char* target) = 0;
+    // The one-line text entry: shows prompt with text as the default and returns true with the
+    // edited text in text when the user confirms a text that is not empty; false (text as it
+    // was) when the user cancels. Hooks without a dialog cancel.
+    virtual bool askText(const char*, std::string&) { return false; }
 };
 
-enum class UiHookKind { Alert, Cursor, Beep, OpenDocument };
+enum class UiHookKind { Alert, Cursor, Beep, OpenDocument, AskText };
 
 std::ostream& operator<<(std::ostream& out, UiHookKind kind);
 
-// One recorded call: text holds the alert text or the document target, cursorId the cursor.
+// One recorded call: text holds the alert text, the document target or the prompt and default
+// text of a question ("prompt|default"), cursorId the cursor.
 struct UiHookCall {
     UiHookKind kind = UiHookKind::Beep;
     std::string text;
@@ -50,15 +55,19 @@ struct UiHookCall {
 std::ostream& operator<<(std::ostream& out, const UiHookCall& call);
 
 // The default hooks: nothing is shown; every call is recorded in order. openDocument answers
-// with the configured result (true unless set otherwise). Safe to call from any thread.
+// with the configured result (true unless set otherwise); askText answers with the queued
+// answers in turn and cancels once none is left. Safe to call from any thread.
 class RecordingUiHooks : public UiHooks {
 public:
     void showAlert(const char* text, void* owner) override;
     void setCursor(int cursorId) override;
     void beep() override;
     bool openDocument(const char* target) override;
+    bool askText(const char* prompt, std::string& text) override;
 
     void setOpenDocumentResult(bool result);
+    // Queues the text the next question is answered with.
+    void queueTextAnswer(const std::string& answer);
     std::vector<UiHookCall> calls() const;
     // Forgets the recorded calls and restores the default answers.
     void reset();
@@ -69,6 +78,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<UiHookCall> calls_;
     bool openDocumentResult_ = true;
+    std::vector<std::string> textAnswers_;
 };
 
 // The hooks engine code calls: the installed ones, else the default recording hooks.

@@ -88,6 +88,16 @@ ObjectXStyle* ObjectX::style() const {
                : nullptr;
 }
 
+bool ObjectX::usesLongExtrusion() const {
+    ObjectXStyle* s = style();
+    return s != nullptr && s->extrusionStyle() == ExtrusionStyle::VividLong;
+}
+
+bool ObjectX::isNoodle() const {
+    ObjectXStyle* s = style();
+    return s != nullptr && s->extrusionStyle() == ExtrusionStyle::Noodle;
+}
+
 void ObjectX::setFaceByName(const char* name) {
     face_ = NameHandle(&scene()->nameTable(), name);
 }
@@ -158,4 +168,12 @@ void collectObjectStyles(const GrowArray<SceneMember*>& members, GrowArray<Objec
         auto* group = static_cast<Group*>(member);
         for (int i = 0; i < group->childCount(false); ++i) appendStyleOf(group->childAt(i), out);
     }
+}
+
+bool acceptsObjectStyle(const SceneMember* member) {
+    if (member == nullptr || member->memberType() != MemberType::Object) return false;
+    if (std::strcmp(member->className(), "ObjectT") == 0) return true;
+    if (std::strcmp(member->className(), "ObjectX") != 0) return false;
+    const auto* object = static_cast<const ObjectX*>(member);
+    return !object->usesLongExtrusion() && !object->isNoodle();
 }

@@ -40,6 +40,9 @@ public:
     ObjectXStyle* style() const;
     void setFaceByName(const char* name);
     void setStyleByName(const char* name);
+    // Whether the style revolves the profile (a lathe) or sweeps a noodle.
+    bool usesLongExtrusion() const;
+    bool isNoodle() const;
 
 private:
     void settleReferences(const ObjectX& source, int mode, bool assigning);
@@ -55,3 +58,7 @@ private:
 // and among the children of the groups among them (one level down), each
 // style name once.
 void collectObjectStyles(const GrowArray<SceneMember*>& members, GrowArray<ObjectXStyle*>& out);
+
+// Whether an object style can be applied to member: a 3D text object
+// ("ObjectT"), or an extruded object that is neither a lathe nor a noodle.
+bool acceptsObjectStyle(const SceneMember* member);

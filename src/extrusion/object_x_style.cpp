@@ -1,8 +1,16 @@
 #include "extrusion/object_x_style.h"
 
+#include <cstring>
+
 #include "extrusion/profile.h"
 #include "scene/member_copy.h"
 #include "scene/scene_x.h"
+
+namespace {
+
+const char* const kExtrusionWords[] = {"ExtrusionVivid", "ExtrusionNoodle", "ExtrusionVividLong"};
+
+}  // namespace
 
 ObjectXStyle::ObjectXStyle(Scene* scene, const char* name, unsigned partFlags)
     : SceneMember(scene, MemberType::ObjectStyle, name), partFlags_(partFlags) {}
@@ -29,6 +37,7 @@ void ObjectXStyle::assignFrom(const ObjectXStyle& source, int mode) {
 // this style's scene by the mode (see copyReferencedMember).
 void ObjectXStyle::copySettings(const ObjectXStyle& source, int mode) {
     partFlags_ = source.partFlags_;
+    extrusionStyle_ = source.extrusionStyle_;
     auto* target = static_cast<SceneX*>(scene());
     SceneMember* perimeter = copyReferencedMember(*target, source.perimeterProfile(), mode);
     SceneMember* hole = copyReferencedMember(*target, source.holeProfile(), mode);
@@ -71,6 +80,8 @@ void ObjectXStyle::markForWrite() {
 int ObjectXStyle::writeCommands(CommandIO& io) {
     int result = SceneMember::writeCommands(io);
     if (result != 0) return result;
+    io.writeFormatted("extrusionStyle \"%s\"\n",
+                      kExtrusionWords[static_cast<int>(extrusionStyle_)]);
     Profile* profile = perimeterProfile();
     result = io.writeFormatted("perim \"%s\"\n",
                                escapeQuotes(profile != nullptr ? profile->name() : "").c_str());
@@ -85,6 +96,7 @@ const KeywordTable& ObjectXStyle::keywords() {
         {
             {"perim", keywordHandler<ObjectXStyle, &ObjectXStyle::perimCommand>},
             {"hole", keywordHandler<ObjectXStyle, &ObjectXStyle::holeCommand>},
+            {"extrusionStyle", keywordHandler<ObjectXStyle, &ObjectXStyle::extrusionStyleCommand>},
             {"end", endBlockHandler},
         });
     return table;
@@ -101,5 +113,16 @@ int ObjectXStyle::holeCommand(CommandIO& io) {
     char name[CommandIO::kTokenSize];
     if (io.readToken(name, sizeof name) != 0) return kStreamError;
     scene()->bindLoadedName(io, this, hole_, name);
+    return kStreamOk;
+}
+
+// Other words give an ordinary extrusion.
+int ObjectXStyle::extrusionStyleCommand(CommandIO& io) {
+    char word[257];
+    if (io.readToken(word, sizeof word) != 0) return kStreamError;
+    extrusionStyle_ = ExtrusionStyle::Vivid;
+    for (int style = 1; style <= 2; ++style)
+        if (std::strcmp(word, kExtrusionWords[style]) == 0)
+            extrusionStyle_ = static_cast<ExtrusionStyle>(style);
     return kStreamOk;
 }

@@ -18,6 +18,13 @@ enum StylePart : unsigned {
     kStylePartHole = 8u,
 };
 
+// How the profile is swept.
+enum class ExtrusionStyle : int {
+    Vivid = 0,      // an ordinary extrusion
+    Noodle = 1,     // a noodle
+    VividLong = 2,  // a lathe: the perimeter profile revolved around the build axis
+};
+
 class ObjectXStyle : public SceneMember {
 public:
     // For reading and for new styles; the scene's factory passes all four
@@ -39,12 +46,14 @@ public:
     MemberType memberType() const override { return MemberType::ObjectStyle; }
     // Marks the style and its bevel profile.
     void markForWrite() override;
-    // The name line, "perim \"<profile>\"" and, when it names a profile,
+    // The name line, "extrusionStyle", "perim \"<profile>\"" and, when it names a profile,
     // "hole \"<profile>\"".
     int writeCommands(CommandIO& io) override;
     static const KeywordTable& keywords();
 
     unsigned partFlags() const { return partFlags_; }
+    ExtrusionStyle extrusionStyle() const { return extrusionStyle_; }
+    void setExtrusionStyle(ExtrusionStyle style) { extrusionStyle_ = style; }
     // The perimeter and hole bevel profiles, or null.
     Profile* perimeterProfile() const;
     Profile* holeProfile() const;
@@ -58,8 +67,10 @@ private:
 
     int perimCommand(CommandIO& io);
     int holeCommand(CommandIO& io);
+    int extrusionStyleCommand(CommandIO& io);
 
     NameHandle perimeter_;
     NameHandle hole_;
     unsigned partFlags_;
+    ExtrusionStyle extrusionStyle_ = ExtrusionStyle::Vivid;
 };

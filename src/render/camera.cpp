@@ -310,13 +310,21 @@ void Camera::frameMembers(const GrowArray<DAGNode*>& members, double margin, boo
     orbitAbout(box, points, margin, false);
 }
 
+// A NULL primitive that stands at the top or is of null type 1 groups
+// nothing worth framing; a scene of top-level extruded objects alone is
+// framed only with force.
 void Camera::frameVisibleObjects(double margin, bool useLocal, bool force) {
     GrowArray<DAGNode*> members;
     bool counted = false;
     for (int i = 0; i < scene()->objectCount(); ++i) {
         Object* object = scene()->objectAt(i);
-        bool topLevel = object->parent() == nullptr || object->parent()->isRoot();
-        if (object->kind() == ObjectKind::Primitive || !topLevel) counted = true;
+        bool topLevel = isTopLevel(object);
+        if (isNullPrimitiveObject(object)) {
+            if (topLevel || isNullPrimitiveObjectOfTypeOne(object)) continue;
+            counted = true;
+        } else if (object->kind() == ObjectKind::Primitive || !topLevel) {
+            counted = true;
+        }
         if (object->isVisibleInHierarchy()) members.append(object);
     }
     if (force || counted) frameMembers(members, margin, useLocal);

@@ -15,6 +15,7 @@
 
 #include "core/grow_array.h"
 
+class Object;
 class SceneMember;
 class SceneX;
 
@@ -41,6 +42,9 @@ public:
                                        bool withNodes) = 0;
     // Removes every track of the scene.
     virtual void removeAllTracks(SceneX& scene) = 0;
+    // Whether the track manager renders the object at the current frame
+    // (its track is shown, its opacity above 0, solo mode includes it).
+    virtual bool isObjectRenderable(const Object& object) = 0;
 
     // The scene manager's media state: whether the media of the current
     // scene were checked, and whether the user chose to skip missing media.
@@ -62,6 +66,8 @@ public:
     void collectTracksAndNodes(SceneX& scene, GrowArray<SceneMember*>& out,
                                bool withNodes) override;
     void removeAllTracks(SceneX& scene) override;
+    // Without a track manager every object is rendered.
+    bool isObjectRenderable(const Object&) override { return true; }
     bool mediaChecked() const override { return mediaChecked_; }
     void setMediaChecked(bool on) override { mediaChecked_ = on; }
     bool skipMissingMedia() const override { return skipMissingMedia_; }

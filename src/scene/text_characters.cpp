@@ -54,3 +54,8 @@ void setTextCharIndex(SceneMember* object, int index) {
     TextCharacterOps o = ops();
     if (object != nullptr && o.setCharIndex != nullptr) o.setCharIndex(object, index);
 }
+
+bool isBlankTextCharacter(SceneMember* object) {
+    TextCharacterOps o = ops();
+    return object != nullptr && o.isBlank != nullptr && o.isBlank(object);
+}

@@ -29,6 +29,9 @@ struct TextCharacterOps {
     bool (*deleteChar)(SceneMember* block, int index) = nullptr;
     // Moves a character object (and its character record) to index.
     void (*setCharIndex)(SceneMember* object, int index) = nullptr;
+    // Whether a character object stands for a blank (a space, a line break
+    // or a placeholder).
+    bool (*isBlank)(SceneMember* object) = nullptr;
 };
 
 void registerTextCharacterOps(const TextCharacterOps& ops);
@@ -42,3 +45,4 @@ void setTextBlockDisplayName(SceneMember* block, const char* name);
 bool isTextBlockLinked(const SceneMember* block);
 bool deleteTextChar(SceneMember* block, int index);
 void setTextCharIndex(SceneMember* object, int index);
+bool isBlankTextCharacter(SceneMember* object);

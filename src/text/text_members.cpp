@@ -58,6 +58,13 @@ void setCharIndex(SceneMember* object, int index) {
     if (ProfileT* profile = characterProfile(object)) profile->setCharIndex(index);
 }
 
+bool isBlank(SceneMember* object) {
+    ProfileT* profile = characterProfile(object);
+    TextBlock* block = profile != nullptr ? profile->textBlock() : nullptr;
+    TextChar* c = block != nullptr ? block->charAt(profile->charIndex()) : nullptr;
+    return c != nullptr && c->isBreakOrSpace();
+}
+
 }  // namespace
 
 bool isTextCharacterObject(SceneMember* object, TextBlock** block) {
@@ -78,5 +85,6 @@ void registerTextMembers() {
     ops.isLinked = isLinked;
     ops.deleteChar = deleteChar;
     ops.setCharIndex = setCharIndex;
+    ops.isBlank = isBlank;
     registerTextCharacterOps(ops);
 }
