@@ -11,7 +11,9 @@
 
 namespace {
 
-std::mutex builtinMutex;
+// Recursive: the library profiles of the last array look the library up
+// while the scene is read.
+std::recursive_mutex builtinMutex;
 std::unique_ptr<SceneX> builtin;
 
 // Reads one array of lines into scene; false when a line fails.
@@ -29,43 +31,56 @@ bool readLines(SceneX& scene, const char* const* lines) {
 }  // namespace
 
 int loadBuiltinScene() {
-    std::lock_guard<std::mutex> lock(builtinMutex);
+    std::lock_guard<std::recursive_mutex> lock(builtinMutex);
     if (builtin != nullptr) return -1;
     auto scene = std::make_unique<SceneX>("BuiltinScene");
-    for (const char* const* lines :
-         {kBuiltinProfileLines, kBuiltinSphereLines, kBuiltinLightIconLines,
-          kBuiltinDirectionIconLines, kBuiltinDefaultsLines}) {
+    for (const char* const* lines : {kBuiltinProfileLines, kBuiltinSphereLines,
+                                     kBuiltinLightIconLines, kBuiltinDirectionIconLines}) {
         if (!readLines(*scene, lines)) return -1;
     }
-    scene->finishLoad();
+    // The defaults hold a library profile, which takes its outline from the
+    // library read so far.
     builtin = std::move(scene);
+    if (!readLines(*builtin, kBuiltinDefaultsLines)) {
+        builtin.reset();
+        return -1;
+    }
+    builtin->finishLoad();
     return 0;
 }
 
 void freeBuiltinScene() {
-    std::lock_guard<std::mutex> lock(builtinMutex);
+    std::lock_guard<std::recursive_mutex> lock(builtinMutex);
     builtin.reset();
 }
 
 SceneX* builtinScene() {
-    std::lock_guard<std::mutex> lock(builtinMutex);
+    std::lock_guard<std::recursive_mutex> lock(builtinMutex);
     return builtin.get();
 }
 
 void setBuiltinScene(SceneX* scene) {
-    std::lock_guard<std::mutex> lock(builtinMutex);
+    std::lock_guard<std::recursive_mutex> lock(builtinMutex);
     builtin.reset(scene);
 }
 
+// The library is the file profiles at the front of the profile list; the
+// profiles of the style sample object that follow them are no entries.
 int builtinProfileCount() {
-    SceneX* scene = builtinScene();
-    return scene != nullptr ? scene->profileCount() : 0;
+    std::lock_guard<std::recursive_mutex> lock(builtinMutex);
+    SceneX* scene = builtin.get();
+    if (scene == nullptr) return 0;
+    int count = 0;
+    while (count < scene->profileCount() &&
+           std::strcmp(scene->profileAt(count)->className(), "ProfileI") == 0)
+        ++count;
+    return count;
 }
 
 SceneMember* builtinProfileAt(int i) {
-    SceneX* scene = builtinScene();
-    if (scene == nullptr || i < 0 || i >= scene->profileCount()) return nullptr;
-    return scene->profileAt(i);
+    std::lock_guard<std::recursive_mutex> lock(builtinMutex);
+    if (builtin == nullptr || i < 0 || i >= builtinProfileCount()) return nullptr;
+    return builtin->profileAt(i);
 }
 
 const char* builtinProfileName(int i) {
