@@ -138,6 +138,16 @@ void restoreStep(SceneX& scene, UndoEntry& step, const std::vector<NameHandle>& 
             }
             // Parents go last: a parent may be restored after its child.
             for (const auto& p : placed) restoreParent(scene, p.first, p.second);
+            // A re-made object was appended: the objects go back into their
+            // recorded order.
+            int position = 0;
+            for (int i = 0; i < separator; ++i) {
+                const char* name = step.names[i].name();
+                int at = scene.indexOfObject(name);
+                if (at < 0) continue;
+                if (at != position) scene.insertObject(scene.takeObject(name), position - 1);
+                ++position;
+            }
             for (int i = separator + 1; i < step.names.count; ++i)
                 if (SceneMember* live = memberNamed(scene, step.names[i].name()))
                     scene.toggleSelection(live, 1);

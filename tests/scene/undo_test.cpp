@@ -173,4 +173,38 @@ TEST_F(UndoTest, ARenameOfAnyOtherMemberRenamesOnlyIt) {
     EXPECT_STREQ("Key", light->name());
 }
 
+TEST_F(UndoTest, ContentStepsUndoCreationsAndDeletions) {
+    auto* group = new Group(&scene, "Rig");
+    auto* cube = new ObjectP(&scene, "Cube");
+    cube->linkUnder(group);
+    cube->transform().setTranslate(Vector3D(1, 2, 3));
+    new ObjectP(&scene, "Ball");
+    scene.select(cube, 1);
+    std::string before = sceneBlock(scene);
+
+    // A deletion, undone: the object is back in its place and selected.
+    recordUndoContent(scene, true);
+    scene.deleteSelection(false);
+    ASSERT_EQ(nullptr, scene.findObject("Cube"));
+    EXPECT_EQ(kUndoContentRestored, undoLastStep(scene));
+    Object* restored = scene.findObject("Cube");
+    ASSERT_NE(nullptr, restored);
+    EXPECT_EQ(group, restored->parent());
+    EXPECT_EQ(before, sceneBlock(scene));
+    ASSERT_EQ(1, scene.selectionCount());
+    EXPECT_EQ(restored, scene.selectedAt(0));
+    EXPECT_EQ(kUndoContentRestored, redoLastStep(scene));
+    EXPECT_EQ(nullptr, scene.findObject("Cube"));
+    undoLastStep(scene);
+
+    // A creation, undone: the new object goes.
+    recordUndoContent(scene, true);
+    new ObjectP(&scene, "Cone");
+    undoLastStep(scene);
+    EXPECT_EQ(nullptr, scene.findObject("Cone"));
+    EXPECT_EQ(2, scene.objectCount());
+    redoLastStep(scene);
+    EXPECT_NE(nullptr, scene.findObject("Cone"));
+}
+
 }  // namespace
