@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kRenderSmoothness = 50;
 
-const int kTypes[] = {kPrimitiveSphere,   kPrimitivePlane, kPrimitiveCube,
-                      kPrimitiveCylinder, kPrimitiveCone,  kPrimitiveTorus,
+const int kTypes[] = {kPrimitiveSphere,   kPrimitivePlane,    kPrimitiveCube,
+                      kPrimitiveCylinder, kPrimitiveCone,     kPrimitiveTorus,
                       kPrimitivePyramid3, kPrimitivePyramid4, kPrimitiveSlab};
 
 void allTypes(benchmark::internal::Benchmark* b) {

@@ -160,7 +160,8 @@ int ObjectP::elementMaterialQuery(SurfaceSample& hit, FragmentPlanes& sample) co
     const bool texCoords = (mesh.flags & PackedObjDB::kHasTexCoords) != 0;
     if ((hit.needs & kNeedTexCoords) && texCoords) {
         Vector3F t[3];
-        for (int i = 0; i < 3; ++i) t[i] = Vector3F(mesh.vertices[c[i]].u, mesh.vertices[c[i]].v, 0);
+        for (int i = 0; i < 3; ++i)
+            t[i] = Vector3F(mesh.vertices[c[i]].u, mesh.vertices[c[i]].v, 0);
         storeCorners(sample.texCoord, t[0], t[1], t[2]);
     } else {
         for (Vector3F& t : sample.texCoord) t = Vector3F();

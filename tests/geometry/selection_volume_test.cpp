@@ -21,8 +21,8 @@ SelectionVolume unitVolume() {
 PackedObjDB triangle(const Vector3D& a, const Vector3D& b, const Vector3D& c) {
     PackedObjDB mesh;
     for (const Vector3D& p : {a, b, c})
-        mesh.appendVertex(static_cast<float>(p.x), static_cast<float>(p.y),
-                          static_cast<float>(p.z), 0, 0, 0, 0, 1);
+        mesh.appendVertex(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z),
+                          0, 0, 0, 0, 1);
     const int face[3] = {0, 1, 2};
     mesh.addFace(3, face, 0, 0, -1);
     return mesh;
@@ -51,8 +51,7 @@ TEST(SelectionVolume, MeshCases) {
         {"a triangle covering the rectangle", triangle({-10, -10, 5}, {10, -10, 5}, {0.5, 20, 5}),
          1},
         {"a triangle beside it", triangle({2, 0, 5}, {3, 0, 5}, {3, 1, 5}), 0},
-        {"a triangle behind the far side", triangle({-10, -10, -1}, {10, -10, -1}, {0, 20, -1}),
-         0},
+        {"a triangle behind the far side", triangle({-10, -10, -1}, {10, -10, -1}, {0, 20, -1}), 0},
         {"no positions", PackedObjDB(), 0},
     };
     for (Case& c : cases) {

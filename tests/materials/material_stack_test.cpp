@@ -52,8 +52,8 @@ TEST(MappingExtent, TakesTheAxesOfTheStyle) {
         int width, height;
     };
     const Case cases[] = {
-        {kMappingPlanarX, 30, 20}, {kMappingPlanarNY, 10, 30}, {kMappingCylindricalX, 30, 10},
-        {kMappingPlanarZ, 10, 20}, {kMappingCubic, 10, 20},    {kMappingUV, 0, 0},
+        {kMappingPlanarX, 30, 20},  {kMappingPlanarNY, 10, 30}, {kMappingCylindricalX, 30, 10},
+        {kMappingPlanarZ, 10, 20},  {kMappingCubic, 10, 20},    {kMappingUV, 0, 0},
         {kMappingProjection, 0, 0},
     };
     for (const Case& c : cases) {
@@ -200,10 +200,14 @@ TEST(MaterialStackItem, TilingWithTheClampFlag) {
         double expected;
     };
     const Case cases[] = {
-        {kTilingMirror, 1, 1.25, 0.75}, {kTilingMirror, 1, 2.25, 0.25},
-        {kTilingNone, 1, 1.5, 1.0},     {kTilingNone, 1, -0.5, 0.0},
-        {kTilingRepeat, 2, 0.3, 0.6},   {kTilingRepeat, 0, 0.3, 0.3},
-        {7, 1, 3.25, 0.25},             {7, 1, -1.75, 0.25},
+        {kTilingMirror, 1, 1.25, 0.75},
+        {kTilingMirror, 1, 2.25, 0.25},
+        {kTilingNone, 1, 1.5, 1.0},
+        {kTilingNone, 1, -0.5, 0.0},
+        {kTilingRepeat, 2, 0.3, 0.6},
+        {kTilingRepeat, 0, 0.3, 0.3},
+        {7, 1, 3.25, 0.25},
+        {7, 1, -1.75, 0.25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << " u " << c.u);

@@ -55,8 +55,8 @@ TEST_F(CustomGeometryTest, SphericalTexCoordsByDirection) {
 
 TEST_F(CustomGeometryTest, ACustomObjectRoundTripsThroughItsBlock) {
     new MaterialX(&scene, "Oak");
-    PackedObjDB mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}},
-                              {{0, 1, 2, 3}, {0, 1, 4}});
+    PackedObjDB mesh =
+        meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2, 3}, {0, 1, 4}});
     mesh.elements[1].part = 1;
     mesh.elements[1].secondPart = 1;
     ObjectP* object = customObject("Model", mesh);
@@ -101,8 +101,7 @@ TEST_F(CustomGeometryTest, TheFileKeepsTheFirstTexCoords) {
     EXPECT_FLOAT_EQ(1.5f, object->customMesh().vertices[1].u);
     std::string text = blockText(*object);
     // Its u as it was first (4, the x of the fixture) is what the file holds.
-    EXPECT_NE(std::string::npos,
-              text.find("pv 4.000000 0.000000 0.000000 4.000000 0.000000 "));
+    EXPECT_NE(std::string::npos, text.find("pv 4.000000 0.000000 0.000000 4.000000 0.000000 "));
     EXPECT_FLOAT_EQ(1.5f, object->customMesh().vertices[1].u);
 }
 
@@ -124,7 +123,8 @@ protected:
     void SetUp() override {
         new MaterialX(&scene, "Oak");
         // A quad of part 0 and a triangle of part 3 (no stack).
-        PackedObjDB mesh = meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}, {0, 1, 2}});
+        PackedObjDB mesh =
+            meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}, {0, 1, 2}});
         mesh.elements[1].part = mesh.elements[1].secondPart = 3;
         object = customObject("Quad", mesh);
         object->setMaterial(0, "Oak", true);

@@ -96,9 +96,9 @@ TEST_F(ObjectBoundsTest, CenterOriginMovesThePivotToTheMiddle) {
 
 // Two unit squares facing z, at z = 2 and z = 5, as one mesh.
 PackedObjDB twoSquares() {
-    return meshOf({{0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}, {0, 0, 5}, {1, 0, 5}, {1, 1, 5},
-                   {0, 1, 5}},
-                  {{4, 5, 6, 7}, {0, 1, 2, 3}});
+    return meshOf(
+        {{0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}, {0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}},
+        {{4, 5, 6, 7}, {0, 1, 2, 3}});
 }
 
 TEST_F(ObjectBoundsTest, PickingKeepsTheNearestHit) {

@@ -37,12 +37,12 @@ TEST_F(ObjectMappingTest, DisplacementByChannel) {
         double z;
     };
     const Case cases[] = {
-        {0, 10, true, 5.0},  // mean of red, green and blue
-        {2, 10, true, 5.0},  // green
-        {4, 10, true, 9.0},  // alpha
-        {7, 10, true, 1.0},  // no such channel: the offset alone
-        {0, 0, true, 0.0},   // no amount: nothing moves
-        {0, 10, false, 0.0}, // no texture coordinates to sample at
+        {0, 10, true, 5.0},   // mean of red, green and blue
+        {2, 10, true, 5.0},   // green
+        {4, 10, true, 9.0},   // alpha
+        {7, 10, true, 1.0},   // no such channel: the offset alone
+        {0, 0, true, 0.0},    // no amount: nothing moves
+        {0, 10, false, 0.0},  // no texture coordinates to sample at
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "channel " << c.channel << " amount " << c.amount);
@@ -62,10 +62,19 @@ TEST_F(ObjectMappingTest, SeamsOfWrappingMappingsAreMended) {
     new MaterialX(&scene, "Mat");
     // Positions are (u, v, 0), so each vertex starts with that texture
     // coordinate; elements share no vertices.
-    PackedObjDB mesh = meshOf({{0.1, 0.5, 0}, {0.9, 0.5, 0}, {0.9, 0.6, 0}, {0.1, 0.6, 0},
-                               {0.2, 0.5, 0}, {0.8, 0.5, 0}, {0.8, 0.6, 0},
-                               {0.1, 0.5, 0}, {0.5, 0.5, 0}, {0.9, 0.6, 0},
-                               {0.0, 0.3, 0}, {0.3, 0.4, 0}, {0.6, 0.5, 0}},
+    PackedObjDB mesh = meshOf({{0.1, 0.5, 0},
+                               {0.9, 0.5, 0},
+                               {0.9, 0.6, 0},
+                               {0.1, 0.6, 0},
+                               {0.2, 0.5, 0},
+                               {0.8, 0.5, 0},
+                               {0.8, 0.6, 0},
+                               {0.1, 0.5, 0},
+                               {0.5, 0.5, 0},
+                               {0.9, 0.6, 0},
+                               {0.0, 0.3, 0},
+                               {0.3, 0.4, 0},
+                               {0.6, 0.5, 0}},
                               {{0, 1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}});
     ObjectP* object = customObject(&scene, "Ball", mesh);
     // A UV layer over a spherical one: coordinates come from the mesh, and
@@ -95,8 +104,8 @@ TEST_F(ObjectMappingTest, ChildrenInheritTheParentsStackInItsFrame) {
     MaterialStackItem* layer = stack->getItem(0);
     layer->mappingStyle = kMappingPlanarZ;
     layer->applySpread = true;  // keeps its size of 100 x 100
-    ObjectP* child = customObject(&scene, "Child", meshOf({{1, 0, 0}, {2, 0, 0}, {1, 1, 0}},
-                                                          {{0, 1, 2}}));
+    ObjectP* child =
+        customObject(&scene, "Child", meshOf({{1, 0, 0}, {2, 0, 0}, {1, 1, 0}}, {{0, 1, 2}}));
     child->setParentByName("Parent");
     parent->transform().setTranslate(Vector3D(10, 0, 0));
     child->transform().setTranslate(Vector3D(5, 0, 0));

@@ -17,7 +17,8 @@ protected:
     // Reads one "begin ObjectP" block (with the scene as the target) and
     // returns the object it made.
     ObjectP* readObject(const std::string& body, const char* name = "Read") {
-        std::string text = "begin ObjectP name \"" + std::string(name) + "\" " + body + " end ObjectP";
+        std::string text =
+            "begin ObjectP name \"" + std::string(name) + "\" " + body + " end ObjectP";
         EXPECT_EQ(0, readSceneText(scene, text));
         return static_cast<ObjectP*>(scene.findObject(name));
     }
@@ -48,9 +49,9 @@ TEST_F(ObjectPTest, NewObjectDefaults) {
                  (*object->materialAssignments(true))[0].getItem(0)->materialHandle.name());
     EXPECT_EQ(1, object->materialStacks(true)->count);
     EXPECT_EQ(0, object->materialStacks(false)->count);
-    for (const char* port : {"PreviewPrimitive", "RenderPrimitive", "CustomGeometry",
-                             "PreviewPrimitiveDyn", "RenderPrimitiveDyn", "CustomGeometryDyn",
-                             "PreviewElementInterp", "RenderElementInterp"})
+    for (const char* port :
+         {"PreviewPrimitive", "RenderPrimitive", "CustomGeometry", "PreviewPrimitiveDyn",
+          "RenderPrimitiveDyn", "CustomGeometryDyn", "PreviewElementInterp", "RenderElementInterp"})
         EXPECT_NE(nullptr, object->findPort(port)) << port;
 }
 
@@ -141,9 +142,8 @@ TEST_F(ObjectPTest, FlatnessBecomesSmoothness) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         std::string name = "F" + std::to_string(n++);
-        ObjectP* object = readObject(std::string("smoothnessPreview 33 smoothnessRender 44 ") +
-                                         c.line,
-                                     name.c_str());
+        ObjectP* object = readObject(
+            std::string("smoothnessPreview 33 smoothnessRender 44 ") + c.line, name.c_str());
         EXPECT_NEAR(c.smoothness, object->smoothness(c.level), 1e-6);
     }
 }
@@ -213,6 +213,9 @@ TEST_F(ObjectPTest, PrimitiveChainsPerLevel) {
     EXPECT_TRUE(sphere->geometryIsStale(DetailLevel::Render));
     EXPECT_EQ(DetailLevel::Preview, sphere->upToDateLevel(DetailLevel::Render));
     EXPECT_EQ(105 * 53, sphere->baseGeometry(DetailLevel::Render)->vertices.count);
+    sphere->setPreviewSmoothness(21);  // an odd count builds the even mesh
+    EXPECT_EQ(45 * 23, sphere->baseGeometry(DetailLevel::Preview)->vertices.count);
+    sphere->setPreviewSmoothness(20);
     Box3D box = sphere->localBounds(DetailLevel::Render);
     EXPECT_NEAR(-10, box.minY, 1e-5);
     EXPECT_NEAR(10, box.maxX, 1e-3);
@@ -244,9 +247,8 @@ TEST_F(ObjectPTest, ElementPartsAndMaterials) {
     EXPECT_EQ(4, cube->elementPart(left, true, DetailLevel::Preview));
     EXPECT_EQ(-1, cube->elementPart(mesh->elementCount(), true, DetailLevel::Preview));
     ASSERT_NE(nullptr, cube->materialForElement(left, true, DetailLevel::Preview));
-    EXPECT_STREQ("Oak", cube->materialForElement(left, true, DetailLevel::Preview)
-                            ->firstMaterial()
-                            ->name());
+    EXPECT_STREQ(
+        "Oak", cube->materialForElement(left, true, DetailLevel::Preview)->firstMaterial()->name());
     EXPECT_EQ(nullptr, cube->materialForElement(left, false, DetailLevel::Preview));
     EXPECT_TRUE(cube->partUsesMaterialStyle(4, kMaterialStandard));
     EXPECT_FALSE(cube->partUsesMaterialStyle(4, kMaterialCartoon));

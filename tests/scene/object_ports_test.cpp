@@ -83,9 +83,9 @@ TEST_F(ObjectPortsTest, WorldNormalsUnderAUniformScale) {
 
 TEST_F(ObjectPortsTest, GradientsOfATriangleAndOfACollinearQuad) {
     // Texture coordinates are (x, y): u grows along x, v along y.
-    PackedObjDB mesh = meshOf({{0, 0, 0}, {2, 0, 0}, {0, 3, 0},
-                               {0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {9, 9, 9}},
-                              {{0, 1, 2}, {3, 4, 5, 6}});
+    PackedObjDB mesh = meshOf(
+        {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {9, 9, 9}},
+        {{0, 1, 2}, {3, 4, 5, 6}});
     ObjectP* object = customObject(&scene, "Flat", mesh);
     auto* port = object->gradientsPort(DetailLevel::Preview);
     ASSERT_NE(nullptr, port->evaluate());

@@ -42,9 +42,9 @@ TEST_F(ObjectTest, NewObjectHasTheDefaults) {
     EXPECT_DOUBLE_EQ(1.0, object.visibility());
     EXPECT_EQ(0u, object.changeFlags());
     EXPECT_EQ(ObjectKind::Plain, object.kind());
-    for (const char* port : {"Preview2DBounds", "PreviewBounds", "RenderBounds",
-                             "RenderDisplayGeometry", "PreviewWorldVertex", "RenderWorldNormal",
-                             "Preview2DGradients"})
+    for (const char* port :
+         {"Preview2DBounds", "PreviewBounds", "RenderBounds", "RenderDisplayGeometry",
+          "PreviewWorldVertex", "RenderWorldNormal", "Preview2DGradients"})
         EXPECT_NE(nullptr, object.findPort(port)) << port;
 }
 
@@ -60,6 +60,15 @@ TEST_F(ObjectTest, WritesTheHardShadingAngleAfterTheNodeLines) {
     EXPECT_EQ("hardShadingAngle 40.000000", lineAfterParent(blockText(object)));
     object.setHardShadingAngle(-3, false);
     EXPECT_EQ("hardShadingAngle -1.0", lineAfterParent(blockText(object)));
+}
+
+TEST_F(ObjectTest, EveryObjectReadsItsAngleBack) {
+    ASSERT_EQ(0, readSceneText(scene,
+                               "begin ObjectX name \"X\" hardShadingAngle 12.5 end ObjectX "
+                               "begin ObjectP name \"P\" hardShadingAngle 7 end ObjectP"));
+    ASSERT_NE(nullptr, scene.findObject("X"));
+    EXPECT_DOUBLE_EQ(12.5, scene.findObject("X")->hardShadingAngle());
+    EXPECT_DOUBLE_EQ(7, scene.findObject("P")->hardShadingAngle());
 }
 
 TEST_F(ObjectTest, NewObjectsTakeTheDefaultAngle) {
@@ -96,8 +105,9 @@ TEST_F(ObjectTest, ScaledCoordinates) {
 }
 
 TEST_F(ObjectTest, FragmentOptionsAreReadNotWritten) {
-    ASSERT_EQ(0, readSceneText(scene, "begin ObjectP name \"F\" is_fragment 1 "
-                                      "animate_fragments off has_fragments on end ObjectP"));
+    ASSERT_EQ(0, readSceneText(scene,
+                               "begin ObjectP name \"F\" is_fragment 1 "
+                               "animate_fragments off has_fragments on end ObjectP"));
     Object* object = scene.findObject("F");
     ASSERT_NE(nullptr, object);
     EXPECT_EQ(0x08u | kObjectIsFragment | kObjectHasFragments, object->optionWord());

@@ -19,9 +19,8 @@ inline PackedObjDB meshOf(const std::vector<Vector3D>& positions,
                           const std::vector<int>& tags = {}) {
     PackedObjDB mesh;
     for (const Vector3D& p : positions)
-        mesh.appendVertex(static_cast<float>(p.x), static_cast<float>(p.y),
-                          static_cast<float>(p.z), static_cast<float>(p.x),
-                          static_cast<float>(p.y), 0, 0, 1);
+        mesh.appendVertex(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z),
+                          static_cast<float>(p.x), static_cast<float>(p.y), 0, 0, 1);
     for (size_t f = 0; f < faces.size(); ++f) {
         int tag = f < tags.size() ? tags[f] : -1;
         mesh.addFace(static_cast<int>(faces[f].size()), faces[f].data(), 0, 0, tag);
@@ -35,8 +34,8 @@ inline PackedObjDB boxMesh(const Vector3D& lo, const Vector3D& hi) {
     std::vector<Vector3D> p;
     for (int i = 0; i < 8; ++i)
         p.emplace_back(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-    return meshOf(p, {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2},
-                      {1, 3, 7, 5}});
+    return meshOf(
+        p, {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
 }
 
 // Runs keyword text with the scene as the stream's target; the first

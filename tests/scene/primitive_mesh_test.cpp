@@ -76,13 +76,14 @@ TEST(PrimitiveMesh, OddSegmentsBuildTheEvenMesh) {
 TEST(PrimitiveMesh, SphereRowsPolesAndSeam) {
     PackedObjDB mesh = build(settingsOf(kPrimitiveSphere, 50, 2, 3, 4));
     const int cols = 105;
-    EXPECT_FLOAT_EQ(-3, mesh.vertices[0].py);               // bottom pole
-    EXPECT_FLOAT_EQ(3, mesh.vertices[52 * cols + 7].py);    // top pole
+    EXPECT_FLOAT_EQ(-3, mesh.vertices[0].py);                     // bottom pole
+    EXPECT_FLOAT_EQ(3, mesh.vertices[52 * cols + 7].py);          // top pole
     const PackedVertex& equator = mesh.vertices[26 * cols + 26];  // a quarter turn
     EXPECT_NEAR(-2, equator.px, 1e-5);
     EXPECT_NEAR(0, equator.pz, 1e-5);
-    EXPECT_NEAR(1, std::sqrt(equator.nx * equator.nx + equator.ny * equator.ny +
-                             equator.nz * equator.nz), 1e-6);
+    EXPECT_NEAR(
+        1, std::sqrt(equator.nx * equator.nx + equator.ny * equator.ny + equator.nz * equator.nz),
+        1e-6);
     // Columns 103 and 104 both lie on the seam, at angle 0 with u = 1.
     for (int column : {103, 104}) {
         const PackedVertex& v = mesh.vertices[26 * cols + column];
