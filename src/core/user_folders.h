@@ -1,0 +1,67 @@
+// Where the program keeps its files on the user's machine.
+//
+// The maker's folder "Quorvane" in the user's data folder holds the
+// preferences and workspace files; the maker's folder in the user's
+// documents folder holds the swatch, map, environment, edge and gradient
+// libraries, each in a folder named with the major version ("Quorvane
+// Swatches 5"); "Support Files - Do not edit" next to the program holds the
+// factory copies that are installed into those folders.
+//
+// On Linux the data folder is $XDG_DATA_HOME (else ~/.local/share) and the
+// documents folder the XDG documents folder (else ~/Documents). Every result
+// is a program path ('/' separators, at most 259 characters); a result that
+// would be longer is empty and the function reports false.
+#pragma once
+
+#include "core/grow_string.h"
+#include "core/path_name.h"
+
+constexpr int kMajorVersion = 5;
+constexpr int kMinorVersion = 0;
+extern const char kMakerFolderName[];    // "Quorvane"
+extern const char kProductName[];        // "Solidarium"
+extern const char kSupportFolderName[];  // "Support Files - Do not edit"
+
+// The user's data and documents folders, without a trailing '/'.
+bool userDataFolder(PathName& out);
+bool userDocumentsFolder(PathName& out);
+
+// The maker's folder in the data folder (created when missing), then "/" + sub
+// when sub is given.
+bool makerAppDataFolder(PathName& out, const char* sub);
+// The program's folder, then "/" + sub and "/" + name, each when given. The
+// folder is found once and remembered.
+bool moduleFolder(PathName& out, const char* name, const char* sub);
+// The support folder next to the program, then "/" + name when given.
+bool supportFilesFolder(PathName& out, const char* name);
+// The versioned library folder inside the maker's documents folder, then
+// "/" + sub when given; with create, the maker folder and the library
+// folder are made when missing.
+bool userLibraryFolder(PathName& out, const char* folder, const char* sub, bool create);
+
+// "Quorvane <product> 5 <suffix>", the name of a product's file.
+GrowString makeProductName(const char* product, const char* suffix);
+// name, then a blank and the major version when withVersion is set;
+// "Libraries" never takes a version.
+void versionedName(const char* name, GrowString& out, bool withVersion);
+// The address of the online documentation of a topic, for this version;
+// blanks become '_'.
+void onlineDocsUrl(const char* topic, GrowString& out);
+
+// Whether a file can be created in the library folder.
+bool isUserLibraryWritable(const char* folder);
+// Copies a factory library folder into the user's library folder: from
+// defaults to the support folder's `name`, to to userLibraryFolder(folder,
+// name, create). An existing destination is left unchanged unless replace is
+// set, which deletes it first. Names starting with '.' are skipped.
+// True when the destination exists afterwards.
+bool installLibraryFolder(const char* folder, const char* name, const char* from, const char* to,
+                          bool replace);
+// Installs the user's library folders and the product's workspace and
+// preferences files from the support folder; each replace flag forces a
+// fresh copy over what the user has.
+void installUserFiles(const char* product, bool replaceLibraries, bool replaceWorkspaces,
+                      bool replaceGradients, bool replacePrefs);
+
+// Forgets the remembered program folder (tests).
+void resetModuleFolder();

@@ -1,0 +1,112 @@
+#include "core/user_folders.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/file_system.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+// Points HOME and the XDG folders at a fresh temporary home for one test.
+class FreshHome : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            saved_.push_back(value ? std::make_pair(true, std::string(value))
+                                   : std::make_pair(false, std::string()));
+        }
+        setenv("HOME", home_.path().c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    void TearDown() override {
+        const char* names[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+        for (size_t i = 0; i < saved_.size(); ++i) {
+            if (saved_[i].first)
+                setenv(names[i], saved_[i].second.c_str(), 1);
+            else
+                unsetenv(names[i]);
+        }
+    }
+
+    TempFolder home_;
+    std::vector<std::pair<bool, std::string>> saved_;
+};
+
+TEST_F(FreshHome, LibraryFoldersAreCreatedInTheDocumentsFolder) {
+    PathName out;
+    ASSERT_TRUE(userLibraryFolder(out, "Quorvane Swatches", "Material Swatches", true));
+    EXPECT_EQ(home_ / "Documents/Quorvane/Quorvane Swatches 5/Material Swatches",
+              std::string(out.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(home_ / "Documents/Quorvane/Quorvane Swatches 5"));
+
+    ASSERT_TRUE(userLibraryFolder(out, "Libraries", nullptr, false));
+    EXPECT_EQ(home_ / "Documents/Quorvane/Libraries", std::string(out.c_str()));
+
+    ASSERT_TRUE(makerAppDataFolder(out, "Quorvane Solidarium 5 Prefs"));
+    EXPECT_EQ(home_ / ".local/share/Quorvane/Quorvane Solidarium 5 Prefs",
+              std::string(out.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(home_ / ".local/share/Quorvane"));
+}
+
+TEST_F(FreshHome, XdgUserDirsNameTheDocumentsFolder) {
+    std::filesystem::create_directories(home_ / ".config");
+    writeTestFile(home_ / ".config/user-dirs.dirs",
+                  "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+                  "XDG_BROKEN=\"\nXDG_DOCUMENTS_DIR\n");
+    PathName out;
+    ASSERT_TRUE(userDocumentsFolder(out));
+    EXPECT_EQ(home_ / "Dokumente", std::string(out.c_str()));
+}
+
+TEST_F(FreshHome, InstallLibraryFolderCopiesOnlyIntoANewFolder) {
+    std::string factory = home_ / "factory";
+    std::filesystem::create_directories(factory + "/Sub");
+    writeTestFile(factory + "/a.qvm", "a");
+    writeTestFile(factory + "/.hidden", "h");
+    writeTestFile(factory + "/Sub/b.qvm", "b");
+    std::string target = home_ / "installed";
+
+    ASSERT_TRUE(installLibraryFolder(nullptr, nullptr, factory.c_str(), target.c_str(), false));
+    EXPECT_EQ("a", readTestFile(target + "/a.qvm"));
+    EXPECT_EQ("b", readTestFile(target + "/Sub/b.qvm"));
+    EXPECT_FALSE(pathExists((target + "/.hidden").c_str()));
+
+    // An existing folder is left alone, even where files are missing.
+    deletePath((target + "/a.qvm").c_str());
+    ASSERT_TRUE(installLibraryFolder(nullptr, nullptr, factory.c_str(), target.c_str(), false));
+    EXPECT_FALSE(pathExists((target + "/a.qvm").c_str()));
+    ASSERT_TRUE(installLibraryFolder(nullptr, nullptr, factory.c_str(), target.c_str(), true));
+    EXPECT_EQ("a", readTestFile(target + "/a.qvm"));
+}
+
+TEST(UserFolders, NamesAndAddresses) {
+    EXPECT_STREQ("Quorvane Solidarium 5 Prefs", makeProductName("Solidarium", "Prefs").cString());
+    GrowString name;
+    versionedName("Quorvane Maps", name, true);
+    EXPECT_STREQ("Quorvane Maps 5", name.cString());
+    versionedName("Libraries", name, true);
+    EXPECT_STREQ("Libraries", name.cString());
+    GrowString url;
+    onlineDocsUrl("Getting Started", url);
+    std::string text = url.cString();
+    EXPECT_EQ(std::string::npos, text.find(' '));
+    EXPECT_NE(std::string::npos, text.find("Getting_Started/5.0"));
+    EXPECT_EQ('0', text.back());
+}
+
+TEST(UserFolders, ModuleFolderIsTheProgramsFolder) {
+    resetModuleFolder();
+    PathName out;
+    ASSERT_TRUE(supportFilesFolder(out, "x.qvp"));
+    std::string path = out.c_str();
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+    EXPECT_EQ(self + "/Support Files - Do not edit/x.qvp", path);
+}
+
+}  // namespace
