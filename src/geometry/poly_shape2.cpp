@@ -1,0 +1,536 @@
+#include "geometry/poly_shape2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "core/box.h"
+#include "geometry/interval_sweep.h"
+#include "geometry/line_segment2.h"
+#include "geometry/sort_utils.h"
+
+std::ostream& operator<<(std::ostream& out, const PrecEntry& entry) {
+    return out << "{vertex " << entry.vertexID << ", next " << entry.next << "}";
+}
+
+LoopList2::LoopList2(const PolyShape2& shape) {
+    shape.extractLoops(*this);
+}
+
+void PolyShape2::clear() {
+    prec.count = 0;
+    vertices.count = 0;
+    attributes.count = 0;
+}
+
+int PolyShape2::addLoop(const GrowArray<Vector2D>& points) {
+    int first = prec.count;
+    for (int i = 0; i < points.count; ++i) {
+        PrecEntry entry;
+        entry.vertexID = vertices.append(points.data[i]);
+        entry.next = i + 1 < points.count ? first + i + 1 : first;
+        prec.append(entry);
+    }
+    return prec.count;
+}
+
+int PolyShape2::extractLoops(LoopList2& list) const {
+    list.count = 0;
+    GrowArray<unsigned char> visited;
+    for (int i = 0; i < prec.count; ++i) visited.append(0);
+    for (int start = 0; start < prec.count; ++start) {
+        const PrecEntry& first = prec.data[start];
+        if (visited.data[start] || first.vertexID < 0 || first.next < 0) continue;
+        GrowArray<Vector2D> loop;
+        int e = start;
+        // A link outside the list ends the loop like -1.
+        while (e >= 0 && e < prec.count && !visited.data[e]) {
+            if (prec.data[e].vertexID < 0) {
+                list.append(loop);
+                return -1;
+            }
+            visited.data[e] = 1;
+            loop.append(vertexOf(e));
+            e = prec.data[e].next;
+        }
+        list.append(loop);
+    }
+    return 0;
+}
+
+void PolyShape2::rebuildFromLoops(const LoopList2& list) {
+    clear();
+    for (const GrowArray<Vector2D>& loop : list) addLoop(loop);
+}
+
+int PolyShape2::takeFrom(int start, GrowArray<int>& out, int maxCount) {
+    out.count = 0;
+    int current = start;
+    while (out.count < maxCount) {
+        if (current < 0 || current >= prec.count || prec.data[current].vertexID < 0) {
+            takeInProgress_ = false;
+            takeNext_ = -1;
+            return 1;
+        }
+        out.append(prec.data[current].vertexID);
+        prec.data[current].vertexID = -1;
+        current = prec.data[current].next;
+    }
+    // The loop goes on: the next call continues it from here.
+    takeNext_ = current;
+    takeInProgress_ = true;
+    return 1;
+}
+
+int PolyShape2::takeLoop(GrowArray<int>& out, int maxCount) {
+    out.count = 0;
+    int start = -1;
+    if (takeInProgress_) {
+        start = takeNext_;
+        if (start < 0) {
+            takeInProgress_ = false;
+            return 0;
+        }
+    } else {
+        for (int i = 0; i < prec.count && start < 0; ++i)
+            if (prec.data[i].vertexID != -1) start = i;
+        if (start < 0) return 0;
+    }
+    return takeFrom(start, out, maxCount);
+}
+
+int PolyShape2::takeLoopFrom(int entry, GrowArray<int>& out, int maxCount) {
+    return takeFrom(entry, out, maxCount);
+}
+
+int PolyShape2::loopContainsPoint(int entry, int vertex) const {
+    const Vector2D& p = vertices.data[vertex];
+    int right = 0, left = 0;
+    // A loop has at most one edge per entry, so the walk is bounded by the
+    // entry count whatever the links hold.
+    int e = entry;
+    for (int steps = 0; steps < prec.count && isLive(e); ++steps) {
+        int n = prec.data[e].next;
+        if (!isLive(n)) break;
+        const Vector2D& a = vertexOf(e);
+        const Vector2D& b = vertexOf(n);
+        if (a.y != b.y && std::min(a.y, b.y) <= p.y && p.y < std::max(a.y, b.y)) {
+            double t = (p.y - a.y) / (b.y - a.y);
+            double x = (1.0 - t) * a.x + t * b.x;
+            if (x > p.x)
+                ++right;
+            else
+                ++left;
+        }
+        e = n;
+        if (e == entry) break;
+    }
+    if ((right + left) % 2 != 0) {
+        std::printf("PolyShape2::loopContainsPoint exception:\n");
+        std::printf("right_crossings %d left_crossings %d\n", right, left);
+        return 0;
+    }
+    return (right % 2 == 1 && left % 2 == 1) ? 1 : 0;
+}
+
+int PolyShape2::isClockwise(int entry) const {
+    if (entry < 0) return 1;
+    double sum = 0.0;
+    int e = entry;
+    for (int steps = 0; steps < prec.count; ++steps) {
+        if (!isLive(e)) return 1;
+        int n = prec.data[e].next;
+        if (!isLive(n)) return 1;
+        const Vector2D& a = vertexOf(e);
+        const Vector2D& b = vertexOf(n);
+        sum += b.x * a.y - a.x * b.y;
+        e = n;
+        if (e == entry) break;
+    }
+    return sum > 0.0 ? 1 : 0;
+}
+
+void PolyShape2::reverseLoop(int entry) {
+    if (entry < 0 || entry >= prec.count) return;
+    GrowArray<int> loop;
+    int e = entry;
+    do {
+        loop.append(e);
+        e = prec.data[e].next;
+        if (e < 0 || e >= prec.count || loop.count > prec.count) return;  // open chain
+    } while (e != entry);
+    int n = loop.count;
+    for (int j = 1; j < n; ++j) prec.data[loop.data[j]].next = loop.data[j - 1];
+    prec.data[entry].next = loop.data[n - 1];
+}
+
+int PolyShape2::findPredecessor(int entry) const {
+    for (int i = 0; i < prec.count; ++i)
+        if (prec.data[i].vertexID >= 0 && prec.data[i].next == entry) return i;
+    return -1;
+}
+
+void PolyShape2::orientLoopsByNesting() {
+    GrowArray<int> firstEntries, depths;
+    discoverLoops(firstEntries, depths, true);
+}
+
+void PolyShape2::classifyLoops(GrowArray<int>& firstEntries, GrowArray<int>& depths, bool orient) {
+    discoverLoops(firstEntries, depths, orient);
+}
+
+void PolyShape2::discoverLoops(GrowArray<int>& firstEntries, GrowArray<int>& depths, bool orient) {
+    firstEntries.count = 0;
+    depths.count = 0;
+    GrowArray<Box3D> bounds;
+    GrowArray<unsigned char> assigned;
+    for (int i = 0; i < prec.count; ++i) assigned.append(0);
+    for (int start = 0; start < prec.count; ++start) {
+        if (prec.data[start].vertexID == -1 || assigned.data[start]) continue;
+        Box3D box;
+        int e = start;
+        // Stops at the start, at a broken link, and at an entry that another
+        // loop already holds, so every walk ends within the entry count.
+        while (isLive(e) && !assigned.data[e]) {
+            assigned.data[e] = 1;
+            const Vector2D& p = vertexOf(e);
+            box.extend(Vector3D(p.x, p.y, 0.0));
+            e = prec.data[e].next;
+        }
+        firstEntries.append(start);
+        bounds.append(box);
+        depths.append(0);
+    }
+
+    int n = firstEntries.count;
+    GrowArray<int> order;
+    for (int i = 0; i < n; ++i) order.append(i);
+    auto area = [&bounds](int i) {
+        const Box3D& b = bounds.data[i];
+        return (b.maxX - b.minX) * (b.maxY - b.minY);
+    };
+    sortIndicesBy(order.data, n, [&area](int a, int b) {
+        double aa = area(a), ab = area(b);
+        return aa < ab ? -1 : (aa > ab ? 1 : 0);
+    });
+
+    for (int k = 0; k < n; ++k) {
+        int inner = order.data[k];
+        const Box3D& in = bounds.data[inner];
+        int innerVertex = prec.data[firstEntries.data[inner]].vertexID;
+        int count = 0;
+        for (int m = k + 1; m < n; ++m) {
+            int outer = order.data[m];
+            const Box3D& out = bounds.data[outer];
+            bool boxInside = out.minX <= in.minX && out.maxX >= in.maxX && out.minY <= in.minY &&
+                             out.maxY >= in.maxY && out.minZ <= in.minZ && out.maxZ >= in.maxZ;
+            if (boxInside && loopContainsPoint(firstEntries.data[outer], innerVertex)) ++count;
+        }
+        depths.data[inner] = count;
+    }
+
+    if (!orient) return;
+    for (int i = 0; i < n; ++i) {
+        bool hole = depths.data[i] % 2 == 1;
+        bool clockwise = isClockwise(firstEntries.data[i]) != 0;
+        if (hole != clockwise) reverseLoop(firstEntries.data[i]);
+    }
+}
+
+void PolyShape2::weldVertices(double distance, int guard) {
+    if (guard > 0) return;
+    GrowArray<Vector2D> ranges;
+    for (int i = 0; i < prec.count; ++i) {
+        if (prec.data[i].vertexID < 0) {
+            ranges.append(Vector2D(1.0, -1.0));
+        } else {
+            double x = vertexOf(i).x;
+            ranges.append(Vector2D(x - distance, x + distance));
+        }
+    }
+    IntervalSweep sweep(ranges);
+    int a = -1, b = -1;
+    while (sweep.nextPair(a, b)) {
+        // The empty interval of a deleted entry can still meet a wide one.
+        if (distance <= 0.0 || prec.data[a].vertexID < 0 || prec.data[b].vertexID < 0) continue;
+        const Vector2D& pa = vertexOf(a);
+        const Vector2D& pb = vertexOf(b);
+        if ((pa - pb).length() > distance) continue;
+        int& va = prec.data[a].vertexID;
+        int& vb = prec.data[b].vertexID;
+        if (va > vb)
+            va = vb;
+        else
+            vb = va;
+    }
+
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        for (int i = 0; i < prec.count; ++i) {
+            while (prec.data[i].vertexID >= 0) {
+                int n = prec.data[i].next;
+                if (n < 0 || n >= prec.count || prec.data[n].vertexID != prec.data[i].vertexID)
+                    break;
+                prec.data[i].next = prec.data[n].next;
+                prec.data[n].vertexID = -1;
+                if (prec.data[i].next == i) prec.data[i].vertexID = -1;
+                removed = true;
+            }
+        }
+    }
+}
+
+void PolyShape2::removeCollinear(double tolerance) {
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int a = 0; a < prec.count; ++a) {
+            if (!isLive(a)) continue;
+            int b = prec.data[a].next;
+            if (!isLive(b)) continue;
+            int c = prec.data[b].next;
+            if (!isLive(c)) continue;
+            int d = prec.data[c].next;
+            if (!isLive(d)) continue;
+            LineSegment2 line(vertexOf(a), vertexOf(c));
+            if (!(std::fabs(line.signedDistance(vertexOf(b))) < tolerance)) continue;
+            prec.data[a].next = c;
+            prec.data[b] = PrecEntry();
+            if (d == a) {
+                // Only a and c are left: the loop has no area.
+                prec.data[a] = PrecEntry();
+                prec.data[c] = PrecEntry();
+            }
+            changed = true;
+        }
+    }
+}
+
+void PolyShape2::compact() {
+    GrowArray<int> newIndex;
+    int survivors = 0;
+    for (int i = 0; i < prec.count; ++i) {
+        bool keep = prec.data[i].vertexID >= 0 && prec.data[i].next >= 0;
+        newIndex.append(keep ? survivors++ : -1);
+    }
+    bool withAttributes = attributes.count == vertices.count;
+    GrowArray<Vector2D> newVertices(survivors, 20), newAttributes(0, 20);
+    GrowArray<int> vertexMap;
+    for (int v = 0; v < vertices.count; ++v) vertexMap.append(-1);
+    for (int i = 0; i < prec.count; ++i) {
+        if (newIndex.data[i] < 0) continue;
+        int old = prec.data[i].vertexID;
+        vertexMap.data[old] = newVertices.append(vertices.data[old]);
+        if (withAttributes) newAttributes.append(attributes.data[old]);
+    }
+    GrowArray<PrecEntry> newPrec(survivors, 20);
+    for (int i = 0; i < prec.count; ++i) {
+        if (newIndex.data[i] < 0) continue;
+        PrecEntry entry;
+        // Entries that shared a vertex share its last copy.
+        entry.vertexID = vertexMap.data[prec.data[i].vertexID];
+        int n = prec.data[i].next;
+        entry.next = n < prec.count ? newIndex.data[n] : -1;
+        newPrec.append(entry);
+    }
+    prec = std::move(newPrec);
+    vertices = std::move(newVertices);
+    attributes = std::move(newAttributes);
+}
+
+void PolyShape2::connectVertices(int a, int b) {
+    int p = findPredecessor(b);
+    if (p < 0) return;
+    PrecEntry t;
+    t.vertexID = prec.data[a].vertexID;
+    t.next = prec.data[a].next;
+    int ti = prec.append(t);
+    prec.data[a].next = b;
+    PrecEntry u;
+    u.vertexID = prec.data[b].vertexID;
+    u.next = ti;
+    int ui = prec.append(u);
+    prec.data[p].next = ui;
+}
+
+void PolyShape2::buildEdgeGrid() {
+    gridEdges.count = 0;
+    GrowArray<Vector2D> points;
+    for (int i = 0; i < prec.count; ++i) {
+        if (prec.data[i].next < 0 || prec.data[i].vertexID < 0) continue;
+        gridEdges.append(i);
+        points.append(vertexOf(i));
+    }
+    build(points, 50, 50);
+}
+
+namespace {
+
+// Caps of the convex decomposition: half-planes of one chain, and the entry
+// count up to which bridging may add entries.
+constexpr int kMaxHalfPlanes = 256;
+constexpr int kMaxBridgedEntries = 10240;
+
+}  // namespace
+
+// Grows the chain of a convex piece from entry s (see nextConvexPiece).
+// Returns 1 when the chain is finished, 0 when a vertex was bridged and the
+// chain must be built again from s, -1 at a broken link.
+int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work) {
+    chain.count = 0;
+    chain.append(s);
+    halfPlanes_.count = 0;
+    const Vector2D origin = vertexOf(s);
+    double minX = origin.x, maxX = origin.x, minY = origin.y, maxY = origin.y;
+
+    for (;;) {
+        int last = chain.data[chain.count - 1];
+        int x = prec.data[last].next;
+        if (x < 0 || x >= prec.count || prec.data[x].vertexID < 0) {
+            std::printf("ASSERTION: prec list contains deleted entry.\n");
+            return -1;
+        }
+        if (x == s) return 1;  // the whole loop is in the chain
+        chain.append(x);
+        const Vector2D X = vertexOf(x);
+        const Vector2D S = vertexOf(last);
+        minX = std::min(minX, X.x);
+        maxX = std::max(maxX, X.x);
+        minY = std::min(minY, X.y);
+        maxY = std::max(maxY, X.y);
+
+        for (const LineSegment2& h : halfPlanes_) {
+            if (!h.isOnFrontSide(X)) {
+                --chain.count;
+                return 1;
+            }
+        }
+
+        if (chain.count > 2 && (S.x != X.x || S.y != X.y)) {
+            if (cross2D(S - origin, X - origin) == 0.0) {
+                --chain.count;
+                return 1;
+            }
+            if (++work > kConvexPieceWorkBudget) {
+                // Out of budget: the chain tested so far is a clean piece.
+                --chain.count;
+                return 1;
+            }
+            query(std::min({origin.x, S.x, X.x}), std::max({origin.x, S.x, X.x}),
+                  std::min({origin.y, S.y, X.y}), std::max({origin.y, S.y, X.y}), candidates_);
+            work += candidates_.count;
+            LineSegment2 os(origin, S), sx(S, X), xo(X, origin);
+            const LineSegment2& latest = halfPlanes_.data[halfPlanes_.count - 1];
+            int best = -1;
+            double bestDistance = 0.0;
+            for (int g : candidates_) {
+                int entry = gridEdges.data[g];
+                if (prec.data[entry].vertexID < 0) continue;
+                const Vector2D& v = vertexOf(entry);
+                if (v.x < minX || v.x > maxX || v.y < minY || v.y > maxY) continue;
+                auto isNear = [&v](const Vector2D& q) {
+                    double dx = v.x - q.x, dy = v.y - q.y;
+                    return dx * dx + dy * dy < 0.001;
+                };
+                if (isNear(S) || isNear(X) || isNear(origin)) continue;
+                if (!os.isOnFrontSide(v) || !sx.isOnFrontSide(v) || !xo.isOnFrontSide(v)) continue;
+                double d = latest.signedDistance(v);
+                if (best < 0 || d < bestDistance) {
+                    best = entry;
+                    bestDistance = d;
+                }
+            }
+            if (best >= 0) {
+                // A vertex of this loop or of a hole lies in the triangle:
+                // bridge to it and build the chain again, up to a cap on the
+                // entries that bridging adds.
+                connectVertices(last, best);
+                if (prec.count < kMaxBridgedEntries) return 0;
+                --chain.count;
+                return 1;
+            }
+        }
+
+        if (prec.data[x].next == s || chain.count >= maxVertices) return 1;
+        halfPlanes_.append(LineSegment2(S, X));
+        if (halfPlanes_.count > kMaxHalfPlanes) {
+            --chain.count;
+            return 1;
+        }
+    }
+}
+
+int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
+    out.count = 0;
+    long work = 0;
+    GrowArray<int> chain;
+    for (int s = 0;; ++s) {
+        while (s < prec.count && prec.data[s].vertexID < 0) ++s;
+        if (s >= prec.count) return 0;
+        if (++work > kConvexPieceWorkBudget) return 0;
+
+        int grown;
+        while ((grown = growConvexChain(s, chain, maxVertices, work)) == 0) {
+        }
+        if (grown < 0) return -1;
+
+        int k = chain.count;
+        if (k != 2) {
+            for (int e : chain) out.append(prec.data[e].vertexID);
+            int e0 = chain.data[0];
+            int last = chain.data[k - 1];
+            if (prec.data[last].next == e0) {
+                for (int e : chain) prec.data[e].vertexID = -1;
+            } else {
+                // The rest of the loop closes over the cut.
+                prec.data[e0].next = last;
+                for (int j = 1; j + 1 < k; ++j) prec.data[chain.data[j]].vertexID = -1;
+            }
+            return 1;
+        }
+        // Two entries make no piece; a two-edge loop is dropped.
+        int e0 = chain.data[0], e1 = chain.data[1];
+        if (prec.data[e0].next == e1 && prec.data[e1].next == e0) {
+            prec.data[e0].vertexID = -1;
+            prec.data[e1].vertexID = -1;
+        }
+    }
+}
+
+Vector3D PolyShape2::normalizeToBox(double size, bool toOrigin) {
+    double minX = 1e20, maxX = -1e20, minY = 1e20, maxY = -1e20;
+    for (const Vector2D& v : vertices) {
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    Vector2D centre((minX + maxX) / 2.0, (minY + maxY) / 2.0);
+    double extent = std::max(maxX - minX, maxY - minY);
+    double factor = std::fabs(extent) < 0.00001 ? 2.0 * size : 2.0 * size / extent;
+    for (Vector2D& v : vertices) {
+        Vector2D scaled = (v - centre) * factor;
+        v = toOrigin ? scaled : centre + scaled;
+    }
+    return Vector3D(centre.x, centre.y, 0.0);
+}
+
+void loopVertexNormals(const GrowArray<Vector2D>& points, GrowArray<Vector2D>& normals) {
+    int n = points.count;
+    normals.count = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vector2D& prev = points.data[(i + n - 1) % n];
+        const Vector2D& p = points.data[i];
+        const Vector2D& next = points.data[(i + 1) % n];
+        Vector2D in = p - prev, out = next - p;
+        double lin = in.length(), lout = out.length();
+        if (lin > 0.001) in = in * (1.0 / lin);
+        if (lout > 0.001) out = out * (1.0 / lout);
+        Vector2D s = in + out;
+        double ls = s.length();
+        if (ls != 0.0) s = s * (1.0 / ls);
+        normals.append(Vector2D(s.y, -s.x));
+    }
+}

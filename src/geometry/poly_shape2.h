@@ -1,0 +1,142 @@
+// PolyShape2: a planar polygon set of any number of closed loops.
+//
+// Loops share one vertex array and are held as a list of links, prec: every
+// entry stands for the edge from its vertex to the vertex of the entry it
+// links to. Several entries may name one vertex (after welding, bridging and
+// cutting); a deleted or taken entry has vertexID -1. Entries are only ever
+// appended; compact() is the one operation that drops them.
+//
+// After orientation (y up) outer loops run counter-clockwise and holes
+// clockwise, so the inside of every loop lies to the left of its edges.
+//
+// The set derives from PointGrid: buildEdgeGrid() files every live entry's
+// vertex in the grid, and the convex decomposition finds the vertices near a
+// candidate triangle through it.
+#pragma once
+
+#include <iosfwd>
+
+#include "core/grow_array.h"
+#include "core/vector.h"
+#include "geometry/line_segment2.h"
+#include "geometry/point_grid.h"
+
+// One link of a polygon set.
+struct PrecEntry {
+    int vertexID = -1;  // index into the vertices; -1 = deleted or taken
+    int next = -1;      // the entry that follows in the loop; -1 = none
+};
+
+std::ostream& operator<<(std::ostream& out, const PrecEntry& entry);
+
+class PolyShape2;
+
+// Loops as plain point arrays, for moving loops in and out of a polygon set.
+class LoopList2 : public GrowArray<GrowArray<Vector2D>> {
+public:
+    LoopList2() = default;
+    // The loops of a set, as extractLoops() gives them.
+    explicit LoopList2(const PolyShape2& shape);
+};
+
+class PolyShape2 : public PointGrid {
+public:
+    // For grid point k, the entry whose vertex it is (see buildEdgeGrid).
+    GrowArray<int> gridEdges;
+    GrowArray<PrecEntry> prec{0, 20};
+    GrowArray<Vector2D> vertices{0, 20};
+    // Either empty or one value per vertex; a vertex made on an edge gets
+    // the interpolated value.
+    GrowArray<Vector2D> attributes{0, 20};
+
+    // Drops every entry, vertex and attribute (storage kept).
+    void clear();
+
+    // Appends the points as a new closed loop. Returns the entry count.
+    int addLoop(const GrowArray<Vector2D>& points);
+    // Empties the list and appends one point array per loop. -1 when a loop
+    // runs into a deleted entry, else 0.
+    int extractLoops(LoopList2& list) const;
+    // clear(), then addLoop() for every loop of the list.
+    void rebuildFromLoops(const LoopList2& list);
+
+    // Drains the set loop by loop: out receives the vertex indices of the
+    // next loop (at most maxCount of them; the next call continues the same
+    // loop), and the taken entries are deleted. 1 while something was taken
+    // or a loop was completed, 0 when nothing is left to start from.
+    int takeLoop(GrowArray<int>& out, int maxCount);
+    // As takeLoop(), starting at the given entry. Always 1.
+    int takeLoopFrom(int entry, GrowArray<int>& out, int maxCount);
+
+    // 1 when the given vertex lies inside the loop through entry, by
+    // crossings of a horizontal ray; else 0.
+    int loopContainsPoint(int entry, int vertex) const;
+    // 1 when the loop through entry runs clockwise (also for a negative entry
+    // or an open chain), else 0.
+    int isClockwise(int entry) const;
+    // Reverses the loop through entry; an open chain is left unchanged.
+    void reverseLoop(int entry);
+    // The first live entry that links to entry, else -1.
+    int findPredecessor(int entry) const;
+
+    // Orients every loop by its nesting depth: outer loops counter-clockwise,
+    // holes clockwise, islands in holes counter-clockwise again.
+    void orientLoopsByNesting();
+    // The loops' first entries in discovery order and their nesting depths
+    // (0 outer, 1 hole, ...); orients them as orientLoopsByNesting() when
+    // orient is set.
+    void classifyLoops(GrowArray<int>& firstEntries, GrowArray<int>& depths, bool orient);
+
+    // Gives vertices within distance of each other one vertex and drops the
+    // zero-length edges that this makes. Does nothing when guard > 0.
+    void weldVertices(double distance, int guard);
+    // Drops loop vertices that lie within tolerance of the line through
+    // their neighbours; a loop that shrinks to two entries disappears.
+    void removeCollinear(double tolerance);
+    // Rebuilds the arrays from the live entries only.
+    void compact();
+    // Adds the two directed edges between the vertices of entries a and b:
+    // joins two loops into one, or splits one loop into two.
+    void connectVertices(int a, int b);
+
+    // Files the vertex of every live entry in a 50 x 50 grid. Call once
+    // before the first nextConvexPiece().
+    void buildEdgeGrid();
+    // Removes one convex piece from the set and puts its vertex indices into
+    // out in loop order (at most maxVertices). 1 for a piece; 0 when none is
+    // left or the call's work budget ran out; -1 when a loop walk met a
+    // deleted entry. Holes are bridged into their outer loops on the way.
+    int nextConvexPiece(GrowArray<int>& out, int maxVertices);
+
+    // Scales the vertices about the centre of their bounds so that the
+    // larger extent becomes 2 * size, and moves that centre to the origin
+    // when toOrigin is set. Returns the old centre (z 0).
+    Vector3D normalizeToBox(double size, bool toOrigin);
+
+    // Work units (candidate triangle tests and vertices examined) one call of
+    // nextConvexPiece() may spend. A count, not a clock, so that the pieces
+    // never depend on the machine's speed.
+    static constexpr long kConvexPieceWorkBudget = 20000000;
+
+private:
+    // Entry at a valid index, for walks.
+    bool isLive(int entry) const {
+        return entry >= 0 && entry < prec.count && prec.data[entry].vertexID >= 0;
+    }
+    const Vector2D& vertexOf(int entry) const { return vertices.data[prec.data[entry].vertexID]; }
+    int takeFrom(int start, GrowArray<int>& out, int maxCount);
+    void discoverLoops(GrowArray<int>& firstEntries, GrowArray<int>& depths, bool orient);
+    int growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work);
+
+    // The drain of takeLoop() that is under way, so the next call continues it.
+    bool takeInProgress_ = false;
+    int takeNext_ = -1;
+    // Scratch of the convex decomposition.
+    GrowArray<LineSegment2> halfPlanes_;
+    GrowArray<int> candidates_;
+};
+
+// One unit normal per point of a closed loop: the average of the incoming
+// and outgoing directions turned a quarter turn clockwise, which points
+// outwards for a counter-clockwise loop.
+void loopVertexNormals(const GrowArray<Vector2D>& points, GrowArray<Vector2D>& normals);
