@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "core/box.h"
 #include "core/random_unit.h"
@@ -33,20 +34,216 @@ struct IntersectionCut {
     int next = -1;
 };
 
-// An edge of one winding sweep, in that sweep's frame.
+// An edge of one winding sweep, in that sweep's frame: its range along the
+// sweep, its line, its direction (+1 running towards lower sweep
+// coordinates) and its range of heights.
 struct WindingRecord {
     double min = 0.0, max = 0.0;
     double slope = 0.0, intercept = 0.0;
     int direction = 0;
     int entry = -1;
+    double low = 0.0, high = 0.0;
 };
 
-enum SweepEventKind { kInsertEvent = 0, kQueryEvent = 1, kRemoveEvent = 2 };
+enum SweepEventKind { kInsertEvent = 0, kRemoveEvent = 1, kQueryEvent = 2 };
 
 struct SweepEvent {
     double coordinate = 0.0;
     int record = -1;
     int kind = kInsertEvent;
+};
+
+// Heights closer than this on lines this alike are one boundary.
+constexpr double kCoincidence = 0.001;
+
+// Sums of directions over a set of records, by rank.
+class FenwickSums {
+public:
+    explicit FenwickSums(int n) {
+        for (int i = 0; i <= n; ++i) tree_.append(0);
+    }
+    void add(int rank, int value) {
+        for (int i = rank + 1; i < tree_.count; i += i & -i) tree_[i] += value;
+    }
+    // The sum over ranks [0, n).
+    int prefix(int n) const {
+        int sum = 0;
+        for (int i = n; i > 0; i -= i & -i) sum += tree_[i];
+        return sum;
+    }
+
+private:
+    GrowArray<int> tree_;
+};
+
+// The records that span the sweep position. A query sums the directions of
+// the records above and below a record's height without visiting them all:
+// records wholly above or wholly below it (by more than the coincidence
+// tolerance) are summed by rank, and only the records whose heights reach
+// near it are tested one by one, found through buckets of height. This keeps
+// long rows of outlines (a line of text, swept across its length) far from
+// quadratic work. A sweep of few records simply tests every active record.
+class WindingActiveSet {
+public:
+    explicit WindingActiveSet(const GrowArray<WindingRecord>& records)
+        : records_(records), lows_(records.count), highs_(records.count) {
+        int n = records.count;
+        for (int r = 0; r < n; ++r) longSlot_.append(-1);
+        ranked_ = n > kFewRecords;
+        if (!ranked_) return;
+        rankBy(&WindingRecord::low, sortedLows_, lowRank_);
+        rankBy(&WindingRecord::high, sortedHighs_, highRank_);
+        // Buckets twice as tall as the median record, so that most records
+        // reach into two or three of them, but no more buckets than kMaxBuckets.
+        double bottom = sortedLows_[0] - kCoincidence;
+        double top = sortedHighs_[n - 1] + kCoincidence;
+        GrowArray<double> heights;
+        for (const WindingRecord& r : records) heights.append(r.high - r.low);
+        std::nth_element(heights.begin(), heights.begin() + n / 2, heights.end());
+        double height =
+            std::max(2.0 * (heights[n / 2] + 2.0 * kCoincidence), (top - bottom) / kMaxBuckets);
+        bottom_ = bottom;
+        bucketHeight_ = height;
+        double count = std::ceil((top - bottom) / height);
+        bucketCount_ = count >= 1.0 && count <= kMaxBuckets ? static_cast<int>(count) : 1;
+        if (!(bucketHeight_ > 0.0) || !std::isfinite(bucketHeight_) || bucketCount_ == 1) {
+            bucketCount_ = 1;
+            bucketHeight_ = 1.0;
+        }
+        for (int b = 0; b < bucketCount_; ++b) buckets_.append(GrowArray<int>());
+        for (int r = 0; r < n; ++r) {
+            firstBucket_.append(-1);
+            lastBucket_.append(-1);
+        }
+        for (int i = 0; i < n * kMaxBucketSpan; ++i) slots_.append(-1);
+    }
+
+    void insert(int r) {
+        if (!ranked_) {
+            longSlot_[r] = longRecords_.append(r);
+            return;
+        }
+        const WindingRecord& record = records_[r];
+        lows_.add(lowRank_[r], record.direction);
+        highs_.add(highRank_[r], record.direction);
+        int b0 = bucketOf(record.low - kCoincidence);
+        int b1 = bucketOf(record.high + kCoincidence);
+        if (b1 - b0 + 1 > kMaxBucketSpan) {
+            longSlot_[r] = longRecords_.append(r);
+            return;
+        }
+        firstBucket_[r] = b0;
+        lastBucket_[r] = b1;
+        for (int b = b0; b <= b1; ++b)
+            slots_[r * kMaxBucketSpan + (b - b0)] = buckets_[b].append(r);
+    }
+
+    void remove(int r) {
+        const WindingRecord& record = records_[r];
+        if (ranked_) {
+            lows_.add(lowRank_[r], -record.direction);
+            highs_.add(highRank_[r], -record.direction);
+        }
+        if (longSlot_[r] >= 0) {
+            int at = longSlot_[r];
+            int last = longRecords_[longRecords_.count - 1];
+            longRecords_[at] = last;
+            longSlot_[last] = at;
+            --longRecords_.count;
+            longSlot_[r] = -1;
+            return;
+        }
+        for (int b = firstBucket_[r]; b <= lastBucket_[r]; ++b) {
+            GrowArray<int>& list = buckets_[b];
+            int at = slots_[r * kMaxBucketSpan + (b - firstBucket_[r])];
+            int last = list[list.count - 1];
+            list[at] = last;
+            slots_[last * kMaxBucketSpan + (b - firstBucket_[last])] = at;
+            --list.count;
+        }
+    }
+
+    // The directions of the records other than r that lie above and below
+    // r's height at sweep position m; records on r's own line are left out.
+    void sumAboveAndBelow(int r, double m, int& above, int& below) const {
+        const WindingRecord& own = records_[r];
+        double f = own.slope * m + own.intercept;
+        double upper = f + kCoincidence, lower = f - kCoincidence;
+        above = 0;
+        below = 0;
+        if (ranked_) {
+            // Records whose lowest point is above upper, and whose highest
+            // point is below lower.
+            int firstAbove =
+                static_cast<int>(std::upper_bound(sortedLows_.begin(), sortedLows_.end(), upper) -
+                                 sortedLows_.begin());
+            int firstNotBelow =
+                static_cast<int>(std::lower_bound(sortedHighs_.begin(), sortedHighs_.end(), lower) -
+                                 sortedHighs_.begin());
+            above = lows_.prefix(sortedLows_.count) - lows_.prefix(firstAbove);
+            below = highs_.prefix(firstNotBelow);
+        }
+
+        auto test = [&](int j) {
+            if (j == r) return;
+            const WindingRecord& other = records_[j];
+            if (ranked_ && (other.low > upper || other.high < lower)) return;  // summed above
+            if (!(other.min <= m && m < other.max)) return;
+            double k = other.slope * m + other.intercept;
+            if (std::fabs(k - f) < kCoincidence &&
+                std::fabs(other.slope - own.slope) < kCoincidence &&
+                std::fabs(other.intercept - own.intercept) < kCoincidence) {
+                return;
+            }
+            if (f < k)
+                above += other.direction;
+            else
+                below += other.direction;
+        };
+        if (ranked_) {
+            for (int j : buckets_[bucketOf(f)]) test(j);
+        }
+        for (int j : longRecords_) test(j);
+    }
+
+private:
+    // Up to this many records every query tests every active record.
+    static constexpr int kFewRecords = 512;
+    static constexpr int kMaxBuckets = 1 << 16;
+    // A record reaching over more buckets than this is kept in one list that
+    // every query reads instead.
+    static constexpr int kMaxBucketSpan = 16;
+
+    void rankBy(double WindingRecord::*key, GrowArray<double>& sorted, GrowArray<int>& rank) {
+        // (value, record) pairs: equal values keep record order.
+        std::vector<std::pair<double, int>> keyed;
+        keyed.reserve(records_.count);
+        for (int i = 0; i < records_.count; ++i) keyed.emplace_back(records_[i].*key, i);
+        std::sort(keyed.begin(), keyed.end());
+        for (int i = 0; i < records_.count; ++i) rank.append(0);
+        for (int i = 0; i < records_.count; ++i) {
+            sorted.append(keyed[i].first);
+            rank[keyed[i].second] = i;
+        }
+    }
+
+    int bucketOf(double y) const {
+        double b = std::floor((y - bottom_) / bucketHeight_);
+        if (!(b > 0.0)) return 0;
+        if (b >= bucketCount_ - 1) return bucketCount_ - 1;
+        return static_cast<int>(b);
+    }
+
+    const GrowArray<WindingRecord>& records_;
+    bool ranked_ = false;
+    GrowArray<double> sortedLows_, sortedHighs_;
+    GrowArray<int> lowRank_, highRank_;
+    FenwickSums lows_, highs_;
+    int bucketCount_ = 1;
+    double bottom_ = 0.0, bucketHeight_ = 1.0;
+    GrowArray<GrowArray<int>> buckets_;
+    GrowArray<int> firstBucket_, lastBucket_, slots_;
+    GrowArray<int> longRecords_, longSlot_;
 };
 
 // A cut site of cutAlongLine: the entry whose next link is exchanged and its
@@ -284,7 +481,6 @@ void PolyShape2::edgeWinding(GrowArray<int>& values) {
 
     GrowArray<WindingRecord> records;
     GrowArray<SweepEvent> events;
-    GrowArray<int> order, active, position;
     // Sweep 0 runs along x and resolves the edges no steeper than 45 degrees;
     // sweep 1 runs along -y (the frame turned a quarter) and resolves the rest.
     for (int sweep = 0; sweep < 2; ++sweep) {
@@ -304,6 +500,8 @@ void PolyShape2::edgeWinding(GrowArray<int>& values) {
             r.intercept = sy - sx * r.slope;
             r.direction = ex < sx ? 1 : -1;
             r.entry = i;
+            r.low = std::min(sy, ey);
+            r.high = std::max(sy, ey);
             int index = records.append(r);
             events.append(SweepEvent{r.min, index, kInsertEvent});
             events.append(SweepEvent{r.max, index, kRemoveEvent});
@@ -311,51 +509,26 @@ void PolyShape2::edgeWinding(GrowArray<int>& values) {
                 sweep == 0 ? std::fabs(r.slope) <= 1.0 : values[i] == kUnresolvedWinding;
             if (resolves) events.append(SweepEvent{(r.min + r.max) / 2.0, index, kQueryEvent});
         }
+        if (records.count == 0) continue;
 
-        order.count = 0;
-        for (int i = 0; i < events.count; ++i) order.append(i);
-        sortIndicesBy(order.data, order.count, [&events](int a, int b) {
-            const SweepEvent& x = events[a];
-            const SweepEvent& y = events[b];
-            if (x.coordinate != y.coordinate) return x.coordinate < y.coordinate ? -1 : 1;
-            return x.kind - y.kind;
+        // At equal coordinates inserts come first, then removals, then
+        // queries: a query counts the records whose range [min, max) holds it.
+        std::sort(events.begin(), events.end(), [](const SweepEvent& x, const SweepEvent& y) {
+            if (x.coordinate != y.coordinate) return x.coordinate < y.coordinate;
+            if (x.kind != y.kind) return x.kind < y.kind;
+            return x.record < y.record;
         });
 
-        active.count = 0;
-        position.count = 0;
-        for (int i = 0; i < records.count; ++i) position.append(-1);
-        for (int k : order) {
-            const SweepEvent& event = events[k];
-            int r = event.record;
+        WindingActiveSet active(records);
+        for (const SweepEvent& event : events) {
             if (event.kind == kInsertEvent) {
-                position[r] = active.append(r);
+                active.insert(event.record);
             } else if (event.kind == kRemoveEvent) {
-                int at = position[r];
-                int last = active[active.count - 1];
-                active[at] = last;
-                position[last] = at;
-                --active.count;
-                position[r] = -1;
+                active.remove(event.record);
             } else {
-                const WindingRecord& own = records[r];
-                double m = event.coordinate;
-                double f = own.slope * m + own.intercept;
+                const WindingRecord& own = records[event.record];
                 int above = 0, below = 0;
-                for (int j : active) {
-                    if (j == r) continue;
-                    const WindingRecord& other = records[j];
-                    if (!(other.min <= m && m < other.max)) continue;
-                    double k2 = other.slope * m + other.intercept;
-                    // An edge on the same line is the same boundary, not a crossing.
-                    if (std::fabs(k2 - f) < 0.001 && std::fabs(other.slope - own.slope) < 0.001 &&
-                        std::fabs(other.intercept - own.intercept) < 0.001) {
-                        continue;
-                    }
-                    if (f < k2)
-                        above += other.direction;
-                    else
-                        below += other.direction;
-                }
+                active.sumAboveAndBelow(event.record, event.coordinate, above, below);
                 int value;
                 if (above == 0)
                     value = std::min(own.direction, 0);

@@ -202,6 +202,85 @@ TEST(PolyShape2Clip, EdgeWindingIsTheWindingNumberOnTheRight) {
     for (int i = 4; i < 8; ++i) EXPECT_EQ(1, values[i]) << i;
 }
 
+// The winding of every edge by testing every edge against every other one.
+std::vector<int> windingByAllPairs(const PolyShape2& shape) {
+    struct Record {
+        double min, max, slope, intercept;
+        int direction, entry;
+    };
+    std::vector<int> values(shape.prec.count, -999);
+    auto live = [&shape](int e) {
+        return e >= 0 && e < shape.prec.count && shape.prec[e].vertexID >= 0;
+    };
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        std::vector<Record> records;
+        for (int i = 0; i < shape.prec.count; ++i) {
+            if (!live(i) || !live(shape.prec[i].next)) continue;
+            Vector2D s = shape.vertices[shape.prec[i].vertexID];
+            Vector2D e = shape.vertices[shape.prec[shape.prec[i].next].vertexID];
+            if (sweep == 1) s = {-s.y, s.x}, e = {-e.y, e.x};
+            if (s.x == e.x) continue;
+            double slope = (e.y - s.y) / (e.x - s.x);
+            records.push_back({std::min(s.x, e.x), std::max(s.x, e.x), slope, s.y - s.x * slope,
+                               e.x < s.x ? 1 : -1, i});
+        }
+        std::vector<int> resolved = values;
+        for (const Record& r : records) {
+            if (sweep == 0 ? std::fabs(r.slope) > 1 : values[r.entry] != -999) continue;
+            double m = (r.min + r.max) / 2, f = r.slope * m + r.intercept;
+            int above = 0, below = 0;
+            for (const Record& o : records) {
+                if (&o == &r || !(o.min <= m && m < o.max)) continue;
+                double k = o.slope * m + o.intercept;
+                if (std::fabs(k - f) < 0.001 && std::fabs(o.slope - r.slope) < 0.001 &&
+                    std::fabs(o.intercept - r.intercept) < 0.001) {
+                    continue;
+                }
+                (f < k ? above : below) += o.direction;
+            }
+            resolved[r.entry] = above == 0          ? std::min(r.direction, 0)
+                                : below == 0        ? std::min(-r.direction, 0)
+                                : r.direction == -1 ? -below
+                                                    : above;
+        }
+        values = resolved;
+    }
+    return values;
+}
+
+TEST(PolyShape2Clip, EdgeWindingMatchesTestingAllPairs) {
+    // A long row of overlapping rings, bars and tails, with and without the
+    // crossings split; a short piece of that row; and a pile of shapes on top
+    // of each other.
+    std::vector<Loop> row;
+    for (int g = 0; g < 60; ++g) {
+        Vector2D c(1.6 * g, 0.07 * (g % 5));
+        row.push_back(regularPolygon(c, 1.0, 24, 0.05));
+        Loop hole = regularPolygon(c, 0.6, 24, 0.05);
+        std::reverse(hole.begin(), hole.end());
+        row.push_back(hole);
+        row.push_back(square(c.x + 0.45, c.y - 1.3, c.x + 0.75, c.y + 1.3));
+        row.push_back({c + Vector2D(0.6, -0.2), c + Vector2D(1.9, -0.9), c + Vector2D(2.0, -0.7),
+                       c + Vector2D(0.7, 0.05)});
+    }
+    std::vector<Loop> pile;
+    for (int i = 0; i < 40; ++i) {
+        pile.push_back(regularPolygon({0.3 * (i % 7), 0.2 * (i % 5)}, 1 + 0.1 * i, 3 + i % 9, i));
+    }
+    pile.push_back(square(-5, 0, 5, 0.0));  // a loop of no height
+    std::vector<Loop> few(row.begin(), row.begin() + 12);
+    for (const std::vector<Loop>* input : {&few, &row, &pile}) {
+        for (bool split : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << input->size() << " loops, split " << split);
+            PolyShape2 shape = shapeOf(*input);
+            if (split) shape.insertIntersections();
+            GrowArray<int> values;
+            shape.edgeWinding(values);
+            EXPECT_EQ(windingByAllPairs(shape), std::vector<int>(values.begin(), values.end()));
+        }
+    }
+}
+
 TEST(PolyShape2Clip, NearVertexMovesBySmallSteps) {
     // The triangle's tip lies 0.0005 right of the square's right edge. It
     // moves while it is within 0.001 of that edge, by at most 0.001 in each
