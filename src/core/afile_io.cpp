@@ -33,6 +33,7 @@ int AFileIO::openInput(const char* path) {
     if (file->openRead() != 0) return kStreamError;
     inputBinding_.set(file.release(), true);
     input_ = inputBinding_.file;
+    setFolderOf(path);
     return kStreamOk;
 }
 
@@ -44,7 +45,16 @@ int AFileIO::useInput(AFile* file) {
     if (file == nullptr) return kStreamError;
     inputBinding_.set(file, false);
     input_ = file;
+    setFolderOf(file->path());
     return kStreamOk;
+}
+
+void AFileIO::setFolderOf(const char* path) {
+    // A bare file name lies in the current folder.
+    char folder[kPathCapacity] = "";
+    if (std::strchr(path, '/') == nullptr || !parentFolderOf(path, folder)) folder[0] = '\0';
+    if (folder[0] == '\0' && path[0] == '/') std::strcpy(folder, "/");
+    setDocumentFolder(folder);
 }
 
 int AFileIO::openOutput(const char* path) {

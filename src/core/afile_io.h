@@ -46,6 +46,8 @@ private:
         void set(AFile* f, bool own);
     };
     int writeText(AFile* file, const std::string& text);
+    // Makes the folder of path the document folder.
+    void setFolderOf(const char* path);
 
     // input_ mirrors inputBinding_.file for the fast isOpen test.
     AFile* input_ = nullptr;

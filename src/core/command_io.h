@@ -110,6 +110,12 @@ public:
     CommandEnabler* rootObject() const {
         return objectStack_.count > 0 ? objectStack_.data[0] : nullptr;
     }
+    // The folder of the document being read, "" when unknown: handlers that
+    // read a path stored relative to the document resolve it from there.
+    // File streams set it when they open their input.
+    const std::string& documentFolder() const { return documentFolder_; }
+    void setDocumentFolder(const char* folder) { documentFolder_ = folder ? folder : ""; }
+
     // When set, handlers that name a member the scene lacks create a
     // placeholder of that name instead of dropping the reference.
     bool createMissing() const { return createMissing_; }
@@ -142,6 +148,7 @@ private:
 
     GrowArray<CommandEnabler*> objectStack_;
     bool createMissing_;
+    std::string documentFolder_;
     bool writeFailed_ = false;
     std::string line_;
 };

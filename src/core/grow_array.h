@@ -155,6 +155,15 @@ public:
         ++count;
     }
 
+    // Removes the element at index, moving the elements after it down one
+    // place; the capacity stays.
+    void remove(int index) {
+        DCHECK_GE(index, 0);
+        DCHECK_LT(index, count);
+        for (int i = index; i + 1 < count; ++i) data[i] = std::move(data[i + 1]);
+        --count;
+    }
+
     // Appends copies of other's elements (other may be this array) and returns
     // the old count.
     int appendAll(const GrowArray& other) {

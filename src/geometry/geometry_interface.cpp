@@ -4,23 +4,43 @@
 
 #include "core/box.h"
 
-int GeometryInterface::addPosition(const Vector3D&) { return -1; }
-int GeometryInterface::addNormal(const Vector3D&) { return -1; }
-int GeometryInterface::addTexCoord(const Vector3D&) { return -1; }
+int GeometryInterface::addPosition(const Vector3D&) {
+    return -1;
+}
+int GeometryInterface::addNormal(const Vector3D&) {
+    return -1;
+}
+int GeometryInterface::addTexCoord(const Vector3D&) {
+    return -1;
+}
 
 int GeometryInterface::addElement(int, int, int, const int*, int, const int*, int, const int*,
                                   int) {
     return -1;
 }
 
-int GeometryInterface::positionCount() const { return 0; }
-int GeometryInterface::texCoordCount() const { return 0; }
-int GeometryInterface::normalCount() const { return 0; }
-int GeometryInterface::elementCount() const { return 0; }
+int GeometryInterface::positionCount() const {
+    return 0;
+}
+int GeometryInterface::texCoordCount() const {
+    return 0;
+}
+int GeometryInterface::normalCount() const {
+    return 0;
+}
+int GeometryInterface::elementCount() const {
+    return 0;
+}
 
-Vector3D GeometryInterface::getPosition(int) const { return {}; }
-Vector3D GeometryInterface::getTexCoord(int) const { return {}; }
-Vector3D GeometryInterface::getNormal(int) const { return {}; }
+Vector3D GeometryInterface::getPosition(int) const {
+    return {};
+}
+Vector3D GeometryInterface::getTexCoord(int) const {
+    return {};
+}
+Vector3D GeometryInterface::getNormal(int) const {
+    return {};
+}
 
 void GeometryInterface::readElement(int, int& kind, int& part, GrowArray<int>& positions,
                                     GrowArray<int>& texCoords, GrowArray<int>& normals,
@@ -33,8 +53,8 @@ void GeometryInterface::readElement(int, int& kind, int& part, GrowArray<int>& p
 }
 
 void GeometryInterface::viewElement(int, int& kind, int& part, int& positionCount, const int*&,
-                                    int& texCoordCount, const int*&, int& normalCount,
-                                    const int*&, int*) const {
+                                    int& texCoordCount, const int*&, int& normalCount, const int*&,
+                                    int*) const {
     kind = -1;
     part = -1;
     positionCount = 0;

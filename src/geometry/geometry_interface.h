@@ -51,8 +51,7 @@ public:
     // holds; a missing list comes back empty. The body here gives kind -1,
     // part -1 and three empty lists.
     virtual void readElement(int index, int& kind, int& part, GrowArray<int>& positions,
-                             GrowArray<int>& texCoords, GrowArray<int>& normals,
-                             int* tag) const;
+                             GrowArray<int>& texCoords, GrowArray<int>& normals, int* tag) const;
     // The same without copying: the counts and the stored lists themselves
     // (null for a missing list), valid until the store changes. The body here
     // gives kind -1, part -1, counts 0 and leaves the pointers alone.

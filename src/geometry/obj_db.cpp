@@ -104,9 +104,8 @@ int* ObjDB::storeIndices(const int* list, int n) {
     return slot;
 }
 
-int ObjDB::addElement(int kind, int part, int cornerCount, const int* positions,
-                      int texCoordCount, const int* texCoords, int normalCount,
-                      const int* normals, int tag) {
+int ObjDB::addElement(int kind, int part, int cornerCount, const int* positions, int texCoordCount,
+                      const int* texCoords, int normalCount, const int* normals, int tag) {
     CHECK_GE(cornerCount, 0);
     ObjDBElement e;
     e.kind = kind;
@@ -130,9 +129,9 @@ void ObjDB::readElement(int index, int& kind, int& part, GrowArray<int>& positio
     copyList(normals, e.normals, e.cornerCount);
 }
 
-void ObjDB::viewElement(int index, int& kind, int& part, int& positionCount,
-                        const int*& positions, int& texCoordCount, const int*& texCoords,
-                        int& normalCount, const int*& normals, int* tag) const {
+void ObjDB::viewElement(int index, int& kind, int& part, int& positionCount, const int*& positions,
+                        int& texCoordCount, const int*& texCoords, int& normalCount,
+                        const int*& normals, int* tag) const {
     const ObjDBElement& e = elements_.data[index];
     kind = e.kind;
     part = e.part;

@@ -108,6 +108,19 @@ TEST(GrowArray, InsertAfterPlacesTheElementBehindTheIndex) {
     }
 }
 
+TEST(GrowArray, RemoveShiftsTheRestDownAndKeepsTheCapacity) {
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        GrowArray<int> a = intArray({1, 2, 3});
+        int capacity = a.capacity;
+        a.remove(index);
+        std::vector<int> expected = {1, 2, 3};
+        expected.erase(expected.begin() + index);
+        EXPECT_EQ(expected, contents(a));
+        EXPECT_EQ(capacity, a.capacity);
+    }
+}
+
 TEST(GrowArray, InsertAndAppendOfOwnElementSurviveReallocation) {
     GrowArray<GrowString> a;
     for (int i = 0; i < 10; ++i) a.append(GrowString(i));

@@ -6,13 +6,18 @@
 
 namespace {
 
-std::vector<int> listOf(const GrowArray<int>& a) { return std::vector<int>(a.begin(), a.end()); }
+std::vector<int> listOf(const GrowArray<int>& a) {
+    return std::vector<int>(a.begin(), a.end());
+}
 
 // Two unit squares sharing the edge x = 1: one in the plane z = 0, one either
 // in the same plane or folded up into the plane x = 1.
 ObjDB twoSquares(bool folded) {
     ObjDB db;
-    Vector3D p[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+    Vector3D p[] = {{0, 0, 0},
+                    {1, 0, 0},
+                    {1, 1, 0},
+                    {0, 1, 0},
                     folded ? Vector3D(1, 0, 1) : Vector3D(2, 0, 0),
                     folded ? Vector3D(1, 1, 1) : Vector3D(2, 1, 0)};
     for (const Vector3D& v : p) db.addPosition(v);
@@ -28,8 +33,8 @@ TEST(GeometryInterface, OwnBodiesReportNothing) {
     Bare bare;
     EXPECT_EQ(-1, bare.addPosition({1, 2, 3}));
     EXPECT_EQ(-1, bare.addElement(0, 0, 0, nullptr, 0, nullptr, 0, nullptr, -1));
-    EXPECT_EQ(0, bare.positionCount() + bare.normalCount() + bare.texCoordCount() +
-                     bare.elementCount());
+    EXPECT_EQ(
+        0, bare.positionCount() + bare.normalCount() + bare.texCoordCount() + bare.elementCount());
     int kind = 5, part = 5;
     GrowArray<int> p, t, n;
     p.append(9);
