@@ -27,6 +27,9 @@ public:
     int writeLine() override;
     int writeBytes(const void* data, int count) override;
     int writeLogLine() override;
+    bool hasOutput() const override {
+        return output_.file != nullptr && output_.file != inputBinding_.file;
+    }
     bool isOpen() override { return input_ != nullptr; }
     long bytePosition() override { return consumed_; }
     int readBytes(void* buffer, int count) override;

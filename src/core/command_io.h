@@ -67,6 +67,10 @@ public:
     // True once any write to the output failed (a full disk, a closed file):
     // savers check it before they keep what they wrote.
     bool writeFailed() const { return writeFailed_; }
+    // True when the stream has somewhere to write other than its own input:
+    // keywords that answer by writing into the stream they were read from
+    // are refused on streams without one.
+    virtual bool hasOutput() const { return false; }
 
     // Reading.
     virtual bool isOpen();

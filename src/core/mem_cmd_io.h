@@ -25,6 +25,7 @@ public:
 
     int writeLine() override;
     int writeBytes(const void* data, int count) override;
+    bool hasOutput() const override { return output_ != nullptr && output_ != input_; }
     bool isOpen() override;
     long bytePosition() override;
     int readBytes(void* buffer, int count) override;

@@ -29,6 +29,7 @@ public:
     int writeLine() override;
     int writeBytes(const void*, int) override { return kStreamError; }
     int writeLogLine() override;
+    bool hasOutput() const override { return output_ != nullptr; }
     bool isOpen() override;
     long bytePosition() override;
     int readBytes(void*, int) override { return kStreamError; }

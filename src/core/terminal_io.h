@@ -20,6 +20,7 @@ public:
     int writeLine() override;
     int writeBytes(const void*, int) override { return kStreamError; }
     int writeLogLine() override;
+    bool hasOutput() const override { return output_ != nullptr; }
     bool isOpen() override { return input_ != nullptr; }
     long bytePosition() override;
     int readBytes(void*, int) override { return kStreamError; }

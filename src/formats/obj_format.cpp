@@ -7,9 +7,9 @@
 
 #include "core/afile.h"
 #include "core/c_locale.h"
-#include "core/grow_array.h"
 #include "core/vector.h"
 #include "geometry/geometry_interface.h"
+#include "geometry/mesh_builder.h"
 
 namespace {
 
@@ -47,7 +47,11 @@ public:
         : mesh_(mesh),
           positionBase_(mesh.positionCount()),
           texCoordBase_(mesh.texCoordCount()),
-          normalBase_(mesh.normalCount()) {}
+          normalBase_(mesh.normalCount()) {
+        faces_.initFace(&mesh);
+        lines_.initLine(&mesh);
+        points_.initPoints(&mesh);
+    }
 
     void line(const std::string& text) {
         splitWords(text);
@@ -62,11 +66,11 @@ public:
             normalize3D(n, n);
             mesh_.addNormal(n);
         } else if (keyword == "f") {
-            element(kMeshFace);
+            element(faces_);
         } else if (keyword == "l") {
-            element(kMeshPolyline);
+            element(lines_);
         } else if (keyword == "p") {
-            element(kMeshPoints);
+            element(points_);
         }
         // Everything else (comments, groups, smoothing, materials, "fo") is
         // not geometry of this reader.
@@ -110,10 +114,8 @@ private:
         return static_cast<int>(index);
     }
 
-    void element(int kind) {
-        positions_.count = 0;
-        texCoords_.count = 0;
-        normals_.count = 0;
+    void element(MeshElementBuilder& builder) {
+        builder.clear();
         std::string fields[3];
         for (size_t w = 1; w < words_.size(); ++w) {
             // i, i/j, i/j/k or i//k; fields past the third are ignored.
@@ -128,24 +130,23 @@ private:
                 start = slash + 1;
             }
             int p = resolve(fields[0], positionBase_, mesh_.positionCount(), "vertex");
-            if (p >= 0) positions_.append(p);
+            if (p >= 0) builder.addPositionIndex(p);
             if (fieldCount >= 2 && !fields[1].empty()) {
                 int t = resolve(fields[1], texCoordBase_, mesh_.texCoordCount(), "texture vertex");
-                if (t >= 0) texCoords_.append(t);
+                if (t >= 0) builder.addTexCoordIndex(t);
             }
             if (fieldCount >= 3) {
                 int n = resolve(fields[2], normalBase_, mesh_.normalCount(), "normal");
-                if (n >= 0) normals_.append(n);
+                if (n >= 0) builder.addNormalIndex(n);
             }
         }
-        mesh_.addElement(kind, -1, positions_.count, positions_.data, texCoords_.count,
-                         texCoords_.data, normals_.count, normals_.data, -1);
+        builder.commit();
     }
 
     GeometryInterface& mesh_;
     int positionBase_, texCoordBase_, normalBase_;
     std::vector<std::string> words_;
-    GrowArray<int> positions_, texCoords_, normals_;
+    MeshElementBuilder faces_, lines_, points_;
 };
 
 }  // namespace

@@ -172,6 +172,9 @@ void Curve2::assign(const Curve2& other) {
     kind_ = other.kind_;
     length_ = other.length_;
     points_.assign(other.points_);
+    // The table goes with the cached length it measures: a copy without it
+    // would map every length to the run's end.
+    lengthTable_.assign(other.lengthTable_);
 }
 
 void Curve2::assignTranslated(const Curve2& other, double dx, double dy) {

@@ -86,9 +86,7 @@ public:
     static constexpr int kMaxBezierControlPoints = 64;
 
     Curve2();
-    // Copies everything, the length table too.
     Curve2(const Curve2& other);
-    // Copies like assign: the length table is left as it was.
     Curve2& operator=(const Curve2& other) {
         assign(other);
         return *this;
@@ -103,7 +101,7 @@ public:
     int writeCommands(CommandIO& io) override;
     static const KeywordTable& keywords();
 
-    // Copies flags, kind, length and points; the length table stays.
+    // Copies flags, kind, length, length table and points.
     void assign(const Curve2& other);
     void assignTranslated(const Curve2& other, double dx, double dy);
 

@@ -17,6 +17,8 @@
 #include "geometry/geometry_interface.h"
 #include "geometry/plane3d.h"
 
+struct DiceGrid;
+
 // One element of an ObjDB. The lists point into the database's pool; a
 // missing list is null.
 struct ObjDBElement {
@@ -105,6 +107,11 @@ public:
     // share a position and meet at less than angle degrees (negative: 89.9)
     // are joined, and a group is numbered by its lowest element.
     void groupByShadingAngle(double angle);
+
+    // Dices every face of source into destination (which it appends to):
+    // each piece gets new positions, normals and texture coordinates, and
+    // tag -1.
+    static void dice(const ObjDB& source, ObjDB& destination, const DiceGrid& grid);
 
 private:
     // Copies n indices into the pool; null for n = 0.

@@ -22,6 +22,9 @@ void PolyShape2::clear() {
     prec.count = 0;
     vertices.count = 0;
     attributes.count = 0;
+    // A drain left unfinished refers to entries that are gone.
+    takeInProgress_ = false;
+    takeNext_ = -1;
 }
 
 int PolyShape2::addLoop(const GrowArray<Vector2D>& points) {

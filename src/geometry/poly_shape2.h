@@ -49,7 +49,8 @@ public:
     // the interpolated value.
     GrowArray<Vector2D> attributes{0, 20};
 
-    // Drops every entry, vertex and attribute (storage kept).
+    // Drops every entry, vertex and attribute (storage kept), and any drain
+    // under way.
     void clear();
 
     // Appends the points as a new closed loop. Returns the entry count.

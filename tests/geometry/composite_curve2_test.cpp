@@ -354,4 +354,75 @@ TEST(CompositeCurve2, ReaderEdgeCases) {
     EXPECT_NE(std::string::npos, blockText(odd).find("shapeType \"CUSTOM\""));
 }
 
+TEST(CompositeCurve2, SmallerOperations) {
+    CompositeCurve2 bulge;
+    bulge.buildBulge(1, 3);
+    ASSERT_EQ(1, bulge.runs.count);
+    EXPECT_EQ(kCurveBezier, bulge.runs[0].kind());
+    EXPECT_EQ(kHandleFixed, bulge.runs[0].point(1)->pType);
+    EXPECT_NEAR(1.0, bulge.runs[0].point(1)->y, 1e-9);
+    CompositeCurve2 line;
+    line.buildLine(0, 2, false);
+    EXPECT_EQ(-1.0, line.runs[0].point(0)->y);
+    line.buildLine(4, 2, true);
+    EXPECT_EQ(-2.0, line.runs[0].point(0)->x);
+    EXPECT_EQ(4, line.runs[0].pointCount());
+    CompositeCurve2 triangle;
+    triangle.buildTriangle(2, 2);
+    EXPECT_TRUE(triangle.isClosed());
+
+    // Selection lists hold point addresses; dropping forgets this shape's.
+    CompositeCurve2 rect = parametric(kShapeRect, 2, 2);
+    CurvePoint other;
+    GrowArray<CurvePoint*> selection;
+    selection.append(&other);
+    rect.selectAllPoints(selection, true);
+    EXPECT_EQ(6, selection.count);
+    EXPECT_TRUE(rect.runs[0].isPointSelected(3));
+    rect.dropListedPoints(selection);
+    ASSERT_EQ(1, selection.count);
+    EXPECT_EQ(&other, selection[0]);
+    rect.clearSelection();
+    EXPECT_FALSE(rect.runs[0].isPointSelected(3));
+
+    // A curve drawn downwards is turned to run bottom to top.
+    CompositeCurve2 down;
+    Curve2 run;
+    run.appendAnchor({0, 5});
+    run.appendAnchor({1, 0});
+    down.runs.append(run);
+    down.orientBottomToTop();
+    EXPECT_EQ(0.0, down.runs[0].point(0)->y);
+
+    // As a function graph over x, and mapped into the unit box.
+    CompositeCurve2 ramp;
+    Curve2 slope;
+    slope.appendAnchor({0, 0});
+    slope.appendAnchor({1, 0.5});
+    slope.updateLength();
+    ramp.runs.append(slope);
+    Vector2D normal;
+    EXPECT_NEAR(0.25, ramp.yAtX(false, 0.5, normal), 1e-4);
+    EXPECT_EQ(0.0, ramp.yAtX(false, 3.0, normal));
+    ramp.normalizeToUnitBox();
+    EXPECT_EQ(1.0, ramp.runs[0].point(1)->y);
+    GrowArray<double> fractions;
+    ramp.appendAnchorFractions(fractions);
+    ASSERT_EQ(2, fractions.count);
+    EXPECT_DOUBLE_EQ(1.0, fractions[1]);
+
+    // Imported outlines may start or end with a degenerate Bezier stub.
+    CompositeCurve2 stubs;
+    Curve2 stub;
+    stub.setKind(kCurveBezier);
+    stub.appendAnchor({0, 0});
+    stub.appendAnchor({0.01, 0});
+    stubs.runs.append(stub);
+    stubs.runs.append(parametric(kShapeCircle, 2, 2).runs[0]);
+    stubs.runs.append(stub);
+    EXPECT_TRUE(stubs.dropDegenerateEnds());
+    EXPECT_EQ(1, stubs.runs.count);
+    EXPECT_FALSE(stubs.dropDegenerateEnds());
+}
+
 }  // namespace

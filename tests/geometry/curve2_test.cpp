@@ -95,6 +95,17 @@ TEST(Curve2, LengthTableMapsLengthsAndParameters) {
     arc.pointAtLengthFraction(0.5, p, n);
     expectPoint({std::sqrt(0.5), std::sqrt(0.5)}, p, 0.001);
 
+    // Copies, in arrays too, keep the table that goes with their length.
+    GrowArray<Curve2> copies;
+    copies.append(arc);
+    copies.setCapacity(50);
+    Curve2 assigned;
+    assigned = copies[0];
+    for (const Curve2* copy : {&copies[0], &assigned}) {
+        copy->pointAtLengthFraction(0.5, p, n);
+        expectPoint({std::sqrt(0.5), std::sqrt(0.5)}, p, 0.001);
+    }
+
     Curve2 fresh;
     EXPECT_EQ(1.0, fresh.lengthToParameter(0.3));
     EXPECT_EQ(0.0, fresh.parameterToLength(0.3));

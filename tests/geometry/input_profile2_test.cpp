@@ -296,6 +296,39 @@ TEST(InputProfile2, ReaderRefusals) {
     }
 }
 
+TEST(InputProfile2, OpenShapesAndTheFrame) {
+    // A bevel half outline drawn from the top down is turned to start at the
+    // bottom; its ends then snap onto the frame points.
+    CompositeCurve2 open;
+    open.runs.append(linear({{0.02, 100.03}, {5, 50}, {-0.04, 0.01}}));
+    open.updateClosure();
+    InputProfile2 profile = profileOf(open);
+    profile.shapes.append(parametric(kShapeRect, 1, 1));
+    profile.orientOpenShapes();
+    const Curve2& run = profile.shapes[0].runs[0];
+    expectPoint({0, 0}, run.point(0)->position());
+    expectPoint({0, 100}, run.point(2)->position());
+    EXPECT_NEAR(2 * std::sqrt(25.0 + 2500.0), run.length(), 1e-9);
+    EXPECT_EQ(profile.shapes[1].lastPoint(), profile.lastPointOfLastShape());
+
+    GrowArray<CurvePoint*> lower, upper;
+    ASSERT_EQ(0, profile.collectOpenEnds(lower, upper));
+    ASSERT_EQ(1, lower.count);  // the rectangle is closed
+    EXPECT_EQ(0.0, lower[0]->y);
+    EXPECT_EQ(100.0, upper[0]->y);
+    InputProfile2 empty;
+    EXPECT_EQ(-1, empty.collectOpenEnds(lower, upper));
+    EXPECT_EQ(nullptr, empty.lastPointOfLastShape());
+
+    InputProfile2 sample = InputProfile2::sample();
+    ASSERT_EQ(1, sample.shapes.count);
+    EXPECT_EQ(2, sample.shapes[0].runs.count);
+    EXPECT_FALSE(sample.shapes[0].isClosed());
+    EXPECT_EQ(0, sample.shapes[0].runs[0].flags());
+    sample.clear();
+    EXPECT_EQ(0, sample.shapes.count);
+}
+
 class ObjOutlines : public ::testing::Test {
 protected:
     // Reads a profile block from a file in the folder, so that relative

@@ -287,6 +287,35 @@ TEST(PolyShape2, ConvexPiecesOfASquareWithAHole) {
     EXPECT_EQ(pieces, decompose(again, 4096));
 }
 
+TEST(PolyShape2, ConvexPiecesOfAWavyRing) {
+    // The bowl of a letter: 600 outer and 400 hole vertices on wavy edges.
+    auto wavy = [](double radius, double wave, int waves, int n, bool clockwise) {
+        GrowArray<Vector2D> loop;
+        for (int i = 0; i < n; ++i) {
+            double a = 2 * M_PI * i / n * (clockwise ? -1 : 1);
+            double r = radius + wave * std::sin(waves * a);
+            loop.append(Vector2D(r * std::cos(a), r * std::sin(a)));
+        }
+        return loop;
+    };
+    PolyShape2 shape;
+    shape.addLoop(wavy(10, 0.6, 24, 600, false));
+    shape.addLoop(wavy(5, 0.3, 16, 400, true));
+    double expected = 0.0;
+    for (int loop = 0; loop < 2; ++loop) {
+        std::vector<int> all;
+        for (int i = 0; i < (loop == 0 ? 600 : 400); ++i) all.push_back(loop * 600 + i);
+        expected += twiceArea(shape, all) / 2.0;
+    }
+    shape.orientLoopsByNesting();
+    double area = 0.0;
+    for (const std::vector<int>& piece : decompose(shape, 4096)) {
+        EXPECT_TRUE(isConvexCounterClockwise(shape, piece));
+        area += twiceArea(shape, piece) / 2.0;
+    }
+    EXPECT_NEAR(expected, area, 1e-9 * expected);
+}
+
 TEST(PolyShape2, ConvexPieceReportsABrokenLoop) {
     PolyShape2 shape;
     shape.addLoop(points({{0, 0}, {1, 0}, {1, 1}}));

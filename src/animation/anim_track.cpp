@@ -1,0 +1,64 @@
+#include "animation/anim_track.h"
+
+#include <cstring>
+
+#include "scene/object.h"
+#include "scene/scene.h"
+
+namespace {
+
+const char* const kTrackTypeWords[] = {"object", "camera", "light", "warp"};
+
+}  // namespace
+
+AnimTrack::AnimTrack(Scene* scene, const char* name, AnimTrackType type)
+    : SceneMember(scene, MemberType::AnimTrack, name), trackType_(type) {}
+
+void AnimTrack::setTrackNodeByName(const char* name) {
+    trackNode_ = NameHandle(&scene()->nameTable(), name);
+}
+
+int AnimTrack::writeCommands(CommandIO& io) {
+    int result = SceneMember::writeCommands(io);
+    if (result != 0) return result;
+    int type = static_cast<int>(trackType_);
+    if (type >= 0 && type <= 3) io.writeFormatted("trackType \"%s\"\n", kTrackTypeWords[type]);
+    SceneMember* node = trackNode();
+    return io.writeFormatted("trackNode \"%s\"\n",
+                             escapeQuotes(node != nullptr ? node->name() : "").c_str());
+}
+
+const KeywordTable& AnimTrack::keywords() {
+    static const KeywordTable table(
+        SceneMember::keywords(),
+        {
+            {"trackType", keywordHandler<AnimTrack, &AnimTrack::trackTypeCommand>},
+            {"trackNode", keywordHandler<AnimTrack, &AnimTrack::trackNodeCommand>},
+            {"end", endBlockHandler},
+        });
+    return table;
+}
+
+int AnimTrack::trackTypeCommand(CommandIO& io) {
+    char word[CommandIO::kTokenSize];
+    if (io.readToken(word, sizeof word) != 0) return kStreamError;
+    trackType_ = AnimTrackType::Object;
+    for (int type = 1; type <= 3; ++type)
+        if (std::strcmp(word, kTrackTypeWords[type]) == 0)
+            trackType_ = static_cast<AnimTrackType>(type);
+    return kStreamOk;
+}
+
+// The node is looked up among the scene's objects; a name the scene lacks
+// leaves the track without a node. A name that this load gave another
+// member means that member.
+int AnimTrack::trackNodeCommand(CommandIO& io) {
+    char name[CommandIO::kTokenSize];
+    if (io.readToken(name, sizeof name) != 0) return kStreamError;
+    Object* object = scene()->findObject(scene()->loadedName(io, name).c_str());
+    if (object != nullptr)
+        trackNode_ = object->nameHandle();
+    else
+        trackNode_.reset();
+    return kStreamOk;
+}

@@ -1,0 +1,36 @@
+// A track that animates one part of a scene over time: an object or group,
+// a camera, a light or a warp. A scene owns its tracks in its track list and
+// writes them after all other members.
+//
+// This is the part of the track that the scene block needs: its type, the
+// node it animates and its keyword lines.
+#pragma once
+
+#include "scene/scene_member.h"
+
+enum class AnimTrackType : int { Object = 0, Camera = 1, Light = 2, Warp = 3 };
+
+class AnimTrack : public SceneMember {
+public:
+    AnimTrack(Scene* scene, const char* name, AnimTrackType type);
+
+    const char* className() const override { return "AnimTrack"; }
+    const KeywordTable& commandTable() const override { return keywords(); }
+    MemberType memberType() const override { return MemberType::AnimTrack; }
+    void markForWrite() override { setWriteMark(true); }
+    // The name, "trackType" and "trackNode" lines.
+    int writeCommands(CommandIO& io) override;
+    static const KeywordTable& keywords();
+
+    AnimTrackType trackType() const { return trackType_; }
+    // The animated node, or null.
+    SceneMember* trackNode() const { return memberOf(trackNode_); }
+    void setTrackNodeByName(const char* name);
+
+private:
+    int trackTypeCommand(CommandIO& io);
+    int trackNodeCommand(CommandIO& io);
+
+    NameHandle trackNode_;
+    AnimTrackType trackType_;
+};

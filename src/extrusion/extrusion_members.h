@@ -1,0 +1,5 @@
+// Registers the member classes of the extrusion code with the scene's member
+// factory: "ObjectX", "ObjectXStyle", "ProfileI", "ProfileM" and "ProfileL".
+#pragma once
+
+void registerExtrusionMembers();

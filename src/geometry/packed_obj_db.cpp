@@ -1,0 +1,409 @@
+#include "geometry/packed_obj_db.h"
+
+#include <cstring>
+#include <ostream>
+
+#include "core/check.h"
+
+std::ostream& operator<<(std::ostream& out, const PackedVertex& v) {
+    return out << "{uv (" << v.u << ", " << v.v << "), n (" << v.nx << ", " << v.ny << ", " << v.nz
+               << "), p (" << v.px << ", " << v.py << ", " << v.pz << ")}";
+}
+
+int compareVertexX(const PackedVertex& a, const PackedVertex& b) {
+    if (a.px < b.px) return -1;
+    if (a.px > b.px) return 1;
+    return 0;
+}
+
+bool packedVertexEquals(const PackedVertex& a, const PackedVertex& b) {
+    return a.u == b.u && a.v == b.v && a.nx == b.nx && a.ny == b.ny && a.nz == b.nz &&
+           a.px == b.px && a.py == b.py && a.pz == b.pz;
+}
+
+bool comparePackedVertexIndices(const PackedObjDB& mesh, int i, int j) {
+    return packedVertexEquals(mesh.vertices.data[i], mesh.vertices.data[j]);
+}
+
+namespace {
+
+// x truncated toward zero, with values beyond the int32 range clamped and
+// NaN taken as 0, so that every float has a defined hash term.
+int32_t truncateToInt32(double x) {
+    if (x != x) return 0;
+    if (x >= 2147483647.0) return INT32_MAX;
+    if (x <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(x);
+}
+
+// The merge-table bucket of a vertex. Each float times its weight is exact
+// in a double, so the sum is the same on every machine. Equal vertices (0
+// and -0 included) fall into the same bucket.
+int mergeBucket(const PackedVertex& v) {
+    static const double kWeights[8] = {383, 421, 181, 211, 241, 331, 443, 293};
+    const float f[8] = {v.u, v.v, v.nx, v.ny, v.nz, v.px, v.py, v.pz};
+    uint32_t sum = 0;
+    for (int i = 0; i < 8; ++i)
+        sum += static_cast<uint32_t>(truncateToInt32(static_cast<double>(f[i]) * kWeights[i]));
+    int32_t s = static_cast<int32_t>(sum);
+    int bucket = s % PackedObjDB::kMergeBuckets;
+    return bucket < 0 ? bucket + PackedObjDB::kMergeBuckets : bucket;
+}
+
+bool mergeEquals(int stored, int wanted, const void* mesh) {
+    return comparePackedVertexIndices(*static_cast<const PackedObjDB*>(mesh), stored, wanted);
+}
+
+}  // namespace
+
+PackedObjDB::PackedObjDB(const PackedObjDB& other)
+    : GeometryInterface(),
+      stagedPositions(other.stagedPositions),
+      stagedNormals(other.stagedNormals),
+      stagedTexCoords(other.stagedTexCoords),
+      positionLinks(other.positionLinks),
+      overflowLinks(other.overflowLinks),
+      vertices(other.vertices),
+      indexPool(other.indexPool),
+      elements(other.elements),
+      bounds(other.bounds),
+      flags(other.flags),
+      texCoordSets(other.texCoordSets),
+      secondaryVertices(other.secondaryVertices),
+      vertexMarks(other.vertexMarks),
+      doubles(other.doubles),
+      triangles(other.triangles),
+      vertexGroups(other.vertexGroups) {}
+
+PackedObjDB::~PackedObjDB() = default;
+
+HashBuckets& PackedObjDB::mergeTable() {
+    if (!mergeTable_) mergeTable_ = std::make_unique<HashBuckets>(kMergeBuckets);
+    return *mergeTable_;
+}
+
+int PackedObjDB::addPosition(const Vector3D& position) {
+    if (stagedPositions.count >= positionLinks.count) positionLinks.append(PositionLink());
+    return stagedPositions.append(toVector3F(position));
+}
+
+int PackedObjDB::addNormal(const Vector3D& normal) {
+    return stagedNormals.append(toVector3F(normal));
+}
+
+int PackedObjDB::addTexCoord(const Vector3D& uvw) {
+    TexCoord2F t;
+    t.u = static_cast<float>(uvw.x);
+    t.v = static_cast<float>(uvw.y);
+    return stagedTexCoords.append(t);
+}
+
+int PackedObjDB::addElement(int kind, int part, int cornerCount, const int* positions,
+                            int texCoordCount, const int* texCoords, int normalCount,
+                            const int* normals, int tag) {
+    if (cornerCount < 0 || cornerCount > kMaxCorners) return -1;
+    CHECK(cornerCount == 0 || positions != nullptr);
+    // Check every corner before packing any, so that a bad index adds
+    // nothing at all.
+    for (int i = 0; i < cornerCount; ++i) {
+        int p = positions[i];
+        if (p < 0 || (p >= stagedPositions.count && p >= vertices.count)) return -1;
+    }
+    bool withTexCoords = texCoordCount == cornerCount && texCoords != nullptr;
+    bool withNormals = normalCount == cornerCount && normals != nullptr;
+    PackedElement e;
+    e.kind = static_cast<int16_t>(kind);
+    e.cornerCount = static_cast<uint16_t>(cornerCount);
+    e.firstIndex = indexPool.count;
+    e.part = static_cast<int16_t>(part);
+    e.secondPart = static_cast<int16_t>(part);
+    e.tag = tag;
+    for (int i = 0; i < cornerCount; ++i) {
+        int t = withTexCoords ? texCoords[i] : -1;
+        int n = withNormals ? normals[i] : -1;
+        indexPool.append(packVertex(positions[i], t, n));
+    }
+    return elements.append(e);
+}
+
+int PackedObjDB::texCoordCount() const {
+    return (flags & kHasTexCoords) ? vertices.count : 0;
+}
+
+int PackedObjDB::normalCount() const {
+    return (flags & kHasNormals) ? vertices.count : 0;
+}
+
+Vector3D PackedObjDB::getTexCoord(int index) const {
+    const PackedVertex& v = vertices.data[index];
+    return {v.u, v.v, 0.0};
+}
+
+namespace {
+
+void copyIndices(GrowArray<int>& out, const int* list, int n) {
+    out.count = 0;
+    if (out.capacity < n) out.setCapacity(n);
+    if (n > 0) std::memcpy(out.data, list, sizeof(int) * static_cast<size_t>(n));
+    out.count = n;
+}
+
+}  // namespace
+
+void PackedObjDB::readElement(int index, int& kind, int& part, GrowArray<int>& positions,
+                              GrowArray<int>& texCoords, GrowArray<int>& normals, int* tag) const {
+    const PackedElement& e = elements.data[index];
+    kind = e.kind;
+    part = e.part;
+    if (tag != nullptr) *tag = e.tag;
+    const int* list = indexPool.data + e.firstIndex;
+    copyIndices(positions, list, e.cornerCount);
+    copyIndices(texCoords, list, (flags & kHasTexCoords) ? e.cornerCount : 0);
+    copyIndices(normals, list, (flags & kHasNormals) ? e.cornerCount : 0);
+}
+
+void PackedObjDB::viewElement(int index, int& kind, int& part, int& positionCount,
+                              const int*& positions, int& texCoordCount, const int*& texCoords,
+                              int& normalCount, const int*& normals, int* tag) const {
+    const PackedElement& e = elements.data[index];
+    kind = e.kind;
+    part = e.part;
+    if (tag != nullptr) *tag = e.tag;
+    positionCount = texCoordCount = normalCount = e.cornerCount;
+    positions = texCoords = normals = indexPool.data + e.firstIndex;
+}
+
+void PackedObjDB::clear() {
+    vertices.count = 0;
+    indexPool.count = 0;
+    elements.count = 0;
+    bounds = Box3D();
+    secondaryVertices.count = 0;
+    vertexMarks.count = 0;
+    triangles.count = 0;
+    vertexGroups.count = 0;
+    clearMergeTable();
+}
+
+void PackedObjDB::clearMergeTable() {
+    if (mergeTable_) hashClear(*mergeTable_);
+    stagedPositions.count = 0;
+    stagedNormals.count = 0;
+    stagedTexCoords.count = 0;
+    positionLinks.count = 0;
+    overflowLinks.count = 0;
+}
+
+PackedObjDB& PackedObjDB::copyFrom(const PackedObjDB& other) {
+    if (this == &other) return *this;
+    vertices.assign(other.vertices);
+    indexPool.assign(other.indexPool);
+    elements.assign(other.elements);
+    bounds = other.bounds;
+    flags = other.flags;
+    texCoordSets.assign(other.texCoordSets);
+    secondaryVertices.assign(other.secondaryVertices);
+    vertexMarks.assign(other.vertexMarks);
+    doubles.assign(other.doubles);
+    triangles.assign(other.triangles);
+    vertexGroups.assign(other.vertexGroups);
+    // The merge table described the vertices that were just replaced.
+    if (mergeTable_) hashClear(*mergeTable_);
+    return *this;
+}
+
+int PackedObjDB::appendStagedVertex(int p, int t, int n) {
+    PackedVertex v;
+    if (p >= 0 && p < stagedPositions.count) {
+        const Vector3F& q = stagedPositions.data[p];
+        v.px = q.x;
+        v.py = q.y;
+        v.pz = q.z;
+    }
+    if (t >= 0 && t < stagedTexCoords.count) {
+        v.u = stagedTexCoords.data[t].u;
+        v.v = stagedTexCoords.data[t].v;
+    }
+    if (n >= 0 && n < stagedNormals.count) {
+        const Vector3F& q = stagedNormals.data[n];
+        v.nx = q.x;
+        v.ny = q.y;
+        v.nz = q.z;
+    }
+    return vertices.append(v);
+}
+
+int PackedObjDB::packVertex(int p, int t, int n) {
+    if (p < 0) return -1;
+    if (p >= stagedPositions.count) {
+        // Past the staged positions the caller names a finished vertex,
+        // which carries its own attributes; it needs no link.
+        return p < vertices.count ? p : -1;
+    }
+    while (p >= positionLinks.count) positionLinks.append(PositionLink());
+    PositionLink& link = positionLinks.data[p];
+    if (link.vertex == -1) {
+        link.texCoord = t;
+        link.normal = n;
+        link.vertex = appendStagedVertex(p, t, n);
+        link.next = -1;
+        return link.vertex;
+    }
+    if (t != -1) flags |= kHasTexCoords;
+    if (n != -1) flags |= kHasNormals;
+    if (link.texCoord == t && link.normal == n) return link.vertex;
+    int last = -1;
+    for (int k = link.next; k != -1; k = overflowLinks.data[k].next) {
+        const PositionLink& o = overflowLinks.data[k];
+        if (o.texCoord == t && o.normal == n) return o.vertex;
+        last = k;
+    }
+    PositionLink o;
+    o.texCoord = t;
+    o.normal = n;
+    o.vertex = appendStagedVertex(p, t, n);
+    int added = overflowLinks.append(o);
+    if (last == -1)
+        positionLinks.data[p].next = added;
+    else
+        overflowLinks.data[last].next = added;
+    return o.vertex;
+}
+
+void PackedObjDB::packStagedVertices() {
+    if (vertices.count != 0 || stagedPositions.count == 0 || positionLinks.count == 0) return;
+    for (int i = 0; i < positionLinks.count; ++i) {
+        const PositionLink& link = positionLinks.data[i];
+        appendStagedVertex(i, link.texCoord, link.normal);
+    }
+}
+
+int PackedObjDB::addMergedVertex(const Vector3D& position, const Vector3D& normal,
+                                 const Vector3D& uvw) {
+    PackedVertex v;
+    v.u = static_cast<float>(uvw.x);
+    v.v = static_cast<float>(uvw.y);
+    v.nx = static_cast<float>(normal.x);
+    v.ny = static_cast<float>(normal.y);
+    v.nz = static_cast<float>(normal.z);
+    v.px = static_cast<float>(position.x);
+    v.py = static_cast<float>(position.y);
+    v.pz = static_cast<float>(position.z);
+    int index = vertices.append(v);
+    int bucket = mergeBucket(v);
+    HashBuckets& table = mergeTable();
+    int found = -1;
+    if (hashLookup(table, index, &found, bucket, mergeEquals, this)) {
+        --vertices.count;
+        return found;
+    }
+    bounds.extend(position);
+    // Without a node the vertex just stays unmerged.
+    hashInsert(table, index, index, bucket);
+    return index;
+}
+
+int PackedObjDB::appendVertex(float px, float py, float pz, float u, float v, float nx, float ny,
+                              float nz) {
+    PackedVertex vertex;
+    vertex.u = u;
+    vertex.v = v;
+    vertex.nx = nx;
+    vertex.ny = ny;
+    vertex.nz = nz;
+    vertex.px = px;
+    vertex.py = py;
+    vertex.pz = pz;
+    return vertices.append(vertex);
+}
+
+int PackedObjDB::addFace(int count, const int* indices, int part, int secondPart, int tag) {
+    CHECK_GE(count, 0);
+    CHECK_LE(count, kMaxCorners);
+    PackedElement e;
+    e.kind = kMeshFace;
+    e.cornerCount = static_cast<uint16_t>(count);
+    e.firstIndex = indexPool.count;
+    e.part = static_cast<int16_t>(part);
+    e.secondPart = static_cast<int16_t>(secondPart);
+    e.tag = tag;
+    for (int i = 0; i < count; ++i) indexPool.append(indices[i]);
+    return elements.append(e);
+}
+
+PackedElement* PackedObjDB::element(int index) {
+    return index >= 0 && index < elements.count ? &elements.data[index] : nullptr;
+}
+
+const PackedElement* PackedObjDB::element(int index) const {
+    return index >= 0 && index < elements.count ? &elements.data[index] : nullptr;
+}
+
+void PackedObjDB::elementVertexIndices(int element, int& kind, int& part, GrowArray<int>& list,
+                                       int* tag) const {
+    const PackedElement& e = elements.data[element];
+    kind = e.kind;
+    part = e.part;
+    if (tag != nullptr) *tag = e.tag;
+    const int* indices = indexPool.data + e.firstIndex;
+    for (int i = 0; i < e.cornerCount; ++i) list.append(indices[i]);
+}
+
+int PackedObjDB::setVertexPosition(int index, const Vector3D& position) {
+    DCHECK_LT(index, vertices.count);
+    PackedVertex& v = vertices.data[index];
+    v.px = static_cast<float>(position.x);
+    v.py = static_cast<float>(position.y);
+    v.pz = static_cast<float>(position.z);
+    return 0;
+}
+
+int PackedObjDB::setSecondaryPosition(int index, const Vector3D& position) {
+    DCHECK_LT(index, secondaryVertices.count);
+    PackedVertex& v = secondaryVertices.data[index];
+    v.px = static_cast<float>(position.x);
+    v.py = static_cast<float>(position.y);
+    v.pz = static_cast<float>(position.z);
+    return 0;
+}
+
+int PackedObjDB::setSecondaryNormal(int index, const Vector3D& normal) {
+    DCHECK_LT(index, secondaryVertices.count);
+    PackedVertex& v = secondaryVertices.data[index];
+    v.nx = static_cast<float>(normal.x);
+    v.ny = static_cast<float>(normal.y);
+    v.nz = static_cast<float>(normal.z);
+    return 0;
+}
+
+int PackedObjDB::setVertexTexCoord(int index, float u, float v) {
+    if (index >= 0 && index < vertices.count) {
+        vertices.data[index].u = u;
+        vertices.data[index].v = v;
+    }
+    return 0;
+}
+
+int PackedObjDB::setStagedTexCoord(int index, double u, double v) {
+    if (index >= 0 && index < stagedTexCoords.count) {
+        stagedTexCoords.data[index].u = static_cast<float>(u);
+        stagedTexCoords.data[index].v = static_cast<float>(v);
+    }
+    return 0;
+}
+
+int PackedObjDB::selectTexCoordSet(int set) {
+    if (set < 0 || set >= texCoordSets.count) return 0;
+    const GrowArray<TexCoord3F>& coords = texCoordSets.data[set];
+    // A set longer than the vertex list has nothing to give its extra entries to.
+    int n = coords.count < vertices.count ? coords.count : vertices.count;
+    for (int i = 0; i < n; ++i) {
+        vertices.data[i].u = coords.data[i].u;
+        vertices.data[i].v = coords.data[i].v;
+    }
+    return 1;
+}
+
+void PackedObjDB::clearTriangleArrays() {
+    for (PackedElement& e : elements) e.triangles.count = 0;
+}

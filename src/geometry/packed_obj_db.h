@@ -1,0 +1,289 @@
+// PackedObjDB: the packed float mesh that geometry ports output, renderers
+// draw, warps deform and object files store as geometry lines.
+//
+// Every vertex carries its own position, normal and texture coordinate as
+// eight floats, and every element indexes vertices through one shared index
+// pool. A mesh is built in one of two ways:
+// - staging: positions, normals and texture coordinates go in through the
+//   GeometryInterface adders, and addElement packs each distinct corner
+//   combination (position, texture coordinate, normal) into one vertex;
+// - finished vertices: appendVertex (no merging), or addMergedVertex, which
+//   gives equal vertices one index, with addFace.
+// The staging arrays and the merge table belong to one build; they are
+// emptied by clearMergeTable(). Each mesh has its own merge table.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+
+#include "core/box.h"
+#include "core/grow_array.h"
+#include "core/matrix4x4.h"
+#include "core/vector.h"
+#include "geometry/chained_hash.h"
+#include "geometry/geometry_interface.h"
+#include "geometry/plane3d.h"
+
+class ObjDB;
+class PartMaterialStyles;
+struct DicePolygon;
+struct DiceGrid;
+
+// One packed vertex: texture coordinate, normal, position.
+struct PackedVertex {
+    float u = 0, v = 0;
+    float nx = 0, ny = 0, nz = 0;
+    float px = 0, py = 0, pz = 0;
+
+    Vector3D position() const { return {px, py, pz}; }
+    Vector3D normal() const { return {nx, ny, nz}; }
+    Vector3F positionF() const { return {px, py, pz}; }
+    Vector3F normalF() const { return {nx, ny, nz}; }
+};
+
+std::ostream& operator<<(std::ostream& out, const PackedVertex& v);
+
+// Ascending by position x: -1, 0 or 1.
+int compareVertexX(const PackedVertex& a, const PackedVertex& b);
+// Exact equality of all eight floats (so 0 equals -0 and NaN equals nothing).
+bool packedVertexEquals(const PackedVertex& a, const PackedVertex& b);
+
+// The cartoon texture coordinate of a vertex normal: the normal turned by the
+// transpose of the matrix's rotation part, normalised, dotted with the light
+// direction and clamped to [0.01, 0.99].
+double cartoonCoordinate(const Vector3D& normal, const Matrix4x4& matrix,
+                         const Vector3D& direction);
+
+// A triangle of a mesh: three vertex indices and the element it came from.
+struct TriangleRecord {
+    int vertex[3] = {0, 0, 0};
+    int element = 0;
+};
+
+struct PackedElement {
+    int16_t kind = -1;  // kMeshFace, kMeshPolyline or kMeshPoints
+    uint16_t cornerCount = 0xFFFF;
+    int32_t firstIndex = -1;  // into the index pool
+    int16_t part = -1;
+    int16_t secondPart = -1;
+    int32_t tag = -1;
+    // Non-zero: applyPlanarMapping gives the element planar texture
+    // coordinates.
+    uint8_t planarMapping = 0;
+    GrowArray<TriangleRecord> triangles{0, 10};
+
+    // Copies every field of other, its triangles deeply.
+    void assign(const PackedElement& other) { *this = other; }
+};
+
+// The corners of one staged position: the texture-coordinate and normal
+// indices it was packed with, its vertex, and the next overflow link.
+struct PositionLink {
+    int texCoord = -1;
+    int normal = -1;
+    int vertex = -1;
+    int next = -1;
+};
+
+struct TexCoord2F {
+    float u = 0, v = 0;
+};
+
+struct TexCoord3F {
+    float u = 0, v = 0, w = 0;
+};
+
+class PackedObjDB : public GeometryInterface {
+public:
+    // Bits of flags.
+    static constexpr int kHasTexCoords = 1;
+    static constexpr int kHasNormals = 2;
+    // Buckets of the vertex merge table.
+    static constexpr int kMergeBuckets = 4093;
+    // Elements hold their corner count in 16 bits.
+    static constexpr int kMaxCorners = 0xFFFF;
+
+    PackedObjDB() = default;
+    // Copies every array (staging and links included), the bounds and the
+    // flags; the copy starts with an empty merge table.
+    PackedObjDB(const PackedObjDB& other);
+    PackedObjDB& operator=(const PackedObjDB&) = delete;
+    ~PackedObjDB() override;
+
+    // Staging. addPosition also makes the position's link.
+    int addPosition(const Vector3D& position) override;
+    int addNormal(const Vector3D& normal) override;
+    // Stages (u, v); w is dropped.
+    int addTexCoord(const Vector3D& uvw) override;
+    // Packs every corner with packVertex and adds the element (second part =
+    // part). A texture-coordinate or normal list is used only when it has one
+    // index per corner. -1, adding nothing, when a position index names
+    // neither a staged position nor a vertex, or there are more than
+    // kMaxCorners corners.
+    int addElement(int kind, int part, int cornerCount, const int* positions, int texCoordCount,
+                   const int* texCoords, int normalCount, const int* normals, int tag) override;
+
+    // Counts of the packed mesh: vertices, and the vertex count again for
+    // texture coordinates and normals when the flags say the mesh has them.
+    int positionCount() const override { return vertices.count; }
+    int texCoordCount() const override;
+    int normalCount() const override;
+    int elementCount() const override { return elements.count; }
+
+    Vector3D getPosition(int index) const override { return vertices.data[index].position(); }
+    Vector3D getTexCoord(int index) const override;
+    Vector3D getNormal(int index) const override { return vertices.data[index].normal(); }
+
+    // The element's vertex indices as its position list, and again as its
+    // texture-coordinate and normal lists when the flags say so.
+    void readElement(int index, int& kind, int& part, GrowArray<int>& positions,
+                     GrowArray<int>& texCoords, GrowArray<int>& normals, int* tag) const override;
+    // All three lists are the element's run of the index pool.
+    void viewElement(int index, int& kind, int& part, int& positionCount, const int*& positions,
+                     int& texCoordCount, const int*& texCoords, int& normalCount,
+                     const int*& normals, int* tag) const override;
+
+    // Empties vertices, index pool, elements, bounds, secondary vertices,
+    // marks, triangles and vertex groups, then the merge table. Flags,
+    // texture-coordinate sets and the doubles stay.
+    void clear();
+    // Frees the merge table and empties the staging arrays.
+    void clearMergeTable();
+    // A deep copy of other's mesh (not its staging). Returns this mesh.
+    PackedObjDB& copyFrom(const PackedObjDB& other);
+
+    // The vertex of a staged corner: position p (or, when p is not a staged
+    // position, the finished vertex p), texture coordinate t and normal n
+    // (-1 = none). Corners with the same three indices share a vertex. -1
+    // when p names neither.
+    int packVertex(int p, int t, int n);
+    // For readers that staged geometry but built no element: one vertex per
+    // link, when the mesh has no vertices yet.
+    void packStagedVertices();
+    // Appends the vertex, or returns the index of an earlier vertex equal in
+    // all eight floats. A new vertex extends the bounds.
+    int addMergedVertex(const Vector3D& position, const Vector3D& normal, const Vector3D& uvw);
+    // Appends without merging and without touching the bounds.
+    int appendVertex(float px, float py, float pz, float u, float v, float nx, float ny, float nz);
+    // Appends a face (kind 0) on the given vertices; returns its index.
+    int addFace(int count, const int* indices, int part, int secondPart, int tag);
+
+    // Null when index is not an element.
+    PackedElement* element(int index);
+    const PackedElement* element(int index) const;
+    const int* elementIndices(int index) const {
+        return indexPool.data + elements.data[index].firstIndex;
+    }
+    // Appends the element's vertex indices to list.
+    void elementVertexIndices(int element, int& kind, int& part, GrowArray<int>& list,
+                              int* tag = nullptr) const;
+
+    int setVertexPosition(int index, const Vector3D& position);
+    int setSecondaryPosition(int index, const Vector3D& position);
+    int setSecondaryNormal(int index, const Vector3D& normal);
+    // Stores when index is a vertex (a staged texture coordinate); 0.
+    int setVertexTexCoord(int index, float u, float v);
+    int setStagedTexCoord(int index, double u, double v);
+    // Copies (u, v) of every entry of the set into the vertex of the same
+    // index. 0 for a set that does not exist, else 1.
+    int selectTexCoordSet(int set);
+    void clearTriangleArrays();
+
+    int stagedPositionCount() const { return stagedPositions.count; }
+    int stagedNormalCount() const { return stagedNormals.count; }
+    int stagedTexCoordCount() const { return stagedTexCoords.count; }
+
+    // --- Normals and cartoon coordinates ---
+
+    // The unit normal of the plane fitted to the element's positions; zero
+    // for fewer than three corners or collinear corners.
+    Vector3D elementNormal(int element) const;
+    // Splits the vertices along hard edges: corners of faces that meet at
+    // more than angle degrees (negative: 89.9) at one place get vertices of
+    // their own; the others are put in one vertex group. Positions within
+    // 0.0001 count as one place. True.
+    bool splitByShadingAngle(double angle);
+    // Gives every vertex the normalised sum of the face normals of its
+    // vertex group and sets kHasNormals. False, changing nothing, when the
+    // vertex groups do not match the vertices.
+    bool averageNormals();
+    // splitByShadingAngle, then averageNormals. 1.
+    int buildNormals(double angle);
+    // For the faces whose part uses the cartoon material style: u = v = the
+    // light term of the vertex normal, turned by the transpose of matrix's
+    // rotation, against direction, clamped to [0.01, 0.99]. True.
+    bool applyCartoonCoordinates(const PartMaterialStyles& object, const Vector3D& direction,
+                                 const Matrix4x4& matrix);
+
+    // --- Whole-mesh operations ---
+
+    // Orders the elements farthest first by the distance of their centroid
+    // from point, taken into the mesh's frame by the inverse of matrix; equal
+    // distances keep their order. Nothing changes when matrix is singular.
+    void sortElementsByDistance(const Vector3D& point, const Matrix4x4& matrix);
+    // Planar texture coordinates and flat normals for the flagged elements.
+    void applyPlanarMapping();
+    // Cuts every element by the plane into front and back meshes (both
+    // cleared first), capping the cut with faces of part capPart when cap is
+    // set. True when an edge crossed the plane.
+    bool cutByPlane(bool cap, int capPart, const Plane3D& plane, PackedObjDB& front,
+                    PackedObjDB& back) const;
+    // Cuts every element of more than three corners into a fan of triangles.
+    void splitIntoTriangleFans();
+    // Rebuilds this mesh from an ObjDB with merged vertices.
+    void fromObjDB(const ObjDB& source);
+    // Fills the secondary vertices with the transformed vertices of every fan
+    // triangle and lists the triangles.
+    void buildWorldTriangles(const Matrix4x4& pointMatrix, const Matrix4x4& normalMatrix);
+    // As ObjDB::isDegenerate on the element's vertex positions.
+    bool isDegenerate(int element, double tolerance) const;
+
+    // --- Diced copies ---
+
+    // The dicing callback: adds a piece with merged vertices.
+    static void addDicedPolygon(PackedObjDB& mesh, const DicePolygon& polygon);
+    // Rebuilds source's faces into destination, each cut by the planes of
+    // the grid; faces whose part is drawn as wireframe or hidden line stay
+    // whole. With a direction and a matrix, faces whose part uses the cartoon
+    // style get cartoon texture coordinates. True when any were written.
+    static bool dicedCopy(PackedObjDB& destination, const PackedObjDB& source, const DiceGrid& grid,
+                          const PartMaterialStyles* object, const Vector3D* direction,
+                          const Matrix4x4* matrix);
+    static bool dicedCopyFromObjDB(PackedObjDB& destination, const ObjDB& source,
+                                   const DiceGrid& grid, const PartMaterialStyles* object,
+                                   const Vector3D* direction, const Matrix4x4* matrix);
+
+    // Staging of one build.
+    GrowArray<Vector3F> stagedPositions;
+    GrowArray<Vector3F> stagedNormals;
+    GrowArray<TexCoord2F> stagedTexCoords;
+    GrowArray<PositionLink> positionLinks;  // one per staged position
+    GrowArray<PositionLink> overflowLinks;
+    // The mesh.
+    GrowArray<PackedVertex> vertices;
+    GrowArray<int> indexPool;
+    GrowArray<PackedElement> elements;
+    Box3D bounds;
+    int flags = 0;
+    // Alternative texture coordinates, one set per array, indexed by vertex.
+    GrowArray<GrowArray<TexCoord3F>> texCoordSets;
+    // A world-space copy of the vertices, filled by the object's ports.
+    GrowArray<PackedVertex> secondaryVertices;
+    GrowArray<uint8_t> vertexMarks;
+    GrowArray<double> doubles;
+    GrowArray<TriangleRecord> triangles;
+    // Per vertex: the vertex whose normal accumulates its smoothing group.
+    GrowArray<int> vertexGroups;
+
+private:
+    int appendStagedVertex(int p, int t, int n);
+    HashBuckets& mergeTable();
+
+    // Created on the first merge.
+    std::unique_ptr<HashBuckets> mergeTable_;
+};
+
+// Vertices i and j of the mesh equal in all eight floats: the equality of
+// the merge table.
+bool comparePackedVertexIndices(const PackedObjDB& mesh, int i, int j);

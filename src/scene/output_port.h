@@ -1,0 +1,153 @@
+// Lazily evaluated outputs of scene members.
+//
+// Everything a member computes from its parameters (outlines, sweeps,
+// meshes, bounds) is held in an OutputPort: a cached result with its
+// parameters (Settings) and named inputs (PortLink) fed by ports of other
+// members. Nothing is pushed downstream: a reader asks a port for its value,
+// and the port recomputes only when it was marked dirty, when an input is
+// unconnected or carries other parameters than required, or when an input was
+// computed more recently than the port itself. Recency is told by change
+// stamps from one process-wide 64-bit counter, so it never wraps in practice.
+//
+// A link cycle (possible in data read from a file) never recurses forever: a
+// port that is met again while it is being checked, evaluated or touched
+// counts as invalid and yields no value.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/name_table.h"
+
+class SceneMember;
+class PortLink;
+
+// The evaluation levels of geometry. A member keeps one port of each kind
+// per level and names it with the level's name as prefix ("PreviewBounds").
+enum class DetailLevel : int { Preview = 0, Render = 1, Preview2D = 2 };
+
+constexpr int kDetailLevelCount = 3;
+
+// "Preview", "Render" or "Preview2D".
+const char* detailLevelName(DetailLevel level);
+std::ostream& operator<<(std::ostream& out, DetailLevel level);
+
+// Takes a change stamp: increments the process-wide counter and returns the
+// new value. Safe on any thread.
+uint64_t takeChangeStamp();
+// The counter's current value (the last stamp taken).
+uint64_t currentChangeStamp();
+// Sets the counter, for tests.
+void resetChangeStampCounter(uint64_t value = 0);
+
+// The parameters of one kind of port. Each port kind has its own subclass.
+class Settings {
+public:
+    virtual ~Settings() = default;
+    // True when any value differs from other's, a Settings of the same kind.
+    virtual bool differs(const Settings& other) const = 0;
+    virtual std::unique_ptr<Settings> clone() const = 0;
+};
+
+class OutputPort {
+public:
+    // Enters the port in owner's port table under name (at most 63
+    // characters kept).
+    OutputPort(const char* name, SceneMember* owner);
+    virtual ~OutputPort();
+    OutputPort(const OutputPort&) = delete;
+    OutputPort& operator=(const OutputPort&) = delete;
+
+    // Builds the output from settings (null before the first setSettings)
+    // and the inputs' source ports. False on failure.
+    virtual bool compute(const Settings* settings) = 0;
+    // The current output (owned by the port), or null.
+    virtual void* output() = 0;
+    // Ports that own large outputs free them here.
+    virtual void releaseOutput() {}
+
+    // Not dirty, and every input connected, with the required settings, older
+    // than this port and itself valid. An invalid input marks this port
+    // dirty.
+    virtual bool isValid();
+    // Clears dirty, takes a new stamp, then touches every connected source.
+    virtual void touch();
+    virtual bool hasUnconnectedInput() const;
+    // Keeps a copy of settings and marks the port dirty, unless it holds
+    // settings that do not differ.
+    virtual void setSettings(const Settings& settings);
+    // setSettings, then evaluate.
+    virtual void* evaluateWith(const Settings& settings);
+    // Recomputes when not valid (a new stamp on success) and returns the
+    // output; null when the computation fails or the port is met again
+    // inside its own evaluation (a link cycle).
+    virtual void* evaluate();
+    void* value() { return evaluate(); }
+    void* valueWith(const Settings& settings) { return evaluateWith(settings); }
+
+    const std::string& name() const { return name_; }
+    SceneMember* owner() const { return owner_; }
+    const Settings* settings() const { return settings_.get(); }
+    bool isDirty() const { return dirty_; }
+    void markDirty() { dirty_ = true; }
+    uint64_t stamp() const { return stamp_; }
+    int inputCount() const { return static_cast<int>(inputs_.size()); }
+    PortLink* inputAt(int i) const { return inputs_[static_cast<size_t>(i)]; }
+
+private:
+    friend class PortLink;
+
+    std::string name_;
+    std::unique_ptr<Settings> settings_;
+    bool dirty_ = false;
+    uint64_t stamp_ = 0;
+    std::vector<PortLink*> inputs_;      // this port's inputs, in build order
+    std::vector<PortLink*> dependents_;  // links of other ports fed by this one
+    SceneMember* owner_;
+    // Set while the port is being checked, evaluated or touched, so that a
+    // link cycle ends instead of recursing.
+    bool validating_ = false;
+    bool evaluating_ = false;
+    bool touching_ = false;
+};
+
+// A named input of a port, fed by a port of another member found by member
+// name and port name. The link does not own its source port; when that port
+// is destroyed the link becomes unconnected.
+class PortLink {
+public:
+    // Appends the link to port's inputs.
+    PortLink(const char* inputName, OutputPort* port);
+    ~PortLink();
+    PortLink(const PortLink&) = delete;
+    PortLink& operator=(const PortLink&) = delete;
+
+    // Feeds the link from the port named portName of the member that source
+    // names. A member without such a port leaves the link as it was and
+    // prints "bad link". Unless the link already fed from that very port,
+    // the owning port is marked dirty and releases its output.
+    void connect(const NameHandle& source, const char* portName);
+    // Sets the settings the source port must hold for the input to be valid.
+    void setSettings(const Settings& settings);
+    bool isValid();
+    void touchSource();
+
+    OutputPort* port() const { return port_; }
+    const std::string& inputName() const { return inputName_; }
+    const NameHandle& source() const { return source_; }
+    OutputPort* sourcePort() const { return sourcePort_; }
+    const Settings* requiredSettings() const { return required_.get(); }
+
+private:
+    friend class OutputPort;
+    void setSourcePort(OutputPort* port);
+
+    OutputPort* port_;
+    std::string inputName_;
+    NameHandle source_;
+    OutputPort* sourcePort_ = nullptr;
+    std::unique_ptr<Settings> required_;
+};
