@@ -1,0 +1,55 @@
+// The per-triangle sample record that an object fills for a renderer hit and
+// the software renderer reads for every fragment of that triangle.
+//
+// Every attribute is held as a plane over the triangle, value = a x + b y + c:
+// the object stores the differences of the first and second corner's value
+// from the third corner's value in a and b and the third corner's value in c.
+// This header holds the attribute planes and the flag word, which is all the
+// fragment evaluation reads; the object's sample setup owns the rest of the
+// record (its material stack and owning object).
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "core/vector.h"
+
+// Three float components, each a plane a x + b y + c.
+struct AttributePlane3F {
+    Vector3F a;
+    Vector3F b;
+    Vector3F c;
+};
+
+// One double-precision plane a x + b y + c.
+struct AttributePlane1D {
+    double a = 0.0;
+    double b = 0.0;
+    double c = 0.0;
+};
+
+// Bits of FragmentPlanes::flags: what the fragment's shading needs.
+enum FragmentFlag : std::int32_t {
+    kFragmentFootprint = 1,    // texture-coordinate footprint over the pixel
+    kFragmentVectors = 2,      // the two vector planes are filled
+    kFragmentCorners = 4,      // values at the pixel's corners (and the second space)
+    kFragmentSecondSpace = 8,  // second position and normal
+};
+
+// The depth plane's a takes this value when the fragment has no depth.
+constexpr double kNoDepthPlane = -1.0;
+
+struct FragmentPlanes {
+    AttributePlane3F position;        // world position
+    AttributePlane3F normal;          // world normal
+    AttributePlane3F secondPosition;  // object position
+    AttributePlane3F secondNormal;    // object normal
+    bool backFacing = false;
+    AttributePlane3F texCoord;      // (u, v, 0)
+    AttributePlane3F firstVector;   // first texture gradient
+    AttributePlane3F secondVector;  // second texture gradient
+    AttributePlane1D depth;         // a == kNoDepthPlane: no depth
+    std::int32_t flags = 0;         // FragmentFlag bits
+};
+
+std::ostream& operator<<(std::ostream& out, const AttributePlane3F& plane);
