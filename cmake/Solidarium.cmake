@@ -20,3 +20,97 @@ function(solidarium_engine_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS engine)
 endfunction()
+
+# --- The Win32 world -------------------------------------------------------
+# Win32 targets are compiled and linked by Wine's Winelib driver through
+# cmake/winelib-cxx; executables are written as name.exe (a launcher script
+# that runs wine) beside name.exe.so.
+
+set(SOLIDARIUM_WINELIB_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/winelib-cxx)
+set(SOLIDARIUM_WIN32_SESSION ${PROJECT_SOURCE_DIR}/tools/win32-session.sh)
+set(SOLIDARIUM_WIN32_DIR ${PROJECT_BINARY_DIR}/win32)
+
+function(solidarium_win32_target name)
+  set_target_properties(${name} PROPERTIES
+    CXX_COMPILER_LAUNCHER ${SOLIDARIUM_WINELIB_LAUNCHER}
+    CXX_LINKER_LAUNCHER ${SOLIDARIUM_WINELIB_LAUNCHER})
+  # Winelib modules are shared objects: position-independent code throughout.
+  target_compile_options(${name} PRIVATE -fPIC)
+  target_compile_definitions(${name} PRIVATE NOMINMAX STRICT)
+endfunction()
+
+# solidarium_win32_library(name [DEPENDS lib...] [SYSTEM_LIBS lib...])
+# One Win32 library per source folder: every .cpp in the folder.
+function(solidarium_win32_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;SYSTEM_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  solidarium_win32_target(${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  foreach(lib ${ARG_SYSTEM_LIBS})
+    target_link_libraries(${name} INTERFACE -l${lib})
+  endforeach()
+endfunction()
+
+# solidarium_win32_resources(target GENERATOR tool SCRIPT name.rc)
+# Runs a generator program of the repository, which writes a resource script
+# (and the art it names) into the build folder, compiles the script with
+# wrc-stable and hands the .res to every executable that links the target.
+function(solidarium_win32_resources target)
+  cmake_parse_arguments(ARG "" "GENERATOR;SCRIPT" "" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/resources)
+  get_filename_component(base ${ARG_SCRIPT} NAME_WE)
+  set(rc ${out}/${ARG_SCRIPT})
+  set(res ${out}/${base}.res)
+  add_custom_command(
+    OUTPUT ${rc}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+    COMMAND ${ARG_GENERATOR} ${out}
+    DEPENDS ${ARG_GENERATOR}
+    COMMENT "Generating ${ARG_SCRIPT}")
+  add_custom_command(
+    OUTPUT ${res}
+    COMMAND wrc-stable -I${out} -o ${res} ${rc}
+    DEPENDS ${rc}
+    WORKING_DIRECTORY ${out}
+    COMMENT "Compiling ${ARG_SCRIPT}")
+  add_custom_target(${target}_resources DEPENDS ${res})
+  # winegcc takes .res files on its link line.
+  target_link_libraries(${target} INTERFACE ${res})
+  add_dependencies(${target} ${target}_resources)
+endfunction()
+
+# solidarium_win32_tests(name LIBS lib...)
+# One Winelib GoogleTest executable per Win32 test folder. Each test runs on
+# the private display and Wine prefix of the build folder (fixture "win32"),
+# one at a time, since they share that display and its keyboard focus.
+function(solidarium_win32_tests name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/win32_test_main.cpp)
+  solidarium_win32_target(${name})
+  set_target_properties(${name} PROPERTIES
+    SUFFIX .exe
+    CROSSCOMPILING_EMULATOR "${SOLIDARIUM_WIN32_SESSION};run;${SOLIDARIUM_WIN32_DIR}")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
+  set(artefacts ${CMAKE_CURRENT_BINARY_DIR}/artefacts)
+  file(MAKE_DIRECTORY ${artefacts})
+  # Listing the tests needs no Wine: they are read from the sources.
+  gtest_add_tests(TARGET ${name} SOURCES ${sources}
+    WORKING_DIRECTORY ${artefacts} TEST_LIST tests)
+  set_tests_properties(${tests} PROPERTIES
+    LABELS win32
+    FIXTURES_REQUIRED win32
+    RESOURCE_LOCK win32_display
+    TIMEOUT 120)
+endfunction()
+
+# The fixture that starts and stops the private display and Wine prefix.
+function(solidarium_win32_fixture)
+  add_test(NAME win32.setup COMMAND ${SOLIDARIUM_WIN32_SESSION} start ${SOLIDARIUM_WIN32_DIR})
+  add_test(NAME win32.cleanup COMMAND ${SOLIDARIUM_WIN32_SESSION} stop ${SOLIDARIUM_WIN32_DIR})
+  set_tests_properties(win32.setup PROPERTIES FIXTURES_SETUP win32 LABELS win32 TIMEOUT 300)
+  set_tests_properties(win32.cleanup PROPERTIES FIXTURES_CLEANUP win32 LABELS win32 TIMEOUT 60)
+endfunction()

@@ -18,7 +18,12 @@ int MeshElementBuilder::commit() {
                               texCoords_.data, normals_.count, normals_.data, -1);
 }
 
-void MeshElementBuilder::clear() {
+int LoopBuilder::commit() {
+    return store_->addLoop(kind_, part_, positions_.count, positions_.data, texCoords_.count,
+                           texCoords_.data, normals_.count, normals_.data);
+}
+
+void IndexListBuilder::clear() {
     part_ = -1;
     positions_.count = 0;
     texCoords_.count = 0;

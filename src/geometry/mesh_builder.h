@@ -7,25 +7,19 @@
 #pragma once
 
 #include "core/grow_array.h"
+#include "geometry/geo2_interface.h"
 #include "geometry/geometry_interface.h"
 #include "geometry/sort_utils.h"
 
-class MeshElementBuilder {
+// The index lists of one element or loop being collected: a kind, a part
+// (-1 when unset) and its position, texture-coordinate and normal indices.
+class IndexListBuilder {
 public:
-    // Binds the builder to a store and an element kind; part -1, no indices.
-    void init(GeometryInterface* store, int kind);
-    void initFace(GeometryInterface* store) { init(store, kMeshFace); }
-    void initLine(GeometryInterface* store) { init(store, kMeshPolyline); }
-    void initPoints(GeometryInterface* store) { init(store, kMeshPoints); }
-
     void setKind(int kind) { kind_ = kind; }
     void setPart(int part) { part_ = part; }
     void addPositionIndex(int index) { positions_.append(index); }
     void addTexCoordIndex(int index) { texCoords_.append(index); }
     void addNormalIndex(int index) { normals_.append(index); }
-
-    // Adds the element to the store (tag -1) and returns its index.
-    int commit();
     // Part -1 and no indices; the kind stays.
     void clear();
 
@@ -35,13 +29,41 @@ public:
     const GrowArray<int>& texCoords() const { return texCoords_; }
     const GrowArray<int>& normals() const { return normals_; }
 
-private:
-    GeometryInterface* store_ = nullptr;
+protected:
     int kind_ = kMeshFace;
     int part_ = -1;
     GrowArray<int> positions_;
     GrowArray<int> texCoords_;
     GrowArray<int> normals_;
+};
+
+// Collects one element's index lists and adds it to a mesh store.
+class MeshElementBuilder : public IndexListBuilder {
+public:
+    // Binds the builder to a store and an element kind; part -1, no indices.
+    void init(GeometryInterface* store, int kind);
+    void initFace(GeometryInterface* store) { init(store, kMeshFace); }
+    void initLine(GeometryInterface* store) { init(store, kMeshPolyline); }
+    void initPoints(GeometryInterface* store) { init(store, kMeshPoints); }
+
+    // Adds the element to the store (tag -1) and returns its index.
+    int commit();
+
+private:
+    GeometryInterface* store_ = nullptr;
+};
+
+// The same for a loop of a 2D shape store (kinds 0 to 3 as the store
+// defines them).
+class LoopBuilder : public IndexListBuilder {
+public:
+    LoopBuilder(Geo2Interface* store, int kind) : store_(store) { kind_ = kind; }
+
+    // Adds the loop to the store and returns its index.
+    int commit();
+
+private:
+    Geo2Interface* store_;
 };
 
 // One distinct corner: position, texture-coordinate and normal index (-1 =

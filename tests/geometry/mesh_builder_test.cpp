@@ -8,6 +8,7 @@
 #include "geometry/mesh_fixtures.h"
 #include "geometry/obj_db.h"
 #include "geometry/packed_obj_db.h"
+#include "geometry/shape2_db.h"
 
 namespace {
 
@@ -258,3 +259,23 @@ TEST(WeldMeshVertices, MergesNearPositions) {
 }
 
 }  // namespace
+
+TEST(LoopBuilder, CommitsALoopToAShapeStore) {
+    Shape2DB shapes;
+    for (int i = 0; i < 3; ++i) shapes.addPosition(Vector2D(i, i * i));
+    LoopBuilder builder(&shapes, 1);
+    builder.setPart(2);
+    for (int i = 0; i < 3; ++i) builder.addPositionIndex(i);
+    EXPECT_EQ(0, builder.commit());
+    int kind = -1, part = -1;
+    GrowArray<int> positions, texCoords, normals;
+    shapes.readLoop(0, kind, part, positions, texCoords, normals);
+    EXPECT_EQ(1, kind);
+    EXPECT_EQ(2, part);
+    ASSERT_EQ(3, positions.count);
+    EXPECT_EQ(2, positions[2]);
+    EXPECT_EQ(0, texCoords.count);
+    builder.clear();
+    EXPECT_EQ(-1, builder.part());
+    EXPECT_EQ(0, builder.positions().count);
+}

@@ -151,25 +151,25 @@ TEST_F(ElementQueryTest, FanTriangleCornersAndStack) {
     hit.triangle = 1;  // corners 0, 2, 3
     hit.needs = 0xFF;
     FragmentPlanes sample;
-    sample.vertexValue[1] = sample.vertexValue[2] = 99;
+    sample.depth.b = sample.depth.c = 99;
     ASSERT_EQ(0, object->elementMaterialQuery(hit, sample));
     // P0 - P3, P2 - P3, P3 in world space.
-    EXPECT_FLOAT_EQ(-1, sample.worldPosition[0].y);
-    EXPECT_FLOAT_EQ(1, sample.worldPosition[1].x);
-    EXPECT_FLOAT_EQ(5, sample.worldPosition[2].x);
-    EXPECT_FLOAT_EQ(1, sample.worldPosition[2].y);
-    EXPECT_FLOAT_EQ(0, sample.objectPosition[2].x);
-    EXPECT_FLOAT_EQ(1, sample.worldNormal[2].z);
+    EXPECT_FLOAT_EQ(-1, sample.position.a.y);
+    EXPECT_FLOAT_EQ(1, sample.position.b.x);
+    EXPECT_FLOAT_EQ(5, sample.position.c.x);
+    EXPECT_FLOAT_EQ(1, sample.position.c.y);
+    EXPECT_FLOAT_EQ(0, sample.secondPosition.c.x);
+    EXPECT_FLOAT_EQ(1, sample.normal.c.z);
     ASSERT_NE(nullptr, sample.materialStack);
     EXPECT_STREQ("Oak", sample.materialStack->firstMaterial()->name());
     EXPECT_EQ(object, sample.object);
     // The UV stack of Oak asks for nothing: the needs word was cleared.
-    EXPECT_EQ(0, sample.needs);
-    EXPECT_FLOAT_EQ(0, sample.texCoord[2].y);
+    EXPECT_EQ(0, sample.flags);
+    EXPECT_FLOAT_EQ(0, sample.texCoord.c.y);
     // Without vertex values all three fields are set.
-    EXPECT_DOUBLE_EQ(-1.0, sample.vertexValue[0]);
-    EXPECT_DOUBLE_EQ(0.0, sample.vertexValue[1]);
-    EXPECT_DOUBLE_EQ(0.0, sample.vertexValue[2]);
+    EXPECT_DOUBLE_EQ(kNoDepthPlane, sample.depth.a);
+    EXPECT_DOUBLE_EQ(0.0, sample.depth.b);
+    EXPECT_DOUBLE_EQ(0.0, sample.depth.c);
 }
 
 TEST_F(ElementQueryTest, APartWithoutStackKeepsTheRenderersNeeds) {
@@ -181,14 +181,14 @@ TEST_F(ElementQueryTest, APartWithoutStackKeepsTheRenderersNeeds) {
     FragmentPlanes sample;
     ASSERT_EQ(0, object->elementMaterialQuery(hit, sample));
     EXPECT_EQ(nullptr, sample.materialStack);
-    EXPECT_EQ(3, sample.needs);
+    EXPECT_EQ(3, sample.flags);
     // Texture coordinates (x, y): T0 - T2, T1 - T2, T2 with corners 0, 1, 2.
-    EXPECT_FLOAT_EQ(-1, sample.texCoord[0].x);
-    EXPECT_FLOAT_EQ(-1, sample.texCoord[0].y);
-    EXPECT_FLOAT_EQ(1, sample.texCoord[2].y);
-    EXPECT_FLOAT_EQ(1, sample.gradientU[2].x);
-    EXPECT_FLOAT_EQ(1, sample.gradientV[2].y);
-    EXPECT_DOUBLE_EQ(-1.0, sample.vertexValue[0]);  // fewer values than vertices
+    EXPECT_FLOAT_EQ(-1, sample.texCoord.a.x);
+    EXPECT_FLOAT_EQ(-1, sample.texCoord.a.y);
+    EXPECT_FLOAT_EQ(1, sample.texCoord.c.y);
+    EXPECT_FLOAT_EQ(1, sample.firstVector.c.x);
+    EXPECT_FLOAT_EQ(1, sample.secondVector.c.y);
+    EXPECT_DOUBLE_EQ(kNoDepthPlane, sample.depth.a);  // fewer values than vertices
 }
 
 TEST_F(ElementQueryTest, BackHitsTurnTheNormals) {
@@ -201,8 +201,8 @@ TEST_F(ElementQueryTest, BackHitsTurnTheNormals) {
     ASSERT_NE(nullptr, sample.materialStack);
     EXPECT_STREQ("Oak", sample.materialStack->firstMaterial()->name());
     EXPECT_TRUE(sample.backFacing);
-    EXPECT_FLOAT_EQ(-1, sample.worldNormal[2].z);
-    EXPECT_FLOAT_EQ(-1, sample.objectNormal[2].z);
+    EXPECT_FLOAT_EQ(-1, sample.normal.c.z);
+    EXPECT_FLOAT_EQ(-1, sample.secondNormal.c.z);
 }
 
 }  // namespace

@@ -1,0 +1,214 @@
+#include "toolkit/message_loop.h"
+
+#include "toolkit/key_state.h"
+#include "toolkit/window.h"
+
+qvWindow* currentLoopWindow = nullptr;
+int modalDepth = 0;
+bool endLoopFlag = false;
+GrowArray<qvWindow*> idleRedrawWindows;
+GrowArray<HWND> modalWindowStack;
+
+namespace {
+
+HWND frameHwnd = nullptr;
+HWND mdiClientHwnd = nullptr;
+HACCEL acceleratorTable = nullptr;
+
+constexpr UINT kFirstMouseMessage = 0x200;  // WM_MOUSEMOVE
+constexpr UINT kLastMouseMessage = 0x20E;   // WM_MOUSEHWHEEL
+constexpr DWORD kButtonRepeatMs = 100;
+constexpr DWORD kMainLoopIdleSleepMs = 1;
+constexpr DWORD kModalLoopIdleSleepMs = 30;
+
+// Posts a mouse move at the cursor's position to a window, so that drags
+// go on while the mouse rests.
+void postCursorMove(HWND target) {
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(target, &p);
+    PostMessageA(target, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+}
+
+// The repeat clocks of the modal loop's two branches, each started the first
+// time it is needed.
+struct RepeatClock {
+    bool started = false;
+    DWORD last = 0;
+};
+RepeatClock afterMessageClock;
+RepeatClock idleClock;
+
+void buttonRepeat(RepeatClock& clock) {
+    if (!isMouseButtonDown()) return;
+    HWND focus = GetFocus();
+    qvWindow* window = windowOfHandle(focus);
+    if (!window || !window->wantsIdleMouseMoves) return;
+    DWORD now = GetTickCount();
+    if (!clock.started) {
+        clock.started = true;
+        clock.last = now;
+    }
+    if (now - clock.last > kButtonRepeatMs) {
+        postCursorMove(focus);
+        clock.last = now;
+    }
+}
+
+struct EnableRequest {
+    HWND keep;
+    BOOL enable;
+};
+
+BOOL CALLBACK enableOne(HWND hwnd, LPARAM lParam) {
+    auto* request = reinterpret_cast<EnableRequest*>(lParam);
+    if (hwnd != request->keep && IsWindow(hwnd)) EnableWindow(hwnd, request->enable);
+    return TRUE;
+}
+
+void enableAllBut(HWND keep, bool enable) {
+    EnableRequest request = {keep, enable ? TRUE : FALSE};
+    EnumThreadWindows(GetCurrentThreadId(), enableOne, reinterpret_cast<LPARAM>(&request));
+}
+
+bool isMouseMessage(UINT message) {
+    return message >= kFirstMouseMessage && message <= kLastMouseMessage;
+}
+
+}  // namespace
+
+void setFrameWindows(HWND frame, HWND mdiClient, HACCEL accelerators) {
+    frameHwnd = frame;
+    mdiClientHwnd = mdiClient;
+    acceleratorTable = accelerators;
+}
+
+HWND frameWindowHandle() {
+    return frameHwnd;
+}
+
+HWND mdiClientHandle() {
+    return mdiClientHwnd;
+}
+
+WPARAM runMessageLoop(qvWindow* window) {
+    currentLoopWindow = window;
+    MSG msg = {};
+    while (!endLoopFlag) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+                idlePass();
+                break;
+            }
+            if (mdiClientHwnd &&
+                (TranslateMDISysAccel(mdiClientHwnd, &msg) ||
+                 (acceleratorTable && TranslateAcceleratorA(frameHwnd, acceleratorTable, &msg)))) {
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+            idlePass();
+        } else {
+            qvWindow* focused = focusedWindow();
+            if (focused && focused->wantsIdleMouseMoves) {
+                qvWindow* top = focused->getTopWindow();
+                if (top && top->getHwnd()) postCursorMove(top->getHwnd());
+            }
+            idlePass();
+            Sleep(kMainLoopIdleSleepMs);
+        }
+    }
+    currentLoopWindow = nullptr;
+    return msg.wParam;
+}
+
+WPARAM runModalLoop(qvWindow* dialog) {
+    qvWindow* previous = currentLoopWindow;
+    ReleaseCapture();
+    HWND dialogHwnd = dialog ? dialog->getHwnd() : nullptr;
+    setOtherWindowsEnabled(dialogHwnd, false);
+    currentLoopWindow = dialog;
+    BringWindowToTop(dialogHwnd);
+    // Pending mouse messages are dropped. PeekMessageA hands out WM_QUIT
+    // whatever the filter; a quit found here is kept for the loop below.
+    MSG pending;
+    while (PeekMessageA(&pending, nullptr, kFirstMouseMessage, kLastMouseMessage, PM_REMOVE)) {
+        if (pending.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(pending.wParam));
+            break;
+        }
+    }
+    modalDepth += 1;
+
+    MSG msg = {};
+    while (!endLoopFlag) {
+        if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            // WM_QUIT ends the modal loop like requestQuit.
+            if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+            buttonRepeat(afterMessageClock);
+            if (endLoopFlag) break;
+            idlePass();
+        } else {
+            buttonRepeat(idleClock);
+            if (endLoopFlag) break;
+            idlePass();
+            Sleep(kModalLoopIdleSleepMs);
+        }
+    }
+
+    setOtherWindowsEnabled(dialogHwnd, true);
+    modalDepth -= 1;
+    endLoopFlag = false;
+    currentLoopWindow = previous;
+    if (previous) SetActiveWindow(previous->getHwnd());
+    ReleaseCapture();
+    return msg.wParam;
+}
+
+void requestQuit() {
+    if (modalDepth > 0) {
+        endLoopFlag = true;
+    } else {
+        PostQuitMessage(0);
+    }
+}
+
+bool setOtherWindowsEnabled(HWND hwnd, bool enable) {
+    if (!enable) {
+        modalWindowStack.append(hwnd);
+        enableAllBut(hwnd, false);
+        return true;
+    }
+    enableAllBut(hwnd, true);
+    if (modalWindowStack.count > 0) modalWindowStack.count -= 1;
+    // Closing an inner dialog leaves the outer one modal.
+    if (modalWindowStack.count > 0)
+        enableAllBut(modalWindowStack[modalWindowStack.count - 1], false);
+    return true;
+}
+
+void idlePass() {
+    qvWindow* focused = focusedWindow();
+    if (focused) focused->onIdleTree();
+    redrawAllMarked();
+}
+
+void redrawAllMarked() {
+    if (currentLoopWindow) currentLoopWindow->redrawTree(false);
+    for (qvWindow* window : idleRedrawWindows) window->redrawTree(false);
+}
+
+void pumpUntilCommand(qvWindow* window) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) return;
+        if (msg.message == WM_COMMAND || msg.message == WM_CLOSE || msg.message == WM_DESTROY) {
+            return;
+        }
+        if (isMouseMessage(msg.message) && (!window || msg.hwnd != window->getHwnd())) return;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}

@@ -1,0 +1,174 @@
+// Writes the toolkit's resource script and the art it names into a folder:
+//   toolkit.rc      the dialog templates and the icon entry
+//   solidarium.ico  the program's window icon (drawn here)
+// Usage: make_toolkit_resources OUTPUT_FOLDER
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Resource ids the toolkit code refers to.
+constexpr int kWindowIconId = 209;
+constexpr int kQuestionDialogId = 1000;
+constexpr int kTextPromptDialogId = 1084;
+
+struct DialogItem {
+    const char* statement;  // DEFPUSHBUTTON, PUSHBUTTON, LTEXT, EDITTEXT
+    const char* text;       // nullptr for items without text
+    int id;
+    int x, y, width, height;
+    const char* style;
+};
+
+struct Dialog {
+    int id;
+    int width, height;
+    const char* caption;
+    std::vector<DialogItem> items;
+};
+
+// The question dialog: the first answer on the right, the third on the left.
+const Dialog kQuestionDialog = {
+    kQuestionDialogId,
+    231,
+    117,
+    "Quorvane",
+    {
+        {"DEFPUSHBUTTON", "OK", 1, 165, 90, 50, 14, "WS_TABSTOP"},
+        {"PUSHBUTTON", "Cancel", 2, 92, 90, 50, 14, "WS_TABSTOP"},
+        {"PUSHBUTTON", "Button3", 10, 23, 90, 50, 14, "WS_TABSTOP"},
+        {"LTEXT", "Static", 11, 13, 7, 211, 72, "WS_GROUP"},
+    },
+};
+
+// The one-line text prompt: prompt text in 1004, entry in 1003.
+const Dialog kTextPromptDialog = {
+    kTextPromptDialogId,
+    240,
+    74,
+    "Enter Text",
+    {
+        {"LTEXT", "Prompt", 1004, 10, 8, 220, 18, "WS_GROUP"},
+        {"EDITTEXT", nullptr, 1003, 10, 28, 220, 13, "ES_AUTOHSCROLL | WS_TABSTOP"},
+        {"DEFPUSHBUTTON", "OK", 1, 180, 52, 50, 14, "WS_TABSTOP"},
+        {"PUSHBUTTON", "Cancel", 2, 124, 52, 50, 14, "WS_TABSTOP"},
+    },
+};
+
+void writeDialog(std::ofstream& rc, const Dialog& d) {
+    rc << d.id << " DIALOGEX 0, 0, " << d.width << ", " << d.height << "\n"
+       << "STYLE DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU\n"
+       << "CAPTION \"" << d.caption << "\"\n"
+       << "FONT 8, \"MS Sans Serif\"\n"
+       << "BEGIN\n";
+    for (const DialogItem& item : d.items) {
+        rc << "    " << item.statement << " ";
+        if (item.text) rc << "\"" << item.text << "\", ";
+        rc << item.id << ", " << item.x << ", " << item.y << ", " << item.width << ", "
+           << item.height << ", " << item.style << "\n";
+    }
+    rc << "END\n\n";
+}
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(v & 0xFF);
+    out.push_back((v >> 8) & 0xFF);
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// The window icon: a bevelled block, lit from the top left, with an
+// extruded letter-like bar across it: the program's subject in 32 x 32.
+std::vector<uint8_t> drawIcon() {
+    const int size = 32;
+    std::vector<uint8_t> pixels;  // BGRA, bottom row first
+    for (int row = size - 1; row >= 0; --row) {
+        for (int x = 0; x < size; ++x) {
+            int y = row;
+            uint8_t r = 46, g = 58, b = 92;  // face
+            int edge = std::min(std::min(x, y), std::min(size - 1 - x, size - 1 - y));
+            if (edge < 3) {
+                bool lit = x + y < size - 1;  // top and left bevels face the light
+                r = lit ? 150 : 20;
+                g = lit ? 170 : 26;
+                b = lit ? 220 : 48;
+            }
+            bool bar = y >= 12 && y < 20 && x >= 7 && x < 25;
+            bool barShadow = y >= 14 && y < 22 && x >= 9 && x < 27;
+            if (barShadow && !bar) r = 18, g = 22, b = 36;
+            if (bar) r = 236, g = 196, b = 64;
+            pixels.push_back(b);
+            pixels.push_back(g);
+            pixels.push_back(r);
+            pixels.push_back(255);
+        }
+    }
+    std::vector<uint8_t> image;
+    put32(image, 40);
+    put32(image, size);
+    put32(image, size * 2);  // colour rows and mask rows
+    put16(image, 1);
+    put16(image, 32);
+    put32(image, 0);
+    put32(image, static_cast<uint32_t>(pixels.size() + size * 4));
+    put32(image, 0);
+    put32(image, 0);
+    put32(image, 0);
+    put32(image, 0);
+    image.insert(image.end(), pixels.begin(), pixels.end());
+    image.insert(image.end(), size * 4, 0);  // AND mask: every pixel opaque
+
+    std::vector<uint8_t> file;
+    put16(file, 0);
+    put16(file, 1);  // icon
+    put16(file, 1);  // one image
+    file.push_back(size);
+    file.push_back(size);
+    file.push_back(0);
+    file.push_back(0);
+    put16(file, 1);
+    put16(file, 32);
+    put32(file, static_cast<uint32_t>(image.size()));
+    put32(file, 6 + 16);
+    file.insert(file.end(), image.begin(), image.end());
+    return file;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    std::string folder = argv[1];
+
+    std::vector<uint8_t> icon = drawIcon();
+    std::ofstream ico(folder + "/solidarium.ico", std::ios::binary);
+    ico.write(reinterpret_cast<const char*>(icon.data()),
+              static_cast<std::streamsize>(icon.size()));
+    if (!ico) {
+        std::fprintf(stderr, "cannot write %s/solidarium.ico\n", folder.c_str());
+        return 1;
+    }
+
+    std::ofstream rc(folder + "/toolkit.rc");
+    rc << "// Written by make_toolkit_resources; edit the generator, not this file.\n"
+       << "#include <windows.h>\n\n"
+       << "LANGUAGE LANG_NEUTRAL, SUBLANG_NEUTRAL\n\n"
+       << kWindowIconId << " ICON \"solidarium.ico\"\n\n";
+    writeDialog(rc, kQuestionDialog);
+    writeDialog(rc, kTextPromptDialog);
+    if (!rc) {
+        std::fprintf(stderr, "cannot write %s/toolkit.rc\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}

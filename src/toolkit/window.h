@@ -1,0 +1,204 @@
+// qvWindow: the base of every window of the program.
+//
+// A qvWindow object owns at most one Win32 window handle, made after the
+// object by create() and tied back to it through the window property
+// "QVPROP". Painting is deferred: operations set the redraw mark, and the
+// idle pass of the message loops repaints marked windows synchronously,
+// children before their parent (redrawTree). Messages reach the handler
+// operations below as qvEvents (window_procedures.h). Handlers answer false
+// when they handled the event and true to let the default procedure run.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/grow_array.h"
+#include "toolkit/color.h"
+#include "toolkit/event.h"
+#include "toolkit/point.h"
+#include "toolkit/rect.h"
+
+class qvDevice;
+class qvPicture;
+class qvWindow;
+
+// The window property that names a handle's qvWindow.
+constexpr const char* kWindowProperty = "QVPROP";
+constexpr const char* kWindowClassName = "__qvWindowClassName";
+constexpr const char* kMdiWindowClassName = "__qvMDIWindowClassName";
+// The program's window icon.
+constexpr int kWindowIconId = 209;
+constexpr int kTitleCapacity = 260;
+constexpr int kToolTipCapacity = 1024;
+
+// The qvWindow of a handle (its "QVPROP" property), or null.
+qvWindow* windowOfHandle(HWND hwnd);
+
+class qvWindow {
+public:
+    qvWindow(const qvRect& bounds, qvWindow* parent, const char* title, bool visible, bool popup,
+             bool mdiChild, bool resizable);
+    qvWindow(const qvWindow&) = delete;
+    qvWindow& operator=(const qvWindow&) = delete;
+
+    virtual void setToolTip(const char* text);
+    virtual const char* getToolTip() { return toolTipText; }
+    virtual void setToolTipHelp(const char* text);
+    virtual const char* getToolTipHelp() { return toolTipHelp; }
+    virtual ~qvWindow();
+    virtual HWND getHwnd() { return hwnd; }
+    virtual void setBoundsAndParent(const qvRect& rect, qvWindow* newParent);
+    virtual void getClassName(char* buffer);
+    virtual void getClientRect(qvRect& out);
+    virtual void getBounds(qvRect& out) { out = bounds; }
+    virtual void setBounds(const qvRect& rect);
+    virtual void storeBounds(const qvRect& rect) { bounds = rect; }
+    virtual void getScreenPosition(int& x, int& y);
+    virtual void getWindowSize(int& w, int& h);
+    virtual void invalidate();
+    virtual void markForRedraw() { needsRedraw = true; }
+    virtual void requestRedraw() { needsRedraw = true; }
+    virtual void moveTo(int x, int y);
+    virtual void setClientSize(int w, int h);
+    virtual void centerOnScreen();
+    virtual void moveOnScreen(int x, int y);
+    virtual void setBackgroundPictureId(int resourceId);
+    virtual void setBackgroundPicture(qvPicture* picture);
+    virtual bool sendCommand(int sourceId, int value, int kind);
+    virtual const char* getTitle() { return title; }
+    virtual void setTitle(const char* text);
+    virtual void focusTextEntry() {}
+    virtual void show();
+    virtual void hide();
+    virtual bool handleEvent(qvEvent& event);
+    virtual qvWindow* getParent() { return parent; }
+    virtual qvWindow* setParent(qvWindow* newParent);
+    virtual int getCommandId() { return id; }
+    virtual int getId() { return id; }
+    virtual qvWindow* findChildAt(int x, int y);
+    virtual qvWindow* getTopWindow();
+    virtual bool dragEnter(qvWindow* dragged, const qvPoint& position);
+    virtual void dragLeave(qvWindow* dragged, const qvPoint& position);
+    virtual bool dragOver(qvWindow* dragged, const qvPoint& position, bool& showFeedback);
+    virtual bool drop(qvWindow* dragged, const qvPoint& position);
+    virtual void getScreenRect(qvRect& out);
+    virtual void mapRectTo(qvRect& rect, qvWindow* other);
+    virtual void mapPointTo(qvPoint& point, qvWindow* other);
+    virtual void getOffsetTo(qvPoint& out, qvWindow* other);
+    virtual void forEachChild(void (*function)(qvWindow* child, void* user), void* user);
+    virtual bool isHidden();
+    virtual bool onCreate(qvEvent& event);
+    virtual bool onDraw(qvEvent& event);
+    virtual bool onDestroy(qvEvent& event);
+    virtual bool onSize(qvEvent& event);
+    virtual bool onDoubleClick(qvEvent& event);
+    virtual bool onMouseDown(qvEvent& event);
+    virtual void onGainFocus() {}
+    virtual void onLoseFocus() {}
+    virtual void releaseViewCaches() {}
+    virtual bool onMouseUp(qvEvent& event);
+    virtual bool onMouseMove(qvEvent& event);
+    virtual void onMouseEnter(const qvPoint& point);
+    virtual void onMouseLeave(const qvPoint& point);
+    virtual bool onMouseWheel(float dx, float dy);
+    virtual bool onKeyDown(qvEvent& event);
+    virtual bool onKeyUp(qvEvent& event);
+    virtual bool handlesEditCommands() { return false; }
+    virtual bool canCopy() { return false; }
+    virtual bool canPaste() { return false; }
+    virtual bool cut() { return false; }
+    virtual bool copy() { return false; }
+    virtual bool duplicate() { return false; }
+    virtual bool paste(bool asNewLayer);
+    virtual bool onOtherMessage(qvEvent& event);
+    virtual void create();
+    virtual void makeResizable();
+    virtual void makePopup();
+    virtual void setBackgroundColor(const qvColor& color, bool toChildren);
+    virtual void onIdle() {}
+    virtual HWND setParentHwnd(HWND newParent);
+    virtual void registerWindowClasses();
+    virtual bool isPopup() { return popup; }
+    virtual DWORD getWindowStyle();
+    virtual void getWindowClassName(char* buffer);
+    virtual void getMdiWindowClassName(char* buffer);
+    virtual void captureMouse();
+    virtual void releaseMouse();
+    virtual void initFields();
+
+    void addChild(qvWindow* child);
+    void removeChild(qvWindow* child);
+    bool hasChildren() const { return children.count > 0; }
+    const GrowArray<qvWindow*>& getChildren() const { return children; }
+    void setNeedsRedraw() { needsRedraw = true; }
+    bool getNeedsRedraw() const { return needsRedraw; }
+    bool isCreated() const { return created; }
+    void redrawTree(bool force);
+    void onIdleTree();
+    bool paintBackground(qvDevice& device);
+    void getRectInTopWindow(qvRect& out);
+    int textWidth(const char* text, bool smallFont);
+
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK mdiWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    HWND hwnd = nullptr;
+    qvWindow* parent = nullptr;
+    char title[kTitleCapacity] = {};
+    qvRect bounds;
+    char toolTipText[kToolTipCapacity] = {};
+    char toolTipHelp[kToolTipCapacity] = {};
+    bool centreOnCreate = true;
+    // The child-window id of the handle and the source id of its events;
+    // subclasses set it directly.
+    int id = 0;
+    int backgroundPictureId = 0;
+    qvPicture* backgroundPicture = nullptr;  // owned
+    int backgroundOffsetX = 0;
+    int backgroundOffsetY = 0;
+    bool mdiChild = false;
+    bool popup = false;
+    bool toolTipClass = false;
+    bool visible = true;
+
+public:
+    // While this window has the keyboard focus, the message loops post
+    // synthetic mouse moves (see message_loop.h).
+    bool wantsIdleMouseMoves = false;
+
+protected:
+    qvColor* backgroundColor = nullptr;  // owned; null means standard colour 1
+    bool resizable = false;
+    HINSTANCE instance = nullptr;
+    GrowArray<qvWindow*> children;  // in order of joining; not owned
+    bool created = false;
+    bool needsRedraw = true;
+    HWND toolTipHwnd = nullptr;
+
+private:
+    void fillBackground(qvDevice& device, const qvRect& client);
+    void drawOwnPictureOnBottom(qvDevice& device, const qvRect& client);
+};
+
+// The window recorded by the activation messages.
+extern qvWindow* activeWindowRecord;
+
+// The qvWindow of the handle that has the keyboard focus, or null.
+qvWindow* focusedWindow();
+qvWindow* focusedTopWindow();
+qvWindow* topWindowOf(qvWindow* window);
+qvWindow* activeWindow();
+// Gives the window the keyboard focus: the previously focused toolkit window
+// loses it first, then the window gains it.
+void takeFocus(qvWindow* window);
+// The deepest descendant under a point in the top window's client
+// coordinates, following findChildAt down the tree.
+qvWindow* deepestChildAt(qvWindow* window, int x, int y);
+
+int screenWidth();
+int screenHeight();
+void resizeHwndToClient(HWND handle, int w, int h);
+void placeMdiChild(HWND handle, int x, int y, int w, int h);
+void centerRectOnScreen(qvRect& rect);

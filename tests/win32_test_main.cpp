@@ -1,0 +1,34 @@
+// Entry of every Win32-world test program. The tests need a real display:
+// when no window can be made, that is a set-up fault, reported as one
+// before any test runs.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "win32_gtest.h"
+
+namespace {
+
+bool displayWorks() {
+    HWND probe = CreateWindowExA(0, "STATIC", "display probe", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!probe) return false;
+    DestroyWindow(probe);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (!displayWorks()) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "set-up error: no window can be created (DISPLAY=%s); Win32 tests run on "
+                     "the private display that the win32.setup test starts\n",
+                     display ? display : "unset");
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}

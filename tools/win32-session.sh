@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The private desktop that Win32-world tests run on: an Xvfb display and a
+# Wine prefix, both inside a folder of the build tree.
+#
+#   win32-session.sh start DIR        start Xvfb, make the prefix once, start wineserver
+#   win32-session.sh stop DIR         end wineserver and the Xvfb started by "start"
+#   win32-session.sh run DIR CMD...   run CMD on that display and prefix
+#
+# A display that cannot be started or is gone is a set-up error, reported as such.
+set -uo pipefail
+
+command=${1:-}
+dir=${2:-}
+if [ -z "$command" ] || [ -z "$dir" ]; then
+  echo "usage: $0 start|stop|run DIR [command...]" >&2
+  exit 2
+fi
+shift 2
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+
+setup_error() {
+  echo "set-up error: $*" >&2
+  exit 1
+}
+
+wine_environment() {
+  export WINEPREFIX="$dir/prefix"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree=;mshtml="
+  export WINEARCH=win64
+}
+
+xvfb_running() {
+  [ -f "$dir/xvfb.pid" ] && kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null
+}
+
+stop_xvfb() {
+  if xvfb_running; then
+    kill "$(cat "$dir/xvfb.pid")" 2>/dev/null
+  fi
+  rm -f "$dir/xvfb.pid" "$dir/display"
+}
+
+case "$command" in
+  start)
+    command -v Xvfb >/dev/null || setup_error "Xvfb is not installed (run tools/setup.sh)"
+    command -v wine >/dev/null || setup_error "wine is not installed (run tools/setup.sh)"
+    # What an interrupted run left behind is ended first.
+    wine_environment
+    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
+    stop_xvfb
+    fifo="$dir/displayfd"
+    rm -f "$fifo"
+    mkfifo "$fifo" || setup_error "cannot make $fifo"
+    # Xvfb writes the display number it picked to fd 3 once it accepts clients.
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+      </dev/null >"$dir/xvfb.log" 2>&1 3>"$fifo" &
+    echo $! >"$dir/xvfb.pid"
+    number=""
+    read -r -t 30 number <"$fifo"
+    rm -f "$fifo"
+    if [ -z "$number" ] || ! xvfb_running; then
+      cat "$dir/xvfb.log" >&2
+      stop_xvfb
+      setup_error "Xvfb did not start"
+    fi
+    echo ":$number" >"$dir/display"
+    export DISPLAY=":$number"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      echo "making the Wine prefix $WINEPREFIX (once)"
+      wineboot --init >"$dir/wineboot.log" 2>&1 || {
+        cat "$dir/wineboot.log" >&2
+        setup_error "wineboot failed"
+      }
+      wineserver -w
+    fi
+    # Without a window manager on the display, Wine would wait for one to
+    # withdraw every top-level window it hides; its windows are left
+    # unmanaged instead.
+    if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$dir/wineboot.log" 2>&1 ||
+        setup_error "cannot configure the Wine prefix"
+      wineserver -w
+    fi
+    # Kept alive between test processes, ended by "stop".
+    wineserver -p </dev/null >/dev/null 2>&1
+    echo "Win32 test display $DISPLAY, prefix $WINEPREFIX"
+    ;;
+  stop)
+    wine_environment
+    if [ -d "$WINEPREFIX" ]; then
+      wineserver -k 2>/dev/null
+    fi
+    stop_xvfb
+    ;;
+  run)
+    [ $# -gt 0 ] || setup_error "nothing to run"
+    xvfb_running && [ -f "$dir/display" ] ||
+      setup_error "the private X display is not running (the win32 set-up test starts it)"
+    DISPLAY=$(cat "$dir/display")
+    export DISPLAY
+    wine_environment
+    # Wine starts helper processes (the desktop, services) that outlive the
+    # program and would hold on to our caller's output pipe; they get a file.
+    output=$(mktemp "$dir/output.XXXXXX")
+    "$@" >"$output" 2>&1 </dev/null
+    status=$?
+    cat "$output"
+    rm -f "$output"
+    exit $status
+    ;;
+  *)
+    echo "usage: $0 start|stop|run DIR [command...]" >&2
+    exit 2
+    ;;
+esac
