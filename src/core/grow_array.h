@@ -164,6 +164,15 @@ public:
         --count;
     }
 
+    // Appends x unless an equal element is present; returns the new index, or
+    // -1 when x was already there. Lists of point addresses stay free of
+    // duplicates this way.
+    int appendUnique(const T& x) {
+        for (int i = 0; i < count; ++i)
+            if (data[i] == x) return -1;
+        return append(x);
+    }
+
     // Appends copies of other's elements (other may be this array) and returns
     // the old count.
     int appendAll(const GrowArray& other) {

@@ -58,6 +58,12 @@ float randomUnit(int seed) {
     return result;
 }
 
+float RandomUnitChain::next() {
+    float result = firstDeviate(seed_);
+    seed_ = static_cast<int>(static_cast<double>(result) * 1000000.0);
+    return result;
+}
+
 void resetRandomUnit() {
     chain = RandomChain();
 }

@@ -10,3 +10,16 @@ float randomUnit(int seed);
 
 // Forgets the calling thread's chain, as if randomUnit had never been called on it.
 void resetRandomUnit();
+
+// A chain of randomUnit numbers held by its user rather than by the thread: the first number
+// comes from the given seed, each later one from the previous number as randomUnit(0) would.
+// Two chains with the same seed give the same numbers whatever else draws numbers meanwhile,
+// and drawing from a chain leaves the thread's chain alone.
+class RandomUnitChain {
+public:
+    explicit RandomUnitChain(int seed = 0) : seed_(seed) {}
+    float next();
+
+private:
+    int seed_;
+};

@@ -122,7 +122,7 @@ int ObjectX::writeCommands(CommandIO& io) {
 }
 
 const KeywordTable& ObjectX::keywords() {
-    static const KeywordTable table(DAGNode::keywords(),
+    static const KeywordTable table(Object::keywords(),
                                     {
                                         {"face", keywordHandler<ObjectX, &ObjectX::faceCommand>},
                                         {"style", keywordHandler<ObjectX, &ObjectX::styleCommand>},

@@ -170,6 +170,44 @@ public:
     int flattenBySteps(bool useMirror, int steps, double cornerAngle, bool shareNormals, int part,
                        Geo2Interface& g) const;
 
+    // Point editing (shape_editing.cpp). Each operation that changes a
+    // parametric shape's points makes the shape CUSTOM first, and every one
+    // that adds or removes points or runs updates closure. Point addresses
+    // handed out before such an edit are stale after it: lists of them are
+    // rebuilt (collectDragPoints, selectAllPoints) from the points' selected
+    // flags, which stay with the points.
+
+    // Collects the points that a drag moves: every selected point (every
+    // point of a selected parametric shape), in Bezier runs only the runs'
+    // first anchors and the shape's very last point, each with the point
+    // joined to it; the moving list also gets a CUSTOM shape's handles of
+    // those points. True when any point qualified.
+    bool collectDragPoints(GrowArray<CurvePoint*>& anchors, GrowArray<CurvePoint*>& moving);
+    // The pen tool's click at position: starts, extends or closes the
+    // outline (bezier: with cubic runs whose new handles sit on the clicked
+    // points). Always true.
+    bool addPoint(const Vector2D& position, bool closeSharp, bool bezier);
+    // Splits the first run that passes within (high - low) / 2 of position;
+    // point receives the new point (the right piece's first point when
+    // returnRightStart, else the left piece's last). False when no run is
+    // near.
+    bool insertPointNear(const Vector2D& position, double low, double high, bool exact,
+                         bool returnRightStart, CurvePoint** point, bool brokenHandles);
+    // Replaces Linear run i by one cubic run per segment (a one-point run by
+    // [p, p as handle]), handles on their anchors. Returns the new anchor at
+    // exactly point's position when point is given, else null; null for a
+    // run that is not Linear or an index out of range.
+    CurvePoint* runToBezier(int i, const CurvePoint* point);
+    // Deletes the points at position (within 1e-6) or, without a position,
+    // the selected points (with invert, the unselected ones); Bezier runs
+    // lose anchors only, with their handles. With reconnect the gaps left are
+    // bridged. True when anything was deleted.
+    bool deletePoints(const Vector2D* position, bool reconnect, bool invert);
+    // Joins the open end of this shape to the start of other (other may be
+    // this shape, which closes it). appended tells whether other's runs were
+    // appended. False when either shape is closed or has no runs.
+    bool joinWith(CompositeCurve2& other, const Vector2D& grab, bool sharp, bool* appended);
+
     int closed = 0;
     int shapeType = kShapeCustom;
     double shapeX = 0.0, shapeY = 0.0;

@@ -17,6 +17,15 @@
 
 class Geo2Interface;
 
+// Where a point of a profile sits: shape, run and point index. Unlike an
+// address, it can be checked against the profile (InputProfile2::pointAt).
+struct CurvePointRef {
+    int shape = -1;
+    int run = -1;
+    int index = -1;
+    bool found() const { return shape >= 0; }
+};
+
 class InputProfile2 : public CommandEnabler {
 public:
     // The largest OBJ file that the "infileObj" keyword reads.
@@ -86,6 +95,56 @@ public:
                 Geo2Interface& g);
     int flattenBySteps(bool applyModifications, bool applyMirror, int steps, double cornerAngle,
                        bool shareNormals, Geo2Interface& g);
+
+    // Point editing (shape_editing.cpp). Operations that take point
+    // addresses look them up in the profile first and answer false or null
+    // for an address that is not one of its points (a stale one, say);
+    // addresses they hand out stay valid until the next edit that adds or
+    // removes points or runs.
+
+    // Where the point is in the profile; not found for any other address.
+    CurvePointRef locate(const CurvePoint* point) const;
+    // The point at ref, or null when ref lies outside the profile.
+    CurvePoint* pointAt(const CurvePointRef& ref);
+
+    // The first point (over the shapes, or only the selected ones, then runs
+    // and points in order) within tolerance of position in x and in y, an
+    // anchor when anchorsOnly; failing that, with nearestFallback, the
+    // nearest such point other than exclude. shapeIndex receives its shape,
+    // -1 when none.
+    CurvePoint* findPoint(const Vector2D& position, double tolerance, bool selectedOnly,
+                          bool anchorsOnly, bool nearestFallback, const CurvePoint* exclude,
+                          int* shapeIndex);
+    CurvePoint* findInHandle(const CurvePoint* a, const CurvePoint* b);
+    CurvePoint* findOutHandle(const CurvePoint* a, const CurvePoint* b);
+    CurvePoint* joinedPoint(const CurvePoint* point);
+    CurvePoint* previousAnchor(const Vector2D& position);
+    CurvePoint* nextAnchor(const Vector2D& position);
+    CompositeCurve2* firstSelectedShape();
+    // Whether shape i is selected, and in isParametric whether it is
+    // parametric; false and false for an index out of range.
+    bool shapeSelection(int i, bool* isParametric) const;
+    // Sets the point-modification switches of the profile and of every
+    // CUSTOM shape that has an anchor with a corner treatment; the derived
+    // corner runs are dropped. Returns the profile's switch.
+    bool detectPointModifications();
+    // Selects the end anchor of every open shape, the shape, and the point
+    // joined to that anchor.
+    void selectOpenEnds();
+    // Gives the anchor handles (HANDLE_BROKEN when broken, else HANDLE_FIXED),
+    // converting a Linear run to cubic runs first. Returns the anchor's new
+    // address, or null when point is not an anchor of the profile.
+    CurvePoint* giveAnchorHandles(const CurvePoint* point, bool broken, bool keepPositions);
+    // Joins two open ends (a shape's first or last point): from the end of
+    // a's shape to the start of b's shape, with a connecting run when they
+    // lie more than 1 apart; b's shape merges into a's. False when a or b is
+    // not an open end.
+    bool joinOpenEnds(const CurvePoint* a, const CurvePoint* b);
+    // Replaces the section of the last selected shape from anchor a to
+    // anchor b (found by position) by the replacement's runs. Returns the
+    // edited shape, or null.
+    CompositeCurve2* replaceSection(const CompositeCurve2& replacement, const CurvePoint* a,
+                                    const CurvePoint* b);
 
     double rotAngle = 0.0;
     Vector2D originalOffset;

@@ -72,3 +72,20 @@ bool nearlyEqual2D(const Vector2D& a, const Vector2D& b) {
 Vector2D intersectRanges(const Vector2D& r1, const Vector2D& r2) {
     return {std::max(r1.x, r2.x), std::min(r1.y, r2.y)};
 }
+
+bool segmentIntersection(const Vector2D& p1, const Vector2D& p2, const Vector2D& q1,
+                         const Vector2D& q2, Vector2D& out) {
+    double g = (q2.y - q1.y) * (p2.x - p1.x) - (q2.x - q1.x) * (p2.y - p1.y);
+    double na = (q2.x - q1.x) * (p1.y - q1.y) - (q2.y - q1.y) * (p1.x - q1.x);
+    if (g == 0.0) {
+        if (na != 0.0) return false;  // parallel on two lines
+        out = q2.x >= q1.x ? q1 : q2;
+        return true;
+    }
+    double nb = (p2.x - p1.x) * (p1.y - q1.y) - (p2.y - p1.y) * (p1.x - q1.x);
+    double ua = na / g;
+    double ub = nb / g;
+    if (ua < 0.0 || ua > 1.0 || ub < 0.0 || ub > 1.0) return false;
+    out = Vector2D(p1.x + ua * (p2.x - p1.x), p1.y + ua * (p2.y - p1.y));
+    return true;
+}

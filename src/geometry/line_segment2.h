@@ -21,7 +21,9 @@ public:
     bool isOnFrontSide(const Vector2D& p) const { return signedDistance(p) >= 0.0; }
     // 0 for a zero direction.
     double parameterOf(const Vector2D& p) const;
-    Vector2D pointAt(double t) const { return {origin.x + t * direction.x, origin.y + t * direction.y}; }
+    Vector2D pointAt(double t) const {
+        return {origin.x + t * direction.x, origin.y + t * direction.y};
+    }
     double squaredLength() const { return direction.x * direction.x + direction.y * direction.y; }
     double length() const;
     // The parallel line moved by distance along the normal.
@@ -48,3 +50,10 @@ bool nearlyEqual2D(const Vector2D& a, const Vector2D& b);
 // The intersection (max of minima, min of maxima) of two ranges held as
 // (min, max); empty when its minimum exceeds its maximum.
 Vector2D intersectRanges(const Vector2D& r1, const Vector2D& r2);
+
+// The crossing of the segments p1-p2 and q1-q2. Parallel segments answer
+// false unless they lie on one line; then out is q1 when q2.x >= q1.x, else
+// q2, and the answer is true. Otherwise true, with out the crossing point on
+// p1-p2, when the crossing lies on both segments (ends included).
+bool segmentIntersection(const Vector2D& p1, const Vector2D& p2, const Vector2D& q1,
+                         const Vector2D& q2, Vector2D& out);

@@ -119,7 +119,67 @@ public:
     // never depend on the machine's speed.
     static constexpr long kConvexPieceWorkBudget = 20000000;
 
+    // Clipping and overlap resolution (poly_shape2_clip.cpp).
+
+    // Nudges every vertex that lies within tolerance of another edge (and
+    // projects inside it) by a small pseudo-random step, pass after pass until
+    // no vertex is that close, for at most kMaxSeparationPasses passes. The
+    // steps come from a chain seeded afresh on every call, so a set always
+    // gives the same result, in any run and any process.
+    void separateNearVertices(double tolerance);
+    // Splits every two crossing edges at one new vertex that both then share.
+    void insertIntersections();
+    // values receives, for every entry, the winding number of the region just
+    // to the right of its edge; -999 for entries without an edge of length.
+    void edgeWinding(GrowArray<int>& values);
+    // Turns oriented loops (outer counter-clockwise, holes clockwise) into the
+    // boundary of their union, holes kept: an edge survives only when the
+    // region on its right has winding number 0. Renumbers entries and vertices.
+    void resolveOverlaps();
+    // Cuts every loop along the infinite line and closes each piece on its own
+    // side. 0; -1 when the cut sites do not pair up, the set then left as it
+    // was before the call.
+    int cutAlongLine(const LineSegment2& line);
+    // Adds a vertex wherever an edge crosses the line (not at its ends). 0.
+    int splitAtLine(const LineSegment2& line);
+    // Cuts (or, with splitOnly, splits) along the vertical grid lines
+    // originX + i * tileWidth and then the horizontal lines originY + j *
+    // tileHeight that cross the bounds; a size that is not above 0 makes no
+    // lines in its direction, and a size so small that it would make more than
+    // kMaxGridLines lines is widened to make that many. 0; -1 when a cut failed.
+    int cutIntoGrid(double tileWidth, double tileHeight, double originX, double originY,
+                    bool splitOnly);
+    // Keeps of every closed loop the part inside the sector from startAngle to
+    // endAngle (degrees from +y towards +x) about the centre of the bounds of
+    // all vertices, closed through that centre. 0.
+    int sectorClip(double startAngle, double endAngle);
+    // Replaces every sharp convex tip drawn as a doubled vertex (sides at most
+    // spikeAngle degrees apart) by a short flat end: the two points distance
+    // back along the incoming side and the two distance along the outgoing
+    // side, after dropping the points crowded within 0.25 of the tip. 0.
+    int pullBackSpikes(double spikeAngle, double distance);
+
+    // The working record of one sector clip.
+    struct SectorClip {
+        Vector2D centre;
+        double start = 0.0;  // both wrapped into [0, 360)
+        double end = 0.0;
+        double span = 0.0;  // end - start as given
+    };
+    // Inserts one vertex where the ray from the clip centre at the angle
+    // crosses the loop through firstEntry: on the first edge, in loop order,
+    // that it crosses strictly inside. The new entry is flagged.
+    void insertRayCrossing(double angle, int firstEntry, const SectorClip& clip,
+                           GrowArray<unsigned char>& flags);
+
+    static constexpr int kMaxSeparationPasses = 64;
+    static constexpr int kMaxGridLines = 1024;
+
 private:
+    // Appends the vertex at parameter t of the edge from vertex a to vertex b
+    // (its position given), with the interpolated attribute when attributes
+    // are kept. Returns its index.
+    int appendVertexOnEdge(int a, int b, double t, const Vector2D& position);
     // Entry at a valid index, for walks.
     bool isLive(int entry) const {
         return entry >= 0 && entry < prec.count && prec.data[entry].vertexID >= 0;

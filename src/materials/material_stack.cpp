@@ -174,9 +174,9 @@ int MaterialStackItem::writeCommands(CommandIO& io) {
     if (applyObjectMatrix != identityMatrix()) {
         const Matrix4x4& a = applyObjectMatrix;
         io.writeFormatted(
-            "applyObjectMatrix\n\t%g %g %g %g\n\t%g %g %g %g\n\t%g %g %g %g\n\t%g %g %g %g\n",
-            a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12],
-            a[13], a[14], a[15]);
+            "applyObjectMatrix\n\t%g %g %g %g\n\t%g %g %g %g\n\t%g %g %g %g\n\t%g %g %g %g\n", a[0],
+            a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13], a[14],
+            a[15]);
     }
     io.writeFormatted("mappingStyle \"%s\"\n", mappingStyleName(mappingStyle));
     io.writeFormatted("blendingAmount %g\n", blendingAmount);
@@ -189,8 +189,8 @@ int MaterialStackItem::writeCommands(CommandIO& io) {
         const Vector3D& t = transform.translate();
         const Vector3D& r = transform.rotate();
         const Vector3D& s = transform.scale();
-        result = io.writeFormatted("transform\n\t%g %g %g\n\t%g %g %g\n\t%g %g %g\n\t%g %g %g\n", o.x,
-                                   o.y, o.z, t.x, t.y, t.z, r.x, r.y, r.z, s.x, s.y, s.z);
+        result = io.writeFormatted("transform\n\t%g %g %g\n\t%g %g %g\n\t%g %g %g\n\t%g %g %g\n",
+                                   o.x, o.y, o.z, t.x, t.y, t.z, r.x, r.y, r.z, s.x, s.y, s.z);
     }
     return result;
 }
@@ -209,8 +209,7 @@ bool MaterialStackItem::equals(const MaterialStackItem& other) const {
            applyObjectMatrix == other.applyObjectMatrix && mappingStyle == other.mappingStyle &&
            blendingStyle == other.blendingStyle && blendingAmount == other.blendingAmount &&
            hasTransform == other.hasTransform && transform.equals(other.transform) &&
-           tilingStyle == other.tilingStyle && tilingX == other.tilingX &&
-           tilingY == other.tilingY;
+           tilingStyle == other.tilingStyle && tilingX == other.tilingX && tilingY == other.tilingY;
 }
 
 void MaterialStackItem::setTransform(const Transform& t) {

@@ -54,12 +54,12 @@ int mappingStyleFromName(const char* text);
 
 // Bits of MaterialStack::collectMappingFlags.
 enum MappingFlag : int {
-    kMapByTexCoords = 1,     // UV
-    kMapSpherical = 2,       // Spherical
-    kMapPlanar = 4,          // the planar styles 3 to 8
-    kMapCylindrical = 8,     // the cylindrical styles 9 to 11
-    kMapCubic = 16,          // Cubic, which also reads the normal
-    kMapProjection = 32,     // the lens-like projection
+    kMapByTexCoords = 1,  // UV
+    kMapSpherical = 2,    // Spherical
+    kMapPlanar = 4,       // the planar styles 3 to 8
+    kMapCylindrical = 8,  // the cylindrical styles 9 to 11
+    kMapCubic = 16,       // Cubic, which also reads the normal
+    kMapProjection = 32,  // the lens-like projection
 };
 
 // The width and height that a projected mapping style takes from an

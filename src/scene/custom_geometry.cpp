@@ -19,19 +19,28 @@ void* linkValue(PortLink& link) {
     return source->evaluate();
 }
 
-// (q0 - q2, q1 - q2, q2).
-void storeCorners(Vector3F out[3], const Vector3F& q0, const Vector3F& q1, const Vector3F& q2) {
-    out[0] = q0 - q2;
-    out[1] = q1 - q2;
-    out[2] = q2;
+// The plane of three corner values: (q0 - q2, q1 - q2, q2).
+void storePlane(AttributePlane3F& out, const Vector3F& q0, const Vector3F& q1, const Vector3F& q2) {
+    out.a = q0 - q2;
+    out.b = q1 - q2;
+    out.c = q2;
 }
 
-Vector3F faceNormal(const Vector3F corners[3]) {
-    // corners hold (p0 - p2, p1 - p2, p2).
-    Vector3F n = cross3F(corners[0], corners[1]);
+// The unit normal of the triangle whose position plane is given.
+Vector3F faceNormal(const AttributePlane3F& positions) {
     Vector3F out;
-    normalize3F(out, n);
+    normalize3F(out, cross3F(positions.a, positions.b));
     return out;
+}
+
+void fillPlane(AttributePlane3F& out, const Vector3F& value) {
+    out.a = out.b = out.c = value;
+}
+
+void negatePlane(AttributePlane3F& plane) {
+    plane.a = -1.0f * plane.a;
+    plane.b = -1.0f * plane.b;
+    plane.c = -1.0f * plane.c;
 }
 
 }  // namespace
@@ -128,42 +137,38 @@ int ObjectP::elementMaterialQuery(SurfaceSample& hit, FragmentPlanes& sample) co
         sample.materialStack = &stacks[part];
         stacks[part].collectTextureNeeds(hit);
     }
-    sample.needs = static_cast<int32_t>(hit.needs);
+    sample.flags = static_cast<int32_t>(hit.needs);
     sample.object = this;
     sample.backFacing = hit.backFacing;
 
-    storeCorners(sample.worldPosition, world[c[0]], world[c[1]], world[c[2]]);
+    storePlane(sample.position, world[c[0]], world[c[1]], world[c[2]]);
     const Vector3F q[3] = {mesh.vertices[c[0]].positionF(), mesh.vertices[c[1]].positionF(),
                            mesh.vertices[c[2]].positionF()};
-    storeCorners(sample.objectPosition, q[0], q[1], q[2]);
+    storePlane(sample.secondPosition, q[0], q[1], q[2]);
     const GrowArray<Vector3F>* normals = data->worldNormals;
     bool withNormals = (mesh.flags & PackedObjDB::kHasNormals) && normals != nullptr &&
                        c[0] < normals->count && c[1] < normals->count && c[2] < normals->count;
     if (withNormals) {
-        storeCorners(sample.worldNormal, (*normals)[c[0]], (*normals)[c[1]], (*normals)[c[2]]);
-        storeCorners(sample.objectNormal, mesh.vertices[c[0]].normalF(),
-                     mesh.vertices[c[1]].normalF(), mesh.vertices[c[2]].normalF());
+        storePlane(sample.normal, (*normals)[c[0]], (*normals)[c[1]], (*normals)[c[2]]);
+        storePlane(sample.secondNormal, mesh.vertices[c[0]].normalF(),
+                   mesh.vertices[c[1]].normalF(), mesh.vertices[c[2]].normalF());
     } else {
-        Vector3F worldFace = faceNormal(sample.worldPosition);
-        Vector3F objectFace = faceNormal(sample.objectPosition);
-        for (int i = 0; i < 3; ++i) {
-            sample.worldNormal[i] = worldFace;
-            sample.objectNormal[i] = objectFace;
-        }
+        // Without normals the face normal stands in all three slots.
+        fillPlane(sample.normal, faceNormal(sample.position));
+        fillPlane(sample.secondNormal, faceNormal(sample.secondPosition));
     }
     if (hit.backFacing) {
-        for (int i = 0; i < 3; ++i) {
-            sample.worldNormal[i] = -1.0f * sample.worldNormal[i];
-            sample.objectNormal[i] = -1.0f * sample.objectNormal[i];
-        }
+        negatePlane(sample.normal);
+        negatePlane(sample.secondNormal);
     }
     const bool texCoords = (mesh.flags & PackedObjDB::kHasTexCoords) != 0;
     if ((hit.needs & kNeedTexCoords) && texCoords) {
         Vector3F t[3];
-        for (int i = 0; i < 3; ++i) t[i] = Vector3F(mesh.vertices[c[i]].u, mesh.vertices[c[i]].v, 0);
-        storeCorners(sample.texCoord, t[0], t[1], t[2]);
+        for (int i = 0; i < 3; ++i)
+            t[i] = Vector3F(mesh.vertices[c[i]].u, mesh.vertices[c[i]].v, 0);
+        storePlane(sample.texCoord, t[0], t[1], t[2]);
     } else {
-        for (Vector3F& t : sample.texCoord) t = Vector3F();
+        fillPlane(sample.texCoord, Vector3F());
     }
     const GrowArray<Vector3F>* gu = data->gradientsU;
     const GrowArray<Vector3F>* gv = data->gradientsV;
@@ -172,22 +177,24 @@ int ObjectP::elementMaterialQuery(SurfaceSample& hit, FragmentPlanes& sample) co
                          c[2] < gu->count && c[0] < gv->count && c[1] < gv->count &&
                          c[2] < gv->count;
     if (withGradients) {
-        storeCorners(sample.gradientU, (*gu)[c[0]], (*gu)[c[1]], (*gu)[c[2]]);
-        storeCorners(sample.gradientV, (*gv)[c[0]], (*gv)[c[1]], (*gv)[c[2]]);
+        storePlane(sample.firstVector, (*gu)[c[0]], (*gu)[c[1]], (*gu)[c[2]]);
+        storePlane(sample.secondVector, (*gv)[c[0]], (*gv)[c[1]], (*gv)[c[2]]);
     } else {
-        for (int i = 0; i < 3; ++i) sample.gradientU[i] = sample.gradientV[i] = Vector3F();
+        fillPlane(sample.firstVector, Vector3F());
+        fillPlane(sample.secondVector, Vector3F());
     }
     if (mesh.doubles.count == 0 || c[0] >= mesh.doubles.count || c[1] >= mesh.doubles.count ||
         c[2] >= mesh.doubles.count) {
-        // No vertex values: the marker -1 and zero differences.
-        sample.vertexValue[0] = -1.0;
-        sample.vertexValue[1] = 0.0;
-        sample.vertexValue[2] = 0.0;
+        // No vertex values: the "no depth" marker, and no stale values
+        // from an earlier sample in the other two.
+        sample.depth.a = kNoDepthPlane;
+        sample.depth.b = 0.0;
+        sample.depth.c = 0.0;
     } else {
         double s0 = mesh.doubles[c[0]], s1 = mesh.doubles[c[1]], s2 = mesh.doubles[c[2]];
-        sample.vertexValue[0] = s0 - s2;
-        sample.vertexValue[1] = s1 - s2;
-        sample.vertexValue[2] = s2;
+        sample.depth.a = s0 - s2;
+        sample.depth.b = s1 - s2;
+        sample.depth.c = s2;
     }
     return 0;
 }

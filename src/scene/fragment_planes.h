@@ -1,33 +1,63 @@
-// The sample record of one renderer hit on one triangle.
+// The per-triangle sample record that an object fills for a renderer hit and
+// the software renderer reads for every fragment of that triangle.
 //
-// An object fills it from its element-interpolation data; the renderer then
-// interpolates position, normal, texture coordinates and gradients at any
-// barycentric point of the triangle. Every per-corner quantity is stored as
-// the differences of the first and the second corner's value from the third
-// corner's value, followed by the third corner's value.
+// Every attribute is held as a plane over the triangle, value = a x + b y + c:
+// the object stores the differences of the first and second corner's value
+// from the third corner's value in a and b and the third corner's value in c.
+// The fragment evaluation reads the attribute planes and the flag word; the
+// renderer's shading reads the rest of the record, the material stack and
+// the object that the object's sample setup (Object::elementMaterialQuery)
+// fills in. The depth plane holds the mesh's vertex values, and the flag word
+// the sample's needs (SampleNeeds).
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 #include "core/vector.h"
 
 class MaterialStack;
 class Object;
 
+// Three float components, each a plane a x + b y + c.
+struct AttributePlane3F {
+    Vector3F a;
+    Vector3F b;
+    Vector3F c;
+};
+
+// One double-precision plane a x + b y + c.
+struct AttributePlane1D {
+    double a = 0.0;
+    double b = 0.0;
+    double c = 0.0;
+};
+
+// Bits of FragmentPlanes::flags: what the fragment's shading needs.
+enum FragmentFlag : std::int32_t {
+    kFragmentFootprint = 1,    // texture-coordinate footprint over the pixel
+    kFragmentVectors = 2,      // the two vector planes are filled
+    kFragmentCorners = 4,      // values at the pixel's corners (and the second space)
+    kFragmentSecondSpace = 8,  // second position and normal
+};
+
+// The depth plane's a takes this value when the fragment has no depth.
+constexpr double kNoDepthPlane = -1.0;
+
 struct FragmentPlanes {
-    Vector3F worldPosition[3];
-    Vector3F worldNormal[3];
-    Vector3F objectPosition[3];
-    Vector3F objectNormal[3];
+    AttributePlane3F position;        // world position
+    AttributePlane3F normal;          // world normal
+    AttributePlane3F secondPosition;  // object position
+    AttributePlane3F secondNormal;    // object normal
     bool backFacing = false;
-    // Each corner's (u, v, 0).
-    Vector3F texCoord[3];
-    Vector3F gradientU[3];
-    Vector3F gradientV[3];
-    // From the mesh's array of doubles; (-1, 0, 0) when it is empty.
-    double vertexValue[3] = {0, 0, 0};
-    int32_t needs = 0;
-    // The stack that shades the sample, or null.
+    AttributePlane3F texCoord;      // (u, v, 0)
+    AttributePlane3F firstVector;   // first texture gradient
+    AttributePlane3F secondVector;  // second texture gradient
+    AttributePlane1D depth;         // a == kNoDepthPlane: no depth
+    std::int32_t flags = 0;         // FragmentFlag bits
+    // The stack that shades the sample (null for none) and its object.
     const MaterialStack* materialStack = nullptr;
     const Object* object = nullptr;
 };
+
+std::ostream& operator<<(std::ostream& out, const AttributePlane3F& plane);

@@ -21,7 +21,7 @@ constexpr const char* kDefaultMaterialName = "defaultMtl";
 
 Object* asObject(DAGNode* node) {
     return node != nullptr && node->storedType() == MemberType::Object ? static_cast<Object*>(node)
-                                                                        : nullptr;
+                                                                       : nullptr;
 }
 
 const DetailLevel kBuildOrder[kDetailLevelCount] = {DetailLevel::Preview2D, DetailLevel::Preview,
@@ -85,11 +85,16 @@ Object::Object(Scene* scene, const Object& other, int mode)
 
 Object::~Object() {
     // Reverse order of construction.
-    for (int k = kDetailLevelCount - 1; k >= 0; --k) gradientsPorts_[levelIndex(kBuildOrder[k])].reset();
-    for (int k = kDetailLevelCount - 1; k >= 0; --k) normalPorts_[levelIndex(kBuildOrder[k])].reset();
-    for (int k = kDetailLevelCount - 1; k >= 0; --k) vertexPorts_[levelIndex(kBuildOrder[k])].reset();
-    for (int k = kDetailLevelCount - 1; k >= 0; --k) displayPorts_[levelIndex(kBuildOrder[k])].reset();
-    for (int k = kDetailLevelCount - 1; k >= 0; --k) boundsPorts_[levelIndex(kBuildOrder[k])].reset();
+    for (int k = kDetailLevelCount - 1; k >= 0; --k)
+        gradientsPorts_[levelIndex(kBuildOrder[k])].reset();
+    for (int k = kDetailLevelCount - 1; k >= 0; --k)
+        normalPorts_[levelIndex(kBuildOrder[k])].reset();
+    for (int k = kDetailLevelCount - 1; k >= 0; --k)
+        vertexPorts_[levelIndex(kBuildOrder[k])].reset();
+    for (int k = kDetailLevelCount - 1; k >= 0; --k)
+        displayPorts_[levelIndex(kBuildOrder[k])].reset();
+    for (int k = kDetailLevelCount - 1; k >= 0; --k)
+        boundsPorts_[levelIndex(kBuildOrder[k])].reset();
 }
 
 void Object::buildPorts() {
@@ -171,13 +176,24 @@ int Object::optionCommand(CommandIO& io, CommandEnabler& target) {
 }
 
 const KeywordTable& Object::keywords() {
-    static const KeywordTable table(DAGNode::keywords(),
-                                    {
-                                        {"has_fragments", optionCommand<kObjectHasFragments>},
-                                        {"is_fragment", optionCommand<kObjectIsFragment>},
-                                        {"animate_fragments", optionCommand<kObjectAnimateFragments>},
-                                    });
+    static const KeywordTable table(
+        DAGNode::keywords(),
+        {
+            {"has_fragments", optionCommand<kObjectHasFragments>},
+            {"is_fragment", optionCommand<kObjectIsFragment>},
+            {"animate_fragments", optionCommand<kObjectAnimateFragments>},
+            {"hardShadingAngle", keywordHandler<Object, &Object::hardShadingAngleCommand>},
+        });
     return table;
+}
+
+// Every object writes its angle, so every object reads it back.
+int Object::hardShadingAngleCommand(CommandIO& io) {
+    double angle = 0;
+    if (io.readDouble(&angle) != 0) return kStreamError;
+    setHardShadingAngle(angle, false);
+    pushSettings();
+    return kStreamOk;
 }
 
 const Matrix4x4& Object::worldMatrix() {
@@ -198,7 +214,10 @@ void Object::simulateSpringSystem(double frame, bool useFrame) {
     if (springLattice_ == nullptr) return;
     int f = 0;
     // Frames beyond the int range are clipped.
-    if (useFrame) f = frame >= 2147483647.0 ? 2147483647 : (frame <= -2147483647.0 ? -2147483647 : static_cast<int>(frame));
+    if (useFrame)
+        f = frame >= 2147483647.0
+                ? 2147483647
+                : (frame <= -2147483647.0 ? -2147483647 : static_cast<int>(frame));
     springLattice_->simulateToFrame(f, 0, 1);
 }
 
@@ -374,8 +393,7 @@ bool Object::partUsesMaterialStyle(int part, int style) const {
 
 namespace {
 
-void collectBelow(const DAGNode* node, GrowArray<NameHandle>& out, bool childrenFirst,
-                  int depth) {
+void collectBelow(const DAGNode* node, GrowArray<NameHandle>& out, bool childrenFirst, int depth) {
     if (depth >= kMaxHierarchyDepth) return;
     for (int i = 0; i < node->childCount(false); ++i) {
         DAGNode* child = node->childAt(i);

@@ -39,10 +39,10 @@ enum class ObjectKind : int { Plain = 0, Primitive = 1, Extruded = 2, Cluster = 
 
 // Bits of the option word.
 enum ObjectOption : unsigned {
-    kObjectOptionNew = 0x08u,        // set in every new object
-    kObjectHasFragments = 0x20u,     // "has_fragments": split into fragment children
-    kObjectIsFragment = 0x40u,       // "is_fragment": a fragment child of its parent
-    kObjectAnimateFragments = 0x80u, // "animate_fragments": drawn through its fragments
+    kObjectOptionNew = 0x08u,         // set in every new object
+    kObjectHasFragments = 0x20u,      // "has_fragments": split into fragment children
+    kObjectIsFragment = 0x40u,        // "is_fragment": a fragment child of its parent
+    kObjectAnimateFragments = 0x80u,  // "animate_fragments": drawn through its fragments
 };
 
 // Bits of the change-flag word (other subsystems add their own).
@@ -97,7 +97,8 @@ public:
 
     // The node's lines, then "hardShadingAngle".
     int writeCommands(CommandIO& io) override;
-    // The node's keywords and the three fragment options.
+    // The node's keywords, the three fragment options and
+    // "hardShadingAngle".
     static const KeywordTable& keywords();
     // With a spring lattice the identity (the lattice works in world
     // coordinates); otherwise the node's world matrix.
@@ -331,6 +332,7 @@ private:
 
     template <unsigned Bit>
     static int optionCommand(CommandIO& io, CommandEnabler& target);
+    int hardShadingAngleCommand(CommandIO& io);
 
     ObjectKind kind_ = ObjectKind::Plain;
     std::shared_ptr<const SampledImage> displacementImage_;

@@ -168,16 +168,10 @@ void Object::applyMaterialMapping(PackedObjDB& geometry) {
         const MaterialStackItem* first = m.stack != nullptr ? m.stack->getItem(0) : nullptr;
         if (first == nullptr) continue;
         int flags = m.stack->collectMappingFlags();
-        int feed = 0;
-        for (int bit : {kMapByTexCoords, kMapSpherical, kMapPlanar, kMapCylindrical, kMapCubic,
-                        kMapProjection}) {
-            if (flags & bit) {
-                feed = bit;
-                break;
-            }
-        }
-        if (feed == 0) continue;
-        if (feed == kMapSpherical || feed == kMapCylindrical || feed == kMapCubic) seamPass = true;
+        // Nothing maps a part whose enabled layers have no material.
+        if (flags == 0) continue;
+        // Mappings that wrap around the object leave seams to mend.
+        if (flags & (kMapSpherical | kMapCylindrical | kMapCubic)) seamPass = true;
         const int* index = geometry.elementIndices(e);
         for (int c = 0; c < geometry.elements[e].cornerCount; ++c) {
             int vi = index[c];

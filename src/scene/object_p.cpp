@@ -15,10 +15,9 @@ namespace {
 
 constexpr const char* kDefaultMaterialName = "defaultMtl";
 
-const char* const kPrimitiveNames[] = {"CUSTOM", "SPHERE", "PLANE",    "CUBE",
-                                       "CYLINDER", "CONE", "TORUS",    "PYRAMID3",
-                                       "PYRAMID4", "DISK", "NULL",     "GROUP_NULL",
-                                       "SLAB"};
+const char* const kPrimitiveNames[] = {"CUSTOM", "SPHERE",     "PLANE",    "CUBE",     "CYLINDER",
+                                       "CONE",   "TORUS",      "PYRAMID3", "PYRAMID4", "DISK",
+                                       "NULL",   "GROUP_NULL", "SLAB"};
 constexpr int kPrimitiveNameCount = 13;
 
 const char* const kFileTypeNames[] = {"QVO", "FACT", "C4D", "OBJ", "DXF", "LWO", "3DS", "FBX"};
@@ -411,7 +410,7 @@ void ObjectP::linkPorts() {
     customDyn_->input.connect(self, "CustomGeometry");
     const bool custom = primitiveType_ == kPrimitiveCustom;
     for (DetailLevel level : {DetailLevel::Preview, DetailLevel::Render}) {
-        const char* source = custom ? "CustomGeometryDyn"
+        const char* source = custom                         ? "CustomGeometryDyn"
                              : level == DetailLevel::Render ? "RenderPrimitiveDyn"
                                                             : "PreviewPrimitiveDyn";
         boundsPort(level)->input.connect(self, source);
@@ -422,8 +421,10 @@ void ObjectP::linkPorts() {
         ElementInterpPort* interp = elementInterpPort(level);
         interp->geometryInput.connect(self, source);
         const bool render = level == DetailLevel::Render;
-        interp->worldVerticesInput.connect(self, render ? "RenderWorldVertex" : "PreviewWorldVertex");
-        interp->worldNormalsInput.connect(self, render ? "RenderWorldNormal" : "PreviewWorldNormal");
+        interp->worldVerticesInput.connect(self,
+                                           render ? "RenderWorldVertex" : "PreviewWorldVertex");
+        interp->worldNormalsInput.connect(self,
+                                          render ? "RenderWorldNormal" : "PreviewWorldNormal");
         interp->gradientsInput.connect(self, render ? "RenderGradients" : "PreviewGradients");
     }
 }
@@ -467,7 +468,8 @@ void ObjectP::pushSettings() {
     } else {
         PackedObjDB& mesh = customMesh();
         if (savedTexCoords_.count == 0)
-            for (const PackedVertex& v : mesh.vertices) savedTexCoords_.append(TexCoord2F{v.u, v.v});
+            for (const PackedVertex& v : mesh.vertices)
+                savedTexCoords_.append(TexCoord2F{v.u, v.v});
         CustomGeometrySettings s;
         s.force = savedTexCoords_.count > 0;
         s.hardShadingAngle = hardShadingAngle();
@@ -499,8 +501,8 @@ int ObjectP::rename(const char* name) {
 }
 
 Box3D ObjectP::localBounds(DetailLevel level) {
-    DetailLevel port = effectiveLevel(level) == DetailLevel::Render ? DetailLevel::Render
-                                                                   : DetailLevel::Preview;
+    DetailLevel port =
+        effectiveLevel(level) == DetailLevel::Render ? DetailLevel::Render : DetailLevel::Preview;
     auto* box = static_cast<Box3D*>(boundsPort(port)->evaluate());
     if (box != nullptr) return *box;
     Box3D at;
@@ -509,8 +511,8 @@ Box3D ObjectP::localBounds(DetailLevel level) {
 }
 
 void* ObjectP::gradients(DetailLevel level) {
-    DetailLevel port = effectiveLevel(level) == DetailLevel::Render ? DetailLevel::Render
-                                                                   : DetailLevel::Preview;
+    DetailLevel port =
+        effectiveLevel(level) == DetailLevel::Render ? DetailLevel::Render : DetailLevel::Preview;
     return gradientsPort(port)->evaluate();
 }
 
@@ -720,7 +722,8 @@ int ObjectP::writeCommands(CommandIO& io) {
     write(io.writeFormatted("primVal1 %f\n", primVal_[0]));
     write(io.writeFormatted("primVal2 %f\n", primVal_[1]));
     write(io.writeFormatted("primVal3 %f\n", primVal_[2]));
-    for (int i = 0; i < 6; ++i) write(io.writeFormatted("faceOn%d %d\n", i + 1, faceOn_[i] ? 1 : 0));
+    for (int i = 0; i < 6; ++i)
+        write(io.writeFormatted("faceOn%d %d\n", i + 1, faceOn_[i] ? 1 : 0));
     write(io.writeFormatted("smoothnessPreview %f\n", smoothness(DetailLevel::Preview)));
     write(io.writeFormatted("smoothnessRender %f\n", smoothness(DetailLevel::Render)));
     // A plane's face pattern is part of its shape.
@@ -845,7 +848,8 @@ int ObjectP::materialCommand(CommandIO& io, bool front) {
     std::string clean = sanitizeMemberName(name);
     setMaterial(part, clean.c_str(), front);
     SceneMember* found = scene()->findMaterial(clean.c_str());
-    if (found != nullptr) setMaterialStack(part, materialStackForMaterial(found->nameHandle()), front);
+    if (found != nullptr)
+        setMaterialStack(part, materialStackForMaterial(found->nameHandle()), front);
     return kStreamOk;
 }
 

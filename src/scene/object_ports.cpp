@@ -68,7 +68,8 @@ bool Object::DisplayGeometrySettings::differs(const Settings& other) const {
         (!sameVector(eyeDirection, o.eyeDirection) || viewMatrix != o.viewMatrix))
         return true;
     if ((flags & kDisplayDice) && !sameVector(diceSpacing, o.diceSpacing)) return true;
-    if ((flags & kDisplaySort) && (viewMatrix != o.viewMatrix || !sameVector(sortPoint, o.sortPoint)))
+    if ((flags & kDisplaySort) &&
+        (viewMatrix != o.viewMatrix || !sameVector(sortPoint, o.sortPoint)))
         return true;
     return false;
 }

@@ -49,8 +49,7 @@ double rowV(double t, bool flipV) {
 // Builds a grid of (cols + 1) x (rows + 1) vertices from vertexAt(i, j, t)
 // and one quad per cell in the given corner order.
 template <typename VertexAt>
-void addGrid(PackedObjDB& mesh, int cols, int rows, CellOrder order, int part,
-             VertexAt vertexAt) {
+void addGrid(PackedObjDB& mesh, int cols, int rows, CellOrder order, int part, VertexAt vertexAt) {
     const int base = mesh.vertices.count;
     mesh.vertices.setCapacity(base + (cols + 1) * (rows + 1));
     for (int j = 0; j <= rows; ++j) {
@@ -281,8 +280,7 @@ void buildCone(const ObjectP::PrimitiveSettings& s, int m, PackedObjDB& mesh) {
                 g.normal = Vector3D(-0.01 * slope * std::sin(theta), 0.01,
                                     -0.01 * slope * std::cos(theta));
             else
-                g.normal =
-                    normalized(Vector3D(slope * g.position.x, ringX, slope * g.position.z));
+                g.normal = normalized(Vector3D(slope * g.position.x, ringX, slope * g.position.z));
             return g;
         });
     }
@@ -360,10 +358,10 @@ void buildPyramid3(const ObjectP::PrimitiveSettings& s, int n, PackedObjDB& mesh
 
 void buildPyramid4(const ObjectP::PrimitiveSettings& s, int n, PackedObjDB& mesh) {
     const double x = s.primVal1, h = s.primVal2, d = s.primVal3;
-    const Vector3D normals[5] = {
-        slopeNormal(0, (d / 2) * (d / 2) / h, d), slopeNormal(0, (d / 2) * (d / 2) / h, -d),
-        slopeNormal(x, (x / 2) * (x / 2) / h, 0), slopeNormal(-x, (x / 2) * (x / 2) / h, 0),
-        Vector3D(0, -1, 0)};
+    const Vector3D normals[5] = {slopeNormal(0, (d / 2) * (d / 2) / h, d),
+                                 slopeNormal(0, (d / 2) * (d / 2) / h, -d),
+                                 slopeNormal(x, (x / 2) * (x / 2) / h, 0),
+                                 slopeNormal(-x, (x / 2) * (x / 2) / h, 0), Vector3D(0, -1, 0)};
     const CellOrder orders[5] = {kABCD, kABCD, kDCBA, kABCD, kABCD};
     for (int f = 0; f < 5; ++f) {
         if (!s.faceOn[f]) continue;
@@ -422,8 +420,9 @@ void buildPrimitiveMesh(const ObjectP::PrimitiveSettings& s, PackedObjDB& mesh) 
     mesh.flags = PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals;
     // The settings are clamped when pushed; a value handed in directly is
     // clamped here too, so the vertex arithmetic stays far below 2^31.
-    int n = s.segments < 1 ? 1 : (s.segments > kMaxPrimitiveSegments ? kMaxPrimitiveSegments
-                                                                      : s.segments);
+    int n = s.segments < 1
+                ? 1
+                : (s.segments > kMaxPrimitiveSegments ? kMaxPrimitiveSegments : s.segments);
     int k = n / 2;
     int m = 4 * k;
     switch (s.type) {

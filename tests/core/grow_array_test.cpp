@@ -121,6 +121,16 @@ TEST(GrowArray, RemoveShiftsTheRestDownAndKeepsTheCapacity) {
     }
 }
 
+TEST(GrowArray, AppendUniqueSkipsPresentElements) {
+    int a = 1, b = 2;
+    GrowArray<int*> list;
+    EXPECT_EQ(0, list.appendUnique(&a));
+    EXPECT_EQ(1, list.appendUnique(&b));
+    EXPECT_EQ(-1, list.appendUnique(&a));
+    ASSERT_EQ(2, list.count);
+    EXPECT_EQ(&b, list[1]);
+}
+
 TEST(GrowArray, InsertAndAppendOfOwnElementSurviveReallocation) {
     GrowArray<GrowString> a;
     for (int i = 0; i < 10; ++i) a.append(GrowString(i));

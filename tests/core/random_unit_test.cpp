@@ -38,6 +38,23 @@ TEST(RandomUnit, ZeroContinuesTheChainOfTheLastCall) {
     EXPECT_EQ(afterFive, randomUnit(0));
 }
 
+TEST(RandomUnitChain, RepeatsTheThreadChainWithoutTouchingIt) {
+    resetRandomUnit();
+    randomUnit(5);
+    float threadNext = randomUnit(0);
+    resetRandomUnit();
+    randomUnit(5);
+
+    RandomUnitChain chain;  // seed 0: the numbers of a fresh thread's chain
+    const float freshChain[] = {0.533923864f, 0.317361206f, 0.411495060f, 0.466014326f};
+    for (float expected : freshChain) EXPECT_FLOAT_EQ(expected, chain.next());
+    EXPECT_EQ(threadNext, randomUnit(0));  // the thread's chain went on undisturbed
+
+    RandomUnitChain five(5);
+    EXPECT_FLOAT_EQ(0.712406337f, five.next());
+    EXPECT_EQ(threadNext, five.next());
+}
+
 TEST(RandomUnit, StaysBelowOne) {
     // This seed's first deviate, 999999976e-9, is within half a float step of 1.
     EXPECT_LT(randomUnit(14910813), 1.0f);

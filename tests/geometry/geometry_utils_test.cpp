@@ -178,4 +178,30 @@ TEST(ChainedHash, InsertLookupRemoveClear) {
     EXPECT_EQ(1, hashClear(buckets));
 }
 
+TEST(SegmentIntersection, CrossingsParallelsAndCollinearSegments) {
+    struct Case {
+        const char* name;
+        Vector2D p1, p2, q1, q2;
+        bool crosses;
+        Vector2D point;
+    };
+    const Case cases[] = {
+        {"crossing", {0, 0}, {4, 4}, {0, 4}, {4, 0}, true, {2, 2}},
+        {"touching at an end", {0, 0}, {2, 0}, {2, -1}, {2, 1}, true, {2, 0}},
+        {"beyond the first segment", {0, 0}, {1, 1}, {0, 4}, {4, 0}, false, {}},
+        {"beyond the second segment", {0, 0}, {4, 4}, {0, 4}, {1, 3}, false, {}},
+        {"parallel", {0, 0}, {1, 0}, {0, 1}, {1, 1}, false, {}},
+        {"collinear, second running +x", {0, 0}, {1, 0}, {5, 0}, {7, 0}, true, {5, 0}},
+        {"collinear, second running -x", {0, 0}, {1, 0}, {7, 0}, {5, 0}, true, {5, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vector2D out(-9, -9);
+        EXPECT_EQ(c.crosses, segmentIntersection(c.p1, c.p2, c.q1, c.q2, out));
+        if (!c.crosses) continue;
+        EXPECT_NEAR(c.point.x, out.x, 1e-12);
+        EXPECT_NEAR(c.point.y, out.y, 1e-12);
+    }
+}
+
 }  // namespace
