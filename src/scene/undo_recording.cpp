@@ -175,8 +175,7 @@ void restoreStep(SceneX& scene, UndoEntry& step, const std::vector<NameHandle>& 
                 auto* object = member->memberType() == MemberType::Object
                                    ? static_cast<Object*>(member)
                                    : nullptr;
-                if (object != nullptr && object->kind() == ObjectKind::Primitive &&
-                    (object->parent() == nullptr || object->parent()->isRoot()))
+                if (object != nullptr && isTopLevelPrimitive(object))
                     track = scene.findTrack((second + "_AnimTrack").c_str());
                 // The track renames its node with it.
                 (track != nullptr ? track : member)->rename(first.c_str());
