@@ -9,6 +9,7 @@
 #include "extrusion/object_x_style.h"
 #include "extrusion/profile.h"
 #include "geometry/packed_obj_db.h"
+#include "geometry/shape2_db.h"
 #include "render/camera.h"
 #include "render/image_buffer.h"
 #include "render/light.h"
@@ -53,6 +54,12 @@ TEST_F(DefaultSceneTest, TheBuiltinSceneReadsFromTheCompiledText) {
         EXPECT_NEAR(0.0, first.points()[0].y, 1e-9);
         EXPECT_NEAR(0.0, last.points()[last.pointCount() - 1].x, 1e-9);
         EXPECT_NEAR(100.0, last.points()[last.pointCount() - 1].y, 1e-9);
+        // It flattens into one loop of points.
+        InputProfile2 copy(outline);
+        Shape2DB flat;
+        EXPECT_EQ(0, copy.flatten(true, false, 0.5, 30.0, flat));
+        EXPECT_EQ(1, flat.loopCount());
+        EXPECT_GT(flat.positionCount(), 1);
     }
     auto* sphere = static_cast<ObjectP*>(findBuiltinObject("sphere"));
     ASSERT_NE(nullptr, sphere);
