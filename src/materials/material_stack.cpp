@@ -655,3 +655,17 @@ void MaterialStack::copyFrom(Scene* scene, const MaterialStack& source, int mode
 SceneMember* MaterialStack::owner() const {
     return static_cast<SceneMember*>(ownerHandle.member());
 }
+
+int beginIndexedMaterialStack(CommandIO& io, GrowArray<MaterialStack>& list) {
+    int index = 0;
+    if (io.readSwitch(&index) != 0) return kStreamError;
+    if (index < 0 || index >= kMaxStoredMaterialStacks) {
+        setCommandMessage("Scene error: material stack index %d out of range.", index);
+        return kStreamError;
+    }
+    while (list.count <= index) list.append(MaterialStack());
+    MaterialStack& stack = list[index];
+    stack.clear();
+    io.pushObject(&stack);
+    return kStreamOk;
+}

@@ -204,3 +204,12 @@ public:
 private:
     int beginCommand(CommandIO& io);
 };
+
+// The most material stacks a stored object block may address.
+constexpr int kMaxStoredMaterialStacks = 256;
+
+// Reads the index of a "begin MaterialStack <index>" line and pushes the
+// stack of that index in list, made empty (the list grows to hold it). The
+// index comes from the file: one outside 0..kMaxStoredMaterialStacks-1 is
+// refused with a message, since it would only grow the list without bound.
+int beginIndexedMaterialStack(CommandIO& io, GrowArray<MaterialStack>& list);

@@ -435,19 +435,7 @@ int ObjectC::beginCommand(CommandIO& io) {
     char name[64];
     if (io.readToken(name, sizeof name) != 0) return kStreamError;
     if (std::strcmp(name, "MaterialStack") != 0) return kStreamError;
-    int index = 0;
-    if (io.readSwitch(&index) != 0) return kStreamError;
-    // The index comes from the file: a stack beyond the parts an object
-    // can have would only grow the list without bound.
-    if (index < 0 || index >= kMaxStoredMaterialStacks) {
-        setCommandMessage("Scene error: material stack index %d out of range.", index);
-        return kStreamError;
-    }
-    while (assignedFront_.count <= index) assignedFront_.append(MaterialStack());
-    MaterialStack& stack = assignedFront_[index];
-    stack.clear();
-    io.pushObject(&stack);
-    return kStreamOk;
+    return beginIndexedMaterialStack(io, assignedFront_);
 }
 
 int ObjectC::endCommand(CommandIO& io) {

@@ -797,21 +797,8 @@ int ObjectP::beginCommand(CommandIO& io) {
         io.pushObject(geometryReader_.get());
         return kStreamOk;
     }
-    if (std::strcmp(name, "MaterialStack") == 0) {
-        int index = 0;
-        if (io.readSwitch(&index) != 0) return kStreamError;
-        // The index comes from the file: a stack beyond the parts an object
-        // can have would only grow the list without bound.
-        if (index < 0 || index >= kMaxStoredMaterialStacks) {
-            setCommandMessage("Scene error: material stack index %d out of range.", index);
-            return kStreamError;
-        }
-        while (frontAssignments_.count <= index) frontAssignments_.append(MaterialStack());
-        MaterialStack& stack = frontAssignments_[index];
-        stack.clear();
-        io.pushObject(&stack);
-        return kStreamOk;
-    }
+    if (std::strcmp(name, "MaterialStack") == 0)
+        return beginIndexedMaterialStack(io, frontAssignments_);
     return kStreamError;
 }
 

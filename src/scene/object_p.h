@@ -65,8 +65,6 @@ enum ModelFileType : int {
 // values come from files: beyond this the mesh would grow without bound
 // (a torus has about 12 n^2 vertices), so larger values build this many.
 constexpr int kMaxPrimitiveSegments = 512;
-// The most material stacks a stored block may address.
-constexpr int kMaxStoredMaterialStacks = 256;
 
 class ObjectP : public Object {
 public:
