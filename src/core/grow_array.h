@@ -223,7 +223,7 @@ private:
     // element copy throws, so the array stays unchanged.
     static void copyElements(const T* from, int n, T* to) {
         try {
-            std::copy(from, from + n, to);
+            for (int i = 0; i < n; ++i) to[i] = from[i];
         } catch (...) {
             delete[] to;
             throw;
