@@ -349,30 +349,37 @@ void PackedObjDB::elementVertexIndices(int element, int& kind, int& part, GrowAr
     for (int i = 0; i < e.cornerCount; ++i) list.append(indices[i]);
 }
 
+namespace {
+
+void storePosition(PackedVertex& v, const Vector3D& p) {
+    v.px = static_cast<float>(p.x);
+    v.py = static_cast<float>(p.y);
+    v.pz = static_cast<float>(p.z);
+}
+
+void storeNormal(PackedVertex& v, const Vector3D& n) {
+    v.nx = static_cast<float>(n.x);
+    v.ny = static_cast<float>(n.y);
+    v.nz = static_cast<float>(n.z);
+}
+
+}  // namespace
+
 int PackedObjDB::setVertexPosition(int index, const Vector3D& position) {
     DCHECK_LT(index, vertices.count);
-    PackedVertex& v = vertices.data[index];
-    v.px = static_cast<float>(position.x);
-    v.py = static_cast<float>(position.y);
-    v.pz = static_cast<float>(position.z);
+    storePosition(vertices.data[index], position);
     return 0;
 }
 
 int PackedObjDB::setSecondaryPosition(int index, const Vector3D& position) {
     DCHECK_LT(index, secondaryVertices.count);
-    PackedVertex& v = secondaryVertices.data[index];
-    v.px = static_cast<float>(position.x);
-    v.py = static_cast<float>(position.y);
-    v.pz = static_cast<float>(position.z);
+    storePosition(secondaryVertices.data[index], position);
     return 0;
 }
 
 int PackedObjDB::setSecondaryNormal(int index, const Vector3D& normal) {
     DCHECK_LT(index, secondaryVertices.count);
-    PackedVertex& v = secondaryVertices.data[index];
-    v.nx = static_cast<float>(normal.x);
-    v.ny = static_cast<float>(normal.y);
-    v.nz = static_cast<float>(normal.z);
+    storeNormal(secondaryVertices.data[index], normal);
     return 0;
 }
 

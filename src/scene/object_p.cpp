@@ -235,59 +235,47 @@ void ObjectP::copyStacksFrom(const ObjectP& other, int assignmentMode, int stack
     rebuild(backStacks_, other.backStacks_, stackMode);
 }
 
-ObjectP* createSpherePrimitive(Scene* scene, const char* name, double radius) {
+namespace {
+
+// A new primitive of the type with its three values.
+ObjectP* makePrimitive(Scene* scene, const char* name, int type, double v1, double v2,
+                       double v3) {
     auto* object = new ObjectP(scene, name);
-    object->setPrimitiveType(kPrimitiveSphere);
-    object->setPrimValue1(radius);
-    object->setPrimValue2(radius);
-    object->setPrimValue3(radius);
+    object->setPrimitiveType(type);
+    object->setPrimValue1(v1);
+    object->setPrimValue2(v2);
+    object->setPrimValue3(v3);
     return object;
+}
+
+}  // namespace
+
+ObjectP* createSpherePrimitive(Scene* scene, const char* name, double radius) {
+    return makePrimitive(scene, name, kPrimitiveSphere, radius, radius, radius);
 }
 
 ObjectP* createCylinderPrimitive(Scene* scene, const char* name, double radius, double height) {
-    auto* object = new ObjectP(scene, name);
-    object->setPrimitiveType(kPrimitiveCylinder);
-    object->setPrimValue1(radius);
-    object->setPrimValue2(height);
-    object->setPrimValue3(radius);
-    return object;
+    return makePrimitive(scene, name, kPrimitiveCylinder, radius, height, radius);
 }
 
 ObjectP* createConePrimitive(Scene* scene, const char* name, double radius, double height) {
-    auto* object = new ObjectP(scene, name);
-    object->setPrimitiveType(kPrimitiveCone);
-    object->setPrimValue1(radius);
-    object->setPrimValue2(height);
-    object->setPrimValue3(radius);
-    return object;
+    return makePrimitive(scene, name, kPrimitiveCone, radius, height, radius);
 }
 
 ObjectP* createCubePrimitive(Scene* scene, const char* name, double x, double y, double z) {
-    auto* object = new ObjectP(scene, name);
-    object->setPrimitiveType(kPrimitiveCube);
-    object->setPrimValue1(x);
-    object->setPrimValue2(y);
-    object->setPrimValue3(z);
-    return object;
+    return makePrimitive(scene, name, kPrimitiveCube, x, y, z);
 }
 
 ObjectP* createPlanePrimitive(Scene* scene, const char* name, double width, double height,
                               int meshType) {
-    auto* object = new ObjectP(scene, name);
-    object->setPrimitiveType(kPrimitivePlane);
-    object->setPrimValue1(width);
-    object->setPrimValue2(height);
-    object->setPrimValue3(width);
+    ObjectP* object = makePrimitive(scene, name, kPrimitivePlane, width, height, width);
     object->setMeshType(meshType);
     return object;
 }
 
 ObjectP* createNullPrimitive(Scene* scene, const char* name, int nullType) {
-    auto* object = new ObjectP(scene, name);
-    object->setPrimitiveType(nullType == 1 ? kPrimitiveGroupNull : kPrimitiveNull);
-    object->setPrimValue1(0);
-    object->setPrimValue2(0);
-    object->setPrimValue3(0);
+    ObjectP* object = makePrimitive(scene, name,
+                                    nullType == 1 ? kPrimitiveGroupNull : kPrimitiveNull, 0, 0, 0);
     object->setNullType(nullType);
     return object;
 }
