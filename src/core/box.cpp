@@ -1,5 +1,7 @@
 #include "core/box.h"
 
+#include "core/matrix4x4.h"
+
 #include <ostream>
 
 std::ostream& operator<<(std::ostream& out, const Box3D& box) {
@@ -10,4 +12,16 @@ std::ostream& operator<<(std::ostream& out, const Box3D& box) {
 std::ostream& operator<<(std::ostream& out, const Box2D& box) {
     return out << "[x " << box.minX << ".." << box.maxX << ", y " << box.minY << ".." << box.maxY
                << ']';
+}
+
+Box3D transformBox(const Box3D& box, const Matrix4x4& matrix) {
+    Box3D out;
+    for (int corner = 0; corner < 8; ++corner) {
+        Vector3D p(corner & 1 ? box.maxX : box.minX, corner & 2 ? box.maxY : box.minY,
+                   corner & 4 ? box.maxZ : box.minZ);
+        Vector3D q;
+        transformPoint(q, matrix, p);
+        out.extend(q);
+    }
+    return out;
 }

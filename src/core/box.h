@@ -26,6 +26,16 @@ struct Box3D {
         if (p.z < minZ) minZ = p.z;
         if (p.z > maxZ) maxZ = p.z;
     }
+
+    // Grows the box just enough to hold other; an empty other changes nothing.
+    void unite(const Box3D& other) {
+        if (other.minX < minX) minX = other.minX;
+        if (other.maxX > maxX) maxX = other.maxX;
+        if (other.minY < minY) minY = other.minY;
+        if (other.maxY > maxY) maxY = other.maxY;
+        if (other.minZ < minZ) minZ = other.minZ;
+        if (other.maxZ > maxZ) maxZ = other.maxZ;
+    }
 };
 
 // A rectangle of four doubles in the order minX, maxX, minY, maxY.
@@ -35,6 +45,11 @@ struct Box2D {
     double minY = 1e20;
     double maxY = -1e20;
 };
+
+class Matrix4x4;
+
+// The box around the eight corners of box carried by matrix.
+Box3D transformBox(const Box3D& box, const Matrix4x4& matrix);
 
 std::ostream& operator<<(std::ostream& out, const Box3D& box);
 std::ostream& operator<<(std::ostream& out, const Box2D& box);

@@ -152,17 +152,7 @@ Box3D DAGNode::localBounds(DetailLevel) {
 }
 
 Box3D DAGNode::worldBounds() {
-    Box3D local = localBounds(DetailLevel::Preview);
-    const Matrix4x4& world = worldMatrix();
-    Box3D out;
-    for (int corner = 0; corner < 8; ++corner) {
-        Vector3D p(corner & 1 ? local.maxX : local.minX, corner & 2 ? local.maxY : local.minY,
-                   corner & 4 ? local.maxZ : local.minZ);
-        Vector3D q;
-        transformPoint(q, world, p);
-        out.extend(q);
-    }
-    return out;
+    return transformBox(localBounds(DetailLevel::Preview), worldMatrix());
 }
 
 DAGNode* DAGNode::parent() const {

@@ -8,27 +8,6 @@
 
 namespace {
 
-Box3D boxOfCorners(const Box3D& box, const Matrix4x4& matrix) {
-    Box3D out;
-    for (int corner = 0; corner < 8; ++corner) {
-        Vector3D p(corner & 1 ? box.maxX : box.minX, corner & 2 ? box.maxY : box.minY,
-                   corner & 4 ? box.maxZ : box.minZ);
-        Vector3D q;
-        transformPoint(q, matrix, p);
-        out.extend(q);
-    }
-    return out;
-}
-
-void uniteBoxes(Box3D& box, const Box3D& other) {
-    if (other.minX < box.minX) box.minX = other.minX;
-    if (other.maxX > box.maxX) box.maxX = other.maxX;
-    if (other.minY < box.minY) box.minY = other.minY;
-    if (other.maxY > box.maxY) box.maxY = other.maxY;
-    if (other.minZ < box.minZ) box.minZ = other.minZ;
-    if (other.maxZ > box.maxZ) box.maxZ = other.maxZ;
-}
-
 Object* objectOf(SceneMember* member) {
     return member != nullptr && member->storedType() == MemberType::Object
                ? static_cast<Object*>(member)
@@ -69,15 +48,15 @@ Box3D Object::worldBounds(DetailLevel level) {
         matrix[13] += origin.y;
         matrix[14] += origin.z;
     }
-    return boxOfCorners(local, matrix);
+    return transformBox(local, matrix);
 }
 
 Box3D Object::levelWorldBounds(DetailLevel level) {
-    return boxOfCorners(levelBounds(effectiveLevel(level)), worldMatrix());
+    return transformBox(levelBounds(effectiveLevel(level)), worldMatrix());
 }
 
 Box3D Object::boundsInParent(DetailLevel level) {
-    return boxOfCorners(localBounds(effectiveLevel(level)), transform().matrix());
+    return transformBox(localBounds(effectiveLevel(level)), transform().matrix());
 }
 
 Box3D Object::hierarchyWorldBounds(DetailLevel level, bool oneLevel) {
@@ -86,11 +65,11 @@ Box3D Object::hierarchyWorldBounds(DetailLevel level, bool oneLevel) {
     for (int i = 0; i < childCount(false); ++i) {
         Object* child = objectOf(childAt(i));
         if (child == nullptr || !child->isVisible(true)) continue;
-        if (!child->isNullObject()) uniteBoxes(box, child->levelWorldBounds(level));
+        if (!child->isNullObject()) box.unite(child->levelWorldBounds(level));
         if (!oneLevel && child->childCount(false) > 0)
-            uniteBoxes(box, child->hierarchyWorldBounds(level, false));
+            box.unite(child->hierarchyWorldBounds(level, false));
     }
-    if (!isNullObject()) uniteBoxes(box, levelWorldBounds(level));
+    if (!isNullObject()) box.unite(levelWorldBounds(level));
     return box;
 }
 
@@ -103,11 +82,11 @@ Box3D Object::hierarchyBounds(DetailLevel level, bool oneLevel, const Matrix4x4*
     for (int i = 0; i < childCount(false); ++i) {
         Object* child = objectOf(childAt(i));
         if (child == nullptr || !child->isVisible(true)) continue;
-        if (!child->isNullObject()) uniteBoxes(box, child->levelWorldBounds(level));
+        if (!child->isNullObject()) box.unite(child->levelWorldBounds(level));
         if (!oneLevel && child->childCount(false) > 0)
-            uniteBoxes(box, child->hierarchyBounds(level, false, nullptr));
+            box.unite(child->hierarchyBounds(level, false, nullptr));
     }
-    if (!isNullObject()) uniteBoxes(box, levelWorldBounds(level));
+    if (!isNullObject()) box.unite(levelWorldBounds(level));
     transform() = saved;
     return box;
 }
@@ -146,7 +125,7 @@ Vector3D Object::centerOrigin(const GrowArray<NameHandle>* members) {
         DAGNode* node = asDAGNode(memberOf(handle));
         if (node == nullptr) continue;
         Object* object = objectOf(node);
-        uniteBoxes(world, object != nullptr ? object->worldBounds(DetailLevel::Preview)
+        world.unite(object != nullptr ? object->worldBounds(DetailLevel::Preview)
                                             : node->worldBounds());
         any = true;
     }

@@ -61,12 +61,6 @@ bool isHidden(const SceneMember* member) {
     return member->name()[0] == '|';
 }
 
-void unite(Box3D& box, const Box3D& other) {
-    if (other.minX > other.maxX) return;  // empty
-    box.extend(Vector3D(other.minX, other.minY, other.minZ));
-    box.extend(Vector3D(other.maxX, other.maxY, other.maxZ));
-}
-
 // The order in which the scene block holds its members.
 constexpr MemberList kWriteOrder[] = {
     MemberList::Cameras,    MemberList::ImageFiles,   MemberList::ImageMaps, MemberList::Materials,
@@ -401,9 +395,9 @@ void SceneX::unregisterMember(SceneMember* member, MemberType type) {
 Box3D SceneX::contentBounds() {
     Box3D box;
     for (SceneMember* member : list(MemberList::Objects))
-        unite(box, static_cast<DAGNode*>(member)->worldBounds());
+        box.unite(static_cast<DAGNode*>(member)->worldBounds());
     for (SceneMember* member : list(MemberList::Lights))
-        if (DAGNode* node = asDAGNode(member)) unite(box, node->worldBounds());
+        if (DAGNode* node = asDAGNode(member)) box.unite(node->worldBounds());
     return box;
 }
 

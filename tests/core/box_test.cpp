@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "core/matrix4x4.h"
+
 TEST(Box3D, ExtendFromEmptyCoversExactlyThePoints) {
     Box3D box;
     EXPECT_EQ(1e20, box.minX);
@@ -29,4 +33,24 @@ TEST(Box2D, StartsEmpty) {
     EXPECT_EQ(-1e20, box.maxX);
     EXPECT_EQ(1e20, box.minY);
     EXPECT_EQ(-1e20, box.maxY);
+}
+
+TEST(Box3D, TransformAndUnite) {
+    Box3D unit;
+    unit.extend(Vector3D(-1, -1, -1));
+    unit.extend(Vector3D(1, 1, 1));
+    Matrix4x4 m;
+    m.setEulerRotation(0, 0, 45);
+    m[12] = 10;
+    Box3D turned = transformBox(unit, m);
+    EXPECT_NEAR(10 - std::sqrt(2.0), turned.minX, 1e-9);
+    EXPECT_NEAR(10 + std::sqrt(2.0), turned.maxX, 1e-9);
+    EXPECT_NEAR(-1.0, turned.minZ, 1e-9);
+
+    Box3D both = unit;
+    both.unite(turned);
+    EXPECT_EQ(-1.0, both.minX);
+    EXPECT_NEAR(10 + std::sqrt(2.0), both.maxX, 1e-9);
+    both.unite(Box3D());  // an empty box adds nothing
+    EXPECT_EQ(-1.0, both.minX);
 }
