@@ -97,7 +97,7 @@ TEST(CffInterpreter, SubroutineBias) {
 TEST(CffInterpreter, OpenTypeAndType1FormsOfAFaceAgree) {
     auto otf = parsedFont(kFontOpenTypeCff, kNimbusSansOtf);
     auto pfb = parsedFont(kFontType1, fixturePath("urw.pfb"));
-    for (int code : {'A', 'O', 'g', '&'}) {
+    for (int code : {65, 79, 103, 38, 193, 233, 252, 138}) {
         SCOPED_TRACE(static_cast<char>(code));
         const GlyphRecord& a = recordOf(*otf, code);
         const GlyphRecord& b = recordOf(*pfb, code);
