@@ -14,6 +14,8 @@
 namespace {
 
 constexpr std::int64_t kOne = 65536;  // 1.0 in 16.16
+// Room for the points of a typical contour, so that appending rarely reallocates.
+constexpr int kContourCapacity = 32;
 
 std::int64_t clampFixed(std::int64_t v) {
     // Values stay within the 16.16 range of the format; wider ones are clipped.
@@ -31,6 +33,14 @@ std::int32_t roundFixed(std::int64_t v) {
 // The integer part of a 16.16 value, toward zero.
 std::int64_t truncFixed(std::int64_t v) {
     return v < 0 ? -((-v) >> 16) : v >> 16;
+}
+
+// Appends a point in place while the contour has room (the common case, kept inline).
+inline void appendPoint(GlyphContour& contour, const GlyphPoint& p) {
+    if (contour.count < contour.capacity)
+        contour.data[contour.count++] = p;
+    else
+        contour.append(p);
 }
 
 }  // namespace
@@ -361,9 +371,9 @@ void CffInterpreter::closeContour(Path& path) {
         GlyphContour& contour = contours[contours.count - 1];
         if (path.closeNeeded && (path.x != path.startX || path.y != path.startY)) {
             std::int32_t sx = roundFixed(path.startX), sy = roundFixed(path.startY);
-            contour.append({roundFixed(path.x), roundFixed(path.y), 0});
-            contour.append({sx, sy, 0});
-            contour.append({sx, sy, 1});
+            appendPoint(contour, {roundFixed(path.x), roundFixed(path.y), 0});
+            appendPoint(contour, {sx, sy, 0});
+            appendPoint(contour, {sx, sy, 1});
         }
         // A contour that only moved draws nothing.
         if (contour.count <= 1) --contours.count;
@@ -376,8 +386,7 @@ void CffInterpreter::addPoint(Path& path, int kind, std::int64_t dx, std::int64_
     if (kind == 1) closeContour(path);
     GrowArray<GlyphContour>& contours = path.record->contours;
     if (!path.contourOpen) {
-        int c = contours.append(GlyphContour());
-        contours[c].count = 0;
+        contours.append(GlyphContour(kContourCapacity, kContourCapacity));
         path.contourOpen = true;
         path.closeNeeded = kind != 1;
         path.startX = path.x;
@@ -400,24 +409,24 @@ void CffInterpreter::addPoint(Path& path, int kind, std::int64_t dx, std::int64_
             if (path.previousKind == 1 && contour.count > 0)
                 contour[contour.count - 1] = here(true);
             else
-                contour.append(here(true));
+                appendPoint(contour, here(true));
             path.closeNeeded = true;
             path.startX = path.x;
             path.startY = path.y;
             break;
         case 2:
-            if (contour.count == 0) contour.append(here(true));
-            contour.append(here(false));
+            if (contour.count == 0) appendPoint(contour, here(true));
+            appendPoint(contour, here(false));
             path.x += dx;
             path.y += dy;
-            contour.append(here(false));
-            contour.append(here(true));
+            appendPoint(contour, here(false));
+            appendPoint(contour, here(true));
             break;
         default:
-            if (contour.count == 0) contour.append(here(true));
+            if (contour.count == 0) appendPoint(contour, here(true));
             path.x += dx;
             path.y += dy;
-            contour.append(here(onCurve));
+            appendPoint(contour, here(onCurve));
             break;
     }
     path.previousKind = kind;

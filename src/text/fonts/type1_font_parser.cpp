@@ -13,6 +13,8 @@ namespace {
 constexpr std::uint16_t kEexecKey = 55665;
 constexpr std::uint16_t kCharstringKey = 4330;
 constexpr int kMaxWordLength = 255;
+// Room for the points of a typical contour, so that appending rarely reallocates.
+constexpr int kContourCapacity = 32;
 
 bool isBlank(int c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0;
@@ -53,6 +55,14 @@ int wordToInt(const std::string& word) {
 bool isDigits(const std::string& word) {
     return !word.empty() &&
            std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Appends a point in place while the contour has room (the common case, kept inline).
+inline void appendPoint(GlyphContour& contour, const GlyphPoint& p) {
+    if (contour.count < contour.capacity)
+        contour.data[contour.count++] = p;
+    else
+        contour.append(p);
 }
 
 }  // namespace
@@ -139,6 +149,15 @@ std::string Type1FontParser::clearWord() {
 
 std::string Type1FontParser::privateWord() {
     return readWordAt(plain_, plain_.size(), plainPosition_);
+}
+
+std::string_view Type1FontParser::privateWordView() {
+    std::size_t pos = plainPosition_, end = plain_.size();
+    while (pos < end && isBlank(plain_[pos])) ++pos;
+    std::size_t start = pos;
+    while (pos < end && !isBlank(plain_[pos])) ++pos;
+    plainPosition_ = pos < end ? pos + 1 : pos;
+    return std::string_view(reinterpret_cast<const char*>(plain_.data()) + start, pos - start);
 }
 
 void Type1FontParser::readCleartext() {
@@ -296,7 +315,7 @@ void Type1FontParser::readPrivatePart() {
     }
 }
 
-bool Type1FontParser::readCharstringBytes(std::string& out) {
+bool Type1FontParser::readCharstringBytes(std::string_view& out) {
     long length = std::atol(privateWord().c_str());
     privateWord();  // RD, which the blank after it ends
     // A length beyond the bytes left (or below 0) means a damaged font.
@@ -304,15 +323,13 @@ bool Type1FontParser::readCharstringBytes(std::string& out) {
         font_.setError("Invalid Type 1 font (4).");
         return false;
     }
-    const std::uint8_t* p = plain_.data() + plainPosition_;
-    out.resize(static_cast<std::size_t>(length));
-    if (lenIV_ < 0) {
-        std::memcpy(out.data(), p, out.size());  // lenIV -1: charstrings are not encrypted
-    } else {
+    std::uint8_t* p = plain_.data() + plainPosition_;
+    // lenIV -1: charstrings are not encrypted.
+    if (lenIV_ >= 0) {
         std::uint16_t key = kCharstringKey;
-        for (std::size_t i = 0; i < out.size(); ++i)
-            out[i] = static_cast<char>(decryptByte(p[i], key));
+        for (long i = 0; i < length; ++i) p[i] = decryptByte(p[i], key);
     }
+    out = std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(length));
     plainPosition_ += static_cast<std::size_t>(length);
     return true;
 }
@@ -333,13 +350,13 @@ void Type1FontParser::readSubrs() {
             return;
         }
         int number = wordToInt(privateWord());
-        std::string bytes;
+        std::string_view bytes;
         if (!readCharstringBytes(bytes)) return;
-        subrs_.push_back({number, std::move(bytes)});
+        subrs_.push_back({number, bytes});
     }
 }
 
-const std::string* Type1FontParser::subroutine(int number) const {
+const std::string_view* Type1FontParser::subroutine(int number) const {
     if (number >= 0 && static_cast<std::size_t>(number) < subrs_.size() &&
         subrs_[static_cast<std::size_t>(number)].first == number)
         return &subrs_[static_cast<std::size_t>(number)].second;
@@ -348,11 +365,14 @@ const std::string* Type1FontParser::subroutine(int number) const {
     return nullptr;
 }
 
-const std::string* Type1FontParser::charstringOf(const std::string& name) const {
-    auto it = std::lower_bound(
-        charstrings_.begin(), charstrings_.end(), name,
-        [](const std::pair<std::string, std::string>& e, const std::string& n) { return e.first < n; });
-    return it != charstrings_.end() && it->first == name ? &it->second : nullptr;
+const std::string_view* Type1FontParser::charstringOf(std::string_view name) const {
+    auto it = std::lower_bound(charstringsByName_.begin(), charstringsByName_.end(), name,
+                               [this](int i, std::string_view n) {
+                                   return charstrings_[static_cast<std::size_t>(i)].first < n;
+                               });
+    if (it == charstringsByName_.end()) return nullptr;
+    const auto& entry = charstrings_[static_cast<std::size_t>(*it)];
+    return entry.first == name ? &entry.second : nullptr;
 }
 
 void Type1FontParser::readCharStrings() {
@@ -362,38 +382,49 @@ void Type1FontParser::readCharStrings() {
         if (word.empty() || isDigits(word)) break;
     }
     long count = std::atol(word.c_str());
-    std::vector<std::string> order;
     for (long i = 0; i < count && plainPosition_ < plain_.size() && !font_.failed();) {
-        word = privateWord();
-        if (word.empty() || word == "end") break;
-        if (word[0] != '/') continue;  // "dict dup begin", "ND" and the like
-        std::string bytes;
+        std::string_view name = privateWordView();
+        if (name.empty() || name == "end") break;
+        if (name[0] != '/') continue;  // "dict dup begin", "ND" and the like
+        std::string_view bytes;
         if (!readCharstringBytes(bytes)) return;
-        order.push_back(word.substr(1));
-        charstrings_.push_back({word.substr(1), std::move(bytes)});
+        charstrings_.push_back({name.substr(1), bytes});
         ++i;
     }
-    std::vector<std::pair<std::string, std::string>> byName = charstrings_;
-    std::stable_sort(byName.begin(), byName.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::pair<std::string, std::string>> inOrder = std::move(charstrings_);
-    charstrings_ = std::move(byName);
+    charstringsByName_.resize(charstrings_.size());
+    for (std::size_t i = 0; i < charstrings_.size(); ++i) charstringsByName_[i] = static_cast<int>(i);
+    std::stable_sort(charstringsByName_.begin(), charstringsByName_.end(), [this](int a, int b) {
+        return charstrings_[static_cast<std::size_t>(a)].first <
+               charstrings_[static_cast<std::size_t>(b)].first;
+    });
 
+    // The vector's entries by name (then by position), so each glyph finds its codes at once.
     const std::vector<EncodingEntry>& vector = *encoding_;
-    for (const auto& glyph : inOrder) {
-        const std::string& name = glyph.first;
-        GlyphRecord record(0, name.c_str());
-        bool encoded = false;
-        for (std::size_t e = 0; e < vector.size(); ++e) {
-            if (name != vector[e].name) continue;
-            if (!encoded) runCharstring(glyph.second, record);
-            encoded = true;
-            record.code = vector[e].code;
-            font_.glyphRecords.append(record);
-            recordEntries_.push_back(static_cast<int>(e));
+    std::vector<std::pair<std::string_view, int>> entries;
+    entries.reserve(vector.size());
+    for (std::size_t e = 0; e < vector.size(); ++e)
+        if (vector[e].name) entries.push_back({vector[e].name, static_cast<int>(e)});
+    std::sort(entries.begin(), entries.end());
+    font_.glyphRecords.setCapacity(font_.glyphRecords.count + static_cast<int>(vector.size()));
+    for (const auto& glyph : charstrings_) {
+        auto range = std::equal_range(
+            entries.begin(), entries.end(), std::make_pair(glyph.first, -1),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (range.first == range.second) {
+            if (fontDiagnosticsOn())
+                fontDiagnostic("## Unable to find '%s' in the encoding vector. ## ",
+                               std::string(glyph.first).c_str());
+            continue;
         }
-        if (!encoded && fontDiagnosticsOn())
-            fontDiagnostic("## Unable to find '%s' in the encoding vector. ## ", name.c_str());
+        GlyphRecord record(0, std::string(glyph.first).c_str());
+        Path path;
+        path.record = &record;
+        runGlyph(glyph.second, path);
+        for (auto it = range.first; it != range.second; ++it) {
+            record.code = vector[static_cast<std::size_t>(it->second)].code;
+            font_.glyphRecords.append(record);
+            recordEntries_.push_back(it->second);
+        }
     }
     buildAccentedCharacters();
     keepLatestEncodingEntries();
@@ -425,12 +456,12 @@ void Type1FontParser::buildAccentedCharacters() {
         const char* baseName = standardEncodingName(seac.bchar);
         const char* accentName = standardEncodingName(seac.achar);
         if (!accentName) continue;
-        const std::string* accentCode = charstringOf(accentName);
+        const std::string_view* accentCode = charstringOf(accentName);
         if (!accentCode) continue;
         GlyphRecord base, accent;
         Path path;
         path.composing = true;
-        const std::string* baseCode = baseName ? charstringOf(baseName) : nullptr;
+        const std::string_view* baseCode = baseName ? charstringOf(baseName) : nullptr;
         if (baseCode) {
             path.record = &base;
             run(*baseCode, lenIV_ < 0 ? 0 : static_cast<std::size_t>(lenIV_), path);
@@ -456,10 +487,14 @@ void Type1FontParser::buildAccentedCharacters() {
 void Type1FontParser::runCharstring(const std::string& charstring, GlyphRecord& record) {
     Path path;
     path.record = &record;
+    runGlyph(charstring, path);
+}
+
+void Type1FontParser::runGlyph(std::string_view charstring, Path& path) {
     subrDepth_ = 0;
     inFlex_ = false;
     run(charstring, lenIV_ < 0 ? 0 : static_cast<std::size_t>(lenIV_), path);
-    GrowArray<GlyphContour>& contours = record.contours;
+    GrowArray<GlyphContour>& contours = path.record->contours;
     if (contours.count > 0 && contours[contours.count - 1].count <= 1) --contours.count;
 }
 
@@ -485,7 +520,7 @@ void Type1FontParser::addPoint(Path& path, int kind, std::int32_t dx, std::int32
     // A move after drawing starts a new contour even without closepath.
     if (kind == 1 && path.contourOpen && path.previousKind >= 2) closePath(path);
     if (!path.contourOpen) {
-        contours.append(GlyphContour());
+        contours.append(GlyphContour(kContourCapacity, kContourCapacity));
         path.contourOpen = true;
     }
     GlyphContour& contour = contours[contours.count - 1];
@@ -505,19 +540,19 @@ void Type1FontParser::addPoint(Path& path, int kind, std::int32_t dx, std::int32
             if (path.previousKind == 1 && contour.count > 0)
                 contour[contour.count - 1] = here(true);
             else
-                contour.append(here(true));
+                appendPoint(contour, here(true));
             break;
         case 2:
-            if (contour.count == 0) contour.append(here(true));
-            contour.append(here(false));
+            if (contour.count == 0) appendPoint(contour, here(true));
+            appendPoint(contour, here(false));
             advance(dx, dy);
-            contour.append(here(false));
-            contour.append(here(true));
+            appendPoint(contour, here(false));
+            appendPoint(contour, here(true));
             break;
         default:
-            if (contour.count == 0) contour.append(here(true));
+            if (contour.count == 0) appendPoint(contour, here(true));
             advance(dx, dy);
-            contour.append(here(onCurve));
+            appendPoint(contour, here(onCurve));
             break;
     }
     path.previousKind = kind;
@@ -560,7 +595,7 @@ void Type1FontParser::drawFlex(Path& path) {
     addPoint(path, 3, s[12], s[13], true, true);
 }
 
-int Type1FontParser::run(const std::string& code, std::size_t start, Path& path) {
+int Type1FontParser::run(std::string_view code, std::size_t start, Path& path) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(code.data());
     std::size_t size = code.size(), i = start;
     const bool diagnostics = fontDiagnosticsOn() && !diagnosticsPaused_;
@@ -710,7 +745,7 @@ int Type1FontParser::run(const std::string& code, std::size_t start, Path& path)
                     if (diagnostics) fontDiagnostic("]FLEX");
                 } else if (k == 2) {
                     // a flex point mark
-                } else if (const std::string* sub = subroutine(k)) {
+                } else if (const std::string_view* sub = subroutine(k)) {
                     bool paused = diagnosticsPaused_;
                     diagnosticsPaused_ = true;
                     ++subrDepth_;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,15 +50,16 @@ private:
     void readFontMatrix();
     bool decryptPrivatePart();
     void readPrivatePart();
-    bool readCharstringBytes(std::string& out);
+    bool readCharstringBytes(std::string_view& out);
     void readSubrs();
     void readCharStrings();
     void buildAccentedCharacters();
     void keepLatestEncodingEntries();
-    const std::string* subroutine(int number) const;
-    const std::string* charstringOf(const std::string& name) const;
+    const std::string_view* subroutine(int number) const;
+    const std::string_view* charstringOf(std::string_view name) const;
 
-    int run(const std::string& code, std::size_t start, Path& path);
+    void runGlyph(std::string_view charstring, Path& path);
+    int run(std::string_view code, std::size_t start, Path& path);
     void addPoint(Path& path, int kind, std::int32_t dx, std::int32_t dy, bool onCurve,
                   bool transform);
     void closePath(Path& path);
@@ -68,6 +70,8 @@ private:
     // Word readers over the cleartext and over the decrypted private part.
     std::string clearWord();
     std::string privateWord();
+    // The next word of the private part, in place.
+    std::string_view privateWordView();
 
     std::vector<std::uint8_t> text_;  // the file's bytes without PFB segment headers
     std::vector<std::pair<std::size_t, std::size_t>> binaryRanges_;  // binary segments in text_
@@ -81,8 +85,11 @@ private:
     const std::vector<EncodingEntry>* encoding_;
     std::vector<EncodingEntry> fontEncoding_;
     std::vector<std::string> encodingNames_;
-    std::vector<std::pair<int, std::string>> subrs_;
-    std::vector<std::pair<std::string, std::string>> charstrings_;  // by name, sorted later
+    // Subroutines and charstrings are decrypted in place in plain_; these views stay valid
+    // while the parser lives.
+    std::vector<std::pair<int, std::string_view>> subrs_;
+    std::vector<std::pair<std::string_view, std::string_view>> charstrings_;  // file order
+    std::vector<int> charstringsByName_;
     std::vector<Seac> seacs_;
     // The encoding entry that gave each glyph record its code, for choosing among entries of a
     // code.
