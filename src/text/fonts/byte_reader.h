@@ -69,7 +69,8 @@ public:
     // An unsigned big-endian value of n bytes (1 to 4).
     std::uint32_t uN(int n) {
         std::uint32_t v = 0;
-        if (n < 1 || n > 4 || static_cast<std::size_t>(n) > remaining()) return fail<std::uint32_t>();
+        if (n < 1 || n > 4 || static_cast<std::size_t>(n) > remaining())
+            return fail<std::uint32_t>();
         for (int i = 0; i < n; ++i) v = (v << 8) | data_[position_++];
         return v;
     }

@@ -61,7 +61,8 @@ bool CffIndex::read(ByteReader& r) {
     offSize = r.u8();
     if (!r.ok() || offSize < 1 || offSize > 4) return false;
     offsetsPos = r.position();
-    std::size_t offsetBytes = (static_cast<std::size_t>(count) + 1) * static_cast<std::size_t>(offSize);
+    std::size_t offsetBytes =
+        (static_cast<std::size_t>(count) + 1) * static_cast<std::size_t>(offSize);
     if (offsetBytes > r.remaining()) return false;
     r.skip(offsetBytes - static_cast<std::size_t>(offSize));
     std::uint32_t last = r.uN(offSize);
@@ -145,12 +146,24 @@ void CffInterpreter::readDict(ByteReader r, Apply apply) {
                         continue;
                     }
                     switch (nibble) {
-                        case 10: piece = "."; break;
-                        case 11: piece = "E"; break;
-                        case 12: piece = "E-"; break;
-                        case 13: valid = false; break;
-                        case 14: piece = "-"; break;
-                        default: done = true; break;
+                        case 10:
+                            piece = ".";
+                            break;
+                        case 11:
+                            piece = "E";
+                            break;
+                        case 12:
+                            piece = "E-";
+                            break;
+                        case 13:
+                            valid = false;
+                            break;
+                        case 14:
+                            piece = "-";
+                            break;
+                        default:
+                            done = true;
+                            break;
                     }
                     for (const char* c = piece; *c && len < 31; ++c) text[len++] = *c;
                 }
@@ -235,14 +248,18 @@ bool CffInterpreter::parseFont(const ByteReader& cff) {
     readDict(top, [&](int op, const Operand* v, int n) {
         auto integer = [&](int i) { return static_cast<std::int64_t>(v[i].value); };
         switch (op) {
-            case 17: charStrings = integer(n - 1); break;
+            case 17:
+                charStrings = integer(n - 1);
+                break;
             case 18:
                 if (n >= 2) {
                     privateSize = integer(n - 2);
                     privateOffset = integer(n - 1);
                 }
                 break;
-            case 1206: charstringType_ = static_cast<int>(integer(n - 1)); break;
+            case 1206:
+                charstringType_ = static_cast<int>(integer(n - 1));
+                break;
             case 1207:
                 if (n >= 6) {
                     matrixActive_ = true;
@@ -252,9 +269,14 @@ bool CffInterpreter::parseFont(const ByteReader& cff) {
             case 1230:
                 if (first) isCid_ = true;
                 break;
-            case 1236: fdArray = integer(n - 1); break;
-            case 1237: fdSelect = integer(n - 1); break;
-            default: break;
+            case 1236:
+                fdArray = integer(n - 1);
+                break;
+            case 1237:
+                fdSelect = integer(n - 1);
+                break;
+            default:
+                break;
         }
         first = false;
     });
@@ -321,7 +343,8 @@ bool CffInterpreter::parseFont(const ByteReader& cff) {
 }
 
 int CffInterpreter::fdIndexOf(int glyph) const {
-    auto it = std::upper_bound(fdRanges_.begin(), fdRanges_.end(), std::make_pair(glyph, INT32_MAX));
+    auto it =
+        std::upper_bound(fdRanges_.begin(), fdRanges_.end(), std::make_pair(glyph, INT32_MAX));
     if (it == fdRanges_.begin()) return -1;
     return std::prev(it)->second;
 }
@@ -382,7 +405,8 @@ void CffInterpreter::closeContour(Path& path) {
     path.contourOpen = false;
 }
 
-void CffInterpreter::addPoint(Path& path, int kind, std::int64_t dx, std::int64_t dy, bool onCurve) {
+void CffInterpreter::addPoint(Path& path, int kind, std::int64_t dx, std::int64_t dy,
+                              bool onCurve) {
     if (kind == 1) closeContour(path);
     GrowArray<GlyphContour>& contours = path.record->contours;
     if (!path.contourOpen) {
@@ -537,13 +561,15 @@ int CffInterpreter::run(const ByteReader& code, Path& path, int depth) {
             }
             case 8: {
                 int i = 0;
-                for (; i + 6 <= n; i += 6) curve(s[i], s[i + 1], s[i + 2], s[i + 3], s[i + 4], s[i + 5]);
+                for (; i + 6 <= n; i += 6)
+                    curve(s[i], s[i + 1], s[i + 2], s[i + 3], s[i + 4], s[i + 5]);
                 path.consume(i);
                 break;
             }
             case 24: {
                 int i = 0;
-                for (; i + 8 <= n; i += 6) curve(s[i], s[i + 1], s[i + 2], s[i + 3], s[i + 4], s[i + 5]);
+                for (; i + 8 <= n; i += 6)
+                    curve(s[i], s[i + 1], s[i + 2], s[i + 3], s[i + 4], s[i + 5]);
                 if (i + 2 <= n) {
                     line(s[i], s[i + 1]);
                     i += 2;

@@ -13,9 +13,9 @@ int u16At(const ByteReader& r, std::size_t pos) {
 }
 
 const char* formatName(int format) {
-    static const char* const names[] = {"Apple Standard",     "INVALID (1)", "High-byte",
-                                        "INVALID (3)",        "Microsoft Standard",
-                                        "INVALID (5)",        "Trimmed"};
+    static const char* const names[] = {"Apple Standard", "INVALID (1)",        "High-byte",
+                                        "INVALID (3)",    "Microsoft Standard", "INVALID (5)",
+                                        "Trimmed"};
     return format >= 0 && format <= 6 ? names[format] : nullptr;
 }
 
@@ -112,7 +112,8 @@ int CharacterMap::lookup(const Subtable& t, int code) {
             std::size_t rangePos = 16 + 6 * n + 2 * s;
             int idRangeOffset = u16At(d, rangePos);
             if (idRangeOffset == 0) return (idDelta + code) & 0xFFFF;
-            int glyph = u16At(d, rangePos + idRangeOffset + 2 * static_cast<std::size_t>(code - start));
+            int glyph =
+                u16At(d, rangePos + idRangeOffset + 2 * static_cast<std::size_t>(code - start));
             return glyph == 0 ? 0 : (idDelta + glyph) & 0xFFFF;
         }
         case 6: {

@@ -55,9 +55,8 @@ public:
     Font(bool parseOnly, FontType fontType, const char* fontName, const char* filePath,
          const GrowArray<std::uint16_t>* codeList);
     // The same for a font file held in memory (filePath names it for messages only).
-    static std::unique_ptr<Font> fromBytes(bool parseOnly, FontType fontType,
-                                           const char* fontName, const std::uint8_t* data,
-                                           std::size_t size,
+    static std::unique_ptr<Font> fromBytes(bool parseOnly, FontType fontType, const char* fontName,
+                                           const std::uint8_t* data, std::size_t size,
                                            const GrowArray<std::uint16_t>* codeList,
                                            const char* filePath = "");
     Font(const Font&) = delete;

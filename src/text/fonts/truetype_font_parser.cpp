@@ -79,9 +79,8 @@ void TrueTypeFontParser::parseBytes(const std::uint8_t* data, std::size_t size) 
     if (!readDirectory(directory)) return;
 
     ByteReader name, maxp, cmap, head, hhea;
-    if (!requireTable("name", name) || !requireTable("maxp", maxp) ||
-        !requireTable("cmap", cmap) || !requireTable("head", head) ||
-        !requireTable("hhea", hhea))
+    if (!requireTable("name", name) || !requireTable("maxp", maxp) || !requireTable("cmap", cmap) ||
+        !requireTable("head", head) || !requireTable("hhea", hhea))
         return;
     if (fontDiagnosticsOn()) reportNames(name);
 
@@ -113,7 +112,9 @@ void TrueTypeFontParser::parseBytes(const std::uint8_t* data, std::size_t size) 
 
     buildCodeEntries();
 
+    // The outlines decide how contours are converted, whatever type the caller expected.
     if (findTable("CFF ")) {
+        font.fontType = kFontOpenTypeCff;
         ByteReader cff;
         if (!requireTable("CFF ", cff)) return;
         CffInterpreter interpreter(*this);
@@ -121,10 +122,10 @@ void TrueTypeFontParser::parseBytes(const std::uint8_t* data, std::size_t size) 
         interpreter.buildGlyphs();
     } else {
         if (!requireTable("loca", loca_) || !requireTable("glyf", glyf_)) return;
+        font.fontType = kFontTrueType;
         if (fontDiagnosticsOn())
             fontDiagnostic("  num location table entries: %d (should equal: %d + 1)\n",
-                           static_cast<int>(loca_.size() / (longLocaOffsets_ ? 4 : 2)),
-                           numGlyphs_);
+                           static_cast<int>(loca_.size() / (longLocaOffsets_ ? 4 : 2)), numGlyphs_);
         readGlyphs();
     }
     readMetrics();
@@ -140,7 +141,8 @@ long TrueTypeFontParser::chooseCollectionFont() {
         return -1;
     }
     // A count larger than the offsets the file holds is clipped to them.
-    if (numFonts > file_.remaining() / 4) numFonts = static_cast<std::uint32_t>(file_.remaining() / 4);
+    if (numFonts > file_.remaining() / 4)
+        numFonts = static_cast<std::uint32_t>(file_.remaining() / 4);
     std::vector<std::uint32_t> offsets(numFonts);
     for (std::uint32_t& o : offsets) o = file_.u32();
     if (offsets.empty()) {
@@ -192,8 +194,8 @@ std::string TrueTypeFontParser::fullNameAt(std::size_t offset) {
             (void)encoding;
             if (!name.ok() || nameId != 4 || length > 2048) continue;
             if ((platform == 1 && language == 0) || (platform == 3 && language == 1033))
-                return nameString(name, static_cast<std::size_t>(stringOffset) + strOffset,
-                                  length, platform);
+                return nameString(name, static_cast<std::size_t>(stringOffset) + strOffset, length,
+                                  platform);
         }
         return "";
     }
@@ -217,8 +219,8 @@ bool TrueTypeFontParser::readDirectory(std::size_t offset) {
         t.offset = r.u32();
         t.length = r.u32();
         if (fontDiagnosticsOn())
-            fontDiagnostic("  %s @ %d, len: %d\n", tagText(t.tag).c_str(), static_cast<int>(t.offset),
-                           static_cast<int>(t.length));
+            fontDiagnostic("  %s @ %d, len: %d\n", tagText(t.tag).c_str(),
+                           static_cast<int>(t.offset), static_cast<int>(t.length));
     }
     return true;
 }
@@ -266,9 +268,10 @@ void TrueTypeFontParser::reportNames(const ByteReader& table) {
         name.u16();
         int length = name.u16(), strOffset = name.u16();
         if (name.ok() && platform <= 3 && length <= 2048)
-            fontDiagnostic("  %s\n", nameString(table, static_cast<std::size_t>(stringOffset) + strOffset,
-                                                length, platform)
-                                         .c_str());
+            fontDiagnostic("  %s\n",
+                           nameString(table, static_cast<std::size_t>(stringOffset) + strOffset,
+                                      length, platform)
+                               .c_str());
     }
 }
 
@@ -408,7 +411,8 @@ bool TrueTypeFontParser::readSimpleGlyph(ByteReader& r, int contours,
     if (!r.ok()) return false;
 
     if (fontDiagnosticsOn())
-        fontDiagnostic("  simple glyph (%d curves, %d points)\n", contours, static_cast<int>(points));
+        fontDiagnostic("  simple glyph (%d curves, %d points)\n", contours,
+                       static_cast<int>(points));
     int first = 0;
     for (int c = 0; c < contours; ++c) {
         int last = endPoints_[static_cast<std::size_t>(c)];
@@ -539,8 +543,7 @@ void TrueTypeFontParser::readMetrics() {
         GlyphRecord& record = font.glyphRecords[firstRecord + i];
         record.advance = advance;
         record.sideBearing = lsb;
-        if (fontDiagnosticsOn())
-            fontDiagnostic("  %3d: width: %5d, lsb: %5d\n", g, advance, lsb);
+        if (fontDiagnosticsOn()) fontDiagnostic("  %3d: width: %5d, lsb: %5d\n", g, advance, lsb);
     }
     // A space without width takes the width of the return.
     GlyphRecord* ret = font.findGlyphRecord(13);

@@ -77,7 +77,7 @@ struct Type1FontParser::Path {
     std::int32_t psStack[kMaxOperands] = {};
     int psCount = 0;
     bool ended = false;
-    int steps = 0;  // bytes interpreted for this glyph, subroutines included
+    int steps = 0;           // bytes interpreted for this glyph, subroutines included
     bool composing = false;  // running a base or accent of an accented character
 
     void push(std::int32_t v) {
@@ -392,7 +392,8 @@ void Type1FontParser::readCharStrings() {
         ++i;
     }
     charstringsByName_.resize(charstrings_.size());
-    for (std::size_t i = 0; i < charstrings_.size(); ++i) charstringsByName_[i] = static_cast<int>(i);
+    for (std::size_t i = 0; i < charstrings_.size(); ++i)
+        charstringsByName_[i] = static_cast<int>(i);
     std::stable_sort(charstringsByName_.begin(), charstringsByName_.end(), [this](int a, int b) {
         return charstrings_[static_cast<std::size_t>(a)].first <
                charstrings_[static_cast<std::size_t>(b)].first;
@@ -407,9 +408,9 @@ void Type1FontParser::readCharStrings() {
     std::sort(entries.begin(), entries.end());
     font_.glyphRecords.setCapacity(font_.glyphRecords.count + static_cast<int>(vector.size()));
     for (const auto& glyph : charstrings_) {
-        auto range = std::equal_range(
-            entries.begin(), entries.end(), std::make_pair(glyph.first, -1),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto range =
+            std::equal_range(entries.begin(), entries.end(), std::make_pair(glyph.first, -1),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
         if (range.first == range.second) {
             if (fontDiagnosticsOn())
                 fontDiagnostic("## Unable to find '%s' in the encoding vector. ## ",
@@ -514,8 +515,8 @@ void Type1FontParser::transformPosition(std::int32_t& x, std::int32_t& y) const 
         std::clamp(fontMatrix_[1] * px + fontMatrix_[3] * py + fontMatrix_[5], -1e9, 1e9));
 }
 
-void Type1FontParser::addPoint(Path& path, int kind, std::int32_t dx, std::int32_t dy,
-                               bool onCurve, bool transform) {
+void Type1FontParser::addPoint(Path& path, int kind, std::int32_t dx, std::int32_t dy, bool onCurve,
+                               bool transform) {
     GrowArray<GlyphContour>& contours = path.record->contours;
     // A move after drawing starts a new contour even without closepath.
     if (kind == 1 && path.contourOpen && path.previousKind >= 2) closePath(path);
@@ -529,10 +530,10 @@ void Type1FontParser::addPoint(Path& path, int kind, std::int32_t dx, std::int32
         return GlyphPoint{path.x, path.y, static_cast<std::uint8_t>(on)};
     };
     auto advance = [&path](std::int32_t ddx, std::int32_t ddy) {
-        path.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{path.x} + ddx,
-                                                                      -1000000000, 1000000000));
-        path.y = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{path.y} + ddy,
-                                                                      -1000000000, 1000000000));
+        path.x = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(std::int64_t{path.x} + ddx, -1000000000, 1000000000));
+        path.y = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(std::int64_t{path.y} + ddy, -1000000000, 1000000000));
     };
     switch (kind) {
         case 1:
@@ -616,9 +617,9 @@ int Type1FontParser::run(std::string_view code, std::size_t start, Path& path) {
                 number = v <= 250 ? (v - 247) * 256 + w + 108 : -(v - 251) * 256 - w - 108;
             } else {
                 if (size - i < 4) break;
-                number = static_cast<std::int32_t>((std::uint32_t{bytes[i]} << 24) |
-                                                   (std::uint32_t{bytes[i + 1]} << 16) |
-                                                   (std::uint32_t{bytes[i + 2]} << 8) | bytes[i + 3]);
+                number = static_cast<std::int32_t>(
+                    (std::uint32_t{bytes[i]} << 24) | (std::uint32_t{bytes[i + 1]} << 16) |
+                    (std::uint32_t{bytes[i + 2]} << 8) | bytes[i + 3]);
                 i += 4;
             }
             if (diagnostics) fontDiagnostic(" %d", number);
@@ -788,4 +789,26 @@ int Type1FontParser::run(std::string_view code, std::size_t start, Path& path) {
         if (!keepStack) path.count = 0;
     }
     return 0;
+}
+
+std::string shortFontFileName(const std::string& path) {
+    std::size_t slash = path.find_last_of("/:\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    std::string out;
+    int word = -1, letters = 0;
+    for (char c : name) {
+        bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z';
+        if (!upper && !lower) continue;
+        if (upper || word < 0) {
+            ++word;
+            letters = 0;
+        }
+        if (letters < (word == 0 ? 5 : 3)) {
+            out += c;
+            ++letters;
+        }
+    }
+    return out;
 }

@@ -98,3 +98,8 @@ private:
     bool inFlex_ = false;
     bool diagnosticsPaused_ = false;
 };
+
+// A short name for a font file: the file's name (after the last "/", ":" or "\\", without its
+// extension) split into words at capital letters, the first word cut to five letters and each
+// further word to three ("NimbusSans-Regular.t1" gives "NimbuSanReg").
+std::string shortFontFileName(const std::string& path);

@@ -36,21 +36,22 @@ TEST(CffInterpreter, CharstringOperators) {
         // The width 500 is dropped; a line is a cubic with its control points on its ends.
         {'A', {join({{{100, 0, 1}}, line({100, 0}, {100, 200}), closing({100, 200}, {100, 0})})}},
         // Five stems (two declared, three implicit): one mask byte is skipped.
-        {'B', {join({{o}, line(o, {100, 0}), line({100, 0}, {100, 100}),
-                     closing({100, 100}, o)})}},
+        {'B', {join({{o}, line(o, {100, 0}), line({100, 0}, {100, 100}), closing({100, 100}, o)})}},
         // callsubr -107 with 100 local subroutines runs subroutine 0.
         {'C', {join({{o}, line(o, {30, 0}), line({30, 0}, {30, 30}), closing({30, 30}, o)})}},
         // 16.16 operands keep their fractions until points are rounded.
         {'D', {join({{o}, line(o, {11, 1}), line({11, 1}, {11, 11}), closing({11, 11}, o)})}},
         // A flex is two curves, whatever its depth.
-        {'E', {join({{o, {10, 20, 0}, {20, 40, 0}, {30, 40, 1}, {40, 40, 0}, {50, 20, 0},
-                      {60, 0, 1}},
-                     closing({60, 0}, o)})}},
+        {'E',
+         {join({{o, {10, 20, 0}, {20, 40, 0}, {30, 40, 1}, {40, 40, 0}, {50, 20, 0}, {60, 0, 1}},
+                closing({60, 0}, o)})}},
         // A global subroutine, then vhcurveto and hhcurveto with its odd first delta.
-        {'F', {join({{o}, line(o, {7, 0}), line({7, 0}, {7, 7}),
-                     {{7, 17, 0}, {27, 47, 0}, {67, 47, 1}, {77, 52, 0}, {92, 72, 0},
-                      {117, 72, 1}},
-                     closing({117, 72}, o)})}},
+        {'F',
+         {join({{o},
+                line(o, {7, 0}),
+                line({7, 0}, {7, 7}),
+                {{7, 17, 0}, {27, 47, 0}, {67, 47, 1}, {77, 52, 0}, {92, 72, 0}, {117, 72, 1}},
+                closing({117, 72}, o)})}},
         // An odd stem count carries the width.
         {'G', {join({{o}, line(o, {50, 0}), closing({50, 0}, o)})}},
     };
@@ -75,7 +76,9 @@ TEST(CffInterpreter, CidFontPicksLocalSubroutinesByFdSelect) {
     for (Case c : {Case{'A', 100}, Case{'B', 200}, Case{'C', 200}}) {
         SCOPED_TRACE(c.code);
         GlyphPoint o{0, 0, 1};
-        Contours expected = {join({{o}, line(o, {c.size, 0}), line({c.size, 0}, {c.size, c.size}),
+        Contours expected = {join({{o},
+                                   line(o, {c.size, 0}),
+                                   line({c.size, 0}, {c.size, c.size}),
                                    closing({c.size, c.size}, o)})};
         EXPECT_EQ(expected, contoursOf(recordOf(*font, c.code)));
     }
@@ -88,8 +91,15 @@ TEST(CffInterpreter, CidFontPicksLocalSubroutinesByFdSelect) {
     for (int g = 0; g < 4; ++g) EXPECT_EQ(expectedFd[g], cff.fdIndexOf(g)) << g;
 }
 
+TEST(CffInterpreter, OutlinesDecideTheFontType) {
+    Font cff(true, kFontTrueType, "", fixturePath("cff_ops.otf").c_str(), nullptr);
+    EXPECT_EQ(kFontOpenTypeCff, cff.fontType);
+    Font ttf(true, kFontOpenTypeCff, "", kDejaVuSans, nullptr);
+    EXPECT_EQ(kFontTrueType, ttf.fontType);
+}
+
 TEST(CffInterpreter, SubroutineBias) {
-    const std::pair<int, int> cases[] = {{0, 107},     {1239, 107},   {1240, 1131},
+    const std::pair<int, int> cases[] = {{0, 107},      {1239, 107},    {1240, 1131},
                                          {33899, 1131}, {33900, 32768}, {65535, 32768}};
     for (auto [count, bias] : cases) EXPECT_EQ(bias, cffSubroutineBias(count)) << count;
 }
@@ -97,6 +107,7 @@ TEST(CffInterpreter, SubroutineBias) {
 TEST(CffInterpreter, OpenTypeAndType1FormsOfAFaceAgree) {
     auto otf = parsedFont(kFontOpenTypeCff, kNimbusSansOtf);
     auto pfb = parsedFont(kFontType1, fixturePath("urw.pfb"));
+    // Letters, and accented letters: A acute, e acute, u dieresis and S caron.
     for (int code : {65, 79, 103, 38, 193, 233, 252, 138}) {
         SCOPED_TRACE(static_cast<char>(code));
         const GlyphRecord& a = recordOf(*otf, code);

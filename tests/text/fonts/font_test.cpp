@@ -31,9 +31,9 @@ Vector2D at(const Curve2& run, int i) {
     return run.point(i)->position();
 }
 
-#define EXPECT_POINT(ex, ey, point)       \
-    do {                                  \
-        Vector2D actual_ = (point);       \
+#define EXPECT_POINT(ex, ey, point)         \
+    do {                                    \
+        Vector2D actual_ = (point);         \
         EXPECT_NEAR((ex), actual_.x, 1e-9); \
         EXPECT_NEAR((ey), actual_.y, 1e-9); \
     } while (false)
@@ -43,10 +43,8 @@ TEST(Font, CodeListGainsTheEmWidthCode) {
         std::vector<std::uint16_t> in, out;
     };
     const Case cases[] = {
-        {{65, 66, 90}, {65, 66, 77, 90}},
-        {{65, 66}, {65, 66, 77}},
-        {{65, 77, 90}, {65, 77, 90}},
-        {{}, {77}},
+        {{65, 66, 90}, {65, 66, 77, 90}}, {{65, 66}, {65, 66, 77}},
+        {{65, 77, 90}, {65, 77, 90}},     {{}, {77}},
         {{90, 100}, {77, 90, 100}},
     };
     for (const Case& c : cases) {
@@ -69,15 +67,15 @@ TEST(Font, SlotsOfCodes) {
     EXPECT_EQ(&font.glyphProfiles[0], font.glyphProfile('B'));
     EXPECT_EQ(0.0, font.glyphAdvance('B'));
     EXPECT_EQ(2, font.slotOf(233 + 0x10000));  // only the low 16 bits count
-    EXPECT_EQ(0, font.glyphRecords.count);      // freed after the profiles were built
+    EXPECT_EQ(0, font.glyphRecords.count);     // freed after the profiles were built
 }
 
 TEST(Font, CodePageConversions) {
     const std::tuple<int, int, int> cases[] = {
         // code, Mac OS Roman, Unicode
-        {65, 65, 65},         {128, 128, 0x20AC}, {138, 138, 0x160}, {159, 217, 0x178},
-        {160, 202, 160},      {219, 243, 219},    {233, 142, 233},   {255, 216, 255},
-        {0x2022, 0x2022, 0x2022},
+        {65, 65, 65},      {128, 128, 0x20AC}, {138, 138, 0x160},
+        {159, 217, 0x178}, {160, 202, 160},    {219, 243, 219},
+        {233, 142, 233},   {255, 216, 255},    {0x2022, 0x2022, 0x2022},
     };
     for (auto [code, mac, unicode] : cases) {
         EXPECT_EQ(mac, windowsToMacCode(code)) << code;
@@ -97,8 +95,8 @@ TEST(Font, QuadraticSquareIsOneClosedPolyline) {
 }
 
 TEST(Font, QuadraticControlPointsMeetAtTheirMidpoint) {
-    InputProfile2 p = converted(
-        kFontTrueType, {{0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100}, {0, 0}});
+    InputProfile2 p =
+        converted(kFontTrueType, {{0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100}, {0, 0}});
     const GrowArray<Curve2>& runs = p.shapes[0].runs;
     ASSERT_EQ(3, runs.count);
     EXPECT_EQ(kCurveBezier, runs[0].kind());
@@ -113,8 +111,7 @@ TEST(Font, QuadraticControlPointsMeetAtTheirMidpoint) {
 
 TEST(Font, QuadraticContoursStartingOffCurve) {
     // One leading control point becomes the control point of the closing segment.
-    InputProfile2 one =
-        converted(kFontTrueType, {{50, 100, 0}, {100, 0}, {0, 0}, {50, 100, 0}});
+    InputProfile2 one = converted(kFontTrueType, {{50, 100, 0}, {100, 0}, {0, 0}, {50, 100, 0}});
     const GrowArray<Curve2>& a = one.shapes[0].runs;
     ASSERT_EQ(2, a.count);
     EXPECT_EQ(kCurveLinear, a[0].kind());
@@ -125,8 +122,8 @@ TEST(Font, QuadraticContoursStartingOffCurve) {
     EXPECT_POINT(100, 0, at(a[1], 3));
 
     // Two leading control points: the contour starts at their midpoint.
-    InputProfile2 two = converted(
-        kFontTrueType, {{0, 100, 0}, {100, 100, 0}, {100, 0}, {0, 0}, {0, 100, 0}});
+    InputProfile2 two =
+        converted(kFontTrueType, {{0, 100, 0}, {100, 100, 0}, {100, 0}, {0, 0}, {0, 100, 0}});
     const GrowArray<Curve2>& b = two.shapes[0].runs;
     ASSERT_EQ(3, b.count);
     EXPECT_POINT(50, 100, at(b[0], 0));
@@ -136,15 +133,16 @@ TEST(Font, QuadraticContoursStartingOffCurve) {
 
 TEST(Font, CubicSegmentsStayWholeRuns) {
     // A line of a CFF glyph: a cubic with its control points on its ends, then the closing line.
-    InputProfile2 cff = converted(kFontOpenTypeCff, {{0, 0}, {0, 0, 0}, {100, 0, 0}, {100, 0},
-                                                     {100, 0, 0}, {0, 0, 0}, {0, 0}});
+    InputProfile2 cff =
+        converted(kFontOpenTypeCff,
+                  {{0, 0}, {0, 0, 0}, {100, 0, 0}, {100, 0}, {100, 0, 0}, {0, 0, 0}, {0, 0}});
     ASSERT_EQ(2, cff.shapes[0].runs.count);
     for (const Curve2& run : cff.shapes[0].runs) {
         EXPECT_EQ(kCurveBezier, run.kind());
         EXPECT_EQ(4, run.pointCount());
     }
-    InputProfile2 t1 = converted(kFontType1, {{0, 0}, {0, 0, 0}, {100, 0, 0}, {100, 0},
-                                              {100, 0, 0}, {0, 0, 0}, {0, 0}});
+    InputProfile2 t1 = converted(
+        kFontType1, {{0, 0}, {0, 0, 0}, {100, 0, 0}, {100, 0}, {100, 0, 0}, {0, 0, 0}, {0, 0}});
     EXPECT_EQ(2, t1.shapes[0].runs.count);
     // Type 1 on-curve points in a row stay one polyline.
     InputProfile2 poly = converted(kFontType1, {{0, 0}, {10, 0}, {10, 10}, {0, 0}});
@@ -213,9 +211,9 @@ TEST(Font, KeywordBlockRestoresTheName) {
 
 TEST(Font, FileKindByExtension) {
     const std::tuple<const char*, bool, bool> cases[] = {
-        {"a.pfa", true, false},   {"A.PFB", true, false},   {"a.ttf", false, true},
-        {"a.OTF", false, true},   {"a.ttc", false, true},   {"a.t1", false, false},
-        {"pfb", false, false},    {"a.pfb.bak", false, false}, {"dir.ttf/a", false, false},
+        {"a.pfa", true, false}, {"A.PFB", true, false},      {"a.ttf", false, true},
+        {"a.OTF", false, true}, {"a.ttc", false, true},      {"a.t1", false, false},
+        {"pfb", false, false},  {"a.pfb.bak", false, false}, {"dir.ttf/a", false, false},
     };
     for (auto [path, type1, sfnt] : cases) {
         EXPECT_EQ(type1, isType1FontFile(path)) << path;

@@ -56,17 +56,26 @@ TEST(TrueTypeFontParser, CharacterMapFormats) {
         int size;  // 0: the missing glyph
     };
     const Case cases[] = {
-        {"cmap0.ttf", 'A', 100},   {"cmap0.ttf", 'B', 200},
+        {"cmap0.ttf", 'A', 100},
+        {"cmap0.ttf", 'B', 200},
         {"cmap0.ttf", 233, 300},  // code page 1252 e acute is Mac OS Roman 142
-        {"cmap0.ttf", 'C', 0},     {"cmap2.ttf", 'A', 100},
-        {"cmap2.ttf", 0x8140, 200}, {"cmap2.ttf", 0x8141, 300},
-        {"cmap2.ttf", 0x81, 0},    {"cmap4.ttf", 'A', 100},
-        {"cmap4.ttf", 233, 300},   {"cmap4.ttf", 128, 400},  // the euro sign of code page 1252
-        {"cmap4.ttf", 0x20AC, 400}, {"cmap4.ttf", 'C', 0},
-        {"cmap6.ttf", 'A', 100},   {"cmap6.ttf", 'C', 300},
-        {"cmap6.ttf", 'E', 0},     {"cmap6.ttf", '@', 0},
+        {"cmap0.ttf", 'C', 0},
+        {"cmap2.ttf", 'A', 100},
+        {"cmap2.ttf", 0x8140, 200},
+        {"cmap2.ttf", 0x8141, 300},
+        {"cmap2.ttf", 0x81, 0},
+        {"cmap4.ttf", 'A', 100},
+        {"cmap4.ttf", 233, 300},
+        {"cmap4.ttf", 128, 400},  // the euro sign of code page 1252
+        {"cmap4.ttf", 0x20AC, 400},
+        {"cmap4.ttf", 'C', 0},
+        {"cmap6.ttf", 'A', 100},
+        {"cmap6.ttf", 'C', 300},
+        {"cmap6.ttf", 'E', 0},
+        {"cmap6.ttf", '@', 0},
         // A Unicode map wins over a Macintosh map that disagrees with it.
-        {"cmap_mixed.ttf", 'A', 100}, {"cmap_mixed.ttf", 233, 300},
+        {"cmap_mixed.ttf", 'A', 100},
+        {"cmap_mixed.ttf", 233, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << " code " << c.code);

@@ -41,18 +41,20 @@ TEST(Type1FontParser, SyntheticGlyphs) {
 
     // The flex gives exactly two curves (six points) after its start point.
     GlyphPoint o{0, 0};
-    Contours flex = {join({{o, {20, 20, 0}, {30, 20, 0}, {40, 20, 1}, {50, 20, 0}, {60, 0, 0},
-                            {70, 0, 1}},
-                           line({70, 0}, {70, 0}), line({70, 0}, o)})};
+    Contours flex = {
+        join({{o, {20, 20, 0}, {30, 20, 0}, {40, 20, 1}, {50, 20, 0}, {60, 0, 0}, {70, 0, 1}},
+              line({70, 0}, {70, 0}),
+              line({70, 0}, o)})};
     EXPECT_EQ(flex, contoursOf(recordOf(*font, 'C')));
 }
 
 TEST(Type1FontParser, AccentedCharactersFromStandardNames) {
     auto font = parsedFont(kFontType1, fixturePath("synth.pfb"));
     // A acute (193): A, then the acute moved by (150, 80).
-    Contours aacute = {square(20, 0, 100),
-                       join({{{350, 580}}, line({350, 580}, {400, 580}),
-                             line({400, 580}, {400, 630}), line({400, 630}, {350, 580})})};
+    Contours aacute = {square(20, 0, 100), join({{{350, 580}},
+                                                 line({350, 580}, {400, 580}),
+                                                 line({400, 580}, {400, 630}),
+                                                 line({400, 630}, {350, 580})})};
     EXPECT_EQ(aacute, contoursOf(recordOf(*font, 193)));
     EXPECT_EQ(600, recordOf(*font, 193).advance);
     // S caron (138): the caron is no character of the vector, yet it is found by its name.
@@ -120,13 +122,18 @@ TEST(Type1FontParser, CharstringNumbers) {
         int value;
     };
     const Case cases[] = {
-        {{32}, -107},           {{246}, 107},          {{247, 0}, 108},
-        {{250, 255}, 1131},     {{251, 0}, -108},      {{254, 255}, -1131},
-        {{255, 0, 0, 3, 232}, 1000}, {{255, 255, 255, 255, 254}, -2},
+        {{32}, -107},
+        {{246}, 107},
+        {{247, 0}, 108},
+        {{250, 255}, 1131},
+        {{251, 0}, -108},
+        {{254, 255}, -1131},
+        {{255, 0, 0, 3, 232}, 1000},
+        {{255, 255, 255, 255, 254}, -2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        std::string code(4, '\0');  // the lenIV leading bytes
+        std::string code(4, '\0');       // the lenIV leading bytes
         code += static_cast<char>(139);  // side bearing 0
         code.append(c.number.begin(), c.number.end());
         code += static_cast<char>(13);  // hsbw
@@ -150,11 +157,27 @@ TEST(Type1FontParser, BadFilesFailWithMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
-        auto font = Font::fromBytes(false, kFontType1, "", reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
+        auto font = Font::fromBytes(false, kFontType1, "",
+                                    reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
                                     c.bytes.size(), nullptr);
         EXPECT_EQ(1, font->status);
         EXPECT_STREQ(c.error, font->statusText());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Type1FontParser, ShortFontFileName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/share/fonts/NimbusSans-Regular.t1", "NimbuSanReg"},
+        {"C:\\Fonts\\TimesNewRoman.pfb", "TimesNewRom"},
+        {"disk:fonts:courier.pfa", "couri"},
+        {"ab", "ab"},
+        {"", ""},
+    };
+    for (auto [path, name] : cases) EXPECT_EQ(name, shortFontFileName(path)) << path;
 }
 
 }  // namespace
