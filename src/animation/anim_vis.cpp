@@ -70,8 +70,9 @@ int AnimVis::readAnimVersion(CommandIO& io) {
         token[i + 1] <= '9')
         minor = token[i + 1] - '0';
     if (major > 5 || (major == 5 && minor > 5)) {
-        showAlert("The animation information in this file is incompatible with this version of "
-                  "the software.");
+        showAlert(
+            "The animation information in this file is incompatible with this version of "
+            "the software.");
         return -1;
     }
     return 0;

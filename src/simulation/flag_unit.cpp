@@ -16,17 +16,17 @@ struct Names {
     int count;
     int fallback;
 };
-const char* const kLockEdgeNames[] = {"None", "Left", "Right", "Top", "Bottom", "Left_Right",
-                                      "Top_Bottom", "All"};
-const char* const kLockPointsNames[] = {"None", "Edge", "Corners", "Corners_One_Center",
-                                        "Corners_Two_Centers", "Two_Centers"};
+const char* const kLockEdgeNames[] = {"None",   "Left",       "Right",      "Top",
+                                      "Bottom", "Left_Right", "Top_Bottom", "All"};
+const char* const kLockPointsNames[] = {
+    "None", "Edge", "Corners", "Corners_One_Center", "Corners_Two_Centers", "Two_Centers"};
 const char* const kPoleNames[] = {"None", "Cylinder", "Plane", "Cube"};
 const char* const kCapNames[] = {"None", "Ball", "Cube"};
 const char* const kCollisionNames[] = {"None", "Fast", "Accurate"};
 enum TableId { kLockEdgeTable, kLockPointsTable, kPoleTable, kCapTable, kCollisionTable };
 const Names kTables[] = {
-    {kLockEdgeNames, 8, kLockEdgeLeft},  {kLockPointsNames, 6, kLockPointsCornersOneCenter},
-    {kPoleNames, 4, kPoleNone},          {kCapNames, 3, kCapBall},
+    {kLockEdgeNames, 8, kLockEdgeLeft},   {kLockPointsNames, 6, kLockPointsCornersOneCenter},
+    {kPoleNames, 4, kPoleNone},           {kCapNames, 3, kCapBall},
     {kCollisionNames, 3, kCollisionNone},
 };
 

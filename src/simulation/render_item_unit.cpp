@@ -16,10 +16,10 @@ struct OutputEntry {
     const char* suffix;  // with "%04d" for the frame, or the whole suffix
 };
 const OutputEntry kOutputs[] = {
-    {kOutputMOV, "MOV", ".mov"},       {kOutputAVI, "AVI", ".avi"},
-    {kOutputPSD, "PSD", "_%04d.psd"},  {kOutputTGA, "TGA", "_%04d.tga"},
-    {kOutputJPG, "JPG", "_%04d.jpg"},  {kOutputBMP, "BMP", "_%04d.bmp"},
-    {kOutputPNG, "PNG", "_%04d.png"},  {kOutputJP2, "JP2", "_%04d.jp2"},
+    {kOutputMOV, "MOV", ".mov"},      {kOutputAVI, "AVI", ".avi"},
+    {kOutputPSD, "PSD", "_%04d.psd"}, {kOutputTGA, "TGA", "_%04d.tga"},
+    {kOutputJPG, "JPG", "_%04d.jpg"}, {kOutputBMP, "BMP", "_%04d.bmp"},
+    {kOutputPNG, "PNG", "_%04d.png"}, {kOutputJP2, "JP2", "_%04d.jp2"},
     {kOutputTIF, "TIF", "_%04d.tif"},
 };
 

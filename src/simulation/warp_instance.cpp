@@ -11,9 +11,11 @@
 namespace {
 
 const char* const kStyleNames[] = {
-    "None",         "BendFromCenter", "BendOneSide", "FoldFromCenter",   "FoldOneSide",
-    "TwistFromCenter", "TwistOneSide", "Bulge",      "Hump",             "Flatten",
-    "Taper",        "LinearWave",     "RadialWave",  "Spherify",         "Spherify_800x600",
+    "None",           "BendFromCenter", "BendOneSide",
+    "FoldFromCenter", "FoldOneSide",    "TwistFromCenter",
+    "TwistOneSide",   "Bulge",          "Hump",
+    "Flatten",        "Taper",          "LinearWave",
+    "RadialWave",     "Spherify",       "Spherify_800x600",
     "SpherifyCustom", "Adventure",
 };
 const char* const kAxisNames[] = {"X", "Y", "Z"};
@@ -227,12 +229,12 @@ bool WarpInstance::equals(const WarpInstance& o) const {
                          std::fabs(center.z - o.center.z) >= 1e-6;
     return overrideUnitValues == o.overrideUnitValues && hasTarget == o.hasTarget &&
            targetFrame == o.targetFrame && targetMatrix == o.targetMatrix && style == o.style &&
-           axis == o.axis && amount == o.amount && limits == o.limits &&
-           smoothing == o.smoothing && waveLength == o.waveLength &&
-           propagation == o.propagation && !centerDiffers && direction == o.direction &&
-           rotation == o.rotation && globLoc == o.globLoc && whatToWarp == o.whatToWarp &&
-           useRippleControls == o.useRippleControls && numWaves == o.numWaves &&
-           fadeWaves == o.fadeWaves && spherifyCustomWidth == o.spherifyCustomWidth &&
+           axis == o.axis && amount == o.amount && limits == o.limits && smoothing == o.smoothing &&
+           waveLength == o.waveLength && propagation == o.propagation && !centerDiffers &&
+           direction == o.direction && rotation == o.rotation && globLoc == o.globLoc &&
+           whatToWarp == o.whatToWarp && useRippleControls == o.useRippleControls &&
+           numWaves == o.numWaves && fadeWaves == o.fadeWaves &&
+           spherifyCustomWidth == o.spherifyCustomWidth &&
            spherifyCustomHeight == o.spherifyCustomHeight && near(sizeLeft, o.sizeLeft) &&
            near(sizeRight, o.sizeRight) && near(sizeTop, o.sizeTop) &&
            near(sizeBottom, o.sizeBottom);

@@ -9,8 +9,8 @@ namespace {
 
 const char* const kLinesVisibleNames[] = {"All", "U", "V", "None"};
 const char* const kLineLayoutNames[] = {"Grid", "Circle", "Square", "Triangle"};
-const char* const kRenderingStyleNames[] = {"Solid",           "SolidWithLines", "Wireframe",
-                                            "FilledWireframe", "HiddenLine",     "FilledHiddenLine"};
+const char* const kRenderingStyleNames[] = {
+    "Solid", "SolidWithLines", "Wireframe", "FilledWireframe", "HiddenLine", "FilledHiddenLine"};
 const char* const kRenderingShadingNames[] = {"Absolute", "Shaded", "Highlights"};
 const char* const kDisplacementChannelNames[] = {"RGB", "R", "G", "B", "A"};
 const char* const kCameraModeNames[] = {"Orbit", "Handheld", "LookAt"};
@@ -240,7 +240,8 @@ const KeywordTable& WarpUnit::buildKeywords(std::index_sequence<Is...>) {
         {"BestDetail", keywordHandler<WarpUnit, &WarpUnit::readBestDetail>},
         {"begin", keywordHandler<WarpUnit, &WarpUnit::readBegin>},
         {"end", endBlockHandler},
-        {kFields[Is].keyword, keywordHandler<WarpUnit, &WarpUnit::readField<static_cast<int>(Is)>>}...,
+        {kFields[Is].keyword,
+         keywordHandler<WarpUnit, &WarpUnit::readField<static_cast<int>(Is)>>}...,
     });
     return table;
 }

@@ -13,7 +13,12 @@
 // The enumerations of the unit, stored by name; a value outside a table is written with its
 // first name and a name outside a table reads as 0.
 enum WarpLinesVisible : int { kLinesAll = 0, kLinesU = 1, kLinesV = 2, kLinesNone = 3 };
-enum WarpLineLayout : int { kLayoutGrid = 0, kLayoutCircle = 1, kLayoutSquare = 2, kLayoutTriangle = 3 };
+enum WarpLineLayout : int {
+    kLayoutGrid = 0,
+    kLayoutCircle = 1,
+    kLayoutSquare = 2,
+    kLayoutTriangle = 3
+};
 enum WarpRenderingStyle : int {
     kStyleSolid = 0,
     kStyleSolidWithLines = 1,
@@ -22,7 +27,11 @@ enum WarpRenderingStyle : int {
     kStyleHiddenLine = 4,
     kStyleFilledHiddenLine = 5,
 };
-enum WarpRenderingShading : int { kShadingAbsolute = 0, kShadingShaded = 1, kShadingHighlights = 2 };
+enum WarpRenderingShading : int {
+    kShadingAbsolute = 0,
+    kShadingShaded = 1,
+    kShadingHighlights = 2
+};
 enum WarpDisplacementChannel : int { kChannelRGB = 0, kChannelR, kChannelG, kChannelB, kChannelA };
 enum WarpCameraMode : int { kCameraOrbit = 0, kCameraHandheld = 1, kCameraLookAt = 2 };
 
