@@ -61,6 +61,8 @@ bool finite(const Vector3D& v) {
 
 const Vector3D kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
 
+constexpr int kParallelMatrixCount = 8192;
+
 }  // namespace
 
 // --- ease curve ---
@@ -103,7 +105,8 @@ void resolveWarpExtents(const WarpUnit& unit, const WarpInstance& w, WarpContext
 void resetMatricesParallel(const PackedObjDB& inMesh, GrowArray<Matrix4x4>& vertexMatrices) {
     const int n = inMesh.positionCount();
     Matrix4x4* m = vertexMatrices.data;
-#pragma omp parallel for schedule(static) if (true)
+    // Small meshes are filled on the caller's thread: starting the team would cost more.
+#pragma omp parallel for schedule(static) if (n >= kParallelMatrixCount)
     for (int i = 0; i < n; ++i) setIdentity(m[i]);
 }
 
