@@ -124,8 +124,8 @@ void qvFlag::buildGrid(FlagUnit& u) {
                         (onBorder(b, c) ? SpringTriangle::kEdgeBC : 0) |
                         (onBorder(c, a) ? SpringTriangle::kEdgeCA : 0);
             int corners = (isCorner(a) ? SpringTriangle::kCornerA : 0) |
-                           (isCorner(b) ? SpringTriangle::kCornerB : 0) |
-                           (isCorner(c) ? SpringTriangle::kCornerC : 0);
+                          (isCorner(b) ? SpringTriangle::kCornerB : 0) |
+                          (isCorner(c) ? SpringTriangle::kCornerC : 0);
             triangles[slot].set(particles, a, b, c, edges, corners);
         };
         int slot = 0;

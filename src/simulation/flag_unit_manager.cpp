@@ -50,14 +50,14 @@ void pinFlagParticles(qvFlag& flag, int c, int r, int lockEdge, int lockPoints) 
         flag.pinParticle(c / 2, r / 2);
         return;
     }
-    bool left = lockEdge == kLockEdgeLeft || lockEdge == kLockEdgeLeftRight ||
-                lockEdge == kLockEdgeAll;
-    bool right = lockEdge == kLockEdgeRight || lockEdge == kLockEdgeLeftRight ||
-                 lockEdge == kLockEdgeAll;
-    bool top = lockEdge == kLockEdgeTop || lockEdge == kLockEdgeTopBottom ||
-               lockEdge == kLockEdgeAll;
-    bool bottom = lockEdge == kLockEdgeBottom || lockEdge == kLockEdgeTopBottom ||
-                  lockEdge == kLockEdgeAll;
+    bool left =
+        lockEdge == kLockEdgeLeft || lockEdge == kLockEdgeLeftRight || lockEdge == kLockEdgeAll;
+    bool right =
+        lockEdge == kLockEdgeRight || lockEdge == kLockEdgeLeftRight || lockEdge == kLockEdgeAll;
+    bool top =
+        lockEdge == kLockEdgeTop || lockEdge == kLockEdgeTopBottom || lockEdge == kLockEdgeAll;
+    bool bottom =
+        lockEdge == kLockEdgeBottom || lockEdge == kLockEdgeTopBottom || lockEdge == kLockEdgeAll;
     if (left)
         for (int p : edgePositions(lockPoints, r)) flag.pinParticle(0, p);
     if (right)

@@ -384,8 +384,8 @@ void qvSpringSystem::step(int f) {
     for (int i = 0; i < particles.count; ++i) {
         if (isPinned(i)) continue;
         qvParticle& p = particles[i];
-        p.position = p.position + keep * (p.position - p.previousPosition) +
-                     timeStep * p.velocity + dt2 * p.acceleration;
+        p.position = p.position + keep * (p.position - p.previousPosition) + timeStep * p.velocity +
+                     dt2 * p.acceleration;
     }
     int passes = relaxationPasses > 1 ? relaxationPasses : 1;
     for (int pass = 0; pass < passes; ++pass)
@@ -399,11 +399,11 @@ void qvSpringSystem::step(int f) {
     // The accurate test yields a constrained point per particle; it is gathered as a
     // correction, so every particle moves by the mean of what pushed it.
     for (int i = 0; i < particles.count; ++i) {
-        Vector3D out = constrainParticle(i, particles[i].stepStartPosition, particles[i].position,
-                                         anyHit);
-        if (collisionMode == 3 && (out.x != particles[i].position.x ||
-                                   out.y != particles[i].position.y ||
-                                   out.z != particles[i].position.z))
+        Vector3D out =
+            constrainParticle(i, particles[i].stepStartPosition, particles[i].position, anyHit);
+        if (collisionMode == 3 &&
+            (out.x != particles[i].position.x || out.y != particles[i].position.y ||
+             out.z != particles[i].position.z))
             particles[i].addCorrection(out - particles[i].position);
     }
     for (qvParticle& p : particles)

@@ -9,6 +9,9 @@
 // a vertex whose transform is not finite keeps its position.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/grow_array.h"
 #include "core/matrix4x4.h"
 #include "core/vector.h"
@@ -28,7 +31,22 @@ struct WarpContext {
     Vector3D pivot;
     bool local = true;
     double left = 0, right = 0, top = 0, bottom = 0;
+    // Fast paths: the frame matrices are affine (as object placements are); the running
+    // matrices are all still the identity; fromWarp·toWarp, the vertex transform of a K that
+    // only translates.
+    bool affine = true;
+    bool matricesIdentity = false;
+    bool toIdentity = false;
+    bool fromIdentity = false;
+    Matrix4x4 fromTo;
+    // While matricesIdentity holds, the running matrices are not yet stored: slot i holds its
+    // identity only once written[i] says so (settleWarpMatrices fills the rest).
+    std::vector<std::uint8_t>* written = nullptr;
 };
+
+// Ends a pass that started from identity running matrices: every slot the pass did not write
+// becomes the identity.
+void settleWarpMatrices(WarpContext& ctx);
 
 // Whether a warp works in Local mode, and its extents (the instance's pair when either of it
 // is non-zero, else the unit's).
@@ -43,6 +61,12 @@ int applyWarp(const WarpUnit& unit, const WarpInstance& instance, PackedObjDB& o
               const Matrix4x4& placementMatrix, const Vector3D& pivot);
 // Moves vertex i by K, the style's transform for it in warp coordinates.
 void applyWarpVertex(WarpContext& ctx, int i, const Matrix4x4& K);
+// The same for K = T(d), a translation in warp coordinates.
+void applyWarpVertexTranslation(WarpContext& ctx, int i, const Vector3D& d);
+// Fills the frame fields of ctx derived from toWarp and fromWarp.
+void prepareWarpFrame(WarpContext& ctx);
+// The turn by degrees about coordinate axis 0 (x), 1 (y) or 2 (z), as setEulerRotation makes it.
+Matrix4x4 warpAxisRotation(int axis, double degrees);
 // Sets every matrix to the identity (an OpenMP loop over the positions of inMesh).
 void resetMatricesParallel(const PackedObjDB& inMesh, GrowArray<Matrix4x4>& vertexMatrices);
 // The warp-space image of vertex i's source point: the pivot when the warp moves the whole
@@ -78,10 +102,13 @@ void adventurePassAmounts(double amount, double out[4]);
 // parameter; B(u) is its y where its x is u.
 class WarpEaseCurve {
 public:
-    WarpEaseCurve(const Vector2D& p0, const Vector2D& p1, const Vector2D& p2, const Vector2D& p3)
-        : p_{p0, p1, p2, p3} {}
+    WarpEaseCurve(const Vector2D& p0, const Vector2D& p1, const Vector2D& p2, const Vector2D& p3);
     double operator()(double u) const;
 
 private:
+    // x at kSamples + 1 evenly spaced parameters: a search brackets the parameter of u to one
+    // interval, where a few Newton steps finish it.
+    static constexpr int kSamples = 64;
     Vector2D p_[4];
+    double xs_[kSamples + 1];
 };

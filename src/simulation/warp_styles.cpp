@@ -10,12 +10,6 @@ namespace {
 constexpr double kTwoPi = 6.2831854;
 constexpr double kWarpPi = 3.1415927;
 
-Matrix4x4 translation(const Vector3D& v) {
-    Matrix4x4 m;
-    setTranslation(m, v.x, v.y, v.z);
-    return m;
-}
-
 double lengthOf(const Vector3D& v) {
     double l2 = dot3D(v, v);
     return l2 > 0.0 ? std::sqrt(l2) : 0.0;
@@ -98,7 +92,7 @@ void warpBulge(WarpContext& ctx) {
                 magnitude = w.amount * std::fabs(std::sqrt(1.0 - j * j) * share) * ease(1.0 - j);
             }
         }
-        applyWarpVertex(ctx, i, translation(magnitude * push));
+        applyWarpVertexTranslation(ctx, i, magnitude * push);
     }
 }
 
@@ -110,10 +104,17 @@ void warpFlatten(WarpContext& ctx) {
     bool smooth = w.smoothing > 0.0;
     double upper, lower;
     switch (w.axis) {
-        case kWarpAxisX: upper = ctx.top, lower = ctx.bottom; break;
-        case kWarpAxisY: upper = ctx.right, lower = ctx.left; break;
-        case kWarpAxisZ: upper = ctx.top, lower = ctx.bottom; break;
-        default: return;
+        case kWarpAxisX:
+            upper = ctx.top, lower = ctx.bottom;
+            break;
+        case kWarpAxisY:
+            upper = ctx.right, lower = ctx.left;
+            break;
+        case kWarpAxisZ:
+            upper = ctx.top, lower = ctx.bottom;
+            break;
+        default:
+            return;
     }
     const double limits = w.limits;
     const int n = ctx.outMesh->positionCount();
@@ -121,9 +122,15 @@ void warpFlatten(WarpContext& ctx) {
         Vector3D p = warpSourcePoint(ctx, i);
         double c, f, z2;
         switch (w.axis) {
-            case kWarpAxisX: c = p.x, f = p.y, z2 = p.z; break;
-            case kWarpAxisY: c = p.y, f = p.x, z2 = p.z; break;
-            default: c = p.z, f = p.y, z2 = p.x; break;
+            case kWarpAxisX:
+                c = p.x, f = p.y, z2 = p.z;
+                break;
+            case kWarpAxisY:
+                c = p.y, f = p.x, z2 = p.z;
+                break;
+            default:
+                c = p.z, f = p.y, z2 = p.x;
+                break;
         }
         double extent = f >= 0.0 ? upper : lower;
         double u = extent != 0.0 ? f : 0.0;
@@ -146,11 +153,17 @@ void warpFlatten(WarpContext& ctx) {
         double zeta = taper ? (sigma - 1.0) * z2 : 0.0;
         Vector3D move;
         switch (w.axis) {
-            case kWarpAxisX: move = Vector3D(0, delta, zeta); break;
-            case kWarpAxisY: move = Vector3D(delta, 0, zeta); break;
-            default: move = Vector3D(zeta, delta, 0); break;
+            case kWarpAxisX:
+                move = Vector3D(0, delta, zeta);
+                break;
+            case kWarpAxisY:
+                move = Vector3D(delta, 0, zeta);
+                break;
+            default:
+                move = Vector3D(zeta, delta, 0);
+                break;
         }
-        applyWarpVertex(ctx, i, translation(move));
+        applyWarpVertexTranslation(ctx, i, move);
     }
 }
 
@@ -173,8 +186,8 @@ void warpLinearWave(WarpContext& ctx) {
                     double x = 1.0 - (std::fabs(t) - (w.limits - q)) / q;
                     phi = x * x;
                 }
-                height = -w.amount *
-                         std::sin(kTwoPi * t / w.waveLength - kTwoPi * w.propagation) * phi;
+                height =
+                    -w.amount * std::sin(kTwoPi * t / w.waveLength - kTwoPi * w.propagation) * phi;
             }
         } else {
             double u = t + w.limits;
@@ -187,7 +200,7 @@ void warpLinearWave(WarpContext& ctx) {
                 height = rippleHeight(u, w, ripples, phi) * phi;
             }
         }
-        applyWarpVertex(ctx, i, translation(height * push));
+        applyWarpVertexTranslation(ctx, i, height * push);
     }
 }
 
@@ -212,7 +225,7 @@ void warpRadialWave(WarpContext& ctx) {
             else
                 height = rippleHeight(r, w, ripples, phi);
         }
-        applyWarpVertex(ctx, i, translation(height * phi * push));
+        applyWarpVertexTranslation(ctx, i, height * phi * push);
     }
 }
 
@@ -224,18 +237,19 @@ void warpSpherify(WarpContext& ctx) {
     double height = w.overrideUnitValues ? w.spherifyCustomHeight : ctx.unit->spherifyCustomHeight;
     bool plain = w.style == kWarpSpherify;
     // Half lengths and offsets of the horizontal and the vertical pass.
-    double hHorizontal = plain ? (ctx.left + ctx.right) / 2
+    double hHorizontal = plain                             ? (ctx.left + ctx.right) / 2
                          : w.style == kWarpSpherify800x600 ? 400.0
-                                                            : width / 2;
-    double hVertical = plain ? (ctx.top + ctx.bottom) / 2
+                                                           : width / 2;
+    double hVertical = plain                             ? (ctx.top + ctx.bottom) / 2
                        : w.style == kWarpSpherify800x600 ? 300.0
-                                                          : height / 2;
+                                                         : height / 2;
     auto pass = [&](int axis, double F, double c, double h, const Vector3D& o) {
         if (h == 0.0) return;  // a side without extent cannot be wrapped
         double k = axis == kWarpAxisY ? kTwoPi : kWarpPi;
         double b = ((1.0 - g) * h + w.limits * k * g) / h;
         ExtendedBend ext{F, m, axis, b, c, h, o};
         warpBend(ctx, &ext);
+        settleWarpMatrices(ctx);
     };
     Vector3D oHorizontal = plain ? Vector3D(g * (ctx.right - ctx.left) / 2, 0, 0) : Vector3D();
     Vector3D oVertical = plain ? Vector3D(0, g * (ctx.top - ctx.bottom) / 2, 0) : Vector3D();
@@ -293,6 +307,7 @@ void warpAdventure(WarpContext& ctx) {
             warpFlatten(passCtx);
         else
             warpBend(passCtx);
+        settleWarpMatrices(passCtx);
     }
     transformVerticesRigid(passCtx, 0, 0, amounts[3]);
 }

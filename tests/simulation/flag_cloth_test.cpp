@@ -18,8 +18,8 @@ TEST(FlagCloth, GridSpringsAndTriangles) {
         int springs, triangles;
     };
     const Case cases[] = {
-        {1, 0, 2, 2, 4 + 0 + 2, 2},             // clamped to 2 x 2
-        {3, 3, 3, 3, 12 + 6 + 8, 8},            // 3 x 3
+        {1, 0, 2, 2, 4 + 0 + 2, 2},              // clamped to 2 x 2
+        {3, 3, 3, 3, 12 + 6 + 8, 8},             // 3 x 3
         {21, 21, 21, 21, 840 + 798 + 800, 800},  // 21 x 21
     };
     for (const Case& c : cases) {

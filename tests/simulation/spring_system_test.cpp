@@ -116,13 +116,13 @@ TEST(SpringSystem, CollisionGeometry) {
     EXPECT_FALSE(sweptSphereHit({-10, 0, 0}, {10, 0, 0}, {0, 0, 0}, 4.0, &hit));
 
     Vector3D at;
-    ASSERT_TRUE(segmentHitsTriangle({0.2, 0.2, -1}, {0.2, 0.2, 1}, {0, 0, 0}, {1, 0, 0},
-                                    {0, 1, 0}, &at));
+    ASSERT_TRUE(
+        segmentHitsTriangle({0.2, 0.2, -1}, {0.2, 0.2, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, &at));
     EXPECT_NEAR(0.0, at.z, 1e-12);
-    EXPECT_FALSE(segmentHitsTriangle({0.8, 0.8, -1}, {0.8, 0.8, 1}, {0, 0, 0}, {1, 0, 0},
-                                     {0, 1, 0}, &at));
-    EXPECT_FALSE(segmentHitsTriangle({0.2, 0.2, 1}, {0.2, 0.2, 2}, {0, 0, 0}, {1, 0, 0},
-                                     {0, 1, 0}, &at));
+    EXPECT_FALSE(
+        segmentHitsTriangle({0.8, 0.8, -1}, {0.8, 0.8, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, &at));
+    EXPECT_FALSE(
+        segmentHitsTriangle({0.2, 0.2, 1}, {0.2, 0.2, 2}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, &at));
 }
 
 TEST(SpringSystem, CorrectionsMoveByTheirMean) {

@@ -127,22 +127,56 @@ TEST(WarpDeformation, SingleVertexStyles) {
     };
     const double quarter = 25.0;  // a quarter of the default wave length 100
     const Case cases[] = {
-        {"fold keeps t = 0 on the positive side", kWarpFoldFromCenter, kWarpAxisZ, 100, 300, 0,
-         {0, 50, 0}, {-50, 0, 0}},
-        {"one-sided fold leaves t = 0", kWarpFoldOneSide, kWarpAxisZ, 100, 300, 0, {0, 50, 0},
+        {"fold keeps t = 0 on the positive side",
+         kWarpFoldFromCenter,
+         kWarpAxisZ,
+         100,
+         300,
+         0,
+         {0, 50, 0},
+         {-50, 0, 0}},
+        {"one-sided fold leaves t = 0",
+         kWarpFoldOneSide,
+         kWarpAxisZ,
+         100,
+         300,
+         0,
+         {0, 50, 0},
          {0, 50, 0}},
-        {"flatten -100 collapses beyond the limit", kWarpFlatten, kWarpAxisX, -100, 50, 0,
-         {100, 80, 3}, {100, 0, 3}},
-        {"flatten below -limits stays", kWarpFlatten, kWarpAxisX, -100, 50, 0, {-100, 80, 3},
+        {"flatten -100 collapses beyond the limit",
+         kWarpFlatten,
+         kWarpAxisX,
+         -100,
+         50,
+         0,
+         {100, 80, 3},
+         {100, 0, 3}},
+        {"flatten below -limits stays",
+         kWarpFlatten,
+         kWarpAxisX,
+         -100,
+         50,
+         0,
+         {-100, 80, 3},
          {-100, 80, 3}},
-        {"taper moves depth too", kWarpTaper, kWarpAxisX, -50, 50, 0, {100, 80, 40},
-         {100, 40, 20}},
+        {"taper moves depth too", kWarpTaper, kWarpAxisX, -50, 50, 0, {100, 80, 40}, {100, 40, 20}},
         {"hump peak", kWarpHump, kWarpAxisZ, 30, 100, 0.5, {0, 0, 0}, {0, 0, 30}},
-        {"bulge on its axis stays", kWarpBulge, kWarpAxisZ, 30, 100, 0.5, {0, 0, 10},
-         {0, 0, 10}},
-        {"linear wave a quarter wave out", kWarpLinearWave, kWarpAxisY, 20, 300, 0,
-         {quarter, 0, 0}, {quarter, -20, 0}},
-        {"linear wave at the centre", kWarpLinearWave, kWarpAxisY, 20, 300, 0, {0, 7, 0},
+        {"bulge on its axis stays", kWarpBulge, kWarpAxisZ, 30, 100, 0.5, {0, 0, 10}, {0, 0, 10}},
+        {"linear wave a quarter wave out",
+         kWarpLinearWave,
+         kWarpAxisY,
+         20,
+         300,
+         0,
+         {quarter, 0, 0},
+         {quarter, -20, 0}},
+        {"linear wave at the centre",
+         kWarpLinearWave,
+         kWarpAxisY,
+         20,
+         300,
+         0,
+         {0, 7, 0},
          {0, 7, 0}},
     };
     for (const Case& c : cases) {
@@ -211,7 +245,8 @@ TEST(WarpDeformation, DegenerateInputsNeverGiveNonFinitePositions) {
     PackedObjDB out(in);
     GrowArray<Matrix4x4> m(0, 10);
     applyWarp(WarpUnit(), w, out, in, m, collapsed, identity(), identity(), Vector3D());
-    for (int i = 0; i < out.positionCount(); ++i) ASSERT_EQ(in.getPosition(i).x, out.getPosition(i).x);
+    for (int i = 0; i < out.positionCount(); ++i)
+        ASSERT_EQ(in.getPosition(i).x, out.getPosition(i).x);
 }
 
 TEST(WarpDeformation, AdventurePassAmounts) {
@@ -221,6 +256,34 @@ TEST(WarpDeformation, AdventurePassAmounts) {
         double out[4];
         adventurePassAmounts(amount, out);
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(expected[k], out[k], 1e-12) << amount << " " << k;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WarpDeformation, EaseCurveFollowsTheBezier) {
+    struct Case {
+        Vector2D p[4];
+    };
+    const Case cases[] = {
+        {{{0, 0}, {0, 0}, {0.5, 1}, {1, 1}}},    // twist
+        {{{0, 0}, {0.3, 0}, {0.3, 1}, {1, 1}}},  // bulge and hump, smoothing 0.3
+        {{{0, 1}, {0.2, 1}, {0.8, 0}, {1, 0}}},  // flatten, smoothing 0.2
+        {{{0, 0}, {0, 0}, {0, 1}, {1, 1}}},      // smoothing 0: a corner at the start
+    };
+    for (const Case& c : cases) {
+        WarpEaseCurve ease(c.p[0], c.p[1], c.p[2], c.p[3]);
+        // Reference: dense samples of the curve, each checked against the evaluation at its x.
+        for (int k = 0; k <= 2000; ++k) {
+            double t = k / 2000.0, s = 1 - t;
+            double x = s * s * s * c.p[0].x + 3 * s * s * t * c.p[1].x + 3 * s * t * t * c.p[2].x +
+                       t * t * t * c.p[3].x;
+            double y = s * s * s * c.p[0].y + 3 * s * s * t * c.p[1].y + 3 * s * t * t * c.p[2].y +
+                       t * t * t * c.p[3].y;
+            ASSERT_NEAR(y, ease(x), 1e-9) << "t " << t;
+        }
     }
 }
 
