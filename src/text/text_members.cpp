@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "extrusion/object_x.h"
+#include "extrusion/objectx/object_x.h"
 #include "scene/member_factory.h"
 #include "scene/scene_x.h"
 #include "scene/text_characters.h"

@@ -1,8 +1,8 @@
-#include "extrusion/object_x_style.h"
+#include "extrusion/objectx/object_x_style.h"
 
 #include <cstring>
 
-#include "extrusion/profile.h"
+#include "extrusion/profiles/profile.h"
 #include "scene/member_copy.h"
 #include "scene/scene_x.h"
 

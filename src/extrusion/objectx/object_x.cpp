@@ -1,9 +1,9 @@
-#include "extrusion/object_x.h"
+#include "extrusion/objectx/object_x.h"
 
 #include <cstring>
 
-#include "extrusion/object_x_style.h"
-#include "extrusion/profile.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/profile.h"
 #include "scene/group.h"
 #include "scene/member_copy.h"
 #include "scene/scene_x.h"
