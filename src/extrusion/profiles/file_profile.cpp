@@ -5,7 +5,8 @@
 #include "core/path_name.h"
 #include "extrusion/profiles/primitive_outlines.h"
 
-ProfileI::ProfileI(Scene* scene, const char* name) : OutlineProfile(scene, name, ProfileKind::File) {
+ProfileI::ProfileI(Scene* scene, const char* name)
+    : OutlineProfile(scene, name, ProfileKind::File) {
     initFlattenSettings();
 }
 

@@ -56,10 +56,7 @@ int ProfileL::libIndexCommand(CommandIO& io) {
 int ProfileL::loadCommand(CommandIO&) {
     auto* entry = dynamic_cast<Profile*>(builtinProfileAt(libIndex_));
     InputProfile2* source = entry != nullptr ? entry->inputProfile() : nullptr;
-    if (source == nullptr) {
-        setCommandMessage("library profile %d does not exist", libIndex_);
-        return kStreamError;
-    }
+    if (source == nullptr) return kStreamError;
     setInputProfile(*source);
     return kStreamOk;
 }

@@ -6,12 +6,12 @@
 
 // The primitive kinds of ProfileI::setPrimitiveShape.
 enum class PrimitiveOutline : int {
-    Arch = 1,           // an open half ellipse standing on its two ends
-    LathePlain = 2,     // an open lathe outline with straight sides
-    LatheRounded = 3,   // the same with a bulging side
+    Arch = 1,          // an open half ellipse standing on its two ends
+    LathePlain = 2,    // an open lathe outline with straight sides
+    LatheRounded = 3,  // the same with a bulging side
     Rectangle = 4,
     Ellipse = 5,
-    SideOutline = 6,    // an open U, symmetric about x = 0
+    SideOutline = 6,  // an open U, symmetric about x = 0
     Hexagon = 7,
     Star = 8,
     Plus = 9,

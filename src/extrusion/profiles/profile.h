@@ -121,10 +121,9 @@ public:
                                               bool orientBottomToTop, double tolerance,
                                               double cornerAngle, uint64_t* stampOut) = 0;
     // The same with a fixed number of steps per Bezier segment.
-    virtual ProfileGeometry* flattenedOutlineBySteps(bool applyPointModifications,
-                                                     bool applyMirror, int steps,
-                                                     double cornerAngle, bool keepStepJoins,
-                                                     uint64_t* stampOut) = 0;
+    virtual ProfileGeometry* flattenedOutlineBySteps(bool applyPointModifications, bool applyMirror,
+                                                     int steps, double cornerAngle,
+                                                     bool keepStepJoins, uint64_t* stampOut) = 0;
     // The extent of the Preview loops; the empty box when there are none.
     virtual Box2D bounds2D() = 0;
     // The flattened outline of a level with whatever settings its port holds.
@@ -168,8 +167,8 @@ public:
     void outlineEdited() override;
     InputProfile2* inputProfile() override { return &profilePort_.outline(); }
     ProfileGeometry* flattenedOutline(bool applyPointModifications, bool applyMirror,
-                                      bool orientBottomToTop, double tolerance,
-                                      double cornerAngle, uint64_t* stampOut) override;
+                                      bool orientBottomToTop, double tolerance, double cornerAngle,
+                                      uint64_t* stampOut) override;
     ProfileGeometry* flattenedOutlineBySteps(bool applyPointModifications, bool applyMirror,
                                              int steps, double cornerAngle, bool keepStepJoins,
                                              uint64_t* stampOut) override;

@@ -3,7 +3,8 @@
 #include <cmath>
 
 ProfileGeometry::ProfileGeometry(const ProfileGeometry& other) : Shape2DB(other) {
-    if (other.cachedMesh_ != nullptr) cachedMesh_ = std::make_unique<PackedObjDB>(*other.cachedMesh_);
+    if (other.cachedMesh_ != nullptr)
+        cachedMesh_ = std::make_unique<PackedObjDB>(*other.cachedMesh_);
 }
 
 double loopArea(const Shape2DB& shape, int loop) {
@@ -19,7 +20,9 @@ double loopArea(const Shape2DB& shape, int loop) {
 
 // Loops of one or two positions have no area to judge and always stay.
 void ProfileGeometry::removeLoopsBelowArea(double minArea) {
-    auto dropped = [&](int i) { return loop(i).positionIndices.count > 2 && loopArea(*this, i) < minArea; };
+    auto dropped = [&](int i) {
+        return loop(i).positionIndices.count > 2 && loopArea(*this, i) < minArea;
+    };
     int first = 0;
     while (first < loopCount() && !dropped(first)) ++first;
     if (first == loopCount()) return;

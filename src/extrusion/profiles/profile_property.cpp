@@ -27,7 +27,8 @@ bool ProfilePropertyEntry::canPlaceBoundary(int i, double& x) const {
     int n = intervals.count;
     if (i > n - 2) return false;
     if (i >= 0 && x >= intervals[i].start && x <= intervals[i + 1].end) {
-        if (x < intervals[i].start + kMinIntervalWidth || x > intervals[i + 1].end - kMinIntervalWidth) {
+        if (x < intervals[i].start + kMinIntervalWidth ||
+            x > intervals[i + 1].end - kMinIntervalWidth) {
             x = intervals[i].end;
             return false;
         }
@@ -178,10 +179,7 @@ int ProfileProperty::mtlIntervalCommand(CommandIO& io) {
     if (io.readInt(&shape) != 0 || io.readDouble(&start) != 0 || io.readDouble(&end) != 0 ||
         io.readInt(&part) != 0)
         return kStreamError;
-    if (shape < 0 || !(start >= 0.0) || !(end <= 1.0) || !(start < end)) {
-        setCommandMessage("bad material interval %d %f %f %d", shape, start, end, part);
-        return kStreamError;
-    }
+    if (shape < 0 || !(start >= 0.0) || !(end <= 1.0) || !(start < end)) return kStreamError;
     ProfilePropertyEntry* entry = findShape(shape);
     if (entry == nullptr) {
         addShape(shape);

@@ -14,9 +14,9 @@ namespace {
 int sequenceTotalFrames = 30;
 int sequenceCurrentFrame = 0;
 
-const char* const kCycleWords[] = {"PLAY_ONCE",         "PLAY_THEN_HOLD",         "LOOP",
-                                   "PING_PONG",         "RANDOMIZE",              "REVERSE_PLAY_ONCE",
-                                   "REVERSE_PLAY_THEN_HOLD", "REVERSE_LOOP"};
+const char* const kCycleWords[] = {
+    "PLAY_ONCE",         "PLAY_THEN_HOLD",         "LOOP",        "PING_PONG", "RANDOMIZE",
+    "REVERSE_PLAY_ONCE", "REVERSE_PLAY_THEN_HOLD", "REVERSE_LOOP"};
 
 // The draws a block position may take before it settles for the lowest free
 // profile index: a random chain that cycles without reaching every index
@@ -78,8 +78,7 @@ void ProfileM::SwitchPort::clearTarget() {
     touch();
 }
 
-ProfileM::ProfileM(Scene* scene, const char* name)
-    : Profile(scene, name, ProfileKind::Animated) {}
+ProfileM::ProfileM(Scene* scene, const char* name) : Profile(scene, name, ProfileKind::Animated) {}
 
 ProfileM::ProfileM(Scene* scene, const char* name, const ProfileM& source)
     : Profile(scene, name, ProfileKind::Animated) {
@@ -87,8 +86,7 @@ ProfileM::ProfileM(Scene* scene, const char* name, const ProfileM& source)
     for (const NameHandle& ref : source.profiles_) appendProfileByName(ref.name());
 }
 
-ProfileM::ProfileM(Scene* scene, const ProfileM& source, int mode)
-    : Profile(scene, source, mode) {
+ProfileM::ProfileM(Scene* scene, const ProfileM& source, int mode) : Profile(scene, source, mode) {
     copySettings(source);
     settleReferences(source, mode, false);
 }
@@ -186,7 +184,8 @@ void ProfileM::setTotalFrames(int frames) {
 }
 
 void ProfileM::setCurrentFrame(int frame) {
-    if (frame >= 0) sequenceCurrentFrame = frame > sequenceTotalFrames ? sequenceTotalFrames : frame;
+    if (frame >= 0)
+        sequenceCurrentFrame = frame > sequenceTotalFrames ? sequenceTotalFrames : frame;
     SceneX* scene = currentScene();
     if (scene == nullptr) return;
     for (int i = 0; i < scene->profileCount(); ++i) {
@@ -329,8 +328,8 @@ ProfileM::SwitchPort& ProfileM::switchPort(DetailLevel level) {
 }
 
 void ProfileM::linkPorts() {
-    SwitchPort* ports[] = {&profilePort_,     &renderFlattened_, &previewFlattened_,
-                           &preview2DFlattened_, &renderBounds_,  &previewBounds_,
+    SwitchPort* ports[] = {&profilePort_,        &renderFlattened_, &previewFlattened_,
+                           &preview2DFlattened_, &renderBounds_,    &previewBounds_,
                            &preview2DBounds_};
     Profile* shown = currentProfile();
     for (SwitchPort* port : ports) {
@@ -370,10 +369,9 @@ ProfileGeometry* ProfileM::flattenedOutline(bool applyPointModifications, bool a
                                      tolerance, cornerAngle, stampOut);
 }
 
-ProfileGeometry* ProfileM::flattenedOutlineBySteps(bool applyPointModifications,
-                                                   bool applyMirror, int steps,
-                                                   double cornerAngle, bool keepStepJoins,
-                                                   uint64_t* stampOut) {
+ProfileGeometry* ProfileM::flattenedOutlineBySteps(bool applyPointModifications, bool applyMirror,
+                                                   int steps, double cornerAngle,
+                                                   bool keepStepJoins, uint64_t* stampOut) {
     Profile* profile = currentProfile();
     if (profile == nullptr) return nullptr;
     return profile->flattenedOutlineBySteps(applyPointModifications, applyMirror, steps,

@@ -76,8 +76,8 @@ public:
     void outlineEdited() override;
     InputProfile2* inputProfile() override;
     ProfileGeometry* flattenedOutline(bool applyPointModifications, bool applyMirror,
-                                      bool orientBottomToTop, double tolerance,
-                                      double cornerAngle, uint64_t* stampOut) override;
+                                      bool orientBottomToTop, double tolerance, double cornerAngle,
+                                      uint64_t* stampOut) override;
     ProfileGeometry* flattenedOutlineBySteps(bool applyPointModifications, bool applyMirror,
                                              int steps, double cornerAngle, bool keepStepJoins,
                                              uint64_t* stampOut) override;
