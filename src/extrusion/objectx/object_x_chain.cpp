@@ -68,8 +68,7 @@ bool ObjectX::FrontBackGeometrySettings::differs(const Settings& other) const {
     if (reverseSweep != o.reverseSweep) return true;
     if ((partFlags & 3) != (o.partFlags & 3)) return true;
     bool front = (o.partFlags & 1) != 0, back = (o.partFlags & 2) != 0;
-    if ((front || back) && (meshingOn != o.meshingOn ||
-                            !(tileResolution.x == o.tileResolution.x) ||
+    if ((front || back) && (meshingOn != o.meshingOn || !(tileResolution.x == o.tileResolution.x) ||
                             !(tileResolution.y == o.tileResolution.y)))
         return true;
     if (front && (frontMaterialIndex != o.frontMaterialIndex || !(noodleBackZ == o.noodleBackZ)))
@@ -216,8 +215,8 @@ void ObjectX::buildPorts() {
     for (int i = 0; i < kDetailLevelCount; ++i)
         facePorts_[i] = std::make_unique<FacePort>(portName(i, "Face").c_str(), this);
     for (int i = 0; i < kDetailLevelCount; ++i)
-        capsPorts_[i] = std::make_unique<FrontBackGeometryPort>(
-            portName(i, "FrontBackGeometry").c_str(), this);
+        capsPorts_[i] =
+            std::make_unique<FrontBackGeometryPort>(portName(i, "FrontBackGeometry").c_str(), this);
     for (int i = 0; i < kDetailLevelCount; ++i)
         geometryPorts_[i] = std::make_unique<GeometryPort>(portName(i, "Geometry").c_str(), this);
     for (int i = 0; i < kDetailLevelCount; ++i)

@@ -515,8 +515,8 @@ void ObjectXStyle::collectMaterials(bool front, GrowArray<NameHandle>& out) cons
 void ObjectXStyle::markMaterialsUsed(bool on) {
     for (const MaterialStack& stack : frontPartMaterials_)
         for (const MaterialStackItem& item : stack.items)
-            if (auto* m = dynamic_cast<Material*>(static_cast<SceneMember*>(
-                    item.materialHandle.member())))
+            if (auto* m = dynamic_cast<Material*>(
+                    static_cast<SceneMember*>(item.materialHandle.member())))
                 m->setMediaFlags(on);
 }
 
@@ -630,7 +630,8 @@ int ObjectXStyle::writeCommands(CommandIO& io) {
     int result = SceneMember::writeCommands(io);
     if (result != 0) return result;
     int style = static_cast<int>(extrusionStyle_);
-    io.writeFormatted("extrusionStyle \"%s\"\n", kExtrusionWords[style == 1 || style == 2 ? style : 0]);
+    io.writeFormatted("extrusionStyle \"%s\"\n",
+                      kExtrusionWords[style == 1 || style == 2 ? style : 0]);
     io.writeFormatted("trackProfile %d\n", trackProfile_ ? 1 : 0);
     io.writeFormatted("trackProperties %d\n", trackProperties_ ? 1 : 0);
     io.writeFormatted("trackXScale %d\n", trackXScale_ ? 1 : 0);
@@ -674,8 +675,7 @@ int ObjectXStyle::writeCommands(CommandIO& io) {
     if (backEndCap_ != EndCapKind::Flat || backEndCapSize_ != 50.0)
         io.writeFormatted("endCap back %d %f\n", static_cast<int>(backEndCap_), backEndCapSize_);
     if (frontEndCap_ != EndCapKind::Flat || frontEndCapSize_ != 50.0)
-        io.writeFormatted("endCap front %d %f\n", static_cast<int>(frontEndCap_),
-                          frontEndCapSize_);
+        io.writeFormatted("endCap front %d %f\n", static_cast<int>(frontEndCap_), frontEndCapSize_);
     if (mitreMethod_ == MitreMethod::Fast) return io.writeFormatted("mitreMethod fast\n");
     if (mitreMethod_ == MitreMethod::Complex) return io.writeFormatted("mitreMethod complex\n");
     return 0;

@@ -36,7 +36,14 @@ enum class ExtrusionStyle : int {
 };
 
 // The generated end caps of a lathe.
-enum class EndCapKind : int { None = 1, Flat = 2, Beveled = 3, Pointed = 4, Rounded = 5, Domed = 6 };
+enum class EndCapKind : int {
+    None = 1,
+    Flat = 2,
+    Beveled = 3,
+    Pointed = 4,
+    Rounded = 5,
+    Domed = 6
+};
 
 enum class BuildAxis : int { X = 1, Y = 2, Z = 3 };
 

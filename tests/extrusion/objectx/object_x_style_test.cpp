@@ -13,13 +13,13 @@
 namespace {
 
 ObjectXStyle* readStyle(SceneX& scene, const std::string& lines, const char* name = "S") {
-    std::string text = "begin ObjectXStyle name \"" + std::string(name) + "\" " + lines +
-                       " end ObjectXStyle";
+    std::string text =
+        "begin ObjectXStyle name \"" + std::string(name) + "\" " + lines + " end ObjectXStyle";
     EXPECT_EQ(0, readIntoScene(scene, text)) << commandMessage();
-    return dynamic_cast<ObjectXStyle*>(scene.nameTable().find(name) != nullptr
-                                           ? static_cast<SceneMember*>(
-                                                 scene.nameTable().find(name)->value)
-                                           : nullptr);
+    return dynamic_cast<ObjectXStyle*>(
+        scene.nameTable().find(name) != nullptr
+            ? static_cast<SceneMember*>(scene.nameTable().find(name)->value)
+            : nullptr);
 }
 
 const char* firstMaterial(const MaterialStack* stack) {
@@ -129,7 +129,7 @@ TEST(ObjectXStyle, NumberedLibraryNamesResolveToTheLibraryProfile) {
         bool libraryArch;
         const char* expected;
     } cases[] = {
-        {"Arch.2", true, "Arch"},    {"Arch.2", false, "Arch.2"}, {"Arch.12", true, "Arch"},
+        {"Arch.2", true, "Arch"},       {"Arch.2", false, "Arch.2"}, {"Arch.12", true, "Arch"},
         {"Arch.123", true, "Arch.123"}, {".5", true, ".5"},
     };
     MemberClassesRegistered registered;
@@ -153,7 +153,8 @@ TEST(ObjectXStyle, PartIndicesOutsideThePartsAreRefused) {
                              "begin somethingElse", "endCap side 2 50", "endCap back 9 50"}) {
         SCOPED_TRACE(line);
         SceneX scene;
-        std::string text = std::string("begin ObjectXStyle name \"S\" ") + line + " end ObjectXStyle";
+        std::string text =
+            std::string("begin ObjectXStyle name \"S\" ") + line + " end ObjectXStyle";
         EXPECT_EQ(-1, readIntoScene(scene, text));
     }
     SceneX scene;
