@@ -119,35 +119,6 @@ void* ObjectX::ChainPort::evaluateInput(PortLink& link) {
     return source->evaluate();
 }
 
-// The face outline proper (offsets, corner fans) is built by the face
-// outline step; until then the port holds no polygon sets.
-bool ObjectX::FacePort::compute(const Settings*) {
-    if (evaluateInput(flattenedProfileInput) == nullptr) return false;
-    ++computeCount_;
-    loops_.count = 0;
-    return true;
-}
-
-bool ObjectX::FrontBackGeometryPort::compute(const Settings*) {
-    if (evaluateInput(faceInput) == nullptr) return false;
-    ++computeCount_;
-    mesh_.clear();
-    return true;
-}
-
-// Missing bevel profiles leave the sides out; the caps and face must exist.
-bool ObjectX::GeometryPort::compute(const Settings*) {
-    evaluateInput(flattenedHoleProfileInput);
-    evaluateInput(flattenedPerimeterProfileInput);
-    if (evaluateInput(faceInput) == nullptr) return false;
-    auto* caps = static_cast<PackedObjDB*>(evaluateInput(frontBackGeometryInput));
-    if (caps == nullptr) return false;
-    ++computeCount_;
-    mesh_.copyFrom(*caps);
-    object_->clearChangeFlags(kChangeShape);
-    return true;
-}
-
 bool ObjectX::ElementInterpPort::compute(const Settings*) {
     void* mesh = evaluateInput(geometryInput);
     void* vertices = evaluateInput(worldVerticesInput);

@@ -124,6 +124,19 @@ public:
     void releaseOutput() override { loops_.count = 0; }
     GrowArray<PolyShape2>& loops() { return loops_; }
 
+    // Appends the loops of outline to face, each rotated to start at its
+    // lowest (then leftmost) point, or at start when start >= 0; orients
+    // them by nesting, grows them by the front face offset (at least 0.03
+    // outwards) and pulls back spikes. Loops of 2 points or fewer are
+    // skipped unless the style is a noodle. 0.
+    static int buildFaceLoops(const FaceSettings& settings, const Geo2Interface& outline,
+                              PolyShape2& face, int start, int* startOut);
+    // Offsets every loop of face by distance (oriented by nesting first),
+    // cleans coincident points, resolves overlaps and doubles every corner
+    // sharper than the hard shading angle. 0.
+    static int offsetFaceLoops(PolyShape2& face, double distance, double hardShadingAngle,
+                               int repairMode);
+
     PortLink flattenedProfileInput{"FlattenedProfileInput", this};
 
 private:
@@ -138,11 +151,24 @@ public:
     void* output() override { return &mesh_; }
     void releaseOutput() override { mesh_.clear(); }
     PackedObjDB& mesh() { return mesh_; }
+    // Lays the front set at +depth/2 and the back set at -depth/2 as the
+    // settings ask. 0.
+    int buildCaps(const FrontBackGeometrySettings& settings, PolyShape2& front, PolyShape2& back,
+                  PackedObjDB& mesh);
 
     PortLink faceInput{"FaceInput", this};
 
 private:
     PackedObjDB mesh_;
+};
+
+// One shape of a bevel profile ready for sweeping: per position how far
+// the outline moves (x) and how deep the ring lies (y), the v of its ring
+// and the material part of the side faces that end at it.
+struct SweepShape {
+    GrowArray<Vector2D> positions;
+    GrowArray<double> v;
+    GrowArray<int> parts;
 };
 
 // The caps with the sides and bevel rings.
@@ -153,6 +179,18 @@ public:
     void* output() override { return &mesh_; }
     void releaseOutput() override { mesh_.clear(); }
     PackedObjDB& mesh() { return mesh_; }
+
+    // Appends the sides of every face loop swept along the style's bevel
+    // profiles. Lathes and noodles make no sides here.
+    bool buildSides(const GeometrySettings& settings, const GrowArray<PolyShape2>& faces);
+    // Shape k of the perimeter (or hole) bevel profile as a sweep shape, in
+    // the depth's units. 0, or -1 without that shape.
+    int prepareSweepShape(const GeometrySettings& settings, bool perimeter, int k, double xScale,
+                          SweepShape& out);
+    // Joins the ring that starts at vertex previous to the ring that starts
+    // at vertex current with faces of part. 0.
+    static int emitRingFaces(const GrowArray<Vector2D>& ring, int part, int previous, int current,
+                             PackedObjDB& mesh);
 
     PortLink flattenedHoleProfileInput{"FlattenedHoleProfileInput", this};
     PortLink flattenedPerimeterProfileInput{"FlattenedPerimeterProfileInput", this};

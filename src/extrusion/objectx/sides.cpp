@@ -1,0 +1,382 @@
+// The sides and bevels of an extruded object: every face loop is swept down
+// the style's bevel profile, one ring per profile position (the loop moved
+// outwards by the position's x at the depth its y gives), and consecutive
+// rings are joined by faces whose part is the position's material band.
+#include <cmath>
+#include <cstdlib>
+
+#include "core/diagnostics.h"
+#include "extrusion/objectx/mesh_append.h"
+#include "extrusion/objectx/object_x_ports.h"
+#include "extrusion/objectx/outline_offset.h"
+#include "extrusion/profiles/profile.h"
+#include "scene/spring_lattice.h"
+
+namespace {
+
+double length(const Vector2D& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+Vector2D unitOrSame(const Vector2D& v) {
+    double l = length(v);
+    return l > 0.001 ? Vector2D(v.x / l, v.y / l) : v;
+}
+
+Vector3D cross3(const Vector3D& a, const Vector3D& b) {
+    return Vector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+Vector3D normalized(const Vector3D& v) {
+    double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return l > 0.0 ? Vector3D(v.x / l, v.y / l, v.z / l) : v;
+}
+
+bool samePosition(const PackedVertex& a, const PackedVertex& b) {
+    return std::fabs(a.px - b.px) < 1e-6 && std::fabs(a.py - b.py) < 1e-6 &&
+           std::fabs(a.pz - b.pz) < 1e-6;
+}
+
+}  // namespace
+
+bool ObjectX::GeometryPort::compute(const Settings* settings) {
+    ++computeCount_;
+    object_->clearChangeFlags(kChangeShape);
+    mesh_.clear();
+    GeometrySettings defaults;
+    const auto& s =
+        settings != nullptr ? static_cast<const GeometrySettings&>(*settings) : defaults;
+    auto* faces = static_cast<GrowArray<PolyShape2>*>(evaluateInput(faceInput));
+    auto* caps = static_cast<PackedObjDB*>(evaluateInput(frontBackGeometryInput));
+    if (faces == nullptr || caps == nullptr) return false;
+    mesh_.copyFrom(*caps);
+    buildSides(s, *faces);
+    mesh_.flags = PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals;
+
+    // The 2D views frame the outline's anchors.
+    if (s.flat2D) {
+        Profile* outline = object_->outlineProfile();
+        Box2D box = outline != nullptr ? outline->bounds(true) : Box2D();
+        if (box.minX <= box.maxX && box.minY <= box.maxY) {
+            double pad = box.minX >= box.maxX || box.minY >= box.maxY ? 2.0 : 0.0;
+            appendPackedVertex(mesh_, Vector3D(box.minX - pad, box.minY - pad, 0), Vector3D(), 0,
+                               0);
+            appendPackedVertex(mesh_, Vector3D(box.maxX + pad, box.maxY + pad, 0), Vector3D(), 0,
+                               0);
+        }
+    }
+    object_->applyMaterialMapping(mesh_);
+    if (object_->springLattice() != nullptr && mesh_.vertices.count > 0)
+        object_->springLattice()->fitToGeometry(mesh_);
+    return true;
+}
+
+int ObjectX::GeometryPort::prepareSweepShape(const GeometrySettings& s, bool perimeter, int k,
+                                             double xScale, SweepShape& out) {
+    out.positions.count = 0;
+    out.v.count = 0;
+    out.parts.count = 0;
+    ObjectXStyle* style = object_->style();
+    ObjectXStyle::FlattenedProfileSettings flatten;
+    flatten.tolerance = s.tolerance;
+    flatten.cornerAngle = s.hardShadingAngle;
+    flatten.applyPointModifications = true;
+    flatten.applyMirror = false;
+    flatten.orientBottomToTop = true;
+    flattenedPerimeterProfileInput.setSettings(flatten);
+    flattenedHoleProfileInput.setSettings(flatten);
+    auto* g = static_cast<ProfileGeometry*>(
+        evaluateInput(perimeter ? flattenedPerimeterProfileInput : flattenedHoleProfileInput));
+    if (g == nullptr || style == nullptr) {
+        diagnostic("bad sweep profile (1)!\n");
+        return -1;
+    }
+    if (k < 0 || k >= g->loopCount()) return -1;
+    const ShapeLoop& loop = g->loop(k);
+    GrowArray<Vector2D> p;
+    for (int index : loop.positionIndices) p.append(*g->position(index));
+    if (p.count == 0) return -1;
+
+    // A profile drawn on the left is mirrored to the right.
+    double minX = p[0].x, maxX = p[0].x;
+    for (const Vector2D& q : p) {
+        minX = std::fmin(minX, q.x);
+        maxX = std::fmax(maxX, q.x);
+    }
+    if ((minX + maxX) / 2 < 0)
+        for (Vector2D& q : p) q.x = -q.x;
+    if (loop.kind == 0) {
+        const Vector2D& a = p[0];
+        const Vector2D& b = p[p.count - 1];
+        if ((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) > 0.0001) p.append(a);
+    }
+
+    // Long segments are subdivided when meshing: lengths in object units.
+    if (s.meshingOn && s.edgeMeshing > 0) {
+        GrowArray<Vector2D> fine;
+        double sx = xScale * s.depth * 0.01, sy = s.depth * 0.01;
+        for (int i = 0; i < p.count; ++i) {
+            if (i > 0) {
+                Vector2D d(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+                double l = length(Vector2D(d.x * sx, d.y * sy));
+                int extra = static_cast<int>(std::floor(l / s.edgeMeshing));
+                if (extra > 10000) extra = 10000;
+                for (int e = 1; e <= extra; ++e) {
+                    double t = static_cast<double>(e) / (extra + 1);
+                    fine.append(Vector2D(p[i - 1].x + t * d.x, p[i - 1].y + t * d.y));
+                }
+            }
+            fine.append(p[i]);
+        }
+        p.assign(fine);
+    }
+
+    // Nearly horizontal end segments get a point 10 percent along them.
+    if (p.count >= 2) {
+        Vector2D start = unitOrSame(Vector2D(p[1].x - p[0].x, p[1].y - p[0].y));
+        Vector2D end = unitOrSame(
+            Vector2D(p[p.count - 1].x - p[p.count - 2].x, p[p.count - 1].y - p[p.count - 2].y));
+        if (start.x > 0.9 || end.x < -0.9) {
+            GrowArray<Vector2D> refined;
+            refined.append(p[0]);
+            if (start.x > 0.9) refined.append(Vector2D(0.1 * p[1].x + 0.9 * p[0].x, p[0].y));
+            for (int i = 1; i + 1 < p.count; ++i) refined.append(p[i]);
+            int m = p.count;
+            if (end.x < -0.9)
+                refined.append(Vector2D(0.1 * p[m - 2].x + 0.9 * p[m - 1].x, p[m - 1].y));
+            refined.append(p[m - 1]);
+            p.assign(refined);
+        }
+    }
+
+    GrowArray<double> t;
+    if (loopArcParameters(p, t, false) != 0)
+        for (double& value : t) value = 0.0;
+    const ProfilePropertyEntry* bands =
+        perimeter ? style->perimeterProperty(k) : style->holeProperty(k);
+    if (bands == nullptr || bands->intervals.count == 0) {
+        for (int i = 0; i < p.count; ++i) {
+            out.positions.append(p[i]);
+            out.v.append(1.0 - t[i]);
+            out.parts.append(0);
+        }
+    } else {
+        int current = 0;
+        for (int i = 0; i < p.count; ++i) {
+            while (bands->intervals[current].end + 0.001 < t[i]) {
+                if (++current >= bands->intervals.count) return -1;
+                double x = bands->intervals[current].start;
+                double span = t[i] - t[i - 1];
+                double f = span > 0 ? (x - t[i - 1]) / span : 0.0;
+                out.positions.append(Vector2D(p[i - 1].x + f * (p[i].x - p[i - 1].x),
+                                              p[i - 1].y + f * (p[i].y - p[i - 1].y)));
+                out.v.append(1.0 - x);
+                out.parts.append(bands->intervals[current].part);
+            }
+            out.positions.append(p[i]);
+            out.v.append(1.0 - t[i]);
+            out.parts.append(bands->intervals[current].part);
+        }
+    }
+    // Bevel profiles are drawn in percent of the depth.
+    for (Vector2D& q : out.positions) {
+        q.x *= 0.01;
+        q.y *= 0.01;
+    }
+    return 0;
+}
+
+int ObjectX::GeometryPort::emitRingFaces(const GrowArray<Vector2D>& ring, int part, int a, int b,
+                                         PackedObjDB& mesh) {
+    int n = ring.count;
+    if (n == 0) return 0;
+    const Vector2D& first = ring[0];
+    const Vector2D& last = ring[n - 1];
+    bool open = std::fabs(first.x - last.x) >= 1e-6 || std::fabs(first.y - last.y) >= 1e-6;
+    int faces = open ? n - 1 : n;
+    int corners[4];
+    for (int e = 1; e <= faces; ++e) {
+        const int candidates[4] = {b + e - 1, b + (e % n), a + (e % n), a + e - 1};
+        int kept = 0;
+        for (int c : candidates) {
+            if (kept > 0 && samePosition(mesh.vertices[corners[kept - 1]], mesh.vertices[c]))
+                continue;
+            corners[kept++] = c;
+        }
+        if (kept > 1 && samePosition(mesh.vertices[corners[kept - 1]], mesh.vertices[corners[0]]))
+            --kept;
+        if (kept > 2) appendPackedFace(mesh, corners, kept, part, -1);
+    }
+    return 0;
+}
+
+bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
+                                       const GrowArray<PolyShape2>& faces) {
+    ObjectXStyle* style = object_->style();
+    if (style == nullptr || faces.count == 0) return true;
+    // The bevel inputs are brought up to date whatever is built, so that the
+    // port's validity does not hinge on outlines it did not read.
+    ObjectXStyle::FlattenedProfileSettings flatten;
+    flatten.tolerance = s.tolerance;
+    flatten.cornerAngle = s.hardShadingAngle;
+    flattenedPerimeterProfileInput.setSettings(flatten);
+    flattenedHoleProfileInput.setSettings(flatten);
+    evaluateInput(flattenedPerimeterProfileInput);
+    evaluateInput(flattenedHoleProfileInput);
+    // Lathe rings and noodle rings are not built by this sweep.
+    if (style->extrusionStyle() != ExtrusionStyle::Vivid) return true;
+    if ((s.partFlags & (kStylePartPerimeter | kStylePartHole)) == 0) return true;
+    PolyShape2 face = faces[0];
+    GrowArray<int> firsts, depths;
+    face.classifyLoops(firsts, depths, false);
+    if (s.meshingOn) face.cutIntoGrid(s.tileResolution.x, s.tileResolution.y, 0, 0, true);
+
+    GrowArray<int> indices;
+    GrowArray<Vector2D> outline, normals, ring, deepest;
+    GrowArray<double> u;
+    GrowArray<Vector3D> jFrames, kFrames;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool perimeter = pass == 0;
+        const unsigned bit = perimeter ? kStylePartPerimeter : kStylePartHole;
+        if ((s.partFlags & bit) == 0) continue;
+        Profile* profile = perimeter ? style->perimeterProfile() : style->holeProfile();
+        if (profile == nullptr) {
+            // A missing bevel falls back to straight sides.
+            if (perimeter)
+                style->setPerimeterProfileByName("Basic, Flat Sides");
+            else
+                style->setHoleProfileByName("Basic, Flat Sides");
+            profile = perimeter ? style->perimeterProfile() : style->holeProfile();
+        }
+        const double xs = perimeter ? s.perimXScale : s.holeXScale;
+        GrowArray<SweepShape> shapes;
+        int shapeCount = profile != nullptr && profile->inputProfile() != nullptr
+                             ? profile->inputProfile()->shapes.count
+                             : 0;
+        for (int k = 0; k < shapeCount; ++k) {
+            SweepShape shape;
+            if (prepareSweepShape(s, perimeter, k, xs, shape) < 0 && !perimeter) {
+                // One shape that cannot be prepared costs only its own sides.
+                diagnostic("bad hole path.\n");
+                continue;
+            }
+            shapes.append(shape);
+        }
+
+        for (int loop = 0; loop < firsts.count; ++loop) {
+            if (((depths[loop] % 2) == 0) != perimeter) continue;
+            indices.count = 0;
+            face.takeLoopFrom(firsts[loop], indices, face.prec.count);
+            // An empty loop has no sides; the others still do.
+            if (indices.count == 0) continue;
+            outline.count = 0;
+            for (int index : indices) outline.append(face.vertices[index]);
+            loopVertexNormals(outline, normals);
+            outline.append(outline[0]);
+            normals.append(normals[0]);
+            const int n = outline.count;
+            if (loopArcParameters(outline, u, true) != 0)
+                for (double& value : u) value = 0.0;
+            if (!perimeter)
+                for (double& value : u) value = 1.0 - value;
+            if (n == 2) {
+                u[0] = 1.0;
+                u[1] = 0.0;
+            } else {
+                u[n - 1] = perimeter ? 1.0 : 0.0;
+            }
+            jFrames.count = 0;
+            kFrames.count = 0;
+            for (const Vector2D& nn : normals) {
+                if (nn.x * nn.x + nn.y * nn.y < 0.00001) {
+                    jFrames.append(Vector3D(0, 1, 0));
+                    kFrames.append(Vector3D(1, 0, 0));
+                } else {
+                    jFrames.append(Vector3D(nn.x, nn.y, 0));
+                    kFrames.append(Vector3D(-nn.y, nn.x, 0));
+                }
+            }
+
+            OffsetOptions options;
+            options.repairMode = s.offsetRepairMode;
+            for (const SweepShape& shape : shapes) {
+                const GrowArray<Vector2D>& pos = shape.positions;
+                const int m = pos.count;
+                if (m == 0) continue;
+                // Fast mitre: one offset at the largest move, the rings
+                // interpolated towards it.
+                double largest = 0.0;
+                for (const Vector2D& q : pos) {
+                    double move = s.depth * xs * q.x;
+                    if (std::fabs(move) > std::fabs(largest)) largest = move;
+                }
+                if (s.mitreMethod == 0) offsetLoop(outline, largest, options, deepest);
+                const int f0 = mesh_.vertices.count;
+                int previous = -1;
+                for (int d = 0; d < m; ++d) {
+                    // Profile tangent at d.
+                    Vector2D tangent;
+                    if (d > 0) {
+                        Vector2D in = unitOrSame(
+                            Vector2D(pos[d].x - pos[d - 1].x, pos[d].y - pos[d - 1].y));
+                        tangent = Vector2D(tangent.x + in.x, tangent.y + in.y);
+                    }
+                    if (d + 1 < m) {
+                        Vector2D next = unitOrSame(
+                            Vector2D(pos[d + 1].x - pos[d].x, pos[d + 1].y - pos[d].y));
+                        tangent = Vector2D(tangent.x + next.x, tangent.y + next.y);
+                    }
+                    double tl = length(tangent);
+                    if (tl > 0) tangent = Vector2D(tangent.x / tl, tangent.y / tl);
+
+                    double z = s.depth * (0.5 - pos[d].y);
+                    double move = s.depth * pos[d].x * xs;
+                    if (s.mitreMethod == 1) {
+                        offsetLoop(outline, move, options, ring);
+                    } else {
+                        ring.assign(outline);
+                        if (largest != 0.0)
+                            for (int b = 0; b < n; ++b) {
+                                double f = move / largest;
+                                ring[b] = Vector2D(outline[b].x + f * (deepest[b].x - outline[b].x),
+                                                   outline[b].y + f * (deepest[b].y - outline[b].y));
+                            }
+                    }
+                    int current = mesh_.vertices.count;
+                    for (int b = 0; b < n; ++b) {
+                        const Vector3D& j = jFrames[b];
+                        Vector3D along(-tangent.x * xs * j.x, -tangent.x * xs * j.y, tangent.y);
+                        Vector3D normal = normalized(cross3(kFrames[b], along));
+                        appendPackedVertex(mesh_, Vector3D(ring[b].x, ring[b].y, z), normal, u[b],
+                                           shape.v[d]);
+                    }
+                    if (d > 0) {
+                        int target = current;
+                        // A closed profile whose ends meet smoothly joins its
+                        // last faces to its first ring.
+                        if (d == m - 1 && n > 0 && mesh_.vertices.count > f0 + n) {
+                            const PackedVertex& first = mesh_.vertices[f0];
+                            const PackedVertex& here = mesh_.vertices[current];
+                            double dx = here.px - first.px, dy = here.py - first.py,
+                                   dz = here.pz - first.pz;
+                            if (dx * dx + dy * dy + dz * dz < 0.001) {
+                                const PackedVertex& second = mesh_.vertices[f0 + n];
+                                const PackedVertex& before = mesh_.vertices[previous];
+                                Vector3D a = normalized(Vector3D(second.px - first.px,
+                                                                 second.py - first.py,
+                                                                 second.pz - first.pz));
+                                Vector3D c = normalized(Vector3D(here.px - before.px,
+                                                                 here.py - before.py,
+                                                                 here.pz - before.pz));
+                                if (a.x * c.x + a.y * c.y + a.z * c.z > 0.75) target = f0;
+                            }
+                        }
+                        emitRingFaces(ring, shape.parts[d - 1] & 0xFFFF, previous, target, mesh_);
+                    }
+                    previous = current;
+                }
+            }
+        }
+    }
+    return true;
+}
