@@ -92,7 +92,8 @@ int ObjectX::FacePort::offsetFaceLoops(PolyShape2& face, double d, double hardSh
         offsetLoop(points, d, options, offset);
         cleaned.count = 0;
         for (int k = 0; k < offset.count; ++k)
-            if (cleaned.count == 0 || distance2(offset[k], cleaned[cleaned.count - 1]) > kSamePoint2)
+            if (cleaned.count == 0 ||
+                distance2(offset[k], cleaned[cleaned.count - 1]) > kSamePoint2)
                 cleaned.append(offset[k]);
         if (cleaned.count > 1 && distance2(cleaned[cleaned.count - 1], cleaned[0]) < kSamePoint2)
             --cleaned.count;

@@ -39,8 +39,8 @@ double distance(const Vector2D& a, const Vector2D& b) {
 
 // The intersection of the lines through p0 along d0 and p1 along d1; false
 // when they are parallel.
-bool intersectLines(const Vector2D& p0, const Vector2D& d0, const Vector2D& p1,
-                    const Vector2D& d1, Vector2D& out) {
+bool intersectLines(const Vector2D& p0, const Vector2D& d0, const Vector2D& p1, const Vector2D& d1,
+                    Vector2D& out) {
     double denominator = cross(d0, d1);
     if (std::fabs(denominator) < 0.00001) return false;
     Vector2D w(p1.x - p0.x, p1.y - p0.y);
@@ -51,9 +51,9 @@ bool intersectLines(const Vector2D& p0, const Vector2D& d0, const Vector2D& p1,
 
 // The corner of point i: its two edges' unit directions and start points.
 struct Corner {
-    Vector2D u, v;        // unit directions of the edges before and after
+    Vector2D u, v;  // unit directions of the edges before and after
     Vector2D aStart, bStart;
-    double turn = 0.0;    // signed, positive to the left
+    double turn = 0.0;  // signed, positive to the left
 };
 
 Corner cornerAt(const GrowArray<Vector2D>& loop, int i) {
@@ -136,8 +136,8 @@ int firstEdgeWithin(const Vector2D& point, const GrowArray<Vector2D>& loop, doub
     return -1;
 }
 
-Vector2D clearPointOnSegment(const GrowArray<Vector2D>& loop, const Vector2D& a,
-                             const Vector2D& b, double d, int& edgeAfter) {
+Vector2D clearPointOnSegment(const GrowArray<Vector2D>& loop, const Vector2D& a, const Vector2D& b,
+                             double d, int& edgeAfter) {
     double lo = 0.0, hi = 1.0;
     int offending = -1;
     while (hi - lo > 0.001) {
@@ -169,8 +169,8 @@ void offsetLoop(const GrowArray<Vector2D>& p, double d, const OffsetOptions& opt
     // Mitred points; needle tips take the offset of their longer side.
     for (int i = 0; i < n; ++i) {
         Corner c = cornerAt(p, i);
-        bool tip = d >= 0 ? c.turn < -kThirtyDegrees
-                          : options.tipsOnBothSides && c.turn > kThirtyDegrees;
+        bool tip =
+            d >= 0 ? c.turn < -kThirtyDegrees : options.tipsOnBothSides && c.turn > kThirtyDegrees;
         if (tip) {
             if (distance(p[wrap(i - 1, n)], p[i]) < kNearPoint) {
                 Vector2D nb = leftNormal(c.v);

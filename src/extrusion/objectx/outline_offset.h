@@ -44,8 +44,8 @@ int firstEdgeWithin(const Vector2D& point, const GrowArray<Vector2D>& loop, doub
 // The farthest point on a to b (bisected to 0.001) that keeps d from the
 // loop; edgeAfter receives the last offending edge's index plus 1 (it keeps
 // its value when no probe failed).
-Vector2D clearPointOnSegment(const GrowArray<Vector2D>& loop, const Vector2D& a,
-                             const Vector2D& b, double d, int& edgeAfter);
+Vector2D clearPointOnSegment(const GrowArray<Vector2D>& loop, const Vector2D& a, const Vector2D& b,
+                             double d, int& edgeAfter);
 
 // Cumulative length fractions along the points (the closing edge counted
 // when closed). -1, leaving the lengths unnormalised, for a loop without

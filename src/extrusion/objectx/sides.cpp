@@ -317,13 +317,13 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
                     // Profile tangent at d.
                     Vector2D tangent;
                     if (d > 0) {
-                        Vector2D in = unitOrSame(
-                            Vector2D(pos[d].x - pos[d - 1].x, pos[d].y - pos[d - 1].y));
+                        Vector2D in =
+                            unitOrSame(Vector2D(pos[d].x - pos[d - 1].x, pos[d].y - pos[d - 1].y));
                         tangent = Vector2D(tangent.x + in.x, tangent.y + in.y);
                     }
                     if (d + 1 < m) {
-                        Vector2D next = unitOrSame(
-                            Vector2D(pos[d + 1].x - pos[d].x, pos[d + 1].y - pos[d].y));
+                        Vector2D next =
+                            unitOrSame(Vector2D(pos[d + 1].x - pos[d].x, pos[d + 1].y - pos[d].y));
                         tangent = Vector2D(tangent.x + next.x, tangent.y + next.y);
                     }
                     double tl = length(tangent);
@@ -338,8 +338,9 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
                         if (largest != 0.0)
                             for (int b = 0; b < n; ++b) {
                                 double f = move / largest;
-                                ring[b] = Vector2D(outline[b].x + f * (deepest[b].x - outline[b].x),
-                                                   outline[b].y + f * (deepest[b].y - outline[b].y));
+                                ring[b] =
+                                    Vector2D(outline[b].x + f * (deepest[b].x - outline[b].x),
+                                             outline[b].y + f * (deepest[b].y - outline[b].y));
                             }
                     }
                     int current = mesh_.vertices.count;
@@ -362,12 +363,11 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
                             if (dx * dx + dy * dy + dz * dz < 0.001) {
                                 const PackedVertex& second = mesh_.vertices[f0 + n];
                                 const PackedVertex& before = mesh_.vertices[previous];
-                                Vector3D a = normalized(Vector3D(second.px - first.px,
-                                                                 second.py - first.py,
-                                                                 second.pz - first.pz));
-                                Vector3D c = normalized(Vector3D(here.px - before.px,
-                                                                 here.py - before.py,
-                                                                 here.pz - before.pz));
+                                Vector3D a =
+                                    normalized(Vector3D(second.px - first.px, second.py - first.py,
+                                                        second.pz - first.pz));
+                                Vector3D c = normalized(Vector3D(
+                                    here.px - before.px, here.py - before.py, here.pz - before.pz));
                                 if (a.x * c.x + a.y * c.y + a.z * c.z > 0.75) target = f0;
                             }
                         }
