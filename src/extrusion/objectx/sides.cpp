@@ -311,6 +311,16 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
                     if (std::fabs(move) > std::fabs(largest)) largest = move;
                 }
                 if (s.mitreMethod == 0) offsetLoop(outline, largest, options, deepest);
+                // Room for every ring and face of the sweep at once.
+                if (mesh_.vertices.capacity < mesh_.vertices.count + n * m)
+                    mesh_.vertices.setCapacity(mesh_.vertices.count + n * m +
+                                               mesh_.vertices.count / 2);
+                if (mesh_.elements.capacity < mesh_.elements.count + n * m)
+                    mesh_.elements.setCapacity(mesh_.elements.count + n * m +
+                                               mesh_.elements.count / 2);
+                if (mesh_.indexPool.capacity < mesh_.indexPool.count + 4 * n * m)
+                    mesh_.indexPool.setCapacity(mesh_.indexPool.count + 4 * n * m +
+                                                mesh_.indexPool.count / 2);
                 const int f0 = mesh_.vertices.count;
                 int previous = -1;
                 for (int d = 0; d < m; ++d) {
