@@ -5,6 +5,7 @@
 
 #include "extrusion/objectx/mesh_append.h"
 #include "extrusion/objectx/object_x_ports.h"
+#include "extrusion/profiles/profile.h"
 
 namespace {
 
@@ -131,36 +132,78 @@ bool ObjectX::FrontBackGeometryPort::compute(const Settings* settings) {
     return true;
 }
 
-// Lathe end discs and noodle caps need the style's silhouette ends and
-// shape placements; an ordinary extrusion gets one front and one back cap.
+// A noodle's caps need shape placements, which objects never have. A
+// lathe gets a disc at each end of every open silhouette shape: the face
+// scaled to the end's radius at the end's height, stood on the build axis.
 int ObjectX::FrontBackGeometryPort::buildCaps(const FrontBackGeometrySettings& s,
                                               PolyShape2& frontSet, PolyShape2& backSet,
                                               PackedObjDB& mesh) {
     if (s.buildAngleStart == s.buildAngleEnd) return 0;
     if ((s.partFlags & 3) == 0) return 0;
-    if (object_->isNoodle() || object_->usesLongExtrusion()) return 0;
-    PolyShape2 front = frontSet;
-    PolyShape2 back = backSet;
-    front.removeCollinear(0.001);
-    back.removeCollinear(0.001);
-    if (std::fabs(s.buildAngleEnd - s.buildAngleStart) < 360.0) {
-        front.sectorClip(s.buildAngleStart, s.buildAngleEnd);
-        back.sectorClip(s.buildAngleStart, s.buildAngleEnd);
+    if (object_->isNoodle()) return 0;
+    const bool lathe = object_->usesLongExtrusion();
+    const bool latheEnds = lathe && s.backWanted;
+
+    struct Pair {
+        PolyShape2 front, back;
+        double frontZ, backZ;
+    };
+    GrowArray<Pair> pairs;
+    if (latheEnds) {
+        ObjectXStyle* style = object_->style();
+        Profile* silhouette = style != nullptr ? style->perimeterProfile() : nullptr;
+        InputProfile2* outline = silhouette != nullptr ? silhouette->inputProfile() : nullptr;
+        GrowArray<CurvePoint*> lower, upper;
+        if (outline == nullptr || outline->collectOpenEnds(lower, upper) < 0) return 0;
+        for (int i = 0; i < lower.count && i < upper.count; ++i) {
+            Pair pair{frontSet, backSet, lower[i]->y, upper[i]->y};
+            pair.front.normalizeToBox(lower[i]->x, false);
+            pair.back.normalizeToBox(upper[i]->x, false);
+            pairs.append(pair);
+        }
+    } else {
+        pairs.append(Pair{frontSet, backSet, s.depth / 2, -s.depth / 2});
     }
-    Bounds2 fb = boundsOf(front), bb = boundsOf(back);
-    TileGrid frontGrid(s.meshingOn, s.tileResolution, fb);
-    TileGrid backGrid(s.meshingOn, s.tileResolution, bb);
-
-    int frontBase = mesh.vertices.count;
-    addCapVertices(front, fb, s.depth / 2, 1.0, false, mesh);
-    int backBase = mesh.vertices.count;
-    if (s.backWanted) addCapVertices(back, bb, -s.depth / 2, -1.0, true, mesh);
-
-    if (s.partFlags & 1)
-        addCapFaces(front, mesh, frontBase, false, s.frontMaterialIndex, frontGrid, 0);
-    if (s.backWanted && (s.partFlags & 2))
-        addCapFaces(back, mesh, backBase, true, s.backMaterialIndex, backGrid,
-                    backGrid.rows * backGrid.columns);
+    const Matrix4x4 axis = latheAxisMatrix(s.buildAxis);
+    const bool turn = lathe && s.buildAxis != 3;
+    for (Pair& pair : pairs) {
+        pair.front.removeCollinear(0.001);
+        pair.back.removeCollinear(0.001);
+        if (std::fabs(s.buildAngleEnd - s.buildAngleStart) < 360.0) {
+            pair.front.sectorClip(s.buildAngleStart, s.buildAngleEnd);
+            pair.back.sectorClip(s.buildAngleStart, s.buildAngleEnd);
+        }
+        Bounds2 fb = boundsOf(pair.front), bb = boundsOf(pair.back);
+        TileGrid frontGrid(s.meshingOn, s.tileResolution, fb);
+        TileGrid backGrid(s.meshingOn, s.tileResolution, bb);
+        int frontBase = mesh.vertices.count;
+        addCapVertices(pair.front, fb, pair.frontZ, 1.0, lathe, mesh);
+        int backBase = mesh.vertices.count;
+        if (s.backWanted) addCapVertices(pair.back, bb, pair.backZ, -1.0, !lathe, mesh);
+        if (turn) {
+            for (int i = frontBase; i < mesh.vertices.count; ++i) {
+                PackedVertex& v = mesh.vertices[i];
+                Vector3D p, n;
+                transformPoint(p, axis, v.position());
+                Vector3D normal = v.normal();
+                n = Vector3D(axis[0] * normal.x + axis[4] * normal.y + axis[8] * normal.z,
+                             axis[1] * normal.x + axis[5] * normal.y + axis[9] * normal.z,
+                             axis[2] * normal.x + axis[6] * normal.y + axis[10] * normal.z);
+                v.px = static_cast<float>(p.x);
+                v.py = static_cast<float>(p.y);
+                v.pz = static_cast<float>(p.z);
+                v.nx = static_cast<float>(n.x);
+                v.ny = static_cast<float>(n.y);
+                v.nz = static_cast<float>(n.z);
+            }
+        }
+        int frontBit = latheEnds ? 2 : 1, backBit = latheEnds ? 1 : 2;
+        if (s.partFlags & frontBit)
+            addCapFaces(pair.front, mesh, frontBase, false, s.frontMaterialIndex, frontGrid, 0);
+        if (s.backWanted && (s.partFlags & backBit))
+            addCapFaces(pair.back, mesh, backBase, true, s.backMaterialIndex, backGrid,
+                        backGrid.rows * backGrid.columns);
+    }
     mesh.flags = PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals;
     return 0;
 }

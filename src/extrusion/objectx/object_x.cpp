@@ -307,6 +307,28 @@ void ObjectX::onDeselected() {
             for (CompositeCurve2& shape : outline->shapes) shape.clearSelection();
 }
 
+void ObjectX::selectFaceShapes(bool invert) {
+    Profile* face = faceProfile();
+    InputProfile2* outline = face != nullptr ? face->inputProfile() : nullptr;
+    if (outline == nullptr) return;
+    if (invert) {
+        GrowArray<CurvePoint*> points;
+        for (CompositeCurve2& shape : outline->shapes) {
+            shape.selected = shape.selected != 0 ? 0 : 1;
+            if (shape.selected != 0) shape.selectAllPoints(points, true);
+        }
+        return;
+    }
+    for (const CompositeCurve2& shape : outline->shapes)
+        if (shape.selected != 0) return;
+    if (!usesLongExtrusion() && outline->shapes.count > 0) outline->shapes[0].selected = 1;
+}
+
+void ObjectX::collectMaterialNames(GrowArray<NameHandle>& out, bool front) {
+    out.count = 0;
+    if (ObjectXStyle* s = style()) s->collectMaterials(front, out);
+}
+
 bool ObjectX::sameMaterialsAs(int aspect, const Object& other) {
     const auto* x = dynamic_cast<const ObjectX*>(&other);
     if (x == nullptr) return false;

@@ -140,6 +140,14 @@ public:
     // Only an object whose outline profile is empty converts.
     bool canConvert() const override;
     void onDeselected() override;
+    // Makes sure a face shape is selected (the first, when none is and the
+    // object is not a lathe).
+    void onSelected() override { selectFaceShapes(false); }
+    // With invert, every face shape's selection flips, and a shape that
+    // becomes selected has all its points selected; otherwise as onSelected.
+    void selectFaceShapes(bool invert);
+    // The names of the materials of the style's part materials of a side.
+    void collectMaterialNames(GrowArray<NameHandle>& out, bool front) override;
     // Samples one hit from the last world geometry evaluated; -1 for a hit
     // that geometry does not hold.
     int elementMaterialQuery(SurfaceSample& hit, FragmentPlanes& sample) const override;

@@ -186,11 +186,16 @@ public:
     // Shape k of the perimeter (or hole) bevel profile as a sweep shape, in
     // the depth's units. 0, or -1 without that shape.
     int prepareSweepShape(const GeometrySettings& settings, bool perimeter, int k, double xScale,
-                          SweepShape& out);
+                          bool lathe, SweepShape& out);
     // Joins the ring that starts at vertex previous to the ring that starts
     // at vertex current with faces of part. 0.
     static int emitRingFaces(const GrowArray<Vector2D>& ring, int part, int previous, int current,
                              PackedObjDB& mesh);
+    // A lathe's generated end cap at the upper (end 0) or lower (end 1) end
+    // of its silhouette: the face swept along a small cap profile, placed by
+    // the end's centre, height and radius.
+    void buildEndCap(const GeometrySettings& settings, const PolyShape2& face, int end,
+                     const Vector3D& endPlace, double endRadius);
 
     PortLink flattenedHoleProfileInput{"FlattenedHoleProfileInput", this};
     PortLink flattenedPerimeterProfileInput{"FlattenedPerimeterProfileInput", this};
@@ -198,8 +203,15 @@ public:
     PortLink frontBackGeometryInput{"FrontBackGeometryInput", this};
 
 private:
+    // The face centre a lathe's end caps are placed about (the face's
+    // bounding-box centre, found whether or not sides are built).
+    Vector2D latheCentre_;
     PackedObjDB mesh_;
 };
+
+// The rotation that stands a lathe on its build axis: (0, 90, 0) degrees
+// for X (1), (-90, 0, 0) for Y (2), none for Z.
+Matrix4x4 latheAxisMatrix(int buildAxis);
 
 // What a renderer hit on the object is sampled from.
 struct ObjectX::ElementInterpData {

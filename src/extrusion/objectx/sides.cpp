@@ -9,6 +9,7 @@
 #include "extrusion/objectx/mesh_append.h"
 #include "extrusion/objectx/object_x_ports.h"
 #include "extrusion/objectx/outline_offset.h"
+#include "extrusion/objectx/ring_lists.h"
 #include "extrusion/profiles/profile.h"
 #include "scene/spring_lattice.h"
 
@@ -72,7 +73,7 @@ bool ObjectX::GeometryPort::compute(const Settings* settings) {
 }
 
 int ObjectX::GeometryPort::prepareSweepShape(const GeometrySettings& s, bool perimeter, int k,
-                                             double xScale, SweepShape& out) {
+                                             double xScale, bool lathe, SweepShape& out) {
     out.positions.count = 0;
     out.v.count = 0;
     out.parts.count = 0;
@@ -103,7 +104,7 @@ int ObjectX::GeometryPort::prepareSweepShape(const GeometrySettings& s, bool per
         minX = std::fmin(minX, q.x);
         maxX = std::fmax(maxX, q.x);
     }
-    if ((minX + maxX) / 2 < 0)
+    if (!lathe && (minX + maxX) / 2 < 0)
         for (Vector2D& q : p) q.x = -q.x;
     if (loop.kind == 0) {
         const Vector2D& a = p[0];
@@ -114,7 +115,7 @@ int ObjectX::GeometryPort::prepareSweepShape(const GeometrySettings& s, bool per
     // Long segments are subdivided when meshing: lengths in object units.
     if (s.meshingOn && s.edgeMeshing > 0) {
         GrowArray<Vector2D> fine;
-        double sx = xScale * s.depth * 0.01, sy = s.depth * 0.01;
+        double sx = lathe ? 1.0 : xScale * s.depth * 0.01, sy = lathe ? 1.0 : s.depth * 0.01;
         for (int i = 0; i < p.count; ++i) {
             if (i > 0) {
                 Vector2D d(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
@@ -179,10 +180,11 @@ int ObjectX::GeometryPort::prepareSweepShape(const GeometrySettings& s, bool per
         }
     }
     // Bevel profiles are drawn in percent of the depth.
-    for (Vector2D& q : out.positions) {
-        q.x *= 0.01;
-        q.y *= 0.01;
-    }
+    if (!lathe)
+        for (Vector2D& q : out.positions) {
+            q.x *= 0.01;
+            q.y *= 0.01;
+        }
     return 0;
 }
 
@@ -210,9 +212,71 @@ int ObjectX::GeometryPort::emitRingFaces(const GrowArray<Vector2D>& ring, int pa
     return 0;
 }
 
+Matrix4x4 latheAxisMatrix(int buildAxis) {
+    Matrix4x4 m;
+    setIdentity(m);
+    if (buildAxis == 1) m.setEulerRotation(0, 90, 0);
+    if (buildAxis == 2) m.setEulerRotation(-90, 0, 0);
+    return m;
+}
+
+namespace {
+
+Vector3D transformed(const Matrix4x4& m, const Vector3D& p) {
+    Vector3D out;
+    transformPoint(out, m, p);
+    return out;
+}
+
+Vector3D rotated(const Matrix4x4& m, const Vector3D& v) {
+    return Vector3D(m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
+                    m[2] * v.x + m[6] * v.y + m[10] * v.z);
+}
+
+// The profile tangent at position d: the unit directions from the previous
+// position and to the next one, summed and normalised.
+Vector2D profileTangent(const GrowArray<Vector2D>& pos, int d) {
+    Vector2D tangent;
+    if (d > 0) {
+        Vector2D in = unitOrSame(Vector2D(pos[d].x - pos[d - 1].x, pos[d].y - pos[d - 1].y));
+        tangent = Vector2D(tangent.x + in.x, tangent.y + in.y);
+    }
+    if (d + 1 < pos.count) {
+        Vector2D next = unitOrSame(Vector2D(pos[d + 1].x - pos[d].x, pos[d + 1].y - pos[d].y));
+        tangent = Vector2D(tangent.x + next.x, tangent.y + next.y);
+    }
+    double l = length(tangent);
+    return l > 0 ? Vector2D(tangent.x / l, tangent.y / l) : tangent;
+}
+
+}  // namespace
+
+// Joins the rings of one sweep; at its last ring, a sweep that comes back
+// to its first ring smoothly joins onto that ring instead.
+int joinRing(PackedObjDB& mesh, const GrowArray<Vector2D>& ring, int part, int previous,
+             int current, int first, bool lastRing, int ringSize) {
+    int target = current;
+    if (lastRing && mesh.vertices.count > first + ringSize) {
+        const PackedVertex& a0 = mesh.vertices[first];
+        const PackedVertex& here = mesh.vertices[current];
+        double dx = here.px - a0.px, dy = here.py - a0.py, dz = here.pz - a0.pz;
+        if (dx * dx + dy * dy + dz * dz < 0.001) {
+            const PackedVertex& second = mesh.vertices[first + ringSize];
+            const PackedVertex& before = mesh.vertices[previous];
+            Vector3D a =
+                normalized(Vector3D(second.px - a0.px, second.py - a0.py, second.pz - a0.pz));
+            Vector3D c =
+                normalized(Vector3D(here.px - before.px, here.py - before.py, here.pz - before.pz));
+            if (a.x * c.x + a.y * c.y + a.z * c.z > 0.75) target = first;
+        }
+    }
+    return ObjectX::GeometryPort::emitRingFaces(ring, part, previous, target, mesh);
+}
+
 bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
                                        const GrowArray<PolyShape2>& faces) {
     ObjectXStyle* style = object_->style();
+    latheCentre_ = Vector2D();
     if (style == nullptr || faces.count == 0) return true;
     // The bevel inputs are brought up to date whatever is built, so that the
     // port's validity does not hinge on outlines it did not read.
@@ -223,168 +287,213 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
     flattenedHoleProfileInput.setSettings(flatten);
     evaluateInput(flattenedPerimeterProfileInput);
     evaluateInput(flattenedHoleProfileInput);
-    // Lathe rings and noodle rings are not built by this sweep.
-    if (style->extrusionStyle() != ExtrusionStyle::Vivid) return true;
-    if ((s.partFlags & (kStylePartPerimeter | kStylePartHole)) == 0) return true;
+    // A noodle's rings need shape placements, which objects never have.
+    if (style->extrusionStyle() == ExtrusionStyle::Noodle) return true;
+    const bool lathe = style->extrusionStyle() == ExtrusionStyle::VividLong;
     PolyShape2 face = faces[0];
-    GrowArray<int> firsts, depths;
-    face.classifyLoops(firsts, depths, false);
-    if (s.meshingOn) face.cutIntoGrid(s.tileResolution.x, s.tileResolution.y, 0, 0, true);
+    // The face centre is kept for the end caps whether or not sides are made.
+    if (lathe) {
+        Vector3D centre = face.normalizeToBox(100.0, true);
+        latheCentre_ = Vector2D(centre.x, centre.y);
+    }
+    const Matrix4x4 axis = latheAxisMatrix(s.buildAxis);
+    const bool cutSector = std::fabs(s.buildAngleEnd - s.buildAngleStart) < 360.0;
 
-    GrowArray<int> indices;
-    GrowArray<Vector2D> outline, normals, ring, deepest;
-    GrowArray<double> u;
-    GrowArray<Vector3D> jFrames, kFrames;
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool perimeter = pass == 0;
-        const unsigned bit = perimeter ? kStylePartPerimeter : kStylePartHole;
-        if ((s.partFlags & bit) == 0) continue;
-        Profile* profile = perimeter ? style->perimeterProfile() : style->holeProfile();
-        if (profile == nullptr) {
-            // A missing bevel falls back to straight sides.
-            if (perimeter)
-                style->setPerimeterProfileByName("Basic, Flat Sides");
-            else
-                style->setHoleProfileByName("Basic, Flat Sides");
-            profile = perimeter ? style->perimeterProfile() : style->holeProfile();
-        }
-        const double xs = perimeter ? s.perimXScale : s.holeXScale;
-        GrowArray<SweepShape> shapes;
-        int shapeCount = profile != nullptr && profile->inputProfile() != nullptr
-                             ? profile->inputProfile()->shapes.count
-                             : 0;
-        for (int k = 0; k < shapeCount; ++k) {
-            SweepShape shape;
-            if (prepareSweepShape(s, perimeter, k, xs, shape) < 0 && !perimeter) {
-                // One shape that cannot be prepared costs only its own sides.
-                diagnostic("bad hole path.\n");
-                continue;
+    if ((s.partFlags & (kStylePartPerimeter | kStylePartHole)) != 0) {
+        GrowArray<int> firsts, depths;
+        face.classifyLoops(firsts, depths, false);
+        if (s.meshingOn) face.cutIntoGrid(s.tileResolution.x, s.tileResolution.y, 0, 0, true);
+        GrowArray<int> indices;
+        GrowArray<Vector2D> outline, normals, ring, deepest;
+        GrowArray<double> u;
+        RingLists lists;
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool perimeter = pass == 0;
+            const unsigned bit = perimeter ? kStylePartPerimeter : kStylePartHole;
+            if ((s.partFlags & bit) == 0) continue;
+            const bool usePerimeter = perimeter || lathe;
+            Profile* profile = usePerimeter ? style->perimeterProfile() : style->holeProfile();
+            if (profile == nullptr) {
+                // A missing bevel falls back to straight sides.
+                if (usePerimeter)
+                    style->setPerimeterProfileByName("Basic, Flat Sides");
+                else
+                    style->setHoleProfileByName("Basic, Flat Sides");
+                profile = usePerimeter ? style->perimeterProfile() : style->holeProfile();
             }
-            shapes.append(shape);
-        }
+            const double xs = perimeter ? s.perimXScale : s.holeXScale;
+            GrowArray<SweepShape> shapes;
+            int shapeCount = profile != nullptr && profile->inputProfile() != nullptr
+                                 ? profile->inputProfile()->shapes.count
+                                 : 0;
+            for (int k = 0; k < shapeCount; ++k) {
+                SweepShape shape;
+                if (prepareSweepShape(s, usePerimeter, k, xs, lathe, shape) < 0 && !usePerimeter) {
+                    // One shape that cannot be prepared costs only its own sides.
+                    diagnostic("bad hole path.\n");
+                    continue;
+                }
+                shapes.append(shape);
+            }
 
-        for (int loop = 0; loop < firsts.count; ++loop) {
-            if (((depths[loop] % 2) == 0) != perimeter) continue;
-            indices.count = 0;
-            face.takeLoopFrom(firsts[loop], indices, face.prec.count);
-            // An empty loop has no sides; the others still do.
-            if (indices.count == 0) continue;
-            outline.count = 0;
-            for (int index : indices) outline.append(face.vertices[index]);
-            loopVertexNormals(outline, normals);
-            outline.append(outline[0]);
-            normals.append(normals[0]);
-            const int n = outline.count;
-            if (loopArcParameters(outline, u, true) != 0)
-                for (double& value : u) value = 0.0;
-            if (!perimeter)
-                for (double& value : u) value = 1.0 - value;
-            if (n == 2) {
-                u[0] = 1.0;
-                u[1] = 0.0;
-            } else {
-                u[n - 1] = perimeter ? 1.0 : 0.0;
-            }
-            jFrames.count = 0;
-            kFrames.count = 0;
-            for (const Vector2D& nn : normals) {
-                if (nn.x * nn.x + nn.y * nn.y < 0.00001) {
-                    jFrames.append(Vector3D(0, 1, 0));
-                    kFrames.append(Vector3D(1, 0, 0));
+            for (int loop = 0; loop < firsts.count; ++loop) {
+                if (((depths[loop] % 2) == 0) != perimeter) continue;
+                indices.count = 0;
+                face.takeLoopFrom(firsts[loop], indices, face.prec.count);
+                // An empty loop has no sides; the others still do.
+                if (indices.count == 0) continue;
+                outline.count = 0;
+                for (int index : indices) outline.append(face.vertices[index]);
+                loopVertexNormals(outline, normals);
+                outline.append(outline[0]);
+                normals.append(normals[0]);
+                const int n = outline.count;
+                if (loopArcParameters(outline, u, true) != 0)
+                    for (double& value : u) value = 0.0;
+                if (!perimeter)
+                    for (double& value : u) value = 1.0 - value;
+                if (n == 2) {
+                    u[0] = 1.0;
+                    u[1] = 0.0;
                 } else {
-                    jFrames.append(Vector3D(nn.x, nn.y, 0));
-                    kFrames.append(Vector3D(-nn.y, nn.x, 0));
+                    u[n - 1] = perimeter ? 1.0 : 0.0;
                 }
-            }
 
-            OffsetOptions options;
-            options.repairMode = s.offsetRepairMode;
-            for (const SweepShape& shape : shapes) {
-                const GrowArray<Vector2D>& pos = shape.positions;
-                const int m = pos.count;
-                if (m == 0) continue;
-                // Fast mitre: one offset at the largest move, the rings
-                // interpolated towards it.
-                double largest = 0.0;
-                for (const Vector2D& q : pos) {
-                    double move = s.depth * xs * q.x;
-                    if (std::fabs(move) > std::fabs(largest)) largest = move;
-                }
-                if (s.mitreMethod == 0) offsetLoop(outline, largest, options, deepest);
-                // Room for every ring and face of the sweep at once.
-                if (mesh_.vertices.capacity < mesh_.vertices.count + n * m)
-                    mesh_.vertices.setCapacity(mesh_.vertices.count + n * m +
-                                               mesh_.vertices.count / 2);
-                if (mesh_.elements.capacity < mesh_.elements.count + n * m)
-                    mesh_.elements.setCapacity(mesh_.elements.count + n * m +
-                                               mesh_.elements.count / 2);
-                if (mesh_.indexPool.capacity < mesh_.indexPool.count + 4 * n * m)
-                    mesh_.indexPool.setCapacity(mesh_.indexPool.count + 4 * n * m +
-                                                mesh_.indexPool.count / 2);
-                const int f0 = mesh_.vertices.count;
-                int previous = -1;
-                for (int d = 0; d < m; ++d) {
-                    // Profile tangent at d.
-                    Vector2D tangent;
-                    if (d > 0) {
-                        Vector2D in =
-                            unitOrSame(Vector2D(pos[d].x - pos[d - 1].x, pos[d].y - pos[d - 1].y));
-                        tangent = Vector2D(tangent.x + in.x, tangent.y + in.y);
+                OffsetOptions options;
+                options.repairMode = s.offsetRepairMode;
+                for (const SweepShape& shape : shapes) {
+                    const GrowArray<Vector2D>& pos = shape.positions;
+                    const int m = pos.count;
+                    if (m == 0) continue;
+                    const Vector2D& p0 = pos[0];
+                    const Vector2D& pm = pos[m - 1];
+                    const bool closedProfile =
+                        (p0.x - pm.x) * (p0.x - pm.x) + (p0.y - pm.y) * (p0.y - pm.y) < 0.001;
+                    Vector2D mean;
+                    for (const Vector2D& q : pos) {
+                        mean.x += q.x / m;
+                        mean.y += q.y / m;
                     }
-                    if (d + 1 < m) {
-                        Vector2D next =
-                            unitOrSame(Vector2D(pos[d + 1].x - pos[d].x, pos[d + 1].y - pos[d].y));
-                        tangent = Vector2D(tangent.x + next.x, tangent.y + next.y);
-                    }
-                    double tl = length(tangent);
-                    if (tl > 0) tangent = Vector2D(tangent.x / tl, tangent.y / tl);
-
-                    double z = s.depth * (0.5 - pos[d].y);
-                    double move = s.depth * pos[d].x * xs;
-                    if (s.mitreMethod == 1) {
-                        offsetLoop(outline, move, options, ring);
-                    } else {
-                        ring.assign(outline);
-                        if (largest != 0.0)
-                            for (int b = 0; b < n; ++b) {
+                    // Fast mitre: one offset at the largest move, the rings
+                    // interpolated towards it.
+                    double largest = 0.0;
+                    if (!lathe)
+                        for (const Vector2D& q : pos) {
+                            double move = s.depth * xs * q.x;
+                            if (std::fabs(move) > std::fabs(largest)) largest = move;
+                        }
+                    if (s.mitreMethod == 0) offsetLoop(outline, largest, options, deepest);
+                    // Room for every ring and face of the sweep at once.
+                    int room = (n + 4) * m;
+                    if (mesh_.vertices.capacity < mesh_.vertices.count + room)
+                        mesh_.vertices.setCapacity(mesh_.vertices.count + room +
+                                                   mesh_.vertices.count / 2);
+                    if (mesh_.elements.capacity < mesh_.elements.count + room)
+                        mesh_.elements.setCapacity(mesh_.elements.count + room +
+                                                   mesh_.elements.count / 2);
+                    if (mesh_.indexPool.capacity < mesh_.indexPool.count + 4 * room)
+                        mesh_.indexPool.setCapacity(mesh_.indexPool.count + 4 * room +
+                                                    mesh_.indexPool.count / 2);
+                    const int f0 = mesh_.vertices.count;
+                    int previous = -1;
+                    for (int d = 0; d < m; ++d) {
+                        Vector2D tangent = profileTangent(pos, d);
+                        double scale = lathe ? pos[d].x / 100.0 : 1.0;
+                        double z = lathe ? pos[d].y : s.depth * (0.5 - pos[d].y);
+                        double move = lathe ? 0.0 : s.depth * pos[d].x * xs;
+                        double v = lathe ? 1.0 - shape.v[d] : shape.v[d];
+                        if (s.mitreMethod == 1 && !lathe) {
+                            offsetLoop(outline, move, options, ring);
+                        } else {
+                            ring.assign(outline);
+                            if (largest != 0.0) {
                                 double f = move / largest;
-                                ring[b] =
-                                    Vector2D(outline[b].x + f * (deepest[b].x - outline[b].x),
-                                             outline[b].y + f * (deepest[b].y - outline[b].y));
-                            }
-                    }
-                    int current = mesh_.vertices.count;
-                    for (int b = 0; b < n; ++b) {
-                        const Vector3D& j = jFrames[b];
-                        Vector3D along(-tangent.x * xs * j.x, -tangent.x * xs * j.y, tangent.y);
-                        Vector3D normal = normalized(cross3(kFrames[b], along));
-                        appendPackedVertex(mesh_, Vector3D(ring[b].x, ring[b].y, z), normal, u[b],
-                                           shape.v[d]);
-                    }
-                    if (d > 0) {
-                        int target = current;
-                        // A closed profile whose ends meet smoothly joins its
-                        // last faces to its first ring.
-                        if (d == m - 1 && n > 0 && mesh_.vertices.count > f0 + n) {
-                            const PackedVertex& first = mesh_.vertices[f0];
-                            const PackedVertex& here = mesh_.vertices[current];
-                            double dx = here.px - first.px, dy = here.py - first.py,
-                                   dz = here.pz - first.pz;
-                            if (dx * dx + dy * dy + dz * dz < 0.001) {
-                                const PackedVertex& second = mesh_.vertices[f0 + n];
-                                const PackedVertex& before = mesh_.vertices[previous];
-                                Vector3D a =
-                                    normalized(Vector3D(second.px - first.px, second.py - first.py,
-                                                        second.pz - first.pz));
-                                Vector3D c = normalized(Vector3D(
-                                    here.px - before.px, here.py - before.py, here.pz - before.pz));
-                                if (a.x * c.x + a.y * c.y + a.z * c.z > 0.75) target = f0;
+                                for (int b = 0; b < n; ++b)
+                                    ring[b] =
+                                        Vector2D(outline[b].x + f * (deepest[b].x - outline[b].x),
+                                                 outline[b].y + f * (deepest[b].y - outline[b].y));
                             }
                         }
-                        emitRingFaces(ring, shape.parts[d - 1] & 0xFFFF, previous, target, mesh_);
+                        lists.ring.assign(ring);
+                        lists.paired.assign(outline);
+                        lists.u.assign(u);
+                        lists.normal.count = 0;
+                        lists.tangent.count = 0;
+                        for (const Vector2D& nn : normals) {
+                            if (nn.x * nn.x + nn.y * nn.y < 0.00001) {
+                                lists.normal.append(Vector3D(0, 1, 0));
+                                lists.tangent.append(Vector3D(1, 0, 0));
+                            } else {
+                                lists.normal.append(Vector3D(nn.x, nn.y, 0));
+                                lists.tangent.append(Vector3D(-nn.y, nn.x, 0));
+                            }
+                        }
+                        bool cut = cutSector && n > 2 &&
+                                   trimRingToBuildAngles(closedProfile, s.buildAngleStart,
+                                                         s.buildAngleEnd, lists) == 0;
+                        const int nr = lists.count();
+                        const int current = mesh_.vertices.count;
+                        for (int b = 0; b < nr; ++b) {
+                            const Vector2D& r = lists.ring[b];
+                            double zb = z;
+                            double ringScale = scale;
+                            // The outermost copies of a closed profile's cut
+                            // lie at the profile mean, placed as a ring point
+                            // of that position would be.
+                            if (cut && closedProfile && (b == 0 || b == nr - 1)) {
+                                if (lathe) {
+                                    ringScale = mean.x / 100.0;
+                                    zb = mean.y;
+                                } else {
+                                    zb = s.depth * (0.5 - mean.y);
+                                }
+                            }
+                            Vector3D position = lathe
+                                                    ? Vector3D(ringScale * r.x + latheCentre_.x,
+                                                               ringScale * r.y + latheCentre_.y, zb)
+                                                    : Vector3D(r.x, r.y, zb);
+                            if (lathe && s.buildAxis != 3) position = transformed(axis, position);
+                            const Vector3D& j = lists.normal[b];
+                            Vector3D normal;
+                            if (cut && (b < 2 || b >= nr - 2)) {
+                                normal = j;  // the flat cut faces
+                            } else {
+                                Vector3D along(-tangent.x * xs * j.x, -tangent.x * xs * j.y,
+                                               tangent.y);
+                                normal = normalized(cross3(lists.tangent[b], along));
+                            }
+                            if (lathe) {
+                                if (s.buildAxis == 1 || s.buildAxis == 2)
+                                    normal = rotated(axis, normal);
+                                if (s.buildAxis == 1)
+                                    normal = Vector3D(normal.x, -normal.y, -normal.z);
+                                else if (s.buildAxis == 2)
+                                    normal = Vector3D(-normal.x, normal.y, -normal.z);
+                                else
+                                    normal = Vector3D(-normal.x, -normal.y, normal.z);
+                            }
+                            appendPackedVertex(mesh_, position, normal, lists.u[b], v);
+                        }
+                        if (d > 0)
+                            joinRing(mesh_, lists.ring, shape.parts[d - 1] & 0xFFFF, previous,
+                                     current, f0, d == m - 1, nr);
+                        previous = current;
                     }
-                    previous = current;
                 }
+            }
+        }
+    }
+    // Lathe end caps at both ends of every open silhouette shape.
+    if (lathe && s.backWanted) {
+        Profile* silhouette = style->perimeterProfile();
+        InputProfile2* outline = silhouette != nullptr ? silhouette->inputProfile() : nullptr;
+        GrowArray<CurvePoint*> lower, upper;
+        if (outline != nullptr && outline->collectOpenEnds(lower, upper) >= 0) {
+            for (int i = 0; i < lower.count && i < upper.count; ++i) {
+                buildEndCap(s, faces[0], 1, Vector3D(latheCentre_.x, latheCentre_.y, lower[i]->y),
+                            lower[i]->x);
+                buildEndCap(s, faces[faces.count - 1], 0,
+                            Vector3D(latheCentre_.x, latheCentre_.y, upper[i]->y), upper[i]->x);
             }
         }
     }

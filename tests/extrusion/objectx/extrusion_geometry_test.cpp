@@ -266,3 +266,61 @@ TEST_F(ExtrusionGeometryTest, ZeroDepthBuildsOnlyTheFrontCap) {
     for (int e = 0; e < mesh.elements.count; ++e)
         EXPECT_EQ(1.0f, mesh.vertices[mesh.elementIndices(e)[0]].nz);
 }
+
+namespace {
+
+// A lathe: a 10 x 10 face revolved along a straight silhouette of radius 20
+// and height 50, standing on the z axis.
+class LatheTest : public ExtrusionGeometryTest {
+protected:
+    void SetUp() override {
+        build({kSquare}, {{20, 0}, {20, 50}});
+        style_->setExtrusionStyle(ExtrusionStyle::VividLong);
+        style_->setBuildAxis(BuildAxis::Z);
+        object_->linkPorts();
+        object_->pushSettings();
+    }
+};
+
+}  // namespace
+
+TEST_F(LatheTest, QuarterBuildAnglesCutFlatFacesMeetingAtTheAxis) {
+    style_->setBuildAngleStart(0);
+    style_->setBuildAngleEnd(90);
+    PackedObjDB& mesh = geometry(DetailLevel::Render);
+    int sideVertices = 0, onAxis = 0;
+    for (int e = 0; e < mesh.elements.count; ++e) {
+        if (mesh.elements[e].tag != -1) continue;
+        const int* c = mesh.elementIndices(e);
+        for (int i = 0; i < mesh.elements[e].cornerCount; ++i) {
+            const PackedVertex& v = mesh.vertices[c[i]];
+            ++sideVertices;
+            // Clockwise from +y to +x about the face centre (5, 5).
+            EXPECT_GE(v.px, 5.0f - 1e-3f);
+            EXPECT_GE(v.py, 5.0f - 1e-3f);
+            EXPECT_LE(std::hypot(v.px - 5.0f, v.py - 5.0f), 20.0f * std::sqrt(2.0f) + 1e-3f);
+            onAxis += std::fabs(v.px - 5.0f) < 1e-3f && std::fabs(v.py - 5.0f) < 1e-3f;
+        }
+    }
+    EXPECT_GT(sideVertices, 0);
+    EXPECT_GT(onAxis, 0);
+}
+
+TEST_F(LatheTest, PointedEndCapRisesHalfTheRadiusBeyondTheEnd) {
+    style_->setFrontEndCap(EndCapKind::Pointed);
+    style_->setFrontEndCapSize(50);
+    PackedObjDB& mesh = geometry(DetailLevel::Render);
+    bool apex = false;
+    float top = -1e9f;
+    for (const PackedVertex& v : mesh.vertices) {
+        top = std::fmax(top, v.pz);
+        apex |= std::fabs(v.px - 5.0f) < 1e-3f && std::fabs(v.py - 5.0f) < 1e-3f &&
+                std::fabs(v.pz - 60.0f) < 1e-3f;
+    }
+    EXPECT_TRUE(apex);
+    EXPECT_NEAR(60.0f, top, 1e-3f);
+    // The flat disc at that end gives way to the cap.
+    const auto& caps = *static_cast<const ObjectX::FrontBackGeometrySettings*>(
+        object_->capsPort(DetailLevel::Render).settings());
+    EXPECT_EQ(2, caps.partFlags);
+}
