@@ -17,7 +17,7 @@
 #include "extrusion/objectx/object_x_ports.h"
 #include "extrusion/profiles/file_profile.h"
 #include "materials/material.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
 
 namespace {
 

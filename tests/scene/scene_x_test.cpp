@@ -1,4 +1,4 @@
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "extrusion/profiles/library_profile.h"
 #include "extrusion/profiles/profile_sequence.h"
 #include "materials/material.h"
-#include "scene/member_factory.h"
-#include "scene/object_p.h"
+#include "scene/members/member_factory.h"
+#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/grow_array.h"
 #include "core/vector.h"
 #include "extrusion/objectx/object_x_style.h"
-#include "scene/object.h"
+#include "scene/objects/object.h"
 
 class Profile;
 class ProfileGeometry;

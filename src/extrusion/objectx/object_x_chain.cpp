@@ -8,7 +8,7 @@
 #include "extrusion/profiles/profile.h"
 #include "materials/material_stack.h"
 #include "materials/surface_sample.h"
-#include "scene/object_ports.h"
+#include "scene/objects/object_ports.h"
 
 namespace {
 

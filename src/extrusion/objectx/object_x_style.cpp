@@ -6,8 +6,8 @@
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/profiles/profile.h"
 #include "materials/material.h"
-#include "scene/member_copy.h"
-#include "scene/scene_x.h"
+#include "scene/files/member_copy.h"
+#include "scene/container/scene_x.h"
 
 namespace {
 

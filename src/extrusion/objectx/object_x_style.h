@@ -15,8 +15,8 @@
 #include "extrusion/profiles/profile_geometry.h"
 #include "extrusion/profiles/profile_property.h"
 #include "materials/material_stack.h"
-#include "scene/output_port.h"
-#include "scene/scene_member.h"
+#include "scene/members/output_port.h"
+#include "scene/members/scene_member.h"
 
 class Profile;
 

@@ -1,6 +1,6 @@
 #include "extrusion/profiles/library_profile.h"
 
-#include "scene/builtin_scene.h"
+#include "scene/files/builtin_scene.h"
 
 ProfileL::ProfileL(Scene* scene, const char* name)
     : OutlineProfile(scene, name, ProfileKind::Library) {}

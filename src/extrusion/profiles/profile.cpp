@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
 
 bool Profile::FlattenedProfileSettings::differs(const Settings& other) const {
     const auto& o = static_cast<const FlattenedProfileSettings&>(other);

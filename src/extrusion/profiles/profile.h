@@ -19,8 +19,8 @@
 #include "core/box.h"
 #include "extrusion/profiles/profile_geometry.h"
 #include "geometry/input_profile2.h"
-#include "scene/output_port.h"
-#include "scene/scene_member.h"
+#include "scene/members/output_port.h"
+#include "scene/members/scene_member.h"
 
 class SceneX;
 

@@ -4,9 +4,9 @@
 
 #include "core/random_unit.h"
 #include "extrusion/profiles/file_profile.h"
-#include "scene/member_copy.h"
-#include "scene/scene_hooks.h"
-#include "scene/scene_x.h"
+#include "scene/files/member_copy.h"
+#include "scene/container/scene_hooks.h"
+#include "scene/container/scene_x.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "extrusion/extrusion_test_support.h"
 #include "extrusion/profiles/library_profile.h"
-#include "scene/builtin_scene.h"
+#include "scene/files/builtin_scene.h"
 #include "test_support/member_classes.h"
 
 namespace {
