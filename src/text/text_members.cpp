@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "extrusion/objectx/object_x.h"
-#include "scene/members/member_factory.h"
 #include "scene/container/scene_x.h"
+#include "scene/members/member_factory.h"
 #include "scene/objects/text_characters.h"
 #include "text/profile_t.h"
 #include "text/text_block.h"

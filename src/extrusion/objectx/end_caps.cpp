@@ -135,60 +135,30 @@ void ObjectX::GeometryPort::buildEndCap(const GeometrySettings& s, const PolySha
     const bool cutSector = std::fabs(s.buildAngleEnd - s.buildAngleStart) < 360.0;
     const double e = a == 0 ? 1.0 : -1.0;
 
-    GrowArray<int> indices;
-    GrowArray<Vector2D> outline, normals;
-    GrowArray<double> u;
+    LoopBase base;
     RingLists lists;
     for (int pass = 0; pass < 2; ++pass) {
         const bool perimeter = pass == 0;
         const double xs = perimeter ? s.perimXScale : s.holeXScale;
         for (int loop = 0; loop < firsts.count; ++loop) {
             if (((depths[loop] % 2) == 0) != perimeter) continue;
-            indices.count = 0;
-            face.takeLoopFrom(firsts[loop], indices, face.prec.count);
-            if (indices.count == 0) continue;
-            outline.count = 0;
+            if (!takeLoopBase(face, firsts[loop], perimeter, 2, base)) continue;
+            const GrowArray<Vector2D>& outline = base.outline;
+            const int n = outline.count;
             double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
-            for (int index : indices) {
-                const Vector2D& p = face.vertices[index];
-                outline.append(p);
+            for (const Vector2D& p : outline) {
                 minX = std::fmin(minX, p.x);
                 maxX = std::fmax(maxX, p.x);
                 minY = std::fmin(minY, p.y);
                 maxY = std::fmax(maxY, p.y);
             }
             const Vector2D centre((minX + maxX) / 2, (minY + maxY) / 2);
-            loopVertexNormals(outline, normals);
-            if (outline.count > 2) {
-                outline.append(outline[0]);
-                normals.append(normals[0]);
-            }
-            const int n = outline.count;
-            if (loopArcParameters(outline, u, true) != 0)
-                for (double& value : u) value = 0.0;
-            if (!perimeter)
-                for (double& value : u) value = 1.0 - value;
-            if (n == 2) {
-                u[0] = 1.0;
-                u[1] = 0.0;
-            } else if (n > 2) {
-                u[n - 1] = perimeter ? 1.0 : 0.0;
-            }
             const int f0 = mesh_.vertices.count;
             int previous = -1;
             for (int step = 0; step < count; ++step) {
                 const int d = a == 0 ? count - 1 - step : step;
                 const Vector2D& cp = cap.positions[d];
-                lists.ring.assign(outline);
-                lists.paired.assign(outline);
-                lists.u.assign(u);
-                lists.normal.count = 0;
-                lists.tangent.count = 0;
-                for (const Vector2D& nn : normals) {
-                    bool tiny = nn.x * nn.x + nn.y * nn.y < 0.00001;
-                    lists.normal.append(tiny ? Vector3D(0, 1, 0) : Vector3D(nn.x, nn.y, 0));
-                    lists.tangent.append(tiny ? Vector3D(1, 0, 0) : Vector3D(-nn.y, nn.x, 0));
-                }
+                lists.reset(outline, base);
                 bool cut =
                     cutSector && n > 2 &&
                     trimRingToBuildAngles(false, s.buildAngleStart, s.buildAngleEnd, lists) == 0;

@@ -6,9 +6,9 @@
 #include "extrusion/objectx/object_x_ports.h"
 #include "extrusion/profiles/file_profile.h"
 #include "extrusion/profiles/profile.h"
-#include "scene/members/group.h"
-#include "scene/files/member_copy.h"
 #include "scene/container/scene_x.h"
+#include "scene/files/member_copy.h"
+#include "scene/members/group.h"
 
 ObjectX::ObjectX(Scene* scene, const char* name) : Object(scene, name) {
     setKind(ObjectKind::Extruded);

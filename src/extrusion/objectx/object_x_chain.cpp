@@ -5,6 +5,7 @@
 
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_ports.h"
+#include "extrusion/profiles/level_slots.h"
 #include "extrusion/profiles/profile.h"
 #include "materials/material_stack.h"
 #include "materials/surface_sample.h"
@@ -12,25 +13,8 @@
 
 namespace {
 
-const char* const kLevelNames[kDetailLevelCount] = {"Preview2D", "Preview", "Render"};
-const DetailLevel kLevels[kDetailLevelCount] = {DetailLevel::Preview2D, DetailLevel::Preview,
-                                                DetailLevel::Render};
-
-// The slot of a level in the port arrays (built Preview2D, Preview, Render).
-int slotOf(DetailLevel level) {
-    switch (level) {
-        case DetailLevel::Preview2D:
-            return 0;
-        case DetailLevel::Preview:
-            return 1;
-        case DetailLevel::Render:
-            break;
-    }
-    return 2;
-}
-
 std::string portName(int slot, const char* role) {
-    return std::string(kLevelNames[slot]) + role;
+    return std::string(detailLevelName(kLevelsInPortOrder[slot])) + role;
 }
 
 // Tolerance and steps of a smoothness s: 10 / s (10 when s <= 0), and the
@@ -198,23 +182,23 @@ void ObjectX::buildPorts() {
 }
 
 ObjectX::FacePort& ObjectX::facePort(DetailLevel level) const {
-    return *facePorts_[slotOf(level)];
+    return *facePorts_[levelSlot(level)];
 }
 
 ObjectX::FrontBackGeometryPort& ObjectX::capsPort(DetailLevel level) const {
-    return *capsPorts_[slotOf(level)];
+    return *capsPorts_[levelSlot(level)];
 }
 
 ObjectX::GeometryPort& ObjectX::geometryPort(DetailLevel level) const {
-    return *geometryPorts_[slotOf(level)];
+    return *geometryPorts_[levelSlot(level)];
 }
 
 Object::ObjectDynPort& ObjectX::dynamicPort(DetailLevel level) const {
-    return *dynPorts_[slotOf(level)];
+    return *dynPorts_[levelSlot(level)];
 }
 
 ObjectX::ElementInterpPort& ObjectX::elementInterpPort(DetailLevel level) const {
-    return *interpPorts_[slotOf(level)];
+    return *interpPorts_[levelSlot(level)];
 }
 
 void ObjectX::linkPorts() {
@@ -224,7 +208,7 @@ void ObjectX::linkPorts() {
     ObjectXStyle* s = style();
     NameHandle styleName = s != nullptr ? s->nameHandle() : style_;
     for (int i = 0; i < kDetailLevelCount; ++i) {
-        DetailLevel level = kLevels[i];
+        DetailLevel level = kLevelsInPortOrder[i];
         // The 2D views of a lathe show its silhouette.
         NameHandle faceSource = face_;
         if (level == DetailLevel::Preview2D && usesLongExtrusion() && s->perimeterProfile())
@@ -282,7 +266,7 @@ void ObjectX::pushSettings() {
     if (s->frontEndCap() != EndCapKind::Flat) capMask -= 1;
 
     for (int i = 0; i < kDetailLevelCount; ++i) {
-        const DetailLevel level = kLevels[i];
+        const DetailLevel level = kLevelsInPortOrder[i];
         const bool flat = level == DetailLevel::Preview2D;
         const bool render = level == DetailLevel::Render;
         const double tolerance = flat ? 0.1 : toleranceOf(render ? sr : sp);
@@ -370,11 +354,11 @@ void ObjectX::pushSettings() {
     dyn.springLattice = springLattice();
     dyn.warpFrameMatrix = warpFrameMatrix();
     dyn.warps.assign(warpInstances());
-    dynPorts_[slotOf(DetailLevel::Preview)]->setSettings(dyn);
-    dynPorts_[slotOf(DetailLevel::Render)]->setSettings(dyn);
+    dynPorts_[levelSlot(DetailLevel::Preview)]->setSettings(dyn);
+    dynPorts_[levelSlot(DetailLevel::Render)]->setSettings(dyn);
     // No warps in the 2D views.
     dyn.warps.count = 0;
-    dynPorts_[slotOf(DetailLevel::Preview2D)]->setSettings(dyn);
+    dynPorts_[levelSlot(DetailLevel::Preview2D)]->setSettings(dyn);
 }
 
 // --- Level-dependent object operations ---

@@ -4,30 +4,15 @@
 #include <string>
 
 #include "extrusion/objectx/object_x.h"
+#include "extrusion/profiles/level_slots.h"
 #include "extrusion/profiles/profile.h"
 #include "materials/material.h"
-#include "scene/files/member_copy.h"
 #include "scene/container/scene_x.h"
+#include "scene/files/member_copy.h"
 
 namespace {
 
 const char* const kExtrusionWords[] = {"ExtrusionVivid", "ExtrusionNoodle", "ExtrusionVividLong"};
-const char* const kLevelNames[kDetailLevelCount] = {"Preview2D", "Preview", "Render"};
-const DetailLevel kLevels[kDetailLevelCount] = {DetailLevel::Preview2D, DetailLevel::Preview,
-                                                DetailLevel::Render};
-
-int levelSlot(DetailLevel level) {
-    switch (level) {
-        case DetailLevel::Preview2D:
-            return 0;
-        case DetailLevel::Preview:
-            return 1;
-        case DetailLevel::Render:
-            break;
-    }
-    return 2;
-}
-
 MaterialStack defaultStack(Scene* scene) {
     MaterialStack stack;
     stack.setItemMaterial(0, NameHandle(&scene->nameTable(), "defaultMtl"));
@@ -166,11 +151,13 @@ void ObjectXStyle::assign(const ObjectXStyle& source, int mode) {
 
 void ObjectXStyle::initPorts() {
     for (int i = 0; i < kDetailLevelCount; ++i) {
-        std::string name = std::string(kLevelNames[i]) + "FlattenedPerimeterProfile";
+        std::string name =
+            std::string(detailLevelName(kLevelsInPortOrder[i])) + "FlattenedPerimeterProfile";
         perimPorts_[i] = std::make_unique<FlattenedProfilePort>(name.c_str(), this);
     }
     for (int i = 0; i < kDetailLevelCount; ++i) {
-        std::string name = std::string(kLevelNames[i]) + "FlattenedHoleProfile";
+        std::string name =
+            std::string(detailLevelName(kLevelsInPortOrder[i])) + "FlattenedHoleProfile";
         holePorts_[i] = std::make_unique<FlattenedProfilePort>(name.c_str(), this);
     }
 }

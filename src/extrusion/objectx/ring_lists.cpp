@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "extrusion/objectx/outline_offset.h"
+#include "geometry/poly_shape2.h"
+
 namespace {
 
 constexpr double kToDegrees = 57.2957786667;
@@ -46,6 +49,44 @@ Vector3D lerp(const Vector3D& a, const Vector3D& b, double f) {
 }
 
 }  // namespace
+
+bool takeLoopBase(PolyShape2& face, int entry, bool perimeter, int minToClose, LoopBase& out) {
+    GrowArray<int> indices;
+    face.takeLoopFrom(entry, indices, face.prec.count);
+    if (indices.count == 0) return false;
+    out.outline.count = 0;
+    for (int index : indices) out.outline.append(face.vertices[index]);
+    loopVertexNormals(out.outline, out.normals);
+    if (out.outline.count > minToClose) {
+        out.outline.append(out.outline[0]);
+        out.normals.append(out.normals[0]);
+    }
+    const int n = out.outline.count;
+    if (loopArcParameters(out.outline, out.u, true) != 0)
+        for (double& value : out.u) value = 0.0;
+    if (!perimeter)
+        for (double& value : out.u) value = 1.0 - value;
+    if (n == 2) {
+        out.u[0] = 1.0;
+        out.u[1] = 0.0;
+    } else if (n > 2) {
+        out.u[n - 1] = perimeter ? 1.0 : 0.0;
+    }
+    return true;
+}
+
+void RingLists::reset(const GrowArray<Vector2D>& points, const LoopBase& base) {
+    ring.assign(points);
+    paired.assign(base.outline);
+    u.assign(base.u);
+    normal.count = 0;
+    tangent.count = 0;
+    for (const Vector2D& n : base.normals) {
+        bool tiny = n.x * n.x + n.y * n.y < 0.00001;
+        normal.append(tiny ? Vector3D(0, 1, 0) : Vector3D(n.x, n.y, 0));
+        tangent.append(tiny ? Vector3D(1, 0, 0) : Vector3D(-n.y, n.x, 0));
+    }
+}
 
 void RingLists::clear() {
     ring.count = paired.count = u.count = normal.count = tangent.count = 0;

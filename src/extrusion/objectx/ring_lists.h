@@ -7,6 +7,23 @@
 #include "core/grow_array.h"
 #include "core/vector.h"
 
+class PolyShape2;
+
+// One face loop ready for sweeping: its points (the first repeated at the
+// end), the per-point normals and the u of every point.
+struct LoopBase {
+    GrowArray<Vector2D> outline;
+    GrowArray<Vector2D> normals;
+    GrowArray<double> u;
+};
+
+// Takes the loop through entry out of face: u runs along the loop (the
+// other way on a hole), a 2-point loop gets u = (1, 0) and the repeated
+// last point u = 1 on a perimeter and 0 on a hole. The first point is
+// repeated when the loop has more than minToClose points. False for an
+// empty loop.
+bool takeLoopBase(PolyShape2& face, int entry, bool perimeter, int minToClose, LoopBase& out);
+
 struct RingLists {
     GrowArray<Vector2D> ring;     // the moved ring's points
     GrowArray<Vector2D> paired;   // the same points on the unmoved outline
@@ -16,6 +33,9 @@ struct RingLists {
 
     int count() const { return ring.count; }
     void clear();
+    // The ring's points with the loop's own points, u and frames (a normal
+    // too short to turn gives the frame (0, 1, 0), (1, 0, 0)).
+    void reset(const GrowArray<Vector2D>& points, const LoopBase& base);
     // Inserts after index i the point at fraction f of the edge from point
     // from to point to (all five lists interpolated).
     void insertBetween(int i, int from, int to, double f);

@@ -303,9 +303,8 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
         GrowArray<int> firsts, depths;
         face.classifyLoops(firsts, depths, false);
         if (s.meshingOn) face.cutIntoGrid(s.tileResolution.x, s.tileResolution.y, 0, 0, true);
-        GrowArray<int> indices;
-        GrowArray<Vector2D> outline, normals, ring, deepest;
-        GrowArray<double> u;
+        GrowArray<Vector2D> ring, deepest;
+        LoopBase base;
         RingLists lists;
         for (int pass = 0; pass < 2; ++pass) {
             const bool perimeter = pass == 0;
@@ -338,26 +337,10 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
 
             for (int loop = 0; loop < firsts.count; ++loop) {
                 if (((depths[loop] % 2) == 0) != perimeter) continue;
-                indices.count = 0;
-                face.takeLoopFrom(firsts[loop], indices, face.prec.count);
                 // An empty loop has no sides; the others still do.
-                if (indices.count == 0) continue;
-                outline.count = 0;
-                for (int index : indices) outline.append(face.vertices[index]);
-                loopVertexNormals(outline, normals);
-                outline.append(outline[0]);
-                normals.append(normals[0]);
+                if (!takeLoopBase(face, firsts[loop], perimeter, 0, base)) continue;
+                const GrowArray<Vector2D>& outline = base.outline;
                 const int n = outline.count;
-                if (loopArcParameters(outline, u, true) != 0)
-                    for (double& value : u) value = 0.0;
-                if (!perimeter)
-                    for (double& value : u) value = 1.0 - value;
-                if (n == 2) {
-                    u[0] = 1.0;
-                    u[1] = 0.0;
-                } else {
-                    u[n - 1] = perimeter ? 1.0 : 0.0;
-                }
 
                 OffsetOptions options;
                 options.repairMode = s.offsetRepairMode;
@@ -414,20 +397,7 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
                                                  outline[b].y + f * (deepest[b].y - outline[b].y));
                             }
                         }
-                        lists.ring.assign(ring);
-                        lists.paired.assign(outline);
-                        lists.u.assign(u);
-                        lists.normal.count = 0;
-                        lists.tangent.count = 0;
-                        for (const Vector2D& nn : normals) {
-                            if (nn.x * nn.x + nn.y * nn.y < 0.00001) {
-                                lists.normal.append(Vector3D(0, 1, 0));
-                                lists.tangent.append(Vector3D(1, 0, 0));
-                            } else {
-                                lists.normal.append(Vector3D(nn.x, nn.y, 0));
-                                lists.tangent.append(Vector3D(-nn.y, nn.x, 0));
-                            }
-                        }
+                        lists.reset(ring, base);
                         bool cut = cutSector && n > 2 &&
                                    trimRingToBuildAngles(closedProfile, s.buildAngleStart,
                                                          s.buildAngleEnd, lists) == 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "extrusion/profiles/level_slots.h"
 #include "scene/container/scene_x.h"
 
 bool Profile::FlattenedProfileSettings::differs(const Settings& other) const {
@@ -211,27 +212,13 @@ void OutlineProfile::setFlattenSettings(DetailLevel level,
 }
 
 Profile::FlattenedProfilePort& OutlineProfile::flattenedPort(DetailLevel level) {
-    switch (level) {
-        case DetailLevel::Preview:
-            return previewFlattened_;
-        case DetailLevel::Preview2D:
-            return preview2DFlattened_;
-        case DetailLevel::Render:
-            break;
-    }
-    return renderFlattened_;
+    FlattenedProfilePort* ports[] = {&preview2DFlattened_, &previewFlattened_, &renderFlattened_};
+    return *ports[levelSlot(level)];
 }
 
 Profile::BoundsPort& OutlineProfile::boundsPort(DetailLevel level) {
-    switch (level) {
-        case DetailLevel::Preview:
-            return previewBounds_;
-        case DetailLevel::Preview2D:
-            return preview2DBounds_;
-        case DetailLevel::Render:
-            break;
-    }
-    return renderBounds_;
+    BoundsPort* ports[] = {&preview2DBounds_, &previewBounds_, &renderBounds_};
+    return *ports[levelSlot(level)];
 }
 
 void refreshProfileOutlines(SceneX& scene) {

@@ -4,9 +4,10 @@
 
 #include "core/random_unit.h"
 #include "extrusion/profiles/file_profile.h"
-#include "scene/files/member_copy.h"
+#include "extrusion/profiles/level_slots.h"
 #include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
+#include "scene/files/member_copy.h"
 
 namespace {
 
@@ -316,15 +317,8 @@ void ProfileM::setCurrentFilename(const char* path) {
 }
 
 ProfileM::SwitchPort& ProfileM::switchPort(DetailLevel level) {
-    switch (level) {
-        case DetailLevel::Preview:
-            return previewFlattened_;
-        case DetailLevel::Preview2D:
-            return preview2DFlattened_;
-        case DetailLevel::Render:
-            break;
-    }
-    return renderFlattened_;
+    SwitchPort* ports[] = {&preview2DFlattened_, &previewFlattened_, &renderFlattened_};
+    return *ports[levelSlot(level)];
 }
 
 void ProfileM::linkPorts() {
