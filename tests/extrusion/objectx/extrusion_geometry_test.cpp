@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "extrusion/extrusion_test_support.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_ports.h"
@@ -323,4 +324,42 @@ TEST_F(LatheTest, PointedEndCapRisesHalfTheRadiusBeyondTheEnd) {
     const auto& caps = *static_cast<const ObjectX::FrontBackGeometrySettings*>(
         object_->capsPort(DetailLevel::Render).settings());
     EXPECT_EQ(2, caps.partFlags);
+}
+
+TEST_F(LatheTest, EndCapsKeepTheFaceCentreWithoutSides) {
+    style_->setPartEnabled(false, kStylePartPerimeter);
+    style_->setPartEnabled(false, kStylePartHole);
+    style_->setFrontEndCap(EndCapKind::Pointed);
+    PackedObjDB& mesh = geometry(DetailLevel::Render);
+    bool apex = false;
+    for (const PackedVertex& v : mesh.vertices)
+        apex |= std::fabs(v.px - 5.0f) < 1e-3f && std::fabs(v.py - 5.0f) < 1e-3f &&
+                std::fabs(v.pz - 60.0f) < 1e-3f;
+    EXPECT_TRUE(apex);
+}
+
+TEST_F(ExtrusionGeometryTest, AHoleShapeThatCannotBePreparedCostsOnlyItsOwnSides) {
+    build({kSquare, {{3, 3}, {7, 3}, {7, 7}, {3, 7}}}, kFlatSides);
+    // A hole bevel whose second shape is empty: it flattens to no loop.
+    auto* hole = new ProfileI(&scene_, "Hole Bevel");
+    InputProfile2 outline;
+    outline.shapes.append(CompositeCurve2());
+    Curve2 run;
+    run.appendAnchor(Vector2D(0, 0.0049));
+    run.appendAnchor(Vector2D(0, 99.996101));
+    outline.shapes[0].runs.append(run);
+    outline.shapes[0].updateClosure();
+    outline.shapes.append(CompositeCurve2());
+    hole->setInputProfile(outline);
+    style_->setTrackProfile(false);
+    style_->setHoleProfileByName("Hole Bevel");
+    clearDiagnostics();
+    PackedObjDB& mesh = geometry();
+    std::vector<std::string> lines = diagnosticLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("bad hole path.\n", lines.back());
+    int holeSideVertices = 0;
+    for (const PackedVertex& v : mesh.vertices)
+        holeSideVertices += std::fabs(v.nz) < 0.5f && v.px > 2 && v.px < 8 && v.py > 2 && v.py < 8;
+    EXPECT_EQ(10, holeSideVertices);  // two rings of the hole's 4 points and its repeat
 }
