@@ -35,6 +35,10 @@ public:
     void assign(const ProfileT& other);
     void assignFrom(const ProfileT& other, int) { assign(other); }
 
+protected:
+    // Character outlines are never mirrored when flattened.
+    bool flattensMirrored() const override { return false; }
+
 private:
     int textBlockCommand(CommandIO& io);
     int charIndexCommand(CommandIO& io);
