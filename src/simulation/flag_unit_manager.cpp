@@ -29,18 +29,10 @@ std::vector<int> edgePositions(int lockPoints, int n) {
     }
 }
 
-int endHandler(CommandIO& io, CommandEnabler& target) {
-    char name[64];
-    if (io.readToken(name, sizeof name) != 0 || std::strcmp(name, target.className()) != 0)
-        return -1;
-    io.popObject();
-    return 0;
-}
-
 }  // namespace
 
 const KeywordTable& VividFlagUnitManager::commandTable() const {
-    static const KeywordTable table({{"end", endHandler}});
+    static const KeywordTable table({{"end", endBlockHandler}});
     return table;
 }
 

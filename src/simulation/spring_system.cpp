@@ -6,6 +6,7 @@
 
 #include "core/busy_cursor.h"
 #include "core/command_io.h"
+#include "simulation/vector_math.h"
 
 namespace {
 
@@ -13,28 +14,9 @@ double lengthSquared(const Vector3D& v) {
     return dot3D(v, v);
 }
 
-double lengthOf(const Vector3D& v) {
-    double l2 = dot3D(v, v);
-    return l2 > 0.0 ? std::sqrt(l2) : 0.0;
-}
-
-Vector3D unit(const Vector3D& v) {
-    Vector3D out;
-    normalize3D(out, v);
-    return out;
-}
-
 // The keyword table of the engine's classes: none is stored, so "end" is all they read.
-int endHandler(CommandIO& io, CommandEnabler& target) {
-    char name[64];
-    if (io.readToken(name, sizeof name) != 0 || std::strcmp(name, target.className()) != 0)
-        return -1;
-    io.popObject();
-    return 0;
-}
-
 const KeywordTable& endOnlyTable() {
-    static const KeywordTable table({{"end", endHandler}});
+    static const KeywordTable table({{"end", endBlockHandler}});
     return table;
 }
 
@@ -164,7 +146,7 @@ bool SpringTriangle::constrainPoint(const GrowArray<qvParticle>& particles, int 
     for (int k = 0; k < 3; ++k) {
         if (!(cornerFlags & (1 << k))) continue;
         if (lengthSquared(out - corner[k]->position) < r2) {
-            out = corner[k]->stepStartPosition + t * unit(out - corner[k]->stepStartPosition);
+            out = corner[k]->stepStartPosition + t * unitOf(out - corner[k]->stepStartPosition);
             return true;
         }
     }
@@ -174,14 +156,14 @@ bool SpringTriangle::constrainPoint(const GrowArray<qvParticle>& particles, int 
         if (closestPointOnSegment(out, corner[k]->stepStartPosition,
                                   corner[(k + 1) % 3]->stepStartPosition, &foot) &&
             lengthSquared(out - foot) < r2) {
-            out = foot + t * unit(out - foot);
+            out = foot + t * unitOf(out - foot);
             return true;
         }
     }
     Vector3D ap = corner[0]->stepStartPosition + t * corner[0]->normal;
     Vector3D bp = corner[1]->stepStartPosition + t * corner[1]->normal;
     Vector3D cp = corner[2]->stepStartPosition + t * corner[2]->normal;
-    Vector3D n = unit(cross3D(bp - ap, cp - ap));
+    Vector3D n = unitOf(cross3D(bp - ap, cp - ap));
     Vector3D hit;
     if (segmentHitsTriangle(out, out + t * n, ap, bp, cp, &hit)) {
         out = hit;
@@ -241,7 +223,7 @@ bool segmentHitsTriangle(const Vector3D& s0, const Vector3D& s1, const Vector3D&
 // --- qvSpringSystem ---
 
 Vector3D qvSpringSystem::normalized(const Vector3D& v) {
-    return unit(v);
+    return unitOf(v);
 }
 
 Matrix4x4 qvSpringSystem::identityMatrix() {

@@ -3,23 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "simulation/vector_math.h"
 #include "simulation/warp_deformation.h"
 
 namespace {
 
 constexpr double kTwoPi = 6.2831854;
 constexpr double kWarpPi = 3.1415927;
-
-double lengthOf(const Vector3D& v) {
-    double l2 = dot3D(v, v);
-    return l2 > 0.0 ? std::sqrt(l2) : 0.0;
-}
-
-Vector3D unit(const Vector3D& v) {
-    Vector3D out;
-    normalize3D(out, v);
-    return out;
-}
 
 const Vector3D kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
 
@@ -79,7 +69,7 @@ void warpBulge(WarpContext& ctx) {
                                                      : Vector3D(p.x, p.y, 0);
             t = w.axis == kWarpAxisX ? p.x : (w.axis == kWarpAxisY ? p.y : p.z);
             d = lengthOf(radial);
-            push = unit(radial);
+            push = unitOf(radial);
         }
         double magnitude = 0.0;
         if (std::fabs(t) < w.limits) {
@@ -167,65 +157,72 @@ void warpFlatten(WarpContext& ctx) {
     }
 }
 
+namespace {
+
+// What both waves share: the push direction of the axis, the smooth band at the limit and the
+// ripple controls. False when the wave does nothing (no wave length, no axis).
+struct Wave {
+    Vector3D push;
+    double band;
+    Ripples ripples;
+};
+bool setUpWave(const WarpContext& ctx, Wave& wave) {
+    const WarpInstance& w = *ctx.instance;
+    if (w.waveLength == 0.0 || w.axis < kWarpAxisX || w.axis > kWarpAxisZ) return false;
+    wave = {axisVector(w.axis), w.smoothing * w.limits, ripplesOf(ctx)};
+    return true;
+}
+
+// The fade of the smooth band below limit: 1 up to limit - band, then easing to 0 at limit.
+double edgeFade(double d, double limit, double band) {
+    if (d <= limit - band) return 1.0;
+    double x = 1.0 - (d - (limit - band)) / band;
+    return x * x;
+}
+
+}  // namespace
+
 void warpLinearWave(WarpContext& ctx) {
     const WarpInstance& w = *ctx.instance;
-    if (w.waveLength == 0.0) return;
-    if (w.axis < kWarpAxisX || w.axis > kWarpAxisZ) return;
-    Vector3D push = axisVector(w.axis);
-    double q = w.smoothing * w.limits;
-    Ripples ripples = ripplesOf(ctx);
+    Wave wave;
+    if (!setUpWave(ctx, wave)) return;
     const int n = ctx.outMesh->positionCount();
     for (int i = 0; i < n; ++i) {
         Vector3D p = warpSourcePoint(ctx, i);
         double t = w.axis == kWarpAxisX ? p.y : p.x;
         double height = 0.0;
-        if (!ripples.on) {
-            if (std::fabs(t) <= w.limits) {
-                double phi = 1.0;
-                if (std::fabs(t) > w.limits - q) {
-                    double x = 1.0 - (std::fabs(t) - (w.limits - q)) / q;
-                    phi = x * x;
-                }
-                height =
-                    -w.amount * std::sin(kTwoPi * t / w.waveLength - kTwoPi * w.propagation) * phi;
-            }
+        if (!wave.ripples.on) {
+            if (std::fabs(t) <= w.limits)
+                height = -w.amount * std::sin(kTwoPi * t / w.waveLength - kTwoPi * w.propagation) *
+                         edgeFade(std::fabs(t), w.limits, wave.band);
         } else {
+            // The train runs from -limits forward.
             double u = t + w.limits;
             if (u <= 2.0 * w.limits && u >= 0.0) {
-                double phi = 1.0;
-                if (u > 2.0 * w.limits - 2.0 * q) {
-                    double x = 1.0 - (u - (2.0 * w.limits - 2.0 * q)) / (2.0 * q);
-                    phi = x * x;
-                }
-                height = rippleHeight(u, w, ripples, phi) * phi;
+                double phi = edgeFade(u, 2.0 * w.limits, 2.0 * wave.band);
+                height = rippleHeight(u, w, wave.ripples, phi) * phi;
             }
         }
-        applyWarpVertexTranslation(ctx, i, height * push);
+        applyWarpVertexTranslation(ctx, i, height * wave.push);
     }
 }
 
 void warpRadialWave(WarpContext& ctx) {
     const WarpInstance& w = *ctx.instance;
-    if (w.waveLength == 0.0) return;
-    if (w.axis < kWarpAxisX || w.axis > kWarpAxisZ) return;
-    Vector3D push = axisVector(w.axis);
-    double q = w.smoothing * w.limits;
-    Ripples ripples = ripplesOf(ctx);
+    Wave wave;
+    if (!setUpWave(ctx, wave)) return;
     const int n = ctx.outMesh->positionCount();
     for (int i = 0; i < n; ++i) {
         double r = lengthOf(warpSourcePoint(ctx, i));
         double height = 0.0, phi = 1.0;
         if (r <= w.limits) {
-            if (r > w.limits - q) {
-                double x = 1.0 - (r - (w.limits - q)) / q;
-                phi = x * x;
-            }
-            if (!ripples.on)
+            phi = edgeFade(r, w.limits, wave.band);
+            if (!wave.ripples.on)
                 height = -std::sin(kTwoPi * r / w.waveLength - kTwoPi * w.propagation) * w.amount;
             else
-                height = rippleHeight(r, w, ripples, phi);
+                height = rippleHeight(r, w, wave.ripples, phi);
         }
-        applyWarpVertexTranslation(ctx, i, height * phi * push);
+        applyWarpVertexTranslation(ctx, i, height * phi * wave.push);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/command_enabler.h"
 #include "core/mem_cmd_io.h"
 #include "core/memory_block.h"
+#include "geometry/keyword_text.h"
 
 // The object's "begin" ... "end" block as a memory stream holds it (with the end marker).
 inline std::string memoryBlockText(CommandEnabler& object) {
@@ -19,43 +20,9 @@ inline std::string memoryBlockText(CommandEnabler& object) {
     return std::string(block.data(), block.size());
 }
 
-// Reads a block written by memoryBlockText into target. The result of the first command that
-// fails, or 0.
-class MemoryBlockReader : public CommandEnabler {
-public:
-    explicit MemoryBlockReader(CommandEnabler& target) : target_(target) {}
-    const char* className() const override { return "MemoryBlockReader"; }
-    const KeywordTable& commandTable() const override {
-        static const KeywordTable table({
-            {"begin", keywordHandler<MemoryBlockReader, &MemoryBlockReader::readBegin>},
-        });
-        return table;
-    }
-    int writeCommands(CommandIO&) override { return 0; }
-
-    int read(const std::string& text) {
-        MemoryBlock block(text.size());
-        if (!text.empty()) std::memcpy(block.data(), text.data(), text.size());
-        MemCmdIO io(this);
-        io.setInput(&block, 0);
-        int status = 0;
-        while (io.isOpen() && (status = io.readNextCommand()) == 0) {
-        }
-        return status == -3 ? 0 : status;
-    }
-
-private:
-    int readBegin(CommandIO& io) {
-        std::string name;
-        if (io.readToken(name) != 0 || name != target_.className()) return -1;
-        io.pushObject(&target_);
-        return 0;
-    }
-    CommandEnabler& target_;
-};
-
+// Reads a block written by memoryBlockText into target: 0, or the first error.
 inline int readMemoryBlock(const std::string& text, CommandEnabler& target) {
-    MemoryBlockReader reader(target);
+    BlockReader reader(target);
     return reader.read(text);
 }
 
