@@ -255,11 +255,9 @@ void finishVertex(WarpContext& ctx, int i, Matrix4x4& styleV) {
         t.setScale(Vector3D(1, 1, 1));
         for (int k = 0; k < 16; ++k) V[k] = t.matrix()[k];
     }
-    // A transform that is not finite (a degenerate input) leaves the vertex where it is: NaN
-    // and infinity survive the sum.
-    double check = 0.0;
-    for (int k = 0; k < 16; ++k) check += V[k] * 0.0;
-    if (check != 0.0) return;
+    // A transform that is not finite (a degenerate input) leaves the vertex where it is. Every
+    // element of the rows that move a point enters each moved coordinate, so a NaN or an
+    // infinity there shows in the moved point.
     Vector3D v = slot ? positionOf(*ctx.inMesh, i) : positionOf(*ctx.outMesh, i);
     Vector3D moved(V[0] * v.x + V[4] * v.y + V[8] * v.z + V[12],
                    V[1] * v.x + V[5] * v.y + V[9] * v.z + V[13],
