@@ -351,8 +351,12 @@ int applyWarp(const WarpUnit& unit, const WarpInstance& w, PackedObjDB& outMesh,
         ctx.written = &written;
         ctx.matricesIdentity = true;
     }
-    // Local mode reads a running matrix for every vertex of the output.
-    if (ctx.local && vertexMatrices.count < outMesh.positionCount()) return 0;
+    // Local mode reads a running matrix for every vertex of the output: an output mesh with
+    // more positions than the matrices is left alone.
+    if (ctx.local && vertexMatrices.count < outMesh.positionCount()) {
+        settleWarpMatrices(ctx);
+        return 0;
+    }
 
     switch (w.style) {
         case kWarpBendFromCenter:

@@ -288,3 +288,28 @@ TEST(WarpDeformation, EaseCurveFollowsTheBezier) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WarpDeformation, RunningMatricesStartAsIdentities) {
+    // A warp that moves nothing still leaves identity running matrices, also in an array kept
+    // from an earlier frame; the next warp composes with them.
+    PackedObjDB in = sampleMesh();
+    GrowArray<Matrix4x4> matrices(0, 10);
+    Matrix4x4 junk;
+    setScale(junk, 3, 3, 3);
+    for (int i = 0; i < in.positionCount(); ++i) matrices.append(junk);
+    matrices.count = 0;  // emptied, not freed
+    WarpInstance twist;
+    twist.style = kWarpTwistOneSide;  // leaves every vertex with t <= 0 alone
+    twist.axis = kWarpAxisX;
+    twist.amount = 50;
+    PackedObjDB out = warped({twist}, in, &matrices);
+    ASSERT_EQ(in.positionCount(), matrices.count);
+    for (int i = 0; i < in.positionCount(); ++i) {
+        if (in.getPosition(i).x > 0.0) continue;
+        for (int k = 0; k < 16; ++k) ASSERT_EQ(k % 5 == 0 ? 1.0 : 0.0, matrices[i][k]) << i;
+    }
+}
+
+}  // namespace
