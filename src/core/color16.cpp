@@ -115,6 +115,7 @@ bool Color16::equals(const Color16& other) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const Color16& c) {
-    return out << "Color16(" << (c.model() == Color16::kRgb ? "rgb " : "hsv ") << c.red() << " " << c.green()
-               << " " << c.blue() << " / " << c.hue() << " " << c.saturation() << " " << c.value() << ")";
+    return out << "Color16(" << (c.model() == Color16::kRgb ? "rgb " : "hsv ") << c.red() << " "
+               << c.green() << " " << c.blue() << " / " << c.hue() << " " << c.saturation() << " "
+               << c.value() << ")";
 }

@@ -42,7 +42,6 @@ public:
     std::uint16_t value() const { return hsv_[2]; }
 
 private:
-
     Model model_ = kRgb;
     std::uint16_t rgb_[3] = {0, 0, 0};
     std::uint16_t hsv_[3] = {0, 0, 0};

@@ -146,6 +146,10 @@ ImageFile* ImageMap::imageFile() const {
     return asImageFile(memberOf(imageFile_));
 }
 
+ImageFile* ImageMap::imageFileForRender() const {
+    return asImageFile(static_cast<SceneMember*>(imageFile_.peekMember()));
+}
+
 const char* ImageMap::fileSpec() const {
     ImageFile* file = imageFile();
     return file != nullptr ? file->path().c_str() : nullptr;
@@ -228,8 +232,8 @@ double ImageMap::movieTimeAt(double t) const {
     return r;
 }
 
-int ImageMap::sampleFootprint(double uA, double vA, double uB, double vB, double time,
-                              bool* valid, ColorRGBA* color) const {
+int ImageMap::sampleFootprint(double uA, double vA, double uB, double vB, double time, bool* valid,
+                              ColorRGBA* color) const {
     MediaCache* cache = mediaCache();
     MediaEntry* entry = cache != nullptr ? cache->textureFor(*this, time, true, true) : nullptr;
     const MediaPicture* picture = entry != nullptr ? entry->workingImage() : nullptr;
@@ -274,8 +278,7 @@ int ImageMap::samplePoint(double u, double v, double time, bool* valid, ColorRGB
     return 0;
 }
 
-int ImageMap::samplePointChannel(double u, double v, int channel, double time,
-                                 float* value) const {
+int ImageMap::samplePointChannel(double u, double v, int channel, double time, float* value) const {
     bool valid;
     ColorRGBA color;
     *value = 1.0f;

@@ -43,6 +43,8 @@ public:
 
     // The linked image file, or null.
     ImageFile* imageFile() const;
+    // The same for render threads (see NameHandle::peekMember).
+    ImageFile* imageFileForRender() const;
     const NameHandle& imageFileHandle() const { return imageFile_; }
     // The linked file's path, or null.
     const char* fileSpec() const;
@@ -83,8 +85,8 @@ public:
                         ColorRGBA* color) const;
     // One channel (MediaPicture::channelValue) of the footprint's average;
     // 1 and -1 when there is no picture.
-    int sampleFootprintChannel(double uA, double vA, double uB, double vB, int channel,
-                               double time, float* value) const;
+    int sampleFootprintChannel(double uA, double vA, double uB, double vB, int channel, double time,
+                               float* value) const;
     // The nearest pixel at (u, v), as the picture stores it; outside the
     // unit square invalid. Falls back to the footprint form while the cache
     // holds no decoded picture.

@@ -78,5 +78,4 @@ public:
     const KeywordTable& commandTable() const override { return keywords(); }
     void markForWrite() override { setWriteMark(true); }
     static const KeywordTable& keywords();
-
 };

@@ -117,8 +117,8 @@ int ColorStop::readEnd(CommandIO& io) {
 }
 
 std::ostream& operator<<(std::ostream& out, const ColorStop& stop) {
-    return out << "ColorStop(" << stop.color << " at " << stop.position << ", mid "
-               << stop.midPoint << (stop.selected ? ", selected)" : ")");
+    return out << "ColorStop(" << stop.color << " at " << stop.position << ", mid " << stop.midPoint
+               << (stop.selected ? ", selected)" : ")");
 }
 
 // ----------------------------------------------------------------- Gradient
@@ -208,33 +208,49 @@ double wrapGradientPosition(double p0, double offset, int wrap, bool* outside) {
     }
 }
 
-Color16 Gradient::stopColorAt(const StopList& list, double p0, bool forceRgb, double offset,
-                              int wrap, int* indexOut) const {
+// The evaluation on raw channels: the result's model, its channels in out.
+// Colours are only built by the callers that want them, so the float path
+// of colorAtRGBA converts nothing it does not need.
+int Gradient::blendChannels(const StopList& list, double p0, bool forceRgb, double offset, int wrap,
+                            int* indexOut, std::uint16_t out[3]) const {
     int dummy;
     int& index = indexOut != nullptr ? *indexOut : dummy;
+    auto copyStop = [out](const Color16& c) {
+        bool hsv = c.model() == Color16::kHsv;
+        out[0] = hsv ? c.hue() : c.red();
+        out[1] = hsv ? c.saturation() : c.green();
+        out[2] = hsv ? c.value() : c.blue();
+        return static_cast<int>(c.model());
+    };
+    auto set = [out](int a, int b, int c) {
+        out[0] = static_cast<std::uint16_t>(a);
+        out[1] = static_cast<std::uint16_t>(b);
+        out[2] = static_cast<std::uint16_t>(c);
+        return static_cast<int>(Color16::kRgb);
+    };
     int mode = forceRgb ? kInterpRgb : interpType;
     int count = list.count;
     bool outside = false;
     double p = wrapGradientPosition(p0, offset, wrap, &outside);
     if (outside) index = p0 < 0 ? -2 : count + 2;
-    if (outside && wrap == kWrapClearOutside) return Color16(0, 0, 0, Color16::kRgb);
+    if (outside && wrap == kWrapClearOutside) return set(0, 0, 0);
 
     if (count == 0) {
         index = -1;
-        return Color16(65535, 65535, 65535, Color16::kRgb);
+        return set(65535, 65535, 65535);
     }
     if (p <= list[0].position) {
         index = -2;
-        return list[0].color;
+        return copyStop(list[0].color);
     }
     if (p >= list[count - 1].position) {
         index = count + 2;
-        return list[count - 1].color;
+        return copyStop(list[count - 1].color);
     }
     for (int i = 0; i + 1 < count; ++i) {
         if (p == list[i].position) {
             index = i;
-            return list[i].color;
+            return copyStop(list[i].color);
         }
     }
     for (int i = 0; i + 1 < count; ++i) {
@@ -255,12 +271,14 @@ Color16 Gradient::stopColorAt(const StopList& list, double p0, bool forceRgb, do
             // The halfway colour keeps the average brightness of the ends:
             // the hue and saturation of the channel average at the average
             // value.
-            Color16 average(static_cast<int>((ca[0] + cb[0]) / 2),
-                            static_cast<int>((ca[1] + cb[1]) / 2),
-                            static_cast<int>((ca[2] + cb[2]) / 2), Color16::kRgb);
+            std::uint16_t h, sat, v, rgb[3];
+            rgbToHsv16(static_cast<std::uint16_t>(static_cast<int>((ca[0] + cb[0]) / 2)),
+                       static_cast<std::uint16_t>(static_cast<int>((ca[1] + cb[1]) / 2)),
+                       static_cast<std::uint16_t>(static_cast<int>((ca[2] + cb[2]) / 2)), &h, &sat,
+                       &v);
             int value = static_cast<int>((a.color.value() + double(b.color.value())) / 2);
-            Color16 bright(average.hue(), average.saturation(), value, Color16::kHsv);
-            channelsOf(bright, false, mid);
+            hsvToRgb16(h, sat, static_cast<std::uint16_t>(value), &rgb[0], &rgb[1], &rgb[2]);
+            for (int k = 0; k < 3; ++k) mid[k] = rgb[k];
         } else {
             for (int k = 0; k < 3; ++k) mid[k] = (ca[k] + cb[k]) / 2;
         }
@@ -274,12 +292,18 @@ Color16 Gradient::stopColorAt(const StopList& list, double p0, bool forceRgb, do
         } else {
             f = m == 0.0 ? 0.0 : w / m;
         }
-        std::uint16_t out[3];
         for (int k = 0; k < 3; ++k) out[k] = channelOf(first[k] * (1.0 - f) + second[k] * f);
-        return Color16(out[0], out[1], out[2], hsv ? Color16::kHsv : Color16::kRgb);
+        return hsv ? Color16::kHsv : Color16::kRgb;
     }
     // A position that compares with nothing (not a number).
-    return Color16(0, 0, 0, Color16::kRgb);
+    return set(0, 0, 0);
+}
+
+Color16 Gradient::stopColorAt(const StopList& list, double p0, bool forceRgb, double offset,
+                              int wrap, int* index) const {
+    std::uint16_t c[3];
+    int model = blendChannels(list, p0, forceRgb, offset, wrap, index, c);
+    return Color16(c[0], c[1], c[2], static_cast<Color16::Model>(model));
 }
 
 void Gradient::colorAt(double position, Color16* color, double* opacity, double offset,
@@ -291,12 +315,16 @@ void Gradient::colorAt(double position, Color16* color, double* opacity, double 
 
 void Gradient::colorAtRGBA(double position, ColorRGBA* out, double offset, int wrap,
                            int* colorIndex, int* opacityIndex) const {
-    Color16 c = stopColorAt(colorStops, position, false, offset, wrap, colorIndex);
-    Color16 o = stopColorAt(opacityStops, position, true, offset, wrap, opacityIndex);
-    out->r = c.red() / 65535.0f;
-    out->g = c.green() / 65535.0f;
-    out->b = c.blue() / 65535.0f;
-    out->a = o.red() / 65535.0f;
+    std::uint16_t c[3], o[3];
+    if (blendChannels(colorStops, position, false, offset, wrap, colorIndex, c) == Color16::kHsv)
+        hsvToRgb16(c[0], c[1], c[2], &c[0], &c[1], &c[2]);
+    // Opacity stops blend in RGB, but a stop itself may be held in HSV.
+    if (blendChannels(opacityStops, position, true, offset, wrap, opacityIndex, o) == Color16::kHsv)
+        hsvToRgb16(o[0], o[1], o[2], &o[0], &o[1], &o[2]);
+    out->r = c[0] / 65535.0f;
+    out->g = c[1] / 65535.0f;
+    out->b = c[2] / 65535.0f;
+    out->a = o[0] / 65535.0f;
 }
 
 void Gradient::opacityAt(double position, float* out, double offset, int wrap, int* index) const {
@@ -305,8 +333,7 @@ void Gradient::opacityAt(double position, float* out, double offset, int wrap, i
 
 bool Gradient::hasTranslucentStop() const {
     for (const ColorStop& s : opacityStops)
-        if (s.color.red() < 65535 || s.color.green() < 65535 || s.color.blue() < 65535)
-            return true;
+        if (s.color.red() < 65535 || s.color.green() < 65535 || s.color.blue() < 65535) return true;
     return false;
 }
 

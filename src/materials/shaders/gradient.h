@@ -159,9 +159,7 @@ public:
         return selectedPositions(opacityStops);
     }
     std::vector<ColorStop> copySelectedColorStops() const { return selectedCopies(colorStops); }
-    std::vector<ColorStop> copySelectedOpacityStops() const {
-        return selectedCopies(opacityStops);
-    }
+    std::vector<ColorStop> copySelectedOpacityStops() const { return selectedCopies(opacityStops); }
     void duplicateSelectedColorStops() { duplicateSelected(colorStops); }
     void duplicateSelectedOpacityStops() { duplicateSelected(opacityStops); }
     void setSelectedColorStopsColor(const Color16& color) { setSelectedColor(colorStops, color); }
@@ -182,6 +180,8 @@ public:
     StopList opacityStops;
 
 private:
+    int blendChannels(const StopList& list, double position, bool forceRgb, double offset, int wrap,
+                      int* index, std::uint16_t out[3]) const;
     static void deleteStop(StopList& list, int index);
     static void selectAt(StopList& list, int index, bool keep);
     static void selectEqual(StopList& list, const ColorStop& stop, bool keep);

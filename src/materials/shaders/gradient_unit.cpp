@@ -10,7 +10,7 @@ const char* const kEdgeNames[] = {"Repeat", "Mirror", "Clamp", "None"};
 template <double GradientUnit::*Field>
 int readDoubleField(CommandIO& io, CommandEnabler& target) {
     return io.readDouble(&(static_cast<GradientUnit&>(target).*Field)) == 0 ? kStreamOk
-                                                                           : kStreamError;
+                                                                            : kStreamError;
 }
 
 bool readSwitchTo(CommandIO& io, bool* out) {

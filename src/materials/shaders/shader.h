@@ -76,8 +76,8 @@ public:
     // shader's own texture space. With grey, a grey level in r, g and b and
     // alpha 1. time is the scene time of movie media; pointSample asks image
     // shaders for the nearest pixel at (uA, vA).
-    virtual ColorRGBA evaluate(bool grey, double uA, double vA, double uB, double vB,
-                               double time, bool pointSample) const = 0;
+    virtual ColorRGBA evaluate(bool grey, double uA, double vA, double uB, double vB, double time,
+                               bool pointSample) const = 0;
 
     // The size at which the shader is best baked into a texture.
     virtual void naturalSize(int* width, int* height) const;

@@ -165,9 +165,8 @@ void ShaderBlock::setAlphaShaderCopy(const Shader* shader) {
     alphaShader_.reset(cloneOf(shader));
 }
 
-ColorRGBA ShaderBlock::sample(bool grey, double uA, double vA, double uB, double vB,
-                              double time, bool lumForAlpha, bool unclipped,
-                              bool pointSample) const {
+ColorRGBA ShaderBlock::sample(bool grey, double uA, double vA, double uB, double vB, double time,
+                              bool lumForAlpha, bool unclipped, bool pointSample) const {
     ColorRGBA result(1, 1, 1, 1);
     if (const Shader* shader = colorShader_.get()) {
         Vector3D p0(uA, vA, 0), p1(uB, vB, 0);

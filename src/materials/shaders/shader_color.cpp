@@ -64,10 +64,10 @@ int ShaderColor::writeCommands(CommandIO& io) {
 }
 
 const KeywordTable& ShaderColor::keywords() {
-    static const KeywordTable table(Shader::baseKeywords(),
-                                    {
-                                        {"color", keywordHandler<ShaderColor, &ShaderColor::readColor>},
-                                    });
+    static const KeywordTable table(
+        Shader::baseKeywords(), {
+                                    {"color", keywordHandler<ShaderColor, &ShaderColor::readColor>},
+                                });
     return table;
 }
 

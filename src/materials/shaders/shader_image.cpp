@@ -110,16 +110,18 @@ void ShaderImage::linkImageMap(Scene* scene) {
     map->setImageFile(imagePath_.c_str());
     ImageFile* file = map->imageFile();
     if (file != nullptr && file->thumbnail() == nullptr)
-        file->takeThumbnail(Thumbnail::loadImageFile(
-            imagePath_.c_str(), Thumbnail::kImageFileWidth, Thumbnail::kImageFileHeight));
+        file->takeThumbnail(Thumbnail::loadImageFile(imagePath_.c_str(), Thumbnail::kImageFileWidth,
+                                                     Thumbnail::kImageFileHeight));
     imageMap_.assign(map->nameHandle());
 }
 
-ColorRGBA ShaderImage::evaluate(bool grey, double uA, double vA, double uB, double vB,
-                                double time, bool pointSample) const {
+ColorRGBA ShaderImage::evaluate(bool grey, double uA, double vA, double uB, double vB, double time,
+                                bool pointSample) const {
     ColorRGBA result(0, 0, 0, 0);
-    const ImageMap* map = imageMap();
-    if (map == nullptr || map->imageFile() == nullptr) return result;
+    // Render threads read the links without the name lock; links are only
+    // changed on the main thread while no render runs.
+    const ImageMap* map = asImageMap(static_cast<SceneMember*>(imageMap_.peekMember()));
+    if (map == nullptr || map->imageFileForRender() == nullptr) return result;
     if (grey) {
         float g = 1.0f;
         if (pointSample)
@@ -185,9 +187,9 @@ void ShaderImage::relinkMediaTo(Scene* scene) {
 }
 
 void ShaderImage::relinkMedia(Scene* to, Scene* from, int mode) {
-    ImageMap* source =
-        from != nullptr && !imagePath_.empty() ? findImageMapByFile(*from, imagePath_.c_str())
-                                               : nullptr;
+    ImageMap* source = from != nullptr && !imagePath_.empty()
+                           ? findImageMapByFile(*from, imagePath_.c_str())
+                           : nullptr;
     if (source == nullptr || to == nullptr) {
         imageMap_.reset();
         return;
@@ -218,10 +220,10 @@ int ShaderImage::writeCommands(CommandIO& io) {
 }
 
 const KeywordTable& ShaderImage::keywords() {
-    static const KeywordTable table(Shader::baseKeywords(),
-                                    {
-                                        {"image", keywordHandler<ShaderImage, &ShaderImage::readImage>},
-                                    });
+    static const KeywordTable table(
+        Shader::baseKeywords(), {
+                                    {"image", keywordHandler<ShaderImage, &ShaderImage::readImage>},
+                                });
     return table;
 }
 
