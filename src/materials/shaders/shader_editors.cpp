@@ -36,6 +36,26 @@ std::string RecordingShaderEditors::chooseImage(const char* prompt, const char* 
     return answer;
 }
 
+bool RecordingShaderEditors::runShaderDialog(const ShaderDialogRequest& request) {
+    DialogScript script;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        calls_.push_back(std::string("dialog ") + request.title);
+        if (!dialogs_.empty()) {
+            script = std::move(dialogs_.front());
+            dialogs_.erase(dialogs_.begin());
+        }
+    }
+    // The script runs without the lock: it calls back into the shader.
+    bool confirmed = script ? script(request) : false;
+    return confirmed;
+}
+
+void RecordingShaderEditors::queueDialog(DialogScript script) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dialogs_.push_back(std::move(script));
+}
+
 void RecordingShaderEditors::queueColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     std::lock_guard<std::mutex> lock(mutex_);
     colors_.insert(colors_.end(), {r, g, b});
@@ -62,6 +82,7 @@ void RecordingShaderEditors::reset() {
     colors_.clear();
     gradientEdits_.clear();
     images_.clear();
+    dialogs_.clear();
 }
 
 RecordingShaderEditors& defaultShaderEditors() {

@@ -8,9 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "materials/shaders/shader_params.h"
 
 class GradientUnit;
 
@@ -29,6 +32,11 @@ public:
     // Asks for an image file with a prompt, starting from a path; an empty
     // answer when the user cancelled.
     virtual std::string chooseImage(const char* prompt, const char* startPath) = 0;
+    // A procedural shader's parameter dialog, run modally: while it runs it
+    // writes the user's changes into the rows and calls the shader's
+    // applyEditorValues after each; it stores its position when it closes.
+    // True when the user confirmed.
+    virtual bool runShaderDialog(const ShaderDialogRequest& request) = 0;
 };
 
 // The default editors: each call is recorded; the answers are the ones
@@ -39,6 +47,7 @@ public:
     bool chooseColor(void* owner, std::uint8_t rgb[3]) override;
     bool editGradient(void* owner, GradientUnit& unit, bool justPicked) override;
     std::string chooseImage(const char* prompt, const char* startPath) override;
+    bool runShaderDialog(const ShaderDialogRequest& request) override;
 
     // The next colour chooser accepts with these channels.
     void queueColor(std::uint8_t r, std::uint8_t g, std::uint8_t b);
@@ -46,7 +55,11 @@ public:
     void queueGradientEdit(void (*edit)(GradientUnit&));
     // The next picture chooser answers with path ("" cancels).
     void queueImage(const std::string& path);
-    // "color r g b", "gradient", "image <prompt>|<start>".
+    // The next shader dialog runs the script (which plays the user on the
+    // request's rows and shader) and answers with its result.
+    using DialogScript = std::function<bool(const ShaderDialogRequest&)>;
+    void queueDialog(DialogScript script);
+    // "color r g b", "gradient", "image <prompt>|<start>", "dialog <title>".
     std::vector<std::string> calls() const;
     void reset();
 
@@ -56,6 +69,7 @@ private:
     std::vector<std::uint8_t> colors_;
     std::vector<void (*)(GradientUnit&)> gradientEdits_;
     std::vector<std::string> images_;
+    std::vector<DialogScript> dialogs_;
 };
 
 // The installed editors, else the default recording ones.

@@ -1,0 +1,131 @@
+#include "materials/shaders/noise_settings.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const char* const kPerlinTypes[] = {"Cloud", "Marble", "Lava"};
+const char* const kCellularTypes[] = {"Soft", "Hard", "Rings", "Flat"};
+const char* const kMetrics[] = {"Euclidean", "Manhattan", "Chebyshev", "Minkovsky"};
+
+const char* nameOf(const char* const* names, int count, int value) {
+    return value >= 1 && value <= count ? names[value - 1] : names[0];
+}
+
+int valueOf(const char* const* names, int count, const char* text) {
+    for (int i = 0; i < count; ++i)
+        if (text != nullptr && std::strcmp(names[i], text) == 0) return i + 1;
+    return 1;
+}
+
+bool nearColor(const ColorRGBA& a, const ColorRGBA& b) {
+    auto near = [](float x, float y) { return std::fabs(x - y) <= 0.001f; };
+    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
+}
+
+}  // namespace
+
+const char* perlinTypeName(int type) {
+    return nameOf(kPerlinTypes, 3, type);
+}
+int perlinTypeFromName(const char* text) {
+    return valueOf(kPerlinTypes, 3, text);
+}
+const char* cellularTypeName(int type) {
+    return nameOf(kCellularTypes, 4, type);
+}
+int cellularTypeFromName(const char* text) {
+    return valueOf(kCellularTypes, 4, text);
+}
+const char* cellularMetricName(int metric) {
+    return nameOf(kMetrics, 4, metric);
+}
+int cellularMetricFromName(const char* text) {
+    return valueOf(kMetrics, 4, text);
+}
+
+void NoiseSettings::setColor1(const ColorRGBA& color) {
+    color1 = color;
+    color1Premultiplied = color;
+    color1Premultiplied.premultiply();
+}
+
+void NoiseSettings::setColor2(const ColorRGBA& color) {
+    color2 = color;
+    color2Premultiplied = color;
+    color2Premultiplied.premultiply();
+}
+
+bool PerlinNoiseSettings::equals(const PerlinNoiseSettings& o) const {
+    return type == o.type && nearColor(color1, o.color1) && nearColor(color2, o.color2) &&
+           size == o.size && complexity == o.complexity && persistence == o.persistence &&
+           stretch == o.stretch && narrow == o.narrow && gamma == o.gamma &&
+           blackPoint == o.blackPoint && whitePoint == o.whitePoint && numStripes == o.numStripes &&
+           seed == o.seed;
+}
+
+bool CellularNoiseSettings::equals(const CellularNoiseSettings& o) const {
+    return type == o.type && method == o.method && nearColor(color1, o.color1) &&
+           nearColor(color2, o.color2) && size == o.size && stretch == o.stretch &&
+           gamma == o.gamma && blackPoint == o.blackPoint && whitePoint == o.whitePoint &&
+           seed == o.seed && ringComplexity == o.ringComplexity && exponent == o.exponent &&
+           flatQuality == o.flatQuality;
+}
+
+void buildResponseCurve(CubicSegment2& curve, double g) {
+    const double third = 0.333333333, twoThirds = 0.666666667;
+    if (g > 0) {
+        curve.set(Vector2D(0, 0), Vector2D((1 - g) * third, g + (1 - g) * third),
+                  Vector2D((1 - g) * twoThirds, g + (1 - g) * twoThirds), Vector2D(1, 1));
+    } else {
+        double m = -g;
+        curve.set(Vector2D(0, 0), Vector2D(m + (1 - m) * third, (1 - m) * third),
+                  Vector2D(m + (1 - m) * twoThirds, (1 - m) * twoThirds), Vector2D(1, 1));
+    }
+}
+
+float shapeNoiseValue(float o, double blackPoint, double whitePoint, double gamma,
+                      const CubicSegment2& curve) {
+    double value = o;
+    if (blackPoint > 0 || whitePoint < 1) {
+        double w = whitePoint - blackPoint;
+        if (std::fabs(w) < 0.00001) w = 0.00001;
+        value = (value - blackPoint) / w;
+    }
+    if (gamma != 0)
+        value = curve.ay * value * value * value + curve.by * value * value + curve.cy * value +
+                curve.dy;
+    // Clamped before it becomes a float again, so no value overflows.
+    if (!(value > 0)) value = 0;  // not-a-number included
+    if (value > 1) value = 1;
+    return static_cast<float>(value);
+}
+
+ColorRGBA lerpColor(const ColorRGBA& a, const ColorRGBA& b, float f) {
+    float g = 1.0f - f;
+    return ColorRGBA(a.r * g + b.r * f, a.g * g + b.g * f, a.b * g + b.b * f, a.a * g + b.a * f);
+}
+
+ColorRGBA noiseOutput(ColorRGBA color, bool grey) {
+    if (grey) {
+        float level = 0.37333333f * color.r + 0.32f * color.g + 0.30666667f * color.b;
+        return ColorRGBA(level, level, level, color.a);
+    }
+    color.unpremultiply();
+    return color;
+}
+
+float toFloatClamped(double value) {
+    if (std::isnan(value)) return static_cast<float>(value);
+    if (value > FLT_MAX) return FLT_MAX;
+    if (value < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
+int truncClamped(double value, int low, int high) {
+    if (!(value >= low)) return low;
+    if (value >= high) return high;
+    return static_cast<int>(value);
+}
