@@ -106,7 +106,9 @@ TEST_F(ImageMediaTest, MovieTimeFollowsStartHoldAndLoop) {
         map.holdLastFrame = c.holdLast;
         double t = map.movieTimeAt(c.time);
         EXPECT_TRUE(t >= -1.0 && t <= 5.0) << t;
-        if (c.time != 2e300) EXPECT_DOUBLE_EQ(c.expected, t);
+        if (c.time != 2e300) {
+            EXPECT_DOUBLE_EQ(c.expected, t);
+        }
     }
     // A negative start keeps the frame the entry holds.
     map.startTime = -1;
