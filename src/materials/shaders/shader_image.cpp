@@ -45,6 +45,13 @@ void ShaderImage::setImageMap(ImageMap* map) {
     if (ImageFile* file = map->imageFile()) setImagePath(file->path().c_str());
 }
 
+void ShaderImage::setImageMapName(Scene* scene, const char* name) {
+    if (scene == nullptr || name == nullptr) return;
+    imageMap_ = NameHandle(&scene->nameTable(), name);
+    if (ImageMap* map = imageMap())
+        if (ImageFile* file = map->imageFile()) setImagePath(file->path().c_str());
+}
+
 void ShaderImage::copyFrom(const Shader& other) {
     Shader::copyFrom(other);
     auto* o = dynamic_cast<const ShaderImage*>(&other);
@@ -176,10 +183,9 @@ void ShaderImage::relinkMediaTo(Scene* scene) {
         setImagePath(file->path().c_str());
         return;
     }
-    if (imagePath_.empty()) {
-        imageMap_.reset();
-        return;
-    }
+    // Without a path there is nothing to rebuild the link from: a link by
+    // name stays as it is.
+    if (imagePath_.empty()) return;
     if (ImageMap* existing = findImageMapByFile(*scene, imagePath_.c_str()))
         imageMap_.assign(existing->nameHandle());
     else

@@ -63,6 +63,9 @@ public:
     ImageMap* imageMap() const;
     // Links to map and takes its file's path when it has one.
     void setImageMap(ImageMap* map);
+    // Links to the member of that name in scene (which may be read later);
+    // the path follows from it when it resolves.
+    void setImageMapName(Scene* scene, const char* name);
     // Rebuilds the link from the path: a new map named from "ImageMap.1" in
     // scene showing the path (no link for an empty path).
     void linkImageMap(Scene* scene);
