@@ -12,7 +12,7 @@
 namespace {
 
 const char* const kTilingNames[] = {"None", "Repeat", "Mirror", "NoneClip"};
-const char* const kStyleNames[] = {"Standard", "Absolute",      "Cartoon",    "Matte",
+const char* const kStyleNames[] = {"Standard",      "Absolute",  "Cartoon",    "Matte",
                                    "ShadowCatcher", "Wireframe", "HiddenLine", "Fresnel"};
 // The names of the older "style" keyword.
 const char* const kOldStyleNames[] = {"STANDARD",       "ABSOLUTE",  "CARTOON",   "MATTE",
@@ -196,8 +196,8 @@ void MaterialX::setBumpAmount(double amount) {
 }
 
 void MaterialX::setHiddenFillColor(const Color16& color) {
-    hiddenFillColor = ColorRGBA(color.red() / 65535.0f, color.green() / 65535.0f,
-                                color.blue() / 65535.0f, 1.0f);
+    hiddenFillColor =
+        ColorRGBA(color.red() / 65535.0f, color.green() / 65535.0f, color.blue() / 65535.0f, 1.0f);
 }
 
 void MaterialX::setFresnelStart(double x) {

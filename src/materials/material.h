@@ -85,8 +85,8 @@ public:
     // alpha -1 marks a hole). warmUp shades at the time -10 (the priming call
     // before a frame); styleOverride, when not negative, replaces the
     // material's style; channelMask selects channels (ShadeChannel, 0 all).
-    virtual ColorRGBA shade(SurfaceSample& sample, bool warmUp, int styleOverride,
-                            int channelMask, bool premultiply, bool fresnelEndPass) const {
+    virtual ColorRGBA shade(SurfaceSample& sample, bool warmUp, int styleOverride, int channelMask,
+                            bool premultiply, bool fresnelEndPass) const {
         (void)sample, (void)warmUp, (void)styleOverride, (void)channelMask, (void)premultiply,
             (void)fresnelEndPass;
         return ColorRGBA(0, 0, 0, 0);
@@ -104,7 +104,13 @@ class MaterialX : public Material {
 public:
     static constexpr int kChannelCount = 10;
     // Channel indexes of the main set; the Fresnel end set adds 5.
-    enum Channel : int { kColour = 0, kSpecular = 1, kBump = 2, kTransparency = 3, kReflectivity = 4 };
+    enum Channel : int {
+        kColour = 0,
+        kSpecular = 1,
+        kBump = 2,
+        kTransparency = 3,
+        kReflectivity = 4
+    };
 
     // For reading and for new materials.
     MaterialX(Scene* scene, const char* name);

@@ -92,13 +92,15 @@ ColorRGBA MaterialChannel::compositeBlocks(bool grey, double uA, double vA, doub
             more.push_back(e);
         ++n;
     };
-    auto at = [&](int i) -> Entry& { return i < 10 ? local[i] : more[static_cast<size_t>(i - 10)]; };
+    auto at = [&](int i) -> Entry& {
+        return i < 10 ? local[i] : more[static_cast<size_t>(i - 10)];
+    };
     for (const ShaderBlock& layer : layers) {
         if (!layer.active) continue;
-        ColorRGBA c =
-            layer.sample(grey, uA, vA, uB, vB, time, lumForAlpha, unclipped, pointSample);
+        ColorRGBA c = layer.sample(grey, uA, vA, uB, vB, time, lumForAlpha, unclipped, pointSample);
         push({c, layer.blendingStyle, layer.blendingAmount});
-        if (!unclipped && c.a * layer.blendingAmount >= 1 && layer.blendingStyle == BlendMode::Normal)
+        if (!unclipped && c.a * layer.blendingAmount >= 1 &&
+            layer.blendingStyle == BlendMode::Normal)
             break;
     }
     ColorRGBA acc = base != nullptr ? *base : ColorRGBA(0, 0, 0, 0);
@@ -126,8 +128,8 @@ ColorRGBA MaterialChannel::compositeBlocks(bool grey, double uA, double vA, doub
         acc.a = 0.37333333f * acc.r + 0.32f * acc.g + 0.30666667f * acc.b;
     }
     float a = acc.a;
-    return ColorRGBA(std::min(acc.r * a, 1.0f), std::min(acc.g * a, 1.0f), std::min(acc.b * a, 1.0f),
-                     std::min(a, 1.0f));
+    return ColorRGBA(std::min(acc.r * a, 1.0f), std::min(acc.g * a, 1.0f),
+                     std::min(acc.b * a, 1.0f), std::min(a, 1.0f));
 }
 
 ColorRGBA MaterialChannel::sampleFootprint(const SurfaceSample& s, double time,
@@ -510,8 +512,10 @@ ColorRGBA MaterialChannelBump::sample(const Scene*, SurfaceSample& s, double tim
     bool widened = false;
     if (du == 0) du = 0.001f, widened = true;
     if (dv == 0) dv = 0.001f, widened = true;
-    float hu = compositeBlocks(true, uA - du, vA, uB - du, vB, time, nullptr, false, false, false).a;
-    float hv = compositeBlocks(true, uA, vA - dv, uB, vB - dv, time, nullptr, false, false, false).a;
+    float hu =
+        compositeBlocks(true, uA - du, vA, uB - du, vB, time, nullptr, false, false, false).a;
+    float hv =
+        compositeBlocks(true, uA, vA - dv, uB, vB - dv, time, nullptr, false, false, false).a;
     ColorRGBA h = compositeBlocks(true, uA, vA, uB, vB, time, nullptr, false, false, false);
     float gu = h.a - hu, gv = h.a - hv;
     if (widened) gu *= 3, gv *= 3;
@@ -721,8 +725,8 @@ ColorRGBA MaterialChannelReflectivity::sample(const Scene*, SurfaceSample& s, do
         const Vector3D& p = i < 4 ? s.cornerPositions[i] : s.position;
         const Vector3D& n = i < 4 ? s.cornerNormals[i] : s.normal;
         Vector3D view;
-        normalize3D(view, Vector3D(s.eyePosition.x - p.x, s.eyePosition.y - p.y,
-                                   s.eyePosition.z - p.z));
+        normalize3D(view,
+                    Vector3D(s.eyePosition.x - p.x, s.eyePosition.y - p.y, s.eyePosition.z - p.z));
         double d = 2 * (n.x * view.x + n.y * view.y + n.z * view.z);
         Vector3D r;
         normalize3D(r, Vector3D(d * n.x - view.x, d * n.y - view.y, d * n.z - view.z));
@@ -763,8 +767,9 @@ ColorRGBA MaterialChannelReflectivity::sample(const Scene*, SurfaceSample& s, do
         }
         ColorRGBA ca = composite(au0, av0, umax, vmax);
         ColorRGBA cb = composite(umin, vmin, bu1, bv1);
-        result = ColorRGBA(static_cast<float>(ca.r * a + cb.r * b), static_cast<float>(ca.g * a + cb.g * b),
-                           static_cast<float>(ca.b * a + cb.b * b), static_cast<float>(ca.a * a + cb.a * b));
+        result = ColorRGBA(
+            static_cast<float>(ca.r * a + cb.r * b), static_cast<float>(ca.g * a + cb.g * b),
+            static_cast<float>(ca.b * a + cb.b * b), static_cast<float>(ca.a * a + cb.a * b));
     } else {
         result = composite(umin, vmin, umax, vmax);
     }

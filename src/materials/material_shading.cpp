@@ -25,6 +25,20 @@ ColorRGBA throughTransparency(const ColorRGBA& r, double amount) {
     return r.lerp(grey, static_cast<float>(amount));
 }
 
+// Whether a light and its parents are visible, read without the name lock:
+// render threads only read, and no member is renamed while they run.
+bool visibleForShading(const DAGNode* node) {
+    if (!node->hasNodeFlags(kNodeVis)) return false;
+    const auto* parent = static_cast<const SceneMember*>(node->parentHandle().peekMember());
+    for (int steps = 0; parent != nullptr && steps < kMaxHierarchyDepth; ++steps) {
+        const auto* p = dynamic_cast<const DAGNode*>(parent);
+        if (p == nullptr || p->isRoot()) break;
+        if (!p->hasNodeFlags(kNodeVis)) return false;
+        parent = static_cast<const SceneMember*>(p->parentHandle().peekMember());
+    }
+    return true;
+}
+
 double clamp01(double x) {
     return x < 0 ? 0 : x > 1 ? 1 : x;
 }
@@ -127,9 +141,8 @@ ColorRGBA MaterialX::shade(SurfaceSample& s, bool warmUp, int styleOverride, int
     bool fresnel = !fresnelEndPass && materialStyle_ == kMaterialFresnel;
     if (fresnel) end = shade(s, warmUp, styleOverride, channelMask, premultiply, true);
     double time = warmUp ? -10.0 : mediaCurrentTime();
-    ColorRGBA result =
-        shadeStyle(s, style, channelMask == 0 ? kShadeAll : channelMask, premultiply,
-                   fresnelEndPass, time);
+    ColorRGBA result = shadeStyle(s, style, channelMask == 0 ? kShadeAll : channelMask, premultiply,
+                                  fresnelEndPass, time);
     if (!fresnel || style != kMaterialFresnel) return result;
 
     // Blend the two sets by the viewing angle.
@@ -250,7 +263,7 @@ ColorRGBA MaterialX::shadeStyle(SurfaceSample& s, int style, int mask, bool prem
         for (int i = 0; i < sc->lightCount(); ++i) {
             const DAGNode* node = sc->lightAt(i);
             const auto* light = dynamic_cast<const ShadingLight*>(node);
-            if (light == nullptr || !node->isVisibleInHierarchy()) continue;
+            if (light == nullptr || !visibleForShading(node)) continue;
             double shadow = 0;
             if (light->shadingLightType() == ShadingLight::kAmbient) {
                 if (style != kMaterialShadowCatcher) {

@@ -19,13 +19,12 @@
 
 #include "core/blend_mode.h"
 #include "core/box.h"
+#include "core/color.h"
 #include "core/command_enabler.h"
 #include "core/grow_array.h"
 #include "core/matrix4x4.h"
 #include "core/name_table.h"
 #include "scene/transform.h"
-
-#include "core/color.h"
 
 class Material;
 class Scene;

@@ -12,10 +12,10 @@
 #include "materials/fast_trig.h"
 #include "materials/material_channel.h"
 #include "materials/material_stack.h"
-#include "materials/shading_light.h"
 #include "materials/shaders/shader_color.h"
 #include "materials/shaders/shader_image.h"
 #include "materials/shaders/shader_layer_map.h"
+#include "materials/shading_light.h"
 #include "materials/surface_sample.h"
 #include "scene/dag_node.h"
 #include "scene/scene_x.h"
@@ -27,7 +27,9 @@ namespace {
 class FakeLight : public DAGNode, public ShadingLight {
 public:
     FakeLight(Scene* scene, const char* name, int type, double intensity, double shadow)
-        : DAGNode(scene, MemberType::Light, name), type_(type), intensity_(intensity),
+        : DAGNode(scene, MemberType::Light, name),
+          type_(type),
+          intensity_(intensity),
           shadow_(shadow) {}
     const char* className() const override { return "FakeLight"; }
     const KeywordTable& commandTable() const override { return SceneMember::keywords(); }
@@ -117,7 +119,8 @@ TEST_F(MaterialTest, WritesTheChannelsOfItsStyle) {
     EXPECT_NE(std::string::npos, text.find("shaderTextureWidth -1\n"));
     EXPECT_NE(std::string::npos, text.find("shaderTextureHeight -1\n"));
     EXPECT_EQ(5u, countOf(text, "begin MaterialChannel"));
-    EXPECT_LT(text.find("begin MaterialChannelColor 0"), text.find("begin MaterialChannelSpecular 0"));
+    EXPECT_LT(text.find("begin MaterialChannelColor 0"),
+              text.find("begin MaterialChannelSpecular 0"));
     EXPECT_LT(text.find("begin MaterialChannelTransparency 0"),
               text.find("begin MaterialChannelReflectivity 0"));
 
@@ -166,8 +169,9 @@ TEST_F(MaterialTest, BlockRoundTripsWithEveryChannelValue) {
 }
 
 TEST_F(MaterialTest, ChannelBlocksBySetAndClass) {
-    MaterialX* m = read("begin MaterialChannelBump 1\namount 0.5\nend MaterialChannelBump\n"
-                        "begin MaterialChannelColor 2\nuseBaseColor 0\nend MaterialChannelColor\n");
+    MaterialX* m = read(
+        "begin MaterialChannelBump 1\namount 0.5\nend MaterialChannelBump\n"
+        "begin MaterialChannelColor 2\nuseBaseColor 0\nend MaterialChannelColor\n");
     ASSERT_NE(nullptr, m);
     EXPECT_EQ(0.5, static_cast<MaterialChannelBump*>(m->channel(7))->amount);
     EXPECT_EQ(0.0, m->bumpAmount());
@@ -210,8 +214,9 @@ TEST_F(MaterialTest, LightingResponseFollowsTheStyleLine) {
     MaterialX* before = read("respondToLighting 0\nmaterialStyle \"Wireframe\"\n");
     EXPECT_TRUE(before->respondToLighting);
     SceneX other;
-    ASSERT_EQ(0, readInto(other, "begin MaterialX\nname \"W\"\nmaterialStyle \"Wireframe\"\n"
-                                 "respondToLighting 0\nend MaterialX\n"));
+    ASSERT_EQ(0, readInto(other,
+                          "begin MaterialX\nname \"W\"\nmaterialStyle \"Wireframe\"\n"
+                          "respondToLighting 0\nend MaterialX\n"));
     auto* after = static_cast<MaterialX*>(other.findMaterial("W"));
     EXPECT_FALSE(after->respondToLighting);
     EXPECT_NE(std::string::npos, written(*after).find("respondToLighting 0\n"));
@@ -291,7 +296,8 @@ TEST(MaterialChannel, ReflectionAcrossTheSeamBlendsTwoBoxes) {
     // the two boxes.
     struct Probe : ShaderColor {
         Shader* clone() const override { return new Probe(*this); }
-        ColorRGBA evaluate(bool, double uA, double, double uB, double, double, bool) const override {
+        ColorRGBA evaluate(bool, double uA, double, double uB, double, double,
+                           bool) const override {
             boxes.push_back({uA, uB});
             return ColorRGBA(1, 1, 1, 1);
         }
