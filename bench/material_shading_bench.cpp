@@ -15,8 +15,8 @@
 #include "materials/shaders/shader_image.h"
 #include "materials/shading_light.h"
 #include "materials/surface_sample.h"
-#include "scene/dag_node.h"
-#include "scene/scene_x.h"
+#include "scene/members/dag_node.h"
+#include "scene/container/scene_x.h"
 
 namespace {
 

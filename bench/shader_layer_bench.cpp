@@ -11,7 +11,7 @@
 #include "materials/shaders/shader_block.h"
 #include "materials/shaders/shader_gradient.h"
 #include "materials/shaders/shader_image.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "materials/thumbnail.h"
-#include "scene/scene_member.h"
+#include "scene/members/scene_member.h"
 
 class MediaEntry;
 

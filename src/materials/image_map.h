@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/color.h"
-#include "scene/scene_member.h"
-#include "scene/transform.h"
+#include "scene/members/scene_member.h"
+#include "geometry/transform.h"
 
 class ImageFile;
 class Thumbnail;

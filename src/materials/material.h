@@ -14,7 +14,7 @@
 
 #include "core/color.h"
 #include "core/color16.h"
-#include "scene/scene_member.h"
+#include "scene/members/scene_member.h"
 
 class ImageFile;
 class MaterialChannel;

@@ -4,7 +4,7 @@
 
 #include "extrusion/profile.h"
 #include "geometry/composite_curve2.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "materials/shaders/shader_editors.h"
 #include "materials/shaders/shader_image.h"
 #include "materials/thumbnail.h"
-#include "scene/scene_hooks.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_hooks.h"
+#include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 

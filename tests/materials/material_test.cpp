@@ -17,8 +17,8 @@
 #include "materials/shaders/shader_layer_map.h"
 #include "materials/shading_light.h"
 #include "materials/surface_sample.h"
-#include "scene/dag_node.h"
-#include "scene/scene_x.h"
+#include "scene/members/dag_node.h"
+#include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "core/color.h"
 #include "core/command_enabler.h"
 #include "core/matrix4x4.h"
-#include "scene/transform.h"
+#include "geometry/transform.h"
 
 class ImageFile;
 class Scene;
