@@ -4,23 +4,20 @@
 // one thread and on all.
 #include <omp.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
-#include "bench_media.h"
+#include "bench_support.h"
 #include "materials/material.h"
 #include "materials/material_channel.h"
 #include "materials/materials_members.h"
 #include "materials/shaders/shader_image.h"
 #include "materials/shading_light.h"
 #include "materials/surface_sample.h"
-#include "scene/members/dag_node.h"
 #include "scene/container/scene_x.h"
+#include "scene/members/dag_node.h"
 
 namespace {
-
-constexpr int kSamples = 1000000;
 
 // A point light with an inverse-square falloff and a Phong highlight.
 class BenchLight : public DAGNode, public ShadingLight {
@@ -52,26 +49,6 @@ private:
     Vector3D at_;
 };
 
-double nanosecondsPerSample(const MaterialX& material, int threads) {
-    float sink = 0.0f;
-    auto start = std::chrono::steady_clock::now();
-#pragma omp parallel for schedule(dynamic, 1024) num_threads(threads) reduction(+ : sink)
-    for (int i = 0; i < kSamples; ++i) {
-        SurfaceSample s;
-        double u = (i % 1000) / 1000.0, v = (i / 1000) / 1000.0;
-        double f[6] = {u, v, 0, u + 0.001, v + 0.001, 0};
-        for (int k = 0; k < 6; ++k) s.textureFootprint[k] = f[k];
-        s.position = Vector3D(u * 10 - 5, v * 10 - 5, 0);
-        s.normal = Vector3D(0, 0, 1);
-        s.eyePosition = Vector3D(0, 0, 20);
-        sink += material.shade(s, false, -1, 0, false, false).r;
-    }
-    auto end = std::chrono::steady_clock::now();
-    volatile float keep = sink;
-    (void)keep;
-    return std::chrono::duration<double, std::nano>(end - start).count() / kSamples;
-}
-
 }  // namespace
 
 int main() {
@@ -92,10 +69,20 @@ int main() {
     material->shade(prime, true, -1, 0, false, false);
 
     int all = omp_get_max_threads();
-    std::printf("material shading, %d samples, %d threads available\n", kSamples, all);
+    std::printf("material shading, %d samples, %d threads available\n", bench::kSamples, all);
+    auto shadeAt = [material](int i) {
+        SurfaceSample s;
+        double u = (i % 1000) / 1000.0, v = (i / 1000) / 1000.0;
+        double f[6] = {u, v, 0, u + 0.001, v + 0.001, 0};
+        for (int k = 0; k < 6; ++k) s.textureFootprint[k] = f[k];
+        s.position = Vector3D(u * 10 - 5, v * 10 - 5, 0);
+        s.normal = Vector3D(0, 0, 1);
+        s.eyePosition = Vector3D(0, 0, 20);
+        return material->shade(s, false, -1, 0, false, false).r;
+    };
     for (int threads : {1, all})
         std::printf("Standard, one image layer, two lights: %.1f ns/sample at %d thread(s)\n",
-                    nanosecondsPerSample(*material, threads), threads);
+                    bench::nanosecondsPerSample(threads, shadeAt), threads);
     installMediaCache(nullptr);
     return 0;
 }

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/color.h"
-#include "scene/members/scene_member.h"
 #include "geometry/transform.h"
+#include "scene/members/scene_member.h"
 
 class ImageFile;
 class Thumbnail;

@@ -524,10 +524,7 @@ int MaterialX::readUseHiddenFill(CommandIO& io) {
 }
 
 int MaterialX::readHiddenFillColor(CommandIO& io) {
-    float c[4];
-    if (io.readFloats(c, 4) != 0) return kStreamError;
-    hiddenFillColor = ColorRGBA(c[0], c[1], c[2], c[3]);
-    return kStreamOk;
+    return readColorValues(io, hiddenFillColor);
 }
 
 int MaterialX::readFresnelStart(CommandIO& io) {

@@ -12,11 +12,6 @@
 
 namespace {
 
-bool nearColor(const ColorRGBA& a, const ColorRGBA& b) {
-    auto near = [](float x, float y) { return std::fabs(x - y) <= 0.001f; };
-    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
-}
-
 bool near(double a, double b) {
     return std::fabs(a - b) <= 0.001;
 }
@@ -330,12 +325,12 @@ void MaterialChannelColor::assign(const MaterialChannel& other) {
 bool MaterialChannelColor::equals(const MaterialChannel& other) const {
     auto* o = dynamic_cast<const MaterialChannelColor*>(&other);
     return o != nullptr && equalsBase(*o) && useBaseColor == o->useBaseColor &&
-           nearColor(color, o->color);
+           color.nearlyEquals(o->color);
 }
 
 bool MaterialChannelColor::equalsContent(const MaterialChannel& other) const {
     auto* o = dynamic_cast<const MaterialChannelColor*>(&other);
-    return o != nullptr && nearColor(color, o->color) && MaterialChannel::equalsContent(other);
+    return o != nullptr && color.nearlyEquals(o->color) && MaterialChannel::equalsContent(other);
 }
 
 MaterialChannel* MaterialChannelColor::clone(Scene* to, Scene* from, int mode) const {
@@ -373,10 +368,7 @@ int MaterialChannelColor::writeOwnValues(CommandIO& io) {
 }
 
 int MaterialChannelColor::readColor(CommandIO& io) {
-    float c[4];
-    if (io.readFloats(c, 4) != 0) return kStreamError;
-    color = ColorRGBA(c[0], c[1], c[2], c[3]);
-    return kStreamOk;
+    return readColorValues(io, color);
 }
 
 int MaterialChannelColor::readUseBaseColor(CommandIO& io) {

@@ -8,8 +8,8 @@
 #include "materials/media_cache.h"
 #include "materials/shading_light.h"
 #include "materials/surface_sample.h"
-#include "scene/members/dag_node.h"
 #include "scene/container/scene.h"
+#include "scene/members/dag_node.h"
 
 namespace {
 

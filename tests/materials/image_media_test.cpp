@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "core/mem_cmd_io.h"
-#include "core/memory_block.h"
 #include "core/ui_hooks.h"
 #include "fake_media_cache.h"
 #include "materials/image_file.h"
@@ -11,6 +9,7 @@
 #include "materials/shaders/shader_editors.h"
 #include "materials/shaders/shader_image.h"
 #include "materials/thumbnail.h"
+#include "member_text.h"
 #include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
@@ -26,25 +25,8 @@ protected:
         return f;
     }
 
-    // Writes a member's block into memory.
-    std::string written(SceneMember& member) {
-        MemoryBlock out(0);
-        MemCmdIO io(nullptr);
-        io.setOutput(&out, 0);
-        member.writeBlock(io);
-        return std::string(out.data(), static_cast<size_t>(io.outputOffset()));
-    }
-
-    // Reads text into a scene, as a scene file is read.
-    int readInto(SceneX& target, const std::string& text) {
-        MemoryBlock input(text.size());
-        std::copy(text.begin(), text.end(), input.data());
-        MemCmdIO io(&target);
-        io.setInput(&input, 0);
-        int result = 0;
-        while (io.isOpen() && result == 0) result = io.readNextCommand();
-        return result == kStreamEnd ? 0 : result;
-    }
+    std::string written(SceneMember& member) { return writtenBlock(member); }
+    int readInto(SceneX& target, const std::string& text) { return readSceneBlocks(target, text); }
 
     MemberClassesRegistered registered;
     SceneX scene;

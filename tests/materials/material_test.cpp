@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/mem_cmd_io.h"
-#include "core/memory_block.h"
 #include "materials/fast_trig.h"
 #include "materials/material_channel.h"
 #include "materials/material_stack.h"
@@ -17,8 +15,9 @@
 #include "materials/shaders/shader_layer_map.h"
 #include "materials/shading_light.h"
 #include "materials/surface_sample.h"
-#include "scene/members/dag_node.h"
+#include "member_text.h"
 #include "scene/container/scene_x.h"
+#include "scene/members/dag_node.h"
 #include "test_support/member_classes.h"
 
 namespace {
@@ -77,23 +76,8 @@ SurfaceSample facingSample() {
 
 class MaterialTest : public ::testing::Test {
 protected:
-    std::string written(MaterialX& m) {
-        MemoryBlock out(0);
-        MemCmdIO io(nullptr);
-        io.setOutput(&out, 0);
-        m.writeBlock(io);
-        return std::string(out.data(), static_cast<size_t>(io.outputOffset()));
-    }
-
-    int readInto(SceneX& target, const std::string& text) {
-        MemoryBlock input(text.size());
-        std::copy(text.begin(), text.end(), input.data());
-        MemCmdIO io(&target);
-        io.setInput(&input, 0);
-        int result = 0;
-        while (io.isOpen() && result == 0) result = io.readNextCommand();
-        return result == kStreamEnd ? 0 : result;
-    }
+    std::string written(MaterialX& m) { return writtenBlock(m); }
+    int readInto(SceneX& target, const std::string& text) { return readSceneBlocks(target, text); }
 
     MaterialX* read(const std::string& body) {
         EXPECT_EQ(0, readInto(scene, "begin MaterialX\nname \"M\"\n" + body + "end MaterialX\n"));

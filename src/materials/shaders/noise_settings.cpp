@@ -20,11 +20,6 @@ int valueOf(const char* const* names, int count, const char* text) {
     return 1;
 }
 
-bool nearColor(const ColorRGBA& a, const ColorRGBA& b) {
-    auto near = [](float x, float y) { return std::fabs(x - y) <= 0.001f; };
-    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
-}
-
 }  // namespace
 
 const char* perlinTypeName(int type) {
@@ -59,7 +54,7 @@ void NoiseSettings::setColor2(const ColorRGBA& color) {
 }
 
 bool PerlinNoiseSettings::equals(const PerlinNoiseSettings& o) const {
-    return type == o.type && nearColor(color1, o.color1) && nearColor(color2, o.color2) &&
+    return type == o.type && color1.nearlyEquals(o.color1) && color2.nearlyEquals(o.color2) &&
            size == o.size && complexity == o.complexity && persistence == o.persistence &&
            stretch == o.stretch && narrow == o.narrow && gamma == o.gamma &&
            blackPoint == o.blackPoint && whitePoint == o.whitePoint && numStripes == o.numStripes &&
@@ -67,8 +62,8 @@ bool PerlinNoiseSettings::equals(const PerlinNoiseSettings& o) const {
 }
 
 bool CellularNoiseSettings::equals(const CellularNoiseSettings& o) const {
-    return type == o.type && method == o.method && nearColor(color1, o.color1) &&
-           nearColor(color2, o.color2) && size == o.size && stretch == o.stretch &&
+    return type == o.type && method == o.method && color1.nearlyEquals(o.color1) &&
+           color2.nearlyEquals(o.color2) && size == o.size && stretch == o.stretch &&
            gamma == o.gamma && blackPoint == o.blackPoint && whitePoint == o.whitePoint &&
            seed == o.seed && ringComplexity == o.ringComplexity && exponent == o.exponent &&
            flatQuality == o.flatQuality;

@@ -22,6 +22,13 @@ void setShaderTextureSize(int width, int height) {
     gTextureHeight.store(height, std::memory_order_relaxed);
 }
 
+int readColorValues(CommandIO& io, ColorRGBA& color) {
+    float c[4];
+    if (io.readFloats(c, 4) != 0) return kStreamError;
+    color = ColorRGBA(c[0], c[1], c[2], c[3]);
+    return kStreamOk;
+}
+
 Shader::Shader() {
     setIdentity(textureMatrix_);
 }

@@ -119,6 +119,10 @@ private:
     Matrix4x4 textureMatrix_;
 };
 
+// Reads the four floats r, g, b, a of a colour line into color: kStreamOk,
+// or kStreamError with color unchanged when they cannot be read.
+int readColorValues(CommandIO& io, ColorRGBA& color);
+
 // The size the procedural shaders are baked at ("ShaderTextureWidth" and
 // "ShaderTextureHeight" of the preferences; 256 x 256 by default).
 int shaderTextureWidth();

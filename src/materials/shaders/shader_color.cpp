@@ -22,9 +22,7 @@ void ShaderColor::copyFrom(const Shader& other) {
 bool ShaderColor::equals(const Shader& other) const {
     auto* o = dynamic_cast<const ShaderColor*>(&other);
     if (o == nullptr || !equalsBase(other)) return false;
-    auto near = [](float a, float b) { return std::fabs(a - b) <= 0.001f; };
-    return near(color_.r, o->color_.r) && near(color_.g, o->color_.g) &&
-           near(color_.b, o->color_.b) && near(color_.a, o->color_.a);
+    return color_.nearlyEquals(o->color_);
 }
 
 Shader* ShaderColor::clone() const {
@@ -72,8 +70,8 @@ const KeywordTable& ShaderColor::keywords() {
 }
 
 int ShaderColor::readColor(CommandIO& io) {
-    float c[4];
-    if (io.readFloats(c, 4) != 0) return kStreamError;
-    setColor(ColorRGBA(c[0], c[1], c[2], c[3]));
+    ColorRGBA c;
+    if (readColorValues(io, c) != kStreamOk) return kStreamError;
+    setColor(c);
     return kStreamOk;
 }

@@ -85,6 +85,22 @@ void RecordingShaderEditors::reset() {
     dialogs_.clear();
 }
 
+bool runShaderEditorDialog(Shader& shader, ShaderParamList& rows, const char* title, int width,
+                           int height, int* positionX, int* positionY, void* owner,
+                           bool justPicked) {
+    ShaderDialogRequest request;
+    request.title = title;
+    request.width = width;
+    request.height = height;
+    request.positionX = positionX;
+    request.positionY = positionY;
+    request.shader = &shader;
+    request.rows = &rows;
+    request.context = owner;
+    request.flag = justPicked;
+    return shaderEditors().runShaderDialog(request);
+}
+
 RecordingShaderEditors& defaultShaderEditors() {
     static RecordingShaderEditors editors;
     return editors;

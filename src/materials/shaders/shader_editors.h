@@ -72,6 +72,12 @@ private:
     std::vector<DialogScript> dialogs_;
 };
 
+// Runs the parameter dialog of a procedural shader on its rows with the
+// installed editors; true when the user confirmed.
+bool runShaderEditorDialog(Shader& shader, ShaderParamList& rows, const char* title, int width,
+                           int height, int* positionX, int* positionY, void* owner,
+                           bool justPicked);
+
 // The installed editors, else the default recording ones.
 ShaderEditors& shaderEditors();
 // Installs the application's editors (not owned); null restores the default.

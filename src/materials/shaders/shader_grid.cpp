@@ -33,11 +33,6 @@ void turnBack(double& x, double& y, double degrees) {
     y = ny;
 }
 
-bool nearColor(const ColorRGBA& a, const ColorRGBA& b) {
-    auto near = [](float x, float y) { return std::fabs(x - y) <= 0.001f; };
-    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
-}
-
 // The bounding box of four corners.
 struct Corners {
     double x[4], y[4];
@@ -136,11 +131,11 @@ bool ShaderGrid::equals(const Shader& other) const {
     auto* o = dynamic_cast<const ShaderGrid*>(&other);
     return o != nullptr && equalsBase(other) && gridWidth == o->gridWidth &&
            gridHeight == o->gridHeight && style == o->style && hVisible == o->hVisible &&
-           nearColor(hColor, o->hColor) && hWidth == o->hWidth && hLineSpacing == o->hLineSpacing &&
-           hCenter == o->hCenter && hShift == o->hShift && vVisible == o->vVisible &&
-           nearColor(vColor, o->vColor) && vWidth == o->vWidth && vLineSpacing == o->vLineSpacing &&
-           vCenter == o->vCenter && vShift == o->vShift && lineRotation == o->lineRotation &&
-           nearColor(fillColor, o->fillColor);
+           hColor.nearlyEquals(o->hColor) && hWidth == o->hWidth &&
+           hLineSpacing == o->hLineSpacing && hCenter == o->hCenter && hShift == o->hShift &&
+           vVisible == o->vVisible && vColor.nearlyEquals(o->vColor) && vWidth == o->vWidth &&
+           vLineSpacing == o->vLineSpacing && vCenter == o->vCenter && vShift == o->vShift &&
+           lineRotation == o->lineRotation && fillColor.nearlyEquals(o->fillColor);
 }
 
 Shader* ShaderGrid::clone() const {
@@ -366,17 +361,8 @@ void ShaderGrid::applyEditorValues(const ShaderParamList& rows) {
 bool ShaderGrid::openEditor(void* ownerWindow, int, bool justPicked) {
     std::unique_ptr<Shader> undo(clone());
     ShaderParamList rows = editorRows();
-    ShaderDialogRequest request;
-    request.title = "Grid Editor";
-    request.width = 485;
-    request.height = 800;
-    request.positionX = &gEditorX;
-    request.positionY = &gEditorY;
-    request.shader = this;
-    request.rows = &rows;
-    request.context = ownerWindow;
-    request.flag = justPicked;
-    bool confirmed = shaderEditors().runShaderDialog(request);
+    bool confirmed = runShaderEditorDialog(*this, rows, "Grid Editor", 485, 800, &gEditorX,
+                                           &gEditorY, ownerWindow, justPicked);
     if (confirmed)
         applyEditorValues(rows);
     else
@@ -456,25 +442,14 @@ int ShaderGrid::readVVisible(CommandIO& io) {
     return kStreamOk;
 }
 
-namespace {
-
-int readColorInto(CommandIO& io, ColorRGBA& color) {
-    float c[4];
-    if (io.readFloats(c, 4) != 0) return kStreamError;
-    color = ColorRGBA(c[0], c[1], c[2], c[3]);
-    return kStreamOk;
-}
-
-}  // namespace
-
 int ShaderGrid::readHColor(CommandIO& io) {
-    return readColorInto(io, hColor);
+    return readColorValues(io, hColor);
 }
 
 int ShaderGrid::readVColor(CommandIO& io) {
-    return readColorInto(io, vColor);
+    return readColorValues(io, vColor);
 }
 
 int ShaderGrid::readFillColor(CommandIO& io) {
-    return readColorInto(io, fillColor);
+    return readColorValues(io, fillColor);
 }

@@ -241,17 +241,8 @@ void ShaderNoisePerlin::applyEditorValues(const ShaderParamList& constRows) {
 bool ShaderNoisePerlin::openEditor(void* ownerWindow, int, bool justPicked) {
     std::unique_ptr<ShaderNoisePerlin> backup(static_cast<ShaderNoisePerlin*>(clone()));
     ShaderParamList rows = editorRows();
-    ShaderDialogRequest request;
-    request.title = "Cloudy Noise Editor";
-    request.width = 485;
-    request.height = 600;
-    request.positionX = &gEditorX;
-    request.positionY = &gEditorY;
-    request.shader = this;
-    request.rows = &rows;
-    request.context = ownerWindow;
-    request.flag = justPicked;
-    bool confirmed = shaderEditors().runShaderDialog(request);
+    bool confirmed = runShaderEditorDialog(*this, rows, "Cloudy Noise Editor", 485, 600, &gEditorX,
+                                           &gEditorY, ownerWindow, justPicked);
     if (confirmed)
         applyEditorValues(rows);
     else
@@ -320,17 +311,17 @@ int ShaderNoisePerlin::readType(CommandIO& io) {
 }
 
 int ShaderNoisePerlin::readColor1(CommandIO& io) {
-    float c[4];
-    if (io.readFloats(c, 4) != 0) return kStreamError;
-    settings_.setColor1(ColorRGBA(c[0], c[1], c[2], c[3]));
+    ColorRGBA c;
+    if (readColorValues(io, c) != kStreamOk) return kStreamError;
+    settings_.setColor1(c);
     rebuild();
     return kStreamOk;
 }
 
 int ShaderNoisePerlin::readColor2(CommandIO& io) {
-    float c[4];
-    if (io.readFloats(c, 4) != 0) return kStreamError;
-    settings_.setColor2(ColorRGBA(c[0], c[1], c[2], c[3]));
+    ColorRGBA c;
+    if (readColorValues(io, c) != kStreamOk) return kStreamError;
+    settings_.setColor2(c);
     rebuild();
     return kStreamOk;
 }

@@ -211,17 +211,8 @@ void ShaderNoiseWorley::applyEditorValues(const ShaderParamList& constRows) {
 bool ShaderNoiseWorley::openEditor(void* ownerWindow, int, bool justPicked) {
     std::unique_ptr<ShaderNoiseWorley> backup(static_cast<ShaderNoiseWorley*>(clone()));
     ShaderParamList rows = editorRows();
-    ShaderDialogRequest request;
-    request.title = "Cellular Noise Editor";
-    request.width = 485;
-    request.height = 640;
-    request.positionX = &gEditorX;
-    request.positionY = &gEditorY;
-    request.shader = this;
-    request.rows = &rows;
-    request.context = ownerWindow;
-    request.flag = justPicked;
-    bool confirmed = shaderEditors().runShaderDialog(request);
+    bool confirmed = runShaderEditorDialog(*this, rows, "Cellular Noise Editor", 485, 640,
+                                           &gEditorX, &gEditorY, ownerWindow, justPicked);
     if (confirmed)
         applyEditorValues(rows);
     else
@@ -308,17 +299,17 @@ int ShaderNoiseWorley::readMethod(CommandIO& io) {
 }
 
 int ShaderNoiseWorley::readColor1(CommandIO& io) {
-    float c[4];
-    if (io.readFloats(c, 4) != 0) return kStreamError;
-    settings_.setColor1(ColorRGBA(c[0], c[1], c[2], c[3]));
+    ColorRGBA c;
+    if (readColorValues(io, c) != kStreamOk) return kStreamError;
+    settings_.setColor1(c);
     rebuild();
     return kStreamOk;
 }
 
 int ShaderNoiseWorley::readColor2(CommandIO& io) {
-    float c[4];
-    if (io.readFloats(c, 4) != 0) return kStreamError;
-    settings_.setColor2(ColorRGBA(c[0], c[1], c[2], c[3]));
+    ColorRGBA c;
+    if (readColorValues(io, c) != kStreamOk) return kStreamError;
+    settings_.setColor2(c);
     rebuild();
     return kStreamOk;
 }

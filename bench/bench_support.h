@@ -1,8 +1,12 @@
-// A minimal in-memory media cache for the benchmarks: one 512 x 512
-// gradient picture that every image map shows.
+// Helpers of the materials benchmarks: a minimal in-memory media cache (one
+// 512 x 512 gradient picture that every image map shows) and the timing of a
+// million samples on a number of threads.
 #pragma once
 
+#include <omp.h>
+
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "materials/image_map.h"
@@ -72,5 +76,21 @@ public:
     const MediaPicture* proxyLayerMapPicture() override { return nullptr; }
     Entry entry;
 };
+
+constexpr int kSamples = 1000000;
+
+// Nanoseconds per sample of sample(i), which returns a float that is summed
+// so the work is kept, over kSamples indexes on the given number of threads.
+template <class Sample>
+double nanosecondsPerSample(int threads, Sample sample) {
+    float sink = 0.0f;
+    auto start = std::chrono::steady_clock::now();
+#pragma omp parallel for schedule(dynamic, 1024) num_threads(threads) reduction(+ : sink)
+    for (int i = 0; i < kSamples; ++i) sink += sample(i);
+    auto end = std::chrono::steady_clock::now();
+    volatile float keep = sink;
+    (void)keep;
+    return std::chrono::duration<double, std::nano>(end - start).count() / kSamples;
+}
 
 }  // namespace bench
