@@ -1,10 +1,10 @@
 #include "materials/material.h"
 
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "materials/fast_trig.h"
@@ -450,8 +450,13 @@ TEST_F(MaterialTest, ThreadsShadeLikeOneThread) {
         return m.shade(s, false, -1, 0, true, false);
     };
     for (int i = 0; i < n; ++i) single[static_cast<size_t>(i)] = shadeAt(i);
-#pragma omp parallel for num_threads(8) schedule(dynamic, 7)
-    for (int i = 0; i < n; ++i) parallel[static_cast<size_t>(i)] = shadeAt(i);
+    // Plain threads, so a ThreadSanitizer build sees every access.
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = t; i < n; i += 8) parallel[static_cast<size_t>(i)] = shadeAt(i);
+        });
+    for (std::thread& thread : threads) thread.join();
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(single[static_cast<size_t>(i)].r, parallel[static_cast<size_t>(i)].r);
         EXPECT_EQ(single[static_cast<size_t>(i)].a, parallel[static_cast<size_t>(i)].a);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "materials/shaders/shader_params.h"
+
 namespace {
 
 const char* const kPerlinTypes[] = {"Cloud", "Marble", "Lava"};
@@ -21,6 +23,35 @@ int valueOf(const char* const* names, int count, const char* text) {
 }
 
 }  // namespace
+
+const char kNoiseOpacityHelp[] =
+    "If you are using Noise for the Alpha channel\ryou don't have to use this Opacity value."
+    "\r\rIn Alpha channels, white is opaque and black\ris transparent.";
+const char kNoiseColorsHelp[] =
+    "To do simple noise patterns select the Noise\rshader from the RGB menu then use the "
+    "color\rpickers in this window.  This will give you\rsimple, two-color noise.\r\rIf you want "
+    "more interesting noise patterns,\rchoose the Noise shader from the Alpha\rmenu.  Leaving "
+    "the Colors on Black and White\rwill create an alpha channel mask.  Then you\rcan apply "
+    "gradients, colors or images as the\rRGB color for the noise.\r\rUsing the Noise shader in "
+    "the alpha channel\rlets you stack several Noise shaders on top of\reach other for really "
+    "nice effects.";
+
+void noiseColorsIntoRows(const NoiseSettings& s, ShaderParamList& rows, int color1Row,
+                         int opacity1Row, int color2Row, int opacity2Row) {
+    rows[color1Row].color = s.color1;
+    rows[opacity1Row].value = s.color1.a;
+    rows[color2Row].color = s.color2;
+    rows[opacity2Row].value = s.color2.a;
+}
+
+void noiseColorsFromRows(NoiseSettings& s, const ShaderParamList& rows, int color1Row,
+                         int opacity1Row, int color2Row, int opacity2Row) {
+    ColorRGBA c1 = rows[color1Row].color, c2 = rows[color2Row].color;
+    c1.a = static_cast<float>(rows[opacity1Row].value);
+    c2.a = static_cast<float>(rows[opacity2Row].value);
+    s.setColor1(c1);
+    s.setColor2(c2);
+}
 
 const char* perlinTypeName(int type) {
     return nameOf(kPerlinTypes, 3, type);

@@ -59,6 +59,20 @@ struct CellularNoiseSettings : NoiseSettings {
     int flatQuality = 1;
 };
 
+class ShaderParamList;
+
+// The colour rows of the noise editors: a colour row and an opacity slider
+// per colour. Into the rows, and back into a record (straight and
+// premultiplied).
+void noiseColorsIntoRows(const NoiseSettings& s, ShaderParamList& rows, int color1Row,
+                         int opacity1Row, int color2Row, int opacity2Row);
+void noiseColorsFromRows(NoiseSettings& s, const ShaderParamList& rows, int color1Row,
+                         int opacity1Row, int color2Row, int opacity2Row);
+// The help texts the two noise editors share: of the opacity sliders and of
+// the colour rows.
+extern const char kNoiseOpacityHelp[];
+extern const char kNoiseColorsHelp[];
+
 // "Cloud", "Marble", "Lava" ("Cloud" for any other value) and back (1 for
 // any other text).
 const char* perlinTypeName(int type);

@@ -28,10 +28,6 @@ enum Row {
     kSeed = 16,
 };
 
-const char kHelpOpacity[] =
-    "If you are using Noise for the Alpha channel\ryou don't have to use this Opacity value."
-    "\r\rIn Alpha channels, white is opaque and black\ris transparent.";
-
 int gEditorX = -10000;
 int gEditorY = -10000;
 
@@ -152,16 +148,9 @@ ShaderParamList ShaderNoisePerlin::editorRows() const {
     rows.addColor("Color 1", s.color1,
                   "Select the noise colors.\rCloudy Noise varies between two colors and two\r"
                   "levels of opacity.",
-                  "To do simple noise patterns select the Noise\rshader from the RGB menu then "
-                  "use the color\rpickers in this window.  This will give you\rsimple, two-color "
-                  "noise.\r\rIf you want more interesting noise patterns,\rchoose the Noise "
-                  "shader from the Alpha\rmenu.  Leaving the Colors on Black and White\rwill "
-                  "create an alpha channel mask.  Then you\rcan apply gradients, colors or images "
-                  "as the\rRGB color for the noise.\r\rUsing the Noise shader in the alpha "
-                  "channel\rlets you stack several Noise shaders on top of\reach other for really "
-                  "nice effects.");
+                  kNoiseColorsHelp);
     rows.addSlider("Color 1 Opacity", 0, 1, 2, s.color1.a, "Sets the opacity level for this color.",
-                   kHelpOpacity);
+                   kNoiseOpacityHelp);
     rows.addColor("Color 2", s.color2);
     rows.addSlider("Color 2 Opacity", 0, 1, 2, s.color2.a);
     rows.addDivider();
@@ -190,10 +179,7 @@ ShaderParamList ShaderNoisePerlin::editorRows() const {
 void ShaderNoisePerlin::loadPresetIntoRows(ShaderParamList& rows, int preset) {
     const PerlinNoiseSettings& p = perlinNoisePresets()[static_cast<size_t>(preset)];
     rows[kType].selectedId = p.type;
-    rows[kColor1].color = p.color1;
-    rows[kOpacity1].value = p.color1.a;
-    rows[kColor2].color = p.color2;
-    rows[kOpacity2].value = p.color2.a;
+    noiseColorsIntoRows(p, rows, kColor1, kOpacity1, kColor2, kOpacity2);
     rows[kSize].value = p.size;
     rows[kComplexity].value = p.complexity;
     rows[kBlackWhite].value = p.blackPoint;
@@ -218,11 +204,7 @@ void ShaderNoisePerlin::applyEditorValues(const ShaderParamList& constRows) {
     } else {
         PerlinNoiseSettings& s = settings_;
         s.type = rows[kType].selectedId;
-        ColorRGBA c1 = rows[kColor1].color, c2 = rows[kColor2].color;
-        c1.a = static_cast<float>(rows[kOpacity1].value);
-        c2.a = static_cast<float>(rows[kOpacity2].value);
-        s.setColor1(c1);
-        s.setColor2(c2);
+        noiseColorsFromRows(s, rows, kColor1, kOpacity1, kColor2, kOpacity2);
         s.size = rows[kSize].value;
         s.complexity = rows[kComplexity].value;
         s.blackPoint = rows[kBlackWhite].value;

@@ -26,18 +26,6 @@ enum Row {
     kSeed = 18,
 };
 
-const char kHelpOpacity[] =
-    "If you are using Noise for the Alpha channel\ryou don't have to use this Opacity value."
-    "\r\rIn Alpha channels, white is opaque and black\ris transparent.";
-const char kHelpColors[] =
-    "To do simple noise patterns select the Noise\rshader from the RGB menu then use the "
-    "color\rpickers in this window.  This will give you\rsimple, two-color noise.\r\rIf you want "
-    "more interesting noise patterns,\rchoose the Noise shader from the Alpha\rmenu.  Leaving "
-    "the Colors on Black and White\rwill create an alpha channel mask.  Then you\rcan apply "
-    "gradients, colors or images as the\rRGB color for the noise.\r\rUsing the Noise shader in "
-    "the alpha channel\rlets you stack several Noise shaders on top of\reach other for really "
-    "nice effects.";
-
 int gEditorX = -10000;
 int gEditorY = -10000;
 
@@ -131,9 +119,9 @@ ShaderParamList ShaderNoiseWorley::editorRows() const {
     rows.addColor("Color 1", s.color1,
                   "Select the pattern colors.\rNoise varies between two colors and two\rlevels of "
                   "opacity.",
-                  kHelpColors);
+                  kNoiseColorsHelp);
     rows.addSlider("Color 1 Opacity", 0, 1, 2, s.color1.a, "Sets the opacity level for this color.",
-                   kHelpOpacity);
+                   kNoiseOpacityHelp);
     rows.addColor("Color 2", s.color2);
     rows.addSlider("Color 2 Opacity", 0, 1, 2, s.color2.a);
     rows.addDivider();
@@ -162,10 +150,7 @@ void ShaderNoiseWorley::loadPresetIntoRows(ShaderParamList& rows, int preset) {
     const CellularNoiseSettings& p = cellularNoisePresets()[static_cast<size_t>(preset)];
     rows[kType].selectedId = p.type;
     rows[kMethod].selectedId = p.method;
-    rows[kColor1].color = p.color1;
-    rows[kOpacity1].value = p.color1.a;
-    rows[kColor2].color = p.color2;
-    rows[kOpacity2].value = p.color2.a;
+    noiseColorsIntoRows(p, rows, kColor1, kOpacity1, kColor2, kOpacity2);
     rows[kSize].value = p.size;
     rows[kBlackWhite].value = p.blackPoint;
     rows[kBlackWhite].value2 = p.whitePoint;
@@ -189,11 +174,7 @@ void ShaderNoiseWorley::applyEditorValues(const ShaderParamList& constRows) {
         CellularNoiseSettings& s = settings_;
         s.type = rows[kType].selectedId;
         s.method = rows[kMethod].selectedId;
-        ColorRGBA c1 = rows[kColor1].color, c2 = rows[kColor2].color;
-        c1.a = static_cast<float>(rows[kOpacity1].value);
-        c2.a = static_cast<float>(rows[kOpacity2].value);
-        s.setColor1(c1);
-        s.setColor2(c2);
+        noiseColorsFromRows(s, rows, kColor1, kOpacity1, kColor2, kOpacity2);
         s.size = rows[kSize].value;
         s.blackPoint = rows[kBlackWhite].value;
         s.whitePoint = rows[kBlackWhite].value2;
