@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "extrusion/profile.h"
+#include "extrusion/profiles/profile.h"
 #include "geometry/composite_curve2.h"
 #include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"

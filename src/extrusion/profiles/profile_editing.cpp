@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "extrusion/profile.h"
+#include "extrusion/profiles/profile.h"
 #include "geometry/bezier_fit.h"
 #include "geometry/composite_curve2.h"
 #include "geometry/shape2_db.h"
