@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "extrusion/profiles/profile.h"
+#include "extrusion/profiles/file_profile.h"
 #include "geometry/composite_curve2.h"
 #include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
@@ -34,7 +34,7 @@ CompositeCurve2 openLine(Vector2D a, Vector2D b) {
 
 class ProfileEditingTest : public ::testing::Test {
 protected:
-    InputProfile2& outline() { return profile->inputProfile(); }
+    InputProfile2& outline() { return *profile->inputProfile(); }
 
     MemberClassesRegistered registered;
     SceneX scene;
@@ -155,13 +155,13 @@ TEST_F(ProfileEditingTest, SketchStrokesCloseOrExtend) {
 TEST_F(ProfileEditingTest, DeletingEveryPointRemovesTheShape) {
     outline().shapes.append(square(0, 0, 4, 4));
     outline().shapes.append(square(10, 10, 14, 14));
-    uint64_t stamp = profile->outlineStamp();
+    uint64_t stamp = profile->changeStamp();
     GrowArray<CurvePoint*> points;
     outline().shapes[0].selectAllPoints(points, true);
     EXPECT_TRUE(editor.deletePoints(points, false));
     ASSERT_EQ(1, outline().shapes.count);
     EXPECT_EQ(10.0, outline().shapes[0].firstAnchor()->x);
-    EXPECT_GT(profile->outlineStamp(), stamp);
+    EXPECT_GT(profile->changeStamp(), stamp);
     GrowArray<CurvePoint*> none;
     EXPECT_FALSE(editor.deletePoints(none, false));
 }

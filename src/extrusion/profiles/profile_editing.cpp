@@ -11,9 +11,9 @@
 
 namespace {
 
-// The tolerance and corner angle of the preview outline that hit tests use.
-constexpr double kPreviewTolerance = 0.1;
-constexpr double kPreviewCornerAngle = 40.0;
+// The tolerance and corner angle of the outline the hit test flattens.
+constexpr double kHitTolerance = 0.1;
+constexpr double kHitCornerAngle = 40.0;
 // Two points coincide below this squared distance.
 constexpr double kCoincide = 0.00001;
 
@@ -121,13 +121,18 @@ bool intersectSegments(const Vector2D& p1, const Vector2D& p2, const Vector2D& p
     return true;
 }
 
-void ProfileEditor::flattenPreview(Shape2DB& out) const {
-    out.clear();
-    profile_.inputProfile().flatten(true, false, kPreviewTolerance, kPreviewCornerAngle, out);
+InputProfile2& ProfileEditor::outline() const {
+    if (InputProfile2* own = profile_.inputProfile()) return *own;
+    empty_.clear();
+    return empty_;
+}
+
+const Shape2DB* ProfileEditor::previewOutline() const {
+    return profile_.flattenedGeometry(DetailLevel::Preview2D);
 }
 
 int ProfileEditor::shapeIndexOf(const CompositeCurve2* shape) const {
-    const auto& shapes = profile_.inputProfile().shapes;
+    const auto& shapes = outline().shapes;
     for (int i = 0; i < shapes.count; ++i)
         if (&shapes[i] == shape) return i;
     return -1;
@@ -136,13 +141,13 @@ int ProfileEditor::shapeIndexOf(const CompositeCurve2* shape) const {
 // ------------------------------------------------------------- queries
 
 bool ProfileEditor::hasSelectedShape() const {
-    for (const CompositeCurve2& s : profile_.inputProfile().shapes)
+    for (const CompositeCurve2& s : outline().shapes)
         if (s.selected) return true;
     return false;
 }
 
 bool ProfileEditor::allPointsSelected() const {
-    for (const CompositeCurve2& s : profile_.inputProfile().shapes) {
+    for (const CompositeCurve2& s : outline().shapes) {
         if (!s.selected) return false;
         if (isParametric(s)) continue;
         for (const Curve2& run : s.runs)
@@ -157,12 +162,12 @@ bool ProfileEditor::containsShape(const CompositeCurve2* shape) const {
 }
 
 void ProfileEditor::clearSelection() {
-    for (CompositeCurve2& s : profile_.inputProfile().shapes) s.clearSelection();
+    for (CompositeCurve2& s : outline().shapes) s.clearSelection();
 }
 
 bool ProfileEditor::selectAllPoints(GrowArray<CurvePoint*>& points, bool onlySelectedShapes) {
     bool any = false;
-    for (CompositeCurve2& s : profile_.inputProfile().shapes) {
+    for (CompositeCurve2& s : outline().shapes) {
         if (onlySelectedShapes && !s.selected) continue;
         s.selected = 1;
         if (!isParametric(s)) s.selectAllPoints(points, true);
@@ -174,7 +179,7 @@ bool ProfileEditor::selectAllPoints(GrowArray<CurvePoint*>& points, bool onlySel
 bool ProfileEditor::collectSelectedShapes(GrowArray<CurvePoint*>& points, GrowArray<CurvePoint*>&,
                                           GrowArray<CompositeCurve2*>& shapes) {
     bool any = false;
-    for (CompositeCurve2& s : profile_.inputProfile().shapes) {
+    for (CompositeCurve2& s : outline().shapes) {
         if (s.selected) {
             shapes.append(&s);
             any = true;
@@ -196,12 +201,13 @@ bool ProfileEditor::hitTestOutline(bool allowParametric, const Vector2D& positio
     if (shapeOut != nullptr) *shapeOut = nullptr;
     if (indexOut != nullptr) *indexOut = -1;
     if (fraction != nullptr) *fraction = -1;
-    Shape2DB g;
-    flattenPreview(g);
-    auto& shapes = profile_.inputProfile().shapes;
+    const Shape2DB* g =
+        profile_.flattenedOutline(true, false, false, kHitTolerance, kHitCornerAngle, nullptr);
+    if (g == nullptr) return false;
+    auto& shapes = outline().shapes;
     int current = -2, hitShape = -1;
     double total = 0, upToHit = 0;
-    for (const Segment& s : segmentsOf(g)) {
+    for (const Segment& s : segmentsOf(*g)) {
         if (s.shape != current) {
             if (hitShape >= 0) break;  // the hit shape's length is complete
             current = s.shape;
@@ -231,11 +237,11 @@ bool ProfileEditor::hitTestOutline(bool allowParametric, const Vector2D& positio
 bool ProfileEditor::shapesCrossingRect(bool allowParametric, const Vector2D& lower,
                                        const Vector2D& upper, GrowArray<CompositeCurve2*>& found,
                                        GrowArray<int>& indexes, double* fraction, bool firstOnly) {
-    Shape2DB g;
-    flattenPreview(g);
+    const Shape2DB* g = previewOutline();
+    if (g == nullptr) return {};
     if (fraction != nullptr) *fraction = -1;
-    auto& shapes = profile_.inputProfile().shapes;
-    std::vector<Segment> segments = segmentsOf(g);
+    auto& shapes = outline().shapes;
+    std::vector<Segment> segments = segmentsOf(*g);
     bool taken = false;
     for (size_t i = 0; i < segments.size(); ++i) {
         const Segment& s = segments[i];
@@ -249,7 +255,7 @@ bool ProfileEditor::shapesCrossingRect(bool allowParametric, const Vector2D& low
         if (firstOnly && taken) break;
         // An open shape whose ends lie in the rectangle, or whose closing
         // line crosses it, is not taken in an outline of several loops.
-        if (!shape.isClosed() && g.loopCount() > 1) {
+        if (!shape.isClosed() && g->loopCount() > 1) {
             CurvePoint* first = shape.firstAnchor();
             CurvePoint* last = shape.lastAnchor();
             if (first != nullptr && last != nullptr &&
@@ -287,12 +293,12 @@ bool ProfileEditor::firstShapeCrossingRect(bool allowParametric, const Vector2D&
 
 CompositeCurve2* ProfileEditor::innermostShapeAt(const Vector2D& position, double* distance) {
     if (distance != nullptr) *distance = -1;
-    Shape2DB g;
-    flattenPreview(g);
-    auto& shapes = profile_.inputProfile().shapes;
+    const Shape2DB* g = previewOutline();
+    if (g == nullptr) return {};
+    auto& shapes = outline().shapes;
     std::vector<int> crossings(static_cast<size_t>(shapes.count), 0);
     std::vector<double> nearest(static_cast<size_t>(shapes.count), -1);
-    for (const Segment& s : segmentsOf(g)) {
+    for (const Segment& s : segmentsOf(*g)) {
         if (s.shape < 0 || s.shape >= shapes.count) continue;
         // Half-open rule: a vertex on the ray counts for one of its two
         // edges only, and horizontal edges never cross.
@@ -331,9 +337,9 @@ bool ProfileEditor::pickPoint(bool allowParametric, bool skipHandles, const Vect
     CompositeCurve2*& shape = shapeOut ? *shapeOut : unusedShape;
     point = anchor = joined = inHandle = outHandle = nullptr;
     shape = nullptr;
-    InputProfile2& outline = profile_.inputProfile();
+    InputProfile2& lines = outline();
     for (int pass = 0; pass < 2; ++pass) {
-        for (CompositeCurve2& s : outline.shapes) {
+        for (CompositeCurve2& s : lines.shapes) {
             if ((pass == 0) != (s.selected != 0)) continue;
             if (isParametric(s) && !allowParametric) continue;
             for (int r = 0; r < s.runs.count; ++r) {
@@ -367,8 +373,8 @@ bool ProfileEditor::pickPoint(bool allowParametric, bool skipHandles, const Vect
                         candidate->x == anchor->x && candidate->y == anchor->y)
                         joined = candidate;
                     if (anchor->cornerType != kCornerRound2) {
-                        inHandle = outline.findInHandle(anchor, joined);
-                        outHandle = outline.findOutHandle(anchor, joined);
+                        inHandle = lines.findInHandle(anchor, joined);
+                        outHandle = lines.findOutHandle(anchor, joined);
                     }
                     return true;
                 }
@@ -383,9 +389,9 @@ bool ProfileEditor::pickPoint(bool allowParametric, bool skipHandles, const Vect
 int ProfileEditor::selectPointsInRect(GrowArray<Profile*>& profiles, GrowArray<CurvePoint*>& points,
                                       const Vector2D& lower, const Vector2D& upper, bool select,
                                       bool extend) {
-    InputProfile2& outline = profile_.inputProfile();
+    InputProfile2& lines = outline();
     if (!extend) {
-        for (CompositeCurve2& s : outline.shapes) {
+        for (CompositeCurve2& s : lines.shapes) {
             if (s.selected) profile_.outlineEdited();
             s.selected = 0;
             if (isParametric(s)) continue;
@@ -395,7 +401,7 @@ int ProfileEditor::selectPointsInRect(GrowArray<Profile*>& profiles, GrowArray<C
     }
     CurvePoint* first = nullptr;
     auto treat = [&](CurvePoint* p) { p->selected = extend ? !p->selected : select; };
-    for (CompositeCurve2& s : outline.shapes) {
+    for (CompositeCurve2& s : lines.shapes) {
         if (isParametric(s)) continue;
         for (Curve2& run : s.runs) {
             int n = run.pointCount();
@@ -425,7 +431,7 @@ int ProfileEditor::selectPointsInRect(GrowArray<Profile*>& profiles, GrowArray<C
         if (points[i] == nullptr || !points[i]->selected) points.remove(i);
 
     bool anySelected = false;
-    for (CompositeCurve2& s : outline.shapes)
+    for (CompositeCurve2& s : lines.shapes)
         for (Curve2& run : s.runs)
             for (int i = 0; i < run.pointCount(); ++i)
                 anySelected = anySelected || run.point(i)->selected;
@@ -433,7 +439,7 @@ int ProfileEditor::selectPointsInRect(GrowArray<Profile*>& profiles, GrowArray<C
         CompositeCurve2* crossed = nullptr;
         int index = -1;
         if (!firstShapeCrossingRect(true, lower, upper, &crossed, &index, nullptr)) return -1;
-        for (CompositeCurve2& s : outline.shapes) s.selected = 0;
+        for (CompositeCurve2& s : lines.shapes) s.selected = 0;
         crossed->selected = 1;
         profile_.outlineEdited();
         profiles.append(&profile_);
@@ -441,14 +447,14 @@ int ProfileEditor::selectPointsInRect(GrowArray<Profile*>& profiles, GrowArray<C
     }
     // An anchor with a selected handle is selected with both handles; an
     // unselected anchor takes its handles out of the selection.
-    for (CompositeCurve2& s : outline.shapes)
+    for (CompositeCurve2& s : lines.shapes)
         for (Curve2& run : s.runs)
             for (int i = 0; i < run.pointCount(); ++i) {
                 CurvePoint* a = run.point(i);
                 if (a->isHandle()) continue;
-                CurvePoint* j = outline.joinedPoint(a);
-                CurvePoint* in = outline.findInHandle(a, j);
-                CurvePoint* out = outline.findOutHandle(a, j);
+                CurvePoint* j = lines.joinedPoint(a);
+                CurvePoint* in = lines.findInHandle(a, j);
+                CurvePoint* out = lines.findOutHandle(a, j);
                 if ((in != nullptr && in->selected) || (out != nullptr && out->selected)) {
                     a->selected = 1;
                     if (in != nullptr) in->selected = 1;
@@ -460,8 +466,8 @@ int ProfileEditor::selectPointsInRect(GrowArray<Profile*>& profiles, GrowArray<C
             }
     profiles.append(&profile_);
     int firstShape = -1;
-    for (int k = 0; k < outline.shapes.count; ++k)
-        for (Curve2& run : outline.shapes[k].runs)
+    for (int k = 0; k < lines.shapes.count; ++k)
+        for (Curve2& run : lines.shapes[k].runs)
             for (int i = 0; i < run.pointCount(); ++i) {
                 CurvePoint* p = run.point(i);
                 if (!p->selected) continue;
@@ -475,10 +481,10 @@ bool ProfileEditor::splitOutlineInBox(const Vector2D& position, const Vector2D& 
                                       const Vector2D& upper, bool exact, bool brokenHandles,
                                       CurvePoint** newPoint) {
     if (newPoint != nullptr) *newPoint = nullptr;
-    Shape2DB g;
-    flattenPreview(g);
-    auto& shapes = profile_.inputProfile().shapes;
-    for (const Segment& s : segmentsOf(g)) {
+    const Shape2DB* g = previewOutline();
+    if (g == nullptr) return {};
+    auto& shapes = outline().shapes;
+    for (const Segment& s : segmentsOf(*g)) {
         if (!segmentMeetsRect(s.a, s.b, lower, upper)) continue;
         if (s.shape < 0 || s.shape >= shapes.count) return false;
         clearSelection();
@@ -503,18 +509,18 @@ bool ProfileEditor::splitOutlineNear(const Vector2D& position, double halfSize, 
 }
 
 bool ProfileEditor::addPenPoint(const Vector2D& position, bool closeSharp) {
-    InputProfile2& outline = profile_.inputProfile();
-    if (outline.shapes.count > 0) {
-        CompositeCurve2* shape = outline.firstSelectedShape();
+    InputProfile2& lines = outline();
+    if (lines.shapes.count > 0) {
+        CompositeCurve2* shape = lines.firstSelectedShape();
         if (shape == nullptr) return false;
         shape->updateClosure();
         if (shape->isClosed()) return false;
-        return shape->addPoint(position, closeSharp, outline.autoHandle());
+        return shape->addPoint(position, closeSharp, lines.autoHandle());
     }
     CompositeCurve2 shape;
     shape.selected = 1;
-    shape.addPoint(position, false, outline.autoHandle());
-    outline.shapes.append(shape);
+    shape.addPoint(position, false, lines.autoHandle());
+    lines.shapes.append(shape);
     return true;
 }
 
@@ -600,13 +606,13 @@ void moveLastPoint(CompositeCurve2& shape, const Vector2D& p) {
 
 CompositeCurve2* ProfileEditor::addSketchStroke(const GrowArray<Vector2D>& stroke, double tolerance,
                                                 double smoothing) {
-    InputProfile2& outline = profile_.inputProfile();
+    InputProfile2& lines = outline();
     CompositeCurve2 shape = strokeShape(stroke, smoothing);
     if (shape.runs.count == 0 || shape.runs[0].pointCount() == 0) return nullptr;
     auto addAsNew = [&]() -> CompositeCurve2* {
         shape.selected = 1;
-        outline.shapes.append(shape);
-        return &outline.shapes[outline.shapes.count - 1];
+        lines.shapes.append(shape);
+        return &lines.shapes[lines.shapes.count - 1];
     };
     const Vector2D start = stroke[0];
     const Vector2D end = stroke[stroke.count - 1];
@@ -618,9 +624,8 @@ CompositeCurve2* ProfileEditor::addSketchStroke(const GrowArray<Vector2D>& strok
     }
     int startShape = -1, endShape = -1;
     CurvePoint* startAnchor =
-        outline.findPoint(start, tolerance, true, true, false, nullptr, &startShape);
-    CurvePoint* endAnchor =
-        outline.findPoint(end, tolerance, true, true, false, nullptr, &endShape);
+        lines.findPoint(start, tolerance, true, true, false, nullptr, &startShape);
+    CurvePoint* endAnchor = lines.findPoint(end, tolerance, true, true, false, nullptr, &endShape);
     CompositeCurve2* hitStart = nullptr;
     CompositeCurve2* hitEnd = nullptr;
     double h = -1, g = -1;
@@ -650,7 +655,7 @@ CompositeCurve2* ProfileEditor::addSketchStroke(const GrowArray<Vector2D>& strok
         }
         if (startAnchor != nullptr && endAnchor != nullptr && startAnchor != endAnchor &&
             startShape == endShape) {
-            CompositeCurve2* spliced = outline.replaceSection(shape, startAnchor, endAnchor);
+            CompositeCurve2* spliced = lines.replaceSection(shape, startAnchor, endAnchor);
             if (spliced != nullptr) return spliced;
         }
     } else {
@@ -695,13 +700,13 @@ CompositeCurve2* ProfileEditor::addSketchStroke(const GrowArray<Vector2D>& strok
 }
 
 bool ProfileEditor::joinEndPoints(const CurvePoint* a, const CurvePoint* b) {
-    return profile_.inputProfile().joinOpenEnds(a, b);
+    return outline().joinOpenEnds(a, b);
 }
 
 bool ProfileEditor::deletePoints(const GrowArray<CurvePoint*>& points, bool reconnect) {
-    InputProfile2& outline = profile_.inputProfile();
+    InputProfile2& lines = outline();
     bool changed = false;
-    for (CompositeCurve2& s : outline.shapes) {
+    for (CompositeCurve2& s : lines.shapes) {
         // Positions first: addresses go stale as points are deleted.
         std::vector<Vector2D> positions;
         for (CurvePoint* p : points)
@@ -716,9 +721,9 @@ bool ProfileEditor::deletePoints(const GrowArray<CurvePoint*>& points, bool reco
             changed = true;
         }
     }
-    for (int i = outline.shapes.count - 1; i >= 0; --i) {
-        if (outline.shapes[i].runs.count == 0) {
-            outline.shapes.remove(i);
+    for (int i = lines.shapes.count - 1; i >= 0; --i) {
+        if (lines.shapes[i].runs.count == 0) {
+            lines.shapes.remove(i);
             changed = true;
         }
     }
@@ -732,16 +737,16 @@ bool ProfileEditor::deletePoints(const GrowArray<CurvePoint*>& points, bool reco
 bool ProfileEditor::removeShape(const CompositeCurve2* shape) {
     int i = shapeIndexOf(shape);
     if (i < 0) return false;
-    profile_.inputProfile().shapes.remove(i);
+    outline().shapes.remove(i);
     return true;
 }
 
 void ProfileEditor::transformOutline(const Matrix4x4& m, bool addRotation, bool flipRotation) {
-    profile_.inputProfile().transform(m, addRotation, flipRotation);
+    outline().transform(m, addRotation, flipRotation);
 }
 
 void ProfileEditor::orientShapes() {
-    for (CompositeCurve2& s : profile_.inputProfile().shapes) {
+    for (CompositeCurve2& s : outline().shapes) {
         CurvePoint* first = s.firstAnchor();
         CurvePoint* last = s.lastAnchor();
         if (first != nullptr && last != nullptr && last->y < first->y) s.reverse();
@@ -749,16 +754,16 @@ void ProfileEditor::orientShapes() {
 }
 
 void ProfileEditor::setAutoHandle(bool on) {
-    InputProfile2& outline = profile_.inputProfile();
-    outline.setAutoHandle(on);
-    for (CompositeCurve2& s : outline.shapes)
+    InputProfile2& lines = outline();
+    lines.setAutoHandle(on);
+    for (CompositeCurve2& s : lines.shapes)
         for (int r = s.runs.count - 1; r >= 0; --r)
             if (s.runs[r].kind() == kCurveLinear) s.runToBezier(r, nullptr);
 }
 
 bool ProfileEditor::startShapesAtBreaks() {
     bool changed = false;
-    for (CompositeCurve2& s : profile_.inputProfile().shapes)
+    for (CompositeCurve2& s : outline().shapes)
         if (s.startAtBreak()) {
             s.updateClosure();
             changed = true;
@@ -769,22 +774,22 @@ bool ProfileEditor::startShapesAtBreaks() {
 
 bool ProfileEditor::dropDegenerateRuns() {
     bool changed = false;
-    for (CompositeCurve2& s : profile_.inputProfile().shapes) changed |= s.dropDegenerateEnds();
+    for (CompositeCurve2& s : outline().shapes) changed |= s.dropDegenerateEnds();
     if (changed) profile_.outlineEdited();
     return changed;
 }
 
 bool ProfileEditor::splitDisjointShapes() {
-    InputProfile2& outline = profile_.inputProfile();
+    InputProfile2& lines = outline();
     bool changed = false;
-    for (int i = 0; i < outline.shapes.count; ++i) {
+    for (int i = 0; i < lines.shapes.count; ++i) {
         CompositeCurve2 rest;
         // splitAtGap moves the runs after the first gap out; the appended
         // shape is split again when its turn comes.
-        if (outline.shapes[i].splitAtGap(rest)) {
-            outline.shapes[i].updateClosure();
+        if (lines.shapes[i].splitAtGap(rest)) {
+            lines.shapes[i].updateClosure();
             rest.updateClosure();
-            outline.shapes.append(rest);
+            lines.shapes.append(rest);
             changed = true;
         }
     }

@@ -3,8 +3,8 @@
 // stroke, splitting, deleting and cleaning up.
 //
 // Every operation works on the profile's outline in place. Hit tests run
-// against the outline flattened without mirroring at the preview tolerance,
-// whose loops carry their shape index plus one as part number. Operations
+// against the Preview2D flattened outline, whose loops carry their shape
+// index plus one as part number. Operations
 // that change the outline report it through Profile::outlineEdited, except
 // where a comment says otherwise.
 #pragma once
@@ -12,6 +12,7 @@
 #include "core/grow_array.h"
 #include "core/matrix4x4.h"
 #include "core/vector.h"
+#include "geometry/input_profile2.h"
 
 class CompositeCurve2;
 class Profile;
@@ -101,9 +102,14 @@ public:
     bool splitDisjointShapes();
 
 private:
-    // The outline flattened for hit tests.
-    void flattenPreview(Shape2DB& out) const;
+    // The profile's outline; an empty stand-in for a profile without one
+    // (an animated sequence between profiles), so every operation finds
+    // nothing to do.
+    InputProfile2& outline() const;
+    // The Preview2D flattened outline, or null.
+    const Shape2DB* previewOutline() const;
     int shapeIndexOf(const CompositeCurve2* shape) const;
 
     Profile& profile_;
+    mutable InputProfile2 empty_;
 };
