@@ -69,20 +69,22 @@ MaterialX::MaterialX(Scene* scene, const char* name) : Material(scene, name) {
 
 MaterialX::MaterialX(Scene* scene, const char* name, const MaterialX& source)
     : Material(scene, name) {
-    copySettingsFrom(source);
-    shaderTextureWidth = source.shaderTextureWidth;
-    shaderTextureHeight = source.shaderTextureHeight;
-    for (int i = 0; i < kChannelCount; ++i)
-        channels_[i].reset(source.channels_[i]->clone(this->scene(), source.scene(), 2));
+    copyCloned(source, 2);
 }
 
 MaterialX::MaterialX(Scene* scene, const MaterialX& source, int mode)
     : Material(scene, source, mode) {
-    copySettingsFrom(source);
+    copyCloned(source, mode);
+}
+
+// The channels are cloned straight into this scene, so their media are
+// relinked once, by the copy's own mode.
+void MaterialX::copyCloned(const MaterialX& source, int mode) {
+    copyValuesFrom(source);
     shaderTextureWidth = source.shaderTextureWidth;
     shaderTextureHeight = source.shaderTextureHeight;
     for (int i = 0; i < kChannelCount; ++i)
-        channels_[i].reset(source.channels_[i]->clone(this->scene(), source.scene(), mode));
+        channels_[i].reset(source.channels_[i]->clone(scene(), source.scene(), mode));
 }
 
 MaterialX::~MaterialX() = default;
@@ -102,7 +104,14 @@ void MaterialX::resetDefaults() {
 
 void MaterialX::copySettingsFrom(const MaterialX& other) {
     if (this == &other) return;
-    if (channels_[0] == nullptr) createChannels();
+    copyValuesFrom(other);
+    for (int i = 0; i < kChannelCount; ++i) {
+        channels_[i]->assign(*other.channels_[i]);
+        channels_[i]->relinkMedia(scene(), other.scene(), 1);
+    }
+}
+
+void MaterialX::copyValuesFrom(const MaterialX& other) {
     materialStyle_ = other.materialStyle_;
     fresnelStart_ = other.fresnelStart_;
     fresnelEnd_ = other.fresnelEnd_;
@@ -112,10 +121,6 @@ void MaterialX::copySettingsFrom(const MaterialX& other) {
     useHiddenFillMaterial = other.useHiddenFillMaterial;
     hiddenFillColor = other.hiddenFillColor;
     respondToLighting = other.respondToLighting;
-    for (int i = 0; i < kChannelCount; ++i) {
-        channels_[i]->assign(*other.channels_[i]);
-        channels_[i]->relinkMedia(scene(), other.scene(), 1);
-    }
 }
 
 std::vector<int> MaterialX::usedChannels() const {

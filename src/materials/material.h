@@ -198,6 +198,9 @@ public:
 
 private:
     void createChannels();
+    // The style, Fresnel, line and hidden-fill values.
+    void copyValuesFrom(const MaterialX& other);
+    void copyCloned(const MaterialX& source, int mode);
     ColorRGBA shadeStyle(SurfaceSample& s, int style, int mask, bool premultiply, bool endPass,
                          double time) const;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "materials/fast_trig.h"
+#include "materials/image_map.h"
 #include "materials/material_channel.h"
 #include "materials/material_stack.h"
 #include "materials/shaders/shader_color.h"
@@ -492,4 +493,23 @@ TEST(FastTrig, ArcSineAndArctangent) {
     EXPECT_NEAR(std::asin(0.3), fastArcSine(0.3), 1e-5);
     EXPECT_NEAR(0.0, fastAtan2(0, 1), 1e-6);
     EXPECT_NEAR(0.785398175 * 2, fastAtan2(1, 0), 1e-6);
+}
+
+TEST_F(MaterialTest, CopyIntoAnotherSceneBringsItsPictureOnce) {
+    auto* source = new MaterialX(&scene, "Wooden");
+    auto* image = new ShaderImage();
+    image->setImagePath("/pictures/wood.png");
+    image->relinkMediaTo(&scene);
+    source->channel(0)->appendBlock(nullptr)->setColorShader(image);
+    ASSERT_EQ(1, scene.imageMapCount());
+
+    SceneX other;
+    auto* copy = new MaterialX(&other, *source, 2);
+    EXPECT_EQ(1, other.imageMapCount());
+    auto* copied = dynamic_cast<ShaderImage*>(copy->channel(0)->layers[0].colorShader());
+    ASSERT_NE(nullptr, copied);
+    ASSERT_NE(nullptr, copied->imageMap());
+    EXPECT_EQ(&other, copied->imageMap()->scene());
+    EXPECT_STREQ("/pictures/wood.png", copied->imageMap()->fileSpec());
+    EXPECT_TRUE(copy->equals(*source));
 }
