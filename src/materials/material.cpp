@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "materials/material_channel.h"
+#include "materials/media_cache.h"
 #include "materials/shaders/shader.h"
 #include "materials/shaders/shader_image.h"
 #include "materials/shaders/shader_layer_map.h"
@@ -87,7 +88,29 @@ void MaterialX::copyCloned(const MaterialX& source, int mode) {
         channels_[i].reset(source.channels_[i]->clone(scene(), source.scene(), mode));
 }
 
-MaterialX::~MaterialX() = default;
+MaterialX::~MaterialX() {
+    releaseTextures();
+}
+
+void MaterialX::setColorTexture(MediaEntry* entry) {
+    colorTexture_ = entry;
+    colorTextureStale = false;
+    if (entry != nullptr) entry->setDuration(mediaDuration());
+}
+
+void MaterialX::setReflectionTexture(MediaEntry* entry) {
+    reflectionTexture_ = entry;
+    reflectionTextureStale = false;
+}
+
+void MaterialX::releaseTextures() {
+    MediaCache* cache = mediaCache();
+    for (MediaEntry** link : {&colorTexture_, &reflectionTexture_}) {
+        if (*link != nullptr && cache != nullptr) cache->releaseOwner(*link);
+        *link = nullptr;
+    }
+    colorTextureStale = reflectionTextureStale = false;
+}
 
 void MaterialX::resetDefaults() {
     materialStyle_ = kMaterialStandard;
@@ -100,6 +123,7 @@ void MaterialX::resetDefaults() {
     hiddenFillColor = ColorRGBA(1, 1, 1, 1);
     respondToLighting = true;
     for (auto& c : channels_) c->reset();
+    releaseTextures();
 }
 
 void MaterialX::copySettingsFrom(const MaterialX& other) {
@@ -109,6 +133,7 @@ void MaterialX::copySettingsFrom(const MaterialX& other) {
         channels_[i]->assign(*other.channels_[i]);
         channels_[i]->relinkMedia(scene(), other.scene(), 1);
     }
+    releaseTextures();
 }
 
 void MaterialX::copyValuesFrom(const MaterialX& other) {

@@ -18,6 +18,7 @@
 
 class ImageFile;
 class MaterialChannel;
+class MediaEntry;
 class Shader;
 struct SurfaceSample;
 
@@ -189,6 +190,19 @@ public:
     // become value.
     void setLegacyMap(int channelIndex, const char* name, double value);
 
+    // The textures the OpenGL renderer bakes from the material: entries of
+    // its media cache, owned by the cache. Setting the colour texture clears
+    // its stale flag and gives the entry the material's media duration.
+    void setColorTexture(MediaEntry* entry);
+    MediaEntry* colorTexture() const { return colorTexture_; }
+    void setReflectionTexture(MediaEntry* entry);
+    MediaEntry* reflectionTexture() const { return reflectionTexture_; }
+    // Hands both textures back to the cache and forgets them and their stale
+    // flags.
+    void releaseTextures();
+    bool colorTextureStale = false;
+    bool reflectionTextureStale = false;
+
     int shaderTextureWidth = -1;
     int shaderTextureHeight = -1;
     double lineWidth = 1.0;
@@ -242,6 +256,8 @@ private:
     double fresnelScale_ = 1.0;
     double fresnelBlend_ = 0.5;
     std::unique_ptr<MaterialChannel> channels_[kChannelCount];
+    MediaEntry* colorTexture_ = nullptr;
+    MediaEntry* reflectionTexture_ = nullptr;
 };
 
 // Shading helpers, also used by the renderers.

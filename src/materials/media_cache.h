@@ -41,6 +41,8 @@ public:
     virtual double duration() const = 0;
     // The time of the frame the entry holds, -10000 when none.
     virtual double frameTime() const = 0;
+    // The duration a baked material texture takes over from its material.
+    virtual void setDuration(double) {}
     // The entry's picture, loaded first when load is set; null when none.
     virtual const MediaPicture* image(bool load) = 0;
     // The filtered picture for area sampling, built on first use.

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "fake_media_cache.h"
 #include "materials/fast_trig.h"
 #include "materials/image_map.h"
 #include "materials/material_channel.h"
@@ -512,4 +513,18 @@ TEST_F(MaterialTest, CopyIntoAnotherSceneBringsItsPictureOnce) {
     EXPECT_EQ(&other, copied->imageMap()->scene());
     EXPECT_STREQ("/pictures/wood.png", copied->imageMap()->fileSpec());
     EXPECT_TRUE(copy->equals(*source));
+}
+
+TEST_F(MaterialTest, BakedTexturesGoBackToTheCache) {
+    FakeMediaCache cache;
+    FakeEntry colour, reflection;
+    MaterialX m(&scene, "Baked");
+    m.setColorTexture(&colour);
+    m.setReflectionTexture(&reflection);
+    m.colorTextureStale = true;
+    m.resetDefaults();
+    EXPECT_EQ(nullptr, m.colorTexture());
+    EXPECT_EQ(nullptr, m.reflectionTexture());
+    EXPECT_FALSE(m.colorTextureStale);
+    EXPECT_EQ((std::vector<MediaEntry*>{&colour, &reflection}), cache.released);
 }
