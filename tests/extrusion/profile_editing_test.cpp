@@ -205,3 +205,29 @@ TEST_F(ProfileEditingTest, HitTestGivesTheFractionAlongTheShape) {
     EXPECT_FALSE(editor.hitTestOutline(false, Vector2D(5, 5), 0.1, &shape, &index, &fraction));
     EXPECT_EQ(-1.0, fraction);
 }
+
+TEST_F(ProfileEditingTest, SketchStrokeBetweenTwoAnchorsReplacesTheSection) {
+    CompositeCurve2 line;
+    Curve2 run;
+    run.setKind(kCurveLinear);
+    for (double x : {0.0, 10.0, 20.0, 30.0}) run.appendAnchor(Vector2D(x, 0));
+    line.runs.append(run);
+    line.updateClosure();
+    line.selected = 1;
+    outline().shapes.append(line);
+    // From the anchor at 10 up over a hump and down onto the anchor at 20.
+    GrowArray<Vector2D> stroke;
+    for (int i = 0; i <= 40; ++i) {
+        double t = i / 40.0;
+        stroke.append(Vector2D(10 + 10 * t, 8 * std::sin(t * 3.14159265358979)));
+    }
+    CompositeCurve2* spliced = editor.addSketchStroke(stroke, 1.0, 0.0);
+    ASSERT_EQ(&outline().shapes[0], spliced);
+    ASSERT_EQ(1, outline().shapes.count);
+    double highest = 0;
+    for (Curve2& r : spliced->runs)
+        for (int i = 0; i < r.pointCount(); ++i) highest = std::max(highest, r.point(i)->y);
+    EXPECT_GT(highest, 4.0);
+    EXPECT_EQ(0.0, spliced->firstAnchor()->x);
+    EXPECT_EQ(30.0, spliced->lastAnchor()->x);
+}

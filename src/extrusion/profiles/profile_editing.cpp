@@ -653,9 +653,39 @@ CompositeCurve2* ProfileEditor::addSketchStroke(const GrowArray<Vector2D>& strok
             target.updateClosure();
             return &target;
         }
-        if (startAnchor != nullptr && endAnchor != nullptr && startAnchor != endAnchor &&
-            startShape == endShape) {
-            CompositeCurve2* spliced = lines.replaceSection(shape, startAnchor, endAnchor);
+        // Both ends on the outline: the stroke replaces the section between
+        // them. It runs the way the section does; ends that met the outline
+        // away from an anchor get one there first.
+        if ((h > g && h - g < 0.5) || (h < g && g - h > 0.5)) {
+            shape.reverse();
+            shape.updateClosure();
+        }
+        struct End {
+            Vector2D at;
+            bool join;
+        };
+        const End ends[2] = {{start, startAnchor == nullptr}, {end, endAnchor == nullptr}};
+        for (const End& e : ends) {
+            if (!e.join) continue;
+            CurvePoint* made = nullptr;
+            if (!splitOutlineNear(e.at, tolerance, false, false, &made) || made == nullptr)
+                continue;
+            Vector2D anchor = made->position();
+            // The stroke's point at that end (first or last, after a reversal).
+            Vector2D first = shape.runs[0].point(0)->position();
+            Vector2D last = shape.runs[shape.runs.count - 1].lastPoint()->position();
+            if (length(first, e.at) <= length(last, e.at))
+                moveFirstPoint(shape, anchor);
+            else
+                moveLastPoint(shape, anchor);
+        }
+        Vector2D from = shape.runs[0].point(0)->position();
+        Vector2D to = shape.runs[shape.runs.count - 1].lastPoint()->position();
+        int fromShape = -1, toShape = -1;
+        CurvePoint* a = lines.findPoint(from, tolerance, true, true, false, nullptr, &fromShape);
+        CurvePoint* b = lines.findPoint(to, tolerance, true, true, false, nullptr, &toShape);
+        if (a != nullptr && b != nullptr && a != b && fromShape == toShape) {
+            CompositeCurve2* spliced = lines.replaceSection(shape, a, b);
             if (spliced != nullptr) return spliced;
         }
     } else {
