@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/gl/gl_bitmap_image.h"
 #include "render/gl/gl_context.h"
 #include "render/gl/gl_render_target.h"
 #include "render/gl/gl_textures.h"
+#include "render/image_buffer.h"
 #include "win32_gtest.h"
 
 namespace {
@@ -177,4 +179,55 @@ TEST(GLTextures, CountedDeletesZeroTheIds) {
     EXPECT_EQ(ids[0] | ids[1] | ids[2], 0u);
     EXPECT_EQ(texturesDeleted(), deleted + 3);
     wglMakeCurrent(nullptr, nullptr);
+}
+
+TEST(GLTextures, CheckerFontAndStripTexturesAreCachedByKey) {
+    initGLExtensions();
+    makeSharedContextCurrent(false);
+    GLuint dark = checkerTexture(64, 64, ColorRGBA(0.1f, 0.1f, 0.1f, 1));
+    ASSERT_NE(dark, 0u);
+    EXPECT_EQ(checkerTexture(64, 64, ColorRGBA(0.1f, 0.1f, 0.1f, 1)), dark);
+    // A darker checker reads back dark grey and black.
+    std::vector<float> texels(64 * 64 * 4);
+    glBindTexture(GL_TEXTURE_2D, dark);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+    EXPECT_NEAR(texels[0], 40.0 / 255, 1e-3);  // light square at (0, 0)
+    EXPECT_NEAR(texels[8 * 4], 0.0, 1e-3);     // dark square at (8, 0)
+
+    GLuint font = fontTexture();
+    ASSERT_NE(font, 0u);
+    EXPECT_EQ(fontTexture(), font);
+    const int* widths = fontGlyphWidthTable();
+    EXPECT_EQ(widths[' '], 4);
+    EXPECT_EQ(widths['M'], 9);  // five font columns drawn two pixels wide
+    EXPECT_EQ(widths['I'], 7);
+    EXPECT_NE(stripTexture(), 0u);
+
+    int deleted = texturesDeleted();
+    releaseGLTextures();
+    EXPECT_EQ(texturesDeleted(), deleted + 3);
+    wglMakeCurrent(nullptr, nullptr);
+}
+
+TEST(GLBitmapImage, ResourcesReadTopRowFirstAndMissingOnesAreRefused) {
+    std::unique_ptr<ImageBuffer> image;
+    ASSERT_EQ(imageFromResourceBitmap(kStripBitmapId, "strip", image), 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width(), 128);
+    EXPECT_EQ(image->height(), 16);
+    ColorRGBA corner;
+    image->getPixel(0, 0, corner);  // the strip's dark red field
+    EXPECT_NEAR(corner.r, 150 / 255.0, 1e-6);
+    EXPECT_NEAR(corner.g, 20 / 255.0, 1e-6);
+    EXPECT_EQ(corner.a, 1.0f);
+    std::unique_ptr<ImageBuffer> none;
+    EXPECT_EQ(imageFromResourceBitmap(4242, "none", none), -1);
+    EXPECT_EQ(none, nullptr);
+    // A grey mask: white with the red as alpha.
+    std::unique_ptr<ImageBuffer> mask = imageFromBitmapResource(kFontBitmapId, true);
+    ColorRGBA background;
+    mask->getPixel(0, 0, background);
+    EXPECT_EQ(background.r, 1.0f);
+    EXPECT_EQ(background.a, 0.0f);
+    EXPECT_TRUE(mask->hasTransparency());
 }
