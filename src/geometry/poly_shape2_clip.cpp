@@ -12,6 +12,7 @@
 #include "geometry/interval_sweep.h"
 #include "geometry/line_segment2.h"
 #include "geometry/poly_shape2.h"
+#include "geometry/snapped_union.h"
 #include "geometry/sort_utils.h"
 
 namespace {
@@ -543,42 +544,22 @@ void PolyShape2::edgeWinding(GrowArray<int>& values) {
 }
 
 void PolyShape2::resolveOverlaps() {
-    separateNearVertices(0.001);
-    insertIntersections();
-
-    GrowArray<int> winding;
-    edgeWinding(winding);
+    GrowArray<int> from, to;
     for (int i = 0; i < prec.count; ++i) {
-        if (winding[i] != 0) prec[i].next = -1;
+        if (!hasEdge(*this, i)) continue;
+        from.append(prec[i].vertexID);
+        to.append(prec[prec[i].next].vertexID);
     }
-
-    // Reconnect the surviving boundary at every crossing: of the entries that
-    // share a vertex, the one whose edge was dropped takes over the link of
-    // the one whose edge survives.
-    GrowArray<int> order;
-    for (int i = 0; i < prec.count; ++i) order.append(i);
-    sortIndicesBy(order.data, order.count,
-                  [this](int a, int b) { return prec[a].vertexID - prec[b].vertexID; });
-    for (int k = 0; k + 1 < order.count; ++k) {
-        int a = order[k], b = order[k + 1];
-        int vertex = prec[a].vertexID;
-        if (vertex < 0 || vertex != prec[b].vertexID) continue;
-        if (prec[a].next >= 0 && prec[b].next < 0) {
-            prec[b].next = prec[a].next;
-            prec[a].next = -1;
-        } else if (prec[b].next >= 0 && prec[a].next < 0) {
-            prec[a].next = prec[b].next;
-            prec[b].next = -1;
-        } else if (prec[a].next >= 0 && prec[b].next >= 0) {
-            std::printf("vertex %d shared without merge.\n", vertex);
-            std::printf("  prec[%d].vertexID = %d, .next = %d\n", a, prec[a].vertexID,
-                        prec[a].next);
-            std::printf("  prec[%d].vertexID = %d, .next = %d\n", b, prec[b].vertexID,
-                        prec[b].next);
+    SnappedUnionResult result;
+    snappedUnion(vertices, attributes, from, to, result);
+    clear();
+    vertices = result.vertices;
+    attributes = result.attributes;
+    for (const GrowArray<int>& loop : result.loops) {
+        int first = prec.count;
+        for (int k = 0; k < loop.count; ++k) {
+            prec.append(PrecEntry{loop[k], k + 1 < loop.count ? prec.count + 1 : first});
         }
-    }
-    for (int i = 0; i < prec.count; ++i) {
-        if (prec[i].next == -1) prec[i].vertexID = -1;
     }
     removeCollinear(0.001);
     compact();

@@ -1,0 +1,564 @@
+#include "geometry/snapped_union.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Snapped coordinates lie in [-2^29, 2^29]: differences fit in 31 bits, so
+// every orientation (two products of differences) fits in 63 bits.
+constexpr double kHalfGridSteps = 536870912.0;
+// Rounds of testing the edges that the previous round split. One round finds
+// every crossing of the snapped input; later rounds only meet the rare edge
+// that rounding a crossing moved onto or across another.
+constexpr int kMaxSnapRounds = 16;
+
+struct GridPoint {
+    int64_t x = 0, y = 0;
+};
+
+bool lexLess(const GridPoint& a, const GridPoint& b) {
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+}
+
+int64_t cross(int64_t ax, int64_t ay, int64_t bx, int64_t by) { return ax * by - ay * bx; }
+
+// Twice the signed area of (a, b, c): above 0 when c lies left of a -> b.
+int64_t orientValue(const GridPoint& a, const GridPoint& b, const GridPoint& c) {
+    return cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);
+}
+
+int sign(int64_t v) { return (v > 0) - (v < 0); }
+
+int orient(const GridPoint& a, const GridPoint& b, const GridPoint& c) {
+    return sign(orientValue(a, b, c));
+}
+
+// n / d rounded to the nearest integer, halves away from zero; d != 0.
+int64_t roundedQuotient(__int128 n, __int128 d) {
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    __int128 q = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
+    return static_cast<int64_t>(q);
+}
+
+// A directed edge of the arrangement standing for weight copies of a -> b.
+struct Segment {
+    int a = -1, b = -1;
+    int weight = 0;
+    bool alive = true;
+    bool dirty = true;
+};
+
+// An undirected edge between lo and hi (lo before hi in (x, y) order) after
+// merging; weight counts copies running lo -> hi minus copies running back.
+// below/above hold the winding numbers on either side (right/left of an
+// upward vertical edge).
+struct MergedEdge {
+    int lo = -1, hi = -1;
+    int weight = 0;
+    int below = 0, above = 0;
+};
+
+class Arrangement {
+public:
+    Arrangement(const GrowArray<Vector2D>& vertices, const GrowArray<Vector2D>& attributes,
+                const GrowArray<int>& from, const GrowArray<int>& to);
+    void splitUntilClean();
+    void mergeEdges();
+    void sweepWindings();
+    void collectBoundary(SnappedUnionResult& result);
+
+private:
+    int pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute);
+    void findCandidatePairs(std::vector<std::pair<int, int>>& pairs) const;
+    void testPair(int i, int j, std::vector<std::pair<int, int>>& splits);
+    bool strictlyInside(int segment, int point) const;
+    bool below(int e, int f) const;
+    friend struct StatusOrder;
+
+    bool withAttributes_ = false;
+    double centreX_ = 0.0, centreY_ = 0.0, scale_ = 1.0;
+    std::vector<GridPoint> points_;
+    std::vector<Vector2D> positions_;
+    std::vector<Vector2D> attributes_;
+    std::unordered_map<uint64_t, int> pointIndex_;
+    std::vector<Segment> segments_;
+    std::vector<MergedEdge> edges_;
+    // The point of a status query, in doubled coordinates.
+    GridPoint probeLow_, probeHigh_;
+};
+
+// Orders the non-vertical edges that span one sweep position from bottom to
+// top; -1 stands for the probe point.
+struct StatusOrder {
+    const Arrangement* arrangement;
+    bool operator()(int e, int f) const;
+};
+
+Arrangement::Arrangement(const GrowArray<Vector2D>& vertices, const GrowArray<Vector2D>& attributes,
+                         const GrowArray<int>& from, const GrowArray<int>& to) {
+    withAttributes_ = attributes.count == vertices.count && vertices.count > 0;
+    auto usable = [&](int k) {
+        int a = from[k], b = to[k];
+        if (a < 0 || b < 0 || a >= vertices.count || b >= vertices.count) return false;
+        const Vector2D& p = vertices[a];
+        const Vector2D& q = vertices[b];
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) &&
+               std::isfinite(q.y);
+    };
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool any = false;
+    int n = std::min(from.count, to.count);
+    for (int k = 0; k < n; ++k) {
+        if (!usable(k)) continue;
+        for (int v : {from[k], to[k]}) {
+            const Vector2D& p = vertices[v];
+            if (!any) {
+                minX = maxX = p.x;
+                minY = maxY = p.y;
+                any = true;
+            }
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    }
+    if (!any) return;
+    centreX_ = (minX + maxX) / 2.0;
+    centreY_ = (minY + maxY) / 2.0;
+    double half = std::max({maxX - centreX_, centreX_ - minX, maxY - centreY_, centreY_ - minY});
+    if (!(half > 0.0) || !std::isfinite(half)) return;  // a single point: no area
+    // The largest power of two that keeps every coordinate within the grid.
+    int exponent = 0;
+    std::frexp(kHalfGridSteps / half, &exponent);
+    scale_ = std::ldexp(1.0, exponent - 1);
+
+    std::vector<int> snapped(vertices.count, -1);
+    auto snap = [&](int v) {
+        if (snapped[v] < 0) {
+            const Vector2D& p = vertices[v];
+            GridPoint g{std::llround((p.x - centreX_) * scale_),
+                        std::llround((p.y - centreY_) * scale_)};
+            snapped[v] = pointAt(g, p, withAttributes_ ? attributes[v] : Vector2D());
+        }
+        return snapped[v];
+    };
+    for (int k = 0; k < n; ++k) {
+        if (!usable(k)) continue;
+        int a = snap(from[k]), b = snap(to[k]);
+        if (a == b) continue;
+        Segment s;
+        s.a = a;
+        s.b = b;
+        s.weight = 1;
+        segments_.push_back(s);
+    }
+}
+
+int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute) {
+    uint64_t key = (static_cast<uint64_t>(p.x + (int64_t(1) << 31)) << 32) ^
+                   static_cast<uint64_t>(p.y + (int64_t(1) << 31));
+    auto found = pointIndex_.find(key);
+    if (found != pointIndex_.end()) return found->second;
+    int index = static_cast<int>(points_.size());
+    pointIndex_.emplace(key, index);
+    points_.push_back(p);
+    positions_.push_back(position);
+    attributes_.push_back(attribute);
+    return index;
+}
+
+bool Arrangement::strictlyInside(int segment, int point) const {
+    const Segment& s = segments_[segment];
+    const GridPoint &a = points_[s.a], &b = points_[s.b], &p = points_[point];
+    if (orient(a, b, p) != 0) return false;
+    return lexLess(a, b) ? lexLess(a, p) && lexLess(p, b) : lexLess(b, p) && lexLess(p, a);
+}
+
+// Candidate pairs through a uniform grid over the segments: a segment is
+// filed in the cells it passes through (column by column), so both axes
+// reject. Only pairs with at least one dirty segment are listed, each once.
+void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) const {
+    pairs.clear();
+    std::vector<int> live;
+    int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 0; i < static_cast<int>(segments_.size()); ++i) {
+        const Segment& s = segments_[i];
+        if (!s.alive) continue;
+        for (int v : {s.a, s.b}) {
+            const GridPoint& p = points_[v];
+            if (live.empty() && v == s.a) minX = maxX = p.x, minY = maxY = p.y;
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        live.push_back(i);
+    }
+    if (live.size() < 2) return;
+    double n = static_cast<double>(live.size());
+    double width = static_cast<double>(maxX - minX) + 1.0;
+    double height = static_cast<double>(maxY - minY) + 1.0;
+    double cell = std::max(1.0, std::ceil(std::sqrt(width * height / (2.0 * n))));
+    auto cellsAlong = [&](double extent) { return std::floor(extent / cell) + 1.0; };
+    while (cellsAlong(width) * cellsAlong(height) > 4.0 * n + 64.0) cell *= 2.0;
+    int64_t size = static_cast<int64_t>(cell);
+    int64_t columns = static_cast<int64_t>(cellsAlong(width));
+    int64_t rows = static_cast<int64_t>(cellsAlong(height));
+
+    // Calls visit(cell) for every cell the segment passes through, a
+    // conservative cover: each column's row range is widened by one step.
+    auto forEachCell = [&](int i, auto&& visit) {
+        const Segment& s = segments_[i];
+        GridPoint p = points_[s.a], q = points_[s.b];
+        if (lexLess(q, p)) std::swap(p, q);
+        int64_t c0 = (p.x - minX) / size, c1 = (q.x - minX) / size;
+        int64_t yLow = std::min(p.y, q.y), yHigh = std::max(p.y, q.y);
+        for (int64_t c = c0; c <= c1; ++c) {
+            int64_t r0, r1;
+            if (c0 == c1) {
+                r0 = (yLow - minY) / size;
+                r1 = (yHigh - minY) / size;
+            } else {
+                double x0 = std::max<double>(static_cast<double>(p.x),
+                                             static_cast<double>(minX + c * size));
+                double x1 = std::min<double>(static_cast<double>(q.x),
+                                             static_cast<double>(minX + (c + 1) * size));
+                double slope = static_cast<double>(q.y - p.y) / static_cast<double>(q.x - p.x);
+                double y0 = static_cast<double>(p.y) + slope * (x0 - static_cast<double>(p.x));
+                double y1 = static_cast<double>(p.y) + slope * (x1 - static_cast<double>(p.x));
+                double lo = std::max(std::min(y0, y1) - 1.0, static_cast<double>(yLow));
+                double hi = std::min(std::max(y0, y1) + 1.0, static_cast<double>(yHigh));
+                r0 = static_cast<int64_t>(std::floor((lo - static_cast<double>(minY)) / cell));
+                r1 = static_cast<int64_t>(std::floor((hi - static_cast<double>(minY)) / cell));
+            }
+            r0 = std::clamp<int64_t>(r0, 0, rows - 1);
+            r1 = std::clamp<int64_t>(r1, 0, rows - 1);
+            for (int64_t r = r0; r <= r1; ++r) visit(c + r * columns);
+        }
+    };
+    std::vector<int> start(static_cast<size_t>(columns * rows) + 1, 0);
+    for (int i : live) forEachCell(i, [&](int64_t cellIndex) { ++start[cellIndex + 1]; });
+    for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    std::vector<int> members(static_cast<size_t>(start.back()));
+    std::vector<int> fill(start.begin(), start.end() - 1);
+    for (int i : live) forEachCell(i, [&](int64_t cellIndex) { members[fill[cellIndex]++] = i; });
+
+    std::vector<uint64_t> keys;
+    for (size_t c = 0; c + 1 < start.size(); ++c) {
+        for (int x = start[c]; x < start[c + 1]; ++x) {
+            int i = members[x];
+            for (int y = x + 1; y < start[c + 1]; ++y) {
+                int j = members[y];
+                if (!segments_[i].dirty && !segments_[j].dirty) continue;
+                int lo = std::min(i, j), hi = std::max(i, j);
+                keys.push_back((static_cast<uint64_t>(lo) << 32) | static_cast<uint32_t>(hi));
+            }
+        }
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    pairs.reserve(keys.size());
+    for (uint64_t k : keys)
+        pairs.emplace_back(static_cast<int>(k >> 32), static_cast<int>(k & 0xffffffffu));
+}
+
+void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& splits) {
+    const Segment s = segments_[i], t = segments_[j];
+    const GridPoint a0 = points_[s.a], a1 = points_[s.b];
+    const GridPoint b0 = points_[t.a], b1 = points_[t.b];
+    if (std::max(a0.x, a1.x) < std::min(b0.x, b1.x) ||
+        std::max(b0.x, b1.x) < std::min(a0.x, a1.x) ||
+        std::max(a0.y, a1.y) < std::min(b0.y, b1.y) ||
+        std::max(b0.y, b1.y) < std::min(a0.y, a1.y)) {
+        return;
+    }
+    int o1 = orient(a0, a1, b0), o2 = orient(a0, a1, b1);
+    int o3 = orient(b0, b1, a0), o4 = orient(b0, b1, a1);
+    if (o1 * o2 < 0 && o3 * o4 < 0) {
+        // A proper crossing, rounded to the nearest grid point.
+        int64_t dx = a1.x - a0.x, dy = a1.y - a0.y;
+        int64_t ex = b1.x - b0.x, ey = b1.y - b0.y;
+        int64_t den = cross(dx, dy, ex, ey);
+        int64_t num = cross(b0.x - a0.x, b0.y - a0.y, ex, ey);
+        GridPoint p{a0.x + roundedQuotient(static_cast<__int128>(dx) * num, den),
+                    a0.y + roundedQuotient(static_cast<__int128>(dy) * num, den)};
+        double u = static_cast<double>(num) / static_cast<double>(den);
+        Vector2D position(centreX_ + static_cast<double>(p.x) / scale_,
+                          centreY_ + static_cast<double>(p.y) / scale_);
+        Vector2D attribute = (1.0 - u) * attributes_[s.a] + u * attributes_[s.b];
+        int k = pointAt(p, position, attribute);
+        if (k != s.a && k != s.b) splits.emplace_back(i, k);
+        if (k != t.a && k != t.b) splits.emplace_back(j, k);
+        return;
+    }
+    // Touching or overlapping: split each at the other's ends that lie
+    // strictly inside it.
+    if (o1 == 0 && strictlyInside(i, t.a)) splits.emplace_back(i, t.a);
+    if (o2 == 0 && strictlyInside(i, t.b)) splits.emplace_back(i, t.b);
+    if (o3 == 0 && strictlyInside(j, s.a)) splits.emplace_back(j, s.a);
+    if (o4 == 0 && strictlyInside(j, s.b)) splits.emplace_back(j, s.b);
+}
+
+void Arrangement::splitUntilClean() {
+    std::vector<std::pair<int, int>> pairs, splits;
+    for (int round = 0; round < kMaxSnapRounds; ++round) {
+        findCandidatePairs(pairs);
+        splits.clear();
+        for (const auto& pair : pairs) testPair(pair.first, pair.second, splits);
+        for (Segment& s : segments_) s.dirty = false;
+        if (splits.empty()) return;
+
+        // Order each segment's split points along it, then replace the
+        // segment by the chain through them.
+        auto along = [this](int segment, int point) {
+            const Segment& s = segments_[segment];
+            const GridPoint &a = points_[s.a], &b = points_[s.b], &p = points_[point];
+            return (p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y);
+        };
+        std::sort(splits.begin(), splits.end(), [&](const auto& x, const auto& y) {
+            if (x.first != y.first) return x.first < y.first;
+            int64_t tx = along(x.first, x.second), ty = along(y.first, y.second);
+            if (tx != ty) return tx < ty;
+            return x.second < y.second;
+        });
+        for (size_t k = 0; k < splits.size();) {
+            int segment = splits[k].first;
+            Segment original = segments_[segment];
+            segments_[segment].alive = false;
+            int previous = original.a;
+            for (; k < splits.size() && splits[k].first == segment; ++k) {
+                int point = splits[k].second;
+                if (point == previous || point == original.b) continue;
+                segments_.push_back(Segment{previous, point, original.weight, true, true});
+                previous = point;
+            }
+            segments_.push_back(Segment{previous, original.b, original.weight, true, true});
+        }
+    }
+}
+
+void Arrangement::mergeEdges() {
+    std::vector<std::pair<uint64_t, int>> keyed;
+    for (const Segment& s : segments_) {
+        if (!s.alive) continue;
+        bool forward = lexLess(points_[s.a], points_[s.b]);
+        int lo = forward ? s.a : s.b, hi = forward ? s.b : s.a;
+        keyed.emplace_back((static_cast<uint64_t>(lo) << 32) | static_cast<uint32_t>(hi),
+                           forward ? s.weight : -s.weight);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    edges_.clear();
+    for (size_t k = 0; k < keyed.size();) {
+        uint64_t key = keyed[k].first;
+        int weight = 0;
+        for (; k < keyed.size() && keyed[k].first == key; ++k) weight += keyed[k].second;
+        if (weight == 0) continue;  // cancelled: no boundary between equal windings
+        MergedEdge e;
+        e.lo = static_cast<int>(key >> 32);
+        e.hi = static_cast<int>(key & 0xffffffffu);
+        e.weight = weight;
+        edges_.push_back(e);
+    }
+}
+
+// Whether edge e lies below edge f where both span the sweep position. The
+// edges neither cross nor overlap, so testing the later start against the
+// other edge decides (and, at a shared start, the other end).
+bool Arrangement::below(int e, int f) const {
+    const MergedEdge &a = edges_[e], &b = edges_[f];
+    const GridPoint &a0 = points_[a.lo], &a1 = points_[a.hi];
+    const GridPoint &b0 = points_[b.lo], &b1 = points_[b.hi];
+    if (!lexLess(b0, a0)) {
+        int o = orient(a0, a1, b0);
+        if (o == 0) o = orient(a0, a1, b1);
+        return o > 0;
+    }
+    int o = orient(b0, b1, a0);
+    if (o == 0) o = orient(b0, b1, a1);
+    return o < 0;
+}
+
+bool StatusOrder::operator()(int e, int f) const {
+    const Arrangement& r = *arrangement;
+    if (e >= 0 && f >= 0) return e != f && r.below(e, f);
+    // The probe (x, (y0 + y1) / 2) against an edge: the sum of the
+    // orientations of both doubled ends has the sign of the midpoint's.
+    int edge = e >= 0 ? e : f;
+    const MergedEdge& m = r.edges_[edge];
+    const GridPoint &p = r.points_[m.lo], &q = r.points_[m.hi];
+    int s = sign(orientValue(p, q, r.probeLow_) + orientValue(p, q, r.probeHigh_));
+    return e >= 0 ? s > 0 : s < 0;
+}
+
+void Arrangement::sweepWindings() {
+    int n = static_cast<int>(edges_.size());
+    std::vector<int> starts, ends, verticals;
+    for (int e = 0; e < n; ++e) {
+        const GridPoint &p = points_[edges_[e].lo], &q = points_[edges_[e].hi];
+        if (p.x == q.x) {
+            verticals.push_back(e);
+        } else {
+            starts.push_back(e);
+            ends.push_back(e);
+        }
+    }
+    // Edges starting at one position go in from the bottom up, so that each
+    // finds the edge below it already in place.
+    std::sort(starts.begin(), starts.end(), [this](int e, int f) {
+        const GridPoint &a = points_[edges_[e].lo], &b = points_[edges_[f].lo];
+        if (a.x != b.x) return a.x < b.x;
+        if (a.y != b.y) return a.y < b.y;
+        if (e == f) return false;
+        int o = orient(a, points_[edges_[e].hi], points_[edges_[f].hi]);
+        return o != 0 ? o > 0 : e < f;
+    });
+    std::sort(ends.begin(), ends.end(), [this](int e, int f) {
+        int64_t a = points_[edges_[e].hi].x, b = points_[edges_[f].hi].x;
+        return a != b ? a < b : e < f;
+    });
+    std::sort(verticals.begin(), verticals.end(), [this](int e, int f) {
+        int64_t a = points_[edges_[e].lo].x, b = points_[edges_[f].lo].x;
+        return a != b ? a < b : e < f;
+    });
+
+    std::set<int, StatusOrder> status(StatusOrder{this});
+    std::vector<std::set<int, StatusOrder>::iterator> place(n, status.end());
+    size_t si = 0, ei = 0, vi = 0;
+    const int64_t kNone = INT64_MAX;
+    for (;;) {
+        int64_t x = kNone;
+        if (si < starts.size()) x = std::min(x, points_[edges_[starts[si]].lo].x);
+        if (ei < ends.size()) x = std::min(x, points_[edges_[ends[ei]].hi].x);
+        if (vi < verticals.size()) x = std::min(x, points_[edges_[verticals[vi]].lo].x);
+        if (x == kNone) break;
+        for (; ei < ends.size() && points_[edges_[ends[ei]].hi].x == x; ++ei) {
+            status.erase(place[ends[ei]]);
+        }
+        for (; si < starts.size() && points_[edges_[starts[si]].lo].x == x; ++si) {
+            int e = starts[si];
+            auto it = status.insert(e).first;
+            place[e] = it;
+            int windingBelow = 0;
+            if (it != status.begin()) windingBelow = edges_[*std::prev(it)].above;
+            edges_[e].below = windingBelow;
+            edges_[e].above = windingBelow + edges_[e].weight;
+        }
+        for (; vi < verticals.size() && points_[edges_[verticals[vi]].lo].x == x; ++vi) {
+            MergedEdge& v = edges_[verticals[vi]];
+            probeLow_ = GridPoint{x, points_[v.lo].y};
+            probeHigh_ = GridPoint{x, points_[v.hi].y};
+            auto it = status.lower_bound(-1);
+            int windingRight = it != status.begin() ? edges_[*std::prev(it)].above : 0;
+            // For an upward edge, below is its right (+x) side, above its left.
+            v.below = windingRight;
+            v.above = windingRight + v.weight;
+        }
+    }
+}
+
+void Arrangement::collectBoundary(SnappedUnionResult& result) {
+    result.vertices.count = 0;
+    result.attributes.count = 0;
+    result.loops.count = 0;
+    // The kept directed edges: the side with winding above 0 on the left.
+    std::vector<int> tail, head;
+    for (const MergedEdge& e : edges_) {
+        bool aboveIn = e.above > 0, belowIn = e.below > 0;
+        if (aboveIn == belowIn) continue;
+        tail.push_back(aboveIn ? e.lo : e.hi);
+        head.push_back(aboveIn ? e.hi : e.lo);
+    }
+    int m = static_cast<int>(tail.size());
+    if (m == 0) return;
+    int pointCount = static_cast<int>(points_.size());
+    std::vector<int> first(pointCount + 1, 0), outgoing(m);
+    for (int k = 0; k < m; ++k) ++first[tail[k] + 1];
+    for (int p = 0; p < pointCount; ++p) first[p + 1] += first[p];
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (int k = 0; k < m; ++k) outgoing[fill[tail[k]]++] = k;
+
+    // At a vertex with several outgoing edges, an arriving edge leaves by the
+    // first outgoing edge met turning clockwise from the way it came, which
+    // keeps touching regions in separate loops.
+    std::vector<int> next(m, -1);
+    std::vector<char> taken(m, 0);
+    for (int k = 0; k < m; ++k) {
+        int v = head[k];
+        int begin = first[v], end = first[v + 1];
+        if (begin == end) continue;
+        if (end - begin == 1) {
+            next[k] = outgoing[begin];
+            continue;
+        }
+        const GridPoint& o = points_[v];
+        GridPoint back = points_[tail[k]];
+        int64_t rx = back.x - o.x, ry = back.y - o.y;
+        // Counter-clockwise angle from the way back, in two halves.
+        auto half = [&](int64_t dx, int64_t dy) {
+            int64_t c = cross(rx, ry, dx, dy);
+            return c > 0 || (c == 0 && rx * dx + ry * dy > 0) ? 0 : 1;
+        };
+        int best = -1;
+        int64_t bx = 0, by = 0;
+        for (int x = begin; x < end; ++x) {
+            int candidate = outgoing[x];
+            if (taken[candidate]) continue;
+            const GridPoint& t = points_[head[candidate]];
+            int64_t dx = t.x - o.x, dy = t.y - o.y;
+            bool better = best < 0;
+            if (!better) {
+                int h = half(dx, dy), hb = half(bx, by);
+                better = h != hb ? h > hb : cross(bx, by, dx, dy) > 0;
+            }
+            if (better) {
+                best = candidate;
+                bx = dx;
+                by = dy;
+            }
+        }
+        if (best < 0) best = outgoing[begin];
+        next[k] = best;
+        taken[best] = 1;
+    }
+
+    std::vector<int> renumbered(pointCount, -1);
+    std::vector<char> used(m, 0);
+    for (int k = 0; k < m; ++k) {
+        if (used[k]) continue;
+        GrowArray<int> loop;
+        int e = k;
+        for (int steps = 0; steps < m && e >= 0 && !used[e]; ++steps) {
+            used[e] = 1;
+            int p = tail[e];
+            if (renumbered[p] < 0) {
+                renumbered[p] = result.vertices.append(positions_[p]);
+                if (withAttributes_) result.attributes.append(attributes_[p]);
+            }
+            loop.append(renumbered[p]);
+            e = next[e];
+        }
+        if (loop.count >= 3) result.loops.append(loop);
+    }
+}
+
+}  // namespace
+
+void snappedUnion(const GrowArray<Vector2D>& vertices, const GrowArray<Vector2D>& attributes,
+                  const GrowArray<int>& from, const GrowArray<int>& to,
+                  SnappedUnionResult& result) {
+    Arrangement arrangement(vertices, attributes, from, to);
+    arrangement.splitUntilClean();
+    arrangement.mergeEdges();
+    arrangement.sweepWindings();
+    arrangement.collectBoundary(result);
+}
