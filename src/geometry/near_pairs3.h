@@ -1,0 +1,18 @@
+// Pairs of 3D points that may lie within a distance of each other, found
+// through a hash of cubic cells so that every axis rejects: points spread
+// along any plane or line cost the same as points spread in space.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "core/grow_array.h"
+#include "core/vector.h"
+
+// Every pair (i, j), i < j, of points whose cells (cubes of edge 2 *
+// distance) lie next to each other closely enough that the points may be
+// within distance; the caller applies its own exact test. The pairs come
+// sorted by i, then j. Points with a coordinate that is not finite pair with
+// no other point.
+void nearCandidatePairs(const GrowArray<Vector3D>& points, double distance,
+                        std::vector<std::pair<int, int>>& pairs);
