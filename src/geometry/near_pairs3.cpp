@@ -41,7 +41,6 @@ void nearCandidatePairs(const GrowArray<Vector3D>& points, double distance,
     };
 
     // Points grouped by cell, in index order within a cell.
-    std::vector<Cell> cellOfPoint(n);
     std::unordered_map<Cell, int, CellHash> cellIndex;
     cellIndex.reserve(static_cast<size_t>(n));
     std::vector<int> pointCell(n, -1), counts;
@@ -49,7 +48,6 @@ void nearCandidatePairs(const GrowArray<Vector3D>& points, double distance,
         const Vector3D& p = points[i];
         if (!finite(p)) continue;
         Cell c{cellOf(p.x, size), cellOf(p.y, size), cellOf(p.z, size)};
-        cellOfPoint[i] = c;
         auto inserted = cellIndex.emplace(c, static_cast<int>(counts.size()));
         if (inserted.second) counts.push_back(0);
         pointCell[i] = inserted.first->second;

@@ -2,6 +2,8 @@
 // rectangle without testing them all. The polygon sets build on it.
 #pragma once
 
+#include <algorithm>
+
 #include "core/grow_array.h"
 #include "core/vector.h"
 
@@ -18,6 +20,67 @@ public:
     // Lists the indices of the points in every cell that the rectangle
     // touches, row by row; the caller filters them. -1 when never built.
     int query(double x0, double x1, double y0, double y1, GrowArray<int>& out) const;
+    // Calls visit(index) for the points of every cell that the rectangle
+    // touches, without copying them anywhere. A crowded cell keeps its points
+    // sorted along the axis of their larger spread, and only those within the
+    // rectangle's range on that axis are visited: points strung along an
+    // outline cost in proportion to the ones near the rectangle, not to the
+    // cell's load. The caller still filters.
+    template <typename Visit>
+    void forEachNear(double x0, double x1, double y0, double y1, Visit&& visit) const {
+        if (cells_.count == 0) return;
+        int c0, c1, r0, r1;
+        cellRange(x0, x1, y0, y1, c0, c1, r0, r1);
+        for (int r = r0; r <= r1; ++r) visitRow(r, c0, c1, x0, x1, y0, y1, visit);
+    }
+    // As forEachNear() for the bounds of the triangle (a, b, c), row by row
+    // over only the cells that the triangle's part in that row reaches, so
+    // that a long thin triangle costs in proportion to its length.
+    template <typename Visit>
+    void forEachNearTriangle(const Vector2D& a, const Vector2D& b, const Vector2D& c,
+                             Visit&& visit) const {
+        if (cells_.count == 0) return;
+        double x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+        double y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+        int c0, c1, r0, r1;
+        cellRange(x0, x1, y0, y1, c0, c1, r0, r1);
+        if (r0 == r1 || !(scaleY_ > 0.0)) {
+            for (int r = r0; r <= r1; ++r) visitRow(r, c0, c1, x0, x1, y0, y1, visit);
+            return;
+        }
+        const Vector2D* corners[3] = {&a, &b, &c};
+        for (int r = r0; r <= r1; ++r) {
+            // The triangle's x extent within the row's band of heights (the
+            // first and last rows reach to the triangle's own bounds).
+            double bandLow = r == r0 ? y0 : minY_ + r / scaleY_;
+            double bandHigh = r == r1 ? y1 : minY_ + (r + 1) / scaleY_;
+            double low = 1e300, high = -1e300;
+            for (int k = 0; k < 3; ++k) {
+                const Vector2D& p = *corners[k];
+                const Vector2D& q = *corners[(k + 1) % 3];
+                if (p.y >= bandLow && p.y <= bandHigh) {
+                    low = std::min(low, p.x);
+                    high = std::max(high, p.x);
+                }
+                if (p.y == q.y) continue;
+                for (double h : {bandLow, bandHigh}) {
+                    double t = (h - p.y) / (q.y - p.y);
+                    if (!(t >= 0.0 && t <= 1.0)) continue;
+                    double x = p.x + t * (q.x - p.x);
+                    low = std::min(low, x);
+                    high = std::max(high, x);
+                }
+            }
+            if (!(low <= high)) continue;
+            // Widened by a hundredth of a cell against rounding at the edges.
+            double margin = scaleX_ > 0.0 ? 0.01 / scaleX_ : 0.0;
+            low = std::max(low - margin, x0);
+            high = std::min(high + margin, x1);
+            int rc0, rc1, unused0, unused1;
+            cellRange(low, high, y0, y1, rc0, rc1, unused0, unused1);
+            visitRow(r, rc0, rc1, low, high, y0, y1, visit);
+        }
+    }
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
@@ -27,14 +90,41 @@ public:
     int cellOf(const Vector2D& p) const;
 
 private:
+    // Visits the points of cells c0..c1 of row r, within [x0, x1] x [y0, y1]
+    // along each sorted cell's axis.
+    template <typename Visit>
+    void visitRow(int r, int c0, int c1, double x0, double x1, double y0, double y1,
+                  Visit& visit) const {
+        for (int c = c0; c <= c1; ++c) {
+            const Cell& cell = cells_.data[c + r * columns_];
+            int k = cell.first, end = cell.first + cell.count;
+            if (cell.axis >= 0) {
+                double low = cell.axis == 0 ? x0 : y0, high = cell.axis == 0 ? x1 : y1;
+                k = firstKeyAtLeast(k, end, low);
+                for (; k < end && !(slotKeys_.data[k] > high); ++k) visit(pointIndices_.data[k]);
+                continue;
+            }
+            for (; k < end; ++k) visit(pointIndices_.data[k]);
+        }
+    }
+    void cellRange(double x0, double x1, double y0, double y1, int& c0, int& c1, int& r0,
+                   int& r1) const;
+
+    // The first slot in [begin, end) whose key is not below low.
+    int firstKeyAtLeast(int begin, int end, double low) const;
+
     struct Cell {
         int count = 0;
         int first = -1;  // index into pointIndices_ of the cell's first point
+        int axis = -1;   // 0 or 1 when the cell's points are sorted by x or y
     };
 
     int columns_ = 1, rows_ = 1;
     double minX_ = 1e20, maxX_ = -1e20, minY_ = 1e20, maxY_ = -1e20;
     double scaleX_ = 0, scaleY_ = 0;
     GrowArray<int> pointIndices_;
+    // Per slot of pointIndices_ in a sorted cell: the point's coordinate on
+    // the cell's axis.
+    GrowArray<double> slotKeys_;
     GrowArray<Cell> cells_;
 };

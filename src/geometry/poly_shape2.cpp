@@ -25,6 +25,8 @@ void PolyShape2::clear() {
     // A drain left unfinished refers to entries that are gone.
     takeInProgress_ = false;
     takeNext_ = -1;
+    cursor_ = 0;
+    firstLive_ = 0;
 }
 
 int PolyShape2::addLoop(const GrowArray<Vector2D>& points) {
@@ -312,6 +314,8 @@ void PolyShape2::removeCollinear(double tolerance) {
 }
 
 void PolyShape2::compact() {
+    cursor_ = 0;
+    firstLive_ = 0;
     GrowArray<int> newIndex;
     int survivors = 0;
     for (int i = 0; i < prec.count; ++i) {
@@ -358,30 +362,62 @@ void PolyShape2::connectVertices(int a, int b) {
     prec.data[p].next = ui;
 }
 
+namespace {
+
+// Caps of the convex decomposition: half-planes of one chain, the entries
+// that bridging may add beyond twice those the set had when its grid was
+// built, and the bridges one piece may make (a self-crossing loop can
+// otherwise bridge to the same place again and again).
+constexpr int kMaxHalfPlanes = 256;
+constexpr int kMaxBridgedEntries = 10240;
+constexpr int kMaxBridgesPerPiece = 32;
+// About this many grid points per cell.
+constexpr double kPointsPerCell = 8.0;
+constexpr int kMaxGridSide = 4096;
+
+}  // namespace
+
 void PolyShape2::buildEdgeGrid() {
     gridEdges.count = 0;
     GrowArray<Vector2D> points;
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
     for (int i = 0; i < prec.count; ++i) {
         if (prec.data[i].next < 0 || prec.data[i].vertexID < 0) continue;
         gridEdges.append(i);
-        points.append(vertexOf(i));
+        const Vector2D& p = vertexOf(i);
+        points.append(p);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
     }
-    build(points, 50, 50);
+    // A grid sized to the point count, its cells about square.
+    double cells = std::max(1.0, points.count / kPointsPerCell);
+    double width = maxX - minX, height = maxY - minY;
+    double columns = 1.0, rows = 1.0;
+    if (width > 0.0 && height > 0.0) {
+        columns = std::sqrt(cells * width / height);
+        rows = cells / std::max(columns, 1.0);
+    } else if (width > 0.0) {
+        columns = cells;
+    } else if (height > 0.0) {
+        rows = cells;
+    }
+    auto side = [](double v) {
+        if (!(v >= 1.0)) return 1;
+        return static_cast<int>(std::min(v, static_cast<double>(kMaxGridSide)));
+    };
+    build(points, side(columns), side(rows));
+    cursor_ = 0;
+    firstLive_ = 0;
+    bridgedEntryLimit_ = kMaxBridgedEntries + 2 * prec.count;
 }
-
-namespace {
-
-// Caps of the convex decomposition: half-planes of one chain, and the entry
-// count up to which bridging may add entries.
-constexpr int kMaxHalfPlanes = 256;
-constexpr int kMaxBridgedEntries = 10240;
-
-}  // namespace
 
 // Grows the chain of a convex piece from entry s (see nextConvexPiece).
 // Returns 1 when the chain is finished, 0 when a vertex was bridged and the
 // chain must be built again from s, -1 at a broken link.
-int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work) {
+int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work,
+                                bool mayBridge) {
     chain.count = 0;
     chain.append(s);
     halfPlanes_.count = 0;
@@ -421,36 +457,38 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
                 --chain.count;
                 return 1;
             }
-            query(std::min({origin.x, S.x, X.x}), std::max({origin.x, S.x, X.x}),
-                  std::min({origin.y, S.y, X.y}), std::max({origin.y, S.y, X.y}), candidates_);
-            work += candidates_.count;
             LineSegment2 os(origin, S), sx(S, X), xo(X, origin);
             const LineSegment2& latest = halfPlanes_.data[halfPlanes_.count - 1];
             int best = -1;
             double bestDistance = 0.0;
-            for (int g : candidates_) {
+            forEachNearTriangle(origin, S, X, [&](int g) {
+                ++work;
                 int entry = gridEdges.data[g];
-                if (prec.data[entry].vertexID < 0) continue;
+                if (prec.data[entry].vertexID < 0) return;
                 const Vector2D& v = vertexOf(entry);
-                if (v.x < minX || v.x > maxX || v.y < minY || v.y > maxY) continue;
+                if (v.x < minX || v.x > maxX || v.y < minY || v.y > maxY) return;
                 auto isNear = [&v](const Vector2D& q) {
                     double dx = v.x - q.x, dy = v.y - q.y;
                     return dx * dx + dy * dy < 0.001;
                 };
-                if (isNear(S) || isNear(X) || isNear(origin)) continue;
-                if (!os.isOnFrontSide(v) || !sx.isOnFrontSide(v) || !xo.isOnFrontSide(v)) continue;
+                if (isNear(S) || isNear(X) || isNear(origin)) return;
+                if (!os.isOnFrontSide(v) || !sx.isOnFrontSide(v) || !xo.isOnFrontSide(v)) {
+                    return;
+                }
                 double d = latest.signedDistance(v);
                 if (best < 0 || d < bestDistance) {
                     best = entry;
                     bestDistance = d;
                 }
-            }
+            });
             if (best >= 0) {
                 // A vertex of this loop or of a hole lies in the triangle:
-                // bridge to it and build the chain again, up to a cap on the
-                // entries that bridging adds.
-                connectVertices(last, best);
-                if (prec.count < kMaxBridgedEntries) return 0;
+                // bridge to it and build the chain again, up to the caps on
+                // bridging; past them the chain tested so far is the piece.
+                if (mayBridge && prec.count < bridgedEntryLimit_) {
+                    connectVertices(last, best);
+                    return 0;
+                }
                 --chain.count;
                 return 1;
             }
@@ -469,37 +507,48 @@ int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
     out.count = 0;
     long work = 0;
     GrowArray<int> chain;
-    for (int s = 0;; ++s) {
-        while (s < prec.count && prec.data[s].vertexID < 0) ++s;
-        if (s >= prec.count) return 0;
-        if (++work > kConvexPieceWorkBudget) return 0;
+    // The search for a start resumes at the start of the previous piece and
+    // wraps round once, beginning the second round at the first live entry:
+    // a call never walks again over the many starts that made no piece.
+    while (firstLive_ < prec.count && prec.data[firstLive_].vertexID < 0) ++firstLive_;
+    if (cursor_ < firstLive_) cursor_ = firstLive_;
+    for (int round = 0; round < 2; ++round) {
+        int end = round == 0 ? prec.count : cursor_;
+        for (int s = round == 0 ? cursor_ : firstLive_; s < end && s < prec.count; ++s) {
+            if (prec.data[s].vertexID < 0) continue;
+            if (++work > kConvexPieceWorkBudget) return 0;
 
-        int grown;
-        while ((grown = growConvexChain(s, chain, maxVertices, work)) == 0) {
-        }
-        if (grown < 0) return -1;
-
-        int k = chain.count;
-        if (k != 2) {
-            for (int e : chain) out.append(prec.data[e].vertexID);
-            int e0 = chain.data[0];
-            int last = chain.data[k - 1];
-            if (prec.data[last].next == e0) {
-                for (int e : chain) prec.data[e].vertexID = -1;
-            } else {
-                // The rest of the loop closes over the cut.
-                prec.data[e0].next = last;
-                for (int j = 1; j + 1 < k; ++j) prec.data[chain.data[j]].vertexID = -1;
+            int grown, bridges = 0;
+            while ((grown = growConvexChain(s, chain, maxVertices, work,
+                                            bridges < kMaxBridgesPerPiece)) == 0) {
+                ++bridges;
             }
-            return 1;
-        }
-        // Two entries make no piece; a two-edge loop is dropped.
-        int e0 = chain.data[0], e1 = chain.data[1];
-        if (prec.data[e0].next == e1 && prec.data[e1].next == e0) {
-            prec.data[e0].vertexID = -1;
-            prec.data[e1].vertexID = -1;
+            if (grown < 0) return -1;
+
+            int k = chain.count;
+            if (k != 2) {
+                for (int e : chain) out.append(prec.data[e].vertexID);
+                int e0 = chain.data[0];
+                int last = chain.data[k - 1];
+                if (prec.data[last].next == e0) {
+                    for (int e : chain) prec.data[e].vertexID = -1;
+                } else {
+                    // The rest of the loop closes over the cut.
+                    prec.data[e0].next = last;
+                    for (int j = 1; j + 1 < k; ++j) prec.data[chain.data[j]].vertexID = -1;
+                }
+                cursor_ = s;
+                return 1;
+            }
+            // Two entries make no piece; a two-edge loop is dropped.
+            int e0 = chain.data[0], e1 = chain.data[1];
+            if (prec.data[e0].next == e1 && prec.data[e1].next == e0) {
+                prec.data[e0].vertexID = -1;
+                prec.data[e1].vertexID = -1;
+            }
         }
     }
+    return 0;
 }
 
 Vector3D PolyShape2::normalizeToBox(double size, bool toOrigin) {

@@ -100,8 +100,8 @@ public:
     // joins two loops into one, or splits one loop into two.
     void connectVertices(int a, int b);
 
-    // Files the vertex of every live entry in a 50 x 50 grid. Call once
-    // before the first nextConvexPiece().
+    // Files the vertex of every live entry in a grid of about eight points per
+    // cell. Call once before the first nextConvexPiece().
     void buildEdgeGrid();
     // Removes one convex piece from the set and puts its vertex indices into
     // out in loop order (at most maxVertices). 1 for a piece; 0 when none is
@@ -187,14 +187,19 @@ private:
     const Vector2D& vertexOf(int entry) const { return vertices.data[prec.data[entry].vertexID]; }
     int takeFrom(int start, GrowArray<int>& out, int maxCount);
     void discoverLoops(GrowArray<int>& firstEntries, GrowArray<int>& depths, bool orient);
-    int growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work);
+    int growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work, bool mayBridge);
 
     // The drain of takeLoop() that is under way, so the next call continues it.
     bool takeInProgress_ = false;
     int takeNext_ = -1;
     // Scratch of the convex decomposition.
     GrowArray<LineSegment2> halfPlanes_;
-    GrowArray<int> candidates_;
+    // Where the search for the next convex piece resumes, the first entry
+    // that may still be live, and the entry count up to which bridging may
+    // add entries (all set by buildEdgeGrid).
+    int cursor_ = 0;
+    int firstLive_ = 0;
+    int bridgedEntryLimit_ = 10240;
 };
 
 // One unit normal per point of a closed loop: the average of the incoming
