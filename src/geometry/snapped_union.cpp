@@ -86,6 +86,9 @@ private:
 
     bool withAttributes_ = false;
     double centreX_ = 0.0, centreY_ = 0.0, scale_ = 1.0;
+    // Taller sets are turned a quarter clockwise on the grid, so that the
+    // sweep runs along their longer side and meets few edges at a time.
+    bool turned_ = false;
     std::vector<GridPoint> points_;
     std::vector<Vector2D> positions_;
     std::vector<Vector2D> attributes_;
@@ -141,13 +144,15 @@ Arrangement::Arrangement(const GrowArray<Vector2D>& vertices, const GrowArray<Ve
     int exponent = 0;
     std::frexp(kHalfGridSteps / half, &exponent);
     scale_ = std::ldexp(1.0, exponent - 1);
+    turned_ = maxY - minY > maxX - minX;
 
     std::vector<int> snapped(vertices.count, -1);
     auto snap = [&](int v) {
         if (snapped[v] < 0) {
             const Vector2D& p = vertices[v];
-            GridPoint g{std::llround((p.x - centreX_) * scale_),
-                        std::llround((p.y - centreY_) * scale_)};
+            int64_t gx = std::llround((p.x - centreX_) * scale_);
+            int64_t gy = std::llround((p.y - centreY_) * scale_);
+            GridPoint g = turned_ ? GridPoint{gy, -gx} : GridPoint{gx, gy};
             snapped[v] = pointAt(g, p, withAttributes_ ? attributes[v] : Vector2D());
         }
         return snapped[v];
@@ -186,38 +191,33 @@ bool Arrangement::strictlyInside(int segment, int point) const {
 
 // Candidate pairs through a uniform grid over the segments: a segment is
 // filed in the cells it passes through (column by column), so both axes
-// reject. Only pairs with at least one dirty segment are listed, each once.
+// reject. The cells are about twice the median segment long and only the
+// occupied ones exist (filings are sorted by cell), so outlines strung along
+// a line, a column or a diagonal cost the same. Only pairs with at least one
+// dirty segment are listed, each once.
 void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) const {
     pairs.clear();
     std::vector<int> live;
-    int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    std::vector<int64_t> lengths;
+    int64_t minX = INT64_MAX, minY = INT64_MAX;
     for (int i = 0; i < static_cast<int>(segments_.size()); ++i) {
         const Segment& s = segments_[i];
         if (!s.alive) continue;
-        for (int v : {s.a, s.b}) {
-            const GridPoint& p = points_[v];
-            if (live.empty() && v == s.a) minX = maxX = p.x, minY = maxY = p.y;
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
-        }
+        const GridPoint &p = points_[s.a], &q = points_[s.b];
+        minX = std::min({minX, p.x, q.x});
+        minY = std::min({minY, p.y, q.y});
+        lengths.push_back(std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)));
         live.push_back(i);
     }
     if (live.size() < 2) return;
-    double n = static_cast<double>(live.size());
-    double width = static_cast<double>(maxX - minX) + 1.0;
-    double height = static_cast<double>(maxY - minY) + 1.0;
-    double cell = std::max(1.0, std::ceil(std::sqrt(width * height / (2.0 * n))));
-    auto cellsAlong = [&](double extent) { return std::floor(extent / cell) + 1.0; };
-    while (cellsAlong(width) * cellsAlong(height) > 4.0 * n + 64.0) cell *= 2.0;
-    int64_t size = static_cast<int64_t>(cell);
-    int64_t columns = static_cast<int64_t>(cellsAlong(width));
-    int64_t rows = static_cast<int64_t>(cellsAlong(height));
+    std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
+    const int64_t size = std::max<int64_t>(1, 2 * lengths[lengths.size() / 2]);
+    const double cell = static_cast<double>(size);
 
-    // Calls visit(cell) for every cell the segment passes through, a
-    // conservative cover: each column's row range is widened by one step.
-    auto forEachCell = [&](int i, auto&& visit) {
+    // (cell, segment) for every cell a segment passes through, a conservative
+    // cover: each column's row range is widened by one step.
+    std::vector<std::pair<uint64_t, int>> filings;
+    auto fileSegment = [&](int i) {
         const Segment& s = segments_[i];
         GridPoint p = points_[s.a], q = points_[s.b];
         if (lexLess(q, p)) std::swap(p, q);
@@ -229,10 +229,10 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
                 r0 = (yLow - minY) / size;
                 r1 = (yHigh - minY) / size;
             } else {
-                double x0 = std::max<double>(static_cast<double>(p.x),
-                                             static_cast<double>(minX + c * size));
-                double x1 = std::min<double>(static_cast<double>(q.x),
-                                             static_cast<double>(minX + (c + 1) * size));
+                double x0 = std::max(static_cast<double>(p.x),
+                                     static_cast<double>(minX) + static_cast<double>(c) * cell);
+                double x1 = std::min(static_cast<double>(q.x),
+                                     static_cast<double>(minX) + static_cast<double>(c + 1) * cell);
                 double slope = static_cast<double>(q.y - p.y) / static_cast<double>(q.x - p.x);
                 double y0 = static_cast<double>(p.y) + slope * (x0 - static_cast<double>(p.x));
                 double y1 = static_cast<double>(p.y) + slope * (x1 - static_cast<double>(p.x));
@@ -240,30 +240,31 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
                 double hi = std::min(std::max(y0, y1) + 1.0, static_cast<double>(yHigh));
                 r0 = static_cast<int64_t>(std::floor((lo - static_cast<double>(minY)) / cell));
                 r1 = static_cast<int64_t>(std::floor((hi - static_cast<double>(minY)) / cell));
+                r0 = std::clamp(r0, (yLow - minY) / size, (yHigh - minY) / size);
+                r1 = std::clamp(r1, (yLow - minY) / size, (yHigh - minY) / size);
             }
-            r0 = std::clamp<int64_t>(r0, 0, rows - 1);
-            r1 = std::clamp<int64_t>(r1, 0, rows - 1);
-            for (int64_t r = r0; r <= r1; ++r) visit(c + r * columns);
+            for (int64_t r = r0; r <= r1; ++r) {
+                filings.emplace_back((static_cast<uint64_t>(c) << 32) | static_cast<uint64_t>(r),
+                                     i);
+            }
         }
     };
-    std::vector<int> start(static_cast<size_t>(columns * rows) + 1, 0);
-    for (int i : live) forEachCell(i, [&](int64_t cellIndex) { ++start[cellIndex + 1]; });
-    for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-    std::vector<int> members(static_cast<size_t>(start.back()));
-    std::vector<int> fill(start.begin(), start.end() - 1);
-    for (int i : live) forEachCell(i, [&](int64_t cellIndex) { members[fill[cellIndex]++] = i; });
+    for (int i : live) fileSegment(i);
+    std::sort(filings.begin(), filings.end());
 
     std::vector<uint64_t> keys;
-    for (size_t c = 0; c + 1 < start.size(); ++c) {
-        for (int x = start[c]; x < start[c + 1]; ++x) {
-            int i = members[x];
-            for (int y = x + 1; y < start[c + 1]; ++y) {
-                int j = members[y];
+    for (size_t first = 0; first < filings.size();) {
+        size_t end = first + 1;
+        while (end < filings.size() && filings[end].first == filings[first].first) ++end;
+        for (size_t x = first; x < end; ++x) {
+            int i = filings[x].second;
+            for (size_t y = x + 1; y < end; ++y) {
+                int j = filings[y].second;
                 if (!segments_[i].dirty && !segments_[j].dirty) continue;
-                int lo = std::min(i, j), hi = std::max(i, j);
-                keys.push_back((static_cast<uint64_t>(lo) << 32) | static_cast<uint32_t>(hi));
+                keys.push_back((static_cast<uint64_t>(i) << 32) | static_cast<uint32_t>(j));
             }
         }
+        first = end;
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -293,8 +294,9 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
         GridPoint p{a0.x + roundedQuotient(static_cast<__int128>(dx) * num, den),
                     a0.y + roundedQuotient(static_cast<__int128>(dy) * num, den)};
         double u = static_cast<double>(num) / static_cast<double>(den);
-        Vector2D position(centreX_ + static_cast<double>(p.x) / scale_,
-                          centreY_ + static_cast<double>(p.y) / scale_);
+        double gx = turned_ ? -static_cast<double>(p.y) : static_cast<double>(p.x);
+        double gy = turned_ ? static_cast<double>(p.x) : static_cast<double>(p.y);
+        Vector2D position(centreX_ + gx / scale_, centreY_ + gy / scale_);
         Vector2D attribute = (1.0 - u) * attributes_[s.a] + u * attributes_[s.b];
         int k = pointAt(p, position, attribute);
         if (k != s.a && k != s.b) splits.emplace_back(i, k);
