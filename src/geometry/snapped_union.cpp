@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,6 +46,28 @@ int64_t roundedQuotient(__int128 n, __int128 d) {
     }
     __int128 q = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
     return static_cast<int64_t>(q);
+}
+
+// Sorts (key, value) pairs by key, keeping the order of equal keys: a radix
+// sort over 16-bit digits, skipping digits that every key shares.
+void sortByKey(std::vector<std::pair<uint64_t, int>>& items) {
+    std::vector<std::pair<uint64_t, int>> other(items.size());
+    uint64_t all = 0, any = 0;
+    for (const auto& item : items) {
+        all |= item.first;
+        any |= ~item.first;
+    }
+    std::vector<size_t> counts(65537);
+    for (int shift = 0; shift < 64; shift += 16) {
+        // A digit that is the same in every key changes nothing.
+        uint64_t mask = uint64_t(0xffff) << shift;
+        if ((all & mask) == 0 || (any & mask) == 0) continue;
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const auto& item : items) ++counts[((item.first >> shift) & 0xffff) + 1];
+        for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
+        for (const auto& item : items) other[counts[(item.first >> shift) & 0xffff]++] = item;
+        items.swap(other);
+    }
 }
 
 // A directed edge of the arrangement standing for weight copies of a -> b.
@@ -92,7 +113,9 @@ private:
     std::vector<GridPoint> points_;
     std::vector<Vector2D> positions_;
     std::vector<Vector2D> attributes_;
-    std::unordered_map<uint64_t, int> pointIndex_;
+    // Open addressing over point indices (-1 empty), a power of two in size,
+    // kept at most half full.
+    std::vector<int> pointSlots_;
     std::vector<Segment> segments_;
     std::vector<MergedEdge> edges_;
     // The point of a status query, in doubled coordinates.
@@ -169,13 +192,33 @@ Arrangement::Arrangement(const GrowArray<Vector2D>& vertices, const GrowArray<Ve
     }
 }
 
+uint64_t pointHash(const GridPoint& p) {
+    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(p.y) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
+}
+
 int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute) {
-    uint64_t key = (static_cast<uint64_t>(p.x + (int64_t(1) << 31)) << 32) ^
-                   static_cast<uint64_t>(p.y + (int64_t(1) << 31));
-    auto found = pointIndex_.find(key);
-    if (found != pointIndex_.end()) return found->second;
+    if (2 * (points_.size() + 1) > pointSlots_.size()) {
+        std::vector<int> slots(std::max<size_t>(1024, 2 * pointSlots_.size()), -1);
+        size_t mask = slots.size() - 1;
+        for (int index : pointSlots_) {
+            if (index < 0) continue;
+            size_t at = pointHash(points_[index]) & mask;
+            while (slots[at] >= 0) at = (at + 1) & mask;
+            slots[at] = index;
+        }
+        pointSlots_.swap(slots);
+    }
+    size_t mask = pointSlots_.size() - 1;
+    size_t at = pointHash(p) & mask;
+    for (; pointSlots_[at] >= 0; at = (at + 1) & mask) {
+        const GridPoint& q = points_[pointSlots_[at]];
+        if (q.x == p.x && q.y == p.y) return pointSlots_[at];
+    }
     int index = static_cast<int>(points_.size());
-    pointIndex_.emplace(key, index);
+    pointSlots_[at] = index;
     points_.push_back(p);
     positions_.push_back(position);
     attributes_.push_back(attribute);
@@ -249,28 +292,50 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
             }
         }
     };
-    for (int i : live) fileSegment(i);
-    std::sort(filings.begin(), filings.end());
+    // Each segment's cells, in ascending order, so that a pair met in
+    // several shared cells is listed only in the first of them.
+    std::vector<int> firstFiling(segments_.size(), 0);
+    for (int i : live) {
+        firstFiling[i] = static_cast<int>(filings.size());
+        fileSegment(i);
+    }
+    std::vector<int> filingEnd(segments_.size(), 0);
+    std::vector<uint64_t> cellsOf(filings.size());
+    for (size_t k = 0; k < filings.size(); ++k) cellsOf[k] = filings[k].first;
+    for (size_t x = 0; x < live.size(); ++x) {
+        filingEnd[live[x]] =
+            x + 1 < live.size() ? firstFiling[live[x + 1]] : static_cast<int>(filings.size());
+    }
+    auto sharedBefore = [&](int i, int j, uint64_t cell) {
+        int a = firstFiling[i], b = firstFiling[j];
+        while (a < filingEnd[i] && b < filingEnd[j]) {
+            uint64_t ka = cellsOf[a], kb = cellsOf[b];
+            if (ka >= cell || kb >= cell) return false;
+            if (ka == kb) return true;
+            if (ka < kb)
+                ++a;
+            else
+                ++b;
+        }
+        return false;
+    };
+    sortByKey(filings);
 
-    std::vector<uint64_t> keys;
     for (size_t first = 0; first < filings.size();) {
         size_t end = first + 1;
-        while (end < filings.size() && filings[end].first == filings[first].first) ++end;
+        uint64_t cell = filings[first].first;
+        while (end < filings.size() && filings[end].first == cell) ++end;
         for (size_t x = first; x < end; ++x) {
             int i = filings[x].second;
             for (size_t y = x + 1; y < end; ++y) {
                 int j = filings[y].second;
                 if (!segments_[i].dirty && !segments_[j].dirty) continue;
-                keys.push_back((static_cast<uint64_t>(i) << 32) | static_cast<uint32_t>(j));
+                if (sharedBefore(i, j, cell)) continue;
+                pairs.emplace_back(i, j);
             }
         }
         first = end;
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    pairs.reserve(keys.size());
-    for (uint64_t k : keys)
-        pairs.emplace_back(static_cast<int>(k >> 32), static_cast<int>(k & 0xffffffffu));
 }
 
 void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& splits) {
