@@ -45,6 +45,11 @@ uint64_t mergeHash(const PackedVertex& v) {
         h *= 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
     }
+    // Round values leave the low bits of their floats zero: mix every bit
+    // into the low ones that pick the slot.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
     return h;
 }
 

@@ -192,11 +192,18 @@ Arrangement::Arrangement(const GrowArray<Vector2D>& vertices, const GrowArray<Ve
     }
 }
 
+// Grid coordinates of scaled inputs often share many low zero bits: the
+// hash mixes every bit into the low ones that pick the slot.
+uint64_t mixBits(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
 uint64_t pointHash(const GridPoint& p) {
-    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<uint64_t>(p.y) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 31);
+    return mixBits(static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y));
 }
 
 int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute) {
