@@ -223,8 +223,8 @@ int main(int argc, char** argv) {
         double seconds[4];
         for (int k = 0; k < 4; ++k) {
             double scale = double(1 << k);
-            int n = static_cast<int>(std::lround(w.square ? w.base * std::sqrt(scale)
-                                                           : w.base * scale));
+            int n = static_cast<int>(
+                std::lround(w.square ? w.base * std::sqrt(scale) : w.base * scale));
             std::function<void()> run = w.prepare(n);
             int repeats = k < 2 ? 3 : 2;
             double best = 1e300;

@@ -275,7 +275,8 @@ bool PackedObjDB::dicedCopy(PackedObjDB& destination, const PackedObjDB& source,
         if (el.kind != kMeshFace) continue;
         Box3D box;
         const int* idx = source.indexPool.data + el.firstIndex;
-        for (int c = 0; c < el.cornerCount; ++c) box.extend(source.vertices.data[idx[c]].position());
+        for (int c = 0; c < el.cornerCount; ++c)
+            box.extend(source.vertices.data[idx[c]].position());
         faceBounds.append(box);
     }
     const DiceGrid limited = limitDicePieces(grid, faceBounds);

@@ -2,7 +2,6 @@
 // texture coordinates of cartoon-style materials.
 #include <algorithm>
 #include <cmath>
-
 #include <utility>
 #include <vector>
 

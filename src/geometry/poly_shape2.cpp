@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <vector>
 
 #include "core/box.h"
 #include "geometry/interval_sweep.h"
@@ -139,6 +140,102 @@ int PolyShape2::loopContainsPoint(int entry, int vertex) const {
     return (right % 2 == 1 && left % 2 == 1) ? 1 : 0;
 }
 
+namespace {
+
+// Above this many points tested against one loop, they are answered by one
+// sweep instead of a walk of the loop each.
+constexpr int kBatchContainment = 16;
+
+}  // namespace
+
+void PolyShape2::loopContainsPoints(int entry, const GrowArray<int>& queries,
+                                    GrowArray<unsigned char>& inside) const {
+    inside.count = 0;
+    for (int q = 0; q < queries.count; ++q) inside.append(0);
+    // The loop's edges; an open chain is left to the one-by-one test.
+    struct Edge {
+        Vector2D a, b;
+        double low, high;  // along the sweep axis
+    };
+    std::vector<Edge> edges;
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    bool closed = false;
+    int e = entry;
+    for (int steps = 0; steps < prec.count && isLive(e); ++steps) {
+        int n = prec.data[e].next;
+        if (!isLive(n)) break;
+        const Vector2D& a = vertexOf(e);
+        minX = std::min(minX, a.x);
+        maxX = std::max(maxX, a.x);
+        minY = std::min(minY, a.y);
+        maxY = std::max(maxY, a.y);
+        edges.push_back(Edge{a, vertexOf(n), 0.0, 0.0});
+        e = n;
+        if (e == entry) {
+            closed = true;
+            break;
+        }
+    }
+    auto oneByOne = [&](int q) { inside.data[q] = loopContainsPoint(entry, queries.data[q]) != 0; };
+    if (!closed) {
+        for (int q = 0; q < queries.count; ++q) oneByOne(q);
+        return;
+    }
+    // A tall loop is crossed by rays along +x (as loopContainsPoint does),
+    // a wide one by rays along +y, which meet far fewer of its edges. The
+    // sweep runs across the rays; swap() maps the wide case onto the tall.
+    bool wide = maxX - minX > maxY - minY;
+    auto swap = [wide](const Vector2D& p) { return wide ? Vector2D(p.y, p.x) : p; };
+    for (Edge& edge : edges) {
+        edge.a = swap(edge.a);
+        edge.b = swap(edge.b);
+        edge.low = std::min(edge.a.y, edge.b.y);
+        edge.high = std::max(edge.a.y, edge.b.y);
+    }
+    std::vector<int> byLow(edges.size()), order(queries.count);
+    for (size_t k = 0; k < edges.size(); ++k) byLow[k] = static_cast<int>(k);
+    std::sort(byLow.begin(), byLow.end(), [&](int x, int y) {
+        return edges[x].low < edges[y].low || (edges[x].low == edges[y].low && x < y);
+    });
+    for (int q = 0; q < queries.count; ++q) order[q] = q;
+    auto queryPoint = [&](int q) { return swap(vertices.data[queries.data[q]]); };
+    std::sort(order.begin(), order.end(), [&](int x, int y) {
+        double a = queryPoint(x).y, b = queryPoint(y).y;
+        return a < b || (a == b && x < y);
+    });
+    std::vector<int> active;
+    size_t next = 0;
+    for (int q : order) {
+        Vector2D p = queryPoint(q);
+        while (next < byLow.size() && edges[byLow[next]].low <= p.y)
+            active.push_back(byLow[next++]);
+        // Edges wholly below the ray's line are done with.
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [&](int k) { return edges[k].high < p.y; }),
+                     active.end());
+        int right = 0;
+        bool onBoundary = false;
+        for (int k : active) {
+            const Edge& edge = edges[k];
+            const Vector2D &a = edge.a, &b = edge.b;
+            if (std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
+                cross2D(b - a, p - a) == 0.0) {
+                onBoundary = true;
+                break;
+            }
+            if (a.y != b.y && edge.low <= p.y && p.y < edge.high) {
+                double t = (p.y - a.y) / (b.y - a.y);
+                if ((1.0 - t) * a.x + t * b.x > p.x) ++right;
+            }
+        }
+        // A point on the loop itself answers as the one-by-one test does.
+        if (onBoundary)
+            oneByOne(q);
+        else
+            inside.data[q] = right % 2 == 1;
+    }
+}
+
 int PolyShape2::isClockwise(int entry) const {
     if (entry < 0) return 1;
     double sum = 0.0;
@@ -220,19 +317,47 @@ void PolyShape2::discoverLoops(GrowArray<int>& firstEntries, GrowArray<int>& dep
         return aa < ab ? -1 : (aa > ab ? 1 : 0);
     });
 
+    // Every (outer, inner) pair whose bounds nest is tested; an outer loop
+    // that holds many inner loops' bounds answers them all in one sweep.
+    GrowArray<int> pairOuter, pairInner;
+    GrowArray<int> testsOf;
+    for (int i = 0; i < n; ++i) testsOf.append(0);
     for (int k = 0; k < n; ++k) {
         int inner = order.data[k];
         const Box3D& in = bounds.data[inner];
-        int innerVertex = prec.data[firstEntries.data[inner]].vertexID;
-        int count = 0;
         for (int m = k + 1; m < n; ++m) {
             int outer = order.data[m];
             const Box3D& out = bounds.data[outer];
             bool boxInside = out.minX <= in.minX && out.maxX >= in.maxX && out.minY <= in.minY &&
                              out.maxY >= in.maxY && out.minZ <= in.minZ && out.maxZ >= in.maxZ;
-            if (boxInside && loopContainsPoint(firstEntries.data[outer], innerVertex)) ++count;
+            if (!boxInside) continue;
+            pairOuter.append(outer);
+            pairInner.append(inner);
+            ++testsOf.data[outer];
         }
-        depths.data[inner] = count;
+    }
+    GrowArray<int> batched;  // per outer loop: its queries, in pair order
+    GrowArray<unsigned char> inside;
+    std::vector<std::vector<int>> pairsOf(n);
+    for (int t = 0; t < pairOuter.count; ++t) {
+        if (testsOf.data[pairOuter.data[t]] > kBatchContainment)
+            pairsOf[pairOuter.data[t]].push_back(t);
+    }
+    for (int t = 0; t < pairOuter.count; ++t) {
+        int outer = pairOuter.data[t], inner = pairInner.data[t];
+        if (testsOf.data[outer] > kBatchContainment) continue;
+        int innerVertex = prec.data[firstEntries.data[inner]].vertexID;
+        if (loopContainsPoint(firstEntries.data[outer], innerVertex)) ++depths.data[inner];
+    }
+    for (int outer = 0; outer < n; ++outer) {
+        if (pairsOf[outer].empty()) continue;
+        batched.count = 0;
+        for (int t : pairsOf[outer])
+            batched.append(prec.data[firstEntries.data[pairInner.data[t]]].vertexID);
+        loopContainsPoints(firstEntries.data[outer], batched, inside);
+        for (size_t k = 0; k < pairsOf[outer].size(); ++k) {
+            if (inside.data[k]) ++depths.data[pairInner.data[pairsOf[outer][k]]];
+        }
     }
 
     if (!orient) return;
@@ -347,8 +472,24 @@ void PolyShape2::compact() {
     attributes = std::move(newAttributes);
 }
 
+int PolyShape2::predecessorOf(int entry) const {
+    // The decomposition keeps the links it makes in predecessors_; an entry
+    // that the list no longer describes is looked for the slow way.
+    if (entry >= 0 && entry < predecessors_.count) {
+        int p = predecessors_.data[entry];
+        if (isLive(p) && prec.data[p].next == entry) return p;
+    }
+    return findPredecessor(entry);
+}
+
+void PolyShape2::notePredecessor(int entry, int predecessor) {
+    if (entry < 0) return;
+    while (predecessors_.count <= entry) predecessors_.append(-1);
+    predecessors_.data[entry] = predecessor;
+}
+
 void PolyShape2::connectVertices(int a, int b) {
-    int p = findPredecessor(b);
+    int p = predecessorOf(b);
     if (p < 0) return;
     PrecEntry t;
     t.vertexID = prec.data[a].vertexID;
@@ -360,6 +501,10 @@ void PolyShape2::connectVertices(int a, int b) {
     u.next = ti;
     int ui = prec.append(u);
     prec.data[p].next = ui;
+    notePredecessor(t.next, ti);
+    notePredecessor(b, a);
+    notePredecessor(ti, ui);
+    notePredecessor(ui, p);
 }
 
 namespace {
@@ -408,6 +553,15 @@ void PolyShape2::buildEdgeGrid() {
         return static_cast<int>(std::min(v, static_cast<double>(kMaxGridSide)));
     };
     build(points, side(columns), side(rows));
+    predecessors_.count = 0;
+    for (int i = 0; i < prec.count; ++i) predecessors_.append(-1);
+    for (int i = 0; i < prec.count; ++i) {
+        int next = prec.data[i].next;
+        if (prec.data[i].vertexID >= 0 && next >= 0 && next < prec.count &&
+            predecessors_.data[next] < 0) {
+            predecessors_.data[next] = i;
+        }
+    }
     cursor_ = 0;
     firstLive_ = 0;
     bridgedEntryLimit_ = kMaxBridgedEntries + 2 * prec.count;
@@ -535,6 +689,7 @@ int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
                 } else {
                     // The rest of the loop closes over the cut.
                     prec.data[e0].next = last;
+                    notePredecessor(last, e0);
                     for (int j = 1; j + 1 < k; ++j) prec.data[chain.data[j]].vertexID = -1;
                 }
                 cursor_ = s;

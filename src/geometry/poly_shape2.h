@@ -187,6 +187,12 @@ private:
     const Vector2D& vertexOf(int entry) const { return vertices.data[prec.data[entry].vertexID]; }
     int takeFrom(int start, GrowArray<int>& out, int maxCount);
     void discoverLoops(GrowArray<int>& firstEntries, GrowArray<int>& depths, bool orient);
+    // For every query vertex, loopContainsPoint(entry, vertex), answered
+    // together by one sweep.
+    void loopContainsPoints(int entry, const GrowArray<int>& queries,
+                            GrowArray<unsigned char>& inside) const;
+    int predecessorOf(int entry) const;
+    void notePredecessor(int entry, int predecessor);
     int growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work, bool mayBridge);
 
     // The drain of takeLoop() that is under way, so the next call continues it.
@@ -199,6 +205,9 @@ private:
     // add entries (all set by buildEdgeGrid).
     int cursor_ = 0;
     int firstLive_ = 0;
+    // Per entry, the entry that links to it, as far as the decomposition
+    // knows (checked before use).
+    GrowArray<int> predecessors_;
     int bridgedEntryLimit_ = 10240;
 };
 

@@ -25,14 +25,18 @@ bool lexLess(const GridPoint& a, const GridPoint& b) {
     return a.x < b.x || (a.x == b.x && a.y < b.y);
 }
 
-int64_t cross(int64_t ax, int64_t ay, int64_t bx, int64_t by) { return ax * by - ay * bx; }
+int64_t cross(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    return ax * by - ay * bx;
+}
 
 // Twice the signed area of (a, b, c): above 0 when c lies left of a -> b.
 int64_t orientValue(const GridPoint& a, const GridPoint& b, const GridPoint& c) {
     return cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);
 }
 
-int sign(int64_t v) { return (v > 0) - (v < 0); }
+int sign(int64_t v) {
+    return (v > 0) - (v < 0);
+}
 
 int orient(const GridPoint& a, const GridPoint& b, const GridPoint& c) {
     return sign(orientValue(a, b, c));
@@ -137,8 +141,7 @@ Arrangement::Arrangement(const GrowArray<Vector2D>& vertices, const GrowArray<Ve
         if (a < 0 || b < 0 || a >= vertices.count || b >= vertices.count) return false;
         const Vector2D& p = vertices[a];
         const Vector2D& q = vertices[b];
-        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) &&
-               std::isfinite(q.y);
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y);
     };
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool any = false;

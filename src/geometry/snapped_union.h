@@ -27,4 +27,3 @@ struct SnappedUnionResult {
 // an edge gets the value interpolated along that edge.
 void snappedUnion(const GrowArray<Vector2D>& vertices, const GrowArray<Vector2D>& attributes,
                   const GrowArray<int>& from, const GrowArray<int>& to, SnappedUnionResult& result);
-

@@ -166,7 +166,9 @@ TEST(SnappedUnion, ReportedFaultsResolveExactly) {
     Loop nearHole = {{5, 8}, {5, std::nextafter(10.0, -INFINITY)}, {17.5, 10}, {17.5, 8}};
     const Case cases[] = {
         {"hole with an edge one step off the axis", {rect(0, 0, 20, 20), nearHole}, 375, 2},
-        {"hole notched into the boundary", {rect(-15, 20, 5, 40), rect(-13, 20, 3, 30, true)}, 240,
+        {"hole notched into the boundary",
+         {rect(-15, 20, 5, 40), rect(-13, 20, 3, 30, true)},
+         240,
          1},
         {"hexagonal ring",
          {ring({24, 11}, 10, 6, 0, false), ring({24, 11}, 5, 6, 0, true)},
@@ -272,7 +274,8 @@ TEST(SnappedUnion, RandomSetsMatchAnIndependentWindingArea) {
             std::vector<Loop> input = family.make(draw);
             double extent = 0.0;
             for (const Loop& loop : input) {
-                for (const Vector2D& p : loop) extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
+                for (const Vector2D& p : loop)
+                    extent = std::max({extent, std::fabs(p.x), std::fabs(p.y)});
             }
             expectExactUnion(input, 1e-7 * std::max(1.0, extent * extent));
         }
