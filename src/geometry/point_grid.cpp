@@ -54,6 +54,21 @@ int PointGrid::build(const GrowArray<Vector2D>& points, int columns, int rows) {
         pointIndices_.data[cell.first + cell.count++] = i;
     }
 
+    const int stride = columns_ + 1;
+    countSums_.count = 0;
+    countSums_.setCapacity((rows_ + 1) * stride);
+    countSums_.count = (rows_ + 1) * stride;
+    for (int c = 0; c < stride; ++c) countSums_.data[c] = 0;
+    for (int r = 0; r < rows_; ++r) {
+        int rowSum = 0;
+        countSums_.data[(r + 1) * stride] = 0;
+        for (int c = 0; c < columns_; ++c) {
+            rowSum += cells_.data[c + r * columns_].count;
+            countSums_.data[(r + 1) * stride + c + 1] =
+                countSums_.data[r * stride + c + 1] + rowSum;
+        }
+    }
+
     // Crowded cells sorted along their longer spread (ties by index).
     slotKeys_.count = 0;
     slotKeys_.setCapacity(points.count);

@@ -35,26 +35,30 @@ public:
     }
     // As forEachNear() for the bounds of the triangle (a, b, c), row by row
     // over only the cells that the triangle's part in that row reaches, so
-    // that a long thin triangle costs in proportion to its length.
+    // that a long thin triangle costs in proportion to its length. Here
+    // visit(index) answers whether to keep the point: a point it answers
+    // false for is dropped from the grid for good.
     template <typename Visit>
     void forEachNearTriangle(const Vector2D& a, const Vector2D& b, const Vector2D& c,
-                             Visit&& visit) const {
+                             Visit&& visit) {
         if (cells_.count == 0) return;
         double x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
         double y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
         int c0, c1, r0, r1;
         cellRange(x0, x1, y0, y1, c0, c1, r0, r1);
         if (r0 == r1 || !(scaleY_ > 0.0)) {
-            for (int r = r0; r <= r1; ++r) visitRow(r, c0, c1, x0, x1, y0, y1, visit);
+            for (int r = r0; r <= r1; ++r) visitRowDropping(r, c0, c1, x0, x1, y0, y1, visit);
             return;
         }
         const Vector2D* corners[3] = {&a, &b, &c};
-        for (int r = r0; r <= r1; ++r) {
-            // The triangle's x extent within the row's band of heights (the
-            // first and last rows reach to the triangle's own bounds).
-            double bandLow = r == r0 ? y0 : minY_ + r / scaleY_;
-            double bandHigh = r == r1 ? y1 : minY_ + (r + 1) / scaleY_;
-            double low = 1e300, high = -1e300;
+        // The triangle's x extent within the heights of rows ra..rb (the
+        // first and last rows reach to the triangle's own bounds), as cell
+        // columns; false when it has none there.
+        auto columnsIn = [&](int ra, int rb, double& low, double& high, int& ca, int& cb) {
+            double bandLow = ra == r0 ? y0 : minY_ + ra / scaleY_;
+            double bandHigh = rb == r1 ? y1 : minY_ + (rb + 1) / scaleY_;
+            low = 1e300;
+            high = -1e300;
             for (int k = 0; k < 3; ++k) {
                 const Vector2D& p = *corners[k];
                 const Vector2D& q = *corners[(k + 1) % 3];
@@ -71,14 +75,37 @@ public:
                     high = std::max(high, x);
                 }
             }
-            if (!(low <= high)) continue;
+            if (!(low <= high)) return false;
             // Widened by a hundredth of a cell against rounding at the edges.
             double margin = scaleX_ > 0.0 ? 0.01 / scaleX_ : 0.0;
             low = std::max(low - margin, x0);
             high = std::min(high + margin, x1);
-            int rc0, rc1, unused0, unused1;
-            cellRange(low, high, y0, y1, rc0, rc1, unused0, unused1);
-            visitRow(r, rc0, rc1, low, high, y0, y1, visit);
+            int unused0, unused1;
+            cellRange(low, high, y0, y1, ca, cb, unused0, unused1);
+            return true;
+        };
+        // Bands of rows are halved until they hold no point (by the counts
+        // summed over rectangles of cells) or are one row high, so that the
+        // empty stretches a long thin triangle crosses cost little.
+        int stack[2 * 64];
+        int top = 0;
+        stack[top++] = r0;
+        stack[top++] = r1;
+        while (top > 0) {
+            int rb = stack[--top], ra = stack[--top];
+            double low, high;
+            int ca, cb;
+            if (!columnsIn(ra, rb, low, high, ca, cb) || pointsIn(ca, cb, ra, rb) == 0) continue;
+            if (ra == rb) {
+                visitRowDropping(ra, ca, cb, low, high, y0, y1, visit);
+                continue;
+            }
+            int middle = ra + (rb - ra) / 2;
+            // Lower rows first: pushed last.
+            stack[top++] = middle + 1;
+            stack[top++] = rb;
+            stack[top++] = ra;
+            stack[top++] = middle;
         }
     }
 
@@ -107,8 +134,42 @@ private:
             for (; k < end; ++k) visit(pointIndices_.data[k]);
         }
     }
+    // As visitRow(), dropping the points that visit answers false for (the
+    // cell's order kept).
+    template <typename Visit>
+    void visitRowDropping(int r, int c0, int c1, double x0, double x1, double y0, double y1,
+                          Visit& visit) {
+        for (int c = c0; c <= c1; ++c) {
+            Cell& cell = cells_.data[c + r * columns_];
+            int k = cell.first, end = cell.first + cell.count;
+            double high = 1e300;
+            if (cell.axis >= 0) {
+                double low = cell.axis == 0 ? x0 : y0;
+                high = cell.axis == 0 ? x1 : y1;
+                k = firstKeyAtLeast(k, end, low);
+            }
+            while (k < end && !(cell.axis >= 0 && slotKeys_.data[k] > high)) {
+                if (visit(pointIndices_.data[k])) {
+                    ++k;
+                    continue;
+                }
+                for (int j = k + 1; j < end; ++j) {
+                    pointIndices_.data[j - 1] = pointIndices_.data[j];
+                    slotKeys_.data[j - 1] = slotKeys_.data[j];
+                }
+                --cell.count;
+                --end;
+            }
+        }
+    }
     void cellRange(double x0, double x1, double y0, double y1, int& c0, int& c1, int& r0,
                    int& r1) const;
+    // The points in cells c0..c1 of rows r0..r1.
+    int pointsIn(int c0, int c1, int r0, int r1) const {
+        const int stride = columns_ + 1;
+        return countSums_.data[(r1 + 1) * stride + c1 + 1] - countSums_.data[r0 * stride + c1 + 1] -
+               countSums_.data[(r1 + 1) * stride + c0] + countSums_.data[r0 * stride + c0];
+    }
 
     // The first slot in [begin, end) whose key is not below low.
     int firstKeyAtLeast(int begin, int end, double low) const;
@@ -126,5 +187,9 @@ private:
     // Per slot of pointIndices_ in a sorted cell: the point's coordinate on
     // the cell's axis.
     GrowArray<double> slotKeys_;
+    // Summed point counts: entry (r, c) of a (rows + 1) x (columns + 1)
+    // table holds the points in rows below r and columns left of c, as
+    // filed (points dropped since still count).
+    GrowArray<int> countSums_;
     GrowArray<Cell> cells_;
 };

@@ -519,17 +519,37 @@ constexpr int kMaxBridgesPerPiece = 32;
 // About this many grid points per cell.
 constexpr double kPointsPerCell = 8.0;
 constexpr int kMaxGridSide = 4096;
+// Grids of fewer entries are never filed again.
+constexpr int kMinRefiledGrid = 256;
 
 }  // namespace
 
 void PolyShape2::buildEdgeGrid() {
     gridEdges.count = 0;
-    GrowArray<Vector2D> points;
-    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
     for (int i = 0; i < prec.count; ++i) {
         if (prec.data[i].next < 0 || prec.data[i].vertexID < 0) continue;
         gridEdges.append(i);
-        const Vector2D& p = vertexOf(i);
+    }
+    fileGridEdges();
+    predecessors_.count = 0;
+    for (int i = 0; i < prec.count; ++i) predecessors_.append(-1);
+    for (int i = 0; i < prec.count; ++i) {
+        int next = prec.data[i].next;
+        if (prec.data[i].vertexID >= 0 && next >= 0 && next < prec.count &&
+            predecessors_.data[next] < 0) {
+            predecessors_.data[next] = i;
+        }
+    }
+    cursor_ = 0;
+    firstLive_ = 0;
+    bridgedEntryLimit_ = kMaxBridgedEntries + 2 * prec.count;
+}
+
+void PolyShape2::fileGridEdges() {
+    GrowArray<Vector2D> points(gridEdges.count, 10);
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (int e : gridEdges) {
+        const Vector2D& p = vertexOf(e);
         points.append(p);
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
@@ -553,18 +573,16 @@ void PolyShape2::buildEdgeGrid() {
         return static_cast<int>(std::min(v, static_cast<double>(kMaxGridSide)));
     };
     build(points, side(columns), side(rows));
-    predecessors_.count = 0;
-    for (int i = 0; i < prec.count; ++i) predecessors_.append(-1);
-    for (int i = 0; i < prec.count; ++i) {
-        int next = prec.data[i].next;
-        if (prec.data[i].vertexID >= 0 && next >= 0 && next < prec.count &&
-            predecessors_.data[next] < 0) {
-            predecessors_.data[next] = i;
-        }
+    deletedSinceFiling_ = 0;
+}
+
+void PolyShape2::refileLiveGridEdges() {
+    int kept = 0;
+    for (int e : gridEdges) {
+        if (prec.data[e].vertexID >= 0) gridEdges.data[kept++] = e;
     }
-    cursor_ = 0;
-    firstLive_ = 0;
-    bridgedEntryLimit_ = kMaxBridgedEntries + 2 * prec.count;
+    gridEdges.count = kept;
+    fileGridEdges();
 }
 
 // Grows the chain of a convex piece from entry s (see nextConvexPiece).
@@ -615,25 +633,27 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
             const LineSegment2& latest = halfPlanes_.data[halfPlanes_.count - 1];
             int best = -1;
             double bestDistance = 0.0;
+            // Deleted entries are dropped from the grid as they are met.
             forEachNearTriangle(origin, S, X, [&](int g) {
                 ++work;
                 int entry = gridEdges.data[g];
-                if (prec.data[entry].vertexID < 0) return;
+                if (prec.data[entry].vertexID < 0) return false;
                 const Vector2D& v = vertexOf(entry);
-                if (v.x < minX || v.x > maxX || v.y < minY || v.y > maxY) return;
+                if (v.x < minX || v.x > maxX || v.y < minY || v.y > maxY) return true;
                 auto isNear = [&v](const Vector2D& q) {
                     double dx = v.x - q.x, dy = v.y - q.y;
                     return dx * dx + dy * dy < 0.001;
                 };
-                if (isNear(S) || isNear(X) || isNear(origin)) return;
+                if (isNear(S) || isNear(X) || isNear(origin)) return true;
                 if (!os.isOnFrontSide(v) || !sx.isOnFrontSide(v) || !xo.isOnFrontSide(v)) {
-                    return;
+                    return true;
                 }
                 double d = latest.signedDistance(v);
                 if (best < 0 || d < bestDistance) {
                     best = entry;
                     bestDistance = d;
                 }
+                return true;
             });
             if (best >= 0) {
                 // A vertex of this loop or of a hole lies in the triangle:
@@ -664,6 +684,11 @@ int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
     // The search for a start resumes at the start of the previous piece and
     // wraps round once, beginning the second round at the first live entry:
     // a call never walks again over the many starts that made no piece.
+    // Once half the filed entries are gone, the grid is filed again with the
+    // live ones only, so that candidate searches stop visiting the dead.
+    if (gridEdges.count > kMinRefiledGrid && 2 * deletedSinceFiling_ > gridEdges.count) {
+        refileLiveGridEdges();
+    }
     while (firstLive_ < prec.count && prec.data[firstLive_].vertexID < 0) ++firstLive_;
     if (cursor_ < firstLive_) cursor_ = firstLive_;
     for (int round = 0; round < 2; ++round) {
@@ -686,11 +711,13 @@ int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
                 int last = chain.data[k - 1];
                 if (prec.data[last].next == e0) {
                     for (int e : chain) prec.data[e].vertexID = -1;
+                    deletedSinceFiling_ += k;
                 } else {
                     // The rest of the loop closes over the cut.
                     prec.data[e0].next = last;
                     notePredecessor(last, e0);
                     for (int j = 1; j + 1 < k; ++j) prec.data[chain.data[j]].vertexID = -1;
+                    deletedSinceFiling_ += k - 2;
                 }
                 cursor_ = s;
                 return 1;

@@ -191,6 +191,10 @@ private:
     // together by one sweep.
     void loopContainsPoints(int entry, const GrowArray<int>& queries,
                             GrowArray<unsigned char>& inside) const;
+    // Files the vertices of gridEdges in a grid sized to their count.
+    void fileGridEdges();
+    // Drops the deleted entries from gridEdges and files the rest again.
+    void refileLiveGridEdges();
     int predecessorOf(int entry) const;
     void notePredecessor(int entry, int predecessor);
     int growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work, bool mayBridge);
@@ -208,6 +212,8 @@ private:
     // Per entry, the entry that links to it, as far as the decomposition
     // knows (checked before use).
     GrowArray<int> predecessors_;
+    // Entries the decomposition deleted since the grid was last filed.
+    int deletedSinceFiling_ = 0;
     int bridgedEntryLimit_ = 10240;
 };
 
