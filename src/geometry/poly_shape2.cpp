@@ -509,12 +509,14 @@ void PolyShape2::connectVertices(int a, int b) {
 
 namespace {
 
-// Caps of the convex decomposition: half-planes of one chain, the entries
-// that bridging may add beyond twice those the set had when its grid was
-// built, and the bridges one piece may make (a self-crossing loop can
-// otherwise bridge to the same place again and again).
+// Caps of the convex decomposition: half-planes of one chain; the entries
+// that bridging may add: twice the entries the set had when its grid was
+// built, and this many more (every hole needs one bridge of two entries and
+// has at least three entries of its own); and the bridges one piece may
+// make (a self-crossing loop can otherwise bridge to the same place again
+// and again).
 constexpr int kMaxHalfPlanes = 256;
-constexpr int kMaxBridgedEntries = 10240;
+constexpr int kBridgeEntrySlack = 64;
 constexpr int kMaxBridgesPerPiece = 32;
 // About this many grid points per cell.
 constexpr double kPointsPerCell = 8.0;
@@ -542,7 +544,7 @@ void PolyShape2::buildEdgeGrid() {
     }
     cursor_ = 0;
     firstLive_ = 0;
-    bridgedEntryLimit_ = kMaxBridgedEntries + 2 * prec.count;
+    bridgedEntryLimit_ = 3 * prec.count + kBridgeEntrySlack;
 }
 
 void PolyShape2::fileGridEdges() {

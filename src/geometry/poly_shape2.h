@@ -214,7 +214,7 @@ private:
     GrowArray<int> predecessors_;
     // Entries the decomposition deleted since the grid was last filed.
     int deletedSinceFiling_ = 0;
-    int bridgedEntryLimit_ = 10240;
+    int bridgedEntryLimit_ = 64;
 };
 
 // One unit normal per point of a closed loop: the average of the incoming

@@ -328,6 +328,29 @@ TEST(PolyShape2, ConvexPiecesOfASquareWithAHole) {
     EXPECT_EQ(pieces, decompose(again, 4096));
 }
 
+TEST(PolyShape2, DegenerateFacesDecomposeWithLittleWork) {
+    // Faces as a non-planar OBJ face projects them: a corner visited twice,
+    // a bow tie, a pentagram, a spike. Each ends after a few pieces, with
+    // bridging that stays small instead of repeating until a cap.
+    const std::vector<std::vector<Vector2D>> faces = {
+        {{0, 0}, {1, 0}, {1, 1.41421}, {1, 0}, {1, 5.65685}},
+        {{0, 0}, {-2, 2}, {-2, 1}, {-2, 2}, {-2, -1}},
+        {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {1, 3}},
+        {{1, 0}, {-0.809, 0.588}, {0.309, -0.951}, {0.309, 0.951}, {-0.809, -0.588}},
+        {{0, 0}, {4, 0}, {2, 3}, {2, 9}, {2, 3}},
+    };
+    for (const std::vector<Vector2D>& face : faces) {
+        SCOPED_TRACE(testing::PrintToString(face));
+        PolyShape2 shape;
+        GrowArray<Vector2D> loop;
+        for (const Vector2D& p : face) loop.append(p);
+        shape.addLoop(loop);
+        std::vector<std::vector<int>> pieces = decompose(shape, 4096);
+        EXPECT_LE(pieces.size(), 8u);
+        EXPECT_LT(shape.prec.count, 100);
+    }
+}
+
 TEST(PolyShape2, ConvexPiecesOfAWavyRing) {
     // The bowl of a letter: 600 outer and 400 hole vertices on wavy edges.
     auto wavy = [](double radius, double wave, int waves, int n, bool clockwise) {
