@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/mesh_builder.h"
+#include "geometry/mesh_dicing.h"
+#include "geometry/obj_db.h"
 #include "geometry/packed_obj_db.h"
 #include "geometry/poly_shape2.h"
 
@@ -236,6 +239,63 @@ int main(int argc, char** argv) {
         std::printf("%-28s %-16s %10.4f %10.4f %10.4f %10.4f   %.2f\n", w.name, size.c_str(),
                     seconds[0], seconds[1], seconds[2], seconds[3], exponent);
         std::fflush(stdout);
+    }
+
+    // Inputs that once ran into work caps: each must end in a short time.
+    struct Bounded {
+        const char* name;
+        std::function<std::string()> run;  // returns a note on the result
+    };
+    const Bounded bounded[] = {
+        {"non-planar 5-corner face",
+         [] {
+             // Projected, the face visits one corner twice.
+             ObjDB source;
+             GrowArray<int> corners;
+             const double xyz[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {1, 0, 0}, {1, 4, 4}};
+             for (const auto& p : xyz) corners.append(source.addPosition({p[0], p[1], p[2]}));
+             source.addElement(kMeshFace, 0, 5, corners.data, 0, nullptr, 0, nullptr, -1);
+             PackedObjDB mesh;
+             triangulateMesh(source, mesh);
+             return std::to_string(mesh.elementCount()) + " faces";
+         }},
+        {"post-overlap set of 22 entries",
+         [] {
+             PolyShape2 set;
+             auto add = [&set](std::initializer_list<Vector2D> loop) {
+                 GrowArray<Vector2D> points;
+                 for (const Vector2D& p : loop) points.append(p);
+                 set.addLoop(points);
+             };
+             add({{-15, 20}, {5, 20}, {5, 40}, {-15, 40}});
+             add({{-13, 20}, {-13, 30}, {3, 30}, {3, 20}});
+             add({{0, 35}, {9, 35}, {9, 45}, {0, 45}});
+             add({{-20, 25}, {-10, 25}, {-10, 26}, {-20, 26}});
+             set.resolveOverlaps();
+             int entries = set.prec.count;
+             int pieces = decompose(set);
+             return std::to_string(entries) + " entries, " + std::to_string(pieces) + " pieces";
+         }},
+        {"100 x 100 face diced at 1e-6",
+         [] {
+             PackedObjDB face, diced;
+             int corners[4];
+             const double xy[4][2] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+             for (int k = 0; k < 4; ++k)
+                 corners[k] = face.appendVertex(float(xy[k][0]), float(xy[k][1]), 0, 0, 0, 0, 0, 1);
+             face.addFace(4, corners, 0, 0, -1);
+             DiceGrid grid;
+             grid.spacing = Vector3D(1e-6, 1e-6, 1e-6);
+             PackedObjDB::dicedCopy(diced, face, grid, nullptr, nullptr, nullptr);
+             return std::to_string(diced.elementCount()) + " pieces";
+         }},
+    };
+    std::printf("\n%-34s %10s   %s\n", "bounded case", "time (s)", "result");
+    for (const Bounded& b : bounded) {
+        if (only && !std::strstr(b.name, only)) continue;
+        std::string note;
+        double seconds = secondsOf([&] { note = b.run(); });
+        std::printf("%-34s %10.4f   %s\n", b.name, seconds, note.c_str());
     }
     return 0;
 }

@@ -60,4 +60,26 @@ void BM_RenderLevelThroughPorts(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLevelThroughPorts)->Apply(allTypes)->Unit(benchmark::kMicrosecond);
 
+// A smoothness far beyond any a user sets (100000, as a damaged or hostile
+// file may hold): the mesh stays within the vertex budget, so the road
+// through the ports ends in bounded time and memory.
+void BM_HugeSmoothnessThroughPorts(benchmark::State& state) {
+    SceneX scene;
+    auto* object = new ObjectP(&scene, "Primitive");
+    object->setPrimitiveType(static_cast<int>(state.range(0)));
+    object->setPrimValue1(100);
+    object->setPrimValue2(100);
+    object->setPrimValue3(100);
+    object->setRenderSmoothness(100000);
+    int vertices = 0;
+    for (auto _ : state) {
+        object->markGeometryChanged();
+        PackedObjDB* mesh = object->baseGeometry(DetailLevel::Render);
+        vertices = mesh != nullptr ? mesh->vertices.count : 0;
+    }
+    state.SetLabel(primitiveTypeName(object->primitiveType()));
+    state.counters["vertices"] = vertices;
+}
+BENCHMARK(BM_HugeSmoothnessThroughPorts)->Apply(allTypes)->Unit(benchmark::kMillisecond);
+
 }  // namespace
