@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -12,13 +12,51 @@ struct Cell {
     bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-struct CellHash {
-    size_t operator()(const Cell& c) const {
-        uint64_t h = static_cast<uint64_t>(c.x) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<uint64_t>(c.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-        h ^= static_cast<uint64_t>(c.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-        return static_cast<size_t>(h);
+uint64_t cellHash(const Cell& c) {
+    uint64_t h = static_cast<uint64_t>(c.x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(c.y) * 0xC2B2AE3D27D4EB4Full;
+    h ^= static_cast<uint64_t>(c.z) * 0x165667B19E3779F9ull;
+    // Every bit reaches the low ones that pick the slot.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+// The occupied cells, numbered in order of first use, found by open
+// addressing over a table at most half full.
+class CellTable {
+public:
+    explicit CellTable(int expected) {
+        size_t size = 16;
+        while (size < 2 * static_cast<size_t>(expected) + 2) size *= 2;
+        slots_.assign(size, -1);
     }
+    // The number of the cell, or -1 when it holds nothing.
+    int find(const Cell& c) const {
+        size_t mask = slots_.size() - 1;
+        for (size_t at = cellHash(c) & mask; slots_[at] >= 0; at = (at + 1) & mask) {
+            if (cells_[slots_[at]] == c) return slots_[at];
+        }
+        return -1;
+    }
+    // The number of the cell, numbering it when new.
+    int insert(const Cell& c) {
+        size_t mask = slots_.size() - 1;
+        size_t at = cellHash(c) & mask;
+        for (; slots_[at] >= 0; at = (at + 1) & mask) {
+            if (cells_[slots_[at]] == c) return slots_[at];
+        }
+        slots_[at] = static_cast<int>(cells_.size());
+        cells_.push_back(c);
+        return slots_[at];
+    }
+    int count() const { return static_cast<int>(cells_.size()); }
+
+private:
+    std::vector<int> slots_;
+    std::vector<Cell> cells_;
 };
 
 // The cell coordinate of v, clamped far inside the int64 range.
@@ -41,17 +79,15 @@ void nearCandidatePairs(const GrowArray<Vector3D>& points, double distance,
     };
 
     // Points grouped by cell, in index order within a cell.
-    std::unordered_map<Cell, int, CellHash> cellIndex;
-    cellIndex.reserve(static_cast<size_t>(n));
+    CellTable cellIndex(n);
     std::vector<int> pointCell(n, -1), counts;
     for (int i = 0; i < n; ++i) {
         const Vector3D& p = points[i];
         if (!finite(p)) continue;
-        Cell c{cellOf(p.x, size), cellOf(p.y, size), cellOf(p.z, size)};
-        auto inserted = cellIndex.emplace(c, static_cast<int>(counts.size()));
-        if (inserted.second) counts.push_back(0);
-        pointCell[i] = inserted.first->second;
-        ++counts[pointCell[i]];
+        int cell = cellIndex.insert(Cell{cellOf(p.x, size), cellOf(p.y, size), cellOf(p.z, size)});
+        if (cell == static_cast<int>(counts.size())) counts.push_back(0);
+        pointCell[i] = cell;
+        ++counts[cell];
     }
     std::vector<int> start(counts.size() + 1, 0);
     for (size_t c = 0; c < counts.size(); ++c) start[c + 1] = start[c] + counts[c];
@@ -73,9 +109,9 @@ void nearCandidatePairs(const GrowArray<Vector3D>& points, double distance,
         for (int64_t x = x0; x <= x1; ++x) {
             for (int64_t y = y0; y <= y1; ++y) {
                 for (int64_t z = z0; z <= z1; ++z) {
-                    auto it = cellIndex.find(Cell{x, y, z});
-                    if (it == cellIndex.end()) continue;
-                    for (int k = start[it->second]; k < start[it->second + 1]; ++k) {
+                    int cell = cellIndex.find(Cell{x, y, z});
+                    if (cell < 0) continue;
+                    for (int k = start[cell]; k < start[cell + 1]; ++k) {
                         if (members[k] > i) found.push_back(members[k]);
                     }
                 }
