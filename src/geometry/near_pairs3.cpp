@@ -72,8 +72,9 @@ void nearCandidatePairs(const GrowArray<Vector3D>& points, double distance,
                         std::vector<std::pair<int, int>>& pairs) {
     pairs.clear();
     int n = points.count;
-    if (n < 2 || !(distance > 0.0)) return;
-    double size = 2.0 * distance;
+    if (n < 2 || !(distance >= 0.0)) return;
+    // At distance 0 only equal points pair: any cell size finds them.
+    double size = distance > 0.0 ? 2.0 * distance : 1.0;
     auto finite = [](const Vector3D& p) {
         return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     };

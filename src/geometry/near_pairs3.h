@@ -13,6 +13,7 @@
 // distance) lie next to each other closely enough that the points may be
 // within distance; the caller applies its own exact test. The pairs come
 // sorted by i, then j. Points with a coordinate that is not finite pair with
-// no other point.
+// no other point; a distance of 0 pairs equal points only, and a negative
+// one pairs none.
 void nearCandidatePairs(const GrowArray<Vector3D>& points, double distance,
                         std::vector<std::pair<int, int>>& pairs);

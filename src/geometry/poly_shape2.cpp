@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/box.h"
-#include "geometry/interval_sweep.h"
 #include "geometry/line_segment2.h"
+#include "geometry/near_pairs3.h"
 #include "geometry/sort_utils.h"
 
 std::ostream& operator<<(std::ostream& out, const PrecEntry& entry) {
@@ -370,29 +370,32 @@ void PolyShape2::discoverLoops(GrowArray<int>& firstEntries, GrowArray<int>& dep
 
 void PolyShape2::weldVertices(double distance, int guard) {
     if (guard > 0) return;
-    GrowArray<Vector2D> ranges;
-    for (int i = 0; i < prec.count; ++i) {
-        if (prec.data[i].vertexID < 0) {
-            ranges.append(Vector2D(1.0, -1.0));
-        } else {
-            double x = vertexOf(i).x;
-            ranges.append(Vector2D(x - distance, x + distance));
+    if (distance > 0.0) {
+        // Candidates by cells on both axes; deleted entries take part in none.
+        GrowArray<Vector3D> places(prec.count, 10);
+        for (int i = 0; i < prec.count; ++i) {
+            if (prec.data[i].vertexID < 0) {
+                places.append(Vector3D(NAN, NAN, NAN));
+            } else {
+                const Vector2D& p = vertexOf(i);
+                places.append(Vector3D(p.x, p.y, 0.0));
+            }
         }
-    }
-    IntervalSweep sweep(ranges);
-    int a = -1, b = -1;
-    while (sweep.nextPair(a, b)) {
-        // The empty interval of a deleted entry can still meet a wide one.
-        if (distance <= 0.0 || prec.data[a].vertexID < 0 || prec.data[b].vertexID < 0) continue;
-        const Vector2D& pa = vertexOf(a);
-        const Vector2D& pb = vertexOf(b);
-        if ((pa - pb).length() > distance) continue;
-        int& va = prec.data[a].vertexID;
-        int& vb = prec.data[b].vertexID;
-        if (va > vb)
-            va = vb;
-        else
-            vb = va;
+        std::vector<std::pair<int, int>> pairs;
+        nearCandidatePairs(places, distance, pairs);
+        for (const auto& pair : pairs) {
+            int a = pair.first, b = pair.second;
+            if (prec.data[a].vertexID < 0 || prec.data[b].vertexID < 0) continue;
+            const Vector2D& pa = vertexOf(a);
+            const Vector2D& pb = vertexOf(b);
+            if ((pa - pb).length() > distance) continue;
+            int& va = prec.data[a].vertexID;
+            int& vb = prec.data[b].vertexID;
+            if (va > vb)
+                va = vb;
+            else
+                vb = va;
+        }
     }
 
     bool removed = true;
