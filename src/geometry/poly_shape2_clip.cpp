@@ -9,7 +9,7 @@
 
 #include "core/box.h"
 #include "core/random_unit.h"
-#include "geometry/interval_sweep.h"
+#include "geometry/box_pairs2.h"
 #include "geometry/line_segment2.h"
 #include "geometry/poly_shape2.h"
 #include "geometry/snapped_union.h"
@@ -271,17 +271,20 @@ const Vector2D& endOf(const PolyShape2& shape, int entry) {
     return shape.vertices[shape.prec[shape.prec[entry].next].vertexID];
 }
 
-// The x range of every entry's edge, widened by margin on both sides; an
-// entry without an edge gets an empty range.
-void edgeRanges(const PolyShape2& shape, double margin, GrowArray<Vector2D>& ranges) {
-    ranges.count = 0;
+// The bounds of every entry's edge, widened by margin on every side; an
+// entry without an edge gets an empty box.
+void edgeBoxes(const PolyShape2& shape, double margin, GrowArray<Box2D>& boxes) {
+    boxes.count = 0;
     for (int i = 0; i < shape.prec.count; ++i) {
-        if (!hasEdge(shape, i)) {
-            ranges.append(Vector2D(1e20, -1e20));
-            continue;
+        Box2D box;
+        if (hasEdge(shape, i)) {
+            const Vector2D &a = startOf(shape, i), &b = endOf(shape, i);
+            box.minX = std::min(a.x, b.x) - margin;
+            box.maxX = std::max(a.x, b.x) + margin;
+            box.minY = std::min(a.y, b.y) - margin;
+            box.maxY = std::max(a.y, b.y) + margin;
         }
-        double a = startOf(shape, i).x, b = endOf(shape, i).x;
-        ranges.append(Vector2D(std::min(a, b) - margin, std::max(a, b) + margin));
+        boxes.append(box);
     }
 }
 
@@ -406,15 +409,16 @@ int PolyShape2::appendVertexOnEdge(int a, int b, double t, const Vector2D& posit
 
 void PolyShape2::separateNearVertices(double tolerance) {
     RandomUnitChain random(0);
-    GrowArray<Vector2D> ranges;
+    GrowArray<Box2D> boxes;
+    std::vector<std::pair<int, int>> pairs;
     for (int pass = 0; pass < kMaxSeparationPasses; ++pass) {
         bool moved = false;
-        // Widened by the tolerance: a vertex just beside a vertical edge has
-        // edges whose x ranges do not reach that edge's.
-        edgeRanges(*this, tolerance, ranges);
-        IntervalSweep sweep(ranges);
-        int a = -1, b = -1;
-        while (sweep.nextPair(a, b)) {
+        // Widened by the tolerance: a vertex just beside an edge lies outside
+        // that edge's own bounds.
+        edgeBoxes(*this, tolerance, boxes);
+        overlappingBoxPairs(boxes, pairs);
+        for (const auto& pair : pairs) {
+            int a = pair.first, b = pair.second;
             if (!examinablePair(*this, a, b)) continue;
             int p1 = prec[a].vertexID, p2 = prec[prec[a].next].vertexID;
             int q1 = prec[b].vertexID, q2 = prec[prec[b].next].vertexID;
@@ -446,11 +450,12 @@ void PolyShape2::insertIntersections() {
     GrowArray<int> heads;
     for (int i = 0; i < entries; ++i) heads.append(-1);
     GrowArray<IntersectionCut> pool(0, 1024);
-    GrowArray<Vector2D> ranges;
-    edgeRanges(*this, 0.0, ranges);
-    IntervalSweep sweep(ranges);
-    int a = -1, b = -1;
-    while (sweep.nextPair(a, b)) {
+    GrowArray<Box2D> boxes;
+    edgeBoxes(*this, 0.0, boxes);
+    std::vector<std::pair<int, int>> pairs;
+    overlappingBoxPairs(boxes, pairs);
+    for (const auto& pair : pairs) {
+        int a = pair.first, b = pair.second;
         if (!examinablePair(*this, a, b)) continue;
         int p1 = prec[a].vertexID, p2 = prec[prec[a].next].vertexID;
         LineSegment2 first(vertices[p1], vertices[p2]);
