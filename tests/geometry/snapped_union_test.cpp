@@ -7,16 +7,17 @@
 #include <random>
 #include <vector>
 
+#include "geometry/loop_fixtures.h"
 #include "geometry/poly_shape2.h"
 
 namespace {
 
-using Loop = std::vector<Vector2D>;
+using loop_fixtures::Loop;
+using loop_fixtures::shapeOf;
+using loop_fixtures::signedArea;
 
 Loop rect(double x0, double y0, double x1, double y1, bool clockwise = false) {
-    Loop loop = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    if (clockwise) std::reverse(loop.begin(), loop.end());
-    return loop;
+    return loop_fixtures::square(x0, y0, x1, y1, clockwise);
 }
 
 Loop ring(Vector2D centre, double radius, int sides, double turn, bool clockwise) {
@@ -26,16 +27,6 @@ Loop ring(Vector2D centre, double radius, int sides, double turn, bool clockwise
         loop.push_back(centre + radius * Vector2D(std::cos(a), std::sin(a)));
     }
     return loop;
-}
-
-double signedArea(const Loop& loop) {
-    double sum = 0.0;
-    for (size_t i = 0; i < loop.size(); ++i) {
-        const Vector2D& a = loop[i];
-        const Vector2D& b = loop[(i + 1) % loop.size()];
-        sum += a.x * b.y - b.x * a.y;
-    }
-    return sum / 2.0;
 }
 
 // The area where the winding number of the loops is above 0, found apart
@@ -99,12 +90,7 @@ struct Resolved {
 };
 
 Resolved resolve(const std::vector<Loop>& input) {
-    PolyShape2 shape;
-    for (const Loop& loop : input) {
-        GrowArray<Vector2D> points;
-        for (const Vector2D& p : loop) points.append(p);
-        shape.addLoop(points);
-    }
+    PolyShape2 shape = shapeOf(input);
     shape.resolveOverlaps();
     Resolved out;
     LoopList2 list;
