@@ -55,6 +55,12 @@ int64_t roundedQuotient(__int128 n, __int128 d) {
 // Sorts (key, value) pairs by key, keeping the order of equal keys: a radix
 // sort over 16-bit digits, skipping digits that every key shares.
 void sortByKey(std::vector<std::pair<uint64_t, int>>& items) {
+    if (items.size() < 4096) {
+        // Too few for the digit tables to pay off.
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        return;
+    }
     std::vector<std::pair<uint64_t, int>> other(items.size());
     uint64_t all = 0, any = 0;
     for (const auto& item : items) {
@@ -490,23 +496,33 @@ void Arrangement::sweepWindings() {
         }
     }
     // Edges starting at one position go in from the bottom up, so that each
-    // finds the edge below it already in place.
-    std::sort(starts.begin(), starts.end(), [this](int e, int f) {
-        const GridPoint &a = points_[edges_[e].lo], &b = points_[edges_[f].lo];
+    // finds the edge below it already in place. The keys are copied out so
+    // that the sorts compare without chasing indices.
+    struct StartKey {
+        int64_t x, y;
+        int edge;
+    };
+    std::vector<StartKey> startKeys;
+    startKeys.reserve(starts.size());
+    for (int e : starts) startKeys.push_back({points_[edges_[e].lo].x, points_[edges_[e].lo].y, e});
+    std::sort(startKeys.begin(), startKeys.end(), [this](const StartKey& a, const StartKey& b) {
         if (a.x != b.x) return a.x < b.x;
         if (a.y != b.y) return a.y < b.y;
-        if (e == f) return false;
-        int o = orient(a, points_[edges_[e].hi], points_[edges_[f].hi]);
-        return o != 0 ? o > 0 : e < f;
+        if (a.edge == b.edge) return false;
+        int o = orient(points_[edges_[a.edge].lo], points_[edges_[a.edge].hi],
+                       points_[edges_[b.edge].hi]);
+        return o != 0 ? o > 0 : a.edge < b.edge;
     });
-    std::sort(ends.begin(), ends.end(), [this](int e, int f) {
-        int64_t a = points_[edges_[e].hi].x, b = points_[edges_[f].hi].x;
-        return a != b ? a < b : e < f;
-    });
-    std::sort(verticals.begin(), verticals.end(), [this](int e, int f) {
-        int64_t a = points_[edges_[e].lo].x, b = points_[edges_[f].lo].x;
-        return a != b ? a < b : e < f;
-    });
+    for (size_t k = 0; k < starts.size(); ++k) starts[k] = startKeys[k].edge;
+    auto sortByX = [this](std::vector<int>& list, bool byHigh) {
+        std::vector<std::pair<int64_t, int>> keyed;
+        keyed.reserve(list.size());
+        for (int e : list) keyed.emplace_back(points_[byHigh ? edges_[e].hi : edges_[e].lo].x, e);
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t k = 0; k < list.size(); ++k) list[k] = keyed[k].second;
+    };
+    sortByX(ends, true);
+    sortByX(verticals, false);
 
     std::set<int, StatusOrder> status(StatusOrder{this});
     std::vector<std::set<int, StatusOrder>::iterator> place(n, status.end());
