@@ -7,6 +7,11 @@
 
 namespace {
 
+// Cells this many times the distance across: a point's reach of +-distance
+// then mostly stays within its own cell on each axis, so most searches look
+// in one cell or two, not eight.
+constexpr double kCellsPerDistance = 8.0;
+
 struct Cell {
     int64_t x = 0, y = 0, z = 0;
     bool operator==(const Cell& o) const { return x == o.x && y == o.y && z == o.z; }
@@ -74,7 +79,7 @@ void nearCandidatePairs(const GrowArray<Vector3D>& points, double distance,
     int n = points.count;
     if (n < 2 || !(distance >= 0.0)) return;
     // At distance 0 only equal points pair: any cell size finds them.
-    double size = distance > 0.0 ? 2.0 * distance : 1.0;
+    double size = distance > 0.0 ? kCellsPerDistance * distance : 1.0;
     auto finite = [](const Vector3D& p) {
         return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     };
@@ -98,7 +103,7 @@ void nearCandidatePairs(const GrowArray<Vector3D>& points, double distance,
     }
 
     // A point within distance of p lies in the cells that [p - distance,
-    // p + distance] reaches: two per axis at most.
+    // p + distance] reaches: one or two per axis.
     std::vector<int> found;
     for (int i = 0; i < n; ++i) {
         if (pointCell[i] < 0) continue;

@@ -9,9 +9,9 @@
 #include "core/grow_array.h"
 #include "core/vector.h"
 
-// Every pair (i, j), i < j, of points whose cells (cubes of edge 2 *
-// distance) lie next to each other closely enough that the points may be
-// within distance; the caller applies its own exact test. The pairs come
+// Every pair (i, j), i < j, of points whose cells (cubes several times the
+// distance across) lie close enough that the points may be within distance;
+// the caller applies its own exact test. The pairs come
 // sorted by i, then j. Points with a coordinate that is not finite pair with
 // no other point; a distance of 0 pairs equal points only, and a negative
 // one pairs none.

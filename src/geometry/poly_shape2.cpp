@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <set>
 #include <vector>
 
 #include "core/box.h"
@@ -26,8 +27,8 @@ void PolyShape2::clear() {
     // A drain left unfinished refers to entries that are gone.
     takeInProgress_ = false;
     takeNext_ = -1;
-    cursor_ = 0;
-    firstLive_ = 0;
+    open_.clear();
+    startsFiled_ = false;
 }
 
 int PolyShape2::addLoop(const GrowArray<Vector2D>& points) {
@@ -442,8 +443,8 @@ void PolyShape2::removeCollinear(double tolerance) {
 }
 
 void PolyShape2::compact() {
-    cursor_ = 0;
-    firstLive_ = 0;
+    open_.clear();
+    startsFiled_ = false;
     GrowArray<int> newIndex;
     int survivors = 0;
     for (int i = 0; i < prec.count; ++i) {
@@ -508,6 +509,12 @@ void PolyShape2::connectVertices(int a, int b) {
     notePredecessor(b, a);
     notePredecessor(ti, ui);
     notePredecessor(ui, p);
+    // Starts whose next two links changed may make a piece again.
+    for (int e : {a, predecessorOf(a), p, predecessorOf(p), ti, ui}) reopen(e);
+}
+
+void PolyShape2::reopen(int entry) {
+    if (isLive(entry)) open_.insert(entry);
 }
 
 namespace {
@@ -545,9 +552,16 @@ void PolyShape2::buildEdgeGrid() {
             predecessors_.data[next] = i;
         }
     }
-    cursor_ = 0;
-    firstLive_ = 0;
+    fileStarts();
     bridgedEntryLimit_ = 3 * prec.count + kBridgeEntrySlack;
+}
+
+void PolyShape2::fileStarts() {
+    open_.clear();
+    for (int i = 0; i < prec.count; ++i) {
+        if (prec.data[i].vertexID >= 0) open_.insert(open_.end(), i);
+    }
+    startsFiled_ = true;
 }
 
 void PolyShape2::fileGridEdges() {
@@ -598,6 +612,7 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
     chain.count = 0;
     chain.append(s);
     halfPlanes_.count = 0;
+    chainCapped_ = false;
     const Vector2D origin = vertexOf(s);
     double minX = origin.x, maxX = origin.x, minY = origin.y, maxY = origin.y;
 
@@ -631,6 +646,7 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
             }
             if (++work > kConvexPieceWorkBudget) {
                 // Out of budget: the chain tested so far is a clean piece.
+                chainCapped_ = true;
                 --chain.count;
                 return 1;
             }
@@ -653,8 +669,9 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
                 if (!os.isOnFrontSide(v) || !sx.isOnFrontSide(v) || !xo.isOnFrontSide(v)) {
                     return true;
                 }
+                // Equal distances go to the lower entry, whatever the grid.
                 double d = latest.signedDistance(v);
-                if (best < 0 || d < bestDistance) {
+                if (best < 0 || d < bestDistance || (d == bestDistance && entry < best)) {
                     best = entry;
                     bestDistance = d;
                 }
@@ -668,6 +685,7 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
                     connectVertices(last, best);
                     return 0;
                 }
+                chainCapped_ = true;
                 --chain.count;
                 return 1;
             }
@@ -686,56 +704,70 @@ int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
     out.count = 0;
     long work = 0;
     GrowArray<int> chain;
-    // The search for a start resumes at the start of the previous piece and
-    // wraps round once, beginning the second round at the first live entry:
-    // a call never walks again over the many starts that made no piece.
     // Once half the filed entries are gone, the grid is filed again with the
     // live ones only, so that candidate searches stop visiting the dead.
     if (gridEdges.count > kMinRefiledGrid && 2 * deletedSinceFiling_ > gridEdges.count) {
         refileLiveGridEdges();
     }
-    while (firstLive_ < prec.count && prec.data[firstLive_].vertexID < 0) ++firstLive_;
-    if (cursor_ < firstLive_) cursor_ = firstLive_;
-    for (int round = 0; round < 2; ++round) {
-        int end = round == 0 ? prec.count : cursor_;
-        for (int s = round == 0 ? cursor_ : firstLive_; s < end && s < prec.count; ++s) {
-            if (prec.data[s].vertexID < 0) continue;
-            if (++work > kConvexPieceWorkBudget) return 0;
+    // The start is the first live entry that makes a piece. A start that
+    // made none (two entries: its turn is reflex or straight) makes none
+    // again until one of its next two links changes, so it leaves the open
+    // set until then (see reopen): no call walks again over such starts.
+    // Starts stopped by a cap stay open for the next call.
+    if (!startsFiled_) fileStarts();
+    GrowArray<int> capped;
+    int result = 0;
+    while (!open_.empty()) {
+        int s = *open_.begin();
+        open_.erase(open_.begin());
+        if (!isLive(s)) continue;
+        if (++work > kConvexPieceWorkBudget) {
+            capped.append(s);
+            break;
+        }
 
-            int grown, bridges = 0;
-            while ((grown = growConvexChain(s, chain, maxVertices, work,
-                                            bridges < kMaxBridgesPerPiece)) == 0) {
-                ++bridges;
-            }
-            if (grown < 0) return -1;
+        int grown, bridges = 0;
+        while ((grown = growConvexChain(s, chain, maxVertices, work,
+                                        bridges < kMaxBridgesPerPiece)) == 0) {
+            ++bridges;
+        }
+        if (grown < 0) {
+            capped.append(s);
+            result = -1;
+            break;
+        }
 
-            int k = chain.count;
-            if (k != 2) {
-                for (int e : chain) out.append(prec.data[e].vertexID);
-                int e0 = chain.data[0];
-                int last = chain.data[k - 1];
-                if (prec.data[last].next == e0) {
-                    for (int e : chain) prec.data[e].vertexID = -1;
-                    deletedSinceFiling_ += k;
-                } else {
-                    // The rest of the loop closes over the cut.
-                    prec.data[e0].next = last;
-                    notePredecessor(last, e0);
-                    for (int j = 1; j + 1 < k; ++j) prec.data[chain.data[j]].vertexID = -1;
-                    deletedSinceFiling_ += k - 2;
-                }
-                cursor_ = s;
-                return 1;
+        int k = chain.count;
+        if (k != 2) {
+            for (int e : chain) out.append(prec.data[e].vertexID);
+            int e0 = chain.data[0];
+            int last = chain.data[k - 1];
+            if (prec.data[last].next == e0) {
+                for (int e : chain) prec.data[e].vertexID = -1;
+                deletedSinceFiling_ += k;
+            } else {
+                // The rest of the loop closes over the cut.
+                prec.data[e0].next = last;
+                notePredecessor(last, e0);
+                for (int j = 1; j + 1 < k; ++j) prec.data[chain.data[j]].vertexID = -1;
+                deletedSinceFiling_ += k - 2;
+                reopen(e0);
+                reopen(predecessorOf(e0));
             }
-            // Two entries make no piece; a two-edge loop is dropped.
-            int e0 = chain.data[0], e1 = chain.data[1];
-            if (prec.data[e0].next == e1 && prec.data[e1].next == e0) {
-                prec.data[e0].vertexID = -1;
-                prec.data[e1].vertexID = -1;
-            }
+            result = 1;
+            break;
+        }
+        // Two entries make no piece; a two-edge loop is dropped.
+        int e0 = chain.data[0], e1 = chain.data[1];
+        if (prec.data[e0].next == e1 && prec.data[e1].next == e0) {
+            prec.data[e0].vertexID = -1;
+            prec.data[e1].vertexID = -1;
+        } else if (chainCapped_) {
+            capped.append(s);
         }
     }
-    return 0;
+    for (int e : capped) reopen(e);
+    return result;
 }
 
 Vector3D PolyShape2::normalizeToBox(double size, bool toOrigin) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <set>
 
 #include "core/grow_array.h"
 #include "core/vector.h"
@@ -196,6 +197,10 @@ private:
     // Drops the deleted entries from gridEdges and files the rest again.
     void refileLiveGridEdges();
     int predecessorOf(int entry) const;
+    // Puts a live entry back among the starts of convex pieces.
+    void reopen(int entry);
+    // Every live entry becomes a start of convex pieces.
+    void fileStarts();
     void notePredecessor(int entry, int predecessor);
     int growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work, bool mayBridge);
 
@@ -204,11 +209,12 @@ private:
     int takeNext_ = -1;
     // Scratch of the convex decomposition.
     GrowArray<LineSegment2> halfPlanes_;
-    // Where the search for the next convex piece resumes, the first entry
-    // that may still be live, and the entry count up to which bridging may
-    // add entries (all set by buildEdgeGrid).
-    int cursor_ = 0;
-    int firstLive_ = 0;
+    // The last chain ended at a cap (bridging or work), not at its geometry.
+    bool chainCapped_ = false;
+    // The live entries that may start a convex piece, and the entry count
+    // up to which bridging may add entries (both set by buildEdgeGrid).
+    std::set<int> open_;
+    bool startsFiled_ = false;
     // Per entry, the entry that links to it, as far as the decomposition
     // knows (checked before use).
     GrowArray<int> predecessors_;

@@ -318,8 +318,8 @@ TEST(PolyShape2, ConvexPiecesOfASquareWithAHole) {
     EXPECT_DOUBLE_EQ(12.0, area);
     // The pieces follow from the input alone, with no clock involved: the
     // same list on every run and every machine.
-    std::vector<std::vector<int>> expected = {{0, 1, 4}, {0, 4, 5}, {2, 3, 5, 6}, {2, 6, 7},
-                                              {7, 4, 1}, {7, 1, 2}, {3, 0, 5}};
+    std::vector<std::vector<int>> expected = {{0, 1, 4}, {0, 4, 5}, {2, 3, 5, 6}, {0, 5, 3},
+                                              {2, 6, 7}, {7, 4, 1}, {2, 7, 1}};
     EXPECT_EQ(expected, pieces);
     PolyShape2 again;
     again.addLoop(points({{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
