@@ -47,35 +47,45 @@ public:
         int c0, c1, r0, r1;
         cellRange(x0, x1, y0, y1, c0, c1, r0, r1);
         if (r0 == r1 || !(scaleY_ > 0.0)) {
-            for (int r = r0; r <= r1; ++r) visitRowDropping(r, c0, c1, x0, x1, y0, y1, visit);
+            auto keep = [](int, double&, double&) {};
+            for (int r = r0; r <= r1; ++r) {
+                visitRowDropping(r, c0, c1, x0, x1, y0, y1, visit, keep);
+            }
             return;
         }
         const Vector2D* corners[3] = {&a, &b, &c};
+        // The triangle's extent across a band: along x within heights
+        // [lo, hi], or (across a strip) along y within [lo, hi] of x.
+        auto extentAcross = [&](bool strip, double lo, double hi, double& low, double& high) {
+            low = 1e300;
+            high = -1e300;
+            for (int k = 0; k < 3; ++k) {
+                const Vector2D& p = *corners[k];
+                const Vector2D& q = *corners[(k + 1) % 3];
+                double pu = strip ? p.x : p.y, qu = strip ? q.x : q.y;
+                double pv = strip ? p.y : p.x, qv = strip ? q.y : q.x;
+                if (pu >= lo && pu <= hi) {
+                    low = std::min(low, pv);
+                    high = std::max(high, pv);
+                }
+                if (pu == qu) continue;
+                for (double h : {lo, hi}) {
+                    double t = (h - pu) / (qu - pu);
+                    if (!(t >= 0.0 && t <= 1.0)) continue;
+                    double v = pv + t * (qv - pv);
+                    low = std::min(low, v);
+                    high = std::max(high, v);
+                }
+            }
+            return low <= high;
+        };
         // The triangle's x extent within the heights of rows ra..rb (the
         // first and last rows reach to the triangle's own bounds), as cell
         // columns; false when it has none there.
         auto columnsIn = [&](int ra, int rb, double& low, double& high, int& ca, int& cb) {
             double bandLow = ra == r0 ? y0 : minY_ + ra / scaleY_;
             double bandHigh = rb == r1 ? y1 : minY_ + (rb + 1) / scaleY_;
-            low = 1e300;
-            high = -1e300;
-            for (int k = 0; k < 3; ++k) {
-                const Vector2D& p = *corners[k];
-                const Vector2D& q = *corners[(k + 1) % 3];
-                if (p.y >= bandLow && p.y <= bandHigh) {
-                    low = std::min(low, p.x);
-                    high = std::max(high, p.x);
-                }
-                if (p.y == q.y) continue;
-                for (double h : {bandLow, bandHigh}) {
-                    double t = (h - p.y) / (q.y - p.y);
-                    if (!(t >= 0.0 && t <= 1.0)) continue;
-                    double x = p.x + t * (q.x - p.x);
-                    low = std::min(low, x);
-                    high = std::max(high, x);
-                }
-            }
-            if (!(low <= high)) return false;
+            if (!extentAcross(false, bandLow, bandHigh, low, high)) return false;
             // Widened by a hundredth of a cell against rounding at the edges.
             double margin = scaleX_ > 0.0 ? 0.01 / scaleX_ : 0.0;
             low = std::max(low - margin, x0);
@@ -83,6 +93,18 @@ public:
             int unused0, unused1;
             cellRange(low, high, y0, y1, ca, cb, unused0, unused1);
             return true;
+        };
+        // A crowded cell sorted by y is searched over the triangle's heights
+        // within the cell's column only.
+        auto heightsIn = [&](int column, double& low, double& high) {
+            if (!(scaleX_ > 0.0)) return;
+            double stripLow = std::max(x0, minX_ + column / scaleX_);
+            double stripHigh = std::min(x1, minX_ + (column + 1) / scaleX_);
+            double l, h;
+            if (!extentAcross(true, stripLow, stripHigh, l, h)) return;
+            double margin = scaleY_ > 0.0 ? 0.01 / scaleY_ : 0.0;
+            low = std::max(low, l - margin);
+            high = std::min(high, h + margin);
         };
         // Bands of rows are halved until they hold no point (by the counts
         // summed over rectangles of cells) or are one row high, so that the
@@ -97,7 +119,7 @@ public:
             int ca, cb;
             if (!columnsIn(ra, rb, low, high, ca, cb) || pointsIn(ca, cb, ra, rb) == 0) continue;
             if (ra == rb) {
-                visitRowDropping(ra, ca, cb, low, high, y0, y1, visit);
+                visitRowDropping(ra, ca, cb, low, high, y0, y1, visit, heightsIn);
                 continue;
             }
             int middle = ra + (rb - ra) / 2;
@@ -136,9 +158,11 @@ private:
     }
     // As visitRow(), dropping the points that visit answers false for (the
     // cell's order kept).
-    template <typename Visit>
+    // narrowHeights(column, low, high) may narrow the heights searched in a
+    // cell sorted by y.
+    template <typename Visit, typename Narrow>
     void visitRowDropping(int r, int c0, int c1, double x0, double x1, double y0, double y1,
-                          Visit& visit) {
+                          Visit& visit, Narrow& narrowHeights) {
         for (int c = c0; c <= c1; ++c) {
             Cell& cell = cells_.data[c + r * columns_];
             int k = cell.first, end = cell.first + cell.count;
@@ -146,6 +170,7 @@ private:
             if (cell.axis >= 0) {
                 double low = cell.axis == 0 ? x0 : y0;
                 high = cell.axis == 0 ? x1 : y1;
+                if (cell.axis == 1) narrowHeights(c, low, high);
                 k = firstKeyAtLeast(k, end, low);
             }
             while (k < end && !(cell.axis >= 0 && slotKeys_.data[k] > high)) {

@@ -528,8 +528,9 @@ namespace {
 constexpr int kMaxHalfPlanes = 256;
 constexpr int kBridgeEntrySlack = 64;
 constexpr int kMaxBridgesPerPiece = 32;
-// About this many grid points per cell.
-constexpr double kPointsPerCell = 8.0;
+// About this many grid points per cell: two cells per point, as points
+// strung along outlines fill only a few of the cells over their bounds.
+constexpr double kPointsPerCell = 0.5;
 constexpr int kMaxGridSide = 4096;
 // Grids of fewer entries are never filed again.
 constexpr int kMinRefiledGrid = 256;

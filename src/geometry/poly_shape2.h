@@ -101,8 +101,8 @@ public:
     // joins two loops into one, or splits one loop into two.
     void connectVertices(int a, int b);
 
-    // Files the vertex of every live entry in a grid of about eight points per
-    // cell. Call once before the first nextConvexPiece().
+    // Files the vertex of every live entry in a grid of about two cells per
+    // point. Call once before the first nextConvexPiece().
     void buildEdgeGrid();
     // Removes one convex piece from the set and puts its vertex indices into
     // out in loop order (at most maxVertices). 1 for a piece; 0 when none is
