@@ -134,8 +134,12 @@ public:
     // to the right of its edge; -999 for entries without an edge of length.
     void edgeWinding(GrowArray<int>& values);
     // Turns oriented loops (outer counter-clockwise, holes clockwise) into the
-    // boundary of their union, holes kept: an edge survives only when the
-    // region on its right has winding number 0. Renumbers entries and vertices.
+    // boundary of their union, holes kept: the region whose winding number is
+    // above 0, bounded by closed loops with it on their left. Decided exactly
+    // on a fine integer grid (see snapped_union.h), so crossings, touching
+    // vertices and shared or partly shared edges in either direction resolve
+    // alike however they are rounded. Nearly collinear vertices are dropped
+    // afterwards; renumbers entries and vertices.
     void resolveOverlaps();
     // Cuts every loop along the infinite line and closes each piece on its own
     // side. 0; -1 when the cut sites do not pair up, the set then left as it
