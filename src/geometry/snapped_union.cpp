@@ -16,6 +16,9 @@ constexpr double kHalfGridSteps = 536870912.0;
 // every crossing of the snapped input; later rounds only meet the rare edge
 // that rounding a crossing moved onto or across another.
 constexpr int kMaxSnapRounds = 16;
+// Segments reaching over more candidate cells than this are paired with every
+// other segment rather than filed cell by cell.
+constexpr double kMaxFiledCellsPerSegment = 4096.0;
 
 struct GridPoint {
     int64_t x = 0, y = 0;
@@ -311,8 +314,19 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
     // Each segment's cells, in ascending order, so that a pair met in
     // several shared cells is listed only in the first of them.
     std::vector<int> firstFiling(segments_.size(), 0);
+    // A segment that would reach over very many cells (a long frame edge
+    // among fine detail) is tested against every other segment instead.
+    std::vector<int> longOnes;
     for (int i : live) {
         firstFiling[i] = static_cast<int>(filings.size());
+        const GridPoint &p = points_[segments_[i].a], &q = points_[segments_[i].b];
+        double reach = (std::fabs(static_cast<double>(p.x - q.x)) +
+                        std::fabs(static_cast<double>(p.y - q.y))) /
+                       cell;
+        if (reach > kMaxFiledCellsPerSegment) {
+            longOnes.push_back(i);
+            continue;
+        }
         fileSegment(i);
     }
     std::vector<int> filingEnd(segments_.size(), 0);
@@ -351,6 +365,16 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
             }
         }
         first = end;
+    }
+    if (longOnes.empty()) return;
+    std::vector<char> isLong(segments_.size(), 0);
+    for (int i : longOnes) isLong[i] = 1;
+    for (int i : longOnes) {
+        for (int j : live) {
+            if (j == i || (isLong[j] && j < i)) continue;
+            if (!segments_[i].dirty && !segments_[j].dirty) continue;
+            pairs.emplace_back(std::min(i, j), std::max(i, j));
+        }
     }
 }
 

@@ -268,6 +268,20 @@ TEST(SnappedUnion, RandomSetsMatchAnIndependentWindingArea) {
     }
 }
 
+TEST(SnappedUnion, LongEdgesAmongFineDetailMeetEveryCrossing) {
+    // A frame thousands of times longer than the small squares that straddle
+    // its bottom edge and sit inside it: its edges are paired with every
+    // other edge rather than filed cell by cell, and still split at each
+    // crossing.
+    std::vector<Loop> input = {rect(0, 0, 10000, 10000)};
+    for (int k = 0; k < 200; ++k) {
+        double x = 40.0 * k + 3.0;
+        input.push_back(rect(x, -0.5, x + 1, 0.5));
+        input.push_back(rect(x, 5000, x + 1, 5001, k % 2 == 0));
+    }
+    expectExactUnion(input, 1e-6);
+}
+
 TEST(SnappedUnion, CrossingsCarryInterpolatedAttributes) {
     // Two bars crossing: the four new corners lie halfway along the edges, so
     // their values are the means of the values at those edges' ends.
