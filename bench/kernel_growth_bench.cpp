@@ -276,6 +276,18 @@ int main(int argc, char** argv) {
              int pieces = decompose(set);
              return std::to_string(entries) + " entries, " + std::to_string(pieces) + " pieces";
          }},
+        {"normals of 50,000 collapsed quads",
+         [] {
+             // A mesh scaled to nothing: 200,000 vertices at one place.
+             PackedObjDB mesh;
+             for (int q = 0; q < 50000; ++q) {
+                 int corners[4];
+                 for (int k = 0; k < 4; ++k) corners[k] = mesh.appendVertex(1, 2, 3, 0, 0, 0, 0, 1);
+                 mesh.addFace(4, corners, 0, 0, -1);
+             }
+             mesh.buildNormals(40.0);
+             return std::to_string(mesh.vertices.count) + " vertices";
+         }},
         {"100 x 100 face diced at 1e-6",
          [] {
              PackedObjDB face, diced;

@@ -79,11 +79,16 @@ int EdgeTable::buildOutline(const PackedObjDB& mesh, const Vector3D* positions, 
     GrowArray<Vector3D> places(nv, 10);
     for (const PackedVertex& v : mesh.vertices) places.append(v.position());
     std::vector<std::pair<int, int>> pairs;
-    nearCandidatePairs(places, 0.0001, pairs);
+    GrowArray<int> sameAs;
+    nearCandidatePairs(places, 0.0001, pairs, sameAs);
     for (const auto& pair : pairs) {
         Vector3D pi = mesh.vertices.data[weld_.data[pair.first]].position();
         Vector3D pj = mesh.vertices.data[weld_.data[pair.second]].position();
         if (squaredDistance3D(pi, pj) <= 1e-8) weld_.data[pair.second] = weld_.data[pair.first];
+    }
+    // Copies of a position weld where its first vertex welded.
+    for (int i = 0; i < nv; ++i) {
+        if (sameAs.data[i] != i) weld_.data[i] = weld_.data[sameAs.data[i]];
     }
 
     int kind, part;

@@ -291,7 +291,12 @@ int weldMeshVertices(const GeometryInterface& source, GeometryInterface& destina
     // Candidates by cells on all three axes, so that a mesh lying in any
     // plane costs the same.
     std::vector<std::pair<int, int>> pairs;
-    nearCandidatePairs(places, tolerance, pairs);
+    GrowArray<int> sameAs;
+    nearCandidatePairs(places, tolerance, pairs, sameAs);
+    // Copies of one position join the first of them.
+    for (int i = 0; i < np; ++i) {
+        if (sameAs.data[i] != i && tolerance >= 0.0) pairs.emplace_back(sameAs.data[i], i);
+    }
     for (const auto& pair : pairs) {
         int a = pair.first, b = pair.second;
         if (squaredDistance3D(source.getPosition(a), source.getPosition(b)) > tolerance * tolerance)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -74,22 +75,43 @@ int64_t cellOf(double v, double size) {
 }  // namespace
 
 void nearCandidatePairs(const GrowArray<Vector3D>& points, double distance,
-                        std::vector<std::pair<int, int>>& pairs) {
+                        std::vector<std::pair<int, int>>& pairs, GrowArray<int>& sameAs) {
     pairs.clear();
     int n = points.count;
-    if (n < 2 || !(distance >= 0.0)) return;
-    // At distance 0 only equal points pair: any cell size finds them.
-    double size = distance > 0.0 ? kCellsPerDistance * distance : 1.0;
+    sameAs.count = 0;
+    for (int i = 0; i < n; ++i) sameAs.append(i);
     auto finite = [](const Vector3D& p) {
         return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
     };
 
-    // Points grouped by cell, in index order within a cell.
+    // Groups of equal points, through the same table keyed by the exact
+    // coordinates (as the bit patterns of doubles, -0 read as 0).
+    auto bitsOf = [](double v) {
+        if (v == 0.0) v = 0.0;
+        int64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return bits;
+    };
+    {
+        CellTable exact(n);
+        std::vector<int> firstOf;
+        for (int i = 0; i < n; ++i) {
+            const Vector3D& p = points[i];
+            if (!finite(p)) continue;
+            int group = exact.insert(Cell{bitsOf(p.x), bitsOf(p.y), bitsOf(p.z)});
+            if (group == static_cast<int>(firstOf.size())) firstOf.push_back(i);
+            sameAs[i] = firstOf[group];
+        }
+    }
+    if (n < 2 || !(distance > 0.0)) return;
+    double size = kCellsPerDistance * distance;
+
+    // The first points of the groups by cell, in index order within a cell.
     CellTable cellIndex(n);
     std::vector<int> pointCell(n, -1), counts;
     for (int i = 0; i < n; ++i) {
         const Vector3D& p = points[i];
-        if (!finite(p)) continue;
+        if (!finite(p) || sameAs[i] != i) continue;
         int cell = cellIndex.insert(Cell{cellOf(p.x, size), cellOf(p.y, size), cellOf(p.z, size)});
         if (cell == static_cast<int>(counts.size())) counts.push_back(0);
         pointCell[i] = cell;

@@ -9,11 +9,16 @@
 #include "core/grow_array.h"
 #include "core/vector.h"
 
-// Every pair (i, j), i < j, of points whose cells (cubes several times the
-// distance across) lie close enough that the points may be within distance;
-// the caller applies its own exact test. The pairs come
-// sorted by i, then j. Points with a coordinate that is not finite pair with
-// no other point; a distance of 0 pairs equal points only, and a negative
-// one pairs none.
+// Points with the very same coordinates (0 and -0 alike) are gathered
+// first: sameAs receives for every point the lowest index of a point with
+// its coordinates (its own index when it is the first). Among the first
+// points of such groups only, pairs receives every pair (i, j), i < j, whose
+// cells (cubes several times the distance across) lie close enough that the
+// points may be within distance, sorted by i, then j; the caller applies its
+// own exact test and carries the result to the rest of each group. So a
+// thousand copies of one point cost a thousand steps, not a million pairs.
+// Points with a coordinate that is not finite are their own group and pair
+// with no other point; a distance of 0 pairs nothing (equal points are
+// grouped already), and a negative one pairs none.
 void nearCandidatePairs(const GrowArray<Vector3D>& points, double distance,
-                        std::vector<std::pair<int, int>>& pairs);
+                        std::vector<std::pair<int, int>>& pairs, GrowArray<int>& sameAs);

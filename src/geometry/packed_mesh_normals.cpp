@@ -56,7 +56,8 @@ bool PackedObjDB::splitByShadingAngle(double angle) {
     sortIndicesBy(order.data, nv, [v](int a, int b) { return compareVertexX(v[a], v[b]); });
     for (int k = 0; k < nv; ++k) rank.data[order.data[k]] = k;
     std::vector<std::pair<int, int>> pairs;
-    nearCandidatePairs(positions, kClusterDistance, pairs);
+    GrowArray<int> sameAs;
+    nearCandidatePairs(positions, kClusterDistance, pairs, sameAs);
     std::vector<int> first(nv + 1, 0), neighbours(2 * pairs.size());
     for (const auto& pair : pairs) {
         ++first[pair.first + 1];
@@ -70,6 +71,12 @@ bool PackedObjDB::splitByShadingAngle(double angle) {
     }
     for (int k = 0; k < nv; ++k) {
         int c = order.data[k];
+        // A copy of an earlier vertex's position comes after it in x order
+        // and goes where that vertex went.
+        if (sameAs.data[c] != c) {
+            if (remap.data[c] == -1) remap.data[c] = remap.data[sameAs.data[c]];
+            continue;
+        }
         if (remap.data[c] != -1) continue;
         remap.data[c] = c;
         for (int x = first[c]; x < first[c + 1]; ++x) {

@@ -383,7 +383,12 @@ void PolyShape2::weldVertices(double distance, int guard) {
             }
         }
         std::vector<std::pair<int, int>> pairs;
-        nearCandidatePairs(places, distance, pairs);
+        GrowArray<int> sameAs;
+        nearCandidatePairs(places, distance, pairs, sameAs);
+        // Entries at one position take the vertex of the first of them.
+        for (int i = 0; i < prec.count; ++i) {
+            if (sameAs.data[i] != i) pairs.emplace_back(sameAs.data[i], i);
+        }
         for (const auto& pair : pairs) {
             int a = pair.first, b = pair.second;
             if (prec.data[a].vertexID < 0 || prec.data[b].vertexID < 0) continue;
