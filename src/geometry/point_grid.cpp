@@ -97,6 +97,9 @@ int PointGrid::build(const GrowArray<Vector2D>& points, int columns, int rows) {
         });
         for (int k = 0; k < cell.count; ++k) slotKeys_.data[cell.first + k] = key(slots[k]);
     }
+    slotPoints_.count = 0;
+    slotPoints_.setCapacity(points.count);
+    for (int k = 0; k < points.count; ++k) slotPoints_.append(points.data[pointIndices_.data[k]]);
     return 0;
 }
 

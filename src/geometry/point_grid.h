@@ -94,8 +94,8 @@ public:
             cellRange(low, high, y0, y1, ca, cb, unused0, unused1);
             return true;
         };
-        // A crowded cell sorted by y is searched over the triangle's heights
-        // within the cell's column only.
+        // The cells of a column are searched over the triangle's heights
+        // within that column only.
         auto heightsIn = [&](int column, double& low, double& high) {
             if (!(scaleX_ > 0.0)) return;
             double stripLow = std::max(x0, minX_ + column / scaleX_);
@@ -157,30 +157,36 @@ private:
         }
     }
     // As visitRow(), dropping the points that visit answers false for (the
-    // cell's order kept).
-    // narrowHeights(column, low, high) may narrow the heights searched in a
-    // cell sorted by y.
+    // cell's order kept). narrowHeights(column, low, high) may narrow the
+    // heights searched in the cells of a column; points outside the
+    // rectangle are passed over without a visit.
     template <typename Visit, typename Narrow>
     void visitRowDropping(int r, int c0, int c1, double x0, double x1, double y0, double y1,
                           Visit& visit, Narrow& narrowHeights) {
         for (int c = c0; c <= c1; ++c) {
             Cell& cell = cells_.data[c + r * columns_];
+            if (cell.count == 0) continue;
+            double lowY = y0, highY = y1;
+            narrowHeights(c, lowY, highY);
+            if (!(lowY <= highY)) continue;
             int k = cell.first, end = cell.first + cell.count;
             double high = 1e300;
             if (cell.axis >= 0) {
-                double low = cell.axis == 0 ? x0 : y0;
-                high = cell.axis == 0 ? x1 : y1;
-                if (cell.axis == 1) narrowHeights(c, low, high);
+                double low = cell.axis == 0 ? x0 : lowY;
+                high = cell.axis == 0 ? x1 : highY;
                 k = firstKeyAtLeast(k, end, low);
             }
             while (k < end && !(cell.axis >= 0 && slotKeys_.data[k] > high)) {
-                if (visit(pointIndices_.data[k])) {
+                const Vector2D& p = slotPoints_.data[k];
+                if (p.x < x0 || p.x > x1 || p.y < lowY || p.y > highY ||
+                    visit(pointIndices_.data[k])) {
                     ++k;
                     continue;
                 }
                 for (int j = k + 1; j < end; ++j) {
                     pointIndices_.data[j - 1] = pointIndices_.data[j];
                     slotKeys_.data[j - 1] = slotKeys_.data[j];
+                    slotPoints_.data[j - 1] = slotPoints_.data[j];
                 }
                 --cell.count;
                 --end;
@@ -212,6 +218,9 @@ private:
     // Per slot of pointIndices_ in a sorted cell: the point's coordinate on
     // the cell's axis.
     GrowArray<double> slotKeys_;
+    // Per slot of pointIndices_: the point itself, so that points outside a
+    // search rectangle are passed over without looking them up.
+    GrowArray<Vector2D> slotPoints_;
     // Summed point counts: entry (r, c) of a (rows + 1) x (columns + 1)
     // table holds the points in rows below r and columns left of c, as
     // filed (points dropped since still count).
