@@ -49,11 +49,13 @@ TextBlock::TextBlock(Scene* scene, const TextBlock& source, int mode)
         copyContentFrom(source);
     else
         assign(source);
-    TextBlock* sourceObject = source.objectBlock();
-    if (sourceObject != nullptr && sourceObject->scene() == scene)
-        linkObjectBlock(sourceObject, false);
-    else
+    // Links name their partner in this block's own scene, where it may be copied later.
+    if (TextBlock* sourceObject = source.objectBlock()) {
+        objectLink_ = NameHandle(&scene->nameTable(), sourceObject->name());
+        editorLink_.reset();
+    } else {
         ensureEditorBlock(mode == 2 ? nullptr : &source);
+    }
 }
 
 TextBlock::TextBlock(EditorCopy, const TextBlock& source) : SceneMember(source.scene(), source, 2) {
@@ -131,7 +133,7 @@ void TextBlock::linkObjectBlock(SceneMember* member, bool dropEditorBlock) {
 
 void TextBlock::ensureEditorBlock(const TextBlock* source) {
     if (source != nullptr && source->hasEditorBlock()) {
-        editorLink_.assign(source->editorLink_);
+        editorLink_ = NameHandle(&scene()->nameTable(), source->editorLink_.name());
         objectLink_.reset();
         return;
     }
@@ -195,11 +197,14 @@ void TextBlock::assign(const TextBlock& source) {
 
 void TextBlock::assignWithLinks(const TextBlock& source) {
     assign(source);
+    NameTable* table = &scene()->nameTable();
     if (source.objectBlock() != nullptr) {
-        objectLink_.assign(source.objectLink_);
+        objectLink_ = NameHandle(table, source.objectLink_.name());
         editorLink_.reset();
     } else {
-        editorLink_.assign(source.editorLink_);
+        editorLink_ = source.editorLink_.entry() != nullptr
+                          ? NameHandle(table, source.editorLink_.name())
+                          : NameHandle();
         objectLink_.reset();
     }
 }
