@@ -53,14 +53,16 @@ inline std::unique_ptr<quorvane::Font> loadDejaVuSans() {
                                             nullptr);
 }
 
-// Lays out text in one style (returns start new lines) into a new object block "<text>
-// Block" and makes the objects of its visible characters with the style styleName. The
-// glyphs come from font in em units, scaled by the style's size.
+// Lays out text in one style (returns start new lines) into a new object block "<name>
+// Block" (name: the text itself when null) and makes the objects of its visible characters
+// with the style styleName. The glyphs come from font in em units, scaled by the style's size.
 inline TextBlock* buildText(SceneX& scene, quorvane::Font& font, const std::string& text,
                             const TextAttr& style, const char* styleName,
-                            std::vector<ObjectX*>* objects = nullptr) {
-    auto* block = new TextBlock(&scene, (text + " Block").c_str());
-    block->setOfficialName(text.c_str());
+                            std::vector<ObjectX*>* objects = nullptr,
+                            const char* name = nullptr) {
+    std::string official = name != nullptr ? name : text;
+    auto* block = new TextBlock(&scene, (official + " Block").c_str());
+    block->setOfficialName(official.c_str());
     block->addFont()->assign(font);
     double x = 0, y = 0;
     block->lines().push_back(TextLine{});
