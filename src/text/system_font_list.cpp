@@ -60,6 +60,7 @@ int findSystemFont(const char* name, SystemFontEntry* entry) {
 }
 
 bool measureFontFile(const SystemFontEntry& entry, int pixelHeight, SystemFontMetrics& out) {
+    if (pixelHeight <= 0) return false;
     auto key = std::make_pair(entry.file, pixelHeight);
     {
         std::lock_guard<std::mutex> lock(cacheMutex);

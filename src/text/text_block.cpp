@@ -144,6 +144,7 @@ void TextBlock::ensureEditorBlock(const TextBlock* source) {
     editor->linkObjectBlock(this, false);
     editorLink_ = editor->nameHandle();
     objectLink_.reset();
+    freshEditor_ = true;
 }
 
 // --- Content ---
@@ -365,6 +366,7 @@ int TextBlock::editorTextBlockCommand(CommandIO& io) {
         deleteMember(editor);
     }
     objectLink_.reset();
+    freshEditor_ = false;
     scene()->bindLoadedName(io, this, editorLink_, token);
     return 0;
 }
@@ -380,6 +382,7 @@ int TextBlock::objectTextBlockCommand(CommandIO& io) {
         partner->objectLink_.reset();
         deleteMember(partner);
     }
+    freshEditor_ = false;
     scene()->bindLoadedName(io, this, objectLink_, token);
     return 0;
 }
@@ -436,6 +439,14 @@ int TextBlock::endCommand(CommandIO& io) {
     TextBlock* editor = editorBlock();
     if (editor != nullptr && editor != this && editor->charCount() == 0 && charCount() > 0)
         editor->assign(*this);
+    // The copy was named after the name the block had before its "name" line.
+    std::string editorName = std::string(name()) + kEditorSuffix;
+    if (freshEditor_ && editor != nullptr && editorName != editor->name()) {
+        if (scene()->nameTable().contains(editorName.c_str(), false, true))
+            scene()->makeUniqueName(editorName);
+        editor->rename(editorName.c_str());
+    }
+    freshEditor_ = false;
     return 0;
 }
 

@@ -105,7 +105,6 @@ public:
     void setOfficialName(const char* name) { officialName_ = name; }
     // The official name, and the member renamed to it followed by " Block".
     void setNames(const char* name);
-    void setDisplayName(const char* name) { setNames(name); }
     // For a file, the official name. Otherwise the official name when it begins with
     // "TextBlock"; else, for a member named "<text> Block.<c>", the text; else the official
     // name.
@@ -255,6 +254,9 @@ private:
     NameHandle editorLink_;
     NameHandle objectLink_;
     int linkState_ = kLinkUndecided;
+    // The editor block is the fresh copy that ensureEditorBlock made (a block read without
+    // link lines keeps it, renamed after the block's name at the end of its block).
+    bool freshEditor_ = false;
 };
 
 // The first text block whose displayName (not for a file) equals label, or null.

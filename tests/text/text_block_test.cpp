@@ -123,6 +123,7 @@ TEST_F(TextBlockTest, AnEmptyEditorBlockIsFilledAtTheEndOfItsObjectBlock) {
     ASSERT_NE(nullptr, read);
     ASSERT_NE(nullptr, read->editorBlock());
     EXPECT_EQ(3, read->editorBlock()->charCount());
+    EXPECT_STREQ("Hi Block - Editor TextBlock", read->editorBlock()->name());
     EXPECT_EQ(2, copy.textBlockCount());
 }
 
