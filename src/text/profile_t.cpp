@@ -100,8 +100,7 @@ int ProfileT::writeCommands(CommandIO& io) {
         for (const Curve2& run : shape.runs) {
             io.writeFormatted("c %d %d %d\n", run.flags(), run.kind(), run.pointCount());
             for (int i = 0; i < run.pointCount(); ++i)
-                result = io.writeFormatted("p %d %f %f\n", i, run.point(i)->x,
-                                           run.point(i)->y);
+                result = io.writeFormatted("p %d %f %f\n", i, run.point(i)->x, run.point(i)->y);
         }
     }
     return result < 0 ? result : 0;

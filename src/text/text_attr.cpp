@@ -42,9 +42,9 @@ void TextAttr::assign(const TextAttr& other) {
 
 bool TextAttr::equals(const TextAttr& other) const {
     return Name == other.Name && Alignment == other.Alignment && Size == other.Size &&
-           Leading == other.Leading && Spacing == other.Spacing &&
-           WidthScale == other.WidthScale && HeightScale == other.HeightScale &&
-           BaseShift == other.BaseShift && Kerning == other.Kerning;
+           Leading == other.Leading && Spacing == other.Spacing && WidthScale == other.WidthScale &&
+           HeightScale == other.HeightScale && BaseShift == other.BaseShift &&
+           Kerning == other.Kerning;
 }
 
 double TextAttr::lineSpacing() const {

@@ -132,8 +132,8 @@ void TextBlock::clearOrigIndices() {
 }
 
 int TextBlock::countBreaksAndSpaces() const {
-    return static_cast<int>(
-        std::count_if(chars_.begin(), chars_.end(), [](const auto& c) { return c->isBreakOrSpace(); }));
+    return static_cast<int>(std::count_if(chars_.begin(), chars_.end(),
+                                          [](const auto& c) { return c->isBreakOrSpace(); }));
 }
 
 int TextBlock::countVisibleChars() const {
@@ -215,7 +215,8 @@ void TextBlock::plainText(char* buffer, int size) const {
     bool full = false;
     for (int i = 0; i < charCount() && !full; ++i) {
         bool lineStart = false;
-        for (size_t l = 1; l < lines_.size(); ++l) lineStart = lineStart || lines_[l].firstChar == i;
+        for (size_t l = 1; l < lines_.size(); ++l)
+            lineStart = lineStart || lines_[l].firstChar == i;
         if (lineStart && !put(kReturn)) break;
         int code = chars_[i]->code;
         full = !put(code == kLineFeed || code == kReturn ? kReturn : code & 0xFF);

@@ -1,7 +1,7 @@
 // Applying an editor block to its object block with text variables, and the groups of
 // character objects (words, laid-out lines, paragraphs) that animation plays one by one.
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 
 #include "scene/objects/object.h"
 #include "text/text_block.h"

@@ -59,7 +59,6 @@ void setCharIndex(SceneMember* object, int index) {
     if (ProfileT* profile = characterProfile(object)) profile->setCharIndex(index);
 }
 
-
 // The character of a character object; null when its index lies outside its block (such a
 // character acts as one of width 0 and is never dereferenced).
 TextChar* characterOf(ProfileT* profile) {

@@ -58,8 +58,7 @@ inline std::unique_ptr<quorvane::Font> loadDejaVuSans() {
 // with the style styleName. The glyphs come from font in em units, scaled by the style's size.
 inline TextBlock* buildText(SceneX& scene, quorvane::Font& font, const std::string& text,
                             const TextAttr& style, const char* styleName,
-                            std::vector<ObjectX*>* objects = nullptr,
-                            const char* name = nullptr) {
+                            std::vector<ObjectX*>* objects = nullptr, const char* name = nullptr) {
     std::string official = name != nullptr ? name : text;
     auto* block = new TextBlock(&scene, (official + " Block").c_str());
     block->setOfficialName(official.c_str());

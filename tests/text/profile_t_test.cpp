@@ -88,10 +88,10 @@ TEST_F(ProfileTTest, OutlineLinesThatAddressNothingAreRefused) {
     };
     // In order: the lines build one shape with one run of two points, the others fail.
     const Case cases[] = {
-        {"c 0 0 2\n", -1},    {"p 0 1 1\n", -1},      {"ip -1\n", -1},    {"ip 3\n", 0},
-        {"cc 1 -2\n", -1},    {"cc 1 1\n", 0},        {"p 0 1 1\n", -1},  {"c 0 9 2\n", -1},
-        {"c 0 0 -1\n", -1},   {"c 0 0 99999999\n", -1}, {"c 3 0 2\n", 0},   {"p 0 1 2\n", 0},
-        {"p 1 3 4\n", 0},     {"p 2 5 6\n", -1},      {"p -1 5 6\n", -1}, {"p 1 x 6\n", -1},
+        {"c 0 0 2\n", -1},  {"p 0 1 1\n", -1},        {"ip -1\n", -1},    {"ip 3\n", 0},
+        {"cc 1 -2\n", -1},  {"cc 1 1\n", 0},          {"p 0 1 1\n", -1},  {"c 0 9 2\n", -1},
+        {"c 0 0 -1\n", -1}, {"c 0 0 99999999\n", -1}, {"c 3 0 2\n", 0},   {"p 0 1 2\n", 0},
+        {"p 1 3 4\n", 0},   {"p 2 5 6\n", -1},        {"p -1 5 6\n", -1}, {"p 1 x 6\n", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -93,8 +93,8 @@ TEST_F(TextStyleTest, FontLookupFallsBackToTheFirstFontAndAnEmptyListMakesNoFont
 }
 
 TEST_F(TextStyleTest, AFontFileThatCannotBeReadMakesNoFont) {
-    defaultUiHooks().setInstalledFonts({{"Broken", "Broken", "/nonexistent/broken.ttf", 400,
-                                         false, 1}});
+    defaultUiHooks().setInstalledFonts(
+        {{"Broken", "Broken", "/nonexistent/broken.ttf", 400, false, 1}});
     TextAttr style;
     style.Name = "Broken";
     EXPECT_FALSE(style.createGdiFont());

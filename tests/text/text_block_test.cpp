@@ -185,9 +185,9 @@ TEST_F(TextBlockTest, CharacterMemberNamesAreMadeUniqueByKind) {
     };
     // Each name is taken by a member before the next is asked for.
     const Case cases[] = {
-        {'H', "Hi H"},        {'i', "Hi i"},       {'i', "Hi i.1"},     {'"', "Hi ''"},
-        {'\\', "Hi /"},       {' ', "Hi space.1"}, {13, "Hi Char.1"},   {1, "Hi Char.2"},
-        {0x2026, "Hi Char.3"},
+        {'H', "Hi H"},     {'i', "Hi i"},    {'i', "Hi i.1"},
+        {'"', "Hi ''"},    {'\\', "Hi /"},   {' ', "Hi space.1"},
+        {13, "Hi Char.1"}, {1, "Hi Char.2"}, {0x2026, "Hi Char.3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

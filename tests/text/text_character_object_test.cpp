@@ -97,8 +97,7 @@ std::vector<PackedVertex> sideEnds(const PackedObjDB& mesh, bool front, double d
         if (mesh.elements[e].tag != -1) continue;
         const int* c = mesh.elementIndices(e);
         for (int i = 0; i < mesh.elements[e].cornerCount; ++i)
-            if (std::fabs(mesh.vertices[c[i]].pz - z) <= inset)
-                out.push_back(mesh.vertices[c[i]]);
+            if (std::fabs(mesh.vertices[c[i]].pz - z) <= inset) out.push_back(mesh.vertices[c[i]]);
     }
     return out;
 }

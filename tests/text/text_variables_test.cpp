@@ -74,10 +74,14 @@ TEST_F(TextVariablesTest, ReferencesAreReplacedByTheirVariables) {
         const char* object;
     };
     const Case cases[] = {
-        {"Hello <<2>>!", "Hello Beta!"},     {"Hello <<3>>!", "Hello !"},
-        {"<<name>>", "<<name>>"},            {"<<1:first>>", "Alpha"},
-        {"<< 1>>x", "Alphax"},               {"<<>>", "<<>>"},
-        {"a<b>c", "a<b>c"},                  {"<<0>>", " "},
+        {"Hello <<2>>!", "Hello Beta!"},
+        {"Hello <<3>>!", "Hello !"},
+        {"<<name>>", "<<name>>"},
+        {"<<1:first>>", "Alpha"},
+        {"<< 1>>x", "Alphax"},
+        {"<<>>", "<<>>"},
+        {"a<b>c", "a<b>c"},
+        {"<<0>>", " "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.editor);
@@ -151,15 +155,15 @@ TEST_F(TextVariablesTest, MarkingVariablesCoversTheWholeReference) {
         const char* marks;
         bool found;
     };
-    const Case cases[] = {{"a<<b>>c", "0111110", true},
-                          {"a<b", "000", false},
-                          {"<<ab", "1111", true}};
+    const Case cases[] = {
+        {"a<<b>>c", "0111110", true}, {"a<b", "000", false}, {"<<ab", "1111", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TextBlock* block = editedBlock(c.text)->editorBlock();
         EXPECT_EQ(c.found, block->markVariables());
         std::string marks;
-        for (int i = 0; i < block->charCount(); ++i) marks += block->charAt(i)->isVariable ? '1' : '0';
+        for (int i = 0; i < block->charCount(); ++i)
+            marks += block->charAt(i)->isVariable ? '1' : '0';
         EXPECT_EQ(c.marks, marks);
         deleteMember(block->objectBlock());
     }
