@@ -64,11 +64,7 @@ TextBlock::TextBlock(EditorCopy, const TextBlock& source) : SceneMember(source.s
 }
 
 TextBlock::~TextBlock() {
-    if (TextBlock* editor = editorBlock()) {
-        editorLink_.reset();
-        editor->objectLink_.reset();
-        deleteMember(editor);
-    }
+    dropLinkedBlock(editorLink_);
     if (TextBlock* object = objectBlock()) object->editorLink_.reset();
     editorLink_.reset();
     objectLink_.reset();
@@ -105,30 +101,29 @@ bool TextBlock::hasEditorBlock() const {
     return memberOf(editorLink_) != nullptr;
 }
 
-void TextBlock::linkEditorBlock(SceneMember* member, bool dropObjectBlock) {
-    if (member != nullptr)
-        editorLink_ = member->nameHandle();
+void TextBlock::dropLinkedBlock(NameHandle& link) {
+    TextBlock* partner = asTextBlock(memberOf(link));
+    link.reset();
+    if (partner == nullptr || partner == this) return;
+    partner->editorLink_.reset();
+    partner->objectLink_.reset();
+    deleteMember(partner);
+}
+
+void TextBlock::setLink(NameHandle& link, NameHandle& other, SceneMember* member, bool dropOther) {
+    link = member != nullptr ? member->nameHandle() : NameHandle();
+    if (dropOther)
+        dropLinkedBlock(other);
     else
-        editorLink_.reset();
-    TextBlock* object = objectBlock();
-    objectLink_.reset();
-    if (dropObjectBlock && object != nullptr && object != this) {
-        object->editorLink_.reset();
-        deleteMember(object);
-    }
+        other.reset();
+}
+
+void TextBlock::linkEditorBlock(SceneMember* member, bool dropObjectBlock) {
+    setLink(editorLink_, objectLink_, member, dropObjectBlock);
 }
 
 void TextBlock::linkObjectBlock(SceneMember* member, bool dropEditorBlock) {
-    if (member != nullptr)
-        objectLink_ = member->nameHandle();
-    else
-        objectLink_.reset();
-    TextBlock* editor = editorBlock();
-    editorLink_.reset();
-    if (dropEditorBlock && editor != nullptr && editor != this) {
-        editor->objectLink_.reset();
-        deleteMember(editor);
-    }
+    setLink(objectLink_, editorLink_, member, dropEditorBlock);
 }
 
 void TextBlock::ensureEditorBlock(const TextBlock* source) {
@@ -360,11 +355,7 @@ int TextBlock::officialNameCommand(CommandIO& io) {
 int TextBlock::editorTextBlockCommand(CommandIO& io) {
     char token[kMaxNameLength + 1];
     if (io.readToken(token, sizeof token) != 0) return -1;
-    if (TextBlock* editor = editorBlock()) {
-        editorLink_.reset();
-        editor->objectLink_.reset();
-        deleteMember(editor);
-    }
+    dropLinkedBlock(editorLink_);
     objectLink_.reset();
     freshEditor_ = false;
     scene()->bindLoadedName(io, this, editorLink_, token);
@@ -374,14 +365,8 @@ int TextBlock::editorTextBlockCommand(CommandIO& io) {
 int TextBlock::objectTextBlockCommand(CommandIO& io) {
     char token[kMaxNameLength + 1];
     if (io.readToken(token, sizeof token) != 0) return -1;
-    for (NameHandle* link : {&editorLink_, &objectLink_}) {
-        TextBlock* partner = asTextBlock(memberOf(*link));
-        link->reset();
-        if (partner == nullptr || partner == this) continue;
-        partner->editorLink_.reset();
-        partner->objectLink_.reset();
-        deleteMember(partner);
-    }
+    dropLinkedBlock(editorLink_);
+    dropLinkedBlock(objectLink_);
     freshEditor_ = false;
     scene()->bindLoadedName(io, this, objectLink_, token);
     return 0;

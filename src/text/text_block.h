@@ -224,14 +224,19 @@ private:
     TextBlock(EditorCopy, const TextBlock& source);
 
     void deleteContent();
+    // Deletes the block that link names (never this one) through its scene, after unlinking
+    // it, and empties link.
+    void dropLinkedBlock(NameHandle& link);
+    // Points link at member (empty for null) and empties other, deleting its block when asked.
+    void setLink(NameHandle& link, NameHandle& other, SceneMember* member, bool dropOther);
     // The style index of character i as layout uses it (see attrOfChar); -1 out of range.
     int layoutStyleIndex(int i) const;
     // Sets every style index outside the styles to 0 (adding a default style when there is
     // none).
     void repairStyleIndices();
-    // The character objects in the scene's order and where the group after `previous`
-    // starts among them; -1 when there is no next group.
-    int groupStart(const GrowArray<Object*>& previous, GrowArray<Object*>& objects) const;
+    // The character objects in the scene's order and where the group after the one that
+    // group holds starts among them; -1 when there is no next group. Empties group.
+    int groupStart(GrowArray<Object*>& group, GrowArray<Object*>& objects) const;
     // The character index of a character object's face.
     static int charIndexOf(Object* object);
 

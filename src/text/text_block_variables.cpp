@@ -159,11 +159,12 @@ bool TextBlock::markVariables() {
 
 // --- Character groups ---
 
-int TextBlock::groupStart(const GrowArray<Object*>& previous, GrowArray<Object*>& objects) const {
+int TextBlock::groupStart(GrowArray<Object*>& group, GrowArray<Object*>& objects) const {
+    Object* last = group.count > 0 ? group[group.count - 1] : nullptr;
+    group.count = 0;
     collectCharObjects(objects);
     if (objects.count == 0) return -1;
-    if (previous.count == 0) return 0;
-    Object* last = previous[previous.count - 1];
+    if (last == nullptr) return 0;
     for (int i = 0; i < objects.count; ++i)
         if (objects[i] == last) return i + 1 < objects.count ? i + 1 : -1;
     return -1;
@@ -172,7 +173,6 @@ int TextBlock::groupStart(const GrowArray<Object*>& previous, GrowArray<Object*>
 bool TextBlock::nextWordGroup(GrowArray<Object*>& group) const {
     GrowArray<Object*> objects(0, 16);
     int start = groupStart(group, objects);
-    group.count = 0;
     if (start < 0) return false;
     int i = charIndexOf(objects[start]);
     bool wordEnded = false;
@@ -194,7 +194,6 @@ bool TextBlock::nextWordGroup(GrowArray<Object*>& group) const {
 bool TextBlock::nextLineGroup(GrowArray<Object*>& group) const {
     GrowArray<Object*> objects(0, 16);
     int start = groupStart(group, objects);
-    group.count = 0;
     if (start < 0) return false;
     group.append(objects[start]);
     for (int k = start + 1; k < objects.count; ++k) {
@@ -210,7 +209,6 @@ bool TextBlock::nextLineGroup(GrowArray<Object*>& group) const {
 bool TextBlock::nextParagraphGroup(GrowArray<Object*>& group) const {
     GrowArray<Object*> objects(0, 16);
     int start = groupStart(group, objects);
-    group.count = 0;
     if (start < 0) return false;
     int i = charIndexOf(objects[start]);
     bool returnSeen = false;

@@ -3,14 +3,12 @@
 // profile with the placed glyph outline and one extruded object per visible character.
 #pragma once
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/mem_cmd_io.h"
-#include "core/memory_block.h"
 #include "core/ui_hooks.h"
+#include "extrusion/extrusion_test_support.h"
 #include "extrusion/objectx/object_x.h"
 #include "scene/container/scene_x.h"
 #include "text/fonts/font.h"
@@ -30,15 +28,7 @@ inline const char* const kDejaVuSansBoldPath =
 // result of the last command.
 inline int readBlockBody(CommandEnabler& target, const std::string& text) {
     size_t first = text.find('\n') + 1;
-    size_t last = text.rfind("end ");
-    std::string body = text.substr(first, last - first);
-    MemoryBlock block(body.size());
-    std::copy(body.begin(), body.end(), block.data());
-    MemCmdIO io(&target);
-    io.setInput(&block, 0);
-    int result = 0;
-    while (io.isOpen() && result == 0) result = io.readNextCommand();
-    return result;
+    return readKeywords(target, text.substr(first, text.rfind("end ") - first));
 }
 
 // DejaVu Sans and DejaVu Sans Bold as the installed fonts of the default hooks.

@@ -27,15 +27,6 @@ protected:
     SceneX scene_;
 };
 
-// Runs one keyword line against profile; the handler's result.
-int readLine(ProfileT& profile, const std::string& line) {
-    MemoryBlock block(line.size());
-    std::copy(line.begin(), line.end(), block.data());
-    MemCmdIO io(&profile);
-    io.setInput(&block, 0);
-    return io.readNextCommand();
-}
-
 }  // namespace
 
 TEST_F(ProfileTTest, GlyphOutlineReadsBackWithItsShapesRunsAndPoints) {
@@ -95,7 +86,7 @@ TEST_F(ProfileTTest, OutlineLinesThatAddressNothingAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(c.result, readLine(*profile, c.line));
+        EXPECT_EQ(c.result, readKeywords(*profile, c.line));
     }
     const InputProfile2& outline = profile->outline();
     ASSERT_EQ(1, outline.shapes.count);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "extrusion/extrusion_test_support.h"
@@ -145,11 +144,7 @@ TEST_F(TextBlockTest, NestedBlocksOfOtherClassesAndWrongEndsFailTheirLine) {
     auto* block = new TextBlock(&scene_, "B Block");
     for (const char* line : {"begin Shader\n", "end ObjectX\n"}) {
         SCOPED_TRACE(line);
-        MemoryBlock bytes(std::strlen(line));
-        std::copy(line, line + std::strlen(line), bytes.data());
-        MemCmdIO io(block);
-        io.setInput(&bytes, 0);
-        EXPECT_EQ(-1, io.readNextCommand());
+        EXPECT_EQ(-1, readKeywords(*block, line));
     }
     EXPECT_EQ(0, block->charCount());
 }
