@@ -66,7 +66,9 @@ TEST_F(ProfileTTest, GlyphOutlineReadsBackWithItsShapesRunsAndPoints) {
                 EXPECT_NEAR(expected.point(i)->y, actual.point(i)->y, 1e-6);
                 EXPECT_EQ(expected.point(i)->pType, actual.point(i)->pType);
             }
-            if (actual.kind() == kCurveBezier) EXPECT_EQ(0, (actual.pointCount() - 1) % 3);
+            if (actual.kind() == kCurveBezier) {
+                EXPECT_EQ(0, (actual.pointCount() - 1) % 3);
+            }
         }
     }
 }

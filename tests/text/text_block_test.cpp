@@ -37,16 +37,6 @@ protected:
     SceneX scene_;
 };
 
-int textBlocksNamed(SceneX& scene, const std::string& suffix) {
-    int n = 0;
-    for (int i = 0; i < scene.textBlockCount(); ++i) {
-        std::string name = scene.textBlockAt(i)->name();
-        n += name.size() >= suffix.size() &&
-             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-    }
-    return n;
-}
-
 }  // namespace
 
 TEST_F(TextBlockTest, NewBlockHasAnEditorCopyLinkedBothWays) {
