@@ -43,8 +43,16 @@ std::string displayName(const SceneMember* block) {
     return static_cast<const TextBlock*>(block)->displayName(false);
 }
 
-void setDisplayName(SceneMember* block, const char* name) {
-    static_cast<TextBlock*>(block)->setNames(name);
+// An editor block keeps the editor's form of the name, so that it never takes its object
+// block's name.
+void setDisplayName(SceneMember* member, const char* name) {
+    auto* block = static_cast<TextBlock*>(member);
+    if (block->objectBlock() == nullptr) {
+        block->setNames(name);
+        return;
+    }
+    block->setOfficialName(name);
+    block->rename((std::string(name) + " Block" + TextBlock::kEditorSuffix).c_str());
 }
 
 bool isLinked(const SceneMember* block) {

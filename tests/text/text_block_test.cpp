@@ -5,6 +5,8 @@
 #include <string>
 
 #include "extrusion/extrusion_test_support.h"
+#include "extrusion/profiles/file_profile.h"
+#include "scene/files/member_copy.h"
 #include "test_support/member_classes.h"
 #include "test_support/text_objects.h"
 
@@ -237,4 +239,18 @@ TEST_F(TextBlockTest, BlockOfATextNullObjectIsFoundByItsDisplayName) {
     EXPECT_EQ(block, findTextBlockByLabel(scene_, "Hello"));
     EXPECT_EQ(nullptr, textBlockOfObject(nullptr));
     EXPECT_EQ(nullptr, textBlockOfObject(block));
+}
+
+TEST_F(TextBlockTest, RenamingAClashingTextKeepsTheEditorBlockApart) {
+    auto* block = new TextBlock(&scene_, "Hi Block");
+    block->setOfficialName("Hi");
+    block->editorBlock()->setOfficialName("Hi");
+    SceneX target;
+    new ProfileI(&target, "Hi");
+    renameClashingMembers(scene_, target);
+    EXPECT_STREQ("Hi.1 Block", block->name());
+    ASSERT_NE(nullptr, block->editorBlock());
+    EXPECT_STREQ("Hi.1 Block - Editor TextBlock", block->editorBlock()->name());
+    EXPECT_EQ(block, block->editorBlock()->objectBlock());
+    EXPECT_EQ(2, scene_.textBlockCount());
 }
