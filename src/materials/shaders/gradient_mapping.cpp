@@ -1,0 +1,167 @@
+#include "materials/shaders/gradient_mapping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+#include "materials/shaders/gradient.h"
+
+namespace {
+
+constexpr double kSqrt3 = 1.732050807568877;
+
+// The band that holds f: its index plus the fraction of the band. False
+// beyond the last band.
+bool bandPosition(const GradientMapping& m, double f, double* out) {
+    const int n = m.bandEnds.count;
+    const double* ends = m.bandEnds.data;
+    if (f > ends[n - 1]) return false;
+    int i = 0;
+    while (f > ends[i]) ++i;
+    double start = i == 0 ? 0.0 : ends[i - 1];
+    *out = (f - start) * m.bandInverseWidths[i] + i;
+    return true;
+}
+
+// The negative side of a banded linear gradient repeats the bands from the
+// second one outward, mirrored about the first band's end.
+bool linearNegativePosition(const GradientMapping& m, double f, double* out) {
+    const int n = m.bandEnds.count;
+    const double* ends = m.bandEnds.data;
+    double u = std::fabs(f);
+    if (u > ends[n - 1] - ends[0]) return false;
+    int i = 1;
+    while (i < n - 1 && u > ends[i] - ends[0]) ++i;
+    *out = 1.0 - i - (u - (ends[i - 1] - ends[0])) * m.bandInverseWidths[i];
+    return true;
+}
+
+bool circlePosition(const GradientMapping& m, double x, double y, double d, double* out) {
+    const int n = m.bandEnds.count;
+    const double* ends = m.bandEnds.data;
+    const bool asymmetric = m.asymmetry > 0.0;
+    if (!asymmetric && d > ends[n - 1]) return false;
+    int i = 0;
+    for (; i < n; ++i) {
+        if (d <= ends[i]) break;
+        if (asymmetric) {
+            const Vector2D& o = m.bandCentreOffsets[i];
+            double dx = x + o.x, dy = y + o.y;
+            d = std::sqrt(dx * dx + (m.stretched ? m.stretchSquared : 1.0) * dy * dy);
+        }
+    }
+    if (i == n) return false;
+    if (i == 0 || !asymmetric) {
+        double start = i == 0 ? 0.0 : ends[i - 1];
+        *out = (d - start) * m.bandInverseWidths[i] + i;
+    } else {
+        // An outer band of an asymmetric circle is flat at its start.
+        *out = i;
+    }
+    return true;
+}
+
+}  // namespace
+
+void GradientMapping::clearBands() {
+    bandWidths.count = 0;
+    bandInverseWidths.count = 0;
+    bandEnds.count = 0;
+    bandCentres.count = 0;
+    bandCentreOffsets.count = 0;
+}
+
+std::ostream& operator<<(std::ostream& out, const GradientMapping& m) {
+    return out << "GradientMapping(scale " << m.scale << ", rotation " << m.rotation
+               << ", repeatAngle " << m.repeatAngle << ", stretch " << m.stretch
+               << (m.stretched ? "" : " off") << ", flip " << m.flip << ", shift " << m.shift
+               << ", bands " << m.bandEnds.count << ", asymmetry " << m.asymmetry << ")";
+}
+
+bool gradientPosition(const Gradient& gradient, Vector3D& point, const GradientMapping& m,
+                      double* position) {
+    const bool banded = m.bandEnds.count > 0;
+    if (gradient.type == kGradientTriangle) {
+        Matrix4x4 inverse;
+        invertMatrix(inverse, m.transform);
+        Vector3D p(point.x, -point.y, point.z);
+        transformPoint(point, inverse, p);
+    } else {
+        Vector3D p = point;
+        transformPoint(point, m.transform, p);
+    }
+    const double x = point.x;
+    const double y = point.y;
+    const double ys = m.stretched ? y * m.stretch : y;
+    double f = 0.0;
+    switch (gradient.type) {
+        case kGradientRadial:
+        case kGradientMirrorWrap:
+            f = directionAngleDegrees(x, ys);
+            if (gradient.type == kGradientMirrorWrap && f > 180.0) f = std::fabs(f - 360.0);
+            if (!banded)
+                f *= m.angleScale;
+            else if (!bandPosition(m, f, &f))
+                return false;
+            if (gradient.type == kGradientMirrorWrap) f = std::fabs(f * 1.999);
+            break;
+        case kGradientCircle: {
+            double d = std::sqrt(x * x + (m.stretched ? m.stretchSquared : 1.0) * y * y);
+            if (!banded)
+                f = d * m.scale;
+            else if (!circlePosition(m, x, y, d, &f))
+                return false;
+            break;
+        }
+        case kGradientSquare:
+            f = std::max(std::fabs(x), std::fabs(ys));
+            if (!banded)
+                f *= m.scale;
+            else if (!bandPosition(m, f, &f))
+                return false;
+            break;
+        case kGradientTriangle:
+            f = std::max({2.0 * ys, -ys - kSqrt3 * x, kSqrt3 * x - ys});
+            if (!banded)
+                f *= m.scale;
+            else if (!bandPosition(m, f, &f))
+                return false;
+            f *= 0.5;
+            break;
+        default:  // linear; it stretches x
+            f = m.stretched ? x * m.stretch : x;
+            if (!banded)
+                f *= m.scale;
+            else if (!(f < 0 ? linearNegativePosition(m, f, &f) : bandPosition(m, f, &f)))
+                return false;
+            f = 1.0 - f;
+            break;
+    }
+    if (m.flip) f = 1.0 - f;
+    *position = f;
+    return true;
+}
+
+void evaluateGradient(const Gradient& gradient, Vector3D& point, int edgeMode,
+                      const GradientMapping& mapping, ColorRGBA* out) {
+    double f;
+    if (!gradientPosition(gradient, point, mapping, &f)) {
+        *out = ColorRGBA();
+        return;
+    }
+    gradient.colorAtRGBA(f, out, mapping.shift, edgeMode, nullptr, nullptr);
+}
+
+const GradientMapping& defaultGradientMapping() {
+    // A function-local static: built once, safely on the first render thread
+    // that asks, and only read afterwards.
+    static const GradientMapping mapping;
+    return mapping;
+}
+
+ColorRGBA evaluateGradientDefault(const Gradient& gradient, const Vector3D& point) {
+    Vector3D p = point;
+    ColorRGBA out;
+    evaluateGradient(gradient, p, kWrapRepeat, defaultGradientMapping(), &out);
+    return out;
+}
