@@ -180,3 +180,27 @@ TEST(GradientMapping, StretchTransformShiftAndAsymmetricCircles) {
     EXPECT_NEAR(0.5, positionOf(kGradientCircle, asym, Vector3D(0.5, 0, 0)), 1e-12);
     EXPECT_TRUE(std::isnan(positionOf(kGradientCircle, asym, Vector3D(2.5, 0, 0))));
 }
+
+TEST(GradientMapping, TriangleTakesThePointThroughTheInverse) {
+    // Turned a quarter and moved: the triangle's point goes back through the
+    // inverse, so (x, y) of the moved triangle reads as the plain one at
+    // the point moved back.
+    GradientMapping m;
+    m.transform[0] = 0;
+    m.transform[5] = 0;
+    m.transform[4] = 1;   // x' = y
+    m.transform[1] = -1;  // y' = -x
+    m.transform[12] = 2;
+    m.transform[13] = -3;
+    // A point p of the plain triangle (y already negated) must come from
+    // transform(p) with y negated again.
+    const Vector3D plain[] = {Vector3D(0, 1, 0), Vector3D(0.5, -0.2, 0), Vector3D(-1, -1, 0)};
+    for (const Vector3D& p : plain) {
+        SCOPED_TRACE(p);
+        Vector3D moved;
+        transformPoint(moved, m.transform, p);
+        Vector3D in(moved.x, -moved.y, 0);
+        EXPECT_NEAR(positionOf(kGradientTriangle, GradientMapping(), Vector3D(p.x, -p.y, 0)),
+                    positionOf(kGradientTriangle, m, in), 1e-12);
+    }
+}

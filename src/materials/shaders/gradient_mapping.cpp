@@ -61,6 +61,37 @@ bool circlePosition(const GradientMapping& m, double x, double y, double d, doub
     return true;
 }
 
+// The inverse of an affine transform (last row 0, 0, 0, 1) by cofactors, far
+// cheaper per sample than a general elimination; other matrices take the
+// general inverse.
+void inverseOf(const Matrix4x4& m, Matrix4x4& out) {
+    if (m[3] != 0 || m[7] != 0 || m[11] != 0 || m[15] != 1) {
+        invertMatrix(out, m);
+        return;
+    }
+    // Column-major: element (row i, column j) is m[4 j + i].
+    const double a = m[0], b = m[4], c = m[8];
+    const double d = m[1], e = m[5], f = m[9];
+    const double g = m[2], h = m[6], k = m[10];
+    const double c00 = e * k - f * h, c01 = c * h - b * k, c02 = b * f - c * e;
+    const double c10 = f * g - d * k, c11 = a * k - c * g, c12 = c * d - a * f;
+    const double c20 = d * h - e * g, c21 = b * g - a * h, c22 = a * e - b * d;
+    const double det = a * c00 + b * c10 + c * c20;
+    if (det == 0) {
+        invertMatrix(out, m);
+        return;
+    }
+    const double s = 1.0 / det;
+    setIdentity(out);
+    out[0] = c00 * s, out[4] = c01 * s, out[8] = c02 * s;
+    out[1] = c10 * s, out[5] = c11 * s, out[9] = c12 * s;
+    out[2] = c20 * s, out[6] = c21 * s, out[10] = c22 * s;
+    const double tx = m[12], ty = m[13], tz = m[14];
+    out[12] = -(out[0] * tx + out[4] * ty + out[8] * tz);
+    out[13] = -(out[1] * tx + out[5] * ty + out[9] * tz);
+    out[14] = -(out[2] * tx + out[6] * ty + out[10] * tz);
+}
+
 }  // namespace
 
 void GradientMapping::clearBands() {
@@ -83,7 +114,7 @@ bool gradientPosition(const Gradient& gradient, Vector3D& point, const GradientM
     const bool banded = m.bandEnds.count > 0;
     if (gradient.type == kGradientTriangle) {
         Matrix4x4 inverse;
-        invertMatrix(inverse, m.transform);
+        inverseOf(m.transform, inverse);
         Vector3D p(point.x, -point.y, point.z);
         transformPoint(point, inverse, p);
     } else {
