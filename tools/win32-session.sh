@@ -9,6 +9,8 @@
 # A display that cannot be started or is gone is a set-up error, reported as such.
 set -uo pipefail
 
+wine_fonts=/usr/share/wine/fonts
+
 command=${1:-}
 dir=${2:-}
 if [ -z "$command" ] || [ -z "$dir" ]; then
@@ -75,6 +77,13 @@ case "$command" in
       }
       wineserver -w
     fi
+    # Wine's own replacements of the system fonts ("MS Sans Serif", Marlett
+    # for the caption buttons, ...) come with fonts-wine, in Wine's data
+    # folder; this Wine looks for them only in the prefix's Fonts folder.
+    [ -d "$wine_fonts" ] || setup_error "$wine_fonts is missing (run tools/setup.sh)"
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    ln -sf "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/" ||
+      setup_error "cannot link Wine's fonts into the prefix"
     # Without a window manager on the display, Wine would wait for one to
     # withdraw every top-level window it hides; its windows are left
     # unmanaged instead.
