@@ -111,12 +111,23 @@ case "$command" in
     export DISPLAY
     wine_environment
     # Wine starts helper processes (the desktop, services) that outlive the
-    # program and would hold on to our caller's output pipe; they get a file.
-    output=$(mktemp "$dir/output.XXXXXX")
-    "$@" >"$output" 2>&1 </dev/null
-    status=$?
-    cat "$output"
+    # program and would hold on to our caller's output pipe, so the program
+    # writes to a file, which is streamed to our output while it runs. The
+    # file is deleted at once (it lives on through the open descriptors), so
+    # a run that is killed leaves nothing behind and has shown what it wrote.
+    output=$(mktemp "$dir/output.XXXXXX") || setup_error "cannot make an output file in $dir"
+    exec 3>"$output" 4<"$output"
     rm -f "$output"
+    "$@" >&3 2>&3 </dev/null 3>&- 4<&- &
+    program=$!
+    exec 3>&-
+    while kill -0 "$program" 2>/dev/null; do
+      cat <&4
+      sleep 0.05
+    done
+    wait "$program"
+    status=$?
+    cat <&4
     exit $status
     ;;
   *)
