@@ -130,7 +130,8 @@ WPARAM runModalLoop(qvWindow* dialog) {
     currentLoopWindow = dialog;
     BringWindowToTop(dialogHwnd);
     // Pending mouse messages are dropped. PeekMessageA hands out WM_QUIT
-    // whatever the filter; a quit found here is kept for the loop below.
+    // whatever the filter; a quit found here is posted again for the loop
+    // below.
     MSG pending;
     while (PeekMessageA(&pending, nullptr, kFirstMouseMessage, kLastMouseMessage, PM_REMOVE)) {
         if (pending.message == WM_QUIT) {
@@ -141,10 +142,14 @@ WPARAM runModalLoop(qvWindow* dialog) {
     modalDepth += 1;
 
     MSG msg = {};
+    bool quitTaken = false;
     while (!endLoopFlag) {
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             // WM_QUIT ends the modal loop like requestQuit.
-            if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+            if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+                quitTaken = msg.message == WM_QUIT;
+                break;
+            }
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
             buttonRepeat(afterMessageClock);
@@ -164,6 +169,8 @@ WPARAM runModalLoop(qvWindow* dialog) {
     currentLoopWindow = previous;
     if (previous) SetActiveWindow(previous->getHwnd());
     ReleaseCapture();
+    // The quit is meant for the program: every enclosing loop ends too.
+    if (quitTaken) PostQuitMessage(static_cast<int>(msg.wParam));
     return msg.wParam;
 }
 
@@ -203,7 +210,11 @@ void redrawAllMarked() {
 void pumpUntilCommand(qvWindow* window) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) return;
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+            // The quit is left for the program's loop.
+            if (msg.message == WM_QUIT) PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
         if (msg.message == WM_COMMAND || msg.message == WM_CLOSE || msg.message == WM_DESTROY) {
             return;
         }

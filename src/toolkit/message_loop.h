@@ -31,7 +31,8 @@ HWND mdiClientHandle();
 // The main loop; returns the wParam of the last message retrieved.
 WPARAM runMessageLoop(qvWindow* window);
 // Runs until requestQuit (or WM_QUIT) while the other windows are disabled;
-// returns the wParam of the last message retrieved.
+// returns the wParam of the last message retrieved. A WM_QUIT is posted
+// again when the loop has ended, so that every enclosing loop ends too.
 WPARAM runModalLoop(qvWindow* dialog);
 // Ends the innermost modal loop, or the main loop when none runs.
 void requestQuit();
@@ -44,5 +45,6 @@ void idlePass();
 void redrawAllMarked();
 // Dispatches waiting messages until the queue is empty, or until a command,
 // a close request or a mouse message for another window arrives; that
-// message is removed and not dispatched.
+// message is removed and not dispatched. A WM_QUIT stops the pump too and is
+// left for the program's loop.
 void pumpUntilCommand(qvWindow* window);

@@ -107,10 +107,48 @@ TEST_F(MessageLoopTest, ModalLoopEndsOnQuitMessageAndDropsPendingMouseMessages) 
     ScriptedDialog dialog(log, "dialog");
     PostMessageA(dialog.getHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     PostQuitMessage(0);
-    runModalLoop(&dialog);
+    EXPECT_EQ(0u, runModalLoop(&dialog));
     EXPECT_EQ(0, modalDepth);
     EXPECT_TRUE(IsWindowEnabled(main.getHwnd()));
     for (const std::string& line : log.lines) EXPECT_NE("dialog move 5,5", line);
+    // The quit is still there for the main loop.
+    EXPECT_TRUE(hasQuitMessage());
+}
+
+TEST_F(MessageLoopTest, QuitPostedInsideAModalLoopEndsTheMainLoop) {
+    RecordingWindow main(log, "main", qvRect(0, 0, 300, 200), nullptr, true);
+    ScriptedDialog opener(log, "opener");
+    ScriptedDialog dialog(log, "dialog");
+    ScriptedDialog inner(log, "inner");
+    WPARAM dialogResult = 0, innerResult = 0;
+    // Two modal loops deep, the quit ends both and then the main loop.
+    opener.step = [&] {
+        postCommand(&dialog, 1);
+        dialogResult = runModalLoop(&dialog);
+    };
+    dialog.step = [&] {
+        postCommand(&inner, 2);
+        innerResult = runModalLoop(&inner);
+    };
+    inner.step = [] { PostQuitMessage(5); };
+    postCommand(&opener, 3);
+    EXPECT_EQ(5u, runMessageLoop(&main));
+    EXPECT_EQ(5u, innerResult);
+    EXPECT_EQ(5u, dialogResult);
+    EXPECT_EQ(0, modalDepth);
+    EXPECT_EQ(0, modalWindowStack.count);
+    EXPECT_TRUE(IsWindowEnabled(main.getHwnd()));
+    EXPECT_FALSE(hasQuitMessage());
+}
+
+TEST_F(MessageLoopTest, PumpLeavesAQuitForTheProgramsLoop) {
+    RecordingWindow window(log, "window", qvRect(0, 0, 100, 100), nullptr, true);
+    drainQueue();
+    PostQuitMessage(9);
+    pumpUntilCommand(&window);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(9u, msg.wParam);
 }
 
 TEST_F(MessageLoopTest, MainLoopReturnsTheQuitCodeAndRunsIdlePasses) {
