@@ -196,6 +196,11 @@ bool setOtherWindowsEnabled(HWND hwnd, bool enable) {
     return true;
 }
 
+void restoreModalState() {
+    if (modalWindowStack.count > 0)
+        enableAllBut(modalWindowStack[modalWindowStack.count - 1], false);
+}
+
 void idlePass() {
     qvWindow* focused = focusedWindow();
     if (focused) focused->onIdleTree();

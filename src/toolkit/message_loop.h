@@ -39,6 +39,11 @@ void requestQuit();
 // Disables (or enables again) every top-level window of the thread but hwnd;
 // enabling leaves the next outer dialog modal. Always true.
 bool setOtherWindowsEnabled(HWND hwnd, bool enable);
+// After a system dialog (a message box, a dialog box from a template) has
+// closed: disables again every top-level window but the innermost toolkit
+// modal dialog, when one is open. Wine enables a dialog box's owner when the
+// box closes, even an owner that was disabled before it opened.
+void restoreModalState();
 // onIdle down the focused window's tree, then the redraw of marked windows.
 void idlePass();
 // redrawTree (not forced) of the loop window and of each idle-redraw window.

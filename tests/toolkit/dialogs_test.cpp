@@ -227,3 +227,60 @@ TEST_F(DialogsTest, InputDialogCentresOnItsOwner) {
     EXPECT_EQ(ownerClient.right / 2 + ownerWindow.left - client.right / 2, placed.left);
     EXPECT_EQ(ownerClient.bottom / 2 + ownerWindow.top - client.bottom / 2, placed.top);
 }
+
+TEST_F(DialogsTest, DialogsOpenedFromAModalDialogLeaveItModal) {
+    EventLog log;
+    RecordingWindow main(log, "main", qvRect(0, 0, 300, 200), nullptr, true);
+    ScriptedDialog dialog(log, "dialog");
+    defaultAlertOwner = main.getHwnd();
+    struct Case {
+        const char* name;
+        void (*open)(qvWindow* main, qvWindow* dialog);
+    };
+    const Case cases[] = {
+        {"question owned by the main window",
+         [](qvWindow*, qvWindow*) { askUser(nullptr, "\rSure?", "Yes", "No", nullptr, 4, ""); }},
+        {"question owned by the dialog",
+         [](qvWindow*, qvWindow* d) { askUser(d, "\rSure?", "Yes", "No", nullptr, 4, ""); }},
+        {"alert owned by the loop window",
+         [](qvWindow*, qvWindow*) { showAlert("\rNot here.", nullptr); }},
+        {"alert owned by the main window",
+         [](qvWindow* m, qvWindow*) { showAlert("\rNot here.", m); }},
+        {"text prompt owned by the main window",
+         [](qvWindow* m, qvWindow*) {
+             qvInputDialog prompt(kTextPromptDialogId, m, "Name:", kPromptItem, kEditItem, "A",
+                                  "Rename");
+             char out[kInputTextCapacity];
+             prompt.runForText(out);
+         }},
+        {"text prompt owned by the dialog",
+         [](qvWindow*, qvWindow* d) {
+             qvInputDialog prompt(kTextPromptDialogId, d, "Name:", kPromptItem, kEditItem, "A",
+                                  "Rename");
+             char out[kInputTextCapacity];
+             prompt.runForText(out);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool answered = false, mainEnabled = true, dialogEnabled = false;
+        dialog.step = [&] {
+            DialogHook hook([&](HWND box) {
+                answered = true;
+                pressButton(box, IDOK);
+            });
+            c.open(&main, &dialog);
+            // Back in the toolkit dialog's loop: it is still the one modal window.
+            mainEnabled = IsWindowEnabled(main.getHwnd());
+            dialogEnabled = IsWindowEnabled(dialog.getHwnd());
+            requestQuit();
+        };
+        currentLoopWindow = &main;
+        postCommand(&dialog, 1);
+        runModalLoop(&dialog);
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(mainEnabled);
+        EXPECT_TRUE(dialogEnabled);
+        EXPECT_TRUE(IsWindowEnabled(main.getHwnd()));
+    }
+}

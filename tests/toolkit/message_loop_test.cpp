@@ -1,29 +1,11 @@
 #include "toolkit/message_loop.h"
 
-#include <functional>
 #include <memory>
 
 #include "toolkit_fixture.h"
 #include "win32_gtest.h"
 
 namespace {
-
-// A dialog window that runs a step when a command event reaches it.
-class ScriptedDialog : public RecordingWindow {
-public:
-    ScriptedDialog(EventLog& eventLog, const std::string& windowName)
-        : RecordingWindow(eventLog, windowName, qvRect(0, 0, 160, 90), nullptr, true) {}
-    bool handleEvent(qvEvent& e) override {
-        RecordingWindow::handleEvent(e);
-        if (step) step();
-        return false;
-    }
-    std::function<void()> step;
-};
-
-void postCommand(qvWindow* window, int sourceId) {
-    PostMessageA(window->getHwnd(), kCommandValueMessage, static_cast<WPARAM>(sourceId), 0);
-}
 
 class MessageLoopTest : public testing::Test {
 protected:
