@@ -86,6 +86,10 @@ qvWindow::~qvWindow() {
     delete backgroundColor;
     if (toolTipHwnd) DestroyWindow(toolTipHwnd);
     if (parent) parent->removeChild(this);
+    // Children outlive their parent object: they forget it, and their
+    // handles go with this one (see forgetHandle).
+    for (qvWindow* child : children) child->parent = nullptr;
+    children.count = 0;
     if (hwnd) {
         SetPropA(hwnd, kWindowProperty, nullptr);
         DestroyWindow(hwnd);

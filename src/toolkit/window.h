@@ -140,6 +140,8 @@ public:
     void getRectInTopWindow(qvRect& out);
     int textWidth(const char* text, bool smallFont);
 
+    // Unties a handle that is being destroyed from its object.
+    static void forgetHandle(HWND handle);
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK mdiWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -82,6 +82,15 @@ WPARAM imeCharacter(HWND hwnd, LPARAM lParam) {
 
 }  // namespace
 
+void qvWindow::forgetHandle(HWND handle) {
+    qvWindow* window = windowOfHandle(handle);
+    if (!window) return;
+    SetPropA(handle, kWindowProperty, nullptr);
+    // A handle destroyed with its parent's (or by anyone else) is never
+    // used again by its object: the number may name another window later.
+    if (window->hwnd == handle) window->hwnd = nullptr;
+}
+
 bool dispatchEvent(qvWindow* window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (!window) return true;
     qvEvent event(window, message, wParam, lParam);
@@ -200,7 +209,7 @@ LRESULT CALLBACK qvWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LP
         case WM_NCDESTROY:
             // The object no longer hears of this handle; onDestroy is not
             // called for these windows.
-            if (GetPropA(hwnd, kWindowProperty)) SetPropA(hwnd, kWindowProperty, nullptr);
+            forgetHandle(hwnd);
             if (message == WM_NCDESTROY) RemovePropA(hwnd, kWindowProperty);
             return DefWindowProcA(hwnd, message, wParam, lParam);
         default:
@@ -250,6 +259,10 @@ LRESULT CALLBACK qvWindow::mdiWindowProc(HWND hwnd, UINT message, WPARAM wParam,
         case WM_ACTIVATE:
             recordActivation(hwnd, wParam, lParam, false);
             break;
+        case WM_NCDESTROY:
+            forgetHandle(hwnd);
+            RemovePropA(hwnd, kWindowProperty);
+            return DefMDIChildProcA(hwnd, message, wParam, lParam);
         case WM_MDIACTIVATE: {
             activeWindowRecord = nullptr;
             HWND taken = LOWORD(wParam) != 0 ? hwnd : reinterpret_cast<HWND>(lParam);
