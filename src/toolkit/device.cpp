@@ -48,8 +48,8 @@ qvDevice::qvDevice(qvPicture* picture) {
     initFields();
     HDC screen = GetDC(nullptr);
     hdc = CreateCompatibleDC(screen);
-    if (picture && picture->getDibSection())
-        previousBitmap = SelectObject(hdc, picture->getDibSection());
+    HBITMAP bitmap = picture ? picture->bitmapForDrawing() : nullptr;
+    if (bitmap) previousBitmap = SelectObject(hdc, bitmap);
     ReleaseDC(nullptr, screen);
     ownsMemoryDc = true;
 }

@@ -9,9 +9,8 @@
 
 namespace {
 
-// The Ctrl key as of the message being handled.
 bool controlHeld() {
-    return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    return modifiersOfMessage().control;
 }
 
 bool isNavigationKey(WPARAM key) {

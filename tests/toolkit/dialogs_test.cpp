@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kTextPromptDialogId = 1084;
+constexpr int kSceneNamePromptDialogId = 1083;
 constexpr int kPromptItem = 1004;
 constexpr int kEditItem = 1003;
 
@@ -155,22 +156,29 @@ TEST_F(DialogsTest, AlertOwnerFallsBackToTheLoopWindow) {
 }
 
 TEST_F(DialogsTest, InputDialogReturnsTheTypedText) {
-    std::string prompt, start, caption;
-    DialogHook hook([&](HWND dialog) {
-        prompt = windowText(GetDlgItem(dialog, kPromptItem));
-        start = windowText(GetDlgItem(dialog, kEditItem));
-        caption = windowText(dialog);
-        SetDlgItemTextA(dialog, kEditItem, "Gold Bevel");
-        pressButton(dialog, IDOK);
-    });
-    qvInputDialog dialog(kTextPromptDialogId, nullptr, "Name of the style:", kPromptItem, kEditItem,
-                         "Style 1", "New Style");
-    char out[kInputTextCapacity] = "unchanged";
-    EXPECT_EQ(0, dialog.runForText(out));
-    EXPECT_STREQ("Gold Bevel", out);
-    EXPECT_EQ("Name of the style:", prompt);
-    EXPECT_EQ("Style 1", start);
-    EXPECT_EQ("New Style", caption);
+    // The program's text prompt and the scene model's name prompt.
+    for (int templateId : {kTextPromptDialogId, kSceneNamePromptDialogId}) {
+        SCOPED_TRACE(templateId);
+        std::string prompt, start, caption;
+        bool shown = false;
+        DialogHook hook([&](HWND dialog) {
+            shown = true;
+            prompt = windowText(GetDlgItem(dialog, kPromptItem));
+            start = windowText(GetDlgItem(dialog, kEditItem));
+            caption = windowText(dialog);
+            SetDlgItemTextA(dialog, kEditItem, "Gold Bevel");
+            pressButton(dialog, IDOK);
+        });
+        qvInputDialog dialog(templateId, nullptr, "Name of the style:", kPromptItem, kEditItem,
+                             "Style 1", "New Style");
+        char out[kInputTextCapacity] = "unchanged";
+        EXPECT_EQ(0, dialog.runForText(out));
+        EXPECT_TRUE(shown);
+        EXPECT_STREQ("Gold Bevel", out);
+        EXPECT_EQ("Name of the style:", prompt);
+        EXPECT_EQ("Style 1", start);
+        EXPECT_EQ("New Style", caption);
+    }
 }
 
 TEST_F(DialogsTest, InputDialogCancelLeavesTheBufferAlone) {
