@@ -1,5 +1,8 @@
 #include "toolkit/message_loop.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/key_state.h"
 #include "toolkit/window.h"
 
@@ -18,7 +21,12 @@ HACCEL acceleratorTable = nullptr;
 constexpr UINT kFirstMouseMessage = 0x200;  // WM_MOUSEMOVE
 constexpr UINT kLastMouseMessage = 0x20E;   // WM_MOUSEHWHEEL
 constexpr DWORD kButtonRepeatMs = 100;
-constexpr DWORD kMainLoopIdleSleepMs = 1;
+// With an empty queue the main loop waits for input at most this long
+// before its next idle turn; any message ends the wait at once. Under Wine
+// each turn costs a few server calls, so turns every millisecond would keep
+// a resting program busy; the idle work polled by time (carets, repeats,
+// animated frames) runs at 50 ms and slower.
+constexpr DWORD kMainLoopIdleWaitMs = 30;
 constexpr DWORD kModalLoopIdleSleepMs = 30;
 
 // Posts a mouse move at the cursor's position to a window, so that drags
@@ -75,6 +83,12 @@ bool isMouseMessage(UINT message) {
     return message >= kFirstMouseMessage && message <= kLastMouseMessage;
 }
 
+// The idle pass with the focused window already looked up.
+void idlePassFor(qvWindow* focused) {
+    if (focused) focused->onIdleTree();
+    redrawAllMarked();
+}
+
 }  // namespace
 
 void setFrameWindows(HWND frame, HWND mdiClient, HACCEL accelerators) {
@@ -114,8 +128,8 @@ WPARAM runMessageLoop(qvWindow* window) {
                 qvWindow* top = focused->getTopWindow();
                 if (top && top->getHwnd()) postCursorMove(top->getHwnd());
             }
-            idlePass();
-            Sleep(kMainLoopIdleSleepMs);
+            idlePassFor(focused);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, kMainLoopIdleWaitMs, QS_ALLINPUT);
         }
     }
     currentLoopWindow = nullptr;
@@ -202,12 +216,28 @@ void restoreModalState() {
 }
 
 void idlePass() {
-    qvWindow* focused = focusedWindow();
-    if (focused) focused->onIdleTree();
-    redrawAllMarked();
+    idlePassFor(focusedWindow());
 }
 
 void redrawAllMarked() {
+    // The walk redraws only marked windows: with no mark made since the last
+    // walk of the same windows it would redraw nothing, and it is skipped,
+    // so that an idle program costs next to nothing.
+    static uint64_t walkedMarks = 0;
+    static bool walked = false;
+    static qvWindow* walkedLoopWindow = nullptr;
+    static std::vector<qvWindow*> walkedIdleWindows;
+    bool sameIdleWindows =
+        walkedIdleWindows.size() == static_cast<size_t>(idleRedrawWindows.count) &&
+        std::equal(walkedIdleWindows.begin(), walkedIdleWindows.end(), idleRedrawWindows.begin());
+    if (walked && walkedMarks == redrawMarkCount() && walkedLoopWindow == currentLoopWindow &&
+        sameIdleWindows) {
+        return;
+    }
+    walked = true;
+    walkedMarks = redrawMarkCount();
+    walkedLoopWindow = currentLoopWindow;
+    walkedIdleWindows.assign(idleRedrawWindows.begin(), idleRedrawWindows.end());
     if (currentLoopWindow) currentLoopWindow->redrawTree(false);
     for (qvWindow* window : idleRedrawWindows) window->redrawTree(false);
 }

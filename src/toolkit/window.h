@@ -34,6 +34,11 @@ constexpr int kToolTipCapacity = 1024;
 
 // The qvWindow of a handle (its "QVPROP" property), or null.
 qvWindow* windowOfHandle(HWND hwnd);
+// Ties a handle to its qvWindow (null unties it); the toolkit sets and
+// removes "QVPROP" only through these two, which lets windowOfHandle keep
+// its last answer instead of asking Wine's server on every idle turn.
+void setWindowOfHandle(HWND hwnd, qvWindow* window);
+void removeWindowOfHandle(HWND hwnd);
 
 class qvWindow {
 public:
@@ -57,8 +62,8 @@ public:
     virtual void getScreenPosition(int& x, int& y);
     virtual void getWindowSize(int& w, int& h);
     virtual void invalidate();
-    virtual void markForRedraw() { needsRedraw = true; }
-    virtual void requestRedraw() { needsRedraw = true; }
+    virtual void markForRedraw() { setNeedsRedraw(); }
+    virtual void requestRedraw() { setNeedsRedraw(); }
     virtual void moveTo(int x, int y);
     virtual void setClientSize(int w, int h);
     virtual void centerOnScreen();
@@ -131,7 +136,7 @@ public:
     void removeChild(qvWindow* child);
     bool hasChildren() const { return children.count > 0; }
     const GrowArray<qvWindow*>& getChildren() const { return children; }
-    void setNeedsRedraw() { needsRedraw = true; }
+    void setNeedsRedraw();
     bool getNeedsRedraw() const { return needsRedraw; }
     bool isCreated() const { return created; }
     void redrawTree(bool force);
@@ -176,13 +181,20 @@ protected:
     HINSTANCE instance = nullptr;
     GrowArray<qvWindow*> children;  // in order of joining; not owned
     bool created = false;
-    bool needsRedraw = true;
     HWND toolTipHwnd = nullptr;
 
 private:
+    // Set through setNeedsRedraw, which the idle pass hears of.
+    bool needsRedraw = true;
+
     void fillBackground(qvDevice& device, const qvRect& client);
     void drawOwnPictureOnBottom(qvDevice& device, const qvRect& client);
 };
+
+// Counts the redraw marks made, and the changes that can bring a marked
+// window into view of the idle pass (a window joining a parent, shown or
+// hidden). While it stands still the idle pass has nothing to redraw.
+uint64_t redrawMarkCount();
 
 // The window recorded by the activation messages.
 extern qvWindow* activeWindowRecord;

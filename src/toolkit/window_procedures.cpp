@@ -84,7 +84,7 @@ WPARAM imeCharacter(HWND hwnd, LPARAM lParam) {
 void qvWindow::forgetHandle(HWND handle) {
     qvWindow* window = windowOfHandle(handle);
     if (!window) return;
-    SetPropA(handle, kWindowProperty, nullptr);
+    setWindowOfHandle(handle, nullptr);
     // A handle destroyed with its parent's (or by anyone else) is never
     // used again by its object: the number may name another window later.
     if (window->hwnd == handle) window->hwnd = nullptr;
@@ -200,7 +200,7 @@ LRESULT CALLBACK qvWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LP
         case WM_CREATE: {
             auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
             if (create && create->lpCreateParams) {
-                SetPropA(hwnd, kWindowProperty, create->lpCreateParams);
+                setWindowOfHandle(hwnd, static_cast<qvWindow*>(create->lpCreateParams));
             }
             break;
         }
@@ -209,7 +209,7 @@ LRESULT CALLBACK qvWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LP
             // The object no longer hears of this handle; onDestroy is not
             // called for these windows.
             forgetHandle(hwnd);
-            if (message == WM_NCDESTROY) RemovePropA(hwnd, kWindowProperty);
+            if (message == WM_NCDESTROY) removeWindowOfHandle(hwnd);
             return DefWindowProcA(hwnd, message, wParam, lParam);
         default:
             break;
@@ -251,7 +251,7 @@ LRESULT CALLBACK qvWindow::mdiWindowProc(HWND hwnd, UINT message, WPARAM wParam,
             auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
             auto* mdi = create ? static_cast<MDICREATESTRUCTA*>(create->lpCreateParams) : nullptr;
             if (mdi && mdi->lParam) {
-                SetPropA(hwnd, kWindowProperty, reinterpret_cast<HANDLE>(mdi->lParam));
+                setWindowOfHandle(hwnd, reinterpret_cast<qvWindow*>(mdi->lParam));
             }
             break;
         }
@@ -260,7 +260,7 @@ LRESULT CALLBACK qvWindow::mdiWindowProc(HWND hwnd, UINT message, WPARAM wParam,
             break;
         case WM_NCDESTROY:
             forgetHandle(hwnd);
-            RemovePropA(hwnd, kWindowProperty);
+            removeWindowOfHandle(hwnd);
             return DefMDIChildProcA(hwnd, message, wParam, lParam);
         case WM_MDIACTIVATE: {
             activeWindowRecord = nullptr;

@@ -169,6 +169,44 @@ TEST_F(MessageLoopTest, IdlePassRunsIdleDownTheFocusedTreeAndRedrawsListedWindow
     EXPECT_EQ(expected, log.lines);
 }
 
+TEST_F(MessageLoopTest, IdlePassRedrawsOnlyWhatWasMarkedSinceTheLastOne) {
+    RecordingWindow top(log, "top", qvRect(0, 0, 300, 200), nullptr, true);
+    RecordingWindow control(log, "control", qvRect(0, 0, 50, 20), &top, false);
+    RecordingWindow elsewhere(log, "elsewhere", qvRect(0, 0, 100, 100), nullptr, true);
+    RecordingWindow moved(log, "moved", qvRect(0, 0, 40, 20), &elsewhere, false);
+    drainQueue();
+    currentLoopWindow = &top;
+    idlePass();
+    log.lines.clear();
+
+    idlePass();
+    EXPECT_TRUE(log.lines.empty());
+    control.markForRedraw();
+    idlePass();
+    idlePass();
+    std::vector<std::string> expected = {"control draw"};
+    EXPECT_EQ(expected, log.lines);
+
+    // A window marked outside the walked tree is drawn once it joins it.
+    log.lines.clear();
+    moved.markForRedraw();
+    idlePass();
+    EXPECT_TRUE(log.lines.empty());
+    moved.setParent(&top);
+    idlePass();
+    expected = {"moved draw"};
+    EXPECT_EQ(expected, log.lines);
+
+    // A new loop window is walked even with no new mark.
+    log.lines.clear();
+    elsewhere.markForRedraw();
+    idlePass();
+    currentLoopWindow = &elsewhere;
+    idlePass();
+    expected = {"elsewhere draw"};
+    EXPECT_EQ(expected, log.lines);
+}
+
 TEST_F(MessageLoopTest, PumpStopsAtCommandsAndSwallowsThem) {
     RecordingWindow window(log, "window", qvRect(0, 0, 100, 100), nullptr, true);
     RecordingWindow other(log, "other", qvRect(0, 0, 100, 100), nullptr, true);
