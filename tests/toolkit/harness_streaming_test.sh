@@ -16,6 +16,9 @@ fail() {
   exit 1
 }
 
+outputs() { find "$dir" -maxdepth 1 -name 'output.*' | sort; }
+before=$(outputs)
+
 # The program writes one line and then waits far longer than this test does.
 setsid "$session" run "$dir" sh -c 'echo "before the hang"; exec sleep 60' >"$log" 2>&1 &
 run=$!
@@ -30,6 +33,6 @@ grep -q "before the hang" "$log" || {
 # Killed the way a timeout kills: the whole process group, without warning.
 kill -KILL -- "-$run"
 wait "$run" 2>/dev/null
-leftovers=$(find "$dir" -maxdepth 1 -name 'output.*')
+leftovers=$(comm -13 <(echo "$before") <(outputs))
 [ -z "$leftovers" ] || fail "output files left behind: $leftovers"
 echo "streamed before the kill, nothing left behind"
