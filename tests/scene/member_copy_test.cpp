@@ -1,4 +1,4 @@
-#include "scene/member_copy.h"
+#include "scene/files/member_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "animation/anim_globals.h"
-#include "extrusion/object_x_style.h"
-#include "extrusion/profile.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "extrusion/profiles/library_profile.h"
+#include "extrusion/profiles/profile_sequence.h"
 #include "materials/image_file.h"
 #include "materials/image_map.h"
 #include "materials/material.h"
 #include "render/light.h"
-#include "scene/object_p.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 
 namespace {

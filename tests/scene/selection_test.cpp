@@ -3,15 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "extrusion/object_x.h"
-#include "extrusion/object_x_style.h"
-#include "extrusion/profile.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "extrusion/profiles/library_profile.h"
+#include "extrusion/profiles/profile_sequence.h"
 #include "materials/image_file.h"
 #include "materials/image_map.h"
 #include "materials/material.h"
 #include "render/light.h"
-#include "scene/object_p.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 #include "text/profile_t.h"
 #include "text/text_block.h"

@@ -30,16 +30,18 @@
 #include "core/mem_cmd_io.h"
 #include "core/strings_io.h"
 #include "extrusion/extrusion_members.h"
-#include "extrusion/object_x.h"
-#include "extrusion/object_x_style.h"
-#include "extrusion/profile.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "extrusion/profiles/library_profile.h"
+#include "extrusion/profiles/profile_sequence.h"
 #include "geometry/packed_obj_db.h"
 #include "materials/material.h"
 #include "materials/materials_members.h"
 #include "profile_designs.h"
 #include "render/render_members.h"
-#include "scene/object_p.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/primitives/object_p.h"
 #include "text/profile_t.h"
 #include "text/text_members.h"
 
@@ -238,8 +240,8 @@ std::string sceneSource() {
     for (size_t i = 0; i < designs.size(); ++i) {
         auto* profile = new ProfileI(&library, designs[i].name.c_str());
         profile->setFilename(",0,0");
-        profile->inputProfile().shapes.append(CompositeCurve2());
-        fillShape(profile->inputProfile().shapes[0], designs[i].runs, false);
+        profile->outline().shapes.append(CompositeCurve2());
+        fillShape(profile->outline().shapes[0], designs[i].runs, false);
         profiles.push_back(profile);
         if (designs[i].name == "Basic, Highlight Edges") highlightIndex = static_cast<int>(i);
     }
@@ -264,7 +266,7 @@ std::string sceneSource() {
     auto* bevel = new ProfileL(&defaults, "Basic, Highlight Edges");
     bevel->setLibIndex(highlightIndex);
     auto* glyph = new ProfileT(&defaults, "ProfileT.1");
-    InputProfile2& outline = glyph->inputProfile();
+    InputProfile2& outline = glyph->outline();
     outline.shapes.append(CompositeCurve2());
     fillShape(outline.shapes[0], roundedRectangle(0, 0, 60, 80, 18, false), true);
     outline.shapes.append(CompositeCurve2());
@@ -274,7 +276,7 @@ std::string sceneSource() {
         "// The built-in scene, written by tools/builtin_content/generate_builtin_content from\n"
         "// the designs in that folder. Do not edit: change the designs and run the generator.\n"
         "// clang-format off\n"
-        "#include \"scene/builtin_scene_text.h\"\n\n";
+        "#include \"scene/files/builtin_scene_text.h\"\n\n";
     appendArray(out, "kBuiltinProfileLines", blockLines(profiles));
     out += "\n";
     appendArray(out, "kBuiltinSphereLines", blockLines({sphere}));
@@ -313,7 +315,7 @@ std::string picturesSource() {
         "// The grey levels of the built-in pictures, written by\n"
         "// tools/builtin_content/generate_builtin_content. Do not edit.\n"
         "// clang-format off\n"
-        "#include \"scene/services/builtin_pictures.h\"\n\n";
+        "#include \"services/builtin_pictures.h\"\n\n";
     // Squares of 10 pixels in two light greys: transparency shows on them.
     appendBytes(out, "kMaterialBackgroundPixels", 50,
                 [](int x, int y) { return ((x / 10 + y / 10) % 2 == 0) ? 204 : 153; });
@@ -355,8 +357,8 @@ int main(int argc, char** argv) {
         std::string path;
         std::string text;
     } outputs[] = {
-        {root + "/src/scene/builtin_scene_text.cpp", sceneSource()},
-        {root + "/src/scene/services/builtin_pictures.cpp", picturesSource()},
+        {root + "/src/scene/files/builtin_scene_text.cpp", sceneSource()},
+        {root + "/src/services/builtin_pictures.cpp", picturesSource()},
     };
     int status = 0;
     for (const Output& output : outputs) {
