@@ -109,6 +109,7 @@ public:
     virtual bool onMouseWheel(float dx, float dy);
     virtual bool onKeyDown(qvEvent& event);
     virtual bool onKeyUp(qvEvent& event);
+    virtual bool hasHoverHighlight() { return false; }
     virtual bool handlesEditCommands() { return false; }
     virtual bool canCopy() { return false; }
     virtual bool canPaste() { return false; }
