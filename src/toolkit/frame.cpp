@@ -261,10 +261,10 @@ void qvFrame::scrollTabIntoView(int position) {
         x = e + kTabGap;
     }
     int range = totalTabWidth - v;
-    int pos = range > 0 ? static_cast<int>((v - thumbLength) * static_cast<double>(scrollOffset) /
-                                               range +
-                                           0.5)
-                        : 0;
+    int pos =
+        range > 0
+            ? static_cast<int>((v - thumbLength) * static_cast<double>(scrollOffset) / range + 0.5)
+            : 0;
     thumbPos = std::clamp(pos, 0, std::max(0, v - thumbLength));
 }
 
@@ -430,9 +430,10 @@ bool qvFrame::onDraw(qvEvent&) {
             fill(device, qvRect(kFrameBorder, kFrameBorder, w - kFrameBorder, y0 - kStripGap),
                  kStripGrey);
             int range = v - thumbLength;
-            scrollOffset = range > 0 ? static_cast<int>(static_cast<double>(thumbPos) / range *
-                                                        (totalTabWidth - v))
-                                     : 0;
+            scrollOffset =
+                range > 0
+                    ? static_cast<int>(static_cast<double>(thumbPos) / range * (totalTabWidth - v))
+                    : 0;
             int x = kFrameBorder + thumbPos, y = kFrameBorder + kStripGap;
             int r = thumbLength - pictureWidth(kThumbLeft) - pictureWidth(kThumbRight) -
                     pictureWidth(kThumbGrip);
@@ -545,8 +546,8 @@ bool qvFrame::onMouseDown(qvEvent& event) {
     qvFrameWindow* window = owner();
     bool nearOuter = window && window->isNearOuterEdge(qvPoint(x + f.left, y + f.top));
     if (!nearOuter) {
-        bool l = x < kFrameBorder, r = x > w - kFrameBorder;
-        bool t = y < kFrameBorder, b = y > h - kFrameBorder;
+        bool l = x<kFrameBorder, r = x> w - kFrameBorder;
+        bool t = y<kFrameBorder, b = y> h - kFrameBorder;
         int code = 0, ax = 0, ay = 0;
         if (l && t) {
             code = kEdgeTopLeft, ax = f.left, ay = f.top;
@@ -600,7 +601,8 @@ bool qvFrame::onMouseDown(qvEvent& event) {
         int start = 0;
         int tab = tabAtX(x, &start);
         int closeLeft = start + pictureWidth(kSelectedTabLeft);
-        bool onClose = tab == selected && x >= closeLeft && x < closeLeft + pictureWidth(kTabCloseBox);
+        bool onClose =
+            tab == selected && x >= closeLeft && x < closeLeft + pictureWidth(kTabCloseBox);
         if (tab >= 0 && !onClose) {
             pressedTab = tab;
             tabPressed = true;
@@ -620,8 +622,8 @@ void qvFrame::setHoverCursor(int x, int y) {
         setCursorResource(-1);
         return;
     }
-    bool l = x < kFrameBorder, r = x > w - kFrameBorder;
-    bool t = y < kFrameBorder, b = y > h - kFrameBorder;
+    bool l = x<kFrameBorder, r = x> w - kFrameBorder;
+    bool t = y<kFrameBorder, b = y> h - kFrameBorder;
     if ((l || r) && (t || b)) {
         setCursorResource(kCursorCorner);
     } else if (l || r) {

@@ -113,10 +113,10 @@ bool qvFrameTree::collectRail(int x, int y, GrowArray<qvFrameTreeNode*>& list) {
 bool qvFrameTree::collectSplitsAt(int x, int y, GrowArray<qvFrameTreeNode*>& list) {
     postOrderInner(root.get(), [&](qvFrameTreeNode* n) {
         qvRect r = n->getFrameRect();
-        bool vertical = n->direction == kVerticalRail && r.left + n->split == x && r.top <= y &&
-                        y <= r.bottom;
-        bool horizontal = n->direction == kHorizontalRail && r.top + n->split == y &&
-                          r.left <= x && x <= r.right;
+        bool vertical =
+            n->direction == kVerticalRail && r.left + n->split == x && r.top <= y && y <= r.bottom;
+        bool horizontal =
+            n->direction == kHorizontalRail && r.top + n->split == y && r.left <= x && x <= r.right;
         if (vertical || horizontal) list.append(n);
     });
     return true;
@@ -202,11 +202,10 @@ void qvFrameTree::layoutRails(qvFrameTreeNode* node, qvPoint& point, qvFrameTree
         int handled = 0;
         while (queue.count > 0) {
             if (handled == kMaxRailMoves) {
-                std::string text = vertical
-                                       ? "\rERROR: Infinitely looping over horizontal rails. "
-                                         "Please email "
-                                       : "\rERROR: Infinitely looping over vertical rails. "
-                                         "Please email ";
+                std::string text = vertical ? "\rERROR: Infinitely looping over horizontal rails. "
+                                              "Please email "
+                                            : "\rERROR: Infinitely looping over vertical rails. "
+                                              "Please email ";
                 text += kSupportContact;
                 showAlert(text.c_str(), nullptr);
                 break;
@@ -318,8 +317,8 @@ void qvFrameTreeNode::layoutInto(const qvRect& target, const qvRect& o, const qv
         int need = kMinimumFrameWidth *
                    ((first ? first->countVerticalRails(r.left + split, true) : 0) + 1);
         int s = static_cast<int>(std::max(split * fx, static_cast<double>(need)));
-        int needFar = kMinimumFrameWidth *
-                      ((second ? second->countVerticalRails(r.left + s, false) : 0) + 1);
+        int needFar =
+            kMinimumFrameWidth * ((second ? second->countVerticalRails(r.left + s, false) : 0) + 1);
         split = std::min(s, placed.getWidth() - needFar);
     } else if (direction == kHorizontalRail) {
         int need = kMinimumFrameHeight *

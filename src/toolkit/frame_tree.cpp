@@ -14,8 +14,7 @@ namespace {
 constexpr int kSnap = 4;
 
 const char* const kTreeTypeNames[] = {"Current", "System", "User", "Button"};
-const char* const kViewTypeNames[] = {"Undefined", "One", "Two Vertical", "Two Horizontal",
-                                      "Four"};
+const char* const kViewTypeNames[] = {"Undefined", "One", "Two Vertical", "Two Horizontal", "Four"};
 
 int truncated(double v) {
     return static_cast<int>(v);
@@ -63,7 +62,8 @@ std::unique_ptr<qvFrameTreeNode> scaledCopy(qvFrameTreeNode& s, double sx, doubl
                                             const qvRect& bn) {
     auto copy = std::make_unique<qvFrameTreeNode>();
     qvRect r = s.getFrameRect();
-    qvRect n(truncated(bn.left + (r.left - bn.left) * sx), truncated(bn.top + (r.top - bn.top) * sy),
+    qvRect n(truncated(bn.left + (r.left - bn.left) * sx),
+             truncated(bn.top + (r.top - bn.top) * sy),
              truncated(bn.left + (r.right - bn.left) * sx),
              truncated(bn.top + (r.bottom - bn.top) * sy));
     if (std::abs(n.left - bn.left) <= kSnap) n.left = bn.left;
@@ -444,9 +444,8 @@ bool qvFrameTree::splitFrame(qvFrameTreeNode* node, qvFrame* source, int positio
 }
 
 void qvFrameTree::dropPanelAt(qvFrame* source, int position, const qvPoint& point) {
-    postOrderUntil(root.get(), [&](qvFrameTreeNode* n) {
-        return splitFrame(n, source, position, point);
-    });
+    postOrderUntil(root.get(),
+                   [&](qvFrameTreeNode* n) { return splitFrame(n, source, position, point); });
 }
 
 void qvFrameTree::collapseEmptyFrame() {

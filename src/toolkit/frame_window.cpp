@@ -96,7 +96,8 @@ void qvFrameWindow::dropTab(qvFrame* frame, int position, const qvPoint& point) 
     if (outerEdgeHighlight != 0 && tree.root) {
         qvRect client;
         getClientRect(client);
-        bool sideways = outerEdgeHighlight == kHighlightLeft || outerEdgeHighlight == kHighlightRight;
+        bool sideways =
+            outerEdgeHighlight == kHighlightLeft || outerEdgeHighlight == kHighlightRight;
         if ((sideways && client.getWidth() <= 2 * kMinimumFrameWidth) ||
             (!sideways && client.getHeight() <= 2 * kMinimumFrameHeight)) {
             showAlert("\rThere is not enough room to split this frame here.", nullptr);
