@@ -422,6 +422,8 @@ bool qvFrameTree::splitFrame(qvFrameTreeNode* node, qvFrame* source, int positio
     qvPanel* holder = source->panelAt(position);
     node->frame->clearDropHighlight();
     int zone = node->frame->dropZoneAt(point);
+    // A tab dropped inside its own frame (off its borders) stays where it was.
+    if (zone == 1 && node->frame.get() == source) zone = 0;
     if (zone == 0) return false;
     qvRect r = node->getFrameRect();
     bool sideways = zone == 2 || zone == 4;

@@ -18,8 +18,9 @@ constexpr Rgb kOtherLight = {150, 150, 154};
 constexpr Rgb kOtherShadow = {40, 40, 40};
 constexpr Rgb kThumb = {150, 150, 150};
 constexpr Rgb kThumbLight = {190, 190, 190};
-constexpr Rgb kThumbGrip = {80, 80, 80};
-constexpr Rgb kMark = {60, 60, 60};
+constexpr Rgb kThumbDark = {80, 80, 80};
+constexpr Rgb kBoxInside = {255, 255, 255};
+constexpr Rgb kBoxOutline = {0, 0, 0};
 
 TabPicture blank(int id, const char* file, int width, int height, Rgb fill) {
     TabPicture p{id, file, width, height, {}};
@@ -66,52 +67,49 @@ TabPicture tabMiddle(int id, const char* file, Rgb face, Rgb light, bool shadowB
     return p;
 }
 
-// The thumb's caps round its ends off against the strip.
+// The thumb: mid grey with a light top row and a dark bottom row; its caps
+// round its ends off against the strip.
+void thumbRows(TabPicture& p) {
+    for (int x = 0; x < p.width; ++x) {
+        put(p, x, 0, kThumbLight);
+        put(p, x, p.height - 1, kThumbDark);
+    }
+}
+
 TabPicture thumbCap(int id, const char* file, bool left) {
     TabPicture p = blank(id, file, 3, 6, kThumb);
+    thumbRows(p);
     int outer = left ? 0 : 2;
     put(p, outer, 0, kStrip);
     put(p, outer, 5, kStrip);
-    for (int x = 0; x < 3; ++x) {
-        if (x != outer) put(p, x, 0, kThumbLight);
-    }
     return p;
 }
 
 TabPicture thumbFiller(int id, const char* file) {
     TabPicture p = blank(id, file, 3, 6, kThumb);
-    for (int x = 0; x < 3; ++x) put(p, x, 0, kThumbLight);
+    thumbRows(p);
     return p;
 }
 
 // Three short grooves in the middle of the thumb.
 TabPicture thumbGrip(int id, const char* file) {
     TabPicture p = blank(id, file, 15, 6, kThumb);
-    for (int x = 0; x < 15; ++x) put(p, x, 0, kThumbLight);
+    thumbRows(p);
     for (int groove : {5, 7, 9}) {
-        for (int y = 1; y < 5; ++y) put(p, groove, y, kThumbGrip);
+        for (int y = 1; y < 5; ++y) put(p, groove, y, kThumbDark);
     }
     return p;
 }
 
-// The close box: a cross on the selected tab's face.
-TabPicture closeBox(int id, const char* file) {
-    TabPicture p = blank(id, file, 6, 6, kSelectedFace);
+// A white square in a black outline; the close box of the selected tab
+// and the small box the frames do not draw share the look.
+TabPicture outlinedBox(int id, const char* file) {
+    TabPicture p = blank(id, file, 6, 6, kBoxInside);
     for (int i = 0; i < 6; ++i) {
-        put(p, i, i, kMark);
-        put(p, 5 - i, i, kMark);
-    }
-    return p;
-}
-
-// A small square outline on the selected face; the frame does not draw it.
-TabPicture smallBox(int id, const char* file) {
-    TabPicture p = blank(id, file, 6, 6, kSelectedFace);
-    for (int i = 0; i < 6; ++i) {
-        put(p, i, 0, kMark);
-        put(p, i, 5, kMark);
-        put(p, 0, i, kMark);
-        put(p, 5, i, kMark);
+        put(p, i, 0, kBoxOutline);
+        put(p, i, 5, kBoxOutline);
+        put(p, 0, i, kBoxOutline);
+        put(p, 5, i, kBoxOutline);
     }
     return p;
 }
@@ -140,8 +138,8 @@ std::vector<TabPicture> drawTabPictures() {
         tabEnd(22007, "tab_other_left.bmp", true, kOtherFace, kOtherLight, true),
         tabMiddle(22008, "tab_other_middle.bmp", kOtherFace, kOtherLight, true),
         tabEnd(22009, "tab_other_right.bmp", false, kOtherFace, kOtherLight, true),
-        closeBox(22010, "tab_close.bmp"),
-        smallBox(22011, "tab_box.bmp"),
+        outlinedBox(22010, "tab_close.bmp"),
+        outlinedBox(22011, "tab_box.bmp"),
     };
 }
 
