@@ -346,3 +346,23 @@ TEST_F(WorkspaceTest, ScreenshotOfATabDraggedOverAFrameEdge) {
     EXPECT_EQ(kStripGrey, pixelOf(*shot, n.x + 1, n.y + 30));
     SendMessageA(source->getHwnd(), WM_LBUTTONUP, 0, at(toX, toY));
 }
+
+TEST(FrameCursors, EachCursorLoadsWithItsHotSpot) {
+    struct Case {
+        int id;
+        DWORD hotX, hotY;
+    };
+    const Case cases[] = {{360, 16, 12}, {361, 1, 1}, {362, 16, 16}, {363, 16, 16}, {364, 16, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        HCURSOR cursor = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(c.id));
+        ASSERT_NE(nullptr, cursor);
+        ICONINFO info = {};
+        ASSERT_TRUE(GetIconInfo(cursor, &info));
+        EXPECT_FALSE(info.fIcon);
+        EXPECT_EQ(c.hotX, info.xHotspot);
+        EXPECT_EQ(c.hotY, info.yHotspot);
+        if (info.hbmMask) DeleteObject(info.hbmMask);
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+    }
+}

@@ -2,6 +2,7 @@
 //   toolkit.rc      the dialog templates, the icon and the bitmap entries
 //   solidarium.ico  the program's window icon (drawn here)
 //   tab_*.bmp       the workspace frames' tab and scroll-strip pictures
+//   cursor_*.cur    the workspace frames' cursors
 // Usage: make_toolkit_resources OUTPUT_FOLDER
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_cursors.h"
 #include "tab_pictures.h"
 
 namespace {
@@ -170,6 +172,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    std::vector<FrameCursor> cursors = drawFrameCursors();
+    for (const FrameCursor& cursor : cursors) {
+        std::ofstream out(folder + "/" + cursor.file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(cursor.bytes.data()),
+                  static_cast<std::streamsize>(cursor.bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), cursor.file);
+            return 1;
+        }
+    }
+
     std::ofstream rc(folder + "/toolkit.rc");
     rc << "// Written by make_toolkit_resources; edit the generator, not this file.\n"
        << "#include <windows.h>\n\n"
@@ -177,6 +190,9 @@ int main(int argc, char** argv) {
        << kWindowIconId << " ICON \"solidarium.ico\"\n\n";
     for (const TabPicture& picture : tabPictures) {
         rc << picture.id << " BITMAP \"" << picture.file << "\"\n";
+    }
+    for (const FrameCursor& cursor : cursors) {
+        rc << cursor.id << " CURSOR \"" << cursor.file << "\"\n";
     }
     rc << "\n";
     writeDialog(rc, kQuestionDialog);
