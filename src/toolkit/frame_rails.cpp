@@ -282,10 +282,12 @@ void qvFrameTree::applySplits() {
         } else {
             qvRect a, b;
             childRects(n, a, b);
-            if (n->first && n->first->hasDirtyFrame() && !(n->first->rect == a)) {
+            // Compared with where the child's frame is, not with the rect
+            // a rail move may already have given the child.
+            if (n->first && n->first->hasDirtyFrame() && !(n->first->getFrameRect() == a)) {
                 n->first->setRect(a);
             }
-            if (n->second && n->second->hasDirtyFrame() && !(n->second->rect == b)) {
+            if (n->second && n->second->hasDirtyFrame() && !(n->second->getFrameRect() == b)) {
                 n->second->setRect(b);
             }
         }

@@ -366,3 +366,69 @@ TEST(FrameCursors, EachCursorLoadsWithItsHotSpot) {
         if (info.hbmColor) DeleteObject(info.hbmColor);
     }
 }
+
+TEST_F(WorkspaceTest, DraggingARailMovesTheFrames) {
+    qvFrame* left = rootFrame(qvRect(4, 4, 604, 404), {holder(1, "Output")});
+    tree().buildFromLayout(4, tree().root.get(), holder(2, "Lights"), 0.5);
+    qvFrame* right = tree().root->second->frame.get();
+    ASSERT_EQ(qvRect(4, 4, 304, 404), boundsOf(left));
+    // Pressed on the left frame's right border, dragged 280 pixels left.
+    HWND hwnd = left->getHwnd();
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(299, 100));
+    ASSERT_TRUE(left->isRailDragging());
+    EXPECT_EQ(kEdgeRight, left->getEdgeCode());
+    SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(19, 100));
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, at(19, 100));
+    EXPECT_EQ(qvRect(4, 4, 54, 404), boundsOf(left));
+    EXPECT_EQ(qvRect(54, 4, 604, 404), boundsOf(right));
+    EXPECT_EQ(50, tree().root->split);
+
+    // The window made narrower: the split keeps its share but not below 50.
+    window->placeFrameArea(qvRect(0, 0, 408, 608));
+    window->resizeWorkspace();
+    EXPECT_EQ(qvRect(4, 4, 404, 604), tree().root->rect);
+    EXPECT_EQ(qvRect(4, 4, 54, 604), boundsOf(left));
+    EXPECT_EQ(qvRect(54, 4, 404, 604), boundsOf(right));
+}
+
+TEST_F(WorkspaceTest, TabClicksSelectReorderAndClose) {
+    qvFrame* frame = rootFrame(qvRect(4, 4, 604, 404),
+                               {holder(1, "Output"), holder(2, "Lights"), holder(3, "Styles")});
+    HWND hwnd = frame->getHwnd();
+    int y = frame->tabRowTop() + 8;
+    auto tabStart = [&](int position) {
+        int x = 3;
+        for (int i = 0; i < position; ++i) x += expectedTabWidth(holders[i].get()) + 1;
+        return x;
+    };
+    auto click = [&](int x, int clickY) {
+        SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(x, clickY));
+        SendMessageA(hwnd, WM_LBUTTONUP, 0, at(x, clickY));
+    };
+    // A click on a tab selects it.
+    click(tabStart(0) + 30, y);
+    EXPECT_EQ(0, frame->getSelected());
+    EXPECT_FALSE(holders[0]->isHidden());
+    EXPECT_TRUE(holders[2]->isHidden());
+
+    // Dragging the first tab over the right half of the third puts it last;
+    // the shown holder stays the selected one.
+    int x0 = tabStart(0) + 30;
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(x0, y));
+    int over = tabStart(2) + expectedTabWidth(holders[2].get()) - 3;
+    SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(over, y));
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, at(over, y));
+    EXPECT_EQ(holders[1].get(), frame->panelAt(0));
+    EXPECT_EQ(holders[2].get(), frame->panelAt(1));
+    EXPECT_EQ(holders[0].get(), frame->panelAt(2));
+    EXPECT_EQ(2, frame->getSelected());
+    EXPECT_EQ(kNoHighlight, frame->getDropHighlight());
+
+    // A click on the selected tab's close box removes it.
+    int closeX = 3 + expectedTabWidth(holders[1].get()) + 1 + expectedTabWidth(holders[2].get()) +
+                 1 + 10 + 3;
+    click(closeX, frame->tabRowTop() + 1 + 5 + 3);
+    EXPECT_EQ(2, frame->tabCount());
+    EXPECT_EQ(1, frame->getSelected());
+    EXPECT_EQ(window->getFrameArea(), holders[0]->getParent());
+}
