@@ -4,12 +4,12 @@
 // workspace stretches the tree into its new rectangle.
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "toolkit/alert.h"
 #include "toolkit/frame.h"
 #include "toolkit/frame_tree.h"
+#include "toolkit/frame_tree_visits.h"
 
 namespace {
 
@@ -17,22 +17,6 @@ namespace {
 constexpr int kMaxRailMoves = 100;
 constexpr int kRailGrab = kFrameBorder;
 constexpr const char* kSupportContact = "support@solidarium.example.";
-
-template <typename F>
-void postOrderInner(qvFrameTreeNode* node, F f) {
-    if (!node) return;
-    postOrderInner(node->first.get(), f);
-    postOrderInner(node->second.get(), f);
-    if (!node->isLeaf()) f(node);
-}
-
-template <typename F>
-void postOrderAll(qvFrameTreeNode* node, F f) {
-    if (!node) return;
-    postOrderAll(node->first.get(), f);
-    postOrderAll(node->second.get(), f);
-    f(node);
-}
 
 bool overlaps(double lo, double hi, int a, int b) {
     return lo <= b && hi >= a;
@@ -43,20 +27,6 @@ void include(double& lo, double& hi, double v) {
     hi = std::max(hi, v);
 }
 
-// The rectangles the invariants give a node's children.
-void childRects(qvFrameTreeNode* n, qvRect& a, qvRect& b) {
-    qvRect r = n->rect;
-    a = r;
-    b = r;
-    if (n->direction == kVerticalRail) {
-        a.right = r.left + n->split;
-        b.left = r.left + n->split;
-    } else {
-        a.bottom = r.top + n->split;
-        b.top = r.top + n->split;
-    }
-}
-
 void markChanged(qvFrameTreeNode* n) {
     n->markFramesDirty(true);
 }
@@ -65,7 +35,8 @@ void markChanged(qvFrameTreeNode* n) {
 
 bool qvFrameTree::collectRail(int x, int y, GrowArray<qvFrameTreeNode*>& list) {
     double xLo = x, xHi = x, yLo = y, yHi = y;
-    postOrderInner(root.get(), [&](qvFrameTreeNode* n) {
+    visitPostOrder(root.get(), [&](qvFrameTreeNode* n) {
+        if (n->isLeaf()) return;
         qvRect r = n->getFrameRect();
         if ((x == r.left || x == r.right) && r.top <= y && y <= r.bottom) {
             include(yLo, yHi, r.top + 1);
@@ -86,8 +57,9 @@ bool qvFrameTree::collectRail(int x, int y, GrowArray<qvFrameTreeNode*>& list) {
             include(xLo, xHi, r.right - 1);
         }
     });
-    postOrderAll(root.get(), [](qvFrameTreeNode* n) { n->dragFlags = 0; });
-    postOrderInner(root.get(), [&](qvFrameTreeNode* n) {
+    visitPostOrder(root.get(), [](qvFrameTreeNode* n) { n->dragFlags = 0; });
+    visitPostOrder(root.get(), [&](qvFrameTreeNode* n) {
+        if (n->isLeaf()) return;
         qvRect r = n->rect;
         int flags = 0;
         bool alongY = overlaps(yLo, yHi, r.top, r.bottom);
@@ -111,7 +83,8 @@ bool qvFrameTree::collectRail(int x, int y, GrowArray<qvFrameTreeNode*>& list) {
 }
 
 bool qvFrameTree::collectSplitsAt(int x, int y, GrowArray<qvFrameTreeNode*>& list) {
-    postOrderInner(root.get(), [&](qvFrameTreeNode* n) {
+    visitPostOrder(root.get(), [&](qvFrameTreeNode* n) {
+        if (n->isLeaf()) return;
         qvRect r = n->getFrameRect();
         bool vertical =
             n->direction == kVerticalRail && r.left + n->split == x && r.top <= y && y <= r.bottom;
@@ -275,30 +248,26 @@ void qvFrameTreeNode::moveRail(GrowArray<RailMove>& queue, int axis) {
 }
 
 void qvFrameTree::applySplits() {
-    std::function<void(qvFrameTreeNode*)> visit = [&](qvFrameTreeNode* n) {
-        if (!n) return;
+    visitPreOrder(root.get(), [](qvFrameTreeNode* n) {
         if (n->isLeaf()) {
             if (n->frame && n->frame->isDirty()) n->setRect(n->getFrameRect());
-        } else {
-            qvRect a, b;
-            childRects(n, a, b);
-            // Compared with where the child's frame is, not with the rect
-            // a rail move may already have given the child.
-            if (n->first && n->first->hasDirtyFrame() && !(n->first->getFrameRect() == a)) {
-                n->first->setRect(a);
-            }
-            if (n->second && n->second->hasDirtyFrame() && !(n->second->getFrameRect() == b)) {
-                n->second->setRect(b);
-            }
+            return;
         }
-        visit(n->first.get());
-        visit(n->second.get());
-    };
-    visit(root.get());
+        qvRect a, b;
+        n->childRects(n->rect, a, b);
+        // Compared with where the child's frame is, not with the rect a rail
+        // move may already have given the child.
+        if (n->first && n->first->hasDirtyFrame() && !(n->first->getFrameRect() == a)) {
+            n->first->setRect(a);
+        }
+        if (n->second && n->second->hasDirtyFrame() && !(n->second->getFrameRect() == b)) {
+            n->second->setRect(b);
+        }
+    });
 }
 
 void qvFrameTree::countSplits(int& vertical, int& horizontal) {
-    postOrderAll(root.get(), [&](qvFrameTreeNode* n) {
+    visitPostOrder(root.get(), [&](qvFrameTreeNode* n) {
         if (n->frame) return;
         if (n->direction == kVerticalRail) vertical += 1;
         if (n->direction == kHorizontalRail) horizontal += 1;
@@ -332,14 +301,8 @@ void qvFrameTreeNode::layoutInto(const qvRect& target, const qvRect& o, const qv
     }
     setRect(placed);
     if (isLeaf()) return;
-    qvRect a = placed, b = placed;
-    if (direction == kVerticalRail) {
-        a.right = placed.left + split;
-        b.left = placed.left + split;
-    } else {
-        a.bottom = placed.top + split;
-        b.top = placed.top + split;
-    }
+    qvRect a, b;
+    childRects(placed, a, b);
     if (first) first->layoutInto(a, o, n, tolerance);
     if (second) second->layoutInto(b, o, n, tolerance);
 }

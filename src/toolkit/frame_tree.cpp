@@ -8,6 +8,7 @@
 #include "toolkit/alert.h"
 #include "toolkit/frame.h"
 #include "toolkit/frame_manager_link.h"
+#include "toolkit/frame_tree_visits.h"
 
 namespace {
 
@@ -30,32 +31,6 @@ int indexOf(const char* value, const char* const* names, int count, int first, i
 
 void copyName(char* to, const char* from, size_t capacity) {
     std::snprintf(to, capacity, "%s", from);
-}
-
-// Visits in the orders the operations name.
-template <typename F>
-void preOrder(qvFrameTreeNode* node, F f) {
-    if (!node) return;
-    f(node);
-    preOrder(node->first.get(), f);
-    preOrder(node->second.get(), f);
-}
-
-template <typename F>
-void postOrder(qvFrameTreeNode* node, F f) {
-    if (!node) return;
-    postOrder(node->first.get(), f);
-    postOrder(node->second.get(), f);
-    f(node);
-}
-
-// Stops at the first node for which f answers true.
-template <typename F>
-bool postOrderUntil(qvFrameTreeNode* node, F f) {
-    if (!node) return false;
-    if (postOrderUntil(node->first.get(), f)) return true;
-    if (postOrderUntil(node->second.get(), f)) return true;
-    return f(node);
 }
 
 std::unique_ptr<qvFrameTreeNode> scaledCopy(qvFrameTreeNode& s, double sx, double sy,
@@ -351,7 +326,7 @@ bool qvFrameTree::buildFromLayout(int side, qvFrameTreeNode* node, qvPanel* hold
     qvRect placed;
     newFrame->getBounds(placed);
     newFrame->setFrameRect(placed);
-    preOrder(node, [](qvFrameTreeNode* n) {
+    visitPreOrder(node, [](qvFrameTreeNode* n) {
         if (n->frame) n->frame->redrawAll();
     });
     return true;
@@ -376,7 +351,7 @@ void qvFrameTree::insertPanel(qvPanel* holder, const qvRect& target, qvWindow* w
         candidate = root.get();
         best = target;
     } else {
-        preOrder(root.get(), [&](qvFrameTreeNode* n) {
+        visitPreOrder(root.get(), [&](qvFrameTreeNode* n) {
             if (!n->frame) return;
             if (n->frame->rateForPlacement(target, preferredWidth, preferredHeight, best, side,
                                            fraction)) {
@@ -446,15 +421,15 @@ bool qvFrameTree::splitFrame(qvFrameTreeNode* node, qvFrame* source, int positio
 }
 
 void qvFrameTree::dropPanelAt(qvFrame* source, int position, const qvPoint& point) {
-    postOrderUntil(root.get(),
-                   [&](qvFrameTreeNode* n) { return splitFrame(n, source, position, point); });
+    visitPostOrderUntil(root.get(),
+                        [&](qvFrameTreeNode* n) { return splitFrame(n, source, position, point); });
 }
 
 void qvFrameTree::collapseEmptyFrame() {
     auto emptyLeaf = [](qvFrameTreeNode* n) {
         return n && n->isLeaf() && n->frame && n->frame->tabCount() == 0;
     };
-    postOrderUntil(root.get(), [&](qvFrameTreeNode* n) {
+    visitPostOrderUntil(root.get(), [&](qvFrameTreeNode* n) {
         if (!n->first || !n->second) return false;
         bool firstEmpty = emptyLeaf(n->first.get());
         if (!firstEmpty && !emptyLeaf(n->second.get())) return false;
@@ -469,14 +444,14 @@ void qvFrameTree::collapseEmptyFrame() {
 }
 
 void qvFrameTree::removePanel(qvPanel* holder) {
-    preOrder(root.get(), [&](qvFrameTreeNode* n) {
+    visitPreOrder(root.get(), [&](qvFrameTreeNode* n) {
         if (n->frame) n->frame->removePanel(holder);
     });
     collapseEmptyFrame();
 }
 
 void qvFrameTree::forEachFrame(qvPanel* holder) {
-    preOrder(root.get(), [&](qvFrameTreeNode* n) {
+    visitPreOrder(root.get(), [&](qvFrameTreeNode* n) {
         if (n->frame) n->frame->raisePanel(holder);
     });
 }
@@ -484,7 +459,7 @@ void qvFrameTree::forEachFrame(qvPanel* holder) {
 bool qvFrameTree::containsPanel(qvPanel* holder, bool& isSelected) {
     bool found = false;
     isSelected = false;
-    preOrder(root.get(), [&](qvFrameTreeNode* n) {
+    visitPreOrder(root.get(), [&](qvFrameTreeNode* n) {
         if (found || !n->frame) return;
         found = n->frame->findPanel(holder, isSelected);
     });
@@ -493,7 +468,7 @@ bool qvFrameTree::containsPanel(qvPanel* holder, bool& isSelected) {
 
 qvFrameTreeNode* qvFrameTree::nodeAt(const qvPoint& point) {
     qvFrameTreeNode* found = nullptr;
-    postOrderUntil(root.get(), [&](qvFrameTreeNode* n) {
+    visitPostOrderUntil(root.get(), [&](qvFrameTreeNode* n) {
         qvRect r = n->getFrameRect();
         if (point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom) {
             found = n;
@@ -505,7 +480,7 @@ qvFrameTreeNode* qvFrameTree::nodeAt(const qvPoint& point) {
 }
 
 void qvFrameTree::redrawFrames(bool clearHighlight) {
-    postOrder(root.get(), [&](qvFrameTreeNode* n) {
+    visitPostOrder(root.get(), [&](qvFrameTreeNode* n) {
         if (!n->frame) return;
         if (clearHighlight) n->frame->clearDropHighlight();
         n->frame->redrawAll();
@@ -513,7 +488,7 @@ void qvFrameTree::redrawFrames(bool clearHighlight) {
 }
 
 void qvFrameTree::redrawDirtyFrames(bool clearHighlight) {
-    postOrder(root.get(), [&](qvFrameTreeNode* n) {
+    visitPostOrder(root.get(), [&](qvFrameTreeNode* n) {
         if (!n->frame || !n->frame->isDirty()) return;
         if (clearHighlight) n->frame->clearDropHighlight();
         n->frame->redrawAll();
@@ -521,27 +496,20 @@ void qvFrameTree::redrawDirtyFrames(bool clearHighlight) {
 }
 
 void qvFrameTree::relayout() {
-    preOrder(root.get(), [](qvFrameTreeNode* n) {
+    visitPreOrder(root.get(), [](qvFrameTreeNode* n) {
         if (n->isLeaf()) {
             if (n->frame) n->setRect(n->getFrameRect());
             return;
         }
-        qvRect r = n->rect;
-        qvRect a = r, b = r;
-        if (n->direction == kVerticalRail) {
-            a.right = r.left + n->split;
-            b.left = r.left + n->split;
-        } else {
-            a.bottom = r.top + n->split;
-            b.top = r.top + n->split;
-        }
+        qvRect a, b;
+        n->childRects(n->rect, a, b);
         if (n->first) n->first->setRect(a);
         if (n->second) n->second->setRect(b);
     });
 }
 
 void qvFrameTree::trackDrop(const qvPoint& point) {
-    preOrder(root.get(), [&](qvFrameTreeNode* n) {
+    visitPreOrder(root.get(), [&](qvFrameTreeNode* n) {
         if (n->frame) n->frame->trackDropHighlight(point);
     });
 }

@@ -138,6 +138,18 @@ void qvFrameTreeNode::setRect(const qvRect& r) {
     if (frame) frame->setFrameRect(r);
 }
 
+void qvFrameTreeNode::childRects(const qvRect& r, qvRect& a, qvRect& b) const {
+    a = r;
+    b = r;
+    if (direction == kVerticalRail) {
+        a.right = r.left + split;
+        b.left = r.left + split;
+    } else {
+        a.bottom = r.top + split;
+        b.top = r.top + split;
+    }
+}
+
 void qvFrameTreeNode::realize(qvWindow* window) {
     if (panels.count > 0 && !frame) {
         frame = std::make_unique<qvFrame>(rect, window);
@@ -290,26 +302,22 @@ qvFrameTreeNode* qvFrameTreeNode::widestSpan(qvFrameTreeNode* root, int left, in
     }
 }
 
-int qvFrameTreeNode::countVerticalRails(int x, bool leftSide) {
+int qvFrameTreeNode::countRails(int railDirection, int at, bool nearSide) {
     int own = 0;
-    if (direction == kVerticalRail) {
-        int rail = rect.left + split;
-        own = leftSide ? (rail < x) : (rail > x);
+    if (direction == railDirection) {
+        int rail = (railDirection == kVerticalRail ? rect.left : rect.top) + split;
+        own = nearSide ? (rail < at) : (rail > at);
     }
     int below = 0;
-    if (first) below = std::max(below, first->countVerticalRails(x, leftSide));
-    if (second) below = std::max(below, second->countVerticalRails(x, leftSide));
+    if (first) below = std::max(below, first->countRails(railDirection, at, nearSide));
+    if (second) below = std::max(below, second->countRails(railDirection, at, nearSide));
     return own + below;
 }
 
+int qvFrameTreeNode::countVerticalRails(int x, bool leftSide) {
+    return countRails(kVerticalRail, x, leftSide);
+}
+
 int qvFrameTreeNode::countHorizontalRails(int y, bool aboveSide) {
-    int own = 0;
-    if (direction == kHorizontalRail) {
-        int rail = rect.top + split;
-        own = aboveSide ? (rail < y) : (rail > y);
-    }
-    int below = 0;
-    if (first) below = std::max(below, first->countHorizontalRails(y, aboveSide));
-    if (second) below = std::max(below, second->countHorizontalRails(y, aboveSide));
-    return own + below;
+    return countRails(kHorizontalRail, y, aboveSide);
 }

@@ -55,6 +55,9 @@ public:
     qvRect getFrameRect();
     // Sets rect and lays the node's frame out at it.
     void setRect(const qvRect& r);
+    // The rectangles of the children of a node in r: split pixels from r's
+    // left (vertical rail) or top (horizontal rail).
+    void childRects(const qvRect& r, qvRect& a, qvRect& b) const;
 
     // Creates the frames of a stored layout in window.
     void realize(qvWindow* window);
@@ -87,6 +90,9 @@ public:
     int dragFlags = 0;
 
 private:
+    // The most rails of a direction strictly before (nearSide) or after at
+    // along any path down from this node.
+    int countRails(int railDirection, int at, bool nearSide);
     int readSplitDirection(CommandIO& io);
     int readFrameRect(CommandIO& io);
     int readSplitAmount(CommandIO& io);

@@ -56,18 +56,21 @@ TEST_F(FrameTreeTest, StoredLayoutBlocksReadBack) {
 }
 
 TEST_F(FrameTreeTest, OddValuesInLayoutBlocks) {
-    const std::string text =
-        "begin qvFrameTree\n"
-        " Name \"Odd\"\n"
-        " TreeType \"Sideways\"\n"
-        " ThreeDPanelViewType \"two vertical\"\n"
+    // A node with a negative split and three nested node blocks.
+    const std::string crowdedNode =
         " begin qvFrameTreeNode\n"
         "  SplitDirection 1\n"
         "  SplitAmount -40\n"
         "  begin qvFrameTreeNode\n  Panel 1\n  end qvFrameTreeNode\n"
         "  begin qvFrameTreeNode\n  Panel 2\n  end qvFrameTreeNode\n"
         "  begin qvFrameTreeNode\n  Panel 3\n  end qvFrameTreeNode\n"
-        " end qvFrameTreeNode\n"
+        " end qvFrameTreeNode\n";
+    const std::string text =
+        "begin qvFrameTree\n"
+        " Name \"Odd\"\n"
+        " TreeType \"Sideways\"\n"
+        " ThreeDPanelViewType \"two vertical\"\n" +
+        crowdedNode +
         " begin qvFrameTreeNode\n"
         "  SplitAmount 12\n"
         " end qvFrameTreeNode\n"
@@ -85,16 +88,7 @@ TEST_F(FrameTreeTest, OddValuesInLayoutBlocks) {
 
     // The first root, read again alone: the negative split reads as 0, and
     // the third nested block replaced the second child.
-    const std::string first =
-        "begin qvFrameTree\n"
-        " begin qvFrameTreeNode\n"
-        "  SplitDirection 1\n"
-        "  SplitAmount -40\n"
-        "  begin qvFrameTreeNode\n  Panel 1\n  end qvFrameTreeNode\n"
-        "  begin qvFrameTreeNode\n  Panel 2\n  end qvFrameTreeNode\n"
-        "  begin qvFrameTreeNode\n  Panel 3\n  end qvFrameTreeNode\n"
-        " end qvFrameTreeNode\n"
-        "end qvFrameTree\n";
+    const std::string first = "begin qvFrameTree\n" + crowdedNode + "end qvFrameTree\n";
     ASSERT_EQ(0, readLayouts(first)) << commandMessage();
     qvFrameTree& second = *manager.layouts[1];
     ASSERT_TRUE(second.root && second.root->first && second.root->second);

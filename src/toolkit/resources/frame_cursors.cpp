@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "little_endian.h"
+
 namespace {
 
 constexpr int kSize = 32;
@@ -53,16 +55,6 @@ struct Canvas {
         }
     }
 };
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 std::vector<uint8_t> curFile(const Canvas& c, int hotX, int hotY) {
     std::vector<uint8_t> image;

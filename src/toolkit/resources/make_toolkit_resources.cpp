@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame_cursors.h"
+#include "little_endian.h"
 #include "tab_pictures.h"
 
 namespace {
@@ -77,16 +78,6 @@ void writeDialog(std::ofstream& rc, const Dialog& d) {
            << item.height << ", " << item.style << "\n";
     }
     rc << "END\n\n";
-}
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
 }
 
 // The window icon: a bevelled block, lit from the top left, with an

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "little_endian.h"
+
 namespace {
 
 struct Rgb {
@@ -114,16 +116,6 @@ TabPicture outlinedBox(int id, const char* file) {
     return p;
 }
 
-void put16(std::ofstream& out, uint32_t v) {
-    out.put(static_cast<char>(v & 0xFF));
-    out.put(static_cast<char>((v >> 8) & 0xFF));
-}
-
-void put32(std::ofstream& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 }  // namespace
 
 std::vector<TabPicture> drawTabPictures() {
@@ -144,35 +136,35 @@ std::vector<TabPicture> drawTabPictures() {
 }
 
 bool writeBmpFile(const TabPicture& p, const std::string& path) {
-    std::ofstream out(path, std::ios::binary);
     uint32_t rowBytes = (static_cast<uint32_t>(p.width) * 3 + 3) & ~3u;
     uint32_t imageBytes = rowBytes * static_cast<uint32_t>(p.height);
-    out.put('B');
-    out.put('M');
-    put32(out, 14 + 40 + imageBytes);
-    put32(out, 0);
-    put32(out, 14 + 40);
-    put32(out, 40);
-    put32(out, static_cast<uint32_t>(p.width));
-    put32(out, static_cast<uint32_t>(p.height));  // bottom-up rows
-    put16(out, 1);
-    put16(out, 24);
-    put32(out, 0);  // BI_RGB
-    put32(out, imageBytes);
-    put32(out, 2835);  // 72 dots per inch
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
+    std::vector<uint8_t> file = {'B', 'M'};
+    put32(file, 14 + 40 + imageBytes);
+    put32(file, 0);
+    put32(file, 14 + 40);
+    put32(file, 40);
+    put32(file, static_cast<uint32_t>(p.width));
+    put32(file, static_cast<uint32_t>(p.height));  // bottom-up rows
+    put16(file, 1);
+    put16(file, 24);
+    put32(file, 0);  // BI_RGB
+    put32(file, imageBytes);
+    put32(file, 2835);  // 72 dots per inch
+    put32(file, 2835);
+    put32(file, 0);
+    put32(file, 0);
     for (int y = p.height - 1; y >= 0; --y) {
-        uint32_t written = 0;
+        size_t rowStart = file.size();
         for (int x = 0; x < p.width; ++x) {
             size_t at = (static_cast<size_t>(y) * p.width + x) * 3;
-            out.put(static_cast<char>(p.rgb[at + 2]));
-            out.put(static_cast<char>(p.rgb[at + 1]));
-            out.put(static_cast<char>(p.rgb[at]));
-            written += 3;
+            file.push_back(p.rgb[at + 2]);
+            file.push_back(p.rgb[at + 1]);
+            file.push_back(p.rgb[at]);
         }
-        for (; written < rowBytes; ++written) out.put(0);
+        while (file.size() - rowStart < rowBytes) file.push_back(0);
     }
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
     return static_cast<bool>(out);
 }
