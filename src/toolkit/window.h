@@ -81,6 +81,26 @@ public:
     virtual qvWindow* setParent(qvWindow* newParent);
     virtual int getCommandId() { return id; }
     virtual int getId() { return id; }
+    virtual void setId(int value) { id = value; }
+    // The smallest and largest sizes a window asks for; none by default.
+    virtual void getMinimumSize(qvPoint& size) { size.set(0, 0); }
+    virtual void getMaximumSize(qvPoint& size) { size.set(0, 0); }
+    // Where the background picture starts; setting it asks for a redraw.
+    virtual void setBackgroundOffset(int x, int y) {
+        backgroundOffsetX = x;
+        backgroundOffsetY = y;
+        markForRedraw();
+    }
+    virtual qvPoint getBackgroundOffset() { return qvPoint(backgroundOffsetX, backgroundOffsetY); }
+    // The window's own background colour, or null for the standard one.
+    virtual qvColor* getBackgroundColor() { return backgroundColor; }
+    // Two integers for the owner's use.
+    virtual void setUserData(int a, int b) {
+        userData1 = a;
+        userData2 = b;
+    }
+    virtual int getUserData1() { return userData1; }
+    virtual int getUserData2() { return userData2; }
     virtual qvWindow* findChildAt(int x, int y);
     virtual qvWindow* getTopWindow();
     virtual bool dragEnter(qvWindow* dragged, const qvPoint& position);
@@ -183,6 +203,8 @@ protected:
     GrowArray<qvWindow*> children;  // in order of joining; not owned
     bool created = false;
     HWND toolTipHwnd = nullptr;
+    int userData1 = 0;
+    int userData2 = 0;
 
 private:
     // Set through setNeedsRedraw, which the idle pass hears of.

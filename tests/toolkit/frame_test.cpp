@@ -432,3 +432,45 @@ TEST_F(WorkspaceTest, TabClicksSelectReorderAndClose) {
     EXPECT_EQ(1, frame->getSelected());
     EXPECT_EQ(window->getFrameArea(), holders[0]->getParent());
 }
+
+TEST_F(WorkspaceTest, FramesFoundByHolderAndByPoint) {
+    qvFrame* left = rootFrame(qvRect(4, 4, 604, 404), {holder(1, "Output"), holder(2, "Lights")});
+    tree().buildFromLayout(4, tree().root.get(), holder(3, "Styles"), 0.5);
+    bool isSelected = true;
+    EXPECT_TRUE(tree().containsPanel(holders[0].get(), isSelected));
+    EXPECT_FALSE(isSelected);
+    EXPECT_TRUE(tree().containsPanel(holders[2].get(), isSelected));
+    EXPECT_TRUE(isSelected);
+    // Raising a holder selects it in the frame that has it.
+    tree().forEachFrame(holders[0].get());
+    EXPECT_EQ(0, left->getSelected());
+    EXPECT_TRUE(tree().containsPanel(holders[0].get(), isSelected));
+    EXPECT_TRUE(isSelected);
+    qvPanel stranger(qvRect(0, 0, 10, 10), window->getFrameArea(), "Stranger", 77);
+    EXPECT_FALSE(tree().containsPanel(&stranger, isSelected));
+    // Children are found before their parent; edges count.
+    EXPECT_EQ(tree().root->first.get(), tree().nodeAt(qvPoint(100, 100)));
+    EXPECT_EQ(tree().root->first.get(), tree().nodeAt(qvPoint(304, 404)));
+    EXPECT_EQ(tree().root->second.get(), tree().nodeAt(qvPoint(500, 100)));
+    EXPECT_EQ(nullptr, tree().nodeAt(qvPoint(700, 100)));
+}
+
+TEST_F(WorkspaceTest, ThumbPressesScrollTheTabs) {
+    qvFrame* frame = rootFrame(qvRect(4, 4, 204, 404), {holder(1, "Output")});
+    for (int i = 2; i < 9; ++i) frame->addPanel(holder(i, "Material Editor"), false);
+    frame->selectTab(0, true);
+    ASSERT_TRUE(frame->stripScrolls());
+    ASSERT_EQ(0, frame->getThumbPos());
+    int v = 200 - 6, length = frame->getThumbLength();
+    HWND hwnd = frame->getHwnd();
+    // Right of the thumb: one thumb length on, at most to the end.
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(3 + length + 5, 7));
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, at(3 + length + 5, 7));
+    EXPECT_EQ(std::min(length, v - length), frame->getThumbPos());
+    // Dragging the thumb back by its grip.
+    int grab = 3 + frame->getThumbPos() + 2;
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(grab, 7));
+    SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(grab - 500, 7));
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, at(grab - 500, 7));
+    EXPECT_EQ(0, frame->getThumbPos());
+}
