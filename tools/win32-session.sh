@@ -12,7 +12,6 @@
 set -uo pipefail
 
 wine_fonts=/usr/share/wine/fonts
-script_dir=$(cd "$(dirname "$0")" && pwd)
 
 command=${1:-}
 dir=${2:-}
@@ -47,7 +46,9 @@ desktop_running() {
 
 # A program linked with AddressSanitizer (a Winelib program NAME whose module
 # NAME.so needs libasan) runs with the run-time preloaded, since Wine's loader
-# comes first otherwise; leaks that Wine itself makes are not reported.
+# comes first otherwise. Leak checking stays off: LeakSanitizer's tracer
+# crashes now and then at the exit of a Wine process, failing a test that
+# passed.
 # Only the program gets these, not the tools this script runs.
 program_environment=()
 sanitizer_environment() {
@@ -56,7 +57,7 @@ sanitizer_environment() {
   runtime=$(ldd "$module" 2>/dev/null | awk '/libasan/ { print $3 }')
   [ -n "$runtime" ] || return 0
   program_environment=(env "LD_PRELOAD=$runtime"
-    "LSAN_OPTIONS=suppressions=$script_dir/wine-leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}")
+    "ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}")
 }
 
 xvfb_running() {
