@@ -1,9 +1,12 @@
 #include "core/c_locale.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace {
@@ -68,12 +71,91 @@ std::string formatC(const char* format, ...) {
     return out;
 }
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The C library's conversions of [begin, end), through a NUL-terminated copy.
+template <typename Convert>
+const char* convertCopy(const char* begin, const char* end, Convert convert) {
+    char small[128];
+    std::string large;
+    size_t n = static_cast<size_t>(end - begin);
+    char* text = small;
+    if (n >= sizeof small) {
+        large.assign(begin, n);
+        text = &large[0];
+    } else {
+        std::memcpy(small, begin, n);
+        small[n] = '\0';
+    }
+    char* stop = nullptr;
+    if (!convert(text, &stop) || stop == text) return nullptr;
+    return begin + (stop - text);
+}
+
+}  // namespace
+
+const char* parseDoubleC(const char* begin, const char* end, double* out) {
+    // from_chars converts plain decimal text exactly as strtod does (both
+    // round correctly); it refuses what strtod handles differently.
+    if (begin < end && (isDigit(*begin) || *begin == '-' || *begin == '.')) {
+        double value;
+        std::from_chars_result r = std::from_chars(begin, end, value);
+        if (r.ec == std::errc() && (r.ptr == end || (*r.ptr != 'x' && *r.ptr != 'X'))) {
+            *out = value;
+            return r.ptr;
+        }
+    }
+    double value = 0.0;
+    const char* stop = convertCopy(begin, end, [&](const char* text, char** e) {
+        value = strtod_l(text, e, cLocale());
+        return true;
+    });
+    if (stop != nullptr) *out = value;
+    return stop;
+}
+
+const char* parseIntC(const char* begin, const char* end, int* out) {
+    const char* p = begin;
+    bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const char* digits = p;
+    int64_t value = 0;
+    while (p < end && isDigit(*p) && p - digits < 12) value = value * 10 + (*p++ - '0');
+    if (p > digits && (p == end || !isDigit(*p))) {
+        if (negative) value = -value;
+        if (value < INT_MIN || value > INT_MAX) return nullptr;
+        *out = static_cast<int>(value);
+        return p;
+    }
+    // Blanks, a plus sign, no digits or a run of digits too long to be an int.
+    long converted = 0;
+    const char* stop = convertCopy(begin, end, [&](const char* text, char** e) {
+        errno = 0;
+        converted = std::strtol(text, e, 10);
+        return errno != ERANGE && converted >= INT_MIN && converted <= INT_MAX;
+    });
+    if (stop != nullptr) *out = static_cast<int>(converted);
+    return stop;
+}
+
+void appendFixedC(std::string& out, double value, int decimals) {
+    // to_chars with a precision writes what printf's "%.*f" writes.
+    char buffer[400];
+    if (decimals >= 0 && decimals <= 60) {
+        std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                               std::chars_format::fixed, decimals);
+        if (r.ec == std::errc()) {
+            out.append(buffer, static_cast<size_t>(r.ptr - buffer));
+            return;
+        }
+    }
+    appendFormatC(out, "%.*f", decimals, value);
+}
+
 bool scanDoubleC(const char* text, double* out) {
-    char* end = nullptr;
-    double value = strtod_l(text, &end, cLocale());
-    if (end == text) return false;
-    *out = value;
-    return true;
+    return parseDoubleC(text, text + std::strlen(text), out) != nullptr;
 }
 
 bool scanFloatC(const char* text, float* out) {
@@ -85,12 +167,7 @@ bool scanFloatC(const char* text, float* out) {
 }
 
 bool scanIntC(const char* text, int* out) {
-    char* end = nullptr;
-    errno = 0;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
-    *out = static_cast<int>(value);
-    return true;
+    return parseIntC(text, text + std::strlen(text), out) != nullptr;
 }
 
 bool scanUnsignedLongC(const char* text, unsigned long* out) {

@@ -26,3 +26,15 @@ bool scanFloatC(const char* text, float* out);
 bool scanIntC(const char* text, int* out);
 bool scanUnsignedC(const char* text, unsigned* out);
 bool scanUnsignedLongC(const char* text, unsigned long* out);
+
+// The same conversions over the characters [begin, end), which need no
+// terminating NUL. Each returns the end of the number it converted, or null
+// (and leaves out alone) when the text does not begin with a number. Plain
+// decimal text takes a fast path that gives exactly what the C library
+// gives; anything else (blanks, a plus sign, hexadecimal, values out of
+// range) goes through the C library itself.
+const char* parseDoubleC(const char* begin, const char* end, double* out);
+const char* parseIntC(const char* begin, const char* end, int* out);
+
+// Appends the value as "%.*f" of the C locale gives it (exactly that text).
+void appendFixedC(std::string& out, double value, int decimals);
