@@ -156,10 +156,14 @@ SceneRun runScene(const std::string& path, int rounds,
         });
     }
     run.bytes = fileSize(path);
-    run.load = bestOf(rounds, [&] {
+    // Only the load is timed: each loaded scene is deleted after its round.
+    run.load = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        double start = cpuSeconds();
         std::unique_ptr<SceneX> loaded(loadSceneFile(path.c_str()));
+        run.load = std::min(run.load, cpuSeconds() - start);
         if (!loaded) std::printf("load failed: %s\n", path.c_str());
-    });
+    }
     return run;
 }
 

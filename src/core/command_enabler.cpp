@@ -32,6 +32,7 @@ void setCommandMessage(const char* format, ...) {
 KeywordTable::KeywordTable(std::initializer_list<Entry> entries, int buckets) : names_(buckets) {
     handlers_.reserve(entries.size());
     for (const Entry& entry : entries) add(entry.first, entry.second);
+    names_.freeze();
 }
 
 KeywordTable::KeywordTable(const KeywordTable& base, std::initializer_list<Entry> entries,
@@ -40,6 +41,7 @@ KeywordTable::KeywordTable(const KeywordTable& base, std::initializer_list<Entry
     handlers_.reserve(base.handlers_.size() + entries.size());
     for (const auto& entry : base.handlers_) add(entry.first.c_str(), entry.second);
     for (const Entry& entry : entries) add(entry.first, entry.second);
+    names_.freeze();
 }
 
 void KeywordTable::add(const char* keyword, CommandHandler handler) {

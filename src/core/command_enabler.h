@@ -54,8 +54,8 @@ int keywordHandler(CommandIO& io, CommandEnabler& target) {
 }
 
 // The keywords of one class: keyword -> handler, filled once at
-// construction and only read afterwards, so lookups from several threads
-// need no lock.
+// construction and then frozen, so lookups from several threads take no
+// lock.
 class KeywordTable {
 public:
     using Entry = std::pair<const char*, CommandHandler>;

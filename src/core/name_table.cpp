@@ -18,30 +18,49 @@ std::recursive_mutex& nameLock() {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-// A name as the table stores it: cut at NameEntry::kMaxNameLength characters.
-struct StoredName {
-    char text[NameEntry::kMaxNameLength + 1];
-
-    explicit StoredName(const char* name) {
-        CHECK(name != nullptr);
-        size_t n = strnlen(name, NameEntry::kMaxNameLength);
-        std::memcpy(text, name, n);
-        text[n] = '\0';
+// The process-wide lock, unless the table is frozen (read-only).
+class TableGuard {
+public:
+    explicit TableGuard(bool frozen) : held_(!frozen) {
+        if (held_) nameLock().lock();
     }
+    ~TableGuard() {
+        if (held_) nameLock().unlock();
+    }
+    TableGuard(const TableGuard&) = delete;
+    TableGuard& operator=(const TableGuard&) = delete;
+
+private:
+    bool held_;
 };
+
+// A name as the table stores it: cut at NameEntry::kMaxNameLength characters.
+std::string_view storedName(const char* name) {
+    CHECK(name != nullptr);
+    return std::string_view(name, strnlen(name, NameEntry::kMaxNameLength));
+}
 
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalNoCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (asciiLower(*a) != asciiLower(*b)) return false;
+}  // namespace
+
+size_t NameTable::FoldedHash::operator()(std::string_view name) const {
+    uint64_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(asciiLower(c));
+        h *= 1099511628211ull;
     }
-    return *a == *b;
+    return static_cast<size_t>(h);
 }
 
-}  // namespace
+bool NameTable::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    return true;
+}
 
 NameTable::NameTable(int bucketCount) : buckets(bucketCount / 10 * 10 + 10, 10) {
     CHECK_GT(bucketCount, 0);
@@ -71,23 +90,30 @@ int NameTable::bucketOf(const char* storedName) const {
     return std::abs(static_cast<int32_t>(h) % buckets.count);
 }
 
-NameEntry* NameTable::findStored(const char* storedName) const {
-    for (NameEntry* e = buckets[bucketOf(storedName)]; e != nullptr; e = e->next) {
-        if (std::strcmp(e->name, storedName) == 0) return e;
-    }
-    return nullptr;
+NameEntry* NameTable::findStored(std::string_view name) const {
+    auto it = exact_.find(name);
+    return it != exact_.end() ? it->second : nullptr;
 }
 
 bool NameTable::unlink(NameEntry* entry) {
-    NameEntry** link = &buckets[bucketOf(entry->name)];
-    for (; *link != nullptr; link = &(*link)->next) {
-        if (*link == entry) {
-            *link = entry->next;
-            entry->next = nullptr;
-            return true;
+    auto it = exact_.find(std::string_view(entry->name));
+    if (it == exact_.end() || it->second != entry) return false;
+    exact_.erase(it);
+    auto range = folded_.equal_range(std::string_view(entry->name));
+    for (auto f = range.first; f != range.second; ++f) {
+        if (f->second == entry) {
+            folded_.erase(f);
+            break;
         }
     }
-    return false;
+    if (entry->previous != nullptr)
+        entry->previous->next = entry->next;
+    else
+        buckets[bucketOf(entry->name)] = entry->next;
+    if (entry->next != nullptr) entry->next->previous = entry->previous;
+    entry->next = nullptr;
+    entry->previous = nullptr;
+    return true;
 }
 
 void NameTable::freeEntry(NameEntry* entry) {
@@ -95,25 +121,32 @@ void NameTable::freeEntry(NameEntry* entry) {
     entry->value = nullptr;
     entry->useCount = 0;
     entry->next = nullptr;
+    entry->previous = nullptr;
     entry->forward = nullptr;
     delete entry;
 }
 
 NameEntry* NameTable::intern(const char* name, void* value) {
-    StoredName stored(name);
+    std::string_view stored = storedName(name);
     Guard guard(nameLock());
-    if (NameEntry* e = findStored(stored.text)) {
+    CHECK(!frozen_);
+    if (NameEntry* e = findStored(stored)) {
         if (value != nullptr) e->value = value;
         ++e->useCount;
         return e;
     }
     auto* e = new NameEntry;
-    std::memcpy(e->name, stored.text, sizeof stored.text);
+    std::memcpy(e->name, stored.data(), stored.size());
+    e->name[stored.size()] = '\0';
     e->value = value;
     e->useCount = 1;
     NameEntry*& head = buckets[bucketOf(e->name)];
     e->next = head;
+    if (head != nullptr) head->previous = e;
     head = e;
+    std::string_view key(e->name, stored.size());
+    exact_.emplace(key, e);
+    folded_.emplace(key, e);
     return e;
 }
 
@@ -135,80 +168,76 @@ bool NameTable::release(NameEntry* entry) {
 }
 
 int NameTable::rename(NameEntry* entry, const char* newName) {
-    StoredName stored(newName);
+    std::string_view stored = storedName(newName);
     Guard guard(nameLock());
+    CHECK(!frozen_);
     DCHECK(entry->forward == nullptr);
-    if (std::strcmp(entry->name, stored.text) == 0) return 0;
-    NameEntry* successor = intern(stored.text, entry->value);
+    if (std::string_view(entry->name) == stored) return 0;
+    NameEntry* successor = intern(newName, entry->value);
     unlink(entry);
     entry->forward = successor;
     return 0;
 }
 
 NameEntry* NameTable::find(const char* name) const {
-    StoredName stored(name);
-    Guard guard(nameLock());
-    return findStored(stored.text);
+    std::string_view stored = storedName(name);
+    TableGuard guard(frozen_);
+    return findStored(stored);
 }
 
 bool NameTable::contains(const char* name, bool caseSensitive, bool withValueOnly) const {
-    StoredName stored(name);
-    Guard guard(nameLock());
+    std::string_view stored = storedName(name);
+    TableGuard guard(frozen_);
     if (caseSensitive) {
-        NameEntry* e = findStored(stored.text);
+        NameEntry* e = findStored(stored);
         return e != nullptr && (!withValueOnly || e->value != nullptr);
     }
-    for (NameEntry* head : buckets) {
-        for (NameEntry* e = head; e != nullptr; e = e->next) {
-            if (equalNoCase(e->name, stored.text) && (!withValueOnly || e->value != nullptr)) {
-                return true;
-            }
-        }
-    }
+    auto range = folded_.equal_range(stored);
+    for (auto it = range.first; it != range.second; ++it)
+        if (!withValueOnly || it->second->value != nullptr) return true;
     return false;
 }
 
 int NameTable::count() const {
-    Guard guard(nameLock());
-    int n = 0;
-    for (NameEntry* head : buckets) {
-        for (NameEntry* e = head; e != nullptr; e = e->next) ++n;
-    }
-    return n;
+    TableGuard guard(frozen_);
+    return static_cast<int>(exact_.size());
 }
 
 NameEntry* NameTable::first() {
-    Guard guard(nameLock());
+    TableGuard guard(frozen_);
     cursorBucket = -1;
     cursorChain = -1;
+    cursorEntry_ = nullptr;
     for (int b = 0; b < buckets.count; ++b) {
         if (buckets[b] != nullptr) {
             cursorBucket = b;
             cursorChain = 0;
-            return buckets[b];
+            cursorEntry_ = buckets[b];
+            return cursorEntry_;
         }
     }
     return nullptr;
 }
 
 NameEntry* NameTable::next() {
-    Guard guard(nameLock());
-    if (cursorBucket < 0) return nullptr;
-    NameEntry* e = buckets[cursorBucket];
-    for (int i = 0; i <= cursorChain && e != nullptr; ++i) e = e->next;
-    if (e != nullptr) {
+    TableGuard guard(frozen_);
+    if (cursorBucket < 0 || cursorEntry_ == nullptr) return nullptr;
+    if (cursorEntry_->next != nullptr) {
         ++cursorChain;
-        return e;
+        cursorEntry_ = cursorEntry_->next;
+        return cursorEntry_;
     }
     for (int b = cursorBucket + 1; b < buckets.count; ++b) {
         if (buckets[b] != nullptr) {
             cursorBucket = b;
             cursorChain = 0;
-            return buckets[b];
+            cursorEntry_ = buckets[b];
+            return cursorEntry_;
         }
     }
     cursorBucket = -1;
     cursorChain = -1;
+    cursorEntry_ = nullptr;
     return nullptr;
 }
 
@@ -297,6 +326,8 @@ bool NameHandle::equals(const NameHandle& other) const {
     Guard guard(nameLock());
     return table_ == other.table_ && entry() == other.entry();
 }
+
+std::recursive_mutex& nameTableLock() { return nameLock(); }
 
 std::ostream& operator<<(std::ostream& out, const NameHandle& handle) {
     return out << handle.name();

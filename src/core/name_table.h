@@ -7,12 +7,20 @@
 // logical name when it is renamed: a rename leaves the old entry forwarding to
 // the new one, and each handle moves its use over when it next resolves.
 //
-// Name tables are shared between threads (keyword look-ups run on several at
-// once), so every operation on any table or handle runs under one process-wide
-// lock.
+// Look-ups take constant time in both case modes: besides its buckets (which
+// keep the iteration order), a table indexes its entries by exact name and by
+// name lowercased.
+//
+// Name tables are shared between threads, so every operation on a table that
+// can change, and on any handle, runs under one process-wide lock. A frozen
+// table (a keyword table, filled once and then only read) is read without
+// any lock: keyword dispatch on several threads never waits.
 #pragma once
 
 #include <iosfwd>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/grow_array.h"
 
@@ -27,6 +35,7 @@ struct NameEntry {
     int useCount = 0;                    // uses held (handles, registrations, look-ups)
     NameEntry* next = nullptr;           // next entry of the same bucket
     NameEntry* forward = nullptr;        // after a rename: the entry now carrying the name
+    NameEntry* previous = nullptr;       // the entry before it in its bucket's chain
 
     NameEntry() = default;
     NameEntry(const NameEntry&) = delete;
@@ -70,6 +79,10 @@ public:
     // The number of entries.
     int count() const;
 
+    // Makes the table read-only: look-ups then take no lock, and interning
+    // or renaming is a programming error. Keyword tables freeze once filled.
+    void freeze() { frozen_ = true; }
+
     // Iteration over every entry, bucket by bucket and each chain from its
     // newest entry; null at the end. The table must not change during it.
     NameEntry* first();
@@ -78,14 +91,29 @@ public:
 private:
     friend class NameHandle;
 
+    // Hash and equality of names compared without case (ASCII only).
+    struct FoldedHash {
+        size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+
     int bucketOf(const char* storedName) const;
-    NameEntry* findStored(const char* storedName) const;
+    NameEntry* findStored(std::string_view storedName) const;
+    // Unlinks entry from its bucket and the indexes; false when it is not
+    // linked (a renamed entry).
     bool unlink(NameEntry* entry);
     static void freeEntry(NameEntry* entry);
 
     GrowArray<NameEntry*> buckets;  // one chain head per bucket
     int cursorBucket = -1;          // iteration: current bucket, -1 when none
     int cursorChain = -1;           // iteration: position in the bucket's chain
+    NameEntry* cursorEntry_ = nullptr;  // iteration: the entry last returned
+    // Every linked entry by its name, and by its name lowercased.
+    std::unordered_map<std::string_view, NameEntry*> exact_;
+    std::unordered_multimap<std::string_view, NameEntry*, FoldedHash, FoldedEqual> folded_;
+    bool frozen_ = false;
 };
 
 // One use of an interned name that follows renames.
@@ -126,3 +154,7 @@ private:
 };
 
 std::ostream& operator<<(std::ostream& out, const NameHandle& handle);
+
+// The process-wide lock of the tables that can change (recursive). Code
+// outside this file takes it only to show what waits for it.
+std::recursive_mutex& nameTableLock();
