@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <locale.h>
 
 namespace {
@@ -17,6 +18,8 @@ locale_t cLocale() {
     static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return locale;
 }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Switches the calling thread to the C locale for the lifetime of the guard.
 class CLocaleScope {
@@ -32,7 +35,148 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Whether every conversion of the format is one that appendSimpleFormat
+// writes itself: %d %i %u %c %s %f %g and %% with no flags or width, an
+// optional precision for %f and %g, and the l and ll length modifiers.
+bool isSimpleFormat(const char* format) {
+    for (const char* p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p, '%')) {
+        ++p;
+        if (*p == '%') {
+            ++p;
+            continue;
+        }
+        bool precision = *p == '.';
+        if (precision) {
+            ++p;
+            if (!isDigit(*p)) return false;
+            while (isDigit(*p)) ++p;
+        }
+        int longs = 0;
+        while (*p == 'l' && longs < 2) {
+            ++p;
+            ++longs;
+        }
+        switch (*p) {
+            case 'f':
+            case 'g':
+                if (longs > 1) return false;
+                break;
+            case 'd':
+            case 'i':
+            case 'u':
+                if (precision) return false;
+                break;
+            case 'c':
+            case 's':
+                if (precision || longs > 0) return false;
+                break;
+            default:
+                return false;
+        }
+        ++p;
+    }
+    return true;
+}
+
+template <typename T>
+void appendInteger(std::string& out, T value) {
+    char buffer[24];
+    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, static_cast<size_t>(r.ptr - buffer));
+}
+
+// printf of a simple format (see isSimpleFormat) without the C library's
+// formatter: to_chars writes numbers exactly as printf does in the C locale.
+void appendSimpleFormat(std::string& out, const char* format, va_list args) {
+    const char* p = format;
+    for (;;) {
+        const char* percent = std::strchr(p, '%');
+        if (percent == nullptr) {
+            out.append(p);
+            return;
+        }
+        out.append(p, static_cast<size_t>(percent - p));
+        p = percent + 1;
+        if (*p == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        int precision = 6;
+        if (*p == '.') {
+            precision = 0;
+            for (++p; isDigit(*p); ++p) precision = std::min(precision * 10 + (*p - '0'), 1000);
+        }
+        int longs = 0;
+        while (*p == 'l') {
+            ++p;
+            ++longs;
+        }
+        char conversion = *p++;
+        switch (conversion) {
+            case 'f':
+            case 'g': {
+                double value = va_arg(args, double);
+                char buffer[400];
+                std::to_chars_result r = std::to_chars(
+                    buffer, buffer + sizeof buffer, value,
+                    conversion == 'f' ? std::chars_format::fixed : std::chars_format::general,
+                    conversion == 'g' && precision == 0 ? 1 : precision);
+                if (r.ec == std::errc()) {
+                    out.append(buffer, static_cast<size_t>(r.ptr - buffer));
+                } else {
+                    char spec[16];
+                    std::snprintf(spec, sizeof spec, "%%.%d%c", precision, conversion);
+                    CLocaleScope scope;
+                    int n = std::snprintf(nullptr, 0, spec, value);
+                    size_t start = out.size();
+                    out.resize(start + static_cast<size_t>(n) + 1);
+                    std::snprintf(&out[start], static_cast<size_t>(n) + 1, spec, value);
+                    out.resize(start + static_cast<size_t>(n));
+                }
+                break;
+            }
+            case 'd':
+            case 'i':
+                if (longs == 0)
+                    appendInteger(out, va_arg(args, int));
+                else if (longs == 1)
+                    appendInteger(out, va_arg(args, long));
+                else
+                    appendInteger(out, va_arg(args, long long));
+                break;
+            case 'u':
+                if (longs == 0)
+                    appendInteger(out, va_arg(args, unsigned));
+                else if (longs == 1)
+                    appendInteger(out, va_arg(args, unsigned long));
+                else
+                    appendInteger(out, va_arg(args, unsigned long long));
+                break;
+            case 'c':
+                out += static_cast<char>(va_arg(args, int));
+                break;
+            case 's': {
+                const char* text = va_arg(args, const char*);
+                out.append(text != nullptr ? text : "(null)");
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void appendFormatCv(std::string& out, const char* format, va_list args) {
+    if (isSimpleFormat(format)) {
+        va_list copy;
+        va_copy(copy, args);
+        appendSimpleFormat(out, format, copy);
+        va_end(copy);
+        return;
+    }
     CLocaleScope scope;
     char small[256];
     va_list copy;
@@ -72,8 +216,6 @@ std::string formatC(const char* format, ...) {
 }
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The C library's conversions of [begin, end), through a NUL-terminated copy.
 template <typename Convert>
@@ -138,20 +280,6 @@ const char* parseIntC(const char* begin, const char* end, int* out) {
     });
     if (stop != nullptr) *out = static_cast<int>(converted);
     return stop;
-}
-
-void appendFixedC(std::string& out, double value, int decimals) {
-    // to_chars with a precision writes what printf's "%.*f" writes.
-    char buffer[400];
-    if (decimals >= 0 && decimals <= 60) {
-        std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                               std::chars_format::fixed, decimals);
-        if (r.ec == std::errc()) {
-            out.append(buffer, static_cast<size_t>(r.ptr - buffer));
-            return;
-        }
-    }
-    appendFormatC(out, "%.*f", decimals, value);
 }
 
 bool scanDoubleC(const char* text, double* out) {

@@ -9,7 +9,10 @@
 #include <cstdarg>
 #include <string>
 
-// printf-style formatting in the C locale, without a length limit.
+// printf-style formatting in the C locale, without a length limit. Formats
+// whose conversions are plain %d, %i, %u, %c, %s, %f and %g (a precision and
+// l or ll allowed, no flags or widths) are written without the C library's
+// formatter, giving the same text.
 std::string formatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string formatCv(const char* format, va_list args);
 // Appends the formatted text to out.
@@ -35,6 +38,3 @@ bool scanUnsignedLongC(const char* text, unsigned long* out);
 // range) goes through the C library itself.
 const char* parseDoubleC(const char* begin, const char* end, double* out);
 const char* parseIntC(const char* begin, const char* end, int* out);
-
-// Appends the value as "%.*f" of the C locale gives it (exactly that text).
-void appendFixedC(std::string& out, double value, int decimals);
