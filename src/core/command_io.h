@@ -64,9 +64,16 @@ public:
     // Replaces the line buffer with two lowercase hex digits per byte.
     virtual int formatHex(const void* data, int count);
     virtual int writeLogLine() { return 0; }
+    // Hands output that the stream holds back to its destination. 0, or -1
+    // once any write failed.
+    virtual int flushOutput() { return writeFailed_ ? kStreamError : kStreamOk; }
     // True once any write to the output failed (a full disk, a closed file):
-    // savers check it before they keep what they wrote.
-    bool writeFailed() const { return writeFailed_; }
+    // savers check it before they keep what they wrote. Output held back is
+    // flushed first.
+    bool writeFailed() {
+        flushOutput();
+        return writeFailed_;
+    }
     // True when the stream has somewhere to write other than its own input:
     // keywords that answer by writing into the stream they were read from
     // are refused on streams without one.

@@ -592,4 +592,39 @@ TEST_F(KeywordStream, ShortWritesAreReported) {
     EXPECT_EQ(-1, io.openOutput((dir_ / "missing/folder/file").c_str()));
 }
 
+// Output written in blocks: a failure shows once the block is written, at
+// the latest when the stream is asked or the output is closed.
+TEST_F(KeywordStream, HeldBackOutputReportsItsFailure) {
+    TestLeaf leaf;
+    FullDiskFile full((dir_ / "full.txt").c_str());
+    ASSERT_EQ(0, full.create());
+    {
+        AFileIO io(&leaf);
+        ASSERT_EQ(0, io.useOutput(&full, true));
+        EXPECT_EQ(0, io.writeFormatted("count 1\n"));
+        EXPECT_TRUE(io.writeFailed());
+    }
+    AFileIO io(&leaf);
+    ASSERT_EQ(0, io.useOutput(&full, true));
+    io.writeFormatted("count 1\n");
+    EXPECT_EQ(-1, io.closeOutput());
+
+    // Lines past one block reach the file in order, whole.
+    std::string path = dir_ / "blocks.txt";
+    std::string expected;
+    {
+        AFileIO blocks(&leaf);
+        ASSERT_EQ(0, blocks.openOutput(path.c_str()));
+        for (int i = 0; i < 20000; ++i) {
+            blocks.writeFormatted("line %d %s\n", i, std::string(i % 13, 'x').c_str());
+            expected += " line " + std::to_string(i) + " " + std::string(i % 13, 'x') + "\n";
+        }
+        EXPECT_EQ(0, blocks.closeOutput());
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(expected, text.str());
+}
+
 }  // namespace
