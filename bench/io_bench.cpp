@@ -11,7 +11,8 @@
 // loads print their growth exponent (the slope of log time over log size;
 // 1 is linear).
 //
-// Usage: io_bench [quick]   ("quick" scales every input down by 8)
+// Usage: io_bench [quick] [obj|mesh|profiles]
+// ("quick" scales every input down by 8; a section name runs only that one)
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -91,8 +92,8 @@ void writeObjModel(const std::string& path, int side) {
 }
 
 void benchObj(const std::string& folder, const char* label, long targetBytes, int rounds) {
-    // About 100 bytes per grid vertex (its v, vt, vn and quad lines).
-    int side = static_cast<int>(std::sqrt(static_cast<double>(targetBytes) / 100.0));
+    // About 150 bytes per grid vertex (its v, vt, vn and quad lines).
+    int side = static_cast<int>(std::sqrt(static_cast<double>(targetBytes) / 150.0));
     std::string path = folder + "/model.obj";
     writeObjModel(path, side);
     long bytes = fileSize(path);
@@ -105,8 +106,7 @@ void benchObj(const std::string& folder, const char* label, long targetBytes, in
         readObjGeometry(mesh, path.c_str());
     });
     std::printf("OBJ import %s (%.1f MB): ObjDB %.0f MB/s, PackedObjDB %.0f MB/s\n", label,
-                bytes / 1e6, megabytesPerSecond(bytes, outline),
-                megabytesPerSecond(bytes, packed));
+                bytes / 1e6, megabytesPerSecond(bytes, outline), megabytesPerSecond(bytes, packed));
 }
 
 // A grid mesh of side x side vertices and (side - 1)^2 quads, offset so
@@ -145,8 +145,7 @@ struct SceneRun {
     double load = 0.0;
 };
 
-SceneRun runScene(const std::string& path, int rounds,
-                  const std::function<void(SceneX&)>& build) {
+SceneRun runScene(const std::string& path, int rounds, const std::function<void(SceneX&)>& build) {
     SceneRun run;
     {
         SceneX scene("bench");
@@ -172,8 +171,8 @@ void benchScene(const char* label, const std::string& path, int rounds,
     SceneRun runs[3];
     const int scales[3] = {1, 2, 4};
     for (int k = 0; k < 3; ++k)
-        runs[k] = runScene(path, k == 0 ? rounds : 2,
-                           [&](SceneX& scene) { build(scene, scales[k]); });
+        runs[k] =
+            runScene(path, k == 0 ? rounds : 2, [&](SceneX& scene) { build(scene, scales[k]); });
     std::printf("%s (%.1f MB): save %.0f MB/s, load %.0f MB/s\n", label, runs[0].bytes / 1e6,
                 megabytesPerSecond(runs[0].bytes, runs[0].save),
                 megabytesPerSecond(runs[0].bytes, runs[0].load));
@@ -189,7 +188,17 @@ void benchScene(const char* label, const std::string& path, int rounds,
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool quick = argc > 1 && std::strcmp(argv[1], "quick") == 0;
+    bool quick = false;
+    const char* only = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "quick") == 0)
+            quick = true;
+        else
+            only = argv[i];
+    }
+    auto runs = [&](const char* section) {
+        return only == nullptr || std::strcmp(only, section) == 0;
+    };
     int divide = quick ? 8 : 1;
     registerExtrusionMembers();
     registerTextMembers();
@@ -201,25 +210,29 @@ int main(int argc, char** argv) {
     if (mkdtemp(pattern) == nullptr) return 1;
     std::string folder = pattern;
 
-    benchObj(folder, "1 MB model", 1'000'000 / divide, 5);
-    benchObj(folder, "80 MB model", 80'000'000 / divide, 3);
+    if (runs("obj")) {
+        benchObj(folder, "1 MB model", 1'000'000 / divide, 5);
+        benchObj(folder, "80 MB model", 80'000'000 / divide, 3);
+    }
 
     // About 1 MB per object of a 100 x 100 grid.
     int objects = 40 / divide;
-    benchScene("Mesh-heavy scene", folder + "/meshes.qvs", 3, [&](SceneX& scene, int scale) {
-        for (int i = 0; i < objects * scale; ++i) {
-            std::string name = "Mesh" + std::to_string(i);
-            new ObjectP(&scene, name.c_str(), gridMesh(100, i));
-        }
-    });
+    if (runs("mesh"))
+        benchScene("Mesh-heavy scene", folder + "/meshes.qvs", 3, [&](SceneX& scene, int scale) {
+            for (int i = 0; i < objects * scale; ++i) {
+                std::string name = "Mesh" + std::to_string(i);
+                new ObjectP(&scene, name.c_str(), gridMesh(100, i));
+            }
+        });
     int profiles = 20000 / divide;
-    benchScene("Scene of 20,000 profiles", folder + "/profiles.qvs", 3,
-               [&](SceneX& scene, int scale) {
-                   for (int i = 0; i < profiles * scale; ++i) {
-                       std::string name = "Profile " + std::to_string(i);
-                       new ProfileI(&scene, name.c_str());
-                   }
-               });
+    if (runs("profiles"))
+        benchScene("Scene of 20,000 profiles", folder + "/profiles.qvs", 3,
+                   [&](SceneX& scene, int scale) {
+                       for (int i = 0; i < profiles * scale; ++i) {
+                           std::string name = "Profile " + std::to_string(i);
+                           new ProfileI(&scene, name.c_str());
+                       }
+                   });
 
     std::filesystem::remove_all(folder);
     return 0;

@@ -37,49 +37,6 @@ private:
 
 namespace {
 
-// Whether every conversion of the format is one that appendSimpleFormat
-// writes itself: %d %i %u %c %s %f %g and %% with no flags or width, an
-// optional precision for %f and %g, and the l and ll length modifiers.
-bool isSimpleFormat(const char* format) {
-    for (const char* p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p, '%')) {
-        ++p;
-        if (*p == '%') {
-            ++p;
-            continue;
-        }
-        bool precision = *p == '.';
-        if (precision) {
-            ++p;
-            if (!isDigit(*p)) return false;
-            while (isDigit(*p)) ++p;
-        }
-        int longs = 0;
-        while (*p == 'l' && longs < 2) {
-            ++p;
-            ++longs;
-        }
-        switch (*p) {
-            case 'f':
-            case 'g':
-                if (longs > 1) return false;
-                break;
-            case 'd':
-            case 'i':
-            case 'u':
-                if (precision) return false;
-                break;
-            case 'c':
-            case 's':
-                if (precision || longs > 0) return false;
-                break;
-            default:
-                return false;
-        }
-        ++p;
-    }
-    return true;
-}
-
 template <typename T>
 void appendInteger(std::string& out, T value) {
     char buffer[24];
@@ -87,17 +44,18 @@ void appendInteger(std::string& out, T value) {
     out.append(buffer, static_cast<size_t>(r.ptr - buffer));
 }
 
-// printf of a simple format (see isSimpleFormat) without the C library's
-// formatter: to_chars writes numbers exactly as printf does in the C locale.
-void appendSimpleFormat(std::string& out, const char* format, va_list args) {
+// printf without the C library's formatter, for formats whose conversions
+// are all %d, %i, %u, %c, %s, %f, %g or %% with no flags or width (an
+// optional precision for %f and %g, l or ll for the numbers): to_chars
+// writes numbers exactly as printf does in the C locale. false, with part of
+// the text appended, at the first conversion of any other form.
+bool appendSimpleFormat(std::string& out, const char* format, va_list args) {
     const char* p = format;
     for (;;) {
-        const char* percent = std::strchr(p, '%');
-        if (percent == nullptr) {
-            out.append(p);
-            return;
-        }
+        const char* percent = p;
+        while (*percent != '\0' && *percent != '%') ++percent;
         out.append(p, static_cast<size_t>(percent - p));
+        if (*percent == '\0') return true;
         p = percent + 1;
         if (*p == '%') {
             out += '%';
@@ -105,16 +63,24 @@ void appendSimpleFormat(std::string& out, const char* format, va_list args) {
             continue;
         }
         int precision = 6;
-        if (*p == '.') {
+        bool precise = *p == '.';
+        if (precise) {
+            ++p;
+            if (!isDigit(*p)) return false;
             precision = 0;
-            for (++p; isDigit(*p); ++p) precision = std::min(precision * 10 + (*p - '0'), 1000);
+            for (; isDigit(*p); ++p) precision = std::min(precision * 10 + (*p - '0'), 1000);
         }
         int longs = 0;
-        while (*p == 'l') {
+        while (*p == 'l' && longs < 2) {
             ++p;
             ++longs;
         }
         char conversion = *p++;
+        bool isNumber = conversion == 'd' || conversion == 'i' || conversion == 'u';
+        bool isReal = conversion == 'f' || conversion == 'g';
+        bool isText = conversion == 'c' || conversion == 's';
+        if (!(isReal && longs < 2) && !(isNumber && !precise) && !(isText && !precise && longs == 0))
+            return false;
         switch (conversion) {
             case 'f':
             case 'g': {
@@ -170,13 +136,13 @@ void appendSimpleFormat(std::string& out, const char* format, va_list args) {
 }  // namespace
 
 void appendFormatCv(std::string& out, const char* format, va_list args) {
-    if (isSimpleFormat(format)) {
-        va_list copy;
-        va_copy(copy, args);
-        appendSimpleFormat(out, format, copy);
-        va_end(copy);
-        return;
-    }
+    size_t start = out.size();
+    va_list simple;
+    va_copy(simple, args);
+    bool done = appendSimpleFormat(out, format, simple);
+    va_end(simple);
+    if (done) return;
+    out.resize(start);
     CLocaleScope scope;
     char small[256];
     va_list copy;
@@ -188,7 +154,6 @@ void appendFormatCv(std::string& out, const char* format, va_list args) {
         out.append(small, static_cast<size_t>(n));
         return;
     }
-    size_t start = out.size();
     out.resize(start + static_cast<size_t>(n) + 1);
     std::vsnprintf(&out[start], static_cast<size_t>(n) + 1, format, args);
     out.resize(start + static_cast<size_t>(n));

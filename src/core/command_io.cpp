@@ -67,26 +67,33 @@ int CommandIO::peekByte() {
     return static_cast<unsigned char>(*inCursor_);
 }
 
+bool CommandIO::haveInput() {
+    while (inCursor_ == inEnd_) {
+        if (!refill()) return false;
+    }
+    return true;
+}
+
 int CommandIO::scanToken(std::string& token) {
     token.clear();
-    int c;
     // Blanks and comments. A '#' starts a comment only where a token would
     // start; it runs to the next CR or LF.
     for (;;) {
-        c = peekByte();
-        if (c < 0) return kStreamEnd;
+        if (!haveInput()) return kStreamEnd;
+        char c = *inCursor_;
         if (isBlank(c) || c == '\0') {
             skipByte();
         } else if (c == '#') {
-            while ((c = peekByte()) >= 0 && c != '\r' && c != '\n') skipByte();
+            while (haveInput() && *inCursor_ != '\r' && *inCursor_ != '\n') skipByte();
         } else {
             break;
         }
     }
-    if (c == '"') {
+    if (*inCursor_ == '"') {
         skipByte();
         // Quoted text runs to the closing quote, across line ends. The byte
         // after the closing quote is not consumed.
+        int c;
         while ((c = peekByte()) >= 0) {
             skipByte();
             if (c == '"') return kStreamOk;
@@ -111,35 +118,50 @@ int CommandIO::scanToken(std::string& token) {
         // The input ended inside the quotes: the text read so far is the token.
         return kStreamOk;
     }
-    // A plain token runs to the next blank, which is consumed with it.
-    while ((c = peekByte()) >= 0) {
-        skipByte();
-        if (isBlank(c) || c == '\0') break;
-        token += static_cast<char>(c);
-    }
+    // A plain token runs to the next blank, which is consumed with it. The
+    // run inside the input window is taken in one piece.
+    do {
+        const char* start = inCursor_;
+        const char* p = start;
+        while (p < inEnd_ && !isBlank(*p) && *p != '\0') ++p;
+        token.append(start, static_cast<size_t>(p - start));
+        consumed_ += p - start;
+        inCursor_ = p;
+        if (p < inEnd_) {
+            skipByte();
+            return kStreamOk;
+        }
+    } while (haveInput());
     return kStreamOk;
 }
 
 int CommandIO::readToken(char* buffer, int size) {
-    std::string token;
-    int status = nextToken(token);
+    int status = nextToken(scratch_);
     if (size <= 0) return status;
-    size_t n = token.size() < static_cast<size_t>(size - 1) ? token.size()
-                                                             : static_cast<size_t>(size - 1);
-    std::memcpy(buffer, token.data(), n);
+    size_t n = scratch_.size() < static_cast<size_t>(size - 1) ? scratch_.size()
+                                                               : static_cast<size_t>(size - 1);
+    std::memcpy(buffer, scratch_.data(), n);
     buffer[n] = '\0';
     return status;
 }
 
+const char* CommandIO::scanNumberToken() {
+    if (nextToken(scratch_) != 0) return nullptr;
+    // Numbers are read from the first kTokenSize - 1 characters only.
+    if (scratch_.size() > static_cast<size_t>(kTokenSize - 1)) scratch_.resize(kTokenSize - 1);
+    return scratch_.c_str();
+}
+
 int CommandIO::readScanned(bool (*scan)(const char*, void*), void* value) {
-    char token[kTokenSize];
-    if (readToken(token, sizeof token) != 0) return kStreamError;
+    const char* token = scanNumberToken();
+    if (token == nullptr) return kStreamError;
     return scan(token, value) ? kStreamOk : kStreamError;
 }
 
 int CommandIO::readDouble(double* value) {
-    return readScanned([](const char* t, void* v) { return scanDoubleC(t, static_cast<double*>(v)); },
-                       value);
+    if (scanNumberToken() == nullptr) return kStreamError;
+    const char* t = scratch_.data();
+    return parseDoubleC(t, t + scratch_.size(), value) != nullptr ? kStreamOk : kStreamError;
 }
 
 int CommandIO::readDoubles(double* values, int count) {
@@ -167,22 +189,23 @@ int CommandIO::readFloats(float* values, int count) {
 }
 
 int CommandIO::readSwitch(int* value) {
-    char token[kTokenSize];
-    if (readToken(token, sizeof token) != 0) return kStreamError;
-    if (std::strcmp(token, "on") == 0) {
+    const char* token = scanNumberToken();
+    if (token == nullptr) return kStreamError;
+    if (scratch_ == "on") {
         *value = 1;
         return kStreamOk;
     }
-    if (std::strcmp(token, "off") == 0) {
+    if (scratch_ == "off") {
         *value = 0;
         return kStreamOk;
     }
-    return scanIntC(token, value) ? kStreamOk : kStreamError;
+    return parseIntC(token, token + scratch_.size(), value) != nullptr ? kStreamOk : kStreamError;
 }
 
 int CommandIO::readInt(int* value) {
-    return readScanned([](const char* t, void* v) { return scanIntC(t, static_cast<int*>(v)); },
-                       value);
+    const char* token = scanNumberToken();
+    if (token == nullptr) return kStreamError;
+    return parseIntC(token, token + scratch_.size(), value) != nullptr ? kStreamOk : kStreamError;
 }
 
 int CommandIO::readUnsigned(unsigned* value) {

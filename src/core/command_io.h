@@ -143,6 +143,8 @@ protected:
     virtual bool refill() { return false; }
     virtual int nextToken(std::string& token) { return scanToken(token); }
     int scanToken(std::string& token);
+    // Whether an input byte is at the cursor (refilling the window as needed).
+    bool haveInput();
     // The next input byte without consuming it, or -1 at the end of input.
     int peekByte();
     void skipByte() {
@@ -158,10 +160,14 @@ protected:
 
 private:
     int readScanned(bool (*scan)(const char*, void*), void* value);
+    // The next token in scratch_, cut to kTokenSize - 1 characters; null at
+    // the end of input.
+    const char* scanNumberToken();
 
     GrowArray<CommandEnabler*> objectStack_;
     bool createMissing_;
     std::string documentFolder_;
     bool writeFailed_ = false;
     std::string line_;
+    std::string scratch_;  // the token of the fixed-size and number reads
 };
