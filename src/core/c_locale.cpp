@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +37,59 @@ private:
 }  // namespace
 
 namespace {
+
+// Appends v with `decimals` (0 to 9) digits after the point exactly as
+// printf's "%.Nf" does: the binary value is scaled by 10^decimals in 128-bit
+// integers and rounded to nearest, ties to even. false, appending nothing,
+// when v is not finite or too large for that.
+bool appendFixedExact(std::string& out, double v, int decimals) {
+    static constexpr uint64_t kPow10[] = {1,         10,         100,         1000,
+                                          10000,     100000,     1000000,     10000000,
+                                          100000000, 1000000000};
+    if (!std::isfinite(v) || decimals < 0 || decimals > 9) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bool negative = (bits >> 63) != 0;
+    int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+    if (biased == 0)
+        biased = 1;  // subnormal
+    else
+        mantissa |= uint64_t{1} << 52;
+    int exponent = biased - 1075;  // v = mantissa * 2^exponent
+    unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPow10[decimals];
+    unsigned __int128 q;
+    if (exponent >= 0) {
+        if (exponent > 40) return false;
+        q = scaled << exponent;
+    } else if (-exponent > 127) {
+        q = 0;  // below half a unit of the last digit
+    } else {
+        int shift = -exponent;
+        unsigned __int128 one = 1;
+        q = scaled >> shift;
+        unsigned __int128 rest = scaled & ((one << shift) - 1);
+        unsigned __int128 half = one << (shift - 1);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    if (q >> 64 != 0) return false;
+    auto n = static_cast<uint64_t>(q);
+    char buffer[48];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    for (int i = 0; i < decimals; ++i) {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    if (decimals > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    if (negative) *--p = '-';
+    out.append(p, static_cast<size_t>(end - p));
+    return true;
+}
 
 template <typename T>
 void appendInteger(std::string& out, T value) {
@@ -85,6 +139,7 @@ bool appendSimpleFormat(std::string& out, const char* format, va_list args) {
             case 'f':
             case 'g': {
                 double value = va_arg(args, double);
+                if (conversion == 'f' && appendFixedExact(out, value, precision)) break;
                 char buffer[400];
                 std::to_chars_result r = std::to_chars(
                     buffer, buffer + sizeof buffer, value,

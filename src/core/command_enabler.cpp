@@ -68,7 +68,8 @@ int CommandEnabler::readCommand(CommandIO& io) {
     std::string token;
     for (int left = kKeywordSearchLimit; left > 0; --left) {
         int status = io.readToken(token);
-        if (token == kEndOfStream) return kStreamEnd;
+        // (15 is the marker's length: most tokens are told apart by it alone.)
+        if (token.size() == 15 && token == kEndOfStream) return kStreamEnd;
         if (status == kStreamEnd) return 0;  // the input is used up
         if (token.size() > static_cast<size_t>(CommandIO::kTokenSize - 1))
             token.resize(CommandIO::kTokenSize - 1);
