@@ -258,7 +258,46 @@ const char* convertCopy(const char* begin, const char* end, Convert convert) {
 
 }  // namespace
 
+// Plain decimal text ("-12.375"): at most 2^53 as an integer of all its
+// digits and at most 22 decimals. The integer and the power of ten are then
+// exact doubles, and one division rounds correctly, as strtod does. Null
+// for any other text.
+const char* parseShortDecimal(const char* begin, const char* end, double* out) {
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = begin;
+    bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    const char* first = p;
+    while (p < end && isDigit(*p) && count < 19) {
+        digits = digits * 10 + static_cast<uint64_t>(*p++ - '0');
+        ++count;
+    }
+    bool point = p < end && *p == '.';
+    if (point) {
+        ++p;
+        while (p < end && isDigit(*p) && count < 19) {
+            digits = digits * 10 + static_cast<uint64_t>(*p++ - '0');
+            ++count;
+            ++decimals;
+        }
+    }
+    if (count == 0 || p - first == (point ? 1 : 0)) return nullptr;
+    // More digits, an exponent or a hexadecimal prefix: not this path's text.
+    if (p < end && (isDigit(*p) || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X'))
+        return nullptr;
+    if (digits > (uint64_t{1} << 53) || decimals > 22) return nullptr;
+    double value = static_cast<double>(digits) / kPow10[decimals];
+    *out = negative ? -value : value;
+    return p;
+}
+
 const char* parseDoubleC(const char* begin, const char* end, double* out) {
+    if (const char* stop = parseShortDecimal(begin, end, out)) return stop;
     // from_chars converts plain decimal text exactly as strtod does (both
     // round correctly); it refuses what strtod handles differently.
     if (begin < end && (isDigit(*begin) || *begin == '-' || *begin == '.')) {

@@ -105,7 +105,12 @@ private:
     static int resolve(const char* begin, const char* end, const EntryRange& range,
                        const char* what) {
         int n = 0;
-        if (parseIntC(begin, end, &n) == nullptr) n = 0;
+        // Up to nine plain digits (nearly every index) are read here.
+        const char* p = begin;
+        while (p < end && p - begin < 9 && *p >= '0' && *p <= '9') n = n * 10 + (*p++ - '0');
+        if (p == begin || (p < end && *p >= '0' && *p <= '9')) {
+            if (parseIntC(begin, end, &n) == nullptr) n = 0;
+        }
         if (n <= 0 || n > range.count) {
             std::printf("OBJ Import: %s reference %lld out of range !\n", what,
                         static_cast<long long>(int64_t{range.base} + n - 1));
