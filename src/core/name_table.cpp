@@ -44,23 +44,44 @@ char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-}  // namespace
+// The final mix of a 64-bit hash, so that its low bits (the index's home
+// slot) depend on every character.
+uint64_t mixed(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
 
-size_t NameTable::FoldedHash::operator()(std::string_view name) const {
-    uint64_t h = 14695981039346656037ull;  // FNV-1a
+// FNV-1a over the name, and over the name lowercased.
+uint64_t exactHash(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return mixed(h);
+}
+
+uint64_t foldedHash(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;
     for (char c : name) {
         h ^= static_cast<unsigned char>(asciiLower(c));
         h *= 1099511628211ull;
     }
-    return static_cast<size_t>(h);
+    return mixed(h);
 }
 
-bool NameTable::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    return true;
+bool equalNoCase(std::string_view a, const char* b) {
+    for (char c : a) {
+        if (*b == '\0' || asciiLower(c) != asciiLower(*b)) return false;
+        ++b;
+    }
+    return *b == '\0';
 }
+
+}  // namespace
 
 NameTable::NameTable(int bucketCount) : buckets(bucketCount / 10 * 10 + 10, 10) {
     CHECK_GT(bucketCount, 0);
@@ -91,21 +112,15 @@ int NameTable::bucketOf(const char* storedName) const {
 }
 
 NameEntry* NameTable::findStored(std::string_view name) const {
-    auto it = exact_.find(name);
-    return it != exact_.end() ? it->second : nullptr;
+    return exact_.find(exactHash(name), [name](const NameEntry* e) {
+        return std::memcmp(e->name, name.data(), name.size()) == 0 && e->name[name.size()] == '\0';
+    });
 }
 
 bool NameTable::unlink(NameEntry* entry) {
-    auto it = exact_.find(std::string_view(entry->name));
-    if (it == exact_.end() || it->second != entry) return false;
-    exact_.erase(it);
-    auto range = folded_.equal_range(std::string_view(entry->name));
-    for (auto f = range.first; f != range.second; ++f) {
-        if (f->second == entry) {
-            folded_.erase(f);
-            break;
-        }
-    }
+    std::string_view name(entry->name);
+    if (!exact_.erase(exactHash(name), entry)) return false;
+    folded_.erase(foldedHash(name), entry);
     if (entry->previous != nullptr)
         entry->previous->next = entry->next;
     else
@@ -144,9 +159,8 @@ NameEntry* NameTable::intern(const char* name, void* value) {
     e->next = head;
     if (head != nullptr) head->previous = e;
     head = e;
-    std::string_view key(e->name, stored.size());
-    exact_.emplace(key, e);
-    folded_.emplace(key, e);
+    exact_.insert(exactHash(stored), e);
+    folded_.insert(foldedHash(stored), e);
     return e;
 }
 
@@ -192,10 +206,9 @@ bool NameTable::contains(const char* name, bool caseSensitive, bool withValueOnl
         NameEntry* e = findStored(stored);
         return e != nullptr && (!withValueOnly || e->value != nullptr);
     }
-    auto range = folded_.equal_range(stored);
-    for (auto it = range.first; it != range.second; ++it)
-        if (!withValueOnly || it->second->value != nullptr) return true;
-    return false;
+    return folded_.find(foldedHash(stored), [&](const NameEntry* e) {
+        return (!withValueOnly || e->value != nullptr) && equalNoCase(stored, e->name);
+    }) != nullptr;
 }
 
 int NameTable::count() const {

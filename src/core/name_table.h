@@ -20,9 +20,9 @@
 #include <iosfwd>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
 
 #include "core/grow_array.h"
+#include "core/name_index.h"
 
 // One interned name. Allocated by NameTable::intern, freed when its last use
 // goes.
@@ -91,14 +91,6 @@ public:
 private:
     friend class NameHandle;
 
-    // Hash and equality of names compared without case (ASCII only).
-    struct FoldedHash {
-        size_t operator()(std::string_view name) const;
-    };
-    struct FoldedEqual {
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-
     int bucketOf(const char* storedName) const;
     NameEntry* findStored(std::string_view storedName) const;
     // Unlinks entry from its bucket and the indexes; false when it is not
@@ -111,8 +103,8 @@ private:
     int cursorChain = -1;           // iteration: position in the bucket's chain
     NameEntry* cursorEntry_ = nullptr;  // iteration: the entry last returned
     // Every linked entry by its name, and by its name lowercased.
-    std::unordered_map<std::string_view, NameEntry*> exact_;
-    std::unordered_multimap<std::string_view, NameEntry*, FoldedHash, FoldedEqual> folded_;
+    NameIndex exact_;
+    NameIndex folded_;
     bool frozen_ = false;
 };
 
