@@ -162,7 +162,6 @@ SceneRun runScene(const std::string& path, int rounds, const std::function<void(
         std::unique_ptr<SceneX> loaded(loadSceneFile(path.c_str()));
         run.load = std::min(run.load, cpuSeconds() - start);
         if (!loaded) std::printf("load failed: %s\n", path.c_str());
-        if (getenv("LEAK")) (void)loaded.release();
     }
     return run;
 }
