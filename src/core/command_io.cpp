@@ -145,6 +145,22 @@ int CommandIO::readToken(char* buffer, int size) {
     return status;
 }
 
+const char* CommandIO::windowToken(const char** end) {
+    while (inCursor_ < inEnd_ && (isBlank(*inCursor_) || *inCursor_ == '\0')) skipByte();
+    const char* p = inCursor_;
+    if (p == inEnd_ || *p == '#' || *p == '"') return nullptr;
+    while (p < inEnd_ && !isBlank(*p) && *p != '\0') ++p;
+    if (p == inEnd_) return nullptr;  // the token may go on in the next window
+    *end = p;
+    return inCursor_;
+}
+
+void CommandIO::takeWindowToken(const char* end) {
+    // The token and the blank after it.
+    consumed_ += end + 1 - inCursor_;
+    inCursor_ = end + 1;
+}
+
 const char* CommandIO::scanNumberToken() {
     if (nextToken(scratch_) != 0) return nullptr;
     // Numbers are read from the first kTokenSize - 1 characters only.
@@ -159,6 +175,14 @@ int CommandIO::readScanned(bool (*scan)(const char*, void*), void* value) {
 }
 
 int CommandIO::readDouble(double* value) {
+    const char* end;
+    if (const char* token = windowToken(&end)) {
+        const char* last = end - token > kTokenSize - 1 ? token + kTokenSize - 1 : end;
+        if (parseDoubleC(token, last, value) != nullptr) {
+            takeWindowToken(end);
+            return kStreamOk;
+        }
+    }
     if (scanNumberToken() == nullptr) return kStreamError;
     const char* t = scratch_.data();
     return parseDoubleC(t, t + scratch_.size(), value) != nullptr ? kStreamOk : kStreamError;
@@ -189,13 +213,21 @@ int CommandIO::readFloats(float* values, int count) {
 }
 
 int CommandIO::readSwitch(int* value) {
+    const char* end;
+    if (const char* token = windowToken(&end)) {
+        const char* last = end - token > kTokenSize - 1 ? token + kTokenSize - 1 : end;
+        if (*token != 'o' && parseIntC(token, last, value) != nullptr) {
+            takeWindowToken(end);
+            return kStreamOk;
+        }
+    }
     const char* token = scanNumberToken();
     if (token == nullptr) return kStreamError;
-    if (scratch_ == "on") {
+    if (scratch_.size() == 2 && scratch_ == "on") {
         *value = 1;
         return kStreamOk;
     }
-    if (scratch_ == "off") {
+    if (scratch_.size() == 3 && scratch_ == "off") {
         *value = 0;
         return kStreamOk;
     }
@@ -203,6 +235,14 @@ int CommandIO::readSwitch(int* value) {
 }
 
 int CommandIO::readInt(int* value) {
+    const char* end;
+    if (const char* token = windowToken(&end)) {
+        const char* last = end - token > kTokenSize - 1 ? token + kTokenSize - 1 : end;
+        if (parseIntC(token, last, value) != nullptr) {
+            takeWindowToken(end);
+            return kStreamOk;
+        }
+    }
     const char* token = scanNumberToken();
     if (token == nullptr) return kStreamError;
     return parseIntC(token, token + scratch_.size(), value) != nullptr ? kStreamOk : kStreamError;

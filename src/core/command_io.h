@@ -163,6 +163,13 @@ private:
     // The next token in scratch_, cut to kTokenSize - 1 characters; null at
     // the end of input.
     const char* scanNumberToken();
+    // Number reads first look at the token in place: after skipping blanks,
+    // the start of a plain token that ends (with a blank) inside the input
+    // window, its end in *end; null when the token is quoted, a comment, or
+    // may go on past the window (the general scan then reads it).
+    const char* windowToken(const char** end);
+    // Consumes the token windowToken gave and the blank after it.
+    void takeWindowToken(const char* end);
 
     GrowArray<CommandEnabler*> objectStack_;
     bool createMissing_;

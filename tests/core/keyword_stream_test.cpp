@@ -316,6 +316,54 @@ TEST_F(KeywordStream, TokenStraddlingAChunkBoundaryReadsWhole) {
     }
 }
 
+// Number reads look at tokens in place where they lie inside the input
+// window; every form must read as the general token scan reads it, in files
+// (where numbers cross chunk ends) and in memory, with the same positions.
+TEST_F(KeywordStream, NumbersReadTheSameInPlaceAndAcrossChunks) {
+    struct Case {
+        const char* text;
+        int kind;  // 0 readDouble, 1 readInt, 2 readSwitch
+        int status;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.5", 0, 0, 1.5},       {"-2.25e2", 0, 0, -225.0}, {"+7", 0, 0, 7.0},
+        {"0x10", 0, 0, 16.0},     {"12abc", 0, 0, 12.0},     {"\"3.5\"", 0, 0, 3.5},
+        {"-.e5", 0, -1, 0.0},  {"x", 0, -1, 0.0},         {"42", 1, 0, 42.0},
+        {"-17", 1, 0, -17.0},     {"99999999999", 1, -1, 0}, {"on", 2, 0, 1.0},
+        {"off", 2, 0, 0.0},       {"onx", 2, -1, 0.0},       {"-3", 2, 0, -3.0},
+        {"# note\n8", 1, 0, 8.0},
+    };
+    std::string text;
+    for (int i = 0; text.size() < 3 * static_cast<size_t>(AFileIO::kChunkSize); ++i) {
+        const Case& c = cases[static_cast<size_t>(i) % (sizeof cases / sizeof cases[0])];
+        text += c.text;
+        text += i % 3 == 0 ? "\n" : i % 3 == 1 ? " " : "\t\r\n ";
+    }
+    writeTestFile((dir_ / "numbers.txt"), text);
+    TestLeaf leaf;
+    AFileIO file(&leaf);
+    ASSERT_EQ(0, file.openInput((dir_ / "numbers.txt").c_str()));
+    MemoryBlock block(text.size());
+    std::copy(text.begin(), text.end(), block.data());
+    MemCmdIO memory(&leaf);
+    memory.setInput(&block, 0);
+    for (int i = 0; file.isOpen() && file.bytesLeft() > 0; ++i) {
+        const Case& c = cases[static_cast<size_t>(i) % (sizeof cases / sizeof cases[0])];
+        SCOPED_TRACE(std::to_string(i) + ": " + c.text);
+        for (CommandIO* io : {static_cast<CommandIO*>(&file), static_cast<CommandIO*>(&memory)}) {
+            double d = -1.0;
+            int n = -1;
+            int status = c.kind == 0   ? io->readDouble(&d)
+                         : c.kind == 1 ? io->readInt(&n)
+                                       : io->readSwitch(&n);
+            ASSERT_EQ(c.status, status);
+            if (status == 0) EXPECT_EQ(c.value, c.kind == 0 ? d : n);
+        }
+        ASSERT_EQ(file.bytePosition(), memory.bytePosition());
+    }
+}
+
 TEST(KeywordTokens, CommentsQuotesAndBlanks) {
     struct Case {
         const char* text;
