@@ -172,7 +172,7 @@ void benchScene(const char* label, const std::string& path, int rounds,
     const int scales[3] = {1, 2, 4};
     for (int k = 0; k < 3; ++k)
         runs[k] =
-            runScene(path, k == 0 ? rounds : 2, [&](SceneX& scene) { build(scene, scales[k]); });
+            runScene(path, rounds, [&](SceneX& scene) { build(scene, scales[k]); });
     std::printf("%s (%.1f MB): save %.0f MB/s, load %.0f MB/s\n", label, runs[0].bytes / 1e6,
                 megabytesPerSecond(runs[0].bytes, runs[0].save),
                 megabytesPerSecond(runs[0].bytes, runs[0].load));

@@ -38,11 +38,43 @@ private:
 
 namespace {
 
+// Text gathered in a stack buffer and moved to a string in pieces, so that
+// formatting a line costs a few appends rather than one per field.
+class TextSink {
+public:
+    explicit TextSink(std::string& out) : out_(out) {}
+    ~TextSink() { flush(); }
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+
+    void append(const char* text, size_t n) {
+        if (n > sizeof buffer_ - used_) {
+            flush();
+            if (n > sizeof buffer_) {
+                out_.append(text, n);
+                return;
+            }
+        }
+        std::memcpy(buffer_ + used_, text, n);
+        used_ += n;
+    }
+    void push(char c) { append(&c, 1); }
+    void flush() {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
+
+private:
+    std::string& out_;
+    char buffer_[512];
+    size_t used_ = 0;
+};
+
 // Appends v with `decimals` (0 to 9) digits after the point exactly as
 // printf's "%.Nf" does: the binary value is scaled by 10^decimals in 128-bit
 // integers and rounded to nearest, ties to even. false, appending nothing,
 // when v is not finite or too large for that.
-bool appendFixedExact(std::string& out, double v, int decimals) {
+bool appendFixedExact(TextSink& out, double v, int decimals) {
     static constexpr uint64_t kPow10[] = {1,         10,         100,         1000,
                                           10000,     100000,     1000000,     10000000,
                                           100000000, 1000000000};
@@ -92,7 +124,7 @@ bool appendFixedExact(std::string& out, double v, int decimals) {
 }
 
 template <typename T>
-void appendInteger(std::string& out, T value) {
+void appendInteger(TextSink& out, T value) {
     char buffer[24];
     std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, static_cast<size_t>(r.ptr - buffer));
@@ -103,7 +135,8 @@ void appendInteger(std::string& out, T value) {
 // optional precision for %f and %g, l or ll for the numbers): to_chars
 // writes numbers exactly as printf does in the C locale. false, with part of
 // the text appended, at the first conversion of any other form.
-bool appendSimpleFormat(std::string& out, const char* format, va_list args) {
+bool appendSimpleFormat(std::string& text, const char* format, va_list args) {
+    TextSink out(text);
     const char* p = format;
     for (;;) {
         const char* percent = p;
@@ -112,7 +145,7 @@ bool appendSimpleFormat(std::string& out, const char* format, va_list args) {
         if (*percent == '\0') return true;
         p = percent + 1;
         if (*p == '%') {
-            out += '%';
+            out.push('%');
             ++p;
             continue;
         }
@@ -152,10 +185,9 @@ bool appendSimpleFormat(std::string& out, const char* format, va_list args) {
                     std::snprintf(spec, sizeof spec, "%%.%d%c", precision, conversion);
                     CLocaleScope scope;
                     int n = std::snprintf(nullptr, 0, spec, value);
-                    size_t start = out.size();
-                    out.resize(start + static_cast<size_t>(n) + 1);
-                    std::snprintf(&out[start], static_cast<size_t>(n) + 1, spec, value);
-                    out.resize(start + static_cast<size_t>(n));
+                    std::string wide(static_cast<size_t>(n) + 1, '\0');
+                    std::snprintf(&wide[0], wide.size(), spec, value);
+                    out.append(wide.data(), static_cast<size_t>(n));
                 }
                 break;
             }
@@ -177,11 +209,12 @@ bool appendSimpleFormat(std::string& out, const char* format, va_list args) {
                     appendInteger(out, va_arg(args, unsigned long long));
                 break;
             case 'c':
-                out += static_cast<char>(va_arg(args, int));
+                out.push(static_cast<char>(va_arg(args, int)));
                 break;
             case 's': {
-                const char* text = va_arg(args, const char*);
-                out.append(text != nullptr ? text : "(null)");
+                const char* string = va_arg(args, const char*);
+                if (string == nullptr) string = "(null)";
+                out.append(string, std::strlen(string));
                 break;
             }
         }
