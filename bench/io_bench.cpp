@@ -5,8 +5,8 @@
 //   readObjGeometry into the outline mesh (ObjDB) and into the import mesh
 //   (PackedObjDB);
 // - a mesh-heavy scene (custom-geometry objects, about 40 MB) and a scene of
-//   20,000 small profiles, each saved with the scene writer and loaded back
-//   at 1x, 2x and 4x its size.
+//   20,000 small profiles (copies of the built-in bevels), each saved with
+//   the scene writer and loaded back at 1x, 2x and 4x its size.
 // Each figure is CPU time, best of several rounds, printed as MB/s; the
 // loads print their growth exponent (the slope of log time over log size;
 // 1 is linear).
@@ -32,6 +32,7 @@
 #include "geometry/packed_obj_db.h"
 #include "materials/materials_members.h"
 #include "render/render_members.h"
+#include "scene/builtin_scene.h"
 #include "scene/object_p.h"
 #include "scene/scene_files.h"
 #include "scene/scene_x.h"
@@ -171,8 +172,7 @@ void benchScene(const char* label, const std::string& path, int rounds,
     SceneRun runs[3];
     const int scales[3] = {1, 2, 4};
     for (int k = 0; k < 3; ++k)
-        runs[k] =
-            runScene(path, rounds, [&](SceneX& scene) { build(scene, scales[k]); });
+        runs[k] = runScene(path, rounds, [&](SceneX& scene) { build(scene, scales[k]); });
     std::printf("%s (%.1f MB): save %.0f MB/s, load %.0f MB/s\n", label, runs[0].bytes / 1e6,
                 megabytesPerSecond(runs[0].bytes, runs[0].save),
                 megabytesPerSecond(runs[0].bytes, runs[0].load));
@@ -224,15 +224,27 @@ int main(int argc, char** argv) {
                 new ObjectP(&scene, name.c_str(), gridMesh(100, i));
             }
         });
+    // Each profile a copy of one of the built-in bevel profiles (1.7 kB of
+    // outline on average), and, as the worst case for the per-member work,
+    // profiles without an outline (about 200 bytes each).
+    loadBuiltinScene();
+    int builtins = builtinProfileCount();
     int profiles = 20000 / divide;
-    if (runs("profiles"))
-        benchScene("Scene of 20,000 profiles", folder + "/profiles.qvs", 3,
-                   [&](SceneX& scene, int scale) {
+    for (bool empty : {false, true}) {
+        if (!runs("profiles")) break;
+        benchScene(empty ? "Scene of 20,000 empty profiles" : "Scene of 20,000 bevel profiles",
+                   folder + "/profiles.qvs", 3, [&](SceneX& scene, int scale) {
                        for (int i = 0; i < profiles * scale; ++i) {
                            std::string name = "Profile " + std::to_string(i);
-                           new ProfileI(&scene, name.c_str());
+                           if (empty) {
+                               new ProfileI(&scene, name.c_str());
+                               continue;
+                           }
+                           auto* source = static_cast<ProfileI*>(builtinProfileAt(i % builtins));
+                           new ProfileI(&scene, name.c_str(), *source);
                        }
                    });
+    }
 
     std::filesystem::remove_all(folder);
     return 0;
