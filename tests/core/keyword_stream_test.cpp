@@ -1,13 +1,16 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/afile.h"
 #include "core/afile_io.h"
@@ -208,7 +211,9 @@ MemoryBlock blockOf(const std::string& text) {
     return block;
 }
 
-std::string memText(const MemoryBlock& block) { return std::string(block.data(), block.size()); }
+std::string memText(const MemoryBlock& block) {
+    return std::string(block.data(), block.size());
+}
 
 std::string writeToMemory(CommandEnabler& root) {
     MemoryBlock block(16);
@@ -231,7 +236,6 @@ std::string writeToFile(CommandEnabler& root, const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
-
 
 class KeywordStream : public ::testing::Test {
 protected:
@@ -329,7 +333,7 @@ TEST_F(KeywordStream, NumbersReadTheSameInPlaceAndAcrossChunks) {
     const Case cases[] = {
         {"1.5", 0, 0, 1.5},       {"-2.25e2", 0, 0, -225.0}, {"+7", 0, 0, 7.0},
         {"0x10", 0, 0, 16.0},     {"12abc", 0, 0, 12.0},     {"\"3.5\"", 0, 0, 3.5},
-        {"-.e5", 0, -1, 0.0},  {"x", 0, -1, 0.0},         {"42", 1, 0, 42.0},
+        {"-.e5", 0, -1, 0.0},     {"x", 0, -1, 0.0},         {"42", 1, 0, 42.0},
         {"-17", 1, 0, -17.0},     {"99999999999", 1, -1, 0}, {"on", 2, 0, 1.0},
         {"off", 2, 0, 0.0},       {"onx", 2, -1, 0.0},       {"-3", 2, 0, -3.0},
         {"# note\n8", 1, 0, 8.0},
@@ -362,6 +366,36 @@ TEST_F(KeywordStream, NumbersReadTheSameInPlaceAndAcrossChunks) {
         }
         ASSERT_EQ(file.bytePosition(), memory.bytePosition());
     }
+}
+
+// Keyword dispatch reads only frozen keyword tables: it runs while another
+// thread holds the lock of the changeable name tables.
+TEST(KeywordDispatch, TakesNoSharedLock) {
+    TestLeaf leaf;
+    std::string text = "count 12 kind dispatched";
+    MemoryBlock block(text.size());
+    std::copy(text.begin(), text.end(), block.data());
+    std::unique_lock<std::recursive_mutex> held(nameTableLock());
+    std::promise<void> finished;
+    int results[2] = {-9, -9};
+    std::thread reader([&] {
+        MemCmdIO io(&leaf);
+        io.setInput(&block, 0);
+        results[0] = io.readNextCommand();
+        results[1] = io.readNextCommand();
+        finished.set_value();
+    });
+    // It must finish while the lock is still held (a dispatch that waited
+    // for it would not; the lock is let go after 30 s so that it ends).
+    bool finishedUnderLock =
+        finished.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    held.unlock();
+    reader.join();
+    EXPECT_TRUE(finishedUnderLock);
+    EXPECT_EQ(0, results[0]);
+    EXPECT_EQ(0, results[1]);
+    EXPECT_EQ(12, leaf.count);
+    EXPECT_EQ("dispatched", leaf.kind);
 }
 
 TEST(KeywordTokens, CommentsQuotesAndBlanks) {
@@ -403,8 +437,8 @@ TEST(KeywordTokens, LongTokensAreCutForFixedBuffers) {
 }
 
 TEST(EscapeQuotes, ReadsBackExactly) {
-    const char* texts[] = {"", "plain", "a \"b\" c", "ends\\", "ends\\\\", "\\\"", "\\\\\"x",
-                           "C:\\dir\\file", "\""};
+    const char* texts[] = {"",     "plain",   "a \"b\" c",     "ends\\", "ends\\\\",
+                           "\\\"", "\\\\\"x", "C:\\dir\\file", "\""};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         std::string line = "\"" + escapeQuotes(text) + "\"";
@@ -438,9 +472,10 @@ TEST(KeywordDispatch, UnknownTokensAreSkippedUpToALimit) {
     TestLeaf leaf;
     EXPECT_EQ(0, readLeafCommands(unknown + "count 7", leaf));
     EXPECT_EQ(7, leaf.count);
-    EXPECT_STREQ("Warning: Recovering from scene data error for command <<junk1>> for class "
-                 "<<TestLeaf>> at byte 6.",
-                 commandMessage());
+    EXPECT_STREQ(
+        "Warning: Recovering from scene data error for command <<junk1>> for class "
+        "<<TestLeaf>> at byte 6.",
+        commandMessage());
 
     EXPECT_EQ(-1, readLeafCommands(unknown + "junk100 count 8", leaf));
     EXPECT_EQ(7, leaf.count);
@@ -502,9 +537,11 @@ public:
     const char* className() const override { return "TestLeafPlus"; }
     const KeywordTable& commandTable() const override { return keywords(); }
     static const KeywordTable& keywords() {
-        static const KeywordTable table(TestLeaf::keywords(), {
-            {"extra", keywordHandler<TestLeafPlus, &TestLeafPlus::readExtra>},
-        });
+        static const KeywordTable table(
+            TestLeaf::keywords(),
+            {
+                {"extra", keywordHandler<TestLeafPlus, &TestLeafPlus::readExtra>},
+            });
         return table;
     }
     int extra = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -84,7 +86,8 @@ TEST(NameTable, LookupsFollowRenamesAndReleasesInLargeTables) {
     for (int i = 0; i < 20000; ++i)
         entries.push_back(table.intern(("Profile " + std::to_string(i)).c_str(), &memberA));
     // Every third is renamed, every third released, the rest kept.
-    for (int i = 0; i < 20000; i += 3) table.rename(entries[i], ("Moved " + std::to_string(i)).c_str());
+    for (int i = 0; i < 20000; i += 3)
+        table.rename(entries[i], ("Moved " + std::to_string(i)).c_str());
     for (int i = 1; i < 20000; i += 3) EXPECT_FALSE(table.release(entries[i]));
     // Two names that differ only in case; releasing one leaves the other.
     NameEntry* upper = table.intern("CASE", &memberB);
@@ -96,13 +99,13 @@ TEST(NameTable, LookupsFollowRenamesAndReleasesInLargeTables) {
         bool caseSensitive, withValueOnly, expected;
     };
     const Case cases[] = {
-        {"Profile 0", true, false, false},     {"profile 0", false, false, false},
-        {"Moved 0", true, true, true},         {"MOVED 0", false, true, true},
-        {"Profile 1", true, false, false},     {"PROFILE 1", false, false, false},
-        {"Profile 2", true, true, true},       {"pROFILE 19997", false, true, true},
+        {"Profile 0", true, false, false}, {"profile 0", false, false, false},
+        {"Moved 0", true, true, true},     {"MOVED 0", false, true, true},
+        {"Profile 1", true, false, false}, {"PROFILE 1", false, false, false},
+        {"Profile 2", true, true, true},   {"pROFILE 19997", false, true, true},
         {"profile 5", false, false, true}, {"Moved 19998", false, false, true},
-        {"case", true, false, true},           {"CASE", true, false, false},
-        {"Case", false, false, true},          {"Case", false, true, false},
+        {"case", true, false, true},       {"CASE", true, false, false},
+        {"Case", false, false, true},      {"Case", false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,16 +126,21 @@ TEST(NameTable, FrozenTablesAreReadWithoutTheSharedLock) {
     keywords.intern("begin", &memberA);
     keywords.freeze();
     std::unique_lock<std::recursive_mutex> held(nameTableLock());
+    std::promise<void> finished;
     bool found = false;
     bool contained = false;
     std::thread reader([&] {
         found = keywords.find("begin") != nullptr;
         contained = keywords.contains("BEGIN", false, true);
+        finished.set_value();
     });
-    // Joined with the lock still held: a reader that waited for it would
-    // never finish.
-    reader.join();
+    // It must finish while the lock is still held (a reader that waited for
+    // it would not; the lock is let go after 30 s so that it ends).
+    bool finishedUnderLock =
+        finished.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     held.unlock();
+    reader.join();
+    EXPECT_TRUE(finishedUnderLock);
     EXPECT_TRUE(found);
     EXPECT_TRUE(contained);
 }
