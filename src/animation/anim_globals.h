@@ -3,7 +3,7 @@
 // Globals", and writes its block only when something changed it.
 #pragma once
 
-#include "scene/time_base.h"
+#include "scene/members/time_base.h"
 
 class AnimGlobals : public TimeBase {
 public:

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "scene/object.h"
-#include "scene/scene.h"
+#include "scene/container/scene.h"
+#include "scene/objects/object.h"
 
 namespace {
 
