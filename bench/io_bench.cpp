@@ -32,10 +32,10 @@
 #include "geometry/packed_obj_db.h"
 #include "materials/materials_members.h"
 #include "render/render_members.h"
-#include "scene/builtin_scene.h"
-#include "scene/object_p.h"
-#include "scene/scene_files.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/files/builtin_scene.h"
+#include "scene/files/scene_files.h"
+#include "scene/primitives/object_p.h"
 #include "text/text_members.h"
 
 namespace {
