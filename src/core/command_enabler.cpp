@@ -44,17 +44,22 @@ KeywordTable::KeywordTable(const KeywordTable& base, std::initializer_list<Entry
     names_.freeze();
 }
 
+// The table is not shared before its construction ends, so filling it takes
+// no lock: a class's first dispatch never waits for other threads' names.
 void KeywordTable::add(const char* keyword, CommandHandler handler) {
-    if (NameEntry* existing = names_.find(keyword)) {
-        auto* slot = static_cast<std::pair<std::string, CommandHandler>*>(existing->value);
-        slot->second = handler;
-        return;
+    // A keyword given again (a class replacing its base's handler) keeps its
+    // slot. The names are compared as the table stores them (cut at 255).
+    for (auto& slot : handlers_) {
+        if (std::strncmp(slot.first.c_str(), keyword, NameEntry::kMaxNameLength) == 0) {
+            slot.second = handler;
+            return;
+        }
     }
     // The entry's value points at its slot in handlers_, which never moves:
     // the vector was reserved for every entry before the first add.
     CHECK_LT(handlers_.size(), handlers_.capacity());
     handlers_.emplace_back(keyword, handler);
-    names_.intern(keyword, &handlers_.back());
+    names_.internUnshared(keyword, &handlers_.back());
 }
 
 CommandHandler KeywordTable::find(const char* keyword) const {

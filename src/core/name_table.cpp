@@ -142,8 +142,12 @@ void NameTable::freeEntry(NameEntry* entry) {
 }
 
 NameEntry* NameTable::intern(const char* name, void* value) {
-    std::string_view stored = storedName(name);
     Guard guard(nameLock());
+    return internUnshared(name, value);
+}
+
+NameEntry* NameTable::internUnshared(const char* name, void* value) {
+    std::string_view stored = storedName(name);
     CHECK(!frozen_);
     if (NameEntry* e = findStored(stored)) {
         if (value != nullptr) e->value = value;

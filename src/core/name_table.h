@@ -54,6 +54,9 @@ public:
     // with one more use, made when absent. A non-null value becomes the
     // entry's value; a null value keeps the existing one.
     NameEntry* intern(const char* name, void* value);
+    // The same without the shared lock, for a table that no other thread can
+    // reach yet (a keyword table being filled before it is frozen).
+    NameEntry* internUnshared(const char* name, void* value);
 
     // Drops one use of entry. Returns true while uses remain; at the last use
     // the entry is unlinked and freed and the result is false. Null or unused
