@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
     // About 1 MB per object of a 100 x 100 grid.
     int objects = 40 / divide;
     if (runs("mesh"))
-        benchScene("Mesh-heavy scene", folder + "/meshes.qvs", 3, [&](SceneX& scene, int scale) {
+        benchScene("Mesh-heavy scene", folder + "/meshes.qvs", 5, [&](SceneX& scene, int scale) {
             for (int i = 0; i < objects * scale; ++i) {
                 std::string name = "Mesh" + std::to_string(i);
                 new ObjectP(&scene, name.c_str(), gridMesh(100, i));
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     for (bool empty : {false, true}) {
         if (!runs("profiles")) break;
         benchScene(empty ? "Scene of 20,000 empty profiles" : "Scene of 20,000 bevel profiles",
-                   folder + "/profiles.qvs", 3, [&](SceneX& scene, int scale) {
+                   folder + "/profiles.qvs", 5, [&](SceneX& scene, int scale) {
                        for (int i = 0; i < profiles * scale; ++i) {
                            std::string name = "Profile " + std::to_string(i);
                            if (empty) {

@@ -10,7 +10,16 @@ const char kEndOfStream[] = "**EndOfStream**";
 
 namespace {
 
-bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The bytes that end a plain token: the blanks and NUL.
+struct TokenBreaks {
+    bool table[256] = {};
+    constexpr TokenBreaks() {
+        for (char c : {' ', '\t', '\r', '\n', '\0'}) table[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr TokenBreaks kTokenBreaks;
+
+inline bool breaksToken(char c) { return kTokenBreaks.table[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
@@ -79,10 +88,14 @@ int CommandIO::scanToken(std::string& token) {
     // Blanks and comments. A '#' starts a comment only where a token would
     // start; it runs to the next CR or LF.
     for (;;) {
+        const char* p = inCursor_;
+        while (p < inEnd_ && breaksToken(*p)) ++p;
+        consumed_ += p - inCursor_;
+        inCursor_ = p;
         if (!haveInput()) return kStreamEnd;
         char c = *inCursor_;
-        if (isBlank(c) || c == '\0') {
-            skipByte();
+        if (breaksToken(c)) {
+            continue;
         } else if (c == '#') {
             while (haveInput() && *inCursor_ != '\r' && *inCursor_ != '\n') skipByte();
         } else {
@@ -123,7 +136,7 @@ int CommandIO::scanToken(std::string& token) {
     do {
         const char* start = inCursor_;
         const char* p = start;
-        while (p < inEnd_ && !isBlank(*p) && *p != '\0') ++p;
+        while (p < inEnd_ && !breaksToken(*p)) ++p;
         token.append(start, static_cast<size_t>(p - start));
         consumed_ += p - start;
         inCursor_ = p;
@@ -146,10 +159,12 @@ int CommandIO::readToken(char* buffer, int size) {
 }
 
 const char* CommandIO::windowToken(const char** end) {
-    while (inCursor_ < inEnd_ && (isBlank(*inCursor_) || *inCursor_ == '\0')) skipByte();
     const char* p = inCursor_;
+    while (p < inEnd_ && breaksToken(*p)) ++p;
+    consumed_ += p - inCursor_;
+    inCursor_ = p;
     if (p == inEnd_ || *p == '#' || *p == '"') return nullptr;
-    while (p < inEnd_ && !isBlank(*p) && *p != '\0') ++p;
+    while (p < inEnd_ && !breaksToken(*p)) ++p;
     if (p == inEnd_) return nullptr;  // the token may go on in the next window
     *end = p;
     return inCursor_;

@@ -54,16 +54,25 @@ uint64_t mixed(uint64_t h) {
     return h ^ (h >> 33);
 }
 
-// FNV-1a over the name, and over the name lowercased.
+// The name taken eight bytes at a time, each word multiplied in.
 uint64_t exactHash(std::string_view name) {
-    uint64_t h = 14695981039346656037ull;
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
+    uint64_t h = name.size() * 0x9e3779b97f4a7c15ull;
+    size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    }
+    if (i < name.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, name.data() + i, name.size() - i);
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
     }
     return mixed(h);
 }
 
+// FNV-1a over the name lowercased.
 uint64_t foldedHash(std::string_view name) {
     uint64_t h = 14695981039346656037ull;
     for (char c : name) {
