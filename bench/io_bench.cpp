@@ -26,7 +26,7 @@
 #include "animation/animation_members.h"
 #include "core/afile_io.h"
 #include "extrusion/extrusion_members.h"
-#include "extrusion/profile.h"
+#include "extrusion/profiles/file_profile.h"
 #include "formats/obj_format.h"
 #include "geometry/obj_db.h"
 #include "geometry/packed_obj_db.h"
