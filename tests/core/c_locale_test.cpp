@@ -111,7 +111,9 @@ TEST(CLocale, ScannedIntegersAreRefusedWhenTheyDoNotFit) {
         const char* stop = parseIntC(c.text, c.text + std::strlen(c.text), &value);
         EXPECT_EQ(c.converts, stop != nullptr);
         EXPECT_EQ(c.converts ? c.value : -99, value);
-        if (stop != nullptr) EXPECT_EQ(c.length, stop - c.text);
+        if (stop != nullptr) {
+            EXPECT_EQ(c.length, stop - c.text);
+        }
         int scanned = -99;
         EXPECT_EQ(c.converts, scanIntC(c.text, &scanned));
     }

@@ -362,7 +362,9 @@ TEST_F(KeywordStream, NumbersReadTheSameInPlaceAndAcrossChunks) {
                          : c.kind == 1 ? io->readInt(&n)
                                        : io->readSwitch(&n);
             ASSERT_EQ(c.status, status);
-            if (status == 0) EXPECT_EQ(c.value, c.kind == 0 ? d : n);
+            if (status == 0) {
+                EXPECT_EQ(c.value, c.kind == 0 ? d : n);
+            }
         }
         ASSERT_EQ(file.bytePosition(), memory.bytePosition());
     }
