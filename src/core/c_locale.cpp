@@ -1,15 +1,16 @@
 #include "core/c_locale.h"
 
+#include <locale.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <locale.h>
 
 namespace {
 
@@ -20,7 +21,9 @@ locale_t cLocale() {
     return locale;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Switches the calling thread to the C locale for the lifetime of the guard.
 class CLocaleScope {
@@ -75,9 +78,8 @@ private:
 // integers and rounded to nearest, ties to even. false, appending nothing,
 // when v is not finite or too large for that.
 bool appendFixedExact(TextSink& out, double v, int decimals) {
-    static constexpr uint64_t kPow10[] = {1,         10,         100,         1000,
-                                          10000,     100000,     1000000,     10000000,
-                                          100000000, 1000000000};
+    static constexpr uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
     if (!std::isfinite(v) || decimals < 0 || decimals > 9) return false;
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -166,7 +168,8 @@ bool appendSimpleFormat(std::string& text, const char* format, va_list args) {
         bool isNumber = conversion == 'd' || conversion == 'i' || conversion == 'u';
         bool isReal = conversion == 'f' || conversion == 'g';
         bool isText = conversion == 'c' || conversion == 's';
-        if (!(isReal && longs < 2) && !(isNumber && !precise) && !(isText && !precise && longs == 0))
+        if (!(isReal && longs < 2) && !(isNumber && !precise) &&
+            !(isText && !precise && longs == 0))
             return false;
         switch (conversion) {
             case 'f':

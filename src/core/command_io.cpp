@@ -19,7 +19,9 @@ struct TokenBreaks {
 };
 constexpr TokenBreaks kTokenBreaks;
 
-inline bool breaksToken(char c) { return kTokenBreaks.table[static_cast<unsigned char>(c)]; }
+inline bool breaksToken(char c) {
+    return kTokenBreaks.table[static_cast<unsigned char>(c)];
+}
 
 }  // namespace
 
@@ -67,7 +69,9 @@ int CommandIO::formatHex(const void* data, int count) {
     return 0;
 }
 
-bool CommandIO::isOpen() { return true; }
+bool CommandIO::isOpen() {
+    return true;
+}
 
 int CommandIO::peekByte() {
     while (inCursor_ == inEnd_) {
@@ -189,18 +193,28 @@ int CommandIO::readScanned(bool (*scan)(const char*, void*), void* value) {
     return scan(token, value) ? kStreamOk : kStreamError;
 }
 
-int CommandIO::readDouble(double* value) {
+template <typename T>
+int CommandIO::readNumber(T* value, const char* (*parse)(const char*, const char*, T*),
+                          bool onOff) {
     const char* end;
     if (const char* token = windowToken(&end)) {
         const char* last = end - token > kTokenSize - 1 ? token + kTokenSize - 1 : end;
-        if (parseDoubleC(token, last, value) != nullptr) {
+        if (!(onOff && *token == 'o') && parse(token, last, value) != nullptr) {
             takeWindowToken(end);
             return kStreamOk;
         }
     }
-    if (scanNumberToken() == nullptr) return kStreamError;
-    const char* t = scratch_.data();
-    return parseDoubleC(t, t + scratch_.size(), value) != nullptr ? kStreamOk : kStreamError;
+    const char* token = scanNumberToken();
+    if (token == nullptr) return kStreamError;
+    if (onOff && (scratch_ == "on" || scratch_ == "off")) {
+        *value = scratch_ == "on" ? 1 : 0;
+        return kStreamOk;
+    }
+    return parse(token, token + scratch_.size(), value) != nullptr ? kStreamOk : kStreamError;
+}
+
+int CommandIO::readDouble(double* value) {
+    return readNumber(value, parseDoubleC, false);
 }
 
 int CommandIO::readDoubles(double* values, int count) {
@@ -209,58 +223,39 @@ int CommandIO::readDoubles(double* values, int count) {
     return kStreamOk;
 }
 
-int CommandIO::readDouble6(double values[6]) { return readDoubles(values, 6); }
+int CommandIO::readDouble6(double values[6]) {
+    return readDoubles(values, 6);
+}
 
-int CommandIO::readMatrix(double values[16]) { return readDoubles(values, 16); }
+int CommandIO::readMatrix(double values[16]) {
+    return readDoubles(values, 16);
+}
 
-int CommandIO::readVector3(double values[3]) { return readDoubles(values, 3); }
+int CommandIO::readVector3(double values[3]) {
+    return readDoubles(values, 3);
+}
 
-int CommandIO::readVector2(double values[2]) { return readDoubles(values, 2); }
+int CommandIO::readVector2(double values[2]) {
+    return readDoubles(values, 2);
+}
 
 int CommandIO::readFloats(float* values, int count) {
     int n = count == 4 ? 4 : 3;
     for (int i = 0; i < n; ++i) {
-        if (readScanned([](const char* t, void* v) { return scanFloatC(t, static_cast<float*>(v)); },
-                        &values[i]) != 0)
+        if (readScanned(
+                [](const char* t, void* v) { return scanFloatC(t, static_cast<float*>(v)); },
+                &values[i]) != 0)
             return kStreamError;
     }
     return kStreamOk;
 }
 
 int CommandIO::readSwitch(int* value) {
-    const char* end;
-    if (const char* token = windowToken(&end)) {
-        const char* last = end - token > kTokenSize - 1 ? token + kTokenSize - 1 : end;
-        if (*token != 'o' && parseIntC(token, last, value) != nullptr) {
-            takeWindowToken(end);
-            return kStreamOk;
-        }
-    }
-    const char* token = scanNumberToken();
-    if (token == nullptr) return kStreamError;
-    if (scratch_.size() == 2 && scratch_ == "on") {
-        *value = 1;
-        return kStreamOk;
-    }
-    if (scratch_.size() == 3 && scratch_ == "off") {
-        *value = 0;
-        return kStreamOk;
-    }
-    return parseIntC(token, token + scratch_.size(), value) != nullptr ? kStreamOk : kStreamError;
+    return readNumber(value, parseIntC, true);
 }
 
 int CommandIO::readInt(int* value) {
-    const char* end;
-    if (const char* token = windowToken(&end)) {
-        const char* last = end - token > kTokenSize - 1 ? token + kTokenSize - 1 : end;
-        if (parseIntC(token, last, value) != nullptr) {
-            takeWindowToken(end);
-            return kStreamOk;
-        }
-    }
-    const char* token = scanNumberToken();
-    if (token == nullptr) return kStreamError;
-    return parseIntC(token, token + scratch_.size(), value) != nullptr ? kStreamOk : kStreamError;
+    return readNumber(value, parseIntC, false);
 }
 
 int CommandIO::readUnsigned(unsigned* value) {
@@ -270,9 +265,7 @@ int CommandIO::readUnsigned(unsigned* value) {
 
 int CommandIO::readUnsignedLong(unsigned long* value) {
     return readScanned(
-        [](const char* t, void* v) {
-            return scanUnsignedLongC(t, static_cast<unsigned long*>(v));
-        },
+        [](const char* t, void* v) { return scanUnsignedLongC(t, static_cast<unsigned long*>(v)); },
         value);
 }
 

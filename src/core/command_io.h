@@ -170,6 +170,10 @@ private:
     const char* windowToken(const char** end);
     // Consumes the token windowToken gave and the blank after it.
     void takeWindowToken(const char* end);
+    // The next token converted by parse (in place where windowToken gives
+    // it); with onOff, "on" reads as 1 and "off" as 0.
+    template <typename T>
+    int readNumber(T* value, const char* (*parse)(const char*, const char*, T*), bool onOff);
 
     GrowArray<CommandEnabler*> objectStack_;
     bool createMissing_;

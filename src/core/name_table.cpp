@@ -353,7 +353,9 @@ bool NameHandle::equals(const NameHandle& other) const {
     return table_ == other.table_ && entry() == other.entry();
 }
 
-std::recursive_mutex& nameTableLock() { return nameLock(); }
+std::recursive_mutex& nameTableLock() {
+    return nameLock();
+}
 
 std::ostream& operator<<(std::ostream& out, const NameHandle& handle) {
     return out << handle.name();

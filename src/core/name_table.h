@@ -101,9 +101,9 @@ private:
     bool unlink(NameEntry* entry);
     static void freeEntry(NameEntry* entry);
 
-    GrowArray<NameEntry*> buckets;  // one chain head per bucket
-    int cursorBucket = -1;          // iteration: current bucket, -1 when none
-    int cursorChain = -1;           // iteration: position in the bucket's chain
+    GrowArray<NameEntry*> buckets;      // one chain head per bucket
+    int cursorBucket = -1;              // iteration: current bucket, -1 when none
+    int cursorChain = -1;               // iteration: position in the bucket's chain
     NameEntry* cursorEntry_ = nullptr;  // iteration: the entry last returned
     // Every linked entry by its name, and by its name lowercased.
     NameIndex exact_;

@@ -16,7 +16,9 @@ namespace {
 // Bytes read from a file at a time (the buffer grows for a longer line).
 constexpr size_t kObjReadChunk = 65536;
 
-bool isWordBreak(char c) { return c == ' ' || c == '\t'; }
+bool isWordBreak(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // One word of a line: [begin, end).
 struct Word {

@@ -22,9 +22,9 @@ std::string printed(const char* format, double value) {
 // allows; the text must be the C library's to the byte (ties, rounding,
 // exponents, signs of zero and the non-finite values included).
 TEST(CLocale, FormattedNumbersAreTheCLibrarysText) {
-    const double values[] = {0.0,     -0.0,   0.5,     0.125,   2.675,    1e20,    -1e300,
-                             2.5e-7,  1e-5,   0.0001,  100000,  123456.5, 1234567, 0.1 + 0.2,
-                             4.9e-324, NAN,   -NAN,    INFINITY, -INFINITY, 999999.5, 9.9999995};
+    const double values[] = {0.0,      -0.0, 0.5,    0.125,    2.675,     1e20,     -1e300,
+                             2.5e-7,   1e-5, 0.0001, 100000,   123456.5,  1234567,  0.1 + 0.2,
+                             4.9e-324, NAN,  -NAN,   INFINITY, -INFINITY, 999999.5, 9.9999995};
     const char* formats[] = {"%f", "%lf", "%g", "%.2f", "%.0f", "%.10g", "%.0g", "%.17g"};
     for (const char* format : formats) {
         for (double v : values) {
@@ -51,10 +51,11 @@ TEST(CLocale, FormattedNumbersAreTheCLibrarysText) {
 // Number scanning takes a fast path for plain decimal text; every token must
 // convert as the C library converts it, with the same end.
 TEST(CLocale, ScannedNumbersAreTheCLibrarysValues) {
-    const char* texts[] = {"1.5",   "+2",      " 3",      "0x1p3",  "-0x10",  "1e400", "-1e400",
-                           "1e-400", "4.9e-324", "nan",   "-inf",   "INFINITY", "1.",   ".5",
-                           "-.5e1", "1e",      "1e+",     "0.1x",   "7,5",    "-",     "abc",
-                           "",      "00012",   "1.7976931348623157e308"};
+    const char* texts[] = {
+        "1.5",    "+2",     " 3",       "0x1p3", "-0x10", "1e400",
+        "-1e400", "1e-400", "4.9e-324", "nan",   "-inf",  "INFINITY",
+        "1.",     ".5",     "-.5e1",    "1e",    "1e+",   "0.1x",
+        "7,5",    "-",      "abc",      "",      "00012", "1.7976931348623157e308"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         char* end = nullptr;
@@ -75,7 +76,8 @@ TEST(CLocale, ScannedNumbersAreTheCLibrarysValues) {
     }
     std::mt19937_64 random(7);
     for (int i = 0; i < 20000; ++i) {
-        double v = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 150);
+        double v =
+            std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 150);
         std::string text = printed(i % 2 ? "%.17g" : "%.6f", v);
         double got = 0.0;
         ASSERT_TRUE(scanDoubleC(text.c_str(), &got));
@@ -96,13 +98,20 @@ TEST(CLocale, ScannedIntegersAreRefusedWhenTheyDoNotFit) {
         int length;
     };
     const Case cases[] = {
-        {"12", true, 12, 2},           {"-7", true, -7, 2},
-        {"+5", true, 5, 2},            {" 9", true, 9, 2},
-        {"12abc", true, 12, 2},        {"3/4/5", true, 3, 1},
-        {"2147483647", true, INT_MAX, 10}, {"-2147483648", true, INT_MIN, 11},
-        {"2147483648", false, 0, 0},   {"-2147483649", false, 0, 0},
-        {"99999999999999999999", false, 0, 0}, {"0000000000000042", true, 42, 16},
-        {"-", false, 0, 0},            {"", false, 0, 0},
+        {"12", true, 12, 2},
+        {"-7", true, -7, 2},
+        {"+5", true, 5, 2},
+        {" 9", true, 9, 2},
+        {"12abc", true, 12, 2},
+        {"3/4/5", true, 3, 1},
+        {"2147483647", true, INT_MAX, 10},
+        {"-2147483648", true, INT_MIN, 11},
+        {"2147483648", false, 0, 0},
+        {"-2147483649", false, 0, 0},
+        {"99999999999999999999", false, 0, 0},
+        {"0000000000000042", true, 42, 16},
+        {"-", false, 0, 0},
+        {"", false, 0, 0},
         {"x1", false, 0, 0},
     };
     for (const Case& c : cases) {

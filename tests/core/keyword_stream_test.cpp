@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/afile.h"
@@ -17,6 +14,7 @@
 #include "core/command_enabler.h"
 #include "core/mem_cmd_io.h"
 #include "core/strings_io.h"
+#include "test_support/name_lock.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -377,23 +375,13 @@ TEST(KeywordDispatch, TakesNoSharedLock) {
     std::string text = "count 12 kind dispatched";
     MemoryBlock block(text.size());
     std::copy(text.begin(), text.end(), block.data());
-    std::unique_lock<std::recursive_mutex> held(nameTableLock());
-    std::promise<void> finished;
     int results[2] = {-9, -9};
-    std::thread reader([&] {
+    EXPECT_TRUE(finishesWhileNameLockIsHeld([&] {
         MemCmdIO io(&leaf);
         io.setInput(&block, 0);
         results[0] = io.readNextCommand();
         results[1] = io.readNextCommand();
-        finished.set_value();
-    });
-    // It must finish while the lock is still held (a dispatch that waited
-    // for it would not; the lock is let go after 30 s so that it ends).
-    bool finishedUnderLock =
-        finished.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    held.unlock();
-    reader.join();
-    EXPECT_TRUE(finishedUnderLock);
+    }));
     EXPECT_EQ(0, results[0]);
     EXPECT_EQ(0, results[1]);
     EXPECT_EQ(12, leaf.count);

@@ -40,7 +40,8 @@ TEST(NameIndex, ProbeRunsSurviveErasesAnywhere) {
         size_t live = 0;
         for (size_t i = 0; i < entries.size(); ++i) {
             NameEntry* wanted = entries[i].get();
-            NameEntry* found = index.find(hashes[i], [&](const NameEntry* e) { return e == wanted; });
+            NameEntry* found =
+                index.find(hashes[i], [&](const NameEntry* e) { return e == wanted; });
             ASSERT_EQ(present[i] ? wanted : nullptr, found) << "entry " << i << " round " << round;
             live += present[i] ? 1 : 0;
         }

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "test_support/name_lock.h"
 
 namespace {
 
@@ -125,22 +125,12 @@ TEST(NameTable, FrozenTablesAreReadWithoutTheSharedLock) {
     NameTable keywords(4093);
     keywords.intern("begin", &memberA);
     keywords.freeze();
-    std::unique_lock<std::recursive_mutex> held(nameTableLock());
-    std::promise<void> finished;
     bool found = false;
     bool contained = false;
-    std::thread reader([&] {
+    EXPECT_TRUE(finishesWhileNameLockIsHeld([&] {
         found = keywords.find("begin") != nullptr;
         contained = keywords.contains("BEGIN", false, true);
-        finished.set_value();
-    });
-    // It must finish while the lock is still held (a reader that waited for
-    // it would not; the lock is let go after 30 s so that it ends).
-    bool finishedUnderLock =
-        finished.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-    held.unlock();
-    reader.join();
-    EXPECT_TRUE(finishedUnderLock);
+    }));
     EXPECT_TRUE(found);
     EXPECT_TRUE(contained);
 }
