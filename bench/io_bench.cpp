@@ -4,9 +4,10 @@
 // - OBJ models (v/vt/vn lines and quads) of about 1 MB and 80 MB, read with
 //   readObjGeometry into the outline mesh (ObjDB) and into the import mesh
 //   (PackedObjDB);
-// - a mesh-heavy scene (custom-geometry objects, about 40 MB) and a scene of
-//   20,000 small profiles (copies of the built-in bevels), each saved with
-//   the scene writer and loaded back at 1x, 2x and 4x its size.
+// - a mesh-heavy scene (custom-geometry objects, about 40 MB) and scenes of
+//   20,000 profiles (copies of the built-in bevels, of a two-point outline,
+//   and empty ones), each saved with the scene writer and loaded back at 1x,
+//   2x and 4x its size.
 // Each figure is CPU time, best of several rounds, printed as MB/s; the
 // loads print their growth exponent (the slope of log time over log size;
 // 1 is linear).
@@ -224,26 +225,30 @@ int main(int argc, char** argv) {
                 new ObjectP(&scene, name.c_str(), gridMesh(100, i));
             }
         });
-    // Each profile a copy of one of the built-in bevel profiles (1.7 kB of
-    // outline on average), and, as the worst case for the per-member work,
+    // Three kinds of profile: copies of the built-in bevels (1.7 kB of
+    // outline on average), copies of the two-point "Basic, Flat Sides"
+    // (about 650 bytes each) and, as the worst case for the per-member work,
     // profiles without an outline (about 200 bytes each).
     loadBuiltinScene();
     int builtins = builtinProfileCount();
+    auto* flat =
+        static_cast<ProfileI*>(builtinProfileAt(findBuiltinProfileIndex("Basic, Flat Sides")));
     int profiles = 20000 / divide;
-    for (bool empty : {false, true}) {
-        if (!runs("profiles")) break;
-        benchScene(empty ? "Scene of 20,000 empty profiles" : "Scene of 20,000 bevel profiles",
-                   folder + "/profiles.qvs", 5, [&](SceneX& scene, int scale) {
-                       for (int i = 0; i < profiles * scale; ++i) {
-                           std::string name = "Profile " + std::to_string(i);
-                           if (empty) {
-                               new ProfileI(&scene, name.c_str());
-                               continue;
-                           }
-                           auto* source = static_cast<ProfileI*>(builtinProfileAt(i % builtins));
-                           new ProfileI(&scene, name.c_str(), *source);
-                       }
-                   });
+    const char* kinds[] = {"bevel", "small", "empty"};
+    for (int kind = 0; kind < 3 && runs("profiles"); ++kind) {
+        std::string label = std::string("Scene of 20,000 ") + kinds[kind] + " profiles";
+        benchScene(label.c_str(), folder + "/profiles.qvs", 5, [&](SceneX& scene, int scale) {
+            for (int i = 0; i < profiles * scale; ++i) {
+                std::string name = "Profile " + std::to_string(i);
+                if (kind == 2)
+                    new ProfileI(&scene, name.c_str());
+                else if (kind == 1)
+                    new ProfileI(&scene, name.c_str(), *flat);
+                else
+                    new ProfileI(&scene, name.c_str(),
+                                 *static_cast<ProfileI*>(builtinProfileAt(i % builtins)));
+            }
+        });
     }
 
     std::filesystem::remove_all(folder);
