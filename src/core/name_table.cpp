@@ -66,7 +66,8 @@ uint64_t exactHash(std::string_view name) {
     }
     if (i < name.size()) {
         uint64_t word = 0;
-        std::memcpy(&word, name.data() + i, name.size() - i);
+        for (size_t k = i; k < name.size(); ++k)
+            word |= uint64_t{static_cast<unsigned char>(name[k])} << (8 * (k - i));
         h = (h ^ word) * 0xff51afd7ed558ccdull;
     }
     return mixed(h);
