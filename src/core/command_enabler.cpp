@@ -67,6 +67,10 @@ void KeywordTable::add(const char* keyword, CommandHandler handler) {
 }
 
 CommandHandler KeywordTable::find(const char* keyword) const {
+    return find(std::string_view(keyword));
+}
+
+CommandHandler KeywordTable::find(std::string_view keyword) const {
     const NameEntry* entry = names_.find(keyword);
     if (entry == nullptr || entry->value == nullptr) return nullptr;
     return static_cast<const std::pair<std::string, CommandHandler>*>(entry->value)->second;
@@ -82,7 +86,7 @@ int CommandEnabler::readCommand(CommandIO& io) {
         if (status == kStreamEnd) return 0;  // the input is used up
         if (token.size() > static_cast<size_t>(CommandIO::kTokenSize - 1))
             token.resize(CommandIO::kTokenSize - 1);
-        if (CommandHandler handler = commandTable().find(token.c_str())) {
+        if (CommandHandler handler = commandTable().find(std::string_view(token))) {
             int result = handler(io, *this);
             if (result == kStreamError)
                 setCommandMessage(

@@ -36,6 +36,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,7 @@ public:
 
     // The handler of a keyword (case-sensitive), or null.
     CommandHandler find(const char* keyword) const;
+    CommandHandler find(std::string_view keyword) const;
     int count() const { return static_cast<int>(handlers_.size()); }
 
 private:

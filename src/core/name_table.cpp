@@ -1,5 +1,6 @@
 #include "core/name_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -208,9 +209,14 @@ int NameTable::rename(NameEntry* entry, const char* newName) {
 }
 
 NameEntry* NameTable::find(const char* name) const {
-    std::string_view stored = storedName(name);
+    return find(storedName(name));
+}
+
+NameEntry* NameTable::find(std::string_view name) const {
+    // A stored name ends at its first NUL and at 255 characters.
+    name = name.substr(0, std::min(name.find('\0'), size_t{NameEntry::kMaxNameLength}));
     TableGuard guard(frozen_);
-    return findStored(stored);
+    return findStored(name);
 }
 
 bool NameTable::contains(const char* name, bool caseSensitive, bool withValueOnly) const {

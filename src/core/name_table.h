@@ -73,6 +73,8 @@ public:
 
     // The entry of that exact name, or null. Adds no use.
     NameEntry* find(const char* name) const;
+    // The same for a name given with its length (cut at 255 characters).
+    NameEntry* find(std::string_view name) const;
 
     // Whether an entry of that name exists. Without caseSensitive, names are
     // compared lowercased over every bucket; with withValueOnly, entries
