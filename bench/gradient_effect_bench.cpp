@@ -42,7 +42,8 @@ int main() {
     for (int r = 0; r < h; ++r)
         for (int x = 0; x < w; ++x) {
             double dx = x - 88, dy = r - 71;
-            input[size_t(r) * w + x] = ColorRGBA(0.8f, 0.5f, 0.2f, dx * dx + dy * dy < 65 * 65 ? 1 : 0);
+            input[size_t(r) * w + x] =
+                ColorRGBA(0.8f, 0.5f, 0.2f, dx * dx + dy * dy < 65 * 65 ? 1 : 0);
         }
     std::printf("preview %dx%d, ms per preview\n%-12s", w, h, "shape");
     for (int o : {0, 1, 10, 20}) std::printf("   q%-2d   f%-2d", o, o);
@@ -75,14 +76,16 @@ int main() {
         const int n = 200000;
         double sink = 0;
         auto run = [&](const GradientMapping& m) {
-            return secondsPer(1, [&] {
-                for (int i = 0; i < n; ++i) {
-                    Vector3D p((i % 176) - 88.0, (i / 176 % 142) - 71.0, 0);
-                    ColorRGBA c;
-                    evaluateGradient(unit.gradient, p, unit.outerEdges, m, &c);
-                    sink += c.r;
-                }
-            }) / n;
+            return secondsPer(1,
+                              [&] {
+                                  for (int i = 0; i < n; ++i) {
+                                      Vector3D p((i % 176) - 88.0, (i / 176 % 142) - 71.0, 0);
+                                      ColorRGBA c;
+                                      evaluateGradient(unit.gradient, p, unit.outerEdges, m, &c);
+                                      sink += c.r;
+                                  }
+                              }) /
+                   n;
         };
         double a = run(plain), b = run(banded);
         std::printf("%-12s %8.1f %8.1f\n", kShapes[shape], a * 1e9, b * 1e9);

@@ -24,7 +24,9 @@ double wrapDegrees(double angle) {
     return angle >= 360.0 ? 0.0 : angle;
 }
 
-bool isAngular(int type) { return type == kGradientRadial || type == kGradientMirrorWrap; }
+bool isAngular(int type) {
+    return type == kGradientRadial || type == kGradientMirrorWrap;
+}
 
 // Appends one band. Band 0 starts the tables; the later ones carry on from
 // the previous end, offset and centre.
@@ -51,8 +53,8 @@ void buildBands(GradientMapping& m, double first, double g, double reach, bool c
     if (!(width > 0) || !std::isfinite(width)) return;
     appendBand(m, width, width * m.asymmetry * g, centred, start);
     while (m.bandEnds.count < kMaxGradientBands) {
-        const bool more = m.bandEnds.count == 1 ||
-                          (g < 1 ? width > 1 : m.bandEnds[m.bandEnds.count - 1] < reach);
+        const bool more =
+            m.bandEnds.count == 1 || (g < 1 ? width > 1 : m.bandEnds[m.bandEnds.count - 1] < reach);
         if (!more) break;
         width *= g;
         if (!(width > 0) || !std::isfinite(width)) break;
@@ -235,9 +237,9 @@ int EffectRender::run() {
     t.feather = unit_.targetFeather;
     t.brightCutoff = unit_.targetBrightCutoff;
     t.darkCutoff = unit_.targetDarkCutoff;
-    int result = buildLayerMask(target_, t, input_, inputExtra_, w_, h_, pixelAspect_, quick_,
-                                targetBox_, pictureBox_, manager_.progress, nullptr, 0,
-                                ColorRGBA());
+    int result =
+        buildLayerMask(target_, t, input_, inputExtra_, w_, h_, pixelAspect_, quick_, targetBox_,
+                       pictureBox_, manager_.progress, nullptr, 0, ColorRGBA());
     if (result != 0 || targetBox_.empty()) return result;
     sx_ = unit_.startPosition.x;
     sy_ = unit_.startPosition.y;
@@ -449,8 +451,7 @@ int EffectRender::compositePass() {
                 default:  // an unknown mode leaves the picture as it is
                     break;
             }
-            if (alphaTarget && unit_.targetFeather == 0)
-                copy.a = std::max(copy.a * coverage, in.a);
+            if (alphaTarget && unit_.targetFeather == 0) copy.a = std::max(copy.a * coverage, in.a);
             out = copy;
         }
     }

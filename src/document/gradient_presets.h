@@ -8,9 +8,9 @@
 
 class VividPresetStyle;
 
-extern const char kDefaultGradientFolder[];   // "Spectrafusion Gradients"
-extern const char kGradientIndexFileName[];   // "Gradient List.idx"
-extern const char kGradientPresetExtension[]; // ".qgr"
+extern const char kDefaultGradientFolder[];    // "Spectrafusion Gradients"
+extern const char kGradientIndexFileName[];    // "Gradient List.idx"
+extern const char kGradientPresetExtension[];  // ".qgr"
 
 // Fills record from the preset's file in folder. 0 when loaded; -1 when the
 // file cannot be opened or sets no name; a failing keyword's code otherwise.

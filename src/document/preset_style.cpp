@@ -48,8 +48,12 @@ int VividPresetStyle::readThumbnailSize(CommandIO& io) {
     return kStreamOk;
 }
 
-int VividPresetStyle::readHexThumbnail(CommandIO& io) { return readThumbnail(io, false); }
-int VividPresetStyle::readBinaryThumbnail(CommandIO& io) { return readThumbnail(io, true); }
+int VividPresetStyle::readHexThumbnail(CommandIO& io) {
+    return readThumbnail(io, false);
+}
+int VividPresetStyle::readBinaryThumbnail(CommandIO& io) {
+    return readThumbnail(io, true);
+}
 
 // Thumbnail data that cannot be read or decoded fails the read: the bytes
 // that follow could not be told from keywords.

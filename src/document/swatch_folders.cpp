@@ -9,7 +9,8 @@ const char kSwatchLibraryFolder[] = "Quorvane Swatches";
 
 bool swatchFolderPath(const char* folder, const char* sub, const char* file, PathName& out) {
     PathName library;
-    if (!userLibraryFolder(library, kSwatchLibraryFolder, nullptr, true) || library.c_str()[0] == 0) {
+    if (!userLibraryFolder(library, kSwatchLibraryFolder, nullptr, true) ||
+        library.c_str()[0] == 0) {
         out = "";
         return false;
     }

@@ -41,8 +41,8 @@ float squareCoverage(const MaskTarget& t, int x, int k, double pixelAspect, bool
 
 }  // namespace
 
-int buildLayerMask(ImageBuffer& mask, MaskTarget t, const ColorRGBA* source, int rowSkip,
-                   int width, int height, double pixelAspect, bool quick, Box2D& maskBounds,
+int buildLayerMask(ImageBuffer& mask, MaskTarget t, const ColorRGBA* source, int rowSkip, int width,
+                   int height, double pixelAspect, bool quick, Box2D& maskBounds,
                    Box2D& sourceBounds, LayerMaskProgress progress, ImageBuffer* coloured,
                    int colourKind, const ColorRGBA& colour) {
     int status = 0;

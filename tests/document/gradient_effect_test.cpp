@@ -37,8 +37,8 @@ struct Picture {
 int render(GradientUnit& unit, Picture& in, Picture& out, bool quick = false) {
     VividGradientManager manager(nullptr);
     manager.unit = &unit;
-    return renderGradientEffect(manager, in.pixels.data(), 0, out.pixels.data(), 0, in.w, in.h,
-                                1.0, 1.0, quick, false);
+    return renderGradientEffect(manager, in.pixels.data(), 0, out.pixels.data(), 0, in.w, in.h, 1.0,
+                                1.0, quick, false);
 }
 
 void expectColour(const ColorRGBA& expected, const ColorRGBA& actual, float tolerance = 1e-4f) {
@@ -57,8 +57,10 @@ TEST(GradientEffect, RotationAboutZIsExactAtQuarterTurns) {
     };
     const double c = std::cos(30 * M_PI / 180), s = std::sin(30 * M_PI / 180);
     const Case cases[] = {
-        {0.0005, Vector3D(1, 2, 3)},  {90.0, Vector3D(2, -1, 3)},
-        {180.0, Vector3D(-1, -2, 3)}, {269.9995, Vector3D(-2, 1, 3)},
+        {0.0005, Vector3D(1, 2, 3)},
+        {90.0, Vector3D(2, -1, 3)},
+        {180.0, Vector3D(-1, -2, 3)},
+        {269.9995, Vector3D(-2, 1, 3)},
         {30.0, Vector3D(c + 2 * s, 2 * c - s, 3)},
     };
     for (const Case& k : cases) {
@@ -188,10 +190,10 @@ TEST(GradientEffect, BandsThatWouldNeverEndAreNotBuilt) {
         int bands;
     };
     const Case cases[] = {
-        {kGradientCircle, -10, 360, 150, 0, 0},   // negative width
-        {kGradientRadial, 100, 0, 150, 0, 0},     // no sweep
-        {kGradientSquare, 100, 360, 0, 0, 1},     // the second band would have width 0
-        {kGradientSquare, 100, 360, -50, 0, 1},   // or a negative one
+        {kGradientCircle, -10, 360, 150, 0, 0},  // negative width
+        {kGradientRadial, 100, 0, 150, 0, 0},    // no sweep
+        {kGradientSquare, 100, 360, 0, 0, 1},    // the second band would have width 0
+        {kGradientSquare, 100, 360, -50, 0, 1},  // or a negative one
         {kGradientCircle, 1e-9, 360, 100, 10, kMaxGradientBands},
     };
     for (const Case& c : cases) {
@@ -235,8 +237,8 @@ TEST(GradientEffect, SamplingMatchesCornersAndFineGridsPointByPoint) {
         int oversampling;
         bool quick;
     };
-    for (Case c : {Case{0, false}, Case{1, false}, Case{10, false}, Case{20, false},
-                   Case{10, true}}) {
+    for (Case c :
+         {Case{0, false}, Case{1, false}, Case{10, false}, Case{20, false}, Case{10, true}}) {
         SCOPED_TRACE(testing::Message() << c.oversampling << (c.quick ? " quick" : ""));
         unit.oversampling = c.oversampling;
         Picture out(w, h, ColorRGBA());
@@ -274,8 +276,8 @@ TEST(GradientEffect, SamplingMatchesCornersAndFineGridsPointByPoint) {
                         samples.clear();
                         for (int j = 0; j <= steps + 1; ++j)
                             for (int i = 0; i <= steps + 1; ++i)
-                                samples.push_back(at(x + double(i) / (steps + 1),
-                                                     r + double(j) / (steps + 1)));
+                                samples.push_back(
+                                    at(x + double(i) / (steps + 1), r + double(j) / (steps + 1)));
                     }
                 }
                 ColorRGBA expected;
@@ -385,12 +387,12 @@ TEST(GradientEffect, EmptyTargetOrCancelLeaveTheOutput) {
         return false;
     };
     Picture in(4, 4, ColorRGBA(1, 1, 1, 1));
-    EXPECT_EQ(77, renderGradientEffect(manager, in.pixels.data(), 0, out.pixels.data(), 0, 4, 4,
-                                       1, 1, true, false));
+    EXPECT_EQ(77, renderGradientEffect(manager, in.pixels.data(), 0, out.pixels.data(), 0, 4, 4, 1,
+                                       1, true, false));
     expectColour(ColorRGBA(0, 0, 1, 1), out.at(1, 1));
     EXPECT_EQ(9.0f, out.at(1, 2).r);
     const int before = asked;
-    EXPECT_EQ(77, renderGradientEffect(manager, in.pixels.data(), 0, out.pixels.data(), 0, 4, 4,
-                                       1, 1, true, false));
+    EXPECT_EQ(77, renderGradientEffect(manager, in.pixels.data(), 0, out.pixels.data(), 0, 4, 4, 1,
+                                       1, true, false));
     EXPECT_EQ(before, asked);
 }

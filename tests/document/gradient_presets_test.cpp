@@ -25,8 +25,8 @@ protected:
         const char* home = std::getenv("HOME");
         savedHome_ = home != nullptr ? home : "";
         setenv("HOME", home_.path().c_str(), 1);
-        folder_ = home_ / ("Documents/Quorvane/Quorvane Swatches 5/" +
-                           std::string(kDefaultGradientFolder));
+        folder_ = home_ /
+                  ("Documents/Quorvane/Quorvane Swatches 5/" + std::string(kDefaultGradientFolder));
         std::filesystem::create_directories(folder_);
         defaultUiHooks().reset();
         setHexThumbnails(true);
@@ -81,7 +81,8 @@ TEST_F(PresetFiles, PresetRoundTripsWithItsStoredNameAndBinaryThumbnail) {
     EXPECT_TRUE(hexThumbnails());  // the hex switch is back as it was
     EXPECT_EQ(std::set<std::string>{"Sky.qgr"}, filesInFolder());
     const std::string text = file("Sky.qgr");
-    EXPECT_EQ(0u, text.find(" Name \"Sky \\\"blue\\\"\"\n ThumbnailSize 8 6\n JPEGBinaryThumbnail\n"))
+    EXPECT_EQ(0u,
+              text.find(" Name \"Sky \\\"blue\\\"\"\n ThumbnailSize 8 6\n JPEGBinaryThumbnail\n"))
         << text;
     EXPECT_NE(std::string::npos, text.find("begin Gradient\n"));
 

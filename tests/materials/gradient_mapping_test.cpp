@@ -108,8 +108,8 @@ TEST(GradientMapping, AngularBandsAreInDegrees) {
     EXPECT_NEAR(0.5, positionOf(kGradientRadial, m, Vector3D(1, -1, 0)), 1e-6);
     EXPECT_NEAR(1.0 + 180.0 / 270.0, positionOf(kGradientRadial, m, Vector3D(-1, 0, 0)), 1e-6);
     // Mirror-wrap folds 225 degrees to 135, band 1 at a third, then 1.999.
-    EXPECT_NEAR((1.0 + 45.0 / 270.0) * 1.999, positionOf(kGradientMirrorWrap, m, Vector3D(-1, 1, 0)),
-                1e-6);
+    EXPECT_NEAR((1.0 + 45.0 / 270.0) * 1.999,
+                positionOf(kGradientMirrorWrap, m, Vector3D(-1, 1, 0)), 1e-6);
 }
 
 TEST(GradientMapping, FlipComesAfterTheBandsAndBeforeTheEdgeMode) {

@@ -9,11 +9,12 @@
 namespace {
 
 struct MaskRun {
-    MaskRun(int w, int h, ColorRGBA fill) : w(w), h(h), source(size_t(w) * h, fill), mask(w, h, PixelType::Float) {}
+    MaskRun(int w, int h, ColorRGBA fill)
+        : w(w), h(h), source(size_t(w) * h, fill), mask(w, h, PixelType::Float) {}
 
     int build(const MaskTarget& t, bool quick, LayerMaskProgress progress = nullptr) {
-        return buildLayerMask(mask, t, source.data(), 0, w, h, 1.0, quick, maskBounds,
-                              sourceBounds, progress, nullptr, 0, ColorRGBA());
+        return buildLayerMask(mask, t, source.data(), 0, w, h, 1.0, quick, maskBounds, sourceBounds,
+                              progress, nullptr, 0, ColorRGBA());
     }
     // Coverage of source pixel (x, k).
     float at(int x, int k) {
