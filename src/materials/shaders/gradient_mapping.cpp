@@ -113,8 +113,16 @@ bool gradientPosition(const Gradient& gradient, Vector3D& point, const GradientM
                       double* position) {
     const bool banded = m.bandEnds.count > 0;
     if (gradient.type == kGradientTriangle) {
-        Matrix4x4 inverse;
-        inverseOf(m.transform, inverse);
+        // One mapping serves many samples in a row: the inverse of the last
+        // transform seen on this thread is kept.
+        thread_local Matrix4x4 lastTransform;
+        thread_local Matrix4x4 inverse;
+        thread_local bool known = false;
+        if (!known || lastTransform != m.transform) {
+            inverseOf(m.transform, inverse);
+            lastTransform = m.transform;
+            known = true;
+        }
         Vector3D p(point.x, -point.y, point.z);
         transformPoint(point, inverse, p);
     } else {
