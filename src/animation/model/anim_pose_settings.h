@@ -70,9 +70,6 @@ public:
     Vector3D localCenterRotation;
 
 private:
-    AnimPoseSettings& operator=(const AnimPoseSettings&) = default;
-    AnimPoseSettings(const AnimPoseSettings&) = default;
-
     int animVersionCommand(CommandIO& io);
     int moveToCenterCommand(CommandIO& io);
     int doubleCommand(CommandIO& io, double& field);
