@@ -612,8 +612,13 @@ int AnimTrackSegment::descriptionCommand(CommandIO& io) {
 }
 
 int AnimTrackSegment::beginCommand(CommandIO& io) {
-    char name[CommandIO::kTokenSize];
+    char name[64];
     if (io.readToken(name, sizeof name) != 0) return kStreamError;
+    dirty_ = 1;
+    return beginNested(io, name);
+}
+
+int AnimTrackSegment::beginNested(CommandIO& io, const char* name) {
     if (std::strcmp(name, "AnimGroup") == 0) {
         auto* group = new AnimGroup(scene_);
         groups_.append(group);
@@ -623,7 +628,6 @@ int AnimTrackSegment::beginCommand(CommandIO& io) {
     } else {
         return kStreamError;
     }
-    dirty_ = 1;
     return kStreamOk;
 }
 

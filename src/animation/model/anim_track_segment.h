@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "animation/model/anim_element_cache.h"
@@ -162,11 +163,42 @@ public:
     // into the translation and marks the segment version 5.0.
     void upgradeLegacyOrigins();
 
+    // --- Upkeep across segments (segment_upkeep.cpp) ---
+    // Takes over inherited settings from the segment before; whether
+    // anything changed.
+    bool inheritFromPrevious(AnimTrackSegment& previous);
+    bool groupNeedsInheritance(const AnimGroup& previousGroup) const;
+    void removeGroup(const AnimGroup& group);
+    void dropEmptyGroups(const std::vector<AnimTrackSegment*>& segments, int start);
+    void removeElements(const GrowArray<SceneMember*>& members);
+    void addChildCaches(SceneMember* object);
+    int insertElementCache(SceneMember* member, SceneMember* neighbour, bool after, bool copyTweak);
+    void moveCache(int from, int to);
+    void moveCacheOf(const SceneMember* member, int to);
+    void regroupMembers(SceneMember* groupNode, const GrowArray<SceneMember*>& members);
+    SceneMember* elementAndParent(SceneMember* member, SceneMember*& parent, bool useFirst);
+    // The preset members that the elements name by position, then the
+    // others in order.
+    void mapPresetElements(GrowArray<SceneMember*>& out,
+                           const GrowArray<SceneMember*>& presetMembers) const;
+    void applyPresetValues(const AnimTrackSegment& preset);
+    // Every element's current placement becomes its record's start.
+    void storeCurrentStarts();
+
+    // --- Named element groups (element_grouping.cpp) ---
+    AnimGroup* makeGroup(Scene* scene, const char* name, const GrowArray<SceneMember*>& members,
+                         int groupType);
+    void regroupAll();
+    void groupNames(std::vector<std::string>& out) const;
+
 protected:
     // The shared keyword handlers, for the subclasses' tables.
     static const KeywordTable& sharedKeywords();
-    // Reads one nested group or record block ("begin AnimGroup" etc.).
+    // Reads the class name of a "begin" line and starts that nested block.
     int beginCommand(CommandIO& io);
+    // Starts a nested block of the named class: groups and records here,
+    // a subclass adds its own blocks. -1 for other names.
+    virtual int beginNested(CommandIO& io, const char* name);
 
 private:
     int animVersionCommand(CommandIO& io);
