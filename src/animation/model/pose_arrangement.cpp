@@ -21,11 +21,6 @@ Vector3D positionOf(const Transform& t) {
     return t.origin() + t.translate();
 }
 
-bool isLineShape(int type) {
-    return type == kDistributeHorizontalLine || type == kDistributeVerticalLine ||
-           type == kDistributeDepthLine;
-}
-
 bool isUnit(const Vector3D& v, double value) {
     return v.x == value && v.y == value && v.z == value;
 }
@@ -149,7 +144,6 @@ void AnimPose::arrange(GrowArray<SceneMember*>& members) {
             }
             items.push_back(item);
         }
-        (void)isLineShape;
     }
 
     if (s.moveToCenter && scene()->cameraCount() > 0) {
