@@ -5,7 +5,7 @@
 
 #include "animation/anim_block_text.h"
 #include "animation/model/anim_sequence_params.h"
-#include "animation/model/anim_vis.h"
+#include "animation/anim_vis.h"
 
 namespace {
 

@@ -351,7 +351,10 @@ void AnimPose::applyToElements(double frame, const GrowArray<SceneMember*>& memb
 
 int AnimPose::writeCommands(CommandIO& io) {
     int result = AnimTrackSegment::writeCommands(io);
-    if (warp_) return result;
+    if (warp_) {
+        if (int r = warp_->writeBlock(io); r != 0) result = r;
+        return io.writeFailed() ? kStreamError : result;
+    }
     io.writeFormatted("startCenter %g %g %g\n", startCenter_.x, startCenter_.y, startCenter_.z);
     io.writeFormatted("startBounds %g %g %g  %g %g %g\n", startBounds_.minX, startBounds_.minY,
                       startBounds_.minZ, startBounds_.maxX, startBounds_.maxY, startBounds_.maxZ);
@@ -378,6 +381,10 @@ int AnimPose::beginNested(CommandIO& io, const char* name) {
     if (std::strcmp(name, "AnimPoseSettings") == 0) block = &settings_;
     if (std::strcmp(name, "AnimPathAction") == 0) block = &action_;
     if (std::strcmp(name, "AnimVis") == 0) block = &vis_;
+    if (std::strcmp(name, "WarpInstance") == 0) {
+        if (!warp_) warp_ = std::make_unique<WarpInstance>();
+        block = warp_.get();
+    }
     if (block == nullptr) return AnimTrackSegment::beginNested(io, name);
     io.pushObject(block);
     return kStreamOk;
