@@ -5,6 +5,7 @@
 
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
+#include "animation/model/keyword_members.h"
 #include "scene/container/scene.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/dag_node.h"
@@ -367,11 +368,8 @@ int AnimTrack::trackNodeCommand(CommandIO& io) {
 int AnimTrack::associatedObjectCommand(CommandIO& io) {
     char name[CommandIO::kTokenSize];
     if (io.readToken(name, sizeof name) != 0) return kStreamError;
-    SceneMember* object = scene()->findObject(scene()->loadedName(io, name).c_str());
-    if (object == nullptr) {
-        if (!io.createMissing()) return kStreamOk;
-        object = new ObjectP(scene(), name);
-    }
+    SceneMember* object = objectForKeyword(*scene(), io, scene()->loadedName(io, name).c_str());
+    if (object == nullptr) return kStreamOk;
     GrowArray<SceneMember*> one;
     one.append(object);
     addObjects(one, nullptr, true);

@@ -5,6 +5,7 @@
 
 #include "animation/model/anim_group.h"
 #include "animation/model/anim_track_segment.h"
+#include "animation/model/keyword_members.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "render/camera.h"
@@ -376,12 +377,7 @@ int AnimElementCache::groupCommand(CommandIO& io) {
 int AnimElementCache::objectCommand(CommandIO& io) {
     char name[CommandIO::kTokenSize];
     if (io.readToken(name, sizeof name) != 0) return kStreamError;
-    SceneMember* object = scene_->findObject(name);
-    if (object == nullptr) {
-        if (!io.createMissing()) return kStreamOk;
-        object = new ObjectP(scene_, name);
-    }
-    setElement(object);
+    if (SceneMember* object = objectForKeyword(*scene_, io, name)) setElement(object);
     return kStreamOk;
 }
 

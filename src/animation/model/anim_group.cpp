@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "animation/model/keyword_members.h"
 #include "scene/container/scene.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/scene_files.h"
@@ -247,11 +248,6 @@ int AnimGroup::autoGroupCommand(CommandIO& io) {
 int AnimGroup::groupObjectCommand(CommandIO& io) {
     char name[CommandIO::kTokenSize];
     if (io.readToken(name, sizeof name) != 0) return kStreamError;
-    SceneMember* object = scene_->findObject(name);
-    if (object == nullptr) {
-        if (!io.createMissing()) return kStreamOk;
-        object = new ObjectP(scene_, name);
-    }
-    addElement(object);
+    if (SceneMember* object = objectForKeyword(*scene_, io, name)) addElement(object);
     return kStreamOk;
 }

@@ -9,10 +9,10 @@
 
 #include <memory>
 
+#include "animation/anim_vis.h"
 #include "animation/model/anim_path_action.h"
 #include "animation/model/anim_pose_settings.h"
 #include "animation/model/anim_track_segment.h"
-#include "animation/anim_vis.h"
 #include "core/box.h"
 
 class AnimPose : public AnimTrackSegment {
