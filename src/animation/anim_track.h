@@ -133,7 +133,17 @@ public:
     void setElementParentAt(int elementIndex, SceneMember* parent, double time);
     void setParentOfObject(SceneMember* member, SceneMember* parent, double time);
     void setAnimatedAt(SceneMember* object, double time, bool value);
+    // Moves the pivot member's origin to point (computed as the centred
+    // origin for members when they are given) and parents members to it.
+    void setPivotForObjects(SceneMember* pivot, Vector3D& point,
+                            const GrowArray<SceneMember*>* members, double time);
     void removeObjects(const GrowArray<SceneMember*>& members);
+    // Lists the object's children after it and gives them records.
+    void expandChildren(SceneMember* object);
+    // Copies source's animation onto other members: old member i becomes
+    // new member i, and each group gets a new node.
+    void remapOnto(const AnimTrack& source, const GrowArray<SceneMember*>& oldMembers,
+                   const GrowArray<SceneMember*>& newMembers);
     void markObjectsChanged();
     void adoptElementsOf(double time);
     bool hasTweakedElements() const;

@@ -8,6 +8,7 @@
 #include "animation/model/anim_transition.h"
 #include "scene/container/scene.h"
 #include "scene/members/dag_node.h"
+#include "scene/members/group.h"
 #include "scene/objects/object.h"
 #include "simulation/warp_instance.h"
 
@@ -262,4 +263,84 @@ bool AnimTrack::dependsOnTrack(const AnimTrack& other) {
 bool AnimTrack::animatesFragments(const SceneMember* object) {
     auto* o = dynamic_cast<const Object*>(object);
     return o != nullptr && o->hasOption(0x80u);
+}
+
+void AnimTrack::setPivotForObjects(SceneMember* pivot, Vector3D& point,
+                                   const GrowArray<SceneMember*>* members, double time) {
+    auto* pivotObject = dynamic_cast<Object*>(pivot);
+    GrowArray<SceneMember*> none;
+    for (AnimTrackSegment* s : segmentsForMode(time)) {
+        int index = -1;
+        for (int i = 0; i < segmentCount(); ++i)
+            if (segmentList_[static_cast<size_t>(i)] == s) index = i;
+        AnimTrackSegment* before = segment(index - 1);
+        double reference =
+            s->isTransition() && before != nullptr ? before->endFrame() : s->startFrame();
+        if (members != nullptr && pivotObject != nullptr) {
+            evaluateAtTime(reference, 1, 1, false, false);
+            GrowArray<NameHandle> handles;
+            for (SceneMember* m : *members)
+                if (m != nullptr) handles.append(m->nameHandle());
+            point = pivotObject->centerOrigin(&handles);
+        }
+        s->setPivotAndParents(pivot, point, members != nullptr ? *members : none);
+        if (members != nullptr) {
+            evaluateAtTime(reference, 1, 0, false, false);
+            for (SceneMember* m : *members) s->storeStartOf(m);
+        }
+    }
+}
+
+void AnimTrack::expandChildren(SceneMember* object) {
+    auto* node = dynamic_cast<DAGNode*>(object);
+    if (node == nullptr) return;
+    for (int i = associatedCount() - 1; i >= 0; --i) {
+        auto* member = dynamic_cast<DAGNode*>(memberOf(associated_[static_cast<size_t>(i)]));
+        if (member != nullptr && member->parent() == node) removeAssociatedObjectAt(i);
+    }
+    size_t p = 0;
+    for (size_t i = 0; i < associated_.size(); ++i)
+        if (memberOf(associated_[i]) == object) p = i;
+    std::vector<NameHandle> children;
+    for (int c = 0; c < node->childCount(false); ++c)
+        if (DAGNode* child = node->childAt(c)) children.emplace_back(child->nameHandle());
+    size_t at = associated_.empty() ? 0 : p + 1;
+    associated_.insert(associated_.begin() + static_cast<long>(at), children.begin(),
+                       children.end());
+    for (AnimTrackSegment* s : segmentList_) s->addChildCaches(object);
+}
+
+void AnimTrack::remapOnto(const AnimTrack& source, const GrowArray<SceneMember*>& oldMembers,
+                          const GrowArray<SceneMember*>& newMembers) {
+    auto remap = [&](NameHandle& handle) {
+        for (int i = 0; i < oldMembers.count && i < newMembers.count; ++i)
+            if (oldMembers[i] != nullptr && newMembers[i] != nullptr &&
+                handle.equals(oldMembers[i]->nameHandle())) {
+                handle = newMembers[i]->nameHandle();
+                return;
+            }
+    };
+    remap(trackNode_);
+    for (NameHandle& handle : associated_) remap(handle);
+
+    GrowArray<AnimGroup*> oldGroups;
+    std::vector<std::string> names;
+    for (AnimTrackSegment* s : source.segmentList_)
+        for (AnimGroup* group : s->groups()) {
+            bool seen = false;
+            for (AnimGroup* other : oldGroups)
+                seen = seen || other->groupNode() == group->groupNode();
+            if (seen) continue;
+            oldGroups.append(group);
+            std::string name = group->groupNodeName();
+            scene()->makeUniqueName(name);
+            names.push_back((new Group(scene(), name.c_str()))->name());
+        }
+    std::vector<const char*> newNodes;
+    for (const std::string& name : names) newNodes.push_back(name.c_str());
+    for (int i = 0; i < segmentCount() && i < source.segmentCount(); ++i)
+        segmentList_[static_cast<size_t>(i)]->copyRemapped(
+            const_cast<AnimTrack*>(&source), this, *source.segmentList_[static_cast<size_t>(i)],
+            oldMembers, newMembers, oldGroups, newNodes);
+    if (warp_ && source.warp_) warp_->assign(*source.warp_);
 }

@@ -276,4 +276,29 @@ TEST_F(AnimTrackTest, MakeGroupAppendsItsRecordAndChangesTypeOfAGroupMember) {
     EXPECT_EQ(std::vector<std::string>{"word"}, names);
 }
 
+TEST_F(AnimTrackTest, RemovingAnObjectHandsItsChildrenItsParent) {
+    AnimTrack* track = new AnimTrack(&scene, "t", AnimTrackType::Object);
+    AnimPose* pose = track->appendPose();
+    pose->setFrames(0, 10);
+    GrowArray<SceneMember*> objects;
+    for (const char* name : {"a", "b", "c"}) objects.append(object(name));
+    track->setAssociatedObjects(objects);
+    for (SceneMember* o : objects) pose->addElementCache()->setElement(o);
+    pose->cacheAt(1)->setParent(object("a"));
+    pose->cacheAt(0)->setParent(object("c"));
+
+    track->setParentOfObject(object("outsider"), object("c"), 0);
+    EXPECT_EQ(object("a"), pose->cacheAt(1)->parent());
+
+    GrowArray<SceneMember*> gone;
+    gone.append(object("a"));
+    track->removeObjects(gone);
+    ASSERT_EQ(2, pose->cacheCount());
+    EXPECT_EQ(object("c"), pose->cacheAt(0)->parent());
+    GrowArray<SceneMember*> left;
+    track->associatedObjects(left);
+    ASSERT_EQ(2, left.count);
+    EXPECT_EQ(object("b"), left[0]);
+}
+
 }  // namespace

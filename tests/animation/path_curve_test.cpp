@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "animation/anim_block_text.h"
-#include "animation/model/anim_sequence_params.h"
 #include "animation/anim_vis.h"
+#include "animation/model/anim_sequence_params.h"
 
 namespace {
 
