@@ -301,4 +301,22 @@ TEST_F(AnimTrackTest, RemovingAnObjectHandsItsChildrenItsParent) {
     EXPECT_EQ(object("b"), left[0]);
 }
 
+TEST_F(AnimTrackTest, DeletingATrackReleasesItsSharedGroupNodeOnce) {
+    AnimTrack* track = new AnimTrack(&scene, "t", AnimTrackType::Object);
+    for (int i = 0; i < 2; ++i) {
+        AnimPose* pose = track->appendPose();
+        pose->setFrames(i * 10, 10);
+        pose->addGroup("shared")->addElement(object("a"));
+    }
+    static_cast<DAGNode*>(object("a"))->setParentByName("shared");
+    ASSERT_NE(nullptr, scene.findGroup("shared"));
+    EXPECT_TRUE(deleteMember(track));
+    EXPECT_EQ(nullptr, scene.findGroup("shared"));
+    EXPECT_EQ(scene.root(), object("a")->parent());
+
+    // A track left to the scene goes with it.
+    AnimTrack* kept = new AnimTrack(&scene, "kept", AnimTrackType::Object);
+    kept->appendPose()->addGroup("other")->addElement(object("b"));
+}
+
 }  // namespace
