@@ -99,9 +99,10 @@ void AnimTrack::copyFrom(const AnimTrack& source) {
     for (AnimTrackSegment* from : source.segmentList_) {
         AnimTrackSegment* copy = createSegment(from->isTransition());
         insertSegment(copy, segmentCount());
-        copy->copyFrom(*from);
         if (auto* pose = dynamic_cast<AnimPose*>(copy))
-            pose->copySettingsFrom(*static_cast<const AnimPose*>(from));
+            pose->copyPoseFrom(*static_cast<const AnimPose*>(from));
+        else
+            copy->copyFrom(*from);
     }
 }
 

@@ -319,4 +319,24 @@ TEST_F(AnimTrackTest, DeletingATrackReleasesItsSharedGroupNodeOnce) {
     kept->appendPose()->addGroup("other")->addElement(object("b"));
 }
 
+TEST_F(AnimTrackTest, TrackCopiedIntoAnotherSceneRefersToItsMembers) {
+    AnimTrack* track = new AnimTrack(&scene, "t", AnimTrackType::Object);
+    AnimPose* pose = track->appendPose();
+    pose->setFrames(0, 10);
+    pose->addElementCache()->setElement(object("a"));
+    pose->addGroup("word")->addElement(object("a"));
+    pose->settings().spread = 25;
+    SceneX other;
+    ObjectP* a = new ObjectP(&other, "a");
+    AnimTrack* copy = new AnimTrack(&other, "t", *track);
+    ASSERT_EQ(1, copy->segmentCount());
+    AnimTrackSegment* s = copy->segment(0);
+    EXPECT_EQ(&other, s->scene());
+    EXPECT_EQ(a, s->cacheAt(0)->element());
+    ASSERT_EQ(1, s->groups().count);
+    EXPECT_EQ(other.findGroup("word"), s->groups()[0]->groupNode());
+    EXPECT_EQ(25, static_cast<AnimPose*>(s)->settings().spread);
+    EXPECT_EQ(10, s->frameCount());
+}
+
 }  // namespace

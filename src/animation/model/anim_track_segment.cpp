@@ -290,8 +290,9 @@ void AnimTrackSegment::captureCameraCaches(const GrowArray<SceneMember*>& member
     dirty_ = 1;
 }
 
+// The copy stays in its own scene (the source may belong to another one):
+// its groups and records are made here and look their members up by name.
 void AnimTrackSegment::copyFrom(const AnimTrackSegment& source) {
-    scene_ = source.scene_;
     dirty_ = source.dirty_;
     startFrame_ = source.startFrame_;
     frameCount_ = source.frameCount_;
