@@ -1,7 +1,8 @@
 // Windows headers first: Winelib's must precede the C library's.
-#include "render/gl/gl_bitmap_image.h"
-
+// clang-format off
 #include <windows.h>
+#include "render/gl/gl_bitmap_image.h"
+// clang-format on
 
 #include <cstdint>
 #include <new>
