@@ -126,7 +126,8 @@ void AnimTrackSegment::buildTextGroups(SceneMember* member, GrowArray<AnimElemen
             DAGNode* node = nullptr;
             if (first) {
                 std::string name = runGroupName(mode);
-                scene_->makeUniqueName(name);
+                if (scene_->nameTable().contains(name.c_str(), false, true))
+                    scene_->makeUniqueName(name);
                 node = createObjectP(scene_, name.c_str(), nullptr);
                 node->setParentByName(member->name());
                 cache = new AnimElementCache(scene_, versionMajor_, versionMinor_);
