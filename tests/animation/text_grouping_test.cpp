@@ -118,8 +118,7 @@ TEST_F(TextGroupingTest, WordsOfTwoLettersGetOneCentredNodeEach) {
     EXPECT_EQ(first, centreOf({0, 1}));
 
     // Each node's record stands before its characters' records, which follow the node.
-    EXPECT_EQ("ab cd,Word Group,ab cd a,ab cd b,Word Group.1,ab cd c,ab cd d",
-              recordNames(*pose));
+    EXPECT_EQ("ab cd,Word Group,ab cd a,ab cd b,Word Group.1,ab cd c,ab cd d", recordNames(*pose));
     EXPECT_EQ(word, pose->findCacheByElement(chars_[1])->parent());
     EXPECT_EQ(textNull_, pose->findCacheByElement(word)->parent());
     EXPECT_EQ(kAnimateByWord, pose->findCacheByElement(textNull_)->animateBy());
@@ -127,8 +126,7 @@ TEST_F(TextGroupingTest, WordsOfTwoLettersGetOneCentredNodeEach) {
 
     // In the scene's object order each node comes right before its first character.
     for (auto [node, character] : {std::pair<Object*, Object*>{word, chars_[0]}, {next, chars_[2]}})
-        EXPECT_EQ(scene_.indexOfObject(node->name()) + 1,
-                  scene_.indexOfObject(character->name()));
+        EXPECT_EQ(scene_.indexOfObject(node->name()) + 1, scene_.indexOfObject(character->name()));
 }
 
 TEST_F(TextGroupingTest, RegroupingReplacesTheNodesAndCharactersDissolveThem) {
