@@ -83,8 +83,8 @@ int main() {
     std::vector<int> threadCounts = {1, 2, 4};
     if (all != 1 && all != 2 && all != 4) threadCounts.push_back(all);
     std::printf("triangles %d, 1920 x 1080, nproc %d\n", triangles, all);
-    std::printf("%3s %7s %9s %9s %12s %9s %s\n", "aa", "threads", "bin s", "tiles s",
-                "samples/s", "eff", "identical");
+    std::printf("%3s %7s %9s %9s %12s %9s %s\n", "aa", "threads", "bin s", "tiles s", "samples/s",
+                "eff", "identical");
     for (int aa : {1, 3, 5}) {
         RenderSettings settings;
         settings.width = 1920;

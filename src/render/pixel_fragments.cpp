@@ -79,7 +79,8 @@ ColorRGBA resolvePixelFragments(ColorRGBA& result, const GrowArray<PixelFragment
                     running = 1.0;
                 } else {
                     const Object* object = tables.objects[i];
-                    auto factor = static_cast<float>(object != nullptr ? object->visibility() : 1.0);
+                    auto factor =
+                        static_cast<float>(object != nullptr ? object->visibility() : 1.0);
                     c = c.scaledBy(factor, factor, factor, factor);
                     if (shadowMode && c.a > 0.0f && firstOpaque != nullptr && *firstOpaque < 0)
                         *firstOpaque = f.element;
@@ -89,8 +90,8 @@ ColorRGBA resolvePixelFragments(ColorRGBA& result, const GrowArray<PixelFragment
         if (!shadowMode && f.behind >= 0 && c.a < 1.0f && f.weight > 1e-10) {
             double behindHoldout = 0.0;
             ColorRGBA b;
-            resolvePixelFragments(b, fragments, f.behind, tables, shader, preview,
-                                  &behindHoldout, shaded, false, firstOpaque, px, py);
+            resolvePixelFragments(b, fragments, f.behind, tables, shader, preview, &behindHoldout,
+                                  shaded, false, firstOpaque, px, py);
             running = (1.0 - c.a) * behindHoldout + c.a * running;
             auto w = static_cast<float>(1.0 / f.weight);
             c.addUnder(b.scaledBy(w, w, w, w));

@@ -35,8 +35,8 @@ public:
     // sample has its element word set (negative for a hidden fill) and the
     // footprint filled; planes give the element's attributes, evaluated at
     // the corner weights (u, v). Mode 8 is the shadow pass, else 0.
-    virtual ColorRGBA shade(SurfaceSample& sample, const FragmentPlanes& planes, double u,
-                            double v, bool preview, int mode, int px, int py) = 0;
+    virtual ColorRGBA shade(SurfaceSample& sample, const FragmentPlanes& planes, double u, double v,
+                            bool preview, int mode, int px, int py) = 0;
 };
 
 // Copies the fragment's footprint into the sample's texture footprints and

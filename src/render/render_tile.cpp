@@ -304,8 +304,10 @@ bool RenderTileSet::addObject(Object* object, int index, int level, const Render
                 double x0 = sx[0], y0 = sy[0], x1 = sx[1], y1 = sy[1], x2 = sx[2], y2 = sy[2];
                 double D = (y1 - y2) * (x0 - x2) - (y0 - y2) * (x1 - x2);
                 if (D == 0.0 || !std::isfinite(D)) continue;
-                double U[3] = {(y1 - y2) / D, -(x1 - x2) / D, (-(y1 - y2) * x2 + (x1 - x2) * y2) / D};
-                double V[3] = {-(y0 - y2) / D, (x0 - x2) / D, ((y0 - y2) * x2 - (x0 - x2) * y2) / D};
+                double U[3] = {(y1 - y2) / D, -(x1 - x2) / D,
+                               (-(y1 - y2) * x2 + (x1 - x2) * y2) / D};
+                double V[3] = {-(y0 - y2) / D, (x0 - x2) / D,
+                               ((y0 - y2) * x2 - (x0 - x2) * y2) / D};
                 if (perspective_) {
                     double w0 = dp[0] * x0 + dp[1] * y0 + dp[2];
                     double w1 = dp[0] * x1 + dp[1] * y1 + dp[2];
@@ -396,6 +398,7 @@ void RenderTile::addTriangle(const TileTriangle& t, const TilePlanes* planes,
 void RenderTile::prepare() {
     int w = sampleWidth(), h = sy1_ - sy0_ + 1;
     lists_.assign(static_cast<size_t>(w) * h, -1);
+    blockingDepth_.assign(static_cast<size_t>(w) * h, kNoBlock);
     spanMin_.assign(static_cast<size_t>(h), 0.0f);
     spanMax_.assign(static_cast<size_t>(h), 0.0f);
     hits_.clear();
@@ -531,13 +534,15 @@ void RenderTile::removeLaterOfObject(int from, int objectIndex) {
 void RenderTile::insertHit(int sx, int sy, const SampleHit& hit) {
     double clipFar = set_->clipFar();
     if (clipFar > 0.0 && (hit.depth < set_->clipNear() || hit.depth > clipFar)) return;
-    std::int32_t& head = lists_[static_cast<size_t>(sy - sy0_) * sampleWidth() + (sx - sx0_)];
-    if (head < 0) {
-        head = newHit(hit);
-        return;
-    }
-    if (hit.depth < hits_[head].depth) {
-        if (hit.opaque && hit.keepNearestOnly) {
+    const size_t sample = static_cast<size_t>(sy - sy0_) * sampleWidth() + (sx - sx0_);
+    // Behind an opaque head nothing but a nearest-only hit can go in: the
+    // common case is answered without touching the list.
+    if (!hit.keepNearestOnly && hit.depth >= blockingDepth_[sample]) return;
+    std::int32_t& head = lists_[sample];
+    if (head < 0 || hit.depth < hits_[head].depth) {
+        if (head < 0) {
+            head = newHit(hit);
+        } else if (hit.opaque && hit.keepNearestOnly) {
             int node = newHit(hit);
             hits_[node].next = head;
             head = node;
@@ -550,6 +555,7 @@ void RenderTile::insertHit(int sx, int sy, const SampleHit& hit) {
             hits_[node].next = head;
             head = node;
         }
+        blockingDepth_[sample] = hit.opaque && !hit.keepNearestOnly ? hit.depth : kNoBlock;
         return;
     }
     const SampleHit& first = hits_[head];

@@ -62,9 +62,9 @@ enum TileElementFlag : std::uint8_t {
 };
 
 struct TileElement {
-    std::int32_t element = 0;      // index of the element in its object's geometry
+    std::int32_t element = 0;       // index of the element in its object's geometry
     std::uint16_t subTriangle = 0;  // which triangle of the element's fan
-    std::uint8_t flags = 0;        // TileElementFlag bits
+    std::uint8_t flags = 0;         // TileElementFlag bits
     std::uint16_t objectIndex = 0;
     // perspective: 1 / depth = A x + B y + C; orthographic: depth = A x + B y + C
     float depthPlane[3] = {0, 0, 0};
@@ -185,6 +185,10 @@ private:
     ChunkedPool<TilePlanes> planes_;
     ChunkedPool<SampleHit> hits_;
     std::vector<std::int32_t> lists_;
+    // Per sample: the depth of the head when it is opaque and not
+    // nearest-only (it hides every later hit that is not nearest-only).
+    static constexpr float kNoBlock = 3.0e38f;
+    std::vector<float> blockingDepth_;
     std::vector<float> spanMin_, spanMax_;
     std::vector<LineSegment2D> segments_;
     GrowArray<PixelFragment> fragments_;

@@ -34,8 +34,8 @@ void setMultiThreadedRendering(bool on) {
 }
 
 int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
-                        FragmentShader& shader, const RenderSettings& settings,
-                        ImageBuffer& image, ImageBuffer* depthImage) {
+                        FragmentShader& shader, const RenderSettings& settings, ImageBuffer& image,
+                        ImageBuffer* depthImage) {
     // Only ever set to -1, by whichever worker sees the cancel first.
     std::atomic<int> cancel{0};
     const int count = set.tileCount();
@@ -90,8 +90,7 @@ int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
                     }
                     image.setPixel(x, row, c);
                     if (depthImage != nullptr)
-                        depthImage->setPixel(x, row,
-                                             ColorRGBA(static_cast<float>(depth), 0, 0, 0));
+                        depthImage->setPixel(x, row, ColorRGBA(static_cast<float>(depth), 0, 0, 0));
                     if (extra != nullptr) extra[static_cast<size_t>(row) * width + x] = holdout;
                 }
             }

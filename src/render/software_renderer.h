@@ -51,5 +51,5 @@ void primeMaterials(const GrowArray<Object*>& objects);
 // depthImage when given and the holdout share to the image's extra buffer.
 // Returns 0, or -1 when a worker saw the cancel.
 int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
-                        FragmentShader& shader, const RenderSettings& settings,
-                        ImageBuffer& image, ImageBuffer* depthImage);
+                        FragmentShader& shader, const RenderSettings& settings, ImageBuffer& image,
+                        ImageBuffer* depthImage);

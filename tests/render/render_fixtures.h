@@ -13,14 +13,14 @@ namespace render_fixtures {
 
 // The quad x0..x1, y0..y1 at height z, facing +z, counter-clockwise from
 // (x0, y0); normals +z, texture coordinates 0..1.
-inline ObjectP* addQuad(SceneX& scene, const char* name, double x0, double x1, double y0,
-                        double y1, double z) {
+inline ObjectP* addQuad(SceneX& scene, const char* name, double x0, double x1, double y0, double y1,
+                        double z) {
     PackedObjDB mesh;
     const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < 4; ++i)
-        mesh.appendVertex(float(corners[i][0]), float(corners[i][1]), float(z), uv[i][0],
-                          uv[i][1], 0, 0, 1);
+        mesh.appendVertex(float(corners[i][0]), float(corners[i][1]), float(z), uv[i][0], uv[i][1],
+                          0, 0, 1);
     const int face[4] = {0, 1, 2, 3};
     mesh.addFace(4, face, 0, 0, -1);
     return new ObjectP(&scene, name, mesh);

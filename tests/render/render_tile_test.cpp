@@ -70,7 +70,10 @@ TEST_F(RenderTileTest, NearClipDropsOrSplitsTriangles) {
         double z[3];
         int corners;
     } cases[] = {
-        {{-5, -5, -5}, 3}, {{1, -5, -5}, 4}, {{1, 1, -5}, 3}, {{1, 1, 1}, 0},
+        {{-5, -5, -5}, 3},
+        {{1, -5, -5}, 4},
+        {{1, 1, -5}, 3},
+        {{1, 1, 1}, 0},
     };
     for (const Case& c : cases) {
         Vector3D in[3] = {{0, 0, c.z[0]}, {1, 0, c.z[1]}, {0, 1, c.z[2]}}, out[4];
