@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/box.h"
 #include "core/color.h"
 #include "core/path_name.h"
 #include "core/vector.h"
@@ -157,6 +158,11 @@ public:
     int compositeOverColor(const ColorRGBA& color, bool straightAlpha);
     // A copy put over the opaque colour c (r, g, b).
     std::unique_ptr<ImageBuffer> flattenOnColor(const Vector3D& c, bool straightAlpha) const;
+    // Blurs the image in place by radius (pixels, a Gaussian-like kernel of
+    // 2 ceil(radius - 0.5) + 1 cells); a radius of 0.5 or less leaves it
+    // unchanged. With region, only pixels inside it (grown first by the
+    // kernel width, and handed back grown) change. In image_blur.cpp.
+    int blur(float radius, Box2D* region);
     // Copies the odd (or even) rows of a same-sized float source.
     void copyFieldLines(const ImageBuffer& source, bool oddRows);
 

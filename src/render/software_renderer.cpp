@@ -5,10 +5,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
+#include "core/busy_cursor.h"
+#include "materials/material.h"
+#include "materials/material_stack.h"
 #include "render/camera.h"
+#include "render/image_blur.h"
 #include "render/image_buffer.h"
+#include "render/light.h"
+#include "render/material_shading.h"
+#include "render/shadow_map.h"
 #include "scene/object.h"
+#include "scene/object_p.h"
 #include "scene/scene.h"
 #include "scene/scene_utilities.h"
 
@@ -99,4 +108,143 @@ int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
         }
     }
     return cancel.load();
+}
+
+void primeMaterials(const GrowArray<Object*>& objects) {
+    // The materials build nothing lazily yet beyond their texture needs;
+    // asking each distinct stack once keeps that work off the workers.
+    SurfaceSample sample;
+    for (Object* object : objects) {
+        for (int side = 1; side >= 0; --side) {
+            GrowArray<MaterialStack>* stacks = object->materialAssignments(side == 1);
+            if (stacks == nullptr) continue;
+            for (MaterialStack& stack : *stacks) stack.collectTextureNeeds(sample);
+        }
+    }
+}
+
+namespace {
+
+Camera* renderCamera(Scene* scene, const RenderSettings& settings) {
+    Camera* camera = nullptr;
+    if (!settings.cameraName.isEmpty())
+        camera = dynamic_cast<Camera*>(scene->findCamera(settings.cameraName.cString()));
+    if (camera == nullptr && scene->cameraCount() > 0)
+        camera = dynamic_cast<Camera*>(scene->cameraAt(0));
+    return camera;
+}
+
+}  // namespace
+
+int renderTiles(RenderJob& job) {
+    Scene* scene = job.scene;
+    const RenderSettings& settings = job.settings;
+    Camera* camera = renderCamera(scene, settings);
+    if (camera == nullptr) return -1;
+    ImageBuffer& image = *job.image;
+    std::unique_ptr<ImageBuffer> depthImage;
+    if (camera->depthOfField())
+        depthImage = std::make_unique<ImageBuffer>(
+            static_cast<int>(settings.width), static_cast<int>(settings.height), PixelType::Float);
+    int cancel = 0;
+    if (settings.rendererKind == 3) {
+        GrowArray<Object*> objects;
+        for (int i = 0; i < scene->objectCount(); ++i) {
+            Object* object = scene->objectAt(i);
+            if (object != nullptr && object->isDrawable() && !isNullPrimitiveObject(object))
+                objects.append(object);
+        }
+        primeMaterials(objects);
+    } else {
+        GrowArray<Object*> objects;
+        RenderTileSet set(scene, settings, nullptr, false, &objects);
+        if (!set.valid()) return -1;
+        primeMaterials(objects);
+        Vector3D eye = camera->worldMatrix().getTranslation();
+        MaterialShader materials(scene, eye);
+        FragmentShader& shader = job.shader != nullptr ? *job.shader : materials;
+        SurfaceSample sampleTemplate;
+        cancel =
+            renderTilesParallel(set, sampleTemplate, shader, settings, image, depthImage.get());
+    }
+    if (depthImage != nullptr && cancel == 0) {
+        const double focal = camera->focalDistance();
+        auto* depth = static_cast<float*>(depthImage->pixelData());
+        const size_t count = static_cast<size_t>(depthImage->width()) * depthImage->height();
+        for (size_t i = 0; i < count; ++i) {
+            double d = depth[i * 4];
+            depth[i * 4] = static_cast<float>(depthOfFieldAmount(d, focal));
+        }
+        double blur = camera->focusBlur();
+        int radius = blur > 0.0 ? static_cast<int>(blur) : 0;  // a negative blur is none
+        std::unique_ptr<ImageBuffer> blurred = depthOfFieldBlur(image, depthImage.get(), radius);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                ColorRGBA c;
+                blurred->getPixel(x, y, c);
+                image.setPixel(x, y, c);
+            }
+    }
+    return cancel;
+}
+
+double depthOfFieldAmount(double depth, double focalDistance) {
+    if (depth <= 0.0 || focalDistance <= 0.0) return 1.0;
+    return std::clamp(std::fabs(depth - focalDistance) / focalDistance, 0.0, 1.0);
+}
+
+int renderSceneFrame(ImageBuffer* image, Scene* scene, RenderSettings* settings,
+                     FragmentShader* shader) {
+    std::unique_ptr<BusyCursor> busy;
+    if (settings->showBusyCursor) busy = std::make_unique<BusyCursor>();
+    setRenderCancel(false, 0);
+    int result = reportRenderProgress(0, 0) != 0 ? -1 : 0;
+    // Shadow maps are owned here for the frame and detached at its end.
+    std::vector<std::unique_ptr<ShadowMap>> maps;
+    for (int i = 0; i < scene->lightCount() && result == 0; ++i) {
+        if (busy) busy->step();
+        auto* light = dynamic_cast<LightX*>(scene->lightAt(i));
+        if (light != nullptr && light->isVisibleInHierarchy()) {
+            light->updateDirection();
+            ShadowMap* map = nullptr;
+            if (settings->renderShadows && light->castsShadow())
+                map = renderShadowMap(scene, light, *settings);
+            light->setShadowMap(map);
+            if (map != nullptr) {
+                maps.emplace_back(map);
+                for (int k = 0; k < scene->objectCount(); ++k) {
+                    Object* object = scene->objectAt(k);
+                    if (object == nullptr) continue;
+                    for (int part = 0;; ++part) {
+                        MaterialStack* stack = object->materialStack(part, true);
+                        if (stack == nullptr) break;
+                        if (stack->usesMaterialStyle(kMaterialAbsolute)) {
+                            object->setHasAbsoluteMaterial(true);
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        if (reportRenderProgress(0, 0) != 0) result = -1;
+    }
+    if (result == 0) {
+        RenderJob job;
+        job.image = image;
+        job.scene = scene;
+        job.settings = *settings;
+        job.shader = shader;
+        omp_set_num_threads(renderThreadCount());
+        if (renderTiles(job) != 0) result = -1;
+    }
+    for (int i = 0; i < scene->lightCount(); ++i)
+        if (auto* light = dynamic_cast<LightX*>(scene->lightAt(i))) light->setShadowMap(nullptr);
+    maps.clear();
+    if (result == 0 && settings->postBlur > 0.0) {
+        image->unpremultiply();
+        image->blur(static_cast<float>(settings->postBlur), nullptr);
+        image->premultiply();
+    }
+    if (busy) restoreArrowCursor();
+    return result;
 }

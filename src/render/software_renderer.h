@@ -36,6 +36,10 @@ int renderSceneFrame(ImageBuffer* image, Scene* scene, RenderSettings* settings,
 // worker saw the cancel (or there is no camera).
 int renderTiles(RenderJob& job);
 
+// The depth-of-field blur amount of a pixel at depth: 1 where nothing was
+// drawn (depth 0), else |depth - F| / F clamped to 0..1.
+double depthOfFieldAmount(double depth, double focalDistance);
+
 // The number of OpenMP workers a render uses: the processor count read
 // once, or 1 when multi-threaded rendering is switched off.
 int renderThreadCount();

@@ -1,0 +1,202 @@
+#include "render/software_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "materials/material.h"
+#include "render/image_buffer.h"
+#include "render/light.h"
+#include "render/render_fixtures.h"
+#include "render/shadow_map.h"
+#include "scene/scene_utilities.h"
+#include "scene/services/default_scene.h"
+
+using namespace render_fixtures;
+
+namespace {
+
+// Writes the picture as a binary PPM into the test's artefacts folder.
+void writePicture(const ImageBuffer& image, const std::string& name) {
+    std::filesystem::create_directories("artefacts");
+    std::ofstream out("artefacts/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << image.width() << " " << image.height() << "\n255\n";
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            ColorRGBA c;
+            image.getPixel(x, y, c);
+            std::uint8_t bytes[4];
+            c.toBytesRGBA(bytes);
+            out.write(reinterpret_cast<const char*>(bytes), 3);
+        }
+}
+
+class SoftwareRendererTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        setRenderProgressCallback(nullptr, nullptr);
+        setRenderCancel(false, 0);
+        setMultiThreadedRendering(true);
+    }
+
+    // A ground quad under a directional light straight down, lit at
+    // intensity 0.75 in colour (1, 0.5, 0.25).
+    LightX* groundUnderLight() {
+        orthoCamera(scene, 100, 100);
+        ObjectP* ground = addQuad(scene, "ground", -50, 50, -50, 50, 0);
+        new MaterialX(&scene, "paint");
+        ground->setMaterial(0, "paint", true);
+        auto* light = new LightX(&scene, "sun");
+        light->setLightType(static_cast<int>(LightType::Directional));
+        light->transform().setTranslate(Vector3D(0, 0, 60));
+        light->setColor(ColorRGBA(1, 0.5f, 0.25f, 1));
+        light->setIntensity(0.75);
+        return light;
+    }
+
+    MemberClassesRegistered registered;
+    SceneX scene;
+};
+
+int cancelAtOnce(void*, int, int) {
+    setRenderCancel(true, 0);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(SoftwareRendererTest, PlainObjectUnderOneLightTakesTheShadedColour) {
+    groundUnderLight();
+    RenderSettings settings = settingsOf(100, 100, 1);
+    ImageBuffer image(100, 100, PixelType::Float);
+    ASSERT_EQ(0, renderSceneFrame(&image, &scene, &settings));
+    ColorRGBA c;
+    image.getPixel(50, 50, c);
+    // A material's surface is light grey (0.8) under the light's colour.
+    EXPECT_NEAR(0.8 * 0.75 * 1.0, c.r, 1e-5);
+    EXPECT_NEAR(0.8 * 0.75 * 0.5, c.g, 1e-5);
+    EXPECT_NEAR(0.8 * 0.75 * 0.25, c.b, 1e-5);
+    EXPECT_EQ(1.0f, c.a);
+    writePicture(image, "ground_under_light");
+}
+
+TEST_F(SoftwareRendererTest, DirectionalShadowHasTheLightsDarknessAndHardEdges) {
+    LightX* light = groundUnderLight();
+    // The sun comes in at 45 degrees; the blocker x -20..0 at height 20
+    // throws its shadow 20 units along x.
+    light->transform().setRotate(Vector3D(0, 45, 0));
+    light->setShadow(true);
+    light->setShadowSoftness(1);
+    addQuad(scene, "blocker", -20, 0, -50, 50, 20);
+    RenderSettings settings = settingsOf(100, 100, 1);
+    settings.renderShadows = true;
+    ImageBuffer image(100, 100, PixelType::Float);
+    ASSERT_EQ(0, renderSceneFrame(&image, &scene, &settings));
+    writePicture(image, "directional_shadow");
+    EXPECT_EQ(nullptr, light->shadowMap());
+    // Pixel column x shows scene x - 50; which side the shadow falls on
+    // follows the light's turn.
+    ColorRGBA left, right, lit;
+    image.getPixel(20, 50, left);   // x -30
+    image.getPixel(75, 50, right);  // x 25
+    image.getPixel(95, 50, lit);    // x 45, beyond both
+    ColorRGBA shadowed = left.r < right.r ? left : right;
+    EXPECT_NEAR(0.2 * lit.r, shadowed.r, 1e-4);
+    // Hard edges: the shadow is full right up to its border.
+    int border = left.r < right.r ? 11 : 71;  // x -39 or 21
+    ColorRGBA edge;
+    image.getPixel(border, 50, edge);
+    EXPECT_NEAR(shadowed.r, edge.r, 1e-4);
+}
+
+TEST_F(SoftwareRendererTest, ThreadCountGivesTheSamePicture) {
+    LightX* light = groundUnderLight();
+    light->transform().setRotate(Vector3D(20, 30, 0));
+    light->setShadow(true);
+    addQuad(scene, "blocker", -20, 10, -30, 15, 15);
+    RenderSettings settings = settingsOf(100, 100, 3);
+    settings.renderShadows = true;
+    settings.shadowMapSize = 256;
+    ImageBuffer single(100, 100, PixelType::Float), multi(100, 100, PixelType::Float);
+    setMultiThreadedRendering(false);
+    ASSERT_EQ(0, renderSceneFrame(&single, &scene, &settings));
+    setMultiThreadedRendering(true);
+    ASSERT_EQ(0, renderSceneFrame(&multi, &scene, &settings));
+    EXPECT_EQ(0, std::memcmp(single.pixelData(), multi.pixelData(), 100 * 100 * 16));
+}
+
+TEST_F(SoftwareRendererTest, CancelBeforeTheTileLoopLeavesTheImage) {
+    groundUnderLight();
+    RenderSettings settings = settingsOf(100, 100, 1);
+    ImageBuffer image(100, 100, PixelType::Float);
+    image.fill(ColorRGBA(0.1f, 0.2f, 0.3f, 0.4f));
+    setRenderProgressCallback(cancelAtOnce, nullptr);
+    EXPECT_EQ(-1, renderSceneFrame(&image, &scene, &settings));
+    ColorRGBA c;
+    image.getPixel(50, 50, c);
+    EXPECT_EQ(0.4f, c.a);
+}
+
+TEST_F(SoftwareRendererTest, NoCameraIsRefused) {
+    addQuad(scene, "quad", -1, 1, -1, 1, 0);
+    RenderSettings settings = settingsOf(10, 10, 1);
+    ImageBuffer image(10, 10, PixelType::Float);
+    EXPECT_EQ(-1, renderSceneFrame(&image, &scene, &settings));
+}
+
+TEST(DepthOfField, AmountGrowsWithDistanceFromFocus) {
+    struct Case {
+        double depth, amount;
+    } cases[] = {{10, 0}, {15, 0.5}, {20, 1}, {40, 1}, {5, 0.5}, {0, 1}, {-3, 1}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.amount, depthOfFieldAmount(c.depth, 10));
+}
+
+TEST_F(SoftwareRendererTest, DefaultScenePicture) {
+    std::unique_ptr<SceneX> built = buildNewScene("Default", false);
+    ASSERT_NE(nullptr, built);
+    // The new scene holds cameras and lights; a sphere on a block shows them.
+    ObjectP* sphere = createSpherePrimitive(built.get(), "ball", 40);
+    sphere->transform().setTranslate(Vector3D(0, 30, 0));
+    createCubePrimitive(built.get(), "block", 160, 20, 120)
+        ->transform()
+        .setTranslate(Vector3D(0, -20, 0));
+    auto* camera = dynamic_cast<Camera*>(built->findCamera("dflt_cam"));
+    ASSERT_NE(nullptr, camera);
+    camera->setAspect(320.0 / 240.0);
+    camera->frameVisibleObjects(0.1, false, false, true);
+    RenderSettings settings = settingsOf(320, 240, 3);
+    settings.cameraName = "dflt_cam";
+    settings.renderShadows = true;
+    ImageBuffer image(320, 240, PixelType::Float);
+    ASSERT_EQ(0, renderSceneFrame(&image, built.get(), &settings));
+    writePicture(image, "default_scene");
+    ColorRGBA c;
+    image.getPixel(160, 120, c);
+    EXPECT_EQ(1.0f, c.a);
+}
+
+TEST(ShadowMap, KernelsAndBounds) {
+    Matrix4x4 identity;
+    setIdentity(identity);
+    ShadowMap hard(true, identity, 8, 8, 1);
+    EXPECT_EQ(1, hard.kernelSize());
+    EXPECT_EQ(1.0f, hard.kernel()[0]);
+    ShadowMap soft(true, identity, 32, 32, 6);
+    EXPECT_EQ(11, soft.kernelSize());
+    // Nothing stored: every point is lit, inside or outside the bounds.
+    EXPECT_EQ(1.0, soft.litFraction(3, 3, 50));
+    Box2D bounds;
+    bounds.extend(0, 0);
+    bounds.extend(31, 31);
+    soft.setContentBounds(bounds);
+    // At a corner, the kernel cells outside the map count as occluding.
+    double corner = soft.litFraction(0, 0, 50);
+    EXPECT_NEAR(1.0 - (121 - 36) / 121.0, corner, 1e-9);
+    // A stored depth nearer than the point occludes by its kernel weight.
+    hard.setPixel(4, 4, ColorRGBA(10, 0, 0, 1));
+    hard.setContentBounds(bounds);
+    EXPECT_EQ(0.0, hard.litFraction(4, 4, 20));
+    EXPECT_EQ(1.0, hard.litFraction(4, 4, 10.0005));
+}
