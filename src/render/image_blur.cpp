@@ -72,8 +72,55 @@ int ImageBuffer::blur(float radius, Box2D* region) {
     std::vector<float> kernel(static_cast<size_t>(n) * n);
     buildGaussianKernel(radius, n, kernel.data());
     ImageBuffer copy(image, PixelType::Float);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) blurPixel(kernel.data(), n, x, y, copy, image);
+    // Rows are independent: they run on the OpenMP team, each pixel written
+    // once, so the result does not depend on the thread count. A file-backed
+    // image is not shared between threads.
+    const bool inMemory = image.pixels()->tiles() == nullptr;
+    const auto* from = static_cast<const float*>(copy.pixelData());
+    auto* to = image.pixelType() == PixelType::Float && inMemory
+                   ? static_cast<float*>(image.pixelData())
+                   : nullptr;
+#pragma omp parallel for schedule(static) if (inMemory)
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            if (to == nullptr || from == nullptr) {
+                blurPixel(kernel.data(), n, x, y, copy, image);
+                continue;
+            }
+            const int d = (n - 1) / 2;
+            double r = 0.0, g = 0.0, b = 0.0, a = 0.0, clear = 0.0;
+            for (int row = 0; row < n; ++row) {
+                int sy = std::clamp(y - d + row, 0, h - 1);
+                const float* line = from + static_cast<size_t>(sy) * w * 4;
+                const float* weights = kernel.data() + n * row;
+                for (int column = 0; column < n; ++column) {
+                    int sx = std::clamp(x - d + column, 0, w - 1);
+                    const float* c = line + sx * 4;
+                    double k = weights[column];
+                    if (c[3] == 0.0f) {
+                        clear += k;
+                    } else {
+                        r += k * c[0];
+                        g += k * c[1];
+                        b += k * c[2];
+                    }
+                    a += k * c[3];
+                }
+            }
+            if (clear > 0.0 && clear != 1.0) {
+                double scale = 1.0 / (1.0 - clear);
+                r *= scale;
+                g *= scale;
+                b *= scale;
+            }
+            float* out = to + (static_cast<size_t>(y) * w + x) * 4;
+            out[0] = static_cast<float>(std::clamp(r, 0.0, 1.0));
+            out[1] = static_cast<float>(std::clamp(g, 0.0, 1.0));
+            out[2] = static_cast<float>(std::clamp(b, 0.0, 1.0));
+            out[3] = static_cast<float>(std::clamp(a, 0.0, 1.0));
+            if (out[3] < 1.0f) image.setHasTransparency(true);
+        }
+    }
     return 0;
 }
 

@@ -193,6 +193,14 @@ ImageBuffer::ImageBuffer(const ImageBuffer& source, PixelType type) {
     path_ = source.path_;
     std::memcpy(name_, source.name_, sizeof name_);
     if (source.pixels_ == nullptr || type == PixelType::None) return;
+    // Same encoding in memory: the pixels are copied as they are.
+    auto* sourceData = const_cast<ImageBuffer&>(source).pixelData();
+    if (type == source.pixelType_ && sourceData != nullptr) {
+        allocate(source.width_, source.height_, type, sourceData, 0);
+        setHasTransparency(source.hasTransparency());
+        extra_ = source.extra_;
+        return;
+    }
     allocate(source.width_, source.height_, type, nullptr, 0);
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
@@ -303,7 +311,11 @@ void ImageBuffer::updateTransparencyFlag() {
     }
 }
 
+// Rows of an in-memory image run on the OpenMP team; every pixel is
+// rewritten by one thread, so the result does not depend on their number.
 void ImageBuffer::premultiply() {
+    const bool parallel = pixels_ != nullptr && pixels_->tiles() == nullptr;
+#pragma omp parallel for schedule(static) if (parallel)
     for (int y = 0; y < height(); ++y) {
         for (int x = 0; x < width_; ++x) {
             ColorRGBA c;
@@ -315,6 +327,8 @@ void ImageBuffer::premultiply() {
 }
 
 void ImageBuffer::unpremultiply() {
+    const bool parallel = pixels_ != nullptr && pixels_->tiles() == nullptr;
+#pragma omp parallel for schedule(static) if (parallel)
     for (int y = 0; y < height(); ++y) {
         for (int x = 0; x < width_; ++x) {
             ColorRGBA c;
