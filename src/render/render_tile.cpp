@@ -10,6 +10,7 @@
 #include "render/camera.h"
 #include "render/material_queries.h"
 #include "scene/object.h"
+#include "scene/object_ports.h"
 #include "scene/scene.h"
 
 namespace {
@@ -205,6 +206,23 @@ bool RenderTileSet::addObject(Object* object, int index, int level, const Render
     DetailLevel detail = level == 1 ? DetailLevel::Render : DetailLevel::Preview;
     object->evaluateWorldGeometry(detail);
     PackedObjDB* mesh = object->baseGeometry(detail);
+
+    bool hasLines = false;
+    if (const GrowArray<MaterialStack>* stacks = object->materialAssignments(true))
+        for (const MaterialStack& stack : *stacks)
+            if (stack.usesMaterialStyle(kMaterialWireframe) ||
+                stack.usesMaterialStyle(kMaterialHiddenLine))
+                hasLines = true;
+    // The display geometry port hears of an absolute material (flag 64,
+    // the mark is consumed) and of line materials (4 and 8). The tiles draw
+    // their lines from the base geometry's outlines, projected here on the
+    // main thread, so no worker evaluates a port.
+    if (object->hasAbsoluteMaterial() || hasLines) {
+        Object::DisplayGeometrySettings display;
+        display.flags = (object->hasAbsoluteMaterial() ? 64 : 0) | (hasLines ? 4 | 8 : 0);
+        object->setHasAbsoluteMaterial(false);
+        object->displayGeometry(detail, &display);
+    }
     if (mesh == nullptr || mesh->vertices.count == 0) return false;
 
     Matrix4x4 toCamera, cameraInverse;

@@ -200,3 +200,51 @@ TEST(ShadowMap, KernelsAndBounds) {
     EXPECT_EQ(0.0, hard.litFraction(4, 4, 20));
     EXPECT_EQ(1.0, hard.litFraction(4, 4, 10.0005));
 }
+
+TEST_F(SoftwareRendererTest, ShadowMapStoresMidpointsOfClosedObjects) {
+    // Two sheets 10 apart in one object, and a single sheet beside them.
+    ObjectP* slab = addQuad(scene, "slab", -10, 10, -10, 10, 10);
+    {
+        PackedObjDB& mesh = slab->customMesh();
+        for (int i = 0; i < 4; ++i) {
+            PackedVertex v = mesh.vertices[i];
+            mesh.appendVertex(v.px, v.py, 0, v.u, v.v, 0, 0, -1);
+        }
+        const int face[4] = {4, 7, 6, 5};
+        mesh.addFace(4, face, 0, 0, -1);
+        slab->markGeometryChanged();
+    }
+    addQuad(scene, "sheet", 20, 40, -10, 10, 5);
+    auto* light = new LightX(&scene, "sun");
+    light->setLightType(static_cast<int>(LightType::Directional));
+    light->transform().setTranslate(Vector3D(0, 0, 60));
+    light->setShadow(true);
+    RenderSettings settings = settingsOf(10, 10, 1);
+    settings.shadowMapSize = 100;
+    std::unique_ptr<ShadowMap> map(renderShadowMap(&scene, light, settings));
+    ASSERT_NE(nullptr, map);
+    // The box of both objects, x -10..40, lies across the map's width.
+    double left, bottom, nearValue, right, top, farValue;
+    map->extents(&left, &bottom, &nearValue, &right, &top, &farValue);
+    EXPECT_NEAR(-25, left, 1e-9);
+    EXPECT_NEAR(25, right, 1e-9);
+    EXPECT_NEAR(10.5, farValue, 1e-9);
+    // Map pixel x covers x = -10 + x / 2; the slab's surfaces lie at
+    // depths 0.5 and 10.5 from the eye.
+    ColorRGBA c;
+    map->getPixel(20, 50, c);
+    EXPECT_NEAR(5.5, c.r, 1e-4);
+    EXPECT_EQ(1.0f, c.a);
+    map->getPixel(80, 50, c);  // the single sheet: one hit, nothing stored
+    EXPECT_EQ(0.0f, c.r);
+    map->getPixel(50, 50, c);  // between them
+    EXPECT_EQ(0.0f, c.r);
+
+    light->setLightType(static_cast<int>(LightType::Point));
+    EXPECT_EQ(nullptr, renderShadowMap(&scene, light, settings));
+    // A directional light over nothing drawable gets no map.
+    slab->setVisible(false);
+    scene.findObject("sheet")->setVisible(false);
+    light->setLightType(static_cast<int>(LightType::Directional));
+    EXPECT_EQ(nullptr, renderShadowMap(&scene, light, settings));
+}
