@@ -25,8 +25,8 @@
 #include "render/render_members.h"
 #include "render/shadow_map.h"
 #include "render/software_renderer.h"
-#include "scene/object_p.h"
-#include "scene/scene_x.h"
+#include "scene/primitives/object_p.h"
+#include "scene/container/scene_x.h"
 #include "text/text_members.h"
 
 namespace {

@@ -5,9 +5,9 @@
 // default.
 #include <benchmark/benchmark.h>
 
-#include "scene/object_p.h"
-#include "scene/primitive_mesh.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/primitives/object_p.h"
+#include "scene/primitives/primitive_mesh.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "render/image_buffer.h"
 #include "render/render_members.h"
 #include "render/software_renderer.h"
-#include "scene/object_p.h"
-#include "scene/scene_x.h"
+#include "scene/primitives/object_p.h"
+#include "scene/container/scene_x.h"
 #include "text/text_members.h"
 
 namespace {

@@ -1,10 +1,11 @@
 # Helpers shared by the source and test folders.
 
 # solidarium_engine_library(name [DEPENDS lib...])
-# One portable library per source folder: every .cpp in the folder.
+# One portable library per source folder: every .cpp in the folder and in its
+# topic subfolders (a library's subfolders hold no library of their own).
 function(solidarium_engine_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} OpenMP::OpenMP_CXX)

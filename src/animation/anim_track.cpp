@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "scene/object.h"
-#include "scene/scene.h"
+#include "scene/container/scene.h"
+#include "scene/objects/object.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // node it animates and its keyword lines.
 #pragma once
 
-#include "scene/scene_member.h"
+#include "scene/members/scene_member.h"
 
 enum class AnimTrackType : int { Object = 0, Camera = 1, Light = 2, Warp = 3 };
 

@@ -2,8 +2,8 @@
 
 #include "animation/anim_globals.h"
 #include "animation/anim_track.h"
-#include "scene/member_factory.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/members/member_factory.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "extrusion/object_x.h"
 #include "extrusion/object_x_style.h"
 #include "extrusion/profile.h"
-#include "scene/member_factory.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/members/member_factory.h"
 
 namespace {
 

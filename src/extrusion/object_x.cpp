@@ -4,9 +4,9 @@
 
 #include "extrusion/object_x_style.h"
 #include "extrusion/profile.h"
-#include "scene/group.h"
-#include "scene/member_copy.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/files/member_copy.h"
+#include "scene/members/group.h"
 
 ObjectX::ObjectX(Scene* scene, const char* name) : Object(scene, name) {
     setKind(ObjectKind::Extruded);

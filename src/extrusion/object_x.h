@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/grow_array.h"
-#include "scene/object.h"
+#include "scene/objects/object.h"
 
 class ObjectXStyle;
 class Profile;

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "extrusion/profile.h"
-#include "scene/member_copy.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/files/member_copy.h"
 
 namespace {
 

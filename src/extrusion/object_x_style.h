@@ -6,7 +6,7 @@
 // references.
 #pragma once
 
-#include "scene/scene_member.h"
+#include "scene/members/scene_member.h"
 
 class Profile;
 

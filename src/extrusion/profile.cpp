@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/path_name.h"
-#include "scene/builtin_scene.h"
-#include "scene/output_port.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/files/builtin_scene.h"
+#include "scene/members/output_port.h"
 
 void Profile::outlineEdited() {
     outlineStamp_ = takeChangeStamp();

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "geometry/input_profile2.h"
-#include "scene/scene_member.h"
+#include "scene/members/scene_member.h"
 
 class SceneX;
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "geometry/line_segment2.h"
-#include "scene/transform.h"
+#include "geometry/transform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "scene/scene_member.h"
+#include "scene/members/scene_member.h"
 
 // Looks for a media file that cannot be opened: given the name to show and
 // the file's path, it may ask the user (when ask is set) and change the path.

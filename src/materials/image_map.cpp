@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "materials/image_file.h"
-#include "scene/member_copy.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/files/member_copy.h"
 
 ImageMap::ImageMap(Scene* scene, const char* name)
     : SceneMember(scene, MemberType::ImageMap, name), imageFile_(&scene->nameTable(), "unnamed") {}

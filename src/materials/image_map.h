@@ -2,7 +2,7 @@
 // picture.
 #pragma once
 
-#include "scene/scene_member.h"
+#include "scene/members/scene_member.h"
 
 class ImageFile;
 

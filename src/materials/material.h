@@ -5,7 +5,7 @@
 // keyword lines, the material style and the texture needs of a sample.
 #pragma once
 
-#include "scene/scene_member.h"
+#include "scene/members/scene_member.h"
 
 struct SurfaceSample;
 
@@ -78,5 +78,4 @@ public:
     const KeywordTable& commandTable() const override { return keywords(); }
     void markForWrite() override { setWriteMark(true); }
     static const KeywordTable& keywords();
-
 };

@@ -7,7 +7,7 @@
 #include "materials/fast_trig.h"
 #include "materials/material.h"
 #include "materials/surface_sample.h"
-#include "scene/scene.h"
+#include "scene/container/scene.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "core/grow_array.h"
 #include "core/matrix4x4.h"
 #include "core/name_table.h"
-#include "scene/transform.h"
+#include "geometry/transform.h"
 
 class Material;
 class Scene;

@@ -3,8 +3,8 @@
 #include "materials/image_file.h"
 #include "materials/image_map.h"
 #include "materials/material.h"
-#include "scene/member_factory.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/members/member_factory.h"
 
 namespace {
 

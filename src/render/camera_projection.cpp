@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "render/camera.h"
-#include "scene/object.h"
-#include "scene/scene.h"
+#include "scene/objects/object.h"
+#include "scene/container/scene.h"
 
 namespace {
 

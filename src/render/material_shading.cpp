@@ -4,7 +4,7 @@
 
 #include "materials/material_stack.h"
 #include "render/light.h"
-#include "scene/scene.h"
+#include "scene/container/scene.h"
 
 MaterialShader::MaterialShader(Scene* scene, const Vector3D& eye) : eye_(eye) {
     for (int i = 0; i < scene->lightCount(); ++i) {

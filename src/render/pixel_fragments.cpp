@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scene/object.h"
+#include "scene/objects/object.h"
 
 void buildTileElementTables(const RenderTile& tile, const RenderTileSet& set,
                             const SurfaceSample& sampleTemplate, TileElementTables& tables) {

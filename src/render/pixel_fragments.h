@@ -10,7 +10,7 @@
 #include "core/color.h"
 #include "materials/surface_sample.h"
 #include "render/render_tile.h"
-#include "scene/fragment_planes.h"
+#include "scene/objects/fragment_planes.h"
 
 class Object;
 

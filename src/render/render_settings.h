@@ -13,7 +13,7 @@
 #include "core/matrix4x4.h"
 #include "core/name_table.h"
 #include "core/vector.h"
-#include "scene/transform.h"
+#include "geometry/transform.h"
 
 class Profile;
 

@@ -9,9 +9,9 @@
 #include "materials/material_stack.h"
 #include "render/camera.h"
 #include "render/material_queries.h"
-#include "scene/object.h"
-#include "scene/object_ports.h"
-#include "scene/scene.h"
+#include "scene/objects/object.h"
+#include "scene/objects/object_ports.h"
+#include "scene/container/scene.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "text/profile_t.h"
 
-#include "scene/scene.h"
+#include "scene/container/scene.h"
 #include "text/text_block.h"
 
 ProfileT::ProfileT(Scene* scene, const char* name, const ProfileT& source)

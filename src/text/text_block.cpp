@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "scene/scene.h"
+#include "scene/container/scene.h"
 
 TextBlock::TextBlock(Scene* scene, const char* name)
     : SceneMember(scene, MemberType::TextBlock, name) {}

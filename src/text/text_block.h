@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/scene_member.h"
+#include "scene/members/scene_member.h"
 #include "text/text_char.h"
 
 class TextBlock : public SceneMember {

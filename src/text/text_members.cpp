@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "extrusion/object_x.h"
-#include "scene/member_factory.h"
-#include "scene/scene_x.h"
-#include "scene/text_characters.h"
+#include "scene/container/scene_x.h"
+#include "scene/members/member_factory.h"
+#include "scene/objects/text_characters.h"
 #include "text/profile_t.h"
 #include "text/text_block.h"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "extrusion/object_x_style.h"
-#include "scene/group.h"
-#include "scene/object_p.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/members/group.h"
+#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 
 TEST(CollectObjectStyles, TakesEachStyleOnceFromObjectsAndGroupChildren) {

@@ -8,7 +8,7 @@
 #include "materials/fast_trig.h"
 #include "materials/material.h"
 #include "materials/surface_sample.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "materials/image_map.h"
 #include "materials/material.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 

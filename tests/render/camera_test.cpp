@@ -7,7 +7,7 @@
 
 #include "geometry/keyword_text.h"
 #include "render/light.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

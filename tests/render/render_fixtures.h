@@ -5,8 +5,8 @@
 #include "geometry/packed_obj_db.h"
 #include "render/camera.h"
 #include "render/render_settings.h"
-#include "scene/object_p.h"
-#include "scene/scene_x.h"
+#include "scene/primitives/object_p.h"
+#include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace render_fixtures {

@@ -11,8 +11,8 @@
 #include "render/light.h"
 #include "render/render_fixtures.h"
 #include "render/shadow_map.h"
-#include "scene/scene_utilities.h"
-#include "scene/services/default_scene.h"
+#include "scene/container/scene_utilities.h"
+#include "services/default_scene.h"
 
 using namespace render_fixtures;
 

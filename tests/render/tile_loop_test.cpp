@@ -8,7 +8,7 @@
 #include "render/image_buffer.h"
 #include "render/render_fixtures.h"
 #include "render/software_renderer.h"
-#include "scene/object.h"
+#include "scene/objects/object.h"
 
 using namespace render_fixtures;
 

@@ -1,4 +1,4 @@
-#include "scene/custom_geometry.h"
+#include "scene/primitives/custom_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include "geometry/keyword_text.h"
 #include "materials/material.h"
 #include "materials/surface_sample.h"
-#include "scene/fragment_planes.h"
 #include "scene/object_test_support.h"
+#include "scene/objects/fragment_planes.h"
 #include "test_support/member_classes.h"
 
 namespace {

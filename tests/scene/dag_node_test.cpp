@@ -1,13 +1,13 @@
-#include "scene/dag_node.h"
+#include "scene/members/dag_node.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/mem_cmd_io.h"
-#include "scene/group.h"
-#include "scene/object_p.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/members/group.h"
+#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 
 namespace {

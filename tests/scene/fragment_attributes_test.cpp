@@ -1,4 +1,4 @@
-#include "scene/fragment_attributes.h"
+#include "scene/objects/fragment_attributes.h"
 
 #include <gtest/gtest.h>
 

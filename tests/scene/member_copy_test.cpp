@@ -1,4 +1,4 @@
-#include "scene/member_copy.h"
+#include "scene/files/member_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "materials/image_map.h"
 #include "materials/material.h"
 #include "render/light.h"
-#include "scene/object_p.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Bounds, centring, picking and the volume test of objects.
 #include <gtest/gtest.h>
 
-#include "scene/object.h"
-#include "scene/object_p.h"
 #include "scene/object_test_support.h"
+#include "scene/objects/object.h"
+#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/object_c.h"
+#include "scene/objects/object_c.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include "core/mem_cmd_io.h"
 #include "core/ui_hooks.h"
 #include "materials/material.h"
-#include "scene/member_copy.h"
-#include "scene/member_factory.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/files/member_copy.h"
+#include "scene/members/member_factory.h"
 #include "test_support/member_classes.h"
 
 namespace {

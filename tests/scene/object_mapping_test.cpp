@@ -5,9 +5,9 @@
 
 #include "materials/material.h"
 #include "materials/material_stack.h"
-#include "scene/custom_geometry.h"
-#include "scene/object_p.h"
 #include "scene/object_test_support.h"
+#include "scene/primitives/custom_geometry.h"
+#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/object_p.h"
+#include "scene/primitives/object_p.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "geometry/keyword_text.h"
 #include "materials/material.h"
 #include "scene/object_test_support.h"
-#include "scene/primitive_mesh.h"
+#include "scene/primitives/primitive_mesh.h"
 #include "test_support/member_classes.h"
 
 namespace {

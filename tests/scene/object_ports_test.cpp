@@ -1,4 +1,4 @@
-#include "scene/object_ports.h"
+#include "scene/objects/object_ports.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "geometry/sort_utils.h"
-#include "scene/object_p.h"
 #include "scene/object_test_support.h"
-#include "scene/object_warps.h"
+#include "scene/objects/object_warps.h"
+#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/object.h"
+#include "scene/objects/object.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "geometry/keyword_text.h"
 #include "materials/material_stack.h"
-#include "scene/object_p.h"
 #include "scene/object_test_support.h"
-#include "scene/sampled_image.h"
+#include "scene/objects/sampled_image.h"
+#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 
 namespace {

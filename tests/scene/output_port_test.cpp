@@ -1,4 +1,4 @@
-#include "scene/output_port.h"
+#include "scene/members/output_port.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/primitive_mesh.h"
+#include "scene/primitives/primitive_mesh.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scene/scene_files.h"
+#include "scene/files/scene_files.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include "extrusion/profile.h"
 #include "materials/image_file.h"
 #include "materials/material.h"
-#include "scene/object_p.h"
-#include "scene/scene_hooks.h"
-#include "scene/scene_x.h"
-#include "scene/services/scene_media.h"
+#include "scene/container/scene_hooks.h"
+#include "scene/container/scene_x.h"
+#include "scene/primitives/object_p.h"
+#include "services/scene_media.h"
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 

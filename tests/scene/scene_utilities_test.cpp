@@ -1,4 +1,4 @@
-#include "scene/scene_utilities.h"
+#include "scene/container/scene_utilities.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -12,11 +12,11 @@
 
 #include "core/ui_hooks.h"
 #include "render/camera.h"
-#include "scene/object_c.h"
-#include "scene/object_p.h"
-#include "scene/scene_hooks.h"
-#include "scene/scene_x.h"
-#include "scene/services/view_picking.h"
+#include "scene/container/scene_hooks.h"
+#include "scene/container/scene_x.h"
+#include "scene/objects/object_c.h"
+#include "scene/primitives/object_p.h"
+#include "services/view_picking.h"
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "extrusion/object_x_style.h"
 #include "extrusion/profile.h"
 #include "materials/material.h"
-#include "scene/member_factory.h"
-#include "scene/object_p.h"
+#include "scene/members/member_factory.h"
+#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 
 namespace {

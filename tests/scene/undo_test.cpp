@@ -6,12 +6,12 @@
 #include "core/mem_cmd_io.h"
 #include "render/camera.h"
 #include "render/light.h"
-#include "scene/group.h"
-#include "scene/object_p.h"
-#include "scene/scene_hooks.h"
-#include "scene/scene_x.h"
-#include "scene/undo_history.h"
-#include "scene/undo_recording.h"
+#include "scene/container/scene_hooks.h"
+#include "scene/container/scene_x.h"
+#include "scene/members/group.h"
+#include "scene/primitives/object_p.h"
+#include "scene/undo/undo_history.h"
+#include "scene/undo/undo_recording.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -38,8 +38,8 @@
 #include "materials/materials_members.h"
 #include "profile_designs.h"
 #include "render/render_members.h"
-#include "scene/object_p.h"
-#include "scene/scene_x.h"
+#include "scene/container/scene_x.h"
+#include "scene/primitives/object_p.h"
 #include "text/profile_t.h"
 #include "text/text_members.h"
 
@@ -274,7 +274,7 @@ std::string sceneSource() {
         "// The built-in scene, written by tools/builtin_content/generate_builtin_content from\n"
         "// the designs in that folder. Do not edit: change the designs and run the generator.\n"
         "// clang-format off\n"
-        "#include \"scene/builtin_scene_text.h\"\n\n";
+        "#include \"scene/files/builtin_scene_text.h\"\n\n";
     appendArray(out, "kBuiltinProfileLines", blockLines(profiles));
     out += "\n";
     appendArray(out, "kBuiltinSphereLines", blockLines({sphere}));
@@ -313,7 +313,7 @@ std::string picturesSource() {
         "// The grey levels of the built-in pictures, written by\n"
         "// tools/builtin_content/generate_builtin_content. Do not edit.\n"
         "// clang-format off\n"
-        "#include \"scene/services/builtin_pictures.h\"\n\n";
+        "#include \"services/builtin_pictures.h\"\n\n";
     // Squares of 10 pixels in two light greys: transparency shows on them.
     appendBytes(out, "kMaterialBackgroundPixels", 50,
                 [](int x, int y) { return ((x / 10 + y / 10) % 2 == 0) ? 204 : 153; });
@@ -355,8 +355,8 @@ int main(int argc, char** argv) {
         std::string path;
         std::string text;
     } outputs[] = {
-        {root + "/src/scene/builtin_scene_text.cpp", sceneSource()},
-        {root + "/src/scene/services/builtin_pictures.cpp", picturesSource()},
+        {root + "/src/scene/files/builtin_scene_text.cpp", sceneSource()},
+        {root + "/src/services/builtin_pictures.cpp", picturesSource()},
     };
     int status = 0;
     for (const Output& output : outputs) {

@@ -1,0 +1,182 @@
+#include "scene/members/output_port.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <ostream>
+
+#include "scene/members/scene_member.h"
+
+namespace {
+
+std::atomic<uint64_t> changeStampCounter{0};
+
+void eraseOne(std::vector<PortLink*>& links, PortLink* link) {
+    auto it = std::find(links.begin(), links.end(), link);
+    if (it != links.end()) links.erase(it);
+}
+
+// Clears a flag when the scope ends.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+const char* detailLevelName(DetailLevel level) {
+    switch (level) {
+        case DetailLevel::Preview:
+            return "Preview";
+        case DetailLevel::Render:
+            return "Render";
+        case DetailLevel::Preview2D:
+            return "Preview2D";
+    }
+    return "";
+}
+
+std::ostream& operator<<(std::ostream& out, DetailLevel level) {
+    return out << detailLevelName(level);
+}
+
+uint64_t takeChangeStamp() {
+    return changeStampCounter.fetch_add(1) + 1;
+}
+
+uint64_t currentChangeStamp() {
+    return changeStampCounter.load();
+}
+
+void resetChangeStampCounter(uint64_t value) {
+    changeStampCounter.store(value);
+}
+
+OutputPort::OutputPort(const char* name, SceneMember* owner) : name_(name), owner_(owner) {
+    if (name_.size() > static_cast<size_t>(SceneMember::kPortNameLength))
+        name_.resize(SceneMember::kPortNameLength);
+    if (owner_ != nullptr) owner_->addPort(this, name_.c_str());
+}
+
+OutputPort::~OutputPort() {
+    // Links of other ports that fed from this one become unconnected.
+    for (PortLink* link : dependents_) {
+        link->sourcePort_ = nullptr;
+        if (link->port_ != nullptr) link->port_->dirty_ = true;
+    }
+    // The links are members of the subclass and are already gone.
+    for (PortLink* link : inputs_)
+        if (link != nullptr) link->port_ = nullptr;
+    if (owner_ != nullptr) owner_->removePort(this);
+}
+
+bool OutputPort::isValid() {
+    if (dirty_) return false;
+    if (validating_) return false;  // met again through a link cycle
+    FlagGuard guard(validating_);
+    for (PortLink* link : inputs_) {
+        if (!link->isValid()) {
+            dirty_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void OutputPort::touch() {
+    if (touching_) return;
+    FlagGuard guard(touching_);
+    dirty_ = false;
+    stamp_ = takeChangeStamp();
+    for (PortLink* link : inputs_) link->touchSource();
+}
+
+bool OutputPort::hasUnconnectedInput() const {
+    for (const PortLink* link : inputs_)
+        if (link->sourcePort_ == nullptr) return true;
+    return false;
+}
+
+void OutputPort::setSettings(const Settings& settings) {
+    if (settings_ != nullptr && !settings.differs(*settings_)) return;
+    settings_ = settings.clone();
+    dirty_ = true;
+}
+
+void* OutputPort::evaluateWith(const Settings& settings) {
+    setSettings(settings);
+    return evaluate();
+}
+
+void* OutputPort::evaluate() {
+    if (evaluating_) return nullptr;  // the port feeds itself through a cycle
+    FlagGuard guard(evaluating_);
+    if (!isValid()) {
+        if (!compute(settings_.get())) {
+            dirty_ = true;
+            return nullptr;
+        }
+        dirty_ = false;
+        stamp_ = takeChangeStamp();
+    }
+    return output();
+}
+
+PortLink::PortLink(const char* inputName, OutputPort* port) : port_(port), inputName_(inputName) {
+    if (port_ != nullptr) port_->inputs_.push_back(this);
+}
+
+PortLink::~PortLink() {
+    setSourcePort(nullptr);
+    if (port_ != nullptr) eraseOne(port_->inputs_, this);
+}
+
+void PortLink::setSourcePort(OutputPort* source) {
+    if (sourcePort_ == source) return;
+    if (sourcePort_ != nullptr) eraseOne(sourcePort_->dependents_, this);
+    sourcePort_ = source;
+    if (sourcePort_ != nullptr) sourcePort_->dependents_.push_back(this);
+}
+
+void PortLink::connect(const NameHandle& source, const char* portName) {
+    auto* member = static_cast<SceneMember*>(source.member());
+    if (member != nullptr) {
+        OutputPort* found = member->findPort(portName);
+        if (found == nullptr) {
+            std::fputs("bad link", stdout);
+            return;
+        }
+        if (source_.equals(source) && sourcePort_ == found) return;
+        source_.assign(source);
+        setSourcePort(found);
+    }
+    if (port_ != nullptr) {
+        port_->dirty_ = true;
+        port_->releaseOutput();
+    }
+}
+
+void PortLink::setSettings(const Settings& settings) {
+    if (required_ != nullptr && !settings.differs(*required_)) return;
+    required_ = settings.clone();
+}
+
+bool PortLink::isValid() {
+    if (sourcePort_ == nullptr) return false;
+    if (required_ != nullptr) {
+        const Settings* held = sourcePort_->settings();
+        if (held == nullptr || required_->differs(*held)) return false;
+    }
+    if (port_ == nullptr || sourcePort_->stamp() >= port_->stamp()) return false;
+    return sourcePort_->isValid();
+}
+
+void PortLink::touchSource() {
+    if (sourcePort_ != nullptr) sourcePort_->touch();
+}

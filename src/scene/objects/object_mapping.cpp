@@ -1,0 +1,200 @@
+// The texture application and the displacement of objects.
+#include <vector>
+
+#include "geometry/packed_obj_db.h"
+#include "materials/material_stack.h"
+#include "materials/surface_sample.h"
+#include "scene/objects/object.h"
+#include "scene/objects/sampled_image.h"
+
+namespace {
+
+Object* parentObject(const Object* object) {
+    DAGNode* up = object->parent();
+    if (up == nullptr || up->isRoot() || up->storedType() != MemberType::Object) return nullptr;
+    return static_cast<Object*>(up);
+}
+
+// The seam fix of one element: a corner with u exactly 0 takes the u of a
+// neighbour, then an element that spans the wrap in u (or v) gets 1 added to
+// its small values.
+void mendSeam(PackedObjDB& geometry, int element) {
+    const PackedElement& e = geometry.elements[element];
+    const int* index = geometry.elementIndices(element);
+    const int n = e.cornerCount;
+    if (n < 2) return;
+    PackedVertex* v = geometry.vertices.data;
+    auto matches = [&](int a, int b) { return v[a].v == v[b].v || v[a].u == v[b].u; };
+    for (int c = 0; c < n; ++c) {
+        PackedVertex& corner = v[index[c]];
+        if (corner.u != 0) continue;
+        int from;
+        if (c < n - 1) {
+            from = index[c + 1];
+            if (matches(from, index[c])) from = index[c == 0 ? n - 1 : c - 1];
+        } else {
+            from = index[c - 1];
+            if (matches(from, index[c])) {
+                from = index[0];
+                if (v[index[0]].u == 0) from = index[1];
+            }
+        }
+        corner.u = v[from].u;
+    }
+    bool lowU = false, highU = false, lowV = false, highV = false;
+    for (int c = 0; c < n; ++c) {
+        const PackedVertex& corner = v[index[c]];
+        if (corner.u < 0.15f) lowU = true;
+        if (corner.u >= 0.85f) highU = true;
+        if (corner.v < 0.15f) lowV = true;
+        if (corner.v >= 0.85f) highV = true;
+    }
+    for (int c = 0; c < n; ++c) {
+        PackedVertex& corner = v[index[c]];
+        if (lowU && highU && corner.u < 0.5f) corner.u += 1.0f;
+        if (lowV && highV && corner.v < 0.5f) corner.v += 1.0f;
+    }
+}
+
+}  // namespace
+
+void Object::applyDisplacement(PackedObjDB& geometry) const {
+    if (displacementImage_ == nullptr || displacementAmount_ == 0) return;
+    const int n = geometry.positionCount();
+    if (n == 0 || geometry.texCoordCount() != n) return;
+    const SampledImage& image = *displacementImage_;
+    const double width = image.width();
+    const double height = image.height();
+    for (int i = 0; i < n; ++i) {
+        Vector3D uv = geometry.getTexCoord(i);
+        double x = uv.x * width, y = uv.y * height;
+        float rgba[4] = {0, 0, 0, 0};
+        image.sampleRect(x, y, x, y, rgba);
+        double value = 0;
+        switch (displacementChannel_) {
+            case 0:
+                value = (static_cast<double>(rgba[0]) + rgba[1] + rgba[2]) * 0.3333333333;
+                break;
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+                value = rgba[displacementChannel_ - 1];
+                break;
+            default:
+                break;
+        }
+        Vector3D p = geometry.getPosition(i);
+        p.z += displacementOffset_ + value * displacementAmount_;
+        geometry.setVertexPosition(i, p);
+    }
+}
+
+void Object::applyMaterialMapping(PackedObjDB& geometry) {
+    if (geometry.elements.count == 0) return;
+    GrowArray<MaterialStack>* assigned = materialAssignments(true);
+    const int parts = assigned != nullptr ? assigned->count : 0;
+    const int vertexCount = geometry.vertices.count;
+
+    struct PartMapping {
+        bool hasStack = false;
+        MaterialStack* stack = nullptr;  // the effective stack, or null
+        bool fromAncestor = false;
+        Matrix4x4 matrix;  // object coordinates into the ancestor's
+    };
+    std::vector<PartMapping> mapping(static_cast<size_t>(parts));
+
+    geometry.texCoordSets.count = 0;
+    Box3D box;
+    bool boxDone = false;
+    for (int part = 0; part < parts; ++part) {
+        MaterialStack* stack = materialStack(part, true);
+        Object* owner = this;
+        if (stack != nullptr && inheritMaterial_) {
+            const Object* current = this;
+            for (int steps = 0; steps < kMaxHierarchyDepth; ++steps) {
+                Object* up = parentObject(current);
+                if (up == nullptr || stack->hasOwnMaterial()) break;
+                MaterialStack* inherited = up->materialStack(part, true);
+                if (inherited == nullptr) break;
+                stack = inherited;
+                owner = up;
+                if (!up->copyFlag()) break;
+                current = up;
+            }
+        }
+        PartMapping& m = mapping[static_cast<size_t>(part)];
+        setIdentity(m.matrix);
+        if (owner != this) {
+            Matrix4x4 inverseOwner;
+            invertMatrix(inverseOwner, owner->worldMatrix());
+            multiplyMatrices(m.matrix, worldMatrix(), inverseOwner);
+            m.fromAncestor = true;
+        }
+        // The texture coordinates each part starts from.
+        GrowArray<TexCoord3F> set(vertexCount, 10);
+        for (const PackedVertex& v : geometry.vertices) set.append(TexCoord3F{v.u, v.v, 0});
+        geometry.texCoordSets.append(std::move(set));
+        if (stack == nullptr) continue;
+        stack->setOwner(owner->nameHandle());
+        MaterialStackItem* first = stack->getItem(0);
+        if (first != nullptr && !first->applySpread) {
+            if (!boxDone) {
+                for (const PackedVertex& v : geometry.vertices) box.extend(v.position());
+                boxDone = true;
+            }
+            int w, h;
+            mappingExtent(first->mappingStyle, box, &w, &h);
+            first->applyWidth = w;
+            first->applyHeight = h;
+        }
+        setEffectiveMaterialStack(part, *stack, true);
+        m.hasStack = true;
+    }
+    // The effective array may have grown while the parts were set: the
+    // pointers are taken once it is complete.
+    for (int part = 0; part < parts; ++part) {
+        PartMapping& m = mapping[static_cast<size_t>(part)];
+        if (m.hasStack) m.stack = effectiveMaterialStack(part, true);
+    }
+
+    std::vector<char> mapped(static_cast<size_t>(vertexCount), 0);
+    bool seamPass = false;
+    SurfaceSample sample;
+    for (int e = 0; e < geometry.elements.count; ++e) {
+        int part = geometry.elements[e].part;
+        if (part < 0 || part >= parts) continue;
+        const PartMapping& m = mapping[static_cast<size_t>(part)];
+        const MaterialStackItem* first = m.stack != nullptr ? m.stack->getItem(0) : nullptr;
+        if (first == nullptr) continue;
+        int flags = m.stack->collectMappingFlags();
+        // Nothing maps a part whose enabled layers have no material.
+        if (flags == 0) continue;
+        // Mappings that wrap around the object leave seams to mend.
+        if (flags & (kMapSpherical | kMapCylindrical | kMapCubic)) seamPass = true;
+        const int* index = geometry.elementIndices(e);
+        for (int c = 0; c < geometry.elements[e].cornerCount; ++c) {
+            int vi = index[c];
+            if (vi < 0 || vi >= vertexCount || mapped[static_cast<size_t>(vi)]) continue;
+            mapped[static_cast<size_t>(vi)] = 1;
+            PackedVertex& vertex = geometry.vertices[vi];
+            first->loadMappingValues(sample);
+            // The layer reads what its style needs: the texture coordinate
+            // (UV) or the point, carried into the ancestor's frame for an
+            // inherited stack, and the normal (Cubic).
+            double* f = sample.screenFootprint;
+            f[0] = f[3] = vertex.u;
+            f[1] = f[4] = vertex.v;
+            f[2] = f[5] = 0;
+            Vector3D p = vertex.position();
+            if (m.fromAncestor) transformPoint(p, m.matrix, vertex.position());
+            sample.objectPosition = p;
+            sample.objectNormal = vertex.normal();
+            first->mapPoint(sample, false);
+            vertex.u = static_cast<float>(sample.textureFootprint[0]);
+            vertex.v = static_cast<float>(sample.textureFootprint[1]);
+        }
+    }
+    if (seamPass)
+        for (int e = 0; e < geometry.elements.count; ++e) mendSeam(geometry, e);
+}

@@ -1,0 +1,238 @@
+#include "scene/primitives/custom_geometry.h"
+
+#include <cmath>
+
+#include "geometry/sort_utils.h"
+#include "materials/material_stack.h"
+#include "materials/surface_sample.h"
+#include "scene/objects/fragment_planes.h"
+#include "scene/objects/spring_lattice.h"
+
+namespace {
+
+// The value of a link's source port (handed the link's required settings
+// first), or null when it is unconnected or yields nothing.
+void* linkValue(PortLink& link) {
+    OutputPort* source = link.sourcePort();
+    if (source == nullptr) return nullptr;
+    if (const Settings* required = link.requiredSettings()) source->setSettings(*required);
+    return source->evaluate();
+}
+
+// The plane of three corner values: (q0 - q2, q1 - q2, q2).
+void storePlane(AttributePlane3F& out, const Vector3F& q0, const Vector3F& q1, const Vector3F& q2) {
+    out.a = q0 - q2;
+    out.b = q1 - q2;
+    out.c = q2;
+}
+
+// The unit normal of the triangle whose position plane is given.
+Vector3F faceNormal(const AttributePlane3F& positions) {
+    Vector3F out;
+    normalize3F(out, cross3F(positions.a, positions.b));
+    return out;
+}
+
+void fillPlane(AttributePlane3F& out, const Vector3F& value) {
+    out.a = out.b = out.c = value;
+}
+
+void negatePlane(AttributePlane3F& plane) {
+    plane.a = -1.0f * plane.a;
+    plane.b = -1.0f * plane.b;
+    plane.c = -1.0f * plane.c;
+}
+
+}  // namespace
+
+// --- CustomGeometrySettings and port ---
+
+bool ObjectP::CustomGeometrySettings::differs(const Settings& other) const {
+    const auto& o = static_cast<const CustomGeometrySettings&>(other);
+    return force || o.force || hardShadingAngle != o.hardShadingAngle;
+}
+
+std::unique_ptr<Settings> ObjectP::CustomGeometrySettings::clone() const {
+    return std::make_unique<CustomGeometrySettings>(*this);
+}
+
+ObjectP::CustomGeometryPort::CustomGeometryPort(const char* name, ObjectP* owner)
+    : OutputPort(name, owner), object_(owner) {}
+ObjectP::CustomGeometryPort::~CustomGeometryPort() = default;
+
+bool ObjectP::CustomGeometryPort::compute(const Settings* settings) {
+    mesh_.flags = PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals;
+    const GrowArray<TexCoord2F>& saved = object_->savedTexCoords();
+    if (saved.count == mesh_.vertices.count)
+        for (int i = 0; i < saved.count; ++i) mesh_.setVertexTexCoord(i, saved[i].u, saved[i].v);
+    object_->applyMaterialMapping(mesh_);
+    double angle = settings != nullptr
+                       ? static_cast<const CustomGeometrySettings*>(settings)->hardShadingAngle
+                       : -1.0;
+    if (angle >= 0) mesh_.buildNormals(angle);
+    if (object_->springLattice() != nullptr && mesh_.vertices.count > 0)
+        object_->springLattice()->fitToGeometry(mesh_);
+    object_->clearChangeFlags(kChangeShape);
+    return true;
+}
+
+// --- ElementInterpPort ---
+
+ObjectP::ElementInterpPort::ElementInterpPort(const char* name, ObjectP* owner)
+    : OutputPort(name, owner), object_(owner) {}
+ObjectP::ElementInterpPort::~ElementInterpPort() = default;
+
+bool ObjectP::ElementInterpPort::compute(const Settings*) {
+    void* mesh = linkValue(geometryInput);
+    void* vertices = linkValue(worldVerticesInput);
+    void* normals = linkValue(worldNormalsInput);
+    void* gradients = linkValue(gradientsInput);
+    auto* gradientsPort = dynamic_cast<Object::GradientsPort*>(gradientsInput.sourcePort());
+    if (mesh == nullptr || vertices == nullptr || normals == nullptr || gradients == nullptr ||
+        gradientsPort == nullptr)
+        return false;
+    data_.object = object_;
+    data_.mesh = static_cast<const PackedObjDB*>(mesh);
+    data_.worldVertices = static_cast<const GrowArray<Vector3F>*>(vertices);
+    data_.worldNormals = static_cast<const GrowArray<Vector3F>*>(normals);
+    data_.gradientsU = &gradientsPort->uGradients();
+    data_.gradientsV = &gradientsPort->vGradients();
+    return true;
+}
+
+// --- ObjectP: world geometry and samples ---
+
+void* ObjectP::evaluateWorldGeometry(DetailLevel level) {
+    WorldCoordinateSettings world;
+    world.matrix = worldMatrix();
+    world.hardShadingAngle = hardShadingAngle();
+    ElementInterpPort* port = elementInterpPort(effectiveLevel(level));
+    port->worldVerticesInput.setSettings(world);
+    port->worldNormalsInput.setSettings(world);
+    elementInterpData_ = static_cast<const ElementInterpData*>(port->evaluate());
+    return const_cast<ElementInterpData*>(elementInterpData_);
+}
+
+int ObjectP::elementMaterialQuery(SurfaceSample& hit, FragmentPlanes& sample) const {
+    const ElementInterpData* data = elementInterpData_;
+    if (data == nullptr || data->worldVertices == nullptr || data->mesh == nullptr) return -1;
+    const PackedObjDB& mesh = *data->mesh;
+    const GrowArray<Vector3F>& world = *data->worldVertices;
+    // A hit the data does not hold (another frame's element or triangle)
+    // has no sample.
+    if (hit.element < 0 || hit.element >= mesh.elements.count) return -1;
+    const PackedElement& element = mesh.elements[hit.element];
+    const int k = hit.triangle;
+    if (k < 0 || k + 2 >= element.cornerCount) return -1;
+    const int* index = mesh.elementIndices(hit.element);
+    const int c[3] = {index[0], index[k + 1], index[k + 2]};
+    for (int i : c)
+        if (i < 0 || i >= mesh.vertices.count || i >= world.count) return -1;
+
+    const bool back = hit.backFacing && backStacks_.count > 0;
+    const GrowArray<MaterialStack>& stacks = back ? backStacks_ : frontStacks_;
+    int part = elementPart(hit.element, !hit.backFacing, DetailLevel::Render);
+    sample.materialStack = nullptr;
+    if (part >= 0 && part < stacks.count) {
+        sample.materialStack = &stacks[part];
+        stacks[part].collectTextureNeeds(hit);
+    }
+    sample.flags = static_cast<int32_t>(hit.needs);
+    sample.object = this;
+    sample.backFacing = hit.backFacing;
+
+    storePlane(sample.position, world[c[0]], world[c[1]], world[c[2]]);
+    const Vector3F q[3] = {mesh.vertices[c[0]].positionF(), mesh.vertices[c[1]].positionF(),
+                           mesh.vertices[c[2]].positionF()};
+    storePlane(sample.secondPosition, q[0], q[1], q[2]);
+    const GrowArray<Vector3F>* normals = data->worldNormals;
+    bool withNormals = (mesh.flags & PackedObjDB::kHasNormals) && normals != nullptr &&
+                       c[0] < normals->count && c[1] < normals->count && c[2] < normals->count;
+    if (withNormals) {
+        storePlane(sample.normal, (*normals)[c[0]], (*normals)[c[1]], (*normals)[c[2]]);
+        storePlane(sample.secondNormal, mesh.vertices[c[0]].normalF(),
+                   mesh.vertices[c[1]].normalF(), mesh.vertices[c[2]].normalF());
+    } else {
+        // Without normals the face normal stands in all three slots.
+        fillPlane(sample.normal, faceNormal(sample.position));
+        fillPlane(sample.secondNormal, faceNormal(sample.secondPosition));
+    }
+    if (hit.backFacing) {
+        negatePlane(sample.normal);
+        negatePlane(sample.secondNormal);
+    }
+    const bool texCoords = (mesh.flags & PackedObjDB::kHasTexCoords) != 0;
+    if ((hit.needs & kNeedTexCoords) && texCoords) {
+        Vector3F t[3];
+        for (int i = 0; i < 3; ++i)
+            t[i] = Vector3F(mesh.vertices[c[i]].u, mesh.vertices[c[i]].v, 0);
+        storePlane(sample.texCoord, t[0], t[1], t[2]);
+    } else {
+        fillPlane(sample.texCoord, Vector3F());
+    }
+    const GrowArray<Vector3F>* gu = data->gradientsU;
+    const GrowArray<Vector3F>* gv = data->gradientsV;
+    bool withGradients = (hit.needs & kNeedTangents) && texCoords && gu != nullptr &&
+                         gv != nullptr && c[0] < gu->count && c[1] < gu->count &&
+                         c[2] < gu->count && c[0] < gv->count && c[1] < gv->count &&
+                         c[2] < gv->count;
+    if (withGradients) {
+        storePlane(sample.firstVector, (*gu)[c[0]], (*gu)[c[1]], (*gu)[c[2]]);
+        storePlane(sample.secondVector, (*gv)[c[0]], (*gv)[c[1]], (*gv)[c[2]]);
+    } else {
+        fillPlane(sample.firstVector, Vector3F());
+        fillPlane(sample.secondVector, Vector3F());
+    }
+    if (mesh.doubles.count == 0 || c[0] >= mesh.doubles.count || c[1] >= mesh.doubles.count ||
+        c[2] >= mesh.doubles.count) {
+        // No vertex values: the "no depth" marker, and no stale values
+        // from an earlier sample in the other two.
+        sample.depth.a = kNoDepthPlane;
+        sample.depth.b = 0.0;
+        sample.depth.c = 0.0;
+    } else {
+        double s0 = mesh.doubles[c[0]], s1 = mesh.doubles[c[1]], s2 = mesh.doubles[c[2]];
+        sample.depth.a = s0 - s2;
+        sample.depth.b = s1 - s2;
+        sample.depth.c = s2;
+    }
+    return 0;
+}
+
+// --- Saved and spherical texture coordinates ---
+
+void ObjectP::applySavedTexCoords(GrowArray<TexCoord2F>* list, bool capture) {
+    PackedObjDB& mesh = customMesh();
+    const int n = mesh.vertices.count;
+    if (savedTexCoords_.count == 0 || savedTexCoords_.count != n) return;
+    if (list != nullptr && capture) {
+        list->count = 0;
+        for (const PackedVertex& v : mesh.vertices) list->append(TexCoord2F{v.u, v.v});
+    }
+    const bool fromList = list != nullptr && !capture && list->count == n;
+    const GrowArray<TexCoord2F>& source = fromList ? *list : savedTexCoords_;
+    for (int i = 0; i < n; ++i) mesh.setVertexTexCoord(i, source[i].u, source[i].v);
+}
+
+void ObjectP::assignSphericalTexCoords() {
+    PackedObjDB& mesh = customMesh();
+    if (mesh.flags & PackedObjDB::kHasTexCoords) return;
+    for (int i = 0; i < mesh.vertices.count; ++i) {
+        Vector3F p;
+        normalize3F(p, mesh.vertices[i].positionF());
+        Vector3F h(p.x, 0, p.z);
+        float length = 0;
+        Vector3F unit;
+        normalize3F(unit, h, &length);
+        if (length != 0) h = unit;
+        double z = h.z > 1.0f ? 1.0 : (h.z < -1.0f ? -1.0 : h.z);
+        double a = std::acos(z) / 3.1415927 / 2;
+        double u = p.x > 0 ? 0.5 + a : 0.5 - a;
+        double v = 1 - (1 - p.y) * 0.5;
+        mesh.setVertexTexCoord(i, static_cast<float>(u), static_cast<float>(v));
+    }
+    mesh.flags |= PackedObjDB::kHasTexCoords;
+    // A new stamp for the port, which is also rebuilt on its next use.
+    customPort_->touch();
+    customPort_->markDirty();
+}
