@@ -14,20 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "animation/animation_members.h"
-#include "extrusion/extrusion_members.h"
 #include "geometry/packed_obj_db.h"
-#include "materials/materials_members.h"
 #include "render/camera.h"
 #include "render/image_buffer.h"
 #include "render/light.h"
 #include "render/material_shading.h"
-#include "render/render_members.h"
 #include "render/shadow_map.h"
 #include "render/software_renderer.h"
-#include "scene/primitives/object_p.h"
+#include "render_bench_support.h"
 #include "scene/container/scene_x.h"
-#include "text/text_members.h"
+#include "scene/primitives/object_p.h"
 
 namespace {
 
@@ -81,10 +77,6 @@ void addGround(SceneX& scene) {
     new ObjectP(&scene, "ground", mesh);
 }
 
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 long peakMemoryKb() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -112,25 +104,25 @@ Stages renderTimed(SceneX& scene, RenderSettings& settings, ImageBuffer& image) 
         light->setShadowMap(map);
         if (map != nullptr) maps.emplace_back(map);
     }
-    t.shadows = seconds(start);
+    t.shadows = secondsSince(start);
     start = std::chrono::steady_clock::now();
     GrowArray<Object*> objects;
     RenderTileSet set(&scene, settings, nullptr, false, &objects);
     primeMaterials(objects);
     auto* camera = dynamic_cast<Camera*>(scene.findCamera("dflt_cam"));
     MaterialShader shader(&scene, camera->worldMatrix().getTranslation());
-    t.binning = seconds(start);
+    t.binning = secondsSince(start);
     start = std::chrono::steady_clock::now();
     SurfaceSample sampleTemplate;
     renderTilesParallel(set, sampleTemplate, shader, settings, image, nullptr);
-    t.tiles = seconds(start);
+    t.tiles = secondsSince(start);
     start = std::chrono::steady_clock::now();
     if (settings.postBlur > 0) {
         image.unpremultiply();
         image.blur(static_cast<float>(settings.postBlur), nullptr);
         image.premultiply();
     }
-    t.blur = seconds(start);
+    t.blur = secondsSince(start);
     for (int i = 0; i < scene.lightCount(); ++i)
         dynamic_cast<LightX*>(scene.lightAt(i))->setShadowMap(nullptr);
     return t;
@@ -140,11 +132,7 @@ Stages renderTimed(SceneX& scene, RenderSettings& settings, ImageBuffer& image) 
 
 int main(int argc, char** argv) {
     bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    registerExtrusionMembers();
-    registerTextMembers();
-    registerMaterialsMembers();
-    registerRenderMembers();
-    registerAnimationMembers();
+    registerBenchMemberClasses();
     SceneX scene;
     auto* camera = new CameraX(&scene, "dflt_cam");
     camera->setAspect(1920.0 / 1080.0);
@@ -171,8 +159,7 @@ int main(int argc, char** argv) {
     spot->setIntensity(0.5);
 
     const int all = omp_get_num_procs();
-    std::vector<int> threadCounts = {1, 2, 4};
-    if (all != 1 && all != 2 && all != 4) threadCounts.push_back(all);
+    const std::vector<int> threadCounts = benchThreadCounts();
     std::printf("triangles %d, 1920 x 1080, nproc %d\n", triangles, all);
     std::printf("%2s %-12s %3s %8s %8s %8s %8s %8s %12s %5s %5s %8s %s\n", "aa", "shadows", "thr",
                 "shadow", "bin", "tiles", "blur", "total", "samples/s", "eff", "ser%", "peakMB",

@@ -10,17 +10,13 @@
 #include <cstring>
 #include <vector>
 
-#include "animation/animation_members.h"
-#include "extrusion/extrusion_members.h"
 #include "geometry/packed_obj_db.h"
-#include "materials/materials_members.h"
 #include "render/camera.h"
 #include "render/image_buffer.h"
-#include "render/render_members.h"
 #include "render/software_renderer.h"
-#include "scene/primitives/object_p.h"
+#include "render_bench_support.h"
 #include "scene/container/scene_x.h"
-#include "text/text_members.h"
+#include "scene/primitives/object_p.h"
 
 namespace {
 
@@ -56,18 +52,10 @@ void addGrid(SceneX& scene, int index, double cx, double cy, double size, int co
     new ObjectP(&scene, name, mesh);
 }
 
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 }  // namespace
 
 int main() {
-    registerExtrusionMembers();
-    registerTextMembers();
-    registerMaterialsMembers();
-    registerRenderMembers();
-    registerAnimationMembers();
+    registerBenchMemberClasses();
     SceneX scene;
     auto* camera = new CameraX(&scene, "dflt_cam");
     camera->setAspect(1920.0 / 1080.0);
@@ -80,8 +68,7 @@ int main() {
     FlatShader shader;
     SurfaceSample sampleTemplate;
     const int all = omp_get_num_procs();
-    std::vector<int> threadCounts = {1, 2, 4};
-    if (all != 1 && all != 2 && all != 4) threadCounts.push_back(all);
+    const std::vector<int> threadCounts = benchThreadCounts();
     std::printf("triangles %d, 1920 x 1080, nproc %d\n", triangles, all);
     std::printf("%3s %7s %9s %9s %12s %9s %s\n", "aa", "threads", "bin s", "tiles s", "samples/s",
                 "eff", "identical");
@@ -99,10 +86,10 @@ int main() {
             for (int round = 0; round < 2; ++round) {
                 auto start = std::chrono::steady_clock::now();
                 RenderTileSet set(&scene, settings, nullptr, false);
-                double bin = seconds(start);
+                double bin = secondsSince(start);
                 auto loop = std::chrono::steady_clock::now();
                 renderTilesParallel(set, sampleTemplate, shader, settings, image, nullptr);
-                double tiles = seconds(loop);
+                double tiles = secondsSince(loop);
                 if (tiles < best) {
                     best = tiles;
                     bestBin = bin;

@@ -120,50 +120,50 @@ int PixelStore::getPixelFloat(int x, int y, ColorRGBA& color) {
     return clamped ? -1 : 0;
 }
 
-int PixelStore::setRow(int y, const ColorRGBA* row) {
+int PixelStore::accessRow(int y, ColorRGBA* row, bool write, bool floats) {
     if (y < 0 || y >= height_) return -1;
-    for (int x = 0; x < width_; ++x) setPixel(x, y, row[x]);
+    for (int x = 0; x < width_; ++x) {
+        if (write)
+            floats ? setPixelFloat(x, y, row[x]) : setPixel(x, y, row[x]);
+        else
+            floats ? getPixelFloat(x, y, row[x]) : getPixel(x, y, row[x]);
+    }
     return 0;
+}
+
+int PixelStore::setRow(int y, const ColorRGBA* row) {
+    return accessRow(y, const_cast<ColorRGBA*>(row), true, false);
 }
 
 int PixelStore::getRow(int y, ColorRGBA* row) {
-    if (y < 0 || y >= height_) return -1;
-    for (int x = 0; x < width_; ++x) getPixel(x, y, row[x]);
-    return 0;
+    return accessRow(y, row, false, false);
 }
 
 int PixelStore::setRowFloat(int y, const ColorRGBA* row) {
-    if (y < 0 || y >= height_) return -1;
-    for (int x = 0; x < width_; ++x) setPixelFloat(x, y, row[x]);
-    return 0;
+    return accessRow(y, const_cast<ColorRGBA*>(row), true, true);
 }
 
 int PixelStore::getRowFloat(int y, ColorRGBA* row) {
-    if (y < 0 || y >= height_) return -1;
-    for (int x = 0; x < width_; ++x) getPixelFloat(x, y, row[x]);
+    return accessRow(y, row, false, true);
+}
+
+int PixelStore::flip(bool floats) {
+    std::vector<ColorRGBA> top(static_cast<size_t>(width_)), bottom(top.size());
+    for (int i = 0, j = height_ - 1; j > i; ++i, --j) {
+        accessRow(i, top.data(), false, floats);
+        accessRow(j, bottom.data(), false, floats);
+        accessRow(i, bottom.data(), true, floats);
+        accessRow(j, top.data(), true, floats);
+    }
     return 0;
 }
 
 int PixelStore::flipRows() {
-    std::vector<ColorRGBA> top(static_cast<size_t>(width_)), bottom(top.size());
-    for (int i = 0, j = height_ - 1; j > i; ++i, --j) {
-        getRow(i, top.data());
-        getRow(j, bottom.data());
-        setRow(i, bottom.data());
-        setRow(j, top.data());
-    }
-    return 0;
+    return flip(false);
 }
 
 int PixelStore::flipRowsFloat() {
-    std::vector<ColorRGBA> top(static_cast<size_t>(width_)), bottom(top.size());
-    for (int i = 0, j = height_ - 1; j > i; ++i, --j) {
-        getRowFloat(i, top.data());
-        getRowFloat(j, bottom.data());
-        setRowFloat(i, bottom.data());
-        setRowFloat(j, top.data());
-    }
-    return 0;
+    return flip(true);
 }
 
 // --- ImageBuffer -------------------------------------------------------------

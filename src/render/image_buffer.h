@@ -59,6 +59,9 @@ public:
     TileStore* tiles() { return tiles_.get(); }
 
 private:
+    // Reads or writes row y through the byte or float accessors.
+    int accessRow(int y, ColorRGBA* row, bool write, bool floats);
+    int flip(bool floats);
     // Clamps (x, y) into the image; true when it had to.
     bool clamp(int& x, int& y) const;
     size_t offset(int x, int y) const {
