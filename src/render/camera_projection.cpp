@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "render/camera.h"
-#include "scene/objects/object.h"
 #include "scene/container/scene.h"
+#include "scene/objects/object.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "materials/material_stack.h"
 #include "render/camera.h"
 #include "render/material_queries.h"
+#include "scene/container/scene.h"
 #include "scene/objects/object.h"
 #include "scene/objects/object_ports.h"
-#include "scene/container/scene.h"
 
 namespace {
 
@@ -139,7 +139,6 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
 
     // The region is in pixels: scaled to whole sample blocks it keeps every
     // triangle that covers a sample of a pixel inside it.
-    const RenderRect* region = nullptr;
     if (settings.renderRegionOn) {
         const RenderRect& r = settings.renderRegion;
         region_.left = r.left * samples_;
@@ -147,13 +146,15 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
         region_.top = std::min(r.top, r.bottom) * samples_;
         region_.bottom = std::max(r.top, r.bottom) * samples_ + samples_ - 1;
         hasRegion_ = true;
-        region = &region_;
     }
 
+    // Object indices are 16-bit in the tile records: objects past 65,536
+    // are not rendered.
     SceneMember* primary = scene->selectionCount() > 0 ? scene->selectedAt(0) : nullptr;
     int count = std::min(scene->objectCount(), 65536);
     objects_.assign(static_cast<size_t>(count), nullptr);
     lineScreens_.resize(static_cast<size_t>(count));
+    std::vector<ObjectJob> jobs;
     for (int i = 0; i < count; ++i) {
         Object* object = scene->objectAt(i);
         if (object == nullptr) continue;
@@ -162,8 +163,23 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
         if (settings.renderSelectionOnly &&
             (!object->isSelected() || (primary != nullptr && primary != object)))
             continue;
-        if (addObject(object, i, renderLevel_, region) && objects != nullptr)
-            objects->append(object);
+        ObjectJob job;
+        if (prepareObject(object, i, renderLevel_, job)) jobs.push_back(std::move(job));
+    }
+    // The geometry of the objects on the OpenMP team; the records then go
+    // to the tiles in object order, so the tiles do not depend on the
+    // thread count.
+    const int jobCount = static_cast<int>(jobs.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int j = 0; j < jobCount; ++j) binObject(jobs[j]);
+    for (ObjectJob& job : jobs) {
+        for (const BinRecord& r : job.records) {
+            tiles_[r.tile]->addTriangle(r.triangle, opaqueOnly_ ? nullptr : &r.planes, r.element);
+            ++triangleCounts_[r.tile];
+        }
+        if (job.lines) lineScreens_[job.index] = std::move(job.screen);
+        if (job.binned && objects != nullptr) objects->append(job.object);
+        job.records = std::vector<BinRecord>();
     }
     for (int t = 0; t < tiles_.count; ++t)
         if (triangleCounts_[t] > 0) workList_.append(t);
@@ -199,7 +215,9 @@ void RenderTileSet::project(double x, double y, double z, float* sx, float* sy) 
     *sy = static_cast<float>(y * yScale_ + heightSamples_ / 2.0);
 }
 
-bool RenderTileSet::addObject(Object* object, int index, int level, const RenderRect*) {
+// The part of binning that asks the object (its ports and material stacks
+// may build on demand): done on the main thread, object by object.
+bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJob& job) {
     if (!isRenderedObject(*object)) return false;
     // Both culling options: invisible to the camera, casting shadows only.
     if (!opaqueOnly_ && object->hasOption(2) && object->hasOption(4)) return false;
@@ -215,8 +233,8 @@ bool RenderTileSet::addObject(Object* object, int index, int level, const Render
                 hasLines = true;
     // The display geometry port hears of an absolute material (flag 64,
     // the mark is consumed) and of line materials (4 and 8). The tiles draw
-    // their lines from the base geometry's outlines, projected here on the
-    // main thread, so no worker evaluates a port.
+    // their lines from the base geometry's outlines, projected while
+    // binning, so no worker evaluates a port.
     if (object->hasAbsoluteMaterial() || hasLines) {
         Object::DisplayGeometrySettings display;
         display.flags = (object->hasAbsoluteMaterial() ? 64 : 0) | (hasLines ? 4 | 8 : 0);
@@ -225,20 +243,20 @@ bool RenderTileSet::addObject(Object* object, int index, int level, const Render
     }
     if (mesh == nullptr || mesh->vertices.count == 0) return false;
 
-    Matrix4x4 toCamera, cameraInverse;
+    job.object = object;
+    job.index = index;
+    job.mesh = mesh;
+    Matrix4x4 cameraInverse;
     invertMatrix(cameraInverse, camera_->worldMatrix());
-    multiplyMatrices(toCamera, object->worldMatrix(), cameraInverse);
-    std::vector<Vector3D> cs(static_cast<size_t>(mesh->vertices.count));
-    for (int i = 0; i < mesh->vertices.count; ++i)
-        transformPoint(cs[i], toCamera, mesh->vertices[i].position());
-
+    multiplyMatrices(job.toCamera, object->worldMatrix(), cameraInverse);
     double opacity = object->visibility();
-    bool partlyClear = opacity > 0.0 && opacity < 1.0;
-    bool cullPositive = object->hasOption(2), cullNegative = object->hasOption(4);
-    std::unordered_map<const MaterialStack*, int> styleOf;
-    bool binned = false;
-    bool screensMade = false;
+    job.partlyClear = opacity > 0.0 && opacity < 1.0;
+    job.cullPositive = object->hasOption(2);
+    job.cullNegative = object->hasOption(4);
 
+    std::unordered_map<const MaterialStack*, int> styleOf;
+    job.elementStyle.assign(static_cast<size_t>(mesh->elements.count), -1);
+    job.elementOpaque.assign(static_cast<size_t>(mesh->elements.count), 0);
     for (int e = 0; e < mesh->elements.count; ++e) {
         const PackedElement& element = mesh->elements[e];
         int corners = element.cornerCount;
@@ -251,8 +269,7 @@ bool RenderTileSet::addObject(Object* object, int index, int level, const Render
 
         const MaterialStack* stack = object->materialStack(element.part, true);
         if (opaqueOnly_ && stack != nullptr && stack->usesMaterialStyle(kMaterialMatte)) continue;
-        bool opaque = opaqueSurfaces_ && !stackHasTransparency(stack);
-
+        job.elementOpaque[e] = opaqueSurfaces_ && !stackHasTransparency(stack);
         int style = 0;
         if (stack != nullptr && (stack->usesMaterialStyle(kMaterialWireframe) ||
                                  stack->usesMaterialStyle(kMaterialHiddenLine))) {
@@ -262,16 +279,35 @@ bool RenderTileSet::addObject(Object* object, int index, int level, const Render
                 found = styleOf.emplace(stack, static_cast<int>(lineStyles_.size()) - 1).first;
             }
             style = std::min(found->second, 65535);
-            if (!screensMade) {
-                std::vector<float>& screen = lineScreens_[index];
-                screen.resize(cs.size() * 2);
-                for (size_t i = 0; i < cs.size(); ++i)
-                    project(cs[i].x, cs[i].y, cs[i].z, &screen[2 * i], &screen[2 * i + 1]);
-                screensMade = true;
-            }
+            job.lines = true;
         }
+        job.elementStyle[e] = static_cast<std::int16_t>(std::min(style, 32767));
+    }
+    return true;
+}
 
-        if (cullPositive || cullNegative) {
+// The geometry of binning: camera space, culling, depth and interpolation
+// planes, near clipping and the tiles each triangle reaches. It reads only
+// the prepared job, so objects bin on several threads at once.
+void RenderTileSet::binObject(ObjectJob& job) const {
+    const PackedObjDB* mesh = job.mesh;
+    std::vector<Vector3D> cs(static_cast<size_t>(mesh->vertices.count));
+    for (int i = 0; i < mesh->vertices.count; ++i)
+        transformPoint(cs[i], job.toCamera, mesh->vertices[i].position());
+    if (job.lines) {
+        std::vector<float>& screen = job.screen;
+        screen.resize(cs.size() * 2);
+        for (size_t i = 0; i < cs.size(); ++i)
+            project(cs[i].x, cs[i].y, cs[i].z, &screen[2 * i], &screen[2 * i + 1]);
+    }
+
+    for (int e = 0; e < mesh->elements.count; ++e) {
+        if (job.elementStyle[e] < 0) continue;
+        const int corners = mesh->elements[e].cornerCount;
+        const int* idx = mesh->elementIndices(e);
+        const bool opaque = job.elementOpaque[e] != 0;
+
+        if (job.cullPositive || job.cullNegative) {
             // The first triangle's plane; a second corner that repeats the
             // first is skipped.
             int second = idx[1], third = idx[2];
@@ -283,8 +319,8 @@ bool RenderTileSet::addObject(Object* object, int index, int level, const Render
             double plane[4];
             planeOf(cs[idx[0]], cs[second], cs[third], plane);
             double value = perspective_ ? plane[3] : plane[2];
-            if (cullNegative && value < 0.0) continue;
-            if (cullPositive && value >= 0.0) continue;
+            if (job.cullNegative && value < 0.0) continue;
+            if (job.cullPositive && value >= 0.0) continue;
         }
 
         for (int k = 0; k + 2 < corners; ++k) {
@@ -293,9 +329,10 @@ bool RenderTileSet::addObject(Object* object, int index, int level, const Render
             TileElement te;
             te.element = e;
             te.subTriangle = static_cast<std::uint16_t>(std::min(k, 65535));
-            te.flags = opaque ? (partlyClear ? kTileOpaque | kTilePartlyClear : kTileOpaque) : 0;
-            te.objectIndex = static_cast<std::uint16_t>(index);
-            te.lineStyle = static_cast<std::uint16_t>(style);
+            te.flags =
+                opaque ? (job.partlyClear ? kTileOpaque | kTilePartlyClear : kTileOpaque) : 0;
+            te.objectIndex = static_cast<std::uint16_t>(job.index);
+            te.lineStyle = static_cast<std::uint16_t>(job.elementStyle[e]);
 
             double plane[4];
             planeOf(p[0], p[1], p[2], plane);
@@ -346,21 +383,20 @@ bool RenderTileSet::addObject(Object* object, int index, int level, const Render
             int n = clipTriangleToNearPlane(p, clipNear_, q);
             if (n == 0) continue;
             if ((perspective_ ? d : c) > 0.0) te.flags |= kTileFacing;
-            const TilePlanes* stored = opaqueOnly_ ? nullptr : &planes;
-            binTriangle(q, stored, te);
+            binTriangle(q, planes, te, job.records);
             if (n == 4) {
                 Vector3D second[3] = {q[0], q[2], q[3]};
-                binTriangle(second, stored, te);
+                binTriangle(second, planes, te, job.records);
             }
-            binned = true;
+            job.binned = true;
         }
     }
-    return binned;
 }
 
-void RenderTileSet::binTriangle(const Vector3D p[3], const TilePlanes* planes,
-                                const TileElement& e) {
-    TileTriangle t;
+void RenderTileSet::binTriangle(const Vector3D p[3], const TilePlanes& planes, const TileElement& e,
+                                std::vector<BinRecord>& out) const {
+    BinRecord record;
+    TileTriangle& t = record.triangle;
     for (int i = 0; i < 3; ++i) project(p[i].x, p[i].y, p[i].z, &t.x[i], &t.y[i]);
     double minX = std::min({t.x[0], t.x[1], t.x[2]}), maxX = std::max({t.x[0], t.x[1], t.x[2]});
     double minY = std::min({t.y[0], t.y[1], t.y[2]}), maxY = std::max({t.y[0], t.y[1], t.y[2]});
@@ -372,12 +408,13 @@ void RenderTileSet::binTriangle(const Vector3D p[3], const TilePlanes* planes,
     int y0 = std::max(truncClamped(minY + 0.5), 0);
     int y1 = std::min(truncClamped(maxY - 0.5), heightSamples_ - 1);
     if (x1 < x0 || y1 < y0) return;
+    record.planes = planes;
+    record.element = e;
     int tw = samples_ * kTileWidth, th = samples_ * kTileHeight;
     for (int c = x0 / tw; c <= x1 / tw; ++c) {
         for (int r = y0 / th; r <= y1 / th; ++r) {
-            int index = c * tilesDown_ + r;
-            tiles_[index]->addTriangle(t, planes, e);
-            ++triangleCounts_[index];
+            record.tile = c * tilesDown_ + r;
+            out.push_back(record);
         }
     }
 }

@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "core/grow_array.h"
+#include "core/matrix4x4.h"
 #include "render/render_settings.h"
 
 class Camera;
 class Object;
+class PackedObjDB;
 class Scene;
 
 // Records of fixed size kept in blocks of 4096 that never move.
@@ -241,11 +243,38 @@ public:
 
     // Camera space to screen samples.
     void project(double x, double y, double z, float* sx, float* sy) const;
-    // Bins one camera-space triangle (corners at or beyond the near plane).
-    void binTriangle(const Vector3D p[3], const TilePlanes* planes, const TileElement& e);
 
 private:
-    bool addObject(Object* object, int index, int level, const RenderRect* region);
+    // One triangle on its way to one tile.
+    struct BinRecord {
+        int tile = 0;
+        TileTriangle triangle;
+        TilePlanes planes;
+        TileElement element;
+    };
+    // One object's binning: what the main thread settles, then the records
+    // its triangles make.
+    struct ObjectJob {
+        Object* object = nullptr;
+        int index = 0;
+        const PackedObjDB* mesh = nullptr;
+        Matrix4x4 toCamera;
+        bool partlyClear = false;
+        bool cullPositive = false, cullNegative = false;
+        bool lines = false;
+        bool binned = false;
+        std::vector<std::int16_t> elementStyle;  // -1: not drawn, else the line style
+        std::vector<std::uint8_t> elementOpaque;
+        std::vector<float> screen;  // screen corners, for objects with lines
+        std::vector<BinRecord> records;
+    };
+
+    bool prepareObject(Object* object, int index, int level, ObjectJob& job);
+    void binObject(ObjectJob& job) const;
+    // The records of a camera-space triangle (corners at or beyond the
+    // near plane) for every tile its samples reach.
+    void binTriangle(const Vector3D p[3], const TilePlanes& planes, const TileElement& e,
+                     std::vector<BinRecord>& out) const;
 
     Scene* scene_;
     Camera* camera_ = nullptr;

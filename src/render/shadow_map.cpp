@@ -12,9 +12,9 @@
 #include "render/material_shading.h"
 #include "render/render_tile.h"
 #include "render/software_renderer.h"
-#include "scene/objects/object.h"
 #include "scene/container/scene.h"
 #include "scene/container/scene_utilities.h"
+#include "scene/objects/object.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "render/light.h"
 #include "render/material_shading.h"
 #include "render/shadow_map.h"
-#include "scene/objects/object.h"
-#include "scene/primitives/object_p.h"
 #include "scene/container/scene.h"
 #include "scene/container/scene_utilities.h"
+#include "scene/objects/object.h"
+#include "scene/primitives/object_p.h"
 
 namespace {
 
