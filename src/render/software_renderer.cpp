@@ -44,7 +44,7 @@ void setMultiThreadedRendering(bool on) {
 
 int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
                         FragmentShader& shader, const RenderSettings& settings, ImageBuffer& image,
-                        ImageBuffer* depthImage) {
+                        ImageBuffer* depthImage, BusyCursor* busy) {
     // Only ever set to -1, by whichever worker sees the cancel first.
     std::atomic<int> cancel{0};
     const int count = set.tileCount();
@@ -58,6 +58,7 @@ int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
 #pragma omp for schedule(dynamic, 1)
         for (int i = 0; i < count; ++i) {
             if (cancel.load(std::memory_order_relaxed) != 0) continue;
+            if (busy != nullptr && omp_get_thread_num() == 0) busy->step();
             RenderTile* tile = set.tile(i);
             if (tile == nullptr) continue;
             buildTileElementTables(*tile, set, sampleTemplate, tables);
@@ -141,6 +142,8 @@ int renderTiles(RenderJob& job) {
     const RenderSettings& settings = job.settings;
     Camera* camera = renderCamera(scene, settings);
     if (camera == nullptr) return -1;
+    std::unique_ptr<BusyCursor> busy;
+    if (settings.showBusyCursor) busy = std::make_unique<BusyCursor>();
     ImageBuffer& image = *job.image;
     std::unique_ptr<ImageBuffer> depthImage;
     if (camera->depthOfField())
@@ -164,8 +167,8 @@ int renderTiles(RenderJob& job) {
         MaterialShader materials(scene, eye);
         FragmentShader& shader = job.shader != nullptr ? *job.shader : materials;
         SurfaceSample sampleTemplate;
-        cancel =
-            renderTilesParallel(set, sampleTemplate, shader, settings, image, depthImage.get());
+        cancel = renderTilesParallel(set, sampleTemplate, shader, settings, image, depthImage.get(),
+                                     busy.get());
     }
     if (depthImage != nullptr && cancel == 0) {
         const double focal = camera->focalDistance();

@@ -9,6 +9,7 @@
 #include "render/pixel_fragments.h"
 #include "render/render_settings.h"
 
+class BusyCursor;
 class Camera;
 class ImageBuffer;
 class SceneX;
@@ -53,7 +54,8 @@ void primeMaterials(const GrowArray<Object*>& objects);
 // OpenMP loop (one tile a work item, dynamic schedule). Writes pixel (x, y)
 // of the tiles to image row height - 1 - y, the nearest depth to
 // depthImage when given and the holdout share to the image's extra buffer.
-// Returns 0, or -1 when a worker saw the cancel.
+// Thread 0 steps busy (when given) once a tile. Returns 0, or -1 when a
+// worker saw the cancel.
 int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
                         FragmentShader& shader, const RenderSettings& settings, ImageBuffer& image,
-                        ImageBuffer* depthImage);
+                        ImageBuffer* depthImage, BusyCursor* busy = nullptr);
