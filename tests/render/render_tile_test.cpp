@@ -239,3 +239,44 @@ TEST_F(RenderTileTest, LongHitListsAreCutWhenGathered) {
     for (int f = first; f >= 0; f = fragments[f].behind) ++length;
     EXPECT_EQ(RenderTile::kMaxListLength, length);
 }
+
+TEST_F(RenderTileTest, PerspectiveWeightsMatchTheViewRay) {
+    auto* camera = new CameraX(&scene, "dflt_cam");
+    // A quad leaning away from the camera, so that screen-space weights
+    // would be wrong without the perspective correction.
+    PackedObjDB mesh;
+    const Vector3D corners[4] = {{-30, -30, -20}, {30, -30, -20}, {30, 30, 20}, {-30, 30, 20}};
+    for (const Vector3D& c : corners)
+        mesh.appendVertex(float(c.x), float(c.y), float(c.z), 0, 0, 0, 0, 1);
+    const int face[4] = {0, 1, 2, 3};
+    mesh.addFace(4, face, 0, 0, -1);
+    new ObjectP(&scene, "leaning", mesh);
+    RenderTileSet set(&scene, settingsOf(64, 64, 1), nullptr, false);
+    GrowArray<PixelFragment> fragments;
+    const int pixels[3][2] = {{40, 20}, {33, 12}, {50, 40}};
+    for (const auto& px : pixels) {
+        SCOPED_TRACE(px[0]);
+        RenderTile* tile = tileAt(set, px[0], px[1]);
+        ASSERT_NE(nullptr, tile);
+        int first = tile->gatherFragments(px[0], px[1], fragments);
+        ASSERT_GE(first, 0);
+        const PixelFragment& f = fragments[first];
+        // The ray through the pixel centre meets the quad's plane at q.
+        double ray[6];
+        camera->worldRayAt(ray, (px[0] + 0.5) / 64, (px[1] + 0.5) / 64);
+        Vector3D a(ray[0], ray[1], ray[2]), b(ray[3], ray[4], ray[5]);
+        // Plane through the corners: z = (2 / 3) y.
+        double t = ((2.0 / 3.0) * a.y - a.z) / ((b.z - a.z) - (2.0 / 3.0) * (b.y - a.y));
+        Vector3D q = a + (b - a) * t;
+        // Weights of the fan triangle the fragment lies in.
+        int k = tile->element(f.element).subTriangle;
+        Vector3D v0 = corners[0], v1 = corners[k + 1], v2 = corners[k + 2];
+        // Solve q = u v0 + v v1 + (1 - u - v) v2 in x and y.
+        double ax = v0.x - v2.x, bx = v1.x - v2.x, ay = v0.y - v2.y, by = v1.y - v2.y;
+        double det = ax * by - bx * ay;
+        double u = ((q.x - v2.x) * by - bx * (q.y - v2.y)) / det;
+        double v = (ax * (q.y - v2.y) - (q.x - v2.x) * ay) / det;
+        EXPECT_NEAR(u, f.u, 1e-4);
+        EXPECT_NEAR(v, f.v, 1e-4);
+    }
+}

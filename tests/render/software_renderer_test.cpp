@@ -248,3 +248,25 @@ TEST_F(SoftwareRendererTest, ShadowMapStoresMidpointsOfClosedObjects) {
     light->setLightType(static_cast<int>(LightType::Directional));
     EXPECT_EQ(nullptr, renderShadowMap(&scene, light, settings));
 }
+
+TEST_F(SoftwareRendererTest, DepthOfFieldBlursOnlyWhatIsOutOfFocus) {
+    CameraX* camera = orthoCamera(scene, 40, 40);
+    addQuad(scene, "quad", -10, 10, -10, 10, 0);  // at depth 100
+    RenderSettings settings = settingsOf(40, 40, 1);
+    ImageBuffer sharp(40, 40, PixelType::Float);
+    ASSERT_EQ(0, renderSceneFrame(&sharp, &scene, &settings));
+    camera->setDepthOfField(true);
+    camera->setFocusBlur(3);
+    camera->setFocalDistance(100);
+    ImageBuffer focused(40, 40, PixelType::Float);
+    ASSERT_EQ(0, renderSceneFrame(&focused, &scene, &settings));
+    EXPECT_EQ(0, std::memcmp(sharp.pixelData(), focused.pixelData(), 40 * 40 * 16));
+    camera->setFocalDistance(50);
+    ImageBuffer blurred(40, 40, PixelType::Float);
+    ASSERT_EQ(0, renderSceneFrame(&blurred, &scene, &settings));
+    ColorRGBA outside, corner;
+    blurred.getPixel(8, 20, outside);  // one pixel left of the quad's edge
+    EXPECT_GT(outside.a, 0.0f);
+    blurred.getPixel(10, 10, corner);
+    EXPECT_LT(corner.a, 1.0f);
+}
