@@ -32,8 +32,14 @@ class ChunkedPool {
 public:
     static constexpr int kBlock = 4096;
     int count() const { return count_; }
-    T& operator[](int i) { return blocks_[i / kBlock][i % kBlock]; }
-    const T& operator[](int i) const { return blocks_[i / kBlock][i % kBlock]; }
+    T& operator[](int i) {
+        auto u = static_cast<unsigned>(i);
+        return blocks_[u / kBlock][u % kBlock];
+    }
+    const T& operator[](int i) const {
+        auto u = static_cast<unsigned>(i);
+        return blocks_[u / kBlock][u % kBlock];
+    }
     int append(const T& value) {
         if (count_ == static_cast<int>(blocks_.size()) * kBlock)
             blocks_.push_back(std::make_unique<T[]>(kBlock));
