@@ -270,3 +270,31 @@ TEST_F(SoftwareRendererTest, DepthOfFieldBlursOnlyWhatIsOutOfFocus) {
     blurred.getPixel(10, 10, corner);
     EXPECT_LT(corner.a, 1.0f);
 }
+
+TEST_F(SoftwareRendererTest, TransparentShadowMapsSkipSingleSurfaces) {
+    setShadowsHaveTransparency(true);
+    addQuad(scene, "sheet", -30, -20, -10, 10, 5);
+    addQuad(scene, "floor", -30, 0, -10, 10, -20);
+    // A thin sheet drawn twice, with nothing below it.
+    addQuad(scene, "double", 10, 30, -10, 10, 5);
+    addQuad(scene, "doubleAgain", 10, 30, -10, 10, 5.005);
+    auto* light = new LightX(&scene, "sun");
+    light->setLightType(static_cast<int>(LightType::Directional));
+    light->transform().setTranslate(Vector3D(0, 0, 60));
+    light->setShadow(true);
+    RenderSettings settings = settingsOf(10, 10, 1);
+    settings.shadowMapSize = 60;
+    std::unique_ptr<ShadowMap> map(renderShadowMap(&scene, light, settings));
+    setShadowsHaveTransparency(false);
+    ASSERT_NE(nullptr, map);
+    // The eye stands 5% of the depth range above the top sheet.
+    const double range = 5.005 + 20, eye = 5.005 + 0.05 * range;
+    // Map pixel x covers x = -30 + x.
+    ColorRGBA c;
+    map->getPixel(5, 30, c);  // the sheet over the floor: the midpoint
+    EXPECT_NEAR(((eye - 5) + (eye + 20)) / 2, c.r, 1e-3);
+    map->getPixel(20, 30, c);  // the floor alone: nothing stored
+    EXPECT_EQ(0.0f, c.r);
+    map->getPixel(50, 30, c);  // two sheets within 0.01: the first one + 1
+    EXPECT_NEAR((eye - 5.005) + 1.0, c.r, 1e-3);
+}
