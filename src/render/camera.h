@@ -9,6 +9,8 @@
 // derive from Camera.
 #pragma once
 
+#include <iosfwd>
+
 #include "scene/members/dag_node.h"
 
 enum class CameraMode : int { Orbit = 0, Handheld = 1, LookAt = 2, TransformMode = 3 };
@@ -21,6 +23,7 @@ struct AspectRect {
     int y0 = 0;
     int y1 = 0;
 };
+std::ostream& operator<<(std::ostream& out, const AspectRect& rect);
 
 class Camera;
 

@@ -2,6 +2,7 @@
 // culling, aspect fitting and framing of members.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "render/camera.h"
 #include "scene/container/scene.h"
@@ -353,4 +354,9 @@ void Camera::frameSelection(double margin, bool useLocal, bool use2DBounds) {
         }
     }
     frameMembers(members, margin, useLocal, use2DBounds, nullptr);
+}
+
+std::ostream& operator<<(std::ostream& out, const AspectRect& rect) {
+    return out << "[x " << rect.x0 << ".." << rect.x1 << ", y " << rect.y0 << ".." << rect.y1
+               << ']';
 }

@@ -1,5 +1,7 @@
 #include "render/render_settings.h"
 
+#include <ostream>
+
 RenderSettingsValues::RenderSettingsValues() {
     for (Matrix4x4* m :
          {&viewMatrix1, &viewMatrix2, &viewMatrix3, &viewMatrix4, &transformBoxMatrix})
@@ -44,4 +46,9 @@ void RenderSettings::releaseHandles() {
     editedProfile = nullptr;
     secondProfile = nullptr;
     backgroundImageMap.reset();
+}
+
+std::ostream& operator<<(std::ostream& out, const RenderRect& rect) {
+    return out << "[left " << rect.left << ", top " << rect.top << ", right " << rect.right
+               << ", bottom " << rect.bottom << ']';
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 #include "core/color.h"
 #include "core/grow_array.h"
@@ -24,6 +25,7 @@ struct RenderRect {
     int right = 0;
     int bottom = 0;
 };
+std::ostream& operator<<(std::ostream& out, const RenderRect& rect);
 
 // The plain values of the settings; RenderSettings adds the strings, lists
 // and name handles it owns. The defaults below are those of setDefaults.
