@@ -197,8 +197,23 @@ RenderTile* RenderTileSet::tile(int i) {
 
 void RenderTileSet::releaseTile(int i) {
     int index = workList_[i];
+    if (tiles_[index] != nullptr && tiles_[index]->scratch_ != nullptr)
+        giveBackScratch(std::move(tiles_[index]->scratch_));
     delete tiles_[index];
     tiles_[index] = nullptr;
+}
+
+std::unique_ptr<TileScratch> RenderTileSet::takeScratch() {
+    std::lock_guard<std::mutex> lock(scratchMutex_);
+    if (freeScratch_.empty()) return std::make_unique<TileScratch>();
+    std::unique_ptr<TileScratch> scratch = std::move(freeScratch_.back());
+    freeScratch_.pop_back();
+    return scratch;
+}
+
+void RenderTileSet::giveBackScratch(std::unique_ptr<TileScratch> scratch) {
+    std::lock_guard<std::mutex> lock(scratchMutex_);
+    freeScratch_.push_back(std::move(scratch));
 }
 
 Object* RenderTileSet::objectAt(int index) const {
@@ -452,11 +467,12 @@ void RenderTile::addTriangle(const TileTriangle& t, const TilePlanes* planes,
 
 void RenderTile::prepare() {
     int w = sampleWidth(), h = sy1_ - sy0_ + 1;
-    lists_.assign(static_cast<size_t>(w) * h, -1);
-    blockingDepth_.assign(static_cast<size_t>(w) * h, kNoBlock);
+    if (scratch_ == nullptr) scratch_ = set_->takeScratch();
+    scratch_->lists.assign(static_cast<size_t>(w) * h, -1);
+    scratch_->blocking.assign(static_cast<size_t>(w) * h, kNoBlock);
+    scratch_->hits.reset();
     spanMin_.assign(static_cast<size_t>(h), 0.0f);
     spanMax_.assign(static_cast<size_t>(h), 0.0f);
-    hits_.clear();
     int lastObject = -1, lastElement = -1;
     for (int n = 0; n < elements_.count(); ++n) {
         const TileElement& e = elements_[n];
@@ -572,14 +588,14 @@ void RenderTile::rasterise(int n) {
 
 void RenderTile::removeLaterOfObject(int from, int objectIndex) {
     int prev = from;
-    int cur = hits_[from].next;
+    int cur = scratch_->hits[from].next;
     while (cur >= 0) {
-        if (hits_[cur].objectIndex == objectIndex) {
-            hits_[prev].next = hits_[cur].next;
+        if (scratch_->hits[cur].objectIndex == objectIndex) {
+            scratch_->hits[prev].next = scratch_->hits[cur].next;
         } else {
             prev = cur;
         }
-        cur = hits_[cur].next;
+        cur = scratch_->hits[cur].next;
     }
 }
 
@@ -592,32 +608,32 @@ void RenderTile::insertHit(int sx, int sy, const SampleHit& hit) {
     const size_t sample = static_cast<size_t>(sy - sy0_) * sampleWidth() + (sx - sx0_);
     // Behind an opaque head nothing but a nearest-only hit can go in: the
     // common case is answered without touching the list.
-    if (!hit.keepNearestOnly && hit.depth >= blockingDepth_[sample]) return;
-    std::int32_t& head = lists_[sample];
-    if (head < 0 || hit.depth < hits_[head].depth) {
+    if (!hit.keepNearestOnly && hit.depth >= scratch_->blocking[sample]) return;
+    std::int32_t& head = scratch_->lists[sample];
+    if (head < 0 || hit.depth < scratch_->hits[head].depth) {
         if (head < 0) {
             head = newHit(hit);
         } else if (hit.opaque && hit.keepNearestOnly) {
             int node = newHit(hit);
-            hits_[node].next = head;
+            scratch_->hits[node].next = head;
             head = node;
             removeLaterOfObject(node, hit.objectIndex);
         } else if (hit.opaque) {
-            hits_[head] = hit;
-            hits_[head].next = -1;
+            scratch_->hits[head] = hit;
+            scratch_->hits[head].next = -1;
         } else {
             int node = newHit(hit);
-            hits_[node].next = head;
+            scratch_->hits[node].next = head;
             head = node;
         }
-        blockingDepth_[sample] = hit.opaque && !hit.keepNearestOnly ? hit.depth : kNoBlock;
+        scratch_->blocking[sample] = hit.opaque && !hit.keepNearestOnly ? hit.depth : kNoBlock;
         return;
     }
-    const SampleHit& first = hits_[head];
+    const SampleHit& first = scratch_->hits[head];
     if (first.opaque && !first.keepNearestOnly && !hit.keepNearestOnly) return;
     int prev = -1;
-    for (int cur = head; cur >= 0; prev = cur, cur = hits_[cur].next) {
-        SampleHit& node = hits_[cur];
+    for (int cur = head; cur >= 0; prev = cur, cur = scratch_->hits[cur].next) {
+        SampleHit& node = scratch_->hits[cur];
         // A nearer hit of the same object already stands for it.
         if (hit.keepNearestOnly && node.objectIndex == hit.objectIndex) return;
         if (node.depth > hit.depth) {
@@ -626,8 +642,8 @@ void RenderTile::insertHit(int sx, int sy, const SampleHit& hit) {
                 node.next = -1;
             } else {
                 int fresh = newHit(hit);
-                hits_[fresh].next = cur;
-                hits_[prev].next = fresh;
+                scratch_->hits[fresh].next = cur;
+                scratch_->hits[prev].next = fresh;
                 if (hit.keepNearestOnly) removeLaterOfObject(fresh, hit.objectIndex);
             }
             return;
@@ -635,7 +651,7 @@ void RenderTile::insertHit(int sx, int sy, const SampleHit& hit) {
         if (node.opaque && !hit.keepNearestOnly) return;
     }
     int fresh = newHit(hit);
-    hits_[prev].next = fresh;
+    scratch_->hits[prev].next = fresh;
 }
 
 void RenderTile::cornerWeights(const TileElement& e, const TilePlanes& p, double x, double y,
@@ -668,7 +684,7 @@ int RenderTile::buildFragment(int px, int py, const int* heads, const int* depth
         bool any = false;
         for (int i = 0; i < n && !any; ++i)
             if (remaining[i] >= 0) {
-                element = hits_[remaining[i]].element;
+                element = scratch_->hits[remaining[i]].element;
                 any = true;
             }
         if (!any) break;
@@ -681,13 +697,13 @@ int RenderTile::buildFragment(int px, int py, const int* heads, const int* depth
             behind[i] = -1;
             behindDepth[i] = 0;
             int h = remaining[i];
-            if (h < 0 || hits_[h].element != element) continue;
+            if (h < 0 || scratch_->hits[h].element != element) continue;
             ++covered;
             sumColumn += i % s;
             sumRow += i / s;
             // Lists are cut after their 257th hit.
-            if (remainingDepth[i] + 1 < RenderTile::kMaxListLength && hits_[h].next >= 0) {
-                behind[i] = hits_[h].next;
+            if (remainingDepth[i] + 1 < RenderTile::kMaxListLength && scratch_->hits[h].next >= 0) {
+                behind[i] = scratch_->hits[h].next;
                 behindDepth[i] = remainingDepth[i] + 1;
                 anyBehind = true;
             }
@@ -728,7 +744,8 @@ int RenderTile::gatherFragments(int px, int py, GrowArray<PixelFragment>& fragme
     for (int i = 0; i < s; ++i) {
         for (int j = 0; j < s; ++j) {
             int sx = px * s + j, sy = py * s + i;
-            bool inside = sx >= sx0_ && sx <= sx1_ && sy >= sy0_ && sy <= sy1_ && !lists_.empty();
+            bool inside =
+                sx >= sx0_ && sx <= sx1_ && sy >= sy0_ && sy <= sy1_ && scratch_ != nullptr;
             heads[i * s + j] = inside ? listHead(sx - sx0_, sy - sy0_) : -1;
         }
     }
@@ -741,9 +758,10 @@ int RenderTile::nearestDepth(int px, int py, double* depth) {
     for (int i = 0; i < s; ++i) {
         for (int j = 0; j < s; ++j) {
             int sx = px * s + j, sy = py * s + i;
-            if (sx < sx0_ || sx > sx1_ || sy < sy0_ || sy > sy1_ || lists_.empty()) continue;
-            for (int h = listHead(sx - sx0_, sy - sy0_); h >= 0; h = hits_[h].next)
-                if (nearest < 0.0 || hits_[h].depth < nearest) nearest = hits_[h].depth;
+            if (sx < sx0_ || sx > sx1_ || sy < sy0_ || sy > sy1_ || scratch_ == nullptr) continue;
+            for (int h = listHead(sx - sx0_, sy - sy0_); h >= 0; h = scratch_->hits[h].next)
+                if (nearest < 0.0 || scratch_->hits[h].depth < nearest)
+                    nearest = scratch_->hits[h].depth;
         }
     }
     if (depth != nullptr) *depth = nearest;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/grow_array.h"
@@ -50,6 +51,8 @@ public:
         blocks_.clear();
         count_ = 0;
     }
+    // Forgets the records but keeps the blocks for the next use.
+    void reset() { count_ = 0; }
 
 private:
     std::vector<std::unique_ptr<T[]>> blocks_;
@@ -134,6 +137,16 @@ struct TileLineStyle {
 
 class RenderTileSet;
 
+// The per-sample storage of a tile being rendered: list heads, the depth
+// that blocks each sample and the hit pool. Tiles take it from their set
+// when prepared and give it back when released, so a frame reuses a few of
+// these instead of mapping fresh memory for every tile.
+struct TileScratch {
+    std::vector<std::int32_t> lists;
+    std::vector<float> blocking;
+    ChunkedPool<SampleHit> hits;
+};
+
 class RenderTile {
 public:
     static constexpr int kMaxListLength = 257;
@@ -156,8 +169,8 @@ public:
     const TilePlanes& planes(int n) const { return planes_[n]; }
     const TileTriangle& triangle(int n) const { return triangles_[n]; }
     // The head of a sample's hit list (tile-local sample coordinates).
-    int listHead(int lx, int ly) const { return lists_[ly * sampleWidth() + lx]; }
-    const SampleHit& hit(int index) const { return hits_[index]; }
+    int listHead(int lx, int ly) const { return scratch_->lists[ly * sampleWidth() + lx]; }
+    const SampleHit& hit(int index) const { return scratch_->hits[index]; }
 
     int sampleX0() const { return sx0_; }
     int sampleX1() const { return sx1_; }
@@ -177,7 +190,7 @@ private:
     void buildSegments(const TileElement& e, const TileLineStyle& style);
     void insertHit(int sx, int sy, const SampleHit& hit);
     void removeLaterOfObject(int from, int objectIndex);
-    int newHit(const SampleHit& hit) { return hits_.append(hit); }
+    int newHit(const SampleHit& hit) { return scratch_->hits.append(hit); }
     // Builds a fragment from one head per sample; each sample's depth counts
     // the nodes taken from its list so far.
     int buildFragment(int px, int py, const int* heads, const int* depths,
@@ -191,12 +204,11 @@ private:
     ChunkedPool<TileTriangle> triangles_;
     ChunkedPool<TileElement> elements_;
     ChunkedPool<TilePlanes> planes_;
-    ChunkedPool<SampleHit> hits_;
-    std::vector<std::int32_t> lists_;
-    // Per sample: the depth of the head when it is opaque and not
-    // nearest-only (it hides every later hit that is not nearest-only).
+    // Per sample (in scratch_->blocking): the depth of the head when it is
+    // opaque and not nearest-only, which hides every later hit that is not
+    // nearest-only.
     static constexpr float kNoBlock = 3.0e38f;
-    std::vector<float> blockingDepth_;
+    std::unique_ptr<TileScratch> scratch_;
     std::vector<float> spanMin_, spanMax_;
     std::vector<LineSegment2D> segments_;
     GrowArray<PixelFragment> fragments_;
@@ -227,6 +239,8 @@ public:
     // The tile of work item i as it stands, not prepared.
     RenderTile* tileAt(int i) const { return tiles_[workList_[i]]; }
     void releaseTile(int i);
+    std::unique_ptr<TileScratch> takeScratch();
+    void giveBackScratch(std::unique_ptr<TileScratch> scratch);
     int allTileCount() const { return tiles_.count; }
 
     Camera* camera() const { return camera_; }
@@ -303,6 +317,8 @@ private:
     // Screen corners of the objects with line styles, by object index.
     std::vector<std::vector<float>> lineScreens_;
     std::vector<Object*> objects_;
+    std::mutex scratchMutex_;
+    std::vector<std::unique_ptr<TileScratch>> freeScratch_;
 };
 
 // Clips a camera-space triangle (the camera looks down -z) to depth >=
