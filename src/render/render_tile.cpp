@@ -172,6 +172,10 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     const int jobCount = static_cast<int>(jobs.size());
 #pragma omp parallel for schedule(dynamic, 1)
     for (int j = 0; j < jobCount; ++j) binObject(jobs[j]);
+    for (const ObjectJob& job : jobs)
+        for (const BinRecord& r : job.records) ++triangleCounts_[r.tile];
+    for (int t = 0; t < tiles_.count; ++t) tiles_[t]->reserve(triangleCounts_[t], !opaqueOnly_);
+    std::fill(triangleCounts_.begin(), triangleCounts_.end(), 0);
     for (ObjectJob& job : jobs) {
         for (const BinRecord& r : job.records) {
             tiles_[r.tile]->addTriangle(r.triangle, opaqueOnly_ ? nullptr : &r.planes, r.element);
@@ -458,11 +462,17 @@ bool RenderTileSet::elementOutline(const TileElement& e, std::vector<double>& xy
 RenderTile::RenderTile(RenderTileSet* set, int sx0, int sx1, int sy0, int sy1, int samples)
     : set_(set), sx0_(sx0), sx1_(sx1), sy0_(sy0), sy1_(sy1), samples_(samples) {}
 
+void RenderTile::reserve(int triangles, bool withPlanes) {
+    triangles_.reserve(static_cast<size_t>(triangles));
+    elements_.reserve(static_cast<size_t>(triangles));
+    if (withPlanes) planes_.reserve(static_cast<size_t>(triangles));
+}
+
 void RenderTile::addTriangle(const TileTriangle& t, const TilePlanes* planes,
                              const TileElement& e) {
-    triangles_.append(t);
-    elements_.append(e);
-    if (planes != nullptr) planes_.append(*planes);
+    triangles_.push_back(t);
+    elements_.push_back(e);
+    if (planes != nullptr) planes_.push_back(*planes);
 }
 
 void RenderTile::prepare() {
@@ -474,7 +484,7 @@ void RenderTile::prepare() {
     spanMin_.assign(static_cast<size_t>(h), 0.0f);
     spanMax_.assign(static_cast<size_t>(h), 0.0f);
     int lastObject = -1, lastElement = -1;
-    for (int n = 0; n < elements_.count(); ++n) {
+    for (int n = 0; n < elementCount(); ++n) {
         const TileElement& e = elements_[n];
         const TileLineStyle& style = set_->lineStyle(e.lineStyle);
         if ((style.wireframe || style.hiddenLine) &&
@@ -714,7 +724,7 @@ int RenderTile::buildFragment(int px, int py, const int* heads, const int* depth
         f.weight = static_cast<double>(covered) / n;
         if (element >= 0) {
             const TileElement& e = elements_[element];
-            if (element < planes_.count()) {
+            if (element < static_cast<int>(planes_.size())) {
                 const TilePlanes& p = planes_[element];
                 double cx = px * s + sumColumn / covered + 0.5;
                 double cy = py * s + sumRow / covered + 0.5;

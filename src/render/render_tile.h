@@ -164,7 +164,7 @@ public:
     int nearestDepth(int px, int py, double* depth);
     const GrowArray<PixelFragment>& ownFragments() const { return fragments_; }
 
-    int elementCount() const { return elements_.count(); }
+    int elementCount() const { return static_cast<int>(elements_.size()); }
     const TileElement& element(int n) const { return elements_[n]; }
     const TilePlanes& planes(int n) const { return planes_[n]; }
     const TileTriangle& triangle(int n) const { return triangles_[n]; }
@@ -185,6 +185,7 @@ public:
 private:
     friend class RenderTileSet;
 
+    void reserve(int triangles, bool withPlanes);
     void addTriangle(const TileTriangle& t, const TilePlanes* planes, const TileElement& e);
     void rasterise(int n);
     void buildSegments(const TileElement& e, const TileLineStyle& style);
@@ -201,9 +202,11 @@ private:
     RenderTileSet* set_;
     int sx0_, sx1_, sy0_, sy1_;
     int samples_;
-    ChunkedPool<TileTriangle> triangles_;
-    ChunkedPool<TileElement> elements_;
-    ChunkedPool<TilePlanes> planes_;
+    // The n-th triangle, element record and (unless opaque-only) planes
+    // belong together; n is the tile element index of hits and fragments.
+    std::vector<TileTriangle> triangles_;
+    std::vector<TileElement> elements_;
+    std::vector<TilePlanes> planes_;
     // Per sample (in scratch_->blocking): the depth of the head when it is
     // opaque and not nearest-only, which hides every later hit that is not
     // nearest-only.
