@@ -18,10 +18,12 @@ using namespace render_fixtures;
 
 namespace {
 
-// Writes the picture as a binary PPM into the test's artefacts folder.
+// Writes the picture as a binary PPM into the artefacts folder of the
+// render tests' build folder.
 void writePicture(const ImageBuffer& image, const std::string& name) {
-    std::filesystem::create_directories("artefacts");
-    std::ofstream out("artefacts/" + name + ".ppm", std::ios::binary);
+    const std::string folder = SOLIDARIUM_RENDER_ARTEFACTS;
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder + "/" + name + ".ppm", std::ios::binary);
     out << "P6\n" << image.width() << " " << image.height() << "\n255\n";
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
