@@ -7,9 +7,11 @@
 #include <string>
 
 #include "core/mem_cmd_io.h"
-#include "extrusion/object_x.h"
-#include "extrusion/object_x_style.h"
-#include "extrusion/profile.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "extrusion/profiles/library_profile.h"
+#include "extrusion/profiles/profile_sequence.h"
 #include "materials/material.h"
 #include "scene/members/member_factory.h"
 #include "scene/primitives/object_p.h"
