@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
 #include "materials/material.h"
 #include "render/image_buffer.h"
 #include "render/light.h"
@@ -13,6 +16,7 @@
 #include "render/shadow_map.h"
 #include "scene/container/scene_utilities.h"
 #include "services/default_scene.h"
+#include "text/fonts/font.h"
 
 using namespace render_fixtures;
 
@@ -299,4 +303,56 @@ TEST_F(SoftwareRendererTest, TransparentShadowMapsSkipSingleSurfaces) {
     EXPECT_EQ(0.0f, c.r);
     map->getPixel(50, 30, c);  // two sheets within 0.01: the first one + 1
     EXPECT_NEAR((eye - 5.005) + 1.0, c.r, 1e-3);
+}
+
+TEST_F(SoftwareRendererTest, BevelledTextPicture) {
+    // The glyph "S" of a font file, extruded with a rounded bevel.
+    quorvane::Font font(false, kFontTrueType, "DejaVu Sans",
+                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr);
+    ASSERT_FALSE(font.failed()) << font.statusText();
+    InputProfile2 glyph = *font.glyphProfile('S');
+    glyph.scaleUniform(100.0);
+    new MaterialX(&scene, "defaultMtl");
+    auto* face = new ProfileI(&scene, "Face");
+    face->setInputProfile(glyph);
+    auto* bevel = new ProfileI(&scene, "Bevel");
+    InputProfile2 side;
+    side.shapes.append(CompositeCurve2());
+    Curve2 run;
+    for (int i = 0; i <= 8; ++i) {
+        double a = i / 8.0 * 1.5707963267948966;
+        run.appendAnchor(Vector2D(100 * (1 - std::cos(a)), 100 * std::sin(a)));
+    }
+    side.shapes[0].runs.append(run);
+    side.shapes[0].updateClosure();
+    bevel->setInputProfile(side);
+    auto* style = new ObjectXStyle(&scene, "Style", 15);
+    style->setPerimeterProfileByName("Bevel");
+    auto* text = new ObjectX(&scene, "Text");
+    text->setFaceByName("Face");
+    text->setStyleByName("Style");
+
+    auto* camera = new CameraX(&scene, "dflt_cam");
+    camera->setAspect(4.0 / 3.0);
+    camera->setTumbleLeftRight(25);
+    camera->setTumbleUpDown(-15);
+    camera->frameVisibleObjects(0.15, false, false, true);
+    auto* light = new LightX(&scene, "key");
+    light->setLightType(static_cast<int>(LightType::Directional));
+    light->transform().setRotate(Vector3D(-30, -40, 0));
+    auto* fill = new LightX(&scene, "fill");
+    fill->setLightType(static_cast<int>(LightType::Ambient));
+    fill->setIntensity(0.2);
+    RenderSettings settings = settingsOf(320, 240, 3);
+    ImageBuffer image(320, 240, PixelType::Float);
+    ASSERT_EQ(0, renderSceneFrame(&image, &scene, &settings));
+    writePicture(image, "bevelled_text");
+    int covered = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            ColorRGBA c;
+            image.getPixel(x, y, c);
+            covered += c.a > 0.5f;
+        }
+    EXPECT_GT(covered, 320 * 240 / 20);
 }
