@@ -1,4 +1,4 @@
-// Renders a fixed scene of 50 bevelled, letter-like blocks on a ground
+// Renders a fixed scene of 50 bevelled, extruded glyphs on a ground
 // plane under a spot and a directional light at 1920 x 1080, antialias 1, 3
 // and 5, shadows off and on (softness 1 and 6), on 1, 2, 4 and all
 // threads. Prints the time of each stage (shadow maps, binning, tile loop,
@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
 #include "geometry/packed_obj_db.h"
+#include "materials/material.h"
 #include "render/camera.h"
 #include "render/image_buffer.h"
 #include "render/light.h"
@@ -24,48 +28,42 @@
 #include "render_bench_support.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"
+#include "text/fonts/font.h"
 
 namespace {
 
-// A block of size sx x sy x sz whose edges are rounded by radius: every
-// face of a cube cut into n x n quads, pushed out onto the rounded block.
-void addBevelledBlock(SceneX& scene, const char* name, Vector3D centre, double sx, double sy,
-                      double sz, double radius, int n) {
-    PackedObjDB mesh;
-    const Vector3D half(sx / 2 - radius, sy / 2 - radius, sz / 2 - radius);
-    auto place = [&](Vector3D p) {
-        // p on the unit cube: clamp to the inner box, push out by radius.
-        Vector3D inner(std::clamp(p.x * sx / 2, -half.x, half.x),
-                       std::clamp(p.y * sy / 2, -half.y, half.y),
-                       std::clamp(p.z * sz / 2, -half.z, half.z));
-        Vector3D d(p.x * sx / 2 - inner.x, p.y * sy / 2 - inner.y, p.z * sz / 2 - inner.z);
-        double l = std::sqrt(dot3D(d, d));
-        Vector3D nrm = l > 0 ? d * (1.0 / l) : Vector3D(0, 0, 1);
-        Vector3D q = inner + nrm * radius + centre;
-        return std::make_pair(q, nrm);
-    };
-    // Faces: axis, sign.
-    for (int axis = 0; axis < 3; ++axis)
-        for (int sign = -1; sign <= 1; sign += 2) {
-            int base = mesh.vertices.count;
-            for (int j = 0; j <= n; ++j)
-                for (int i = 0; i <= n; ++i) {
-                    double a = 2.0 * i / n - 1, b = 2.0 * j / n - 1;
-                    Vector3D p = axis == 0   ? Vector3D(sign, a * sign, b)
-                                 : axis == 1 ? Vector3D(b, sign, a * sign)
-                                             : Vector3D(a * sign, b, sign);
-                    auto [q, nrm] = place(p);
-                    mesh.appendVertex(float(q.x), float(q.y), float(q.z), 0, 0, float(nrm.x),
-                                      float(nrm.y), float(nrm.z));
-                }
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i) {
-                    int a = base + j * (n + 1) + i;
-                    const int quad[4] = {a, a + 1, a + n + 2, a + n + 1};
-                    mesh.addFace(4, quad, 0, 0, -1);
-                }
-        }
-    new ObjectP(&scene, name, mesh);
+// The shared style: a quarter-round bevel of 8 steps.
+void addBevelStyle(SceneX& scene) {
+    new MaterialX(&scene, "defaultMtl");
+    auto* bevel = new ProfileI(&scene, "Bevel");
+    InputProfile2 side;
+    side.shapes.append(CompositeCurve2());
+    Curve2 run;
+    for (int i = 0; i <= 8; ++i) {
+        double a = i / 8.0 * 1.5707963267948966;
+        run.appendAnchor(Vector2D(100 * (1 - std::cos(a)), 100 * std::sin(a)));
+    }
+    side.shapes[0].runs.append(run);
+    side.shapes[0].updateClosure();
+    bevel->setInputProfile(side);
+    auto* style = new ObjectXStyle(&scene, "Style", 15);
+    style->setPerimeterProfileByName("Bevel");
+}
+
+// One extruded, bevelled glyph of font, 40 units high, standing at x, z.
+void addGlyph(SceneX& scene, quorvane::Font& font, int code, int index, double x, double z) {
+    InputProfile2 glyph = *font.glyphProfile(code);
+    glyph.scaleUniform(40.0);
+    char name[32];
+    std::snprintf(name, sizeof name, "Face%d", index);
+    auto* face = new ProfileI(&scene, name);
+    face->setInputProfile(glyph);
+    std::snprintf(name, sizeof name, "Glyph%d", index);
+    auto* text = new ObjectX(&scene, name);
+    std::snprintf(name, sizeof name, "Face%d", index);
+    text->setFaceByName(name);
+    text->setStyleByName("Style");
+    text->transform().setTranslate(Vector3D(x, -20, z));
 }
 
 void addGround(SceneX& scene) {
@@ -136,17 +134,28 @@ int main(int argc, char** argv) {
     SceneX scene;
     auto* camera = new CameraX(&scene, "dflt_cam");
     camera->setAspect(1920.0 / 1080.0);
-    camera->setTumbleUpDown(-20);
-    camera->setDistance(520);
-    int triangles = 2;
-    for (int k = 0; k < 50; ++k) {
-        char name[16];
-        std::snprintf(name, sizeof name, "glyph%d", k);
-        double x = -270 + 55 * (k % 10), y = 10 + 60 * (k / 10 % 2), z = -80 + 40 * (k / 20);
-        addBevelledBlock(scene, name, Vector3D(x, y, z), 40, 50 + 5 * (k % 3), 20, 4, 14);
-        triangles += 6 * 14 * 14 * 2;
+    camera->setTumbleUpDown(-25);
+    // Five rows of ten bevelled glyphs on a ground plane.
+    quorvane::Font font(false, kFontTrueType, "DejaVu Sans",
+                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr);
+    if (font.failed()) {
+        std::printf("cannot load the font: %s\n", font.statusText());
+        return 1;
     }
+    addBevelStyle(scene);
+    const char* text = "SOLIDARIUMRENDERSBEVELLEDGLYPHSWITHSHADOWSANDLIGHTS";
+    for (int k = 0; k < 50; ++k)
+        addGlyph(scene, font, text[k], k, -260 + 52 * (k % 10), -160 + 60 * (k / 10));
     addGround(scene);
+    int triangles = 0;
+    for (int i = 0; i < scene.objectCount(); ++i) {
+        scene.objectAt(i)->evaluateWorldGeometry(DetailLevel::Render);
+        PackedObjDB* mesh = scene.objectAt(i)->baseGeometry(DetailLevel::Render);
+        if (mesh == nullptr) continue;
+        for (const PackedElement& e : mesh->elements)
+            if (e.kind == kMeshFace && e.cornerCount >= 3 && e.cornerCount != 0xFFFF)
+                triangles += e.cornerCount - 2;
+    }
     auto* sun = new LightX(&scene, "sun");
     sun->setLightType(static_cast<int>(LightType::Directional));
     sun->transform().setRotate(Vector3D(-60, 30, 0));
@@ -156,6 +165,7 @@ int main(int argc, char** argv) {
     spot->transform().setTranslate(Vector3D(100, 400, 300));
     spot->transform().setRotate(Vector3D(-50, 15, 0));
     spot->setSpotAngles(25, 40);
+    camera->frameVisibleObjects(0.05, false, false, true);
     spot->setIntensity(0.5);
 
     const int all = omp_get_num_procs();
@@ -180,6 +190,7 @@ int main(int argc, char** argv) {
             settings.width = 1920;
             settings.height = 1080;
             settings.antiAlias = aa;
+            settings.renderLevel = true;  // final quality: the Render meshes
             settings.renderShadows = mode.on;
             settings.shadowMapSize = 1024;
             settings.postBlur = 1.5;

@@ -315,28 +315,55 @@ void ImageBuffer::updateTransparencyFlag() {
 // rewritten by one thread, so the result does not depend on their number.
 void ImageBuffer::premultiply() {
     const bool parallel = pixels_ != nullptr && pixels_->tiles() == nullptr;
+    auto* data =
+        pixelType_ == PixelType::Float && parallel ? static_cast<float*>(pixelData()) : nullptr;
 #pragma omp parallel for schedule(static) if (parallel)
     for (int y = 0; y < height(); ++y) {
         for (int x = 0; x < width_; ++x) {
             ColorRGBA c;
-            getPixel(x, y, c);
+            float* p = data != nullptr ? data + (static_cast<size_t>(y) * width_ + x) * 4 : nullptr;
+            if (p != nullptr)
+                c = ColorRGBA(p[0], p[1], p[2], p[3]);
+            else
+                getPixel(x, y, c);
             if (c.a >= 1.0f) continue;
-            setPixel(x, y, ColorRGBA(c.r * c.a, c.g * c.a, c.b * c.a, c.a));
+            ColorRGBA out(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+            if (p == nullptr) {
+                setPixel(x, y, out);
+                continue;
+            }
+            p[0] = out.r;
+            p[1] = out.g;
+            p[2] = out.b;
+            noteAlpha(out.a);
         }
     }
 }
 
 void ImageBuffer::unpremultiply() {
     const bool parallel = pixels_ != nullptr && pixels_->tiles() == nullptr;
+    auto* data =
+        pixelType_ == PixelType::Float && parallel ? static_cast<float*>(pixelData()) : nullptr;
 #pragma omp parallel for schedule(static) if (parallel)
     for (int y = 0; y < height(); ++y) {
         for (int x = 0; x < width_; ++x) {
             ColorRGBA c;
-            getPixel(x, y, c);
+            float* p = data != nullptr ? data + (static_cast<size_t>(y) * width_ + x) * 4 : nullptr;
+            if (p != nullptr)
+                c = ColorRGBA(p[0], p[1], p[2], p[3]);
+            else
+                getPixel(x, y, c);
             if (c.a <= 0.0f || c.a >= 1.0f) continue;
-            setPixel(x, y,
-                     ColorRGBA(std::min(c.r / c.a, 1.0f), std::min(c.g / c.a, 1.0f),
-                               std::min(c.b / c.a, 1.0f), c.a));
+            ColorRGBA out(std::min(c.r / c.a, 1.0f), std::min(c.g / c.a, 1.0f),
+                          std::min(c.b / c.a, 1.0f), c.a);
+            if (p == nullptr) {
+                setPixel(x, y, out);
+                continue;
+            }
+            p[0] = out.r;
+            p[1] = out.g;
+            p[2] = out.b;
+            noteAlpha(out.a);
         }
     }
 }
