@@ -14,15 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "extrusion/objectx/object_x.h"
-#include "extrusion/objectx/object_x_style.h"
-#include "extrusion/profiles/file_profile.h"
 #include "geometry/packed_obj_db.h"
-#include "materials/material.h"
 #include "render/camera.h"
 #include "render/image_buffer.h"
 #include "render/light.h"
 #include "render/material_shading.h"
+#include "render/render_fixtures.h"
 #include "render/shadow_map.h"
 #include "render/software_renderer.h"
 #include "render_bench_support.h"
@@ -31,40 +28,6 @@
 #include "text/fonts/font.h"
 
 namespace {
-
-// The shared style: a quarter-round bevel of 8 steps.
-void addBevelStyle(SceneX& scene) {
-    new MaterialX(&scene, "defaultMtl");
-    auto* bevel = new ProfileI(&scene, "Bevel");
-    InputProfile2 side;
-    side.shapes.append(CompositeCurve2());
-    Curve2 run;
-    for (int i = 0; i <= 8; ++i) {
-        double a = i / 8.0 * 1.5707963267948966;
-        run.appendAnchor(Vector2D(100 * (1 - std::cos(a)), 100 * std::sin(a)));
-    }
-    side.shapes[0].runs.append(run);
-    side.shapes[0].updateClosure();
-    bevel->setInputProfile(side);
-    auto* style = new ObjectXStyle(&scene, "Style", 15);
-    style->setPerimeterProfileByName("Bevel");
-}
-
-// One extruded, bevelled glyph of font, 40 units high, standing at x, z.
-void addGlyph(SceneX& scene, quorvane::Font& font, int code, int index, double x, double z) {
-    InputProfile2 glyph = *font.glyphProfile(code);
-    glyph.scaleUniform(40.0);
-    char name[32];
-    std::snprintf(name, sizeof name, "Face%d", index);
-    auto* face = new ProfileI(&scene, name);
-    face->setInputProfile(glyph);
-    std::snprintf(name, sizeof name, "Glyph%d", index);
-    auto* text = new ObjectX(&scene, name);
-    std::snprintf(name, sizeof name, "Face%d", index);
-    text->setFaceByName(name);
-    text->setStyleByName("Style");
-    text->transform().setTranslate(Vector3D(x, -20, z));
-}
 
 void addGround(SceneX& scene) {
     PackedObjDB mesh;
@@ -136,16 +99,18 @@ int main(int argc, char** argv) {
     camera->setAspect(1920.0 / 1080.0);
     camera->setTumbleUpDown(-25);
     // Five rows of ten bevelled glyphs on a ground plane.
-    quorvane::Font font(false, kFontTrueType, "DejaVu Sans",
-                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr);
+    quorvane::Font font(false, kFontTrueType, "DejaVu Sans", render_fixtures::kBoldFontFile,
+                        nullptr);
     if (font.failed()) {
         std::printf("cannot load the font: %s\n", font.statusText());
         return 1;
     }
-    addBevelStyle(scene);
+    render_fixtures::addRoundBevelStyle(scene);
     const char* text = "SOLIDARIUMRENDERSBEVELLEDGLYPHSWITHSHADOWSANDLIGHTS";
     for (int k = 0; k < 50; ++k)
-        addGlyph(scene, font, text[k], k, -260 + 52 * (k % 10), -160 + 60 * (k / 10));
+        render_fixtures::addGlyph(scene, font, text[k], k, 40.0)
+            ->transform()
+            .setTranslate(Vector3D(-260 + 52 * (k % 10), -20, -160 + 60 * (k / 10)));
     addGround(scene);
     int triangles = 0;
     for (int i = 0; i < scene.objectCount(); ++i) {

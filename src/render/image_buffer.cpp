@@ -313,7 +313,9 @@ void ImageBuffer::updateTransparencyFlag() {
 
 // Rows of an in-memory image run on the OpenMP team; every pixel is
 // rewritten by one thread, so the result does not depend on their number.
-void ImageBuffer::premultiply() {
+// change(c) returns whether it changed the pixel.
+template <class Change>
+void ImageBuffer::changeEveryPixel(Change change) {
     const bool parallel = pixels_ != nullptr && pixels_->tiles() == nullptr;
     auto* data =
         pixelType_ == PixelType::Float && parallel ? static_cast<float*>(pixelData()) : nullptr;
@@ -326,46 +328,35 @@ void ImageBuffer::premultiply() {
                 c = ColorRGBA(p[0], p[1], p[2], p[3]);
             else
                 getPixel(x, y, c);
-            if (c.a >= 1.0f) continue;
-            ColorRGBA out(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+            if (!change(c)) continue;
             if (p == nullptr) {
-                setPixel(x, y, out);
+                setPixel(x, y, c);
                 continue;
             }
-            p[0] = out.r;
-            p[1] = out.g;
-            p[2] = out.b;
-            noteAlpha(out.a);
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+            noteAlpha(c.a);
         }
     }
 }
 
+void ImageBuffer::premultiply() {
+    changeEveryPixel([](ColorRGBA& c) {
+        if (c.a >= 1.0f) return false;
+        c = ColorRGBA(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+        return true;
+    });
+}
+
 void ImageBuffer::unpremultiply() {
-    const bool parallel = pixels_ != nullptr && pixels_->tiles() == nullptr;
-    auto* data =
-        pixelType_ == PixelType::Float && parallel ? static_cast<float*>(pixelData()) : nullptr;
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int y = 0; y < height(); ++y) {
-        for (int x = 0; x < width_; ++x) {
-            ColorRGBA c;
-            float* p = data != nullptr ? data + (static_cast<size_t>(y) * width_ + x) * 4 : nullptr;
-            if (p != nullptr)
-                c = ColorRGBA(p[0], p[1], p[2], p[3]);
-            else
-                getPixel(x, y, c);
-            if (c.a <= 0.0f || c.a >= 1.0f) continue;
-            ColorRGBA out(std::min(c.r / c.a, 1.0f), std::min(c.g / c.a, 1.0f),
-                          std::min(c.b / c.a, 1.0f), c.a);
-            if (p == nullptr) {
-                setPixel(x, y, out);
-                continue;
-            }
-            p[0] = out.r;
-            p[1] = out.g;
-            p[2] = out.b;
-            noteAlpha(out.a);
-        }
-    }
+    changeEveryPixel([](ColorRGBA& c) {
+        if (c.a <= 0.0f || c.a >= 1.0f) return false;
+        c = ColorRGBA(std::min(c.r / c.a, 1.0f), std::min(c.g / c.a, 1.0f),
+                      std::min(c.b / c.a, 1.0f), c.a);
+        return true;
+    });
 }
 
 void ImageBuffer::fill(const ColorRGBA& color) {

@@ -170,6 +170,8 @@ public:
     void copyFieldLines(const ImageBuffer& source, bool oddRows);
 
 private:
+    template <class Change>
+    void changeEveryPixel(Change change);
     void noteAlpha(float alpha) {
         if (alpha < 1.0f && !hasTransparency_.load(std::memory_order_relaxed))
             hasTransparency_.store(true, std::memory_order_relaxed);

@@ -2,12 +2,20 @@
 // camera of one scene unit a pixel, or through the default perspective.
 #pragma once
 
+#include <cmath>
+#include <cstdio>
+
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
 #include "geometry/packed_obj_db.h"
+#include "materials/material.h"
 #include "render/camera.h"
 #include "render/render_settings.h"
-#include "scene/primitives/object_p.h"
 #include "scene/container/scene_x.h"
+#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
+#include "text/fonts/font.h"
 
 namespace render_fixtures {
 
@@ -43,5 +51,43 @@ inline RenderSettings settingsOf(int width, int height, int antiAlias) {
     settings.antiAlias = antiAlias;
     return settings;
 }
+
+// The material "defaultMtl" and the extrusion style "Style", whose
+// perimeter bevel is a quarter round of 8 steps.
+inline void addRoundBevelStyle(SceneX& scene) {
+    new MaterialX(&scene, "defaultMtl");
+    auto* bevel = new ProfileI(&scene, "Bevel");
+    InputProfile2 side;
+    side.shapes.append(CompositeCurve2());
+    Curve2 run;
+    for (int i = 0; i <= 8; ++i) {
+        double a = i / 8.0 * 1.5707963267948966;
+        run.appendAnchor(Vector2D(100 * (1 - std::cos(a)), 100 * std::sin(a)));
+    }
+    side.shapes[0].runs.append(run);
+    side.shapes[0].updateClosure();
+    bevel->setInputProfile(side);
+    auto* style = new ObjectXStyle(&scene, "Style", 15);
+    style->setPerimeterProfileByName("Bevel");
+}
+
+// The glyph of code extruded in "Style", one em scaled to size units; its
+// face is "Face<index>", the object "Glyph<index>".
+inline ObjectX* addGlyph(SceneX& scene, quorvane::Font& font, int code, int index, double size) {
+    InputProfile2 glyph = *font.glyphProfile(code);
+    glyph.scaleUniform(size);
+    char face[32], object[32];
+    std::snprintf(face, sizeof face, "Face%d", index);
+    std::snprintf(object, sizeof object, "Glyph%d", index);
+    auto* profile = new ProfileI(&scene, face);
+    profile->setInputProfile(glyph);
+    auto* text = new ObjectX(&scene, object);
+    text->setFaceByName(face);
+    text->setStyleByName("Style");
+    return text;
+}
+
+// The bold face of the font package the project installs.
+constexpr const char* kBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 }  // namespace render_fixtures

@@ -6,9 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "extrusion/objectx/object_x.h"
-#include "extrusion/objectx/object_x_style.h"
-#include "extrusion/profiles/file_profile.h"
 #include "materials/material.h"
 #include "render/image_buffer.h"
 #include "render/light.h"
@@ -16,7 +13,6 @@
 #include "render/shadow_map.h"
 #include "scene/container/scene_utilities.h"
 #include "services/default_scene.h"
-#include "text/fonts/font.h"
 
 using namespace render_fixtures;
 
@@ -307,30 +303,10 @@ TEST_F(SoftwareRendererTest, TransparentShadowMapsSkipSingleSurfaces) {
 
 TEST_F(SoftwareRendererTest, BevelledTextPicture) {
     // The glyph "S" of a font file, extruded with a rounded bevel.
-    quorvane::Font font(false, kFontTrueType, "DejaVu Sans",
-                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr);
+    quorvane::Font font(false, kFontTrueType, "DejaVu Sans", kBoldFontFile, nullptr);
     ASSERT_FALSE(font.failed()) << font.statusText();
-    InputProfile2 glyph = *font.glyphProfile('S');
-    glyph.scaleUniform(100.0);
-    new MaterialX(&scene, "defaultMtl");
-    auto* face = new ProfileI(&scene, "Face");
-    face->setInputProfile(glyph);
-    auto* bevel = new ProfileI(&scene, "Bevel");
-    InputProfile2 side;
-    side.shapes.append(CompositeCurve2());
-    Curve2 run;
-    for (int i = 0; i <= 8; ++i) {
-        double a = i / 8.0 * 1.5707963267948966;
-        run.appendAnchor(Vector2D(100 * (1 - std::cos(a)), 100 * std::sin(a)));
-    }
-    side.shapes[0].runs.append(run);
-    side.shapes[0].updateClosure();
-    bevel->setInputProfile(side);
-    auto* style = new ObjectXStyle(&scene, "Style", 15);
-    style->setPerimeterProfileByName("Bevel");
-    auto* text = new ObjectX(&scene, "Text");
-    text->setFaceByName("Face");
-    text->setStyleByName("Style");
+    addRoundBevelStyle(scene);
+    addGlyph(scene, font, 'S', 0, 100.0);
 
     auto* camera = new CameraX(&scene, "dflt_cam");
     camera->setAspect(4.0 / 3.0);
