@@ -332,3 +332,23 @@ TEST_F(SoftwareRendererTest, BevelledTextPicture) {
         }
     EXPECT_GT(covered, 320 * 240 / 20);
 }
+
+TEST_F(SoftwareRendererTest, RegionRenderWritesOnlyInsideTheRegion) {
+    groundUnderLight();
+    RenderSettings settings = settingsOf(100, 100, 2);
+    settings.renderRegionOn = true;
+    settings.renderRegion = RenderRect{10, 20, 30, 60};  // rows from the bottom
+    ImageBuffer image(100, 100, PixelType::Float);
+    image.fill(ColorRGBA(0, 0, 0, 0.5f));
+    ASSERT_EQ(0, renderSceneFrame(&image, &scene, &settings));
+    int written = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            ColorRGBA c;
+            image.getPixel(x, y, c);
+            bool inside = x >= 10 && x <= 30 && 99 - y >= 20 && 99 - y <= 60;
+            ASSERT_EQ(inside ? 1.0f : 0.5f, c.a) << x << "," << y;
+            written += inside;
+        }
+    EXPECT_EQ(21 * 41, written);
+}
