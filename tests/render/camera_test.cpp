@@ -7,6 +7,7 @@
 
 #include "geometry/keyword_text.h"
 #include "render/light.h"
+#include "render/render_fixtures.h"
 #include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 
@@ -307,4 +308,22 @@ TEST_F(CameraTest, OrbitAboutFitsTheUnitCube) {
     // An empty box changes nothing.
     camera->orbitAbout(Box3D(), points, 0, false);
     EXPECT_NEAR(1 + 2 * 50 / 35.0, camera->distance(), 1e-9);
+}
+
+TEST_F(CameraTest, TopLevelExtrudedObjectsAloneAreFramedOnlyWithForce) {
+    quorvane::Font font(false, kFontTrueType, "DejaVu Sans", render_fixtures::kBoldFontFile,
+                        nullptr);
+    ASSERT_FALSE(font.failed());
+    render_fixtures::addRoundBevelStyle(scene);
+    render_fixtures::addGlyph(scene, font, 'T', 0, 100.0);
+    auto* camera = new CameraX(&scene, "cam");
+    camera->frameVisibleObjects(0.1, false, false, false);
+    EXPECT_EQ(100, camera->distance());
+    camera->frameVisibleObjects(0.1, false, false, true);
+    EXPECT_NE(100, camera->distance());
+    // A primitive counts: the scene is framed without force.
+    auto* other = new CameraX(&scene, "other");
+    render_fixtures::addQuad(scene, "quad", -5, 5, -5, 5, 0);
+    other->frameVisibleObjects(0.1, false, false, false);
+    EXPECT_NE(100, other->distance());
 }
