@@ -71,10 +71,10 @@ Stages renderTimed(SceneX& scene, RenderSettings& settings, ImageBuffer& image) 
     RenderTileSet set(&scene, settings, nullptr, false, &objects);
     primeMaterials(objects);
     auto* camera = dynamic_cast<Camera*>(scene.findCamera("dflt_cam"));
-    MaterialShader shader(&scene, camera->worldMatrix().getTranslation());
+    MaterialShader shader(&scene);
     t.binning = secondsSince(start);
     start = std::chrono::steady_clock::now();
-    SurfaceSample sampleTemplate;
+    SurfaceSample sampleTemplate = frameSampleTemplate(camera->worldMatrix().getTranslation());
     renderTilesParallel(set, sampleTemplate, shader, settings, image, nullptr);
     t.tiles = secondsSince(start);
     start = std::chrono::steady_clock::now();

@@ -5,6 +5,7 @@
 
 #include "core/color.h"
 #include "core/grow_array.h"
+#include "materials/shading_light.h"
 #include "render/camera.h"
 
 class ShadowMap;
@@ -41,8 +42,9 @@ public:
     virtual LightType lightType() const = 0;
 };
 
-// The light that scenes hold and save.
-class LightX : public Light {
+// The light that scenes hold and save; it shades materials through the
+// materials' light interface.
+class LightX : public Light, public ShadingLight {
 public:
     // For reading and for new lights: a point light of colour white,
     // intensity 1, no falloff.
@@ -99,6 +101,18 @@ public:
 
     double shadowFactor(const Vector3D& p) const override;
     double intensityAt(const Vector3D& p, const Vector3D& n) const override;
+
+    // The materials' view of the light.
+    int shadingLightType() const override { return static_cast<int>(type_); }
+    ColorRGBA shadingColor() const override { return color_; }
+    double shadingIntensity() const override { return intensity_; }
+    double shadowFactor(const Vector3D& p, const Vector3D&) const override {
+        return shadowFactor(p);
+    }
+    ColorRGBA highlight(const Vector3D& e, const Vector3D& p, const Vector3D& n, double exponent,
+                        const ColorRGBA* tint) const override {
+        return shade(e, p, n, exponent, tint);
+    }
     ColorRGBA shade(const Vector3D& e, const Vector3D& p, const Vector3D& n, double exponent,
                     const ColorRGBA* color) const override;
 

@@ -1,34 +1,25 @@
 // The renderer's one call into material shading: the colour of an element
 // sample under the scene's lights. Every fragment of the software renderer
-// and of transparent shadow maps is shaded here, so the materials' own
-// shading plugs in at this one place.
+// and of transparent shadow maps is shaded here.
 #pragma once
 
-#include <vector>
-
-#include "core/vector.h"
 #include "render/pixel_fragments.h"
 
-class LightX;
+class Material;
 class Scene;
 
 class MaterialShader : public FragmentShader {
 public:
-    // Lights are the scene's visible lights at construction; eye is the
-    // render camera's position.
-    MaterialShader(Scene* scene, const Vector3D& eye);
+    // The fallback material is the scene's "defaultMtl".
+    explicit MaterialShader(Scene* scene);
 
-    // The surface colour (the stack's first material's base colour, mid
-    // grey without one) lit by the ambient lights and, for every other
-    // light, its diffuse intensity times its shadow factor. Alpha is 1.
+    // The element's stack shades through its first layer; without a stack
+    // the "defaultMtl" material shades, and without that the sample is mid
+    // grey. Colours are premultiplied; a holdout answers alpha -1. Mode 8
+    // (the shadow pass) asks for colour and transparency only.
     ColorRGBA shade(SurfaceSample& sample, const FragmentPlanes& planes, double u, double v,
                     bool preview, int mode, int px, int py) override;
 
-    // The base colour a stack gives its surface.
-    static ColorRGBA surfaceColor(const FragmentPlanes& planes);
-
 private:
-    Vector3D eye_;
-    std::vector<const LightX*> lights_;
-    ColorRGBA ambient_;
+    const Material* fallback_ = nullptr;
 };

@@ -1,8 +1,15 @@
 #include "render/pixel_fragments.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "scene/objects/object.h"
+
+SurfaceSample frameSampleTemplate(const Vector3D& eye) {
+    SurfaceSample sample;
+    sample.eyePosition = eye;
+    return sample;
+}
 
 void buildTileElementTables(const RenderTile& tile, const RenderTileSet& set,
                             const SurfaceSample& sampleTemplate, TileElementTables& tables) {
@@ -40,9 +47,18 @@ Vector3D planeAt(const AttributePlane3F& p, double u, double v) {
 
 void sampleElementAt(SurfaceSample& sample, const FragmentPlanes& planes, double u, double v,
                      const double footprintA[4], const double footprintB[4]) {
+    auto unit = [](Vector3D n) {
+        double length = std::sqrt(dot3D(n, n));
+        return length > 0.0 ? n * (1.0 / length) : n;
+    };
+    sample.position = planeAt(planes.position, u, v);
+    sample.normal = unit(planeAt(planes.normal, u, v));
     sample.objectPosition = planeAt(planes.secondPosition, u, v);
     sample.objectNormal = planeAt(planes.secondNormal, u, v);
-    // The texture box the pixel covers: texture coordinates at its corners.
+    sample.tangentU = planeAt(planes.firstVector, u, v);
+    sample.tangentV = planeAt(planes.secondVector, u, v);
+    // The texture box the pixel covers: texture coordinates at its corners,
+    // where the surface points and normals are taken too.
     double minU = 1e20, maxU = -1e20, minV = 1e20, maxV = -1e20;
     for (int k = 0; k < 4; ++k) {
         Vector3D t = planeAt(planes.texCoord, footprintA[k], footprintB[k]);
@@ -50,6 +66,8 @@ void sampleElementAt(SurfaceSample& sample, const FragmentPlanes& planes, double
         maxU = std::max(maxU, t.x);
         minV = std::min(minV, t.y);
         maxV = std::max(maxV, t.y);
+        sample.cornerPositions[k] = planeAt(planes.position, footprintA[k], footprintB[k]);
+        sample.cornerNormals[k] = unit(planeAt(planes.normal, footprintA[k], footprintB[k]));
     }
     const double box[6] = {minU, minV, 0.0, maxU, maxV, 0.0};
     for (int i = 0; i < 6; ++i) sample.textureFootprint[i] = sample.screenFootprint[i] = box[i];
@@ -69,6 +87,7 @@ ColorRGBA resolvePixelFragments(ColorRGBA& result, const GrowArray<PixelFragment
             if (i >= 0 && i < static_cast<int>(tables.samples.size())) {
                 SurfaceSample sample = tables.samples[i];
                 sample.element = f.element;
+                sample.fragmentIndex = f.element;
                 *shaded = true;
                 const FragmentPlanes& planes = tables.samplers[i];
                 sampleElementAt(sample, planes, f.u, f.v, f.footprintA, f.footprintB);

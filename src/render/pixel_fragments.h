@@ -22,6 +22,10 @@ struct TileElementTables {
     std::vector<const Object*> objects;
 };
 
+// The sample every element's record starts from: the eye at the position
+// of the frame's camera.
+SurfaceSample frameSampleTemplate(const Vector3D& eye);
+
 // Fills the tables for every element of tile: a copy of the frame's sample
 // template with the element, sub-triangle and side, and the element's planes
 // from its object (Object::elementMaterialQuery).

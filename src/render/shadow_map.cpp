@@ -109,8 +109,8 @@ void renderShadowTiles(Scene* scene, Camera* camera, int size, ShadowMap& map) {
     RenderTileSet set(scene, settings, camera, !transparency, &objects);
     primeMaterials(objects);
     Vector3D eye = camera->worldMatrix().getTranslation();
-    MaterialShader shader(scene, eye);
-    SurfaceSample sampleTemplate;
+    MaterialShader shader(scene);
+    SurfaceSample sampleTemplate = frameSampleTemplate(eye);
     const int count = set.tileCount();
     std::atomic<int> cancel{0};
     Box2D bounds;

@@ -164,9 +164,9 @@ int renderTiles(RenderJob& job) {
         if (!set.valid()) return -1;
         primeMaterials(objects);
         Vector3D eye = camera->worldMatrix().getTranslation();
-        MaterialShader materials(scene, eye);
+        MaterialShader materials(scene);
         FragmentShader& shader = job.shader != nullptr ? *job.shader : materials;
-        SurfaceSample sampleTemplate;
+        SurfaceSample sampleTemplate = frameSampleTemplate(eye);
         cancel = renderTilesParallel(set, sampleTemplate, shader, settings, image, depthImage.get(),
                                      busy.get());
     }

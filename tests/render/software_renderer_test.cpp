@@ -76,11 +76,20 @@ TEST_F(SoftwareRendererTest, PlainObjectUnderOneLightTakesTheShadedColour) {
     ASSERT_EQ(0, renderSceneFrame(&image, &scene, &settings));
     ColorRGBA c;
     image.getPixel(50, 50, c);
-    // A material's surface is light grey (0.8) under the light's colour.
-    EXPECT_NEAR(0.8 * 0.75 * 1.0, c.r, 1e-5);
-    EXPECT_NEAR(0.8 * 0.75 * 0.5, c.g, 1e-5);
-    EXPECT_NEAR(0.8 * 0.75 * 0.25, c.b, 1e-5);
-    EXPECT_EQ(1.0f, c.a);
+    // The material's own colour at the point under the pixel, seen from the
+    // camera and lit by the light.
+    auto* paint = dynamic_cast<MaterialX*>(scene.findMaterial("paint"));
+    ASSERT_NE(nullptr, paint);
+    SurfaceSample sample;
+    sample.eyePosition = Vector3D(0, 0, 100);
+    sample.position = Vector3D(0.5, -0.5, 0);
+    sample.normal = Vector3D(0, 0, 1);
+    ColorRGBA expected = paint->shade(sample, false, -1, 0, true, false);
+    EXPECT_GT(expected.r, 0.05f);
+    EXPECT_NEAR(expected.r, c.r, 1e-4);
+    EXPECT_NEAR(expected.g, c.g, 1e-4);
+    EXPECT_NEAR(expected.b, c.b, 1e-4);
+    EXPECT_NEAR(expected.a, c.a, 1e-4);
     writePicture(image, "ground_under_light");
 }
 
@@ -98,19 +107,29 @@ TEST_F(SoftwareRendererTest, DirectionalShadowHasTheLightsDarknessAndHardEdges) 
     ASSERT_EQ(0, renderSceneFrame(&image, &scene, &settings));
     writePicture(image, "directional_shadow");
     EXPECT_EQ(nullptr, light->shadowMap());
-    // Pixel column x shows scene x - 50; which side the shadow falls on
-    // follows the light's turn.
+    // Pixel column x shows scene x - 50. The shadow falls on x -40..-20 or
+    // 0..20, by the direction of the light's turn.
     ColorRGBA left, right, lit;
     image.getPixel(20, 50, left);   // x -30
-    image.getPixel(75, 50, right);  // x 25
-    image.getPixel(95, 50, lit);    // x 45, beyond both
-    ColorRGBA shadowed = left.r < right.r ? left : right;
-    EXPECT_NEAR(0.2 * lit.r, shadowed.r, 1e-4);
-    // Hard edges: the shadow is full right up to its border.
-    int border = left.r < right.r ? 11 : 71;  // x -39 or 21
-    ColorRGBA edge;
-    image.getPixel(border, 50, edge);
-    EXPECT_NEAR(shadowed.r, edge.r, 1e-4);
+    image.getPixel(60, 50, right);  // x 10
+    image.getPixel(95, 50, lit);    // x 45, lit either way
+    const bool onLeft = left.r < right.r;
+    ColorRGBA shadowed = onLeft ? left : right;
+    EXPECT_LT(shadowed.r, 0.5f * lit.r);
+
+    // The light's own answer, with the frame's map attached again.
+    light->updateDirection();
+    std::unique_ptr<ShadowMap> map(renderShadowMap(&scene, light, settings));
+    ASSERT_NE(nullptr, map);
+    light->setShadowMap(map.get());
+    const double inside = onLeft ? -30 : 10, edge = onLeft ? -40 : 20;
+    const double out = onLeft ? -0.2 : 0.2;  // away from the shadow past the edge
+    EXPECT_NEAR(0.2, light->shadowFactor(Vector3D(inside, 0, 0)), 1e-6);
+    EXPECT_NEAR(1.0, light->shadowFactor(Vector3D(45, 0, 0)), 1e-6);
+    // Softness 1: hard edges, fully dark just inside and fully lit just out.
+    EXPECT_NEAR(0.2, light->shadowFactor(Vector3D(edge - out, 0, 0)), 1e-6);
+    EXPECT_NEAR(1.0, light->shadowFactor(Vector3D(edge + out, 0, 0)), 1e-6);
+    light->setShadowMap(nullptr);
 }
 
 TEST_F(SoftwareRendererTest, ThreadCountGivesTheSamePicture) {
@@ -253,6 +272,9 @@ TEST_F(SoftwareRendererTest, ShadowMapStoresMidpointsOfClosedObjects) {
 
 TEST_F(SoftwareRendererTest, DepthOfFieldBlursOnlyWhatIsOutOfFocus) {
     CameraX* camera = orthoCamera(scene, 40, 40);
+    new MaterialX(&scene, "defaultMtl");
+    auto* sun = new LightX(&scene, "sun");
+    sun->setLightType(static_cast<int>(LightType::Directional));
     addQuad(scene, "quad", -10, 10, -10, 10, 0);  // at depth 100
     RenderSettings settings = settingsOf(40, 40, 1);
     ImageBuffer sharp(40, 40, PixelType::Float);
@@ -275,6 +297,7 @@ TEST_F(SoftwareRendererTest, DepthOfFieldBlursOnlyWhatIsOutOfFocus) {
 
 TEST_F(SoftwareRendererTest, TransparentShadowMapsSkipSingleSurfaces) {
     setShadowsHaveTransparency(true);
+    new MaterialX(&scene, "defaultMtl");
     addQuad(scene, "sheet", -30, -20, -10, 10, 5);
     addQuad(scene, "floor", -30, 0, -10, 10, -20);
     // A thin sheet drawn twice, with nothing below it.
