@@ -111,16 +111,30 @@ int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
     return cancel.load();
 }
 
+// Every distinct material of the objects shades once on this thread, so
+// that the images and caches shading builds lazily exist before the
+// workers share the materials.
 void primeMaterials(const GrowArray<Object*>& objects) {
-    // The materials build nothing lazily yet beyond their texture needs;
-    // asking each distinct stack once keeps that work off the workers.
-    SurfaceSample sample;
+    std::vector<const Material*> materials;
+    GrowArray<NameHandle> names;
     for (Object* object : objects) {
         for (int side = 1; side >= 0; --side) {
-            GrowArray<MaterialStack>* stacks = object->materialAssignments(side == 1);
-            if (stacks == nullptr) continue;
-            for (MaterialStack& stack : *stacks) stack.collectTextureNeeds(sample);
+            names.count = 0;
+            object->collectMaterialNames(names, side == 1);
+            for (const NameHandle& name : names) {
+                auto* material =
+                    dynamic_cast<const Material*>(static_cast<SceneMember*>(name.member()));
+                if (material != nullptr &&
+                    std::find(materials.begin(), materials.end(), material) == materials.end())
+                    materials.push_back(material);
+            }
         }
+    }
+    SurfaceSample sample;
+    for (const Material* material : materials) {
+        material->collectTextureNeeds(sample);
+        sample.unclipped = true;
+        material->shade(sample, true, -1, 0, false, false);
     }
 }
 
