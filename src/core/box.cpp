@@ -14,13 +14,15 @@ std::ostream& operator<<(std::ostream& out, const Box2D& box) {
                << ']';
 }
 
+std::ostream& operator<<(std::ostream& out, const ValueRange& range) {
+    return out << '[' << range.min << ".." << range.max << ']';
+}
+
 Box3D transformBox(const Box3D& box, const Matrix4x4& matrix) {
     Box3D out;
     for (int corner = 0; corner < 8; ++corner) {
-        Vector3D p(corner & 1 ? box.maxX : box.minX, corner & 2 ? box.maxY : box.minY,
-                   corner & 4 ? box.maxZ : box.minZ);
         Vector3D q;
-        transformPoint(q, matrix, p);
+        transformPoint(q, matrix, box.corner(corner));
         out.extend(q);
     }
     return out;

@@ -51,6 +51,18 @@ struct ColorRGBA {
     // Adds other, weighted by this colour's transparency, to all four
     // channels (premultiplied colours, front to back).
     void addUnder(const ColorRGBA& other);
+    // Adds the four channels and returns the sum.
+    ColorRGBA operator+=(const ColorRGBA& other) {
+        r += other.r;
+        g += other.g;
+        b += other.b;
+        a += other.a;
+        return *this;
+    }
+    // The channels times the four factors.
+    ColorRGBA scaledBy(float fr, float fg, float fb, float fa) const {
+        return ColorRGBA(r * fr, g * fg, b * fb, a * fa);
+    }
     // Puts the straight colour other beneath this one; the result is straight.
     void compositeUnder(const ColorRGBA& other);
     // Composites this colour onto beneath. With straight set both colours are

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "scene/container/scene.h"
-#include "scene/objects/object.h"
-
 namespace {
 
 const char* const kModeWords[] = {"ORBIT", "HANDHELD", "LOOKAT", "TRANSFORM"};
@@ -104,6 +101,67 @@ void Camera::assignFrom(const Camera& other) {
     focusBlur_ = other.focusBlur_;
 }
 
+CameraState& CameraState::operator=(const CameraState& other) {
+    eye = other.eye;
+    target = other.target;
+    distance = other.distance;
+    tumbleLeftRight = other.tumbleLeftRight;
+    tumbleUpDown = other.tumbleUpDown;
+    roll = other.roll;
+    depthOfField = other.depthOfField;
+    focalDistance = other.focalDistance;
+    focusBlur = other.focusBlur;
+    return *this;
+}
+
+void CameraState::captureLens(const Camera& camera) {
+    mode = camera.mode();
+    projection = camera.projection();
+    std::memcpy(lensType, camera.lensType(), sizeof lensType);
+    aperture = camera.aperture();
+    orthoWidth = camera.orthoWidth();
+    hasLens = true;
+}
+
+// A state whose lens part was never captured leaves the lens alone.
+void CameraState::applyLens(Camera& camera) const {
+    if (!hasLens) return;
+    camera.setMode(mode);
+    camera.setProjection(projection);
+    camera.setLensType(lensType);
+    camera.setAperture(aperture);
+    camera.setOrthoWidth(orthoWidth);
+    camera.setDepthOfField(depthOfField);
+    camera.setFocalDistance(focalDistance);
+    camera.setFocusBlur(focusBlur);
+}
+
+void Camera::saveState(CameraState& state, bool withLens) const {
+    state.eye = eye_;
+    state.target = target_;
+    state.distance = distance();
+    state.tumbleLeftRight = tumbleLeftRight_;
+    state.tumbleUpDown = tumbleUpDown_;
+    state.roll = roll_;
+    state.depthOfField = depthOfField_;
+    state.focalDistance = focalDistance_;
+    state.focusBlur = focusBlur_;
+    if (withLens) state.captureLens(*this);
+}
+
+void Camera::restoreState(const CameraState& state, bool withLens) {
+    setEye(state.eye);
+    setTarget(state.target);
+    setDistance(state.distance);
+    setTumbleLeftRight(state.tumbleLeftRight);
+    setTumbleUpDown(state.tumbleUpDown);
+    setRoll(state.roll);
+    setDepthOfField(state.depthOfField);
+    setFocalDistance(state.focalDistance);
+    setFocusBlur(state.focusBlur);
+    if (withLens) state.applyLens(*this);
+}
+
 void Camera::setLensType(const char* text) {
     std::strncpy(lensType_, text, sizeof lensType_ - 1);
     lensType_[sizeof lensType_ - 1] = '\0';
@@ -182,170 +240,6 @@ Transform& Camera::transform() {
     }
     t.setMatrix(m);
     return t;
-}
-
-void Camera::orthoExtents(double* left, double* right, double* bottom, double* top) const {
-    *left = -orthoWidth_ / 2.0;
-    *right = orthoWidth_ / 2.0;
-    *bottom = *left / aspect_;
-    *top = *right / aspect_;
-}
-
-void Camera::viewRayAt(double out[6], double u, double v) const {
-    if (!isOrthographic()) {
-        double hw = aperture_ * clipNear_ / (2.0 * lens_);
-        double hh = hw / aspect_;
-        double x = hw * (2.0 * u - 1.0);
-        double y = hh * (2.0 * v - 1.0);
-        double k = clipFar_ / clipNear_;
-        out[0] = x;
-        out[1] = y;
-        out[2] = -clipNear_;
-        out[3] = x * k;
-        out[4] = y * k;
-        out[5] = -clipFar_;
-        return;
-    }
-    double left, right, bottom, top;
-    orthoExtents(&left, &right, &bottom, &top);
-    double x = (1.0 - u) * left + u * right;
-    double y = (1.0 - v) * bottom + v * top;
-    out[0] = x;
-    out[1] = y;
-    out[2] = -clipNear_;
-    out[3] = x;
-    out[4] = y;
-    out[5] = -clipFar_;
-}
-
-void Camera::worldRayAt(double out[6], double u, double v) {
-    double view[6];
-    viewRayAt(view, u, v);
-    const Matrix4x4& world = worldMatrix();
-    Vector3D nearPoint, farPoint;
-    transformPoint(nearPoint, world, Vector3D(view[0], view[1], view[2]));
-    transformPoint(farPoint, world, Vector3D(view[3], view[4], view[5]));
-    out[0] = nearPoint.x;
-    out[1] = nearPoint.y;
-    out[2] = nearPoint.z;
-    out[3] = farPoint.x;
-    out[4] = farPoint.y;
-    out[5] = farPoint.z;
-}
-
-void Camera::orbitAbout(const Box3D& box, const GrowArray<Vector3D>& points, double margin,
-                        bool divideWidthByAspect) {
-    if (box.maxX <= box.minX && box.maxY <= box.minY && box.maxZ <= box.minZ) return;
-    Vector3D centre((box.minX + box.maxX) / 2.0, (box.minY + box.maxY) / 2.0,
-                    (box.minZ + box.maxZ) / 2.0);
-    Matrix4x4 m = worldMatrix();
-    switch (mode_) {
-        case CameraMode::Orbit:
-            target_ = centre;
-            break;
-        case CameraMode::Handheld: {
-            Vector3D d = centre - m.getTranslation();
-            Vector3D x = m.getAxis(0), y = m.getAxis(1);
-            normalize3D(x, x, nullptr);
-            normalize3D(y, y, nullptr);
-            eye_ = eye_ + y * dot3D(d, y) + x * dot3D(d, x);
-            break;
-        }
-        case CameraMode::LookAt:
-            target_ = centre;
-            eye_ = centre + m.getAxis(2);
-            break;
-        default:
-            break;
-    }
-    m = worldMatrix();
-    Matrix4x4 inverse;
-    invertMatrix(inverse, m);
-    double minX = 1e20, maxX = -1e20, minY = 1e20, maxY = -1e20;
-    double zoom = 2.0 * lens_ / aperture_;
-    double back = -1e20;
-    for (const Vector3D& p : points) {
-        Vector3D q;
-        transformPoint(q, inverse, p);
-        minX = std::min(minX, q.x);
-        maxX = std::max(maxX, q.x);
-        minY = std::min(minY, q.y);
-        maxY = std::max(maxY, q.y);
-        double e = scaleVertically_ ? std::max(std::fabs(q.y), std::fabs(q.x) / aspect_)
-                                    : std::max(std::fabs(q.x), std::fabs(q.y) * aspect_);
-        back = std::max(back, e * (1.0 + margin) * zoom + q.z);
-    }
-    switch (mode_) {
-        case CameraMode::Orbit:
-            distance_ += back;
-            break;
-        case CameraMode::Handheld:
-        case CameraMode::LookAt:
-            eye_ = eye_ + m.getAxis(2) * back;
-            break;
-        default:
-            break;
-    }
-    double width = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(maxY) * aspect_,
-                             std::fabs(minY) * aspect_}) *
-                   (1.0 + margin) * 2.0;
-    orthoWidth_ = divideWidthByAspect ? width / aspect_ : width;
-}
-
-void Camera::frameMembers(const GrowArray<DAGNode*>& members, double margin, bool useLocal) {
-    if (members.count == 0) return;
-    Box3D box;
-    GrowArray<Vector3D> points;
-    for (int i = members.count - 1; i >= 0; --i) {
-        DAGNode* member = members[i];
-        Box3D b = member->localBounds(DetailLevel::Preview);
-        for (int k = 0; k < 8; ++k) {
-            Vector3D corner((k & 1) ? b.minX : b.maxX, (k & 2) ? b.minY : b.maxY,
-                            (k & 4) ? b.minZ : b.maxZ);
-            if (!useLocal) transformPoint(corner, member->worldMatrix(), corner);
-            box.extend(corner);
-            points.append(corner);
-        }
-    }
-    orbitAbout(box, points, margin, false);
-}
-
-// A NULL primitive that stands at the top or is of null type 1 groups
-// nothing worth framing; a scene of top-level extruded objects alone is
-// framed only with force.
-void Camera::frameVisibleObjects(double margin, bool useLocal, bool force) {
-    GrowArray<DAGNode*> members;
-    bool counted = false;
-    for (int i = 0; i < scene()->objectCount(); ++i) {
-        Object* object = scene()->objectAt(i);
-        bool topLevel = isTopLevel(object);
-        if (isNullPrimitiveObject(object)) {
-            if (topLevel || isNullPrimitiveObjectOfTypeOne(object)) continue;
-            counted = true;
-        } else if (object->kind() == ObjectKind::Primitive || !topLevel) {
-            counted = true;
-        }
-        if (object->isVisibleInHierarchy()) members.append(object);
-    }
-    if (force || counted) frameMembers(members, margin, useLocal);
-}
-
-void Camera::frameSelection(double margin, bool useLocal) {
-    GrowArray<DAGNode*> members;
-    for (int i = 0; i < scene()->selectionCount(); ++i) {
-        SceneMember* member = scene()->selectedAt(i);
-        if (!member->isMovableMember()) continue;
-        auto* node = static_cast<DAGNode*>(member);
-        if (node->childCount(false) == 0) {
-            members.append(node);
-            continue;
-        }
-        for (int c = 0; c < node->childCount(false); ++c) {
-            DAGNode* child = node->childAt(c);
-            if (child != nullptr && child->isMovableMember()) members.append(child);
-        }
-    }
-    frameMembers(members, margin, useLocal);
 }
 
 int Camera::writeCommands(CommandIO& io) {

@@ -1,70 +1,189 @@
 // Raster images: a rectangle of RGBA pixels, kept as four floats or four
-// bytes a pixel in a PixelStore. Every pixel access goes through ColorRGBA,
-// so code above this layer never sees the encoding.
-//
-// This is the part of the image that the scene's built-in pictures need:
-// construction by size and pixel type and the pixel accessors.
+// bytes a pixel in a PixelStore, in memory or, for images past a memory
+// limit, in a file-backed TileStore. Every pixel access goes through
+// ColorRGBA, so code above this layer never sees the encoding. Row 0 is the
+// top row of the picture.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/box.h"
 #include "core/color.h"
+#include "core/path_name.h"
+#include "core/vector.h"
+#include "render/tile_store.h"
 
 // The encodings of an image's pixels.
 enum class PixelType : int { Float = 0, Byte = 1, None = 2 };
 
-// The pixels of an image, row 0 (the top row) first. A store does not know
-// its encoding: the image's pixel type says which accessors apply. Every
-// accessor clamps its coordinates to the nearest edge pixel and then
-// answers -1; 0 otherwise.
+// The pixels of an image, row 0 first. A store does not know its encoding:
+// the image's pixel type says which accessors apply. Every pixel accessor
+// clamps its coordinates to the nearest edge pixel, does its work there and
+// then answers -1; 0 otherwise. A tile-backed store whose tile cannot be
+// loaded reads transparent black, drops the write and answers -1.
 class PixelStore {
 public:
-    PixelStore(int width, int height, PixelType type);
+    // In memory: the pixels copied from pixels, or zeros when null.
+    PixelStore(int width, int height, const float* pixels);
+    PixelStore(int width, int height, const std::uint8_t* pixels);
+    // File-backed: tiles of tileWidth x tileHeight, at most maxResident in
+    // memory, in a file made in folder (the temporary folder when null).
+    // Throws std::bad_alloc when the backing file cannot be made.
+    PixelStore(int width, int height, PixelType type, int tileWidth, int tileHeight,
+               int maxResident, const char* folder = nullptr);
 
     int setPixel(int x, int y, const ColorRGBA& color);
-    int getPixel(int x, int y, ColorRGBA& color) const;
+    int getPixel(int x, int y, ColorRGBA& color);
     int setPixelFloat(int x, int y, const ColorRGBA& color);
-    int getPixelFloat(int x, int y, ColorRGBA& color) const;
+    int getPixelFloat(int x, int y, ColorRGBA& color);
+
+    // Whole rows of width colours; -1 for a row outside the image.
+    int setRow(int y, const ColorRGBA* row);
+    int getRow(int y, ColorRGBA* row);
+    int setRowFloat(int y, const ColorRGBA* row);
+    int getRowFloat(int y, ColorRGBA* row);
+    // Mirrors the store top to bottom.
+    int flipRows();
+    int flipRowsFloat();
 
     int width() const { return width_; }
     int height() const { return height_; }
+    bool ready() const { return ready_; }
+    // The in-memory pixel array (four floats or four bytes a pixel), null
+    // for a tile-backed store.
+    float* floatData() { return floats_.empty() ? nullptr : floats_.data(); }
+    std::uint8_t* byteData() { return bytes_.empty() ? nullptr : bytes_.data(); }
+    TileStore* tiles() { return tiles_.get(); }
 
 private:
-    // The clamped pixel index; -1 went into clamped when a coordinate was
-    // outside.
-    size_t index(int& x, int& y, bool* clamped) const;
+    // Reads or writes row y through the byte or float accessors.
+    int accessRow(int y, ColorRGBA* row, bool write, bool floats);
+    int flip(bool floats);
+    // Clamps (x, y) into the image; true when it had to.
+    bool clamp(int& x, int& y) const;
+    size_t offset(int x, int y) const {
+        return (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    }
 
     int width_;
     int height_;
+    bool ready_ = false;
     std::vector<float> floats_;
     std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<TileStore> tiles_;
 };
+
+class ImageBuffer;
+
+// Loads an image file into float pixels; filled in by the file-format code.
+using FloatImageLoader = bool (*)(const char* path, ImageBuffer& image);
+void setFloatImageLoader(FloatImageLoader loader);
 
 class ImageBuffer {
 public:
-    // An image of width x height pixels of the type (no pixels for None, or
-    // for a size that is not positive). The two further values of the
-    // program's image constructor are not used here.
-    ImageBuffer(int width, int height, PixelType type);
+    // The smallest memory limit a file-backed image accepts, and the bytes
+    // of memory each resident 50 x 50 tile stands for per byte of pixel.
+    static constexpr std::int64_t kMinMemoryLimit = 1024000;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    // An image without pixels.
+    ImageBuffer() { reset(); }
+    // An image of width x height pixels of the type, filled from pixels
+    // (four floats or bytes a pixel) or with zeros. With a memoryLimit that
+    // the image's bytes reach, the pixels live in a temporary tile file.
+    ImageBuffer(int width, int height, PixelType type, const void* pixels = nullptr,
+                std::int64_t memoryLimit = 0);
+    // Loads the file into float pixels (no pixels when it does not load);
+    // premultiplies with the flag.
+    ImageBuffer(const char* path, bool premultiplyAlpha);
+    // A copy converted to type (None: the source's type). The alpha-channel
+    // flag is not carried; the extra buffer is.
+    ImageBuffer(const ImageBuffer& source, PixelType type);
+    ImageBuffer(const ImageBuffer&) = delete;
+    ImageBuffer& operator=(const ImageBuffer&) = delete;
+
+    // No pixels, size 0, type None, flags clear, no name, no extra buffer.
+    void reset();
+    // Throws std::bad_alloc for a type other than Float or Byte, a size that
+    // is not positive, or a memory limit below kMinMemoryLimit that the image
+    // reaches. Returns 0.
+    int allocate(int width, int height, PixelType type, const void* pixels,
+                 std::int64_t memoryLimit, const char* tileFolder = nullptr);
+
+    // The size, or -1 without pixels.
+    int width() const { return pixels_ ? width_ : -1; }
+    int height() const { return pixels_ ? height_ : -1; }
+    int getSize(int& width, int& height) const;
     PixelType pixelType() const { return pixelType_; }
     PixelStore* pixels() { return pixels_.get(); }
     const PixelStore* pixels() const { return pixels_.get(); }
-    bool hasTransparency() const { return hasTransparency_; }
+    // The in-memory pixel array, null for none or a tile-backed store.
+    void* pixelData();
 
-    // Writes or reads a pixel by the image's encoding; -1 without pixels or
-    // for a clamped coordinate.
+    // Reads or writes a pixel by the image's encoding; -1 without pixels or
+    // for a clamped coordinate. A write of alpha below 1 sets the
+    // transparency flag (safe from several threads).
     int setPixel(int x, int y, const ColorRGBA& color);
     int getPixel(int x, int y, ColorRGBA& color) const;
 
+    const PathName& path() const { return path_; }
+    const char* name() const { return name_; }
+    // Null empties the name and keeps the path; otherwise the name becomes
+    // text and the path is rebuilt from it ('\' becomes '/').
+    void setFileName(const char* text);
+    bool hasAlphaChannel() const { return hasAlphaChannel_; }
+    void setHasAlphaChannel(bool on) { hasAlphaChannel_ = on; }
+    bool hasTransparency() const { return hasTransparency_.load(std::memory_order_relaxed); }
+    void setHasTransparency(bool on) { hasTransparency_.store(on, std::memory_order_relaxed); }
+
+    // One double a pixel, row-major, zeroed when made.
+    void ensureExtraBuffer();
+    double* extraBuffer() { return extra_.empty() ? nullptr : extra_.data(); }
+    const double* extraBuffer() const { return extra_.empty() ? nullptr : extra_.data(); }
+
+    // Without the alpha-channel flag the transparency flag is cleared;
+    // otherwise it is set when some pixel has alpha below 1.
+    void updateTransparencyFlag();
+    // rgb x alpha for every pixel with alpha below 1.
+    void premultiply();
+    // rgb / alpha (clamped to 1) for every pixel with 0 < alpha < 1.
+    void unpremultiply();
+    void fill(const ColorRGBA& color);
+    // -1 without pixels.
+    int flipVertical();
+    // A new image of the rectangle (see the .cpp for how it is fitted).
+    std::unique_ptr<ImageBuffer> crop(int x, int y, int w, int h, bool flipRows) const;
+    // This image over background (same size), in place; -1 when the sizes
+    // differ or either has no pixels.
+    int compositeOver(const ImageBuffer* background, bool straightAlpha, bool flipBackground);
+    int compositeOverColor(const ColorRGBA& color, bool straightAlpha);
+    // A copy put over the opaque colour c (r, g, b).
+    std::unique_ptr<ImageBuffer> flattenOnColor(const Vector3D& c, bool straightAlpha) const;
+    // Blurs the image in place by radius (pixels, a Gaussian-like kernel of
+    // 2 ceil(radius - 0.5) + 1 cells); a radius of 0.5 or less leaves it
+    // unchanged. With region, only pixels inside it (grown first by the
+    // kernel width, and handed back grown) change. In image_blur.cpp.
+    int blur(float radius, Box2D* region);
+    // Copies the odd (or even) rows of a same-sized float source.
+    void copyFieldLines(const ImageBuffer& source, bool oddRows);
+
 private:
-    int width_;
-    int height_;
-    PixelType pixelType_;
+    template <class Change>
+    void changeEveryPixel(Change change);
+    void noteAlpha(float alpha) {
+        if (alpha < 1.0f && !hasTransparency_.load(std::memory_order_relaxed))
+            hasTransparency_.store(true, std::memory_order_relaxed);
+    }
+
     std::unique_ptr<PixelStore> pixels_;
-    bool hasTransparency_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    PathName path_;
+    PixelType pixelType_ = PixelType::None;
+    bool hasAlphaChannel_ = false;
+    std::atomic<bool> hasTransparency_{false};
+    char name_[260] = {};
+    std::vector<double> extra_;
 };

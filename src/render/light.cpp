@@ -1,8 +1,11 @@
 #include "render/light.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+
+#include "render/shadow_map.h"
 
 namespace {
 
@@ -21,7 +24,25 @@ bool near(double a, double b) {
     return std::fabs(a - b) <= 0.001;
 }
 
+// Below this distance INVERSE_SQUARE falloff would grow without bound.
+constexpr double kMinFalloffDistance = 1e-6;
+
+std::atomic<bool> shadowsEnabled{true};
+
+Vector3D normalized(const Vector3D& v) {
+    double length = std::sqrt(dot3D(v, v));
+    return length > 0.0 ? v * (1.0 / length) : v;
+}
+
 }  // namespace
+
+void setRenderShadowsEnabled(bool on) {
+    shadowsEnabled.store(on);
+}
+
+bool renderShadowsEnabled() {
+    return shadowsEnabled.load();
+}
 
 Light::Light(Scene* scene, const char* name) : Camera(scene, MemberType::Light, name) {
     DAGNode::transform().setRotationOrder("zyx");
@@ -57,6 +78,7 @@ void LightX::copyLightValues(const LightX& other) {
 void LightX::copyLightFrom(const LightX& other) {
     copyFrom(other);
     copyLightValues(other);
+    shadowMap_ = nullptr;
 }
 
 void LightX::assignFrom(const LightX& source, int) {
@@ -75,6 +97,143 @@ void LightX::spotAngles(int unit, double* inner, double* outer) const {
     double factor = unit == 1 ? 1.0 : kRadiansToDegreesLight;
     *inner = std::acos(cosInner_) * factor;
     *outer = std::acos(cosOuter_) * factor;
+}
+
+void LightX::setSpotAngles(double innerDegrees, double outerDegrees) {
+    cosInner_ = std::cos(std::min(innerDegrees, 90.0) * kDegreesToRadiansLight);
+    cosOuter_ = std::cos(std::min(outerDegrees, 90.0) * kDegreesToRadiansLight);
+    if (cosOuter_ > cosInner_) cosOuter_ = cosInner_;
+}
+
+int LightX::updateDirection() {
+    const Matrix4x4& world = worldMatrix();
+    position_ = world.getTranslation();
+    if (type_ != LightType::Directional && type_ != LightType::Spot) return 0;
+    Matrix4x4 inverse;
+    invertMatrix(inverse, world);
+    direction_ = normalized(Vector3D(inverse[2], inverse[6], inverse[10]));
+    return 0;
+}
+
+Vector3D LightX::position() const {
+    return position_;
+}
+
+double LightX::attenuated(const Vector3D& p, const Vector3D& lightPos) const {
+    double i = intensity_;
+    if (falloff_ != LightFalloff::None) {
+        Vector3D d = lightPos - p;
+        double squared = dot3D(d, d);
+        double distance = squared > 0.0 ? std::sqrt(squared) : 0.0;
+        switch (falloff_) {
+            case LightFalloff::Abrupt:
+                if (distance > falloffDistance_) return 0.0;
+                break;
+            case LightFalloff::Linear:
+                if (distance > falloffDistance_) return 0.0;
+                i = intensity_ * (1.0 - distance / falloffDistance_);
+                break;
+            case LightFalloff::InverseSquare: {
+                double r = std::max(distance, kMinFalloffDistance);
+                i = intensity_ * (1.0 / r) * (1.0 / r);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (!(i > 0.0)) return 0.0;
+    if (type_ == LightType::Spot) {
+        double c = dot3D(normalized(p - lightPos), direction_ * -1.0);
+        if (c < cosOuter_) return 0.0;
+        if (c < cosInner_) {
+            double t = 1.0 - (c - cosInner_) / (cosOuter_ - cosInner_);
+            i *= 3.0 * t * t - 2.0 * t * t * t;
+        }
+    }
+    return i;
+}
+
+// An ambient light only adds its colour to the ambient term: it reaches no
+// point as diffuse or specular light.
+double LightX::intensityAt(const Vector3D& p, const Vector3D& n) const {
+    if (type_ == LightType::Ambient) return 0.0;
+    Vector3D lightPos = position();
+    double i = attenuated(p, lightPos);
+    if (i <= 0.0) return 0.0;
+    Vector3D l = type_ == LightType::Directional ? direction_ : normalized(lightPos - p);
+    auto ln = static_cast<float>(dot3D(l, n));
+    auto value = static_cast<float>(ln * i);
+    return std::max(0.0, static_cast<double>(value));
+}
+
+ColorRGBA LightX::shade(const Vector3D& e, const Vector3D& p, const Vector3D& n, double exponent,
+                        const ColorRGBA* color) const {
+    if (type_ == LightType::Ambient) return ColorRGBA();
+    Vector3D lightPos = position();
+    double i = attenuated(p, lightPos);
+    if (i <= 0.0) return ColorRGBA();
+    Vector3D v = normalized(e - p);
+    Vector3D l = type_ == LightType::Point ? normalized(lightPos - p) : direction_;
+    Vector3D h = normalized(l + v);
+    double c = dot3D(normalized(n), h);
+    if (c <= 0.0) return ColorRGBA();
+    double s = c / (exponent - c * exponent + c) * i;
+    const ColorRGBA& base = color != nullptr ? *color : color_;
+    auto f = static_cast<float>(s);
+    return base.scaledBy(f, f, f, f);
+}
+
+double LightX::shadowFactor(const Vector3D& p) const {
+    if (!renderShadowsEnabled() || !castsShadow() || shadowMap_ == nullptr) return 1.0;
+    const ShadowMap& map = *shadowMap_;
+    Vector3D q;
+    transformPoint(q, map.lightMatrix(), p);
+    double depth = -q.z;
+    int width = map.width(), height = map.height();
+    double px, py;
+    if (type_ == LightType::Directional) {
+        double left, bottom, nearValue, right, top, farValue;
+        map.extents(&left, &bottom, &nearValue, &right, &top, &farValue);
+        if (right == left || top == bottom) return 1.0;
+        px = width * (q.x - left) / (right - left) + 0.5;
+        py = height * (q.y - bottom) / (top - bottom) + 0.5;
+    } else {
+        // Behind a perspective light nothing is divided: the point is lit.
+        if (depth <= 0.001) return 1.0;
+        double s = map.lens() / depth;
+        px = width * s * q.x + width * 0.5 + 0.5;
+        py = height * s * q.y + height * 0.5 + 0.5;
+    }
+    if (!(px >= 0.0 && px < width && py >= 0.0 && py < height)) return 1.0;
+    double f = map.litFraction(static_cast<int>(px), static_cast<int>(py), depth);
+    if (f >= 1.0) return f;
+    return static_cast<float>(1.0 - (1.0 - f) * shadowDarkness_);
+}
+
+void hemisphereSampleDirections(GrowArray<Vector3D>& out, int count, bool, double blur) {
+    out.count = 0;
+    double spread = blur * 0.001;
+    int n = static_cast<int>(std::sqrt(static_cast<float>(count)));
+    if (n <= 0) return;
+    const double pi = 3.141592653589793;
+    for (int i = 0; i < n; ++i) {
+        double theta = (i + 1.0) / n * pi / 2.0;
+        for (int j = 0; j < n; ++j) {
+            double phi = j * 2.0 * pi / n + (i % 2 == 1 ? pi / n : 0.0);
+            Vector3D d;
+            if (count == 4) {
+                static const Vector3D fixed[4] = {Vector3D(0, 1, 0), Vector3D(0, 1, 1),
+                                                  Vector3D(1, 1, -1), Vector3D(-1, 1, -1)};
+                d = normalized(fixed[i * 2 + j]);
+            } else {
+                d = Vector3D(std::sin(phi) * std::sin(theta), 0.9 * std::cos(theta) + 0.1,
+                             std::cos(phi) * std::sin(theta));
+            }
+            if (blur > 0.0) d = normalized(Vector3D(spread * d.x, 1.0, spread * d.z));
+            out.append(d);
+        }
+    }
 }
 
 bool LightX::equals(const SceneMember& other) const {
@@ -164,10 +323,7 @@ int LightX::falloffCommand(CommandIO& io) {
 
 int LightX::anglesCommand(CommandIO& io) {
     double angles[2];
-    if (io.readDoubles(angles, 2) != 0) return kStreamOk;
-    cosInner_ = std::cos(std::min(angles[0], 90.0) * kDegreesToRadiansLight);
-    cosOuter_ = std::cos(std::min(angles[1], 90.0) * kDegreesToRadiansLight);
-    if (cosOuter_ > cosInner_) cosOuter_ = cosInner_;
+    if (io.readDoubles(angles, 2) == 0) setSpotAngles(angles[0], angles[1]);
     return kStreamOk;
 }
 

@@ -4,7 +4,16 @@
 #pragma once
 
 #include "core/color.h"
+#include "core/grow_array.h"
+#include "materials/shading_light.h"
 #include "render/camera.h"
+
+class ShadowMap;
+
+// The scene manager's "RenderShadows" setting: with it off no light is
+// shadowed whatever its own switch says. On by default.
+void setRenderShadowsEnabled(bool on);
+bool renderShadowsEnabled();
 
 enum class LightType : int { Point = 0, Directional = 1, Spot = 2, Ambient = 3 };
 enum class LightFalloff : int { Abrupt = 0, Linear = 1, InverseSquare = 2, None = 3 };
@@ -19,11 +28,23 @@ public:
         : Camera(scene, MemberType::Light, source, mode) {}
 
     MemberType memberType() const override { return MemberType::Light; }
+
+    // The shading operations the materials call for every sample (P the
+    // point, N the normal, E the eye, all in world space).
+    // 1 for fully lit, down to 1 - shadow darkness.
+    virtual double shadowFactor(const Vector3D& p) const = 0;
+    // The diffuse intensity reaching P, at least 0.
+    virtual double intensityAt(const Vector3D& p, const Vector3D& n) const = 0;
+    // The specular colour of exponent at P seen from E, of color (the
+    // light's own when null).
+    virtual ColorRGBA shade(const Vector3D& e, const Vector3D& p, const Vector3D& n,
+                            double exponent, const ColorRGBA* color) const = 0;
     virtual LightType lightType() const = 0;
 };
 
-// The light that scenes hold and save.
-class LightX : public Light {
+// The light that scenes hold and save; it shades materials through the
+// materials' light interface.
+class LightX : public Light, public ShadingLight {
 public:
     // For reading and for new lights: a point light of colour white,
     // intensity 1, no falloff.
@@ -64,6 +85,36 @@ public:
     double shadowDarkness() const { return shadowDarkness_; }
     // The inner and outer spot angles, in radians for unit 1, else degrees.
     void spotAngles(int unit, double* inner, double* outer) const;
+    // Sets the cone from its two half-angles in degrees: each is capped at
+    // 90, and an outer angle inside the inner one gives a hard edge there.
+    void setSpotAngles(double innerDegrees, double outerDegrees);
+
+    // For directional and spot lights: the light's local +z axis in world
+    // space, pointing from the scene towards the light. Also notes the
+    // light's position, which the shading operations read, so that render
+    // workers never rebuild the light's matrices. Returns 0.
+    int updateDirection();
+    const Vector3D& direction() const { return direction_; }
+    // The shadow map of the frame being rendered (not owned), or null.
+    void setShadowMap(ShadowMap* map) { shadowMap_ = map; }
+    ShadowMap* shadowMap() const { return shadowMap_; }
+
+    double shadowFactor(const Vector3D& p) const override;
+    double intensityAt(const Vector3D& p, const Vector3D& n) const override;
+
+    // The materials' view of the light.
+    int shadingLightType() const override { return static_cast<int>(type_); }
+    ColorRGBA shadingColor() const override { return color_; }
+    double shadingIntensity() const override { return intensity_; }
+    double shadowFactor(const Vector3D& p, const Vector3D&) const override {
+        return shadowFactor(p);
+    }
+    ColorRGBA highlight(const Vector3D& e, const Vector3D& p, const Vector3D& n, double exponent,
+                        const ColorRGBA* tint) const override {
+        return shade(e, p, n, exponent, tint);
+    }
+    ColorRGBA shade(const Vector3D& e, const Vector3D& p, const Vector3D& n, double exponent,
+                    const ColorRGBA* color) const override;
 
     // The Transform and camera values, then every light value.
     void copyLightFrom(const LightX& other);
@@ -72,6 +123,10 @@ public:
 
 private:
     void copyLightValues(const LightX& other);
+    // The intensity after falloff and, for a spot light, the cone; 0 when
+    // nothing reaches P.
+    double attenuated(const Vector3D& p, const Vector3D& lightPos) const;
+    Vector3D position() const;
 
     int typeCommand(CommandIO& io);
     int colorCommand(CommandIO& io);
@@ -96,4 +151,12 @@ private:
     double shadowDarkness_ = 0.8;
     int shadowMapXRes_ = 512;
     int shadowMapYRes_ = 512;
+    Vector3D direction_{0.0, 0.0, 1.0};
+    Vector3D position_;
+    ShadowMap* shadowMap_ = nullptr;
 };
+
+// n x n directions (n = trunc(sqrt(count))) on rings about +y for the
+// blurred rays of reflection and transparency; with blur above 0 they
+// narrow to a cone about +y whose width grows with the blur.
+void hemisphereSampleDirections(GrowArray<Vector3D>& out, int count, bool polar, double blur);

@@ -198,7 +198,7 @@ std::unique_ptr<SceneX> buildBallPreviewScene(const char* name, SceneX* lightSou
     } else {
         new MaterialX(scene.get(), "ballMtl");
     }
-    camera->frameVisibleObjects(0.1, false, false);
+    camera->frameVisibleObjects(0.1, false, false, false);
     return scene;
 }
 
@@ -282,9 +282,9 @@ void setStandardView(Camera* camera, int view, bool frameVisible, int, int, bool
     camera->setRoll(0);
     if (!fit || view == 10) return;
     if (frameVisible)
-        camera->frameVisibleObjects(0.1, false, false);
+        camera->frameVisibleObjects(0.1, false, false, false);
     else
-        camera->frameSelection(0.1, false);
+        camera->frameSelection(0.1, false, false);
 }
 
 void setLensPreset(Camera* camera, int preset) {

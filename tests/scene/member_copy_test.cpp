@@ -96,7 +96,7 @@ TEST_F(MemberCopyTest, TheTimeBaseIsOverwrittenNotAdded) {
     auto* incoming = static_cast<AnimGlobals*>(source.timeBase());
     incoming->setFrameEnd(450);
     EXPECT_EQ(target.timeBase(), copyMemberInto(target, *incoming, 3));
-    EXPECT_EQ(450, static_cast<AnimGlobals*>(target.timeBase())->frameEnd());
+    EXPECT_EQ(450, static_cast<AnimGlobals*>(target.timeBase())->getFrameEnd());
 }
 
 TEST_F(MemberCopyTest, RenameToFitKeepsANumberedVariant) {

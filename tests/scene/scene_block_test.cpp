@@ -158,7 +158,7 @@ TEST_F(SceneBlockTest, WrittenSceneReadsBackAndWritesTheSameBytes) {
     EXPECT_EQ(first, second);
 
     EXPECT_STREQ("Rich \"scene\"", copy.name());
-    EXPECT_EQ(90, static_cast<AnimGlobals*>(copy.timeBase())->frameEnd());
+    EXPECT_EQ(90, static_cast<AnimGlobals*>(copy.timeBase())->getFrameEnd());
     EXPECT_EQ(copy.findGroup("Middle"), copy.findGroup("Inner")->parent());
     EXPECT_EQ(copy.findGroup("Outer"), copy.findGroup("Middle")->parent());
     EXPECT_EQ(copy.root(), copy.findGroup("Outer")->parent());

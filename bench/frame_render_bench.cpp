@@ -1,0 +1,187 @@
+// Renders a fixed scene of 50 bevelled, extruded glyphs on a ground
+// plane under a spot and a directional light at 1920 x 1080, antialias 1, 3
+// and 5, shadows off and on (softness 1 and 6), on 1, 2, 4 and all
+// threads. Prints the time of each stage (shadow maps, binning, tile loop,
+// post blur), samples per second, peak memory and parallel efficiency, and
+// checks that every thread count gives the same picture.
+#include <omp.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "geometry/packed_obj_db.h"
+#include "render/camera.h"
+#include "render/image_buffer.h"
+#include "render/light.h"
+#include "render/material_shading.h"
+#include "render/render_fixtures.h"
+#include "render/shadow_map.h"
+#include "render/software_renderer.h"
+#include "render_bench_support.h"
+#include "scene/container/scene_x.h"
+#include "scene/primitives/object_p.h"
+#include "text/fonts/font.h"
+
+namespace {
+
+void addGround(SceneX& scene) {
+    PackedObjDB mesh;
+    const double c[4][2] = {{-400, -300}, {400, -300}, {400, 300}, {-400, 300}};
+    for (auto& p : c) mesh.appendVertex(float(p[0]), -20.0f, float(p[1]), 0, 0, 0, 1, 0);
+    const int face[4] = {0, 3, 2, 1};
+    mesh.addFace(4, face, 0, 0, -1);
+    new ObjectP(&scene, "ground", mesh);
+}
+
+long peakMemoryKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+struct Stages {
+    double shadows = 0, binning = 0, tiles = 0, blur = 0;
+    double total() const { return shadows + binning + tiles + blur; }
+};
+
+// The stages of renderSceneFrame, timed one by one.
+Stages renderTimed(SceneX& scene, RenderSettings& settings, ImageBuffer& image) {
+    Stages t;
+    auto start = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<ShadowMap>> maps;
+    for (int i = 0; i < scene.lightCount(); ++i) {
+        auto* light = dynamic_cast<LightX*>(scene.lightAt(i));
+        light->updateDirection();
+        ShadowMap* map = settings.renderShadows && light->castsShadow()
+                             ? renderShadowMap(&scene, light, settings)
+                             : nullptr;
+        light->setShadowMap(map);
+        if (map != nullptr) maps.emplace_back(map);
+    }
+    t.shadows = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    GrowArray<Object*> objects;
+    RenderTileSet set(&scene, settings, nullptr, false, &objects);
+    primeMaterials(objects);
+    auto* camera = dynamic_cast<Camera*>(scene.findCamera("dflt_cam"));
+    MaterialShader shader(&scene);
+    t.binning = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    SurfaceSample sampleTemplate = frameSampleTemplate(camera->worldMatrix().getTranslation());
+    renderTilesParallel(set, sampleTemplate, shader, settings, image, nullptr);
+    t.tiles = secondsSince(start);
+    start = std::chrono::steady_clock::now();
+    if (settings.postBlur > 0) {
+        image.unpremultiply();
+        image.blur(static_cast<float>(settings.postBlur), nullptr);
+        image.premultiply();
+    }
+    t.blur = secondsSince(start);
+    for (int i = 0; i < scene.lightCount(); ++i)
+        dynamic_cast<LightX*>(scene.lightAt(i))->setShadowMap(nullptr);
+    return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    registerBenchMemberClasses();
+    SceneX scene;
+    auto* camera = new CameraX(&scene, "dflt_cam");
+    camera->setAspect(1920.0 / 1080.0);
+    camera->setTumbleUpDown(-25);
+    // Five rows of ten bevelled glyphs on a ground plane.
+    quorvane::Font font(false, kFontTrueType, "DejaVu Sans", render_fixtures::kBoldFontFile,
+                        nullptr);
+    if (font.failed()) {
+        std::printf("cannot load the font: %s\n", font.statusText());
+        return 1;
+    }
+    render_fixtures::addRoundBevelStyle(scene);
+    const char* text = "SOLIDARIUMRENDERSBEVELLEDGLYPHSWITHSHADOWSANDLIGHTS";
+    for (int k = 0; k < 50; ++k)
+        render_fixtures::addGlyph(scene, font, text[k], k, 40.0)
+            ->transform()
+            .setTranslate(Vector3D(-260 + 52 * (k % 10), -20, -160 + 60 * (k / 10)));
+    addGround(scene);
+    int triangles = 0;
+    for (int i = 0; i < scene.objectCount(); ++i) {
+        scene.objectAt(i)->evaluateWorldGeometry(DetailLevel::Render);
+        PackedObjDB* mesh = scene.objectAt(i)->baseGeometry(DetailLevel::Render);
+        if (mesh == nullptr) continue;
+        for (const PackedElement& e : mesh->elements)
+            if (e.kind == kMeshFace && e.cornerCount >= 3 && e.cornerCount != 0xFFFF)
+                triangles += e.cornerCount - 2;
+    }
+    auto* sun = new LightX(&scene, "sun");
+    sun->setLightType(static_cast<int>(LightType::Directional));
+    sun->transform().setRotate(Vector3D(-60, 30, 0));
+    sun->setIntensity(0.7);
+    auto* spot = new LightX(&scene, "spot");
+    spot->setLightType(static_cast<int>(LightType::Spot));
+    spot->transform().setTranslate(Vector3D(100, 400, 300));
+    spot->transform().setRotate(Vector3D(-50, 15, 0));
+    spot->setSpotAngles(25, 40);
+    camera->frameVisibleObjects(0.05, false, false, true);
+    spot->setIntensity(0.5);
+
+    const int all = omp_get_num_procs();
+    const std::vector<int> threadCounts = benchThreadCounts();
+    std::printf("triangles %d, 1920 x 1080, nproc %d\n", triangles, all);
+    std::printf("%2s %-12s %3s %8s %8s %8s %8s %8s %12s %5s %5s %8s %s\n", "aa", "shadows", "thr",
+                "shadow", "bin", "tiles", "blur", "total", "samples/s", "eff", "ser%", "peakMB",
+                "same");
+    struct Shadows {
+        const char* name;
+        bool on;
+        int softness;
+    } shadowModes[] = {{"off", false, 6}, {"softness 1", true, 1}, {"softness 6", true, 6}};
+    std::vector<int> aas = quick ? std::vector<int>{1} : std::vector<int>{1, 3, 5};
+    for (int aa : aas) {
+        for (const Shadows& mode : shadowModes) {
+            sun->setShadow(mode.on);
+            spot->setShadow(mode.on);
+            sun->setShadowSoftness(mode.softness);
+            spot->setShadowSoftness(mode.softness);
+            RenderSettings settings;
+            settings.width = 1920;
+            settings.height = 1080;
+            settings.antiAlias = aa;
+            settings.renderLevel = true;  // final quality: the Render meshes
+            settings.renderShadows = mode.on;
+            settings.shadowMapSize = 1024;
+            settings.postBlur = 1.5;
+            double base = 0;
+            std::vector<float> reference;
+            for (int threads : threadCounts) {
+                omp_set_num_threads(threads);
+                ImageBuffer image(1920, 1080, PixelType::Float);
+                Stages t = renderTimed(scene, settings, image);
+                const auto* pixels = static_cast<const float*>(image.pixelData());
+                bool same = true;
+                if (reference.empty())
+                    reference.assign(pixels, pixels + 1920 * 1080 * 4);
+                else
+                    same = std::memcmp(reference.data(), pixels, reference.size() * 4) == 0;
+                if (threads == 1) base = t.total();
+                double samples = 1920.0 * 1080.0 * aa * aa;
+                double serial = (t.binning + t.blur) / t.total() * 100.0;
+                std::printf(
+                    "%2d %-12s %3d %8.3f %8.3f %8.3f %8.3f %8.3f %12.0f %5.2f %5.1f %8.1f %s\n", aa,
+                    mode.name, threads, t.shadows, t.binning, t.tiles, t.blur, t.total(),
+                    samples / t.total(), base / (t.total() * threads), serial,
+                    peakMemoryKb() / 1024.0, same ? "yes" : "NO");
+                std::fflush(stdout);
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,34 @@
+// What the renderer benchmarks share: the member classes of a scene, the
+// thread counts measured and a clock.
+#pragma once
+
+#include <omp.h>
+
+#include <chrono>
+#include <vector>
+
+#include "animation/animation_members.h"
+#include "extrusion/extrusion_members.h"
+#include "materials/materials_members.h"
+#include "render/render_members.h"
+#include "text/text_members.h"
+
+inline void registerBenchMemberClasses() {
+    registerExtrusionMembers();
+    registerTextMembers();
+    registerMaterialsMembers();
+    registerRenderMembers();
+    registerAnimationMembers();
+}
+
+// 1, 2, 4 and all processors.
+inline std::vector<int> benchThreadCounts() {
+    const int all = omp_get_num_procs();
+    std::vector<int> counts = {1, 2, 4};
+    if (all != 1 && all != 2 && all != 4) counts.push_back(all);
+    return counts;
+}
+
+inline double secondsSince(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}

@@ -1,0 +1,779 @@
+#include "render/render_tile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "geometry/packed_obj_db.h"
+#include "materials/material.h"
+#include "materials/material_stack.h"
+#include "render/camera.h"
+#include "render/material_queries.h"
+#include "scene/container/scene.h"
+#include "scene/objects/object.h"
+#include "scene/objects/object_ports.h"
+
+namespace {
+
+// trunc of a screen value, kept inside the int range (points behind the eye
+// project far off screen).
+int truncClamped(double v) {
+    if (!(v > -1e9)) return -1000000000;
+    if (v > 1e9) return 1000000000;
+    return static_cast<int>(v);
+}
+
+Vector3D cross(const Vector3D& a, const Vector3D& b) {
+    return Vector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// The plane (n, d) through three points, n = (p1 - p0) x (p2 - p0).
+void planeOf(const Vector3D& p0, const Vector3D& p1, const Vector3D& p2, double plane[4]) {
+    Vector3D n = cross(p1 - p0, p2 - p0);
+    plane[0] = n.x;
+    plane[1] = n.y;
+    plane[2] = n.z;
+    plane[3] = -(n.x * p0.x + n.y * p0.y + n.z * p0.z);
+}
+
+}  // namespace
+
+// Clips a camera-space triangle to depth (-z) >= nearClip: 0, 3 or 4
+// corners.
+int clipTriangleToNearPlane(const Vector3D in[3], double nearClip, Vector3D out[4]) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Vector3D& a = in[i];
+        const Vector3D& b = in[(i + 1) % 3];
+        double da = -a.z - nearClip, db = -b.z - nearClip;
+        if (da >= 0.0) out[n++] = a;
+        if ((da >= 0.0) != (db >= 0.0)) {
+            double t = da / (da - db);
+            out[n++] = a + (b - a) * t;
+        }
+    }
+    return n < 3 ? 0 : n;
+}
+
+bool LineSegment2D::contains(double px, double py) const {
+    double rx = px - x, ry = py - y;
+    double along = rx * dx + ry * dy;
+    double across = rx * nx + ry * ny;
+    if (std::fabs(across) > halfWidth) return false;
+    if (along < 0.0) return rx * rx + ry * ry <= halfWidth * halfWidth;
+    if (along > length) {
+        double ex = px - (x + dx * length), ey = py - (y + dy * length);
+        return ex * ex + ey * ey <= halfWidth * halfWidth;
+    }
+    return true;
+}
+
+bool isRenderedObject(const Object& object) {
+    if (object.hasOption(0x40)) {
+        auto* parent = dynamic_cast<const Object*>(object.parent());
+        return parent != nullptr && parent->hasOption(0x80);
+    }
+    return !(object.hasOption(0x80) && object.hasOption(0x20));
+}
+
+// --- RenderTileSet -----------------------------------------------------------
+
+RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camera* camera,
+                             bool opaqueOnly, GrowArray<Object*>* objects)
+    : scene_(scene), opaqueOnly_(opaqueOnly) {
+    lineStyles_.emplace_back();  // style 0: no lines
+    if (camera == nullptr && !settings.cameraName.isEmpty())
+        camera = dynamic_cast<Camera*>(scene->findCamera(settings.cameraName.cString()));
+    if (camera == nullptr) camera = dynamic_cast<Camera*>(scene->findCamera("dflt_cam"));
+    if (camera == nullptr) return;
+    camera_ = camera;
+    opaqueSurfaces_ = settings.opaqueSurfaces;
+    pixelAspect_ = settings.pixelAspect;
+    renderLevel_ = settings.renderLevel ? 1 : 0;
+    samples_ = std::clamp(settings.antiAlias, 1, kMaxSamples);
+    lens_ = camera->lens();
+    clipNear_ = camera->clipNear();
+    clipFar_ = camera->clipFar();
+    perspective_ = camera->projection() == CameraProjection::Perspective;
+    double ws = std::trunc(samples_ * settings.width), hs = std::trunc(samples_ * settings.height);
+    // A render of no pixels, or of more than the tile tables can address,
+    // is refused: the set stays empty.
+    if (!(ws >= 1.0 && hs >= 1.0 && ws <= 1e6 && hs <= 1e6)) {
+        camera_ = nullptr;
+        return;
+    }
+    widthSamples_ = static_cast<int>(ws);
+    heightSamples_ = static_cast<int>(hs);
+
+    double ia = ws / hs, ca = camera->aspect(), pa = pixelAspect_;
+    bool fit = settings.matchViewportAspect;
+    double a = camera->aperture(), w = camera->orthoWidth();
+    if (perspective_) {
+        if (!fit || ca > ia) {
+            xScale_ = ws / a;
+            yScale_ = hs * pa * ia / a;
+        } else {
+            xScale_ = ws / (a * pa);
+            yScale_ = hs * ia / a;
+        }
+    } else if (!fit || ia > ca) {
+        xScale_ = ws / w;
+        yScale_ = camera->scaleVertically() ? hs * pa * ca / w : xScale_ * pa;
+    } else if (!camera->scaleVertically()) {
+        xScale_ = yScale_ = hs * ca / w;
+    } else {
+        xScale_ = ws / w;
+        yScale_ = hs * ca / w;
+    }
+
+    int tw = samples_ * kTileWidth, th = samples_ * kTileHeight;
+    int columns = (widthSamples_ - 1) / tw + 1;
+    tilesDown_ = (heightSamples_ - 1) / th + 1;
+    tiles_.setCapacity(columns * tilesDown_);
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < tilesDown_; ++r)
+            tiles_.append(new RenderTile(this, c * tw, std::min(widthSamples_, (c + 1) * tw) - 1,
+                                         r * th, std::min(heightSamples_, (r + 1) * th) - 1,
+                                         samples_));
+    triangleCounts_.assign(static_cast<size_t>(tiles_.count), 0);
+
+    // The region is in pixels: scaled to whole sample blocks it keeps every
+    // triangle that covers a sample of a pixel inside it.
+    if (settings.renderRegionOn) {
+        const RenderRect& r = settings.renderRegion;
+        region_.left = r.left * samples_;
+        region_.right = r.right * samples_ + samples_ - 1;
+        region_.top = std::min(r.top, r.bottom) * samples_;
+        region_.bottom = std::max(r.top, r.bottom) * samples_ + samples_ - 1;
+        hasRegion_ = true;
+    }
+
+    // Object indices are 16-bit in the tile records: objects past 65,536
+    // are not rendered.
+    SceneMember* primary = scene->selectionCount() > 0 ? scene->selectedAt(0) : nullptr;
+    int count = std::min(scene->objectCount(), 65536);
+    objects_.assign(static_cast<size_t>(count), nullptr);
+    lineScreens_.resize(static_cast<size_t>(count));
+    std::vector<ObjectJob> jobs;
+    for (int i = 0; i < count; ++i) {
+        Object* object = scene->objectAt(i);
+        if (object == nullptr) continue;
+        objects_[i] = object;
+        if (!object->isDrawable() || object->visibility() == 0.0) continue;
+        if (settings.renderSelectionOnly &&
+            (!object->isSelected() || (primary != nullptr && primary != object)))
+            continue;
+        ObjectJob job;
+        if (prepareObject(object, i, renderLevel_, job)) jobs.push_back(std::move(job));
+    }
+    // The geometry of the objects on the OpenMP team; the records then go
+    // to the tiles in object order, so the tiles do not depend on the
+    // thread count.
+    const int jobCount = static_cast<int>(jobs.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int j = 0; j < jobCount; ++j) binObject(jobs[j]);
+    for (const ObjectJob& job : jobs)
+        for (const BinRecord& r : job.records) ++triangleCounts_[r.tile];
+    for (int t = 0; t < tiles_.count; ++t) tiles_[t]->reserve(triangleCounts_[t], !opaqueOnly_);
+    std::fill(triangleCounts_.begin(), triangleCounts_.end(), 0);
+    for (ObjectJob& job : jobs) {
+        for (const BinRecord& r : job.records) {
+            tiles_[r.tile]->addTriangle(r.triangle, opaqueOnly_ ? nullptr : &r.planes, r.element);
+            ++triangleCounts_[r.tile];
+        }
+        if (job.lines) lineScreens_[job.index] = std::move(job.screen);
+        if (job.binned && objects != nullptr) objects->append(job.object);
+        job.records = std::vector<BinRecord>();
+    }
+    for (int t = 0; t < tiles_.count; ++t)
+        if (triangleCounts_[t] > 0) workList_.append(t);
+}
+
+RenderTileSet::~RenderTileSet() {
+    for (RenderTile* tile : tiles_) delete tile;
+}
+
+RenderTile* RenderTileSet::tile(int i) {
+    RenderTile* t = tiles_[workList_[i]];
+    if (t != nullptr) t->prepare();
+    return t;
+}
+
+void RenderTileSet::releaseTile(int i) {
+    int index = workList_[i];
+    if (tiles_[index] != nullptr && tiles_[index]->scratch_ != nullptr)
+        giveBackScratch(std::move(tiles_[index]->scratch_));
+    delete tiles_[index];
+    tiles_[index] = nullptr;
+}
+
+std::unique_ptr<TileScratch> RenderTileSet::takeScratch() {
+    std::lock_guard<std::mutex> lock(scratchMutex_);
+    if (freeScratch_.empty()) return std::make_unique<TileScratch>();
+    std::unique_ptr<TileScratch> scratch = std::move(freeScratch_.back());
+    freeScratch_.pop_back();
+    return scratch;
+}
+
+void RenderTileSet::giveBackScratch(std::unique_ptr<TileScratch> scratch) {
+    std::lock_guard<std::mutex> lock(scratchMutex_);
+    freeScratch_.push_back(std::move(scratch));
+}
+
+Object* RenderTileSet::objectAt(int index) const {
+    return index >= 0 && index < static_cast<int>(objects_.size()) ? objects_[index] : nullptr;
+}
+
+void RenderTileSet::project(double x, double y, double z, float* sx, float* sy) const {
+    double depth = -z;
+    if (perspective_ && depth != 0.0) {
+        x *= lens_ / depth;
+        y *= lens_ / depth;
+    }
+    *sx = static_cast<float>(x * xScale_ + widthSamples_ / 2.0);
+    *sy = static_cast<float>(y * yScale_ + heightSamples_ / 2.0);
+}
+
+// The part of binning that asks the object (its ports and material stacks
+// may build on demand): done on the main thread, object by object.
+bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJob& job) {
+    if (!isRenderedObject(*object)) return false;
+    // Both culling options: invisible to the camera, casting shadows only.
+    if (!opaqueOnly_ && object->hasOption(2) && object->hasOption(4)) return false;
+    DetailLevel detail = level == 1 ? DetailLevel::Render : DetailLevel::Preview;
+    object->evaluateWorldGeometry(detail);
+    PackedObjDB* mesh = object->baseGeometry(detail);
+
+    bool hasLines = false;
+    if (const GrowArray<MaterialStack>* stacks = object->materialAssignments(true))
+        for (const MaterialStack& stack : *stacks)
+            if (stack.usesMaterialStyle(kMaterialWireframe) ||
+                stack.usesMaterialStyle(kMaterialHiddenLine))
+                hasLines = true;
+    // The display geometry port hears of an absolute material (flag 64,
+    // the mark is consumed) and of line materials (4 and 8). The tiles draw
+    // their lines from the base geometry's outlines, projected while
+    // binning, so no worker evaluates a port.
+    if (object->hasAbsoluteMaterial() || hasLines) {
+        Object::DisplayGeometrySettings display;
+        display.flags = (object->hasAbsoluteMaterial() ? 64 : 0) | (hasLines ? 4 | 8 : 0);
+        object->setHasAbsoluteMaterial(false);
+        object->displayGeometry(detail, &display);
+    }
+    if (mesh == nullptr || mesh->vertices.count == 0) return false;
+
+    job.object = object;
+    job.index = index;
+    job.mesh = mesh;
+    Matrix4x4 cameraInverse;
+    invertMatrix(cameraInverse, camera_->worldMatrix());
+    multiplyMatrices(job.toCamera, object->worldMatrix(), cameraInverse);
+    double opacity = object->visibility();
+    job.partlyClear = opacity > 0.0 && opacity < 1.0;
+    job.cullPositive = object->hasOption(2);
+    job.cullNegative = object->hasOption(4);
+
+    std::unordered_map<const MaterialStack*, int> styleOf;
+    job.elementStyle.assign(static_cast<size_t>(mesh->elements.count), -1);
+    job.elementOpaque.assign(static_cast<size_t>(mesh->elements.count), 0);
+    for (int e = 0; e < mesh->elements.count; ++e) {
+        const PackedElement& element = mesh->elements[e];
+        int corners = element.cornerCount;
+        if (element.kind != kMeshFace || corners < 3 || corners == 0xFFFF) continue;
+        const int* idx = mesh->elementIndices(e);
+        bool bad = false;
+        for (int k = 0; k < corners; ++k)
+            if (idx[k] < 0 || idx[k] >= mesh->vertices.count) bad = true;
+        if (bad) continue;
+
+        const MaterialStack* stack = object->materialStack(element.part, true);
+        if (opaqueOnly_ && stack != nullptr && stack->usesMaterialStyle(kMaterialMatte)) continue;
+        job.elementOpaque[e] = opaqueSurfaces_ && !stackHasTransparency(stack);
+        int style = 0;
+        if (stack != nullptr && (stack->usesMaterialStyle(kMaterialWireframe) ||
+                                 stack->usesMaterialStyle(kMaterialHiddenLine))) {
+            auto found = styleOf.find(stack);
+            if (found == styleOf.end()) {
+                lineStyles_.push_back(lineStyleOf(*stack, samples_));
+                found = styleOf.emplace(stack, static_cast<int>(lineStyles_.size()) - 1).first;
+            }
+            style = std::min(found->second, 65535);
+            job.lines = true;
+        }
+        job.elementStyle[e] = static_cast<std::int16_t>(std::min(style, 32767));
+    }
+    return true;
+}
+
+// The geometry of binning: camera space, culling, depth and interpolation
+// planes, near clipping and the tiles each triangle reaches. It reads only
+// the prepared job, so objects bin on several threads at once.
+void RenderTileSet::binObject(ObjectJob& job) const {
+    const PackedObjDB* mesh = job.mesh;
+    std::vector<Vector3D> cs(static_cast<size_t>(mesh->vertices.count));
+    for (int i = 0; i < mesh->vertices.count; ++i)
+        transformPoint(cs[i], job.toCamera, mesh->vertices[i].position());
+    if (job.lines) {
+        std::vector<float>& screen = job.screen;
+        screen.resize(cs.size() * 2);
+        for (size_t i = 0; i < cs.size(); ++i)
+            project(cs[i].x, cs[i].y, cs[i].z, &screen[2 * i], &screen[2 * i + 1]);
+    }
+
+    for (int e = 0; e < mesh->elements.count; ++e) {
+        if (job.elementStyle[e] < 0) continue;
+        const int corners = mesh->elements[e].cornerCount;
+        const int* idx = mesh->elementIndices(e);
+        const bool opaque = job.elementOpaque[e] != 0;
+
+        if (job.cullPositive || job.cullNegative) {
+            // The first triangle's plane; a second corner that repeats the
+            // first is skipped.
+            int second = idx[1], third = idx[2];
+            if (cs[idx[0]].x == cs[second].x && cs[idx[0]].y == cs[second].y &&
+                cs[idx[0]].z == cs[second].z && corners > 3) {
+                second = idx[2];
+                third = idx[3];
+            }
+            double plane[4];
+            planeOf(cs[idx[0]], cs[second], cs[third], plane);
+            double value = perspective_ ? plane[3] : plane[2];
+            if (job.cullNegative && value < 0.0) continue;
+            if (job.cullPositive && value >= 0.0) continue;
+        }
+
+        for (int k = 0; k + 2 < corners; ++k) {
+            Vector3D p[3] = {cs[idx[0]], cs[idx[k + 1]], cs[idx[k + 2]]};
+            if (-p[0].z < clipNear_ && -p[1].z < clipNear_ && -p[2].z < clipNear_) continue;
+            TileElement te;
+            te.element = e;
+            te.subTriangle = static_cast<std::uint16_t>(std::min(k, 65535));
+            te.flags =
+                opaque ? (job.partlyClear ? kTileOpaque | kTilePartlyClear : kTileOpaque) : 0;
+            te.objectIndex = static_cast<std::uint16_t>(job.index);
+            te.lineStyle = static_cast<std::uint16_t>(job.elementStyle[e]);
+
+            double plane[4];
+            planeOf(p[0], p[1], p[2], plane);
+            double a = plane[0], b = plane[1], c = plane[2], d = plane[3];
+            double w2 = widthSamples_ / 2.0, h2 = heightSamples_ / 2.0;
+            double dp[3];
+            if (!perspective_) {
+                if (c == 0.0) continue;
+                dp[0] = a / (c * xScale_);
+                dp[1] = b / (c * yScale_);
+                dp[2] = (d - a * w2 / xScale_ - b * h2 / yScale_) / c;
+            } else {
+                if (d == 0.0) continue;
+                dp[0] = -a / (d * xScale_ * lens_);
+                dp[1] = -b / (d * yScale_ * lens_);
+                dp[2] = (c + a * w2 / (xScale_ * lens_) + b * h2 / (yScale_ * lens_)) / d;
+            }
+            for (int i = 0; i < 3; ++i) te.depthPlane[i] = static_cast<float>(dp[i]);
+
+            TilePlanes planes;
+            if (!opaqueOnly_) {
+                float sx[3], sy[3];
+                for (int i = 0; i < 3; ++i) project(p[i].x, p[i].y, p[i].z, &sx[i], &sy[i]);
+                double x0 = sx[0], y0 = sy[0], x1 = sx[1], y1 = sy[1], x2 = sx[2], y2 = sy[2];
+                double D = (y1 - y2) * (x0 - x2) - (y0 - y2) * (x1 - x2);
+                if (D == 0.0 || !std::isfinite(D)) continue;
+                double U[3] = {(y1 - y2) / D, -(x1 - x2) / D,
+                               (-(y1 - y2) * x2 + (x1 - x2) * y2) / D};
+                double V[3] = {-(y0 - y2) / D, (x0 - x2) / D,
+                               ((y0 - y2) * x2 - (x0 - x2) * y2) / D};
+                if (perspective_) {
+                    double w0 = dp[0] * x0 + dp[1] * y0 + dp[2];
+                    double w1 = dp[0] * x1 + dp[1] * y1 + dp[2];
+                    if (w0 == 0.0) w0 = 1.0;
+                    if (w1 == 0.0) w1 = 1.0;
+                    for (int i = 0; i < 3; ++i) {
+                        U[i] *= w0;
+                        V[i] *= w1;
+                    }
+                }
+                for (int i = 0; i < 3; ++i) {
+                    planes.u[i] = static_cast<float>(U[i]);
+                    planes.v[i] = static_cast<float>(V[i]);
+                }
+            }
+
+            Vector3D q[4];
+            int n = clipTriangleToNearPlane(p, clipNear_, q);
+            if (n == 0) continue;
+            if ((perspective_ ? d : c) > 0.0) te.flags |= kTileFacing;
+            binTriangle(q, planes, te, job.records);
+            if (n == 4) {
+                Vector3D second[3] = {q[0], q[2], q[3]};
+                binTriangle(second, planes, te, job.records);
+            }
+            job.binned = true;
+        }
+    }
+}
+
+void RenderTileSet::binTriangle(const Vector3D p[3], const TilePlanes& planes, const TileElement& e,
+                                std::vector<BinRecord>& out) const {
+    BinRecord record;
+    TileTriangle& t = record.triangle;
+    for (int i = 0; i < 3; ++i) project(p[i].x, p[i].y, p[i].z, &t.x[i], &t.y[i]);
+    double minX = std::min({t.x[0], t.x[1], t.x[2]}), maxX = std::max({t.x[0], t.x[1], t.x[2]});
+    double minY = std::min({t.y[0], t.y[1], t.y[2]}), maxY = std::max({t.y[0], t.y[1], t.y[2]});
+    if (hasRegion_ && (maxX < region_.left || minX > region_.right || maxY < region_.top ||
+                       minY > region_.bottom))
+        return;
+    int x0 = std::max(truncClamped(minX + 0.5), 0);
+    int x1 = std::min(truncClamped(maxX - 0.5), widthSamples_ - 1);
+    int y0 = std::max(truncClamped(minY + 0.5), 0);
+    int y1 = std::min(truncClamped(maxY - 0.5), heightSamples_ - 1);
+    if (x1 < x0 || y1 < y0) return;
+    record.planes = planes;
+    record.element = e;
+    int tw = samples_ * kTileWidth, th = samples_ * kTileHeight;
+    for (int c = x0 / tw; c <= x1 / tw; ++c) {
+        for (int r = y0 / th; r <= y1 / th; ++r) {
+            record.tile = c * tilesDown_ + r;
+            out.push_back(record);
+        }
+    }
+}
+
+bool RenderTileSet::elementOutline(const TileElement& e, std::vector<double>& xy) const {
+    xy.clear();
+    Object* object = objectAt(e.objectIndex);
+    if (object == nullptr) return false;
+    const std::vector<float>& screen = lineScreens_[e.objectIndex];
+    PackedObjDB* mesh =
+        object->baseGeometry(renderLevel_ == 1 ? DetailLevel::Render : DetailLevel::Preview);
+    if (mesh == nullptr || e.element >= mesh->elements.count) return false;
+    const int* idx = mesh->elementIndices(e.element);
+    int corners = mesh->elements[e.element].cornerCount;
+    for (int k = 0; k < corners; ++k) {
+        size_t i = static_cast<size_t>(idx[k]) * 2;
+        if (i + 1 >= screen.size()) return false;
+        xy.push_back(screen[i]);
+        xy.push_back(screen[i + 1]);
+    }
+    return true;
+}
+
+// --- RenderTile --------------------------------------------------------------
+
+RenderTile::RenderTile(RenderTileSet* set, int sx0, int sx1, int sy0, int sy1, int samples)
+    : set_(set), sx0_(sx0), sx1_(sx1), sy0_(sy0), sy1_(sy1), samples_(samples) {}
+
+void RenderTile::reserve(int triangles, bool withPlanes) {
+    triangles_.reserve(static_cast<size_t>(triangles));
+    elements_.reserve(static_cast<size_t>(triangles));
+    if (withPlanes) planes_.reserve(static_cast<size_t>(triangles));
+}
+
+void RenderTile::addTriangle(const TileTriangle& t, const TilePlanes* planes,
+                             const TileElement& e) {
+    triangles_.push_back(t);
+    elements_.push_back(e);
+    if (planes != nullptr) planes_.push_back(*planes);
+}
+
+void RenderTile::prepare() {
+    int w = sampleWidth(), h = sy1_ - sy0_ + 1;
+    if (scratch_ == nullptr) scratch_ = set_->takeScratch();
+    scratch_->lists.assign(static_cast<size_t>(w) * h, -1);
+    scratch_->blocking.assign(static_cast<size_t>(w) * h, kNoBlock);
+    scratch_->hits.reset();
+    spanMin_.assign(static_cast<size_t>(h), 0.0f);
+    spanMax_.assign(static_cast<size_t>(h), 0.0f);
+    int lastObject = -1, lastElement = -1;
+    for (int n = 0; n < elementCount(); ++n) {
+        const TileElement& e = elements_[n];
+        const TileLineStyle& style = set_->lineStyle(e.lineStyle);
+        if ((style.wireframe || style.hiddenLine) &&
+            (e.objectIndex != lastObject || e.element != lastElement)) {
+            buildSegments(e, style);
+            lastObject = e.objectIndex;
+            lastElement = e.element;
+        }
+        rasterise(n);
+    }
+}
+
+void RenderTile::buildSegments(const TileElement& e, const TileLineStyle& style) {
+    segments_.clear();
+    std::vector<double> xy;
+    if (!set_->elementOutline(e, xy)) return;
+    int corners = static_cast<int>(xy.size() / 2);
+    for (int k = 0; k < corners; ++k) {
+        double ax = xy[2 * k], ay = xy[2 * k + 1];
+        double bx = xy[2 * ((k + 1) % corners)], by = xy[2 * ((k + 1) % corners) + 1];
+        double len = std::hypot(bx - ax, by - ay);
+        if (len == 0.0 || !std::isfinite(len)) continue;
+        LineSegment2D s;
+        s.dx = (bx - ax) / len;
+        s.dy = (by - ay) / len;
+        s.nx = -s.dy;
+        s.ny = s.dx;
+        s.x = ax;
+        s.y = ay;
+        s.length = len;
+        s.halfWidth = style.halfWidth;
+        segments_.push_back(s);
+    }
+}
+
+void RenderTile::rasterise(int n) {
+    const TileTriangle& t = triangles_[n];
+    const TileElement& e = elements_[n];
+    const TileLineStyle& style = set_->lineStyle(e.lineStyle);
+    double minY = std::min({t.y[0], t.y[1], t.y[2]}), maxY = std::max({t.y[0], t.y[1], t.y[2]});
+    int r0 = std::max(truncClamped(minY + 0.5), sy0_);
+    int r1 = std::min(truncClamped(maxY - 0.5), sy1_);
+    if (r0 > r1) return;
+    for (int r = r0; r <= r1; ++r) {
+        spanMin_[r - sy0_] = 1e20f;
+        spanMax_[r - sy0_] = -1e20f;
+    }
+    for (int i = 0; i < 3; ++i) {
+        int j = (i + 1) % 3;
+        double ya = t.y[i], yb = t.y[j];
+        if (ya == yb) continue;
+        double xa = t.x[i], xb = t.x[j];
+        double low = std::min(ya, yb), high = std::max(ya, yb);
+        int a = std::max(truncClamped(low + 0.5), r0), b = std::min(truncClamped(high - 0.5), r1);
+        double slope = (xb - xa) / (yb - ya);
+        for (int r = a; r <= b; ++r) {
+            float x = static_cast<float>(xa + (r + 0.5 - ya) * slope);
+            spanMin_[r - sy0_] = std::min(spanMin_[r - sy0_], x);
+            spanMax_[r - sy0_] = std::max(spanMax_[r - sy0_], x);
+        }
+    }
+
+    SampleHit hit;
+    hit.element = n;
+    hit.opaque = (e.flags & kTileOpaque) || style.lineFlag;
+    hit.keepNearestOnly = (e.flags & kTilePartlyClear) || style.lineFlag;
+    hit.objectIndex = e.objectIndex;
+    SampleHit interior;
+    interior.element = style.hiddenFill ? -2 - n : -1;
+    interior.opaque = 1;
+    interior.objectIndex = e.objectIndex;
+    bool lines = style.wireframe || style.hiddenLine || style.hiddenFill;
+    bool fillInterior = style.hiddenLine || style.hiddenFill;
+
+    const double A = e.depthPlane[0], B = e.depthPlane[1], C = e.depthPlane[2];
+    const bool perspective = set_->perspective();
+    for (int r = r0; r <= r1; ++r) {
+        int c0 = std::max(truncClamped(spanMin_[r - sy0_] + 0.5), sx0_);
+        int c1 = std::min(truncClamped(spanMax_[r - sy0_] - 0.5), sx1_);
+        double yc = r + 0.5;
+        double value = A * (c0 + 0.5) + B * yc + C;
+        for (int c = c0; c <= c1; ++c, value += A) {
+            double depth;
+            if (perspective) {
+                if (value == 0.0) continue;
+                depth = 1.0 / value;
+            } else {
+                depth = value;
+            }
+            if (!lines) {
+                hit.depth = static_cast<float>(depth);
+                insertHit(c, r, hit);
+                continue;
+            }
+            bool onLine = false;
+            for (const LineSegment2D& s : segments_)
+                if (s.contains(c + 0.5, yc)) {
+                    onLine = true;
+                    break;
+                }
+            if (onLine) {
+                hit.depth = static_cast<float>(depth);
+                insertHit(c, r, hit);
+            } else if (fillInterior) {
+                interior.depth = static_cast<float>(depth);
+                insertHit(c, r, interior);
+            }
+        }
+    }
+}
+
+void RenderTile::removeLaterOfObject(int from, int objectIndex) {
+    int prev = from;
+    int cur = scratch_->hits[from].next;
+    while (cur >= 0) {
+        if (scratch_->hits[cur].objectIndex == objectIndex) {
+            scratch_->hits[prev].next = scratch_->hits[cur].next;
+        } else {
+            prev = cur;
+        }
+        cur = scratch_->hits[cur].next;
+    }
+}
+
+// Each sample's list stays sorted nearest first. An opaque hit hides what
+// lies behind it; a nearest-only hit keeps just the nearest hit of its
+// object (a partly clear object shows its nearest surface only).
+void RenderTile::insertHit(int sx, int sy, const SampleHit& hit) {
+    double clipFar = set_->clipFar();
+    if (clipFar > 0.0 && (hit.depth < set_->clipNear() || hit.depth > clipFar)) return;
+    const size_t sample = static_cast<size_t>(sy - sy0_) * sampleWidth() + (sx - sx0_);
+    // Behind an opaque head nothing but a nearest-only hit can go in: the
+    // common case is answered without touching the list.
+    if (!hit.keepNearestOnly && hit.depth >= scratch_->blocking[sample]) return;
+    std::int32_t& head = scratch_->lists[sample];
+    if (head < 0 || hit.depth < scratch_->hits[head].depth) {
+        if (head < 0) {
+            head = newHit(hit);
+        } else if (hit.opaque && hit.keepNearestOnly) {
+            int node = newHit(hit);
+            scratch_->hits[node].next = head;
+            head = node;
+            removeLaterOfObject(node, hit.objectIndex);
+        } else if (hit.opaque) {
+            scratch_->hits[head] = hit;
+            scratch_->hits[head].next = -1;
+        } else {
+            int node = newHit(hit);
+            scratch_->hits[node].next = head;
+            head = node;
+        }
+        scratch_->blocking[sample] = hit.opaque && !hit.keepNearestOnly ? hit.depth : kNoBlock;
+        return;
+    }
+    const SampleHit& first = scratch_->hits[head];
+    if (first.opaque && !first.keepNearestOnly && !hit.keepNearestOnly) return;
+    int prev = -1;
+    for (int cur = head; cur >= 0; prev = cur, cur = scratch_->hits[cur].next) {
+        SampleHit& node = scratch_->hits[cur];
+        // A nearer hit of the same object already stands for it.
+        if (hit.keepNearestOnly && node.objectIndex == hit.objectIndex) return;
+        if (node.depth > hit.depth) {
+            if (hit.opaque && !hit.keepNearestOnly) {
+                node = hit;
+                node.next = -1;
+            } else {
+                int fresh = newHit(hit);
+                scratch_->hits[fresh].next = cur;
+                scratch_->hits[prev].next = fresh;
+                if (hit.keepNearestOnly) removeLaterOfObject(fresh, hit.objectIndex);
+            }
+            return;
+        }
+        if (node.opaque && !hit.keepNearestOnly) return;
+    }
+    int fresh = newHit(hit);
+    scratch_->hits[prev].next = fresh;
+}
+
+void RenderTile::cornerWeights(const TileElement& e, const TilePlanes& p, double x, double y,
+                               double* u, double* v) const {
+    *u = p.u[0] * x + p.u[1] * y + p.u[2];
+    *v = p.v[0] * x + p.v[1] * y + p.v[2];
+    if (set_->perspective()) {
+        double w = e.depthPlane[0] * x + e.depthPlane[1] * y + e.depthPlane[2];
+        if (w != 0.0) {
+            *u /= w;
+            *v /= w;
+        }
+    }
+}
+
+int RenderTile::buildFragment(int px, int py, const int* heads, const int* depths,
+                              GrowArray<PixelFragment>& out) {
+    const int s = samples_, n = s * s;
+    int first = -1, last = -1;
+    int remaining[RenderTileSet::kMaxSamples * RenderTileSet::kMaxSamples];
+    int remainingDepth[RenderTileSet::kMaxSamples * RenderTileSet::kMaxSamples];
+    for (int i = 0; i < n; ++i) {
+        remaining[i] = heads[i];
+        remainingDepth[i] = depths[i];
+    }
+    // Siblings in a loop, what lies behind each by recursion (at most one
+    // level per hit of a list).
+    for (;;) {
+        int element = 0;
+        bool any = false;
+        for (int i = 0; i < n && !any; ++i)
+            if (remaining[i] >= 0) {
+                element = scratch_->hits[remaining[i]].element;
+                any = true;
+            }
+        if (!any) break;
+        int behind[RenderTileSet::kMaxSamples * RenderTileSet::kMaxSamples];
+        int behindDepth[RenderTileSet::kMaxSamples * RenderTileSet::kMaxSamples];
+        int covered = 0;
+        double sumColumn = 0.0, sumRow = 0.0;
+        bool anyBehind = false;
+        for (int i = 0; i < n; ++i) {
+            behind[i] = -1;
+            behindDepth[i] = 0;
+            int h = remaining[i];
+            if (h < 0 || scratch_->hits[h].element != element) continue;
+            ++covered;
+            sumColumn += i % s;
+            sumRow += i / s;
+            // Lists are cut after their 257th hit.
+            if (remainingDepth[i] + 1 < RenderTile::kMaxListLength && scratch_->hits[h].next >= 0) {
+                behind[i] = scratch_->hits[h].next;
+                behindDepth[i] = remainingDepth[i] + 1;
+                anyBehind = true;
+            }
+            remaining[i] = -1;
+        }
+        PixelFragment f;
+        f.element = element;
+        f.weight = static_cast<double>(covered) / n;
+        if (element >= 0) {
+            const TileElement& e = elements_[element];
+            if (element < static_cast<int>(planes_.size())) {
+                const TilePlanes& p = planes_[element];
+                double cx = px * s + sumColumn / covered + 0.5;
+                double cy = py * s + sumRow / covered + 0.5;
+                cornerWeights(e, p, cx, cy, &f.u, &f.v);
+                const double corners[4][2] = {{0.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}, {1.0, 0.0}};
+                for (int k = 0; k < 4; ++k)
+                    cornerWeights(e, p, px * s + corners[k][0] * s, py * s + corners[k][1] * s,
+                                  &f.footprintA[k], &f.footprintB[k]);
+            }
+        }
+        f.behind = anyBehind ? buildFragment(px, py, behind, behindDepth, out) : -1;
+        int index = out.append(f);
+        if (last >= 0)
+            out[last].next = index;
+        else
+            first = index;
+        last = index;
+    }
+    return first;
+}
+
+int RenderTile::gatherFragments(int px, int py, GrowArray<PixelFragment>& fragments) {
+    fragments.count = 0;
+    const int s = samples_;
+    int heads[RenderTileSet::kMaxSamples * RenderTileSet::kMaxSamples];
+    int depths[RenderTileSet::kMaxSamples * RenderTileSet::kMaxSamples] = {};
+    for (int i = 0; i < s; ++i) {
+        for (int j = 0; j < s; ++j) {
+            int sx = px * s + j, sy = py * s + i;
+            bool inside =
+                sx >= sx0_ && sx <= sx1_ && sy >= sy0_ && sy <= sy1_ && scratch_ != nullptr;
+            heads[i * s + j] = inside ? listHead(sx - sx0_, sy - sy0_) : -1;
+        }
+    }
+    return buildFragment(px, py, heads, depths, fragments);
+}
+
+int RenderTile::nearestDepth(int px, int py, double* depth) {
+    const int s = samples_;
+    double nearest = -1.0;
+    for (int i = 0; i < s; ++i) {
+        for (int j = 0; j < s; ++j) {
+            int sx = px * s + j, sy = py * s + i;
+            if (sx < sx0_ || sx > sx1_ || sy < sy0_ || sy > sy1_ || scratch_ == nullptr) continue;
+            for (int h = listHead(sx - sx0_, sy - sy0_); h >= 0; h = scratch_->hits[h].next)
+                if (nearest < 0.0 || scratch_->hits[h].depth < nearest)
+                    nearest = scratch_->hits[h].depth;
+        }
+    }
+    if (depth != nullptr) *depth = nearest;
+    return gatherFragments(px, py, fragments_);
+}

@@ -1,0 +1,333 @@
+// Screen tiles of the software renderer.
+//
+// For every frame (and every shadow map) the renderer builds a RenderTileSet:
+// the geometry of every renderable object, seen through one camera, projected
+// to the screen in samples (s x s a pixel, sample row 0 at the bottom of the
+// view), split into triangles and binned into tiles of 512 x 16 pixels. A
+// worker takes one tile at a time: preparing it scan-converts its triangles
+// into depth-sorted hit lists, one per sample, and gatherFragments turns the
+// lists of one pixel into its fragment list (PixelFragment), front to back.
+//
+// Every link inside a tile or a fragment list is an index into storage that
+// never moves what it holds (chunked pools, or an array that only grows at
+// its end), so growing storage leaves no dangling links.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/grow_array.h"
+#include "core/matrix4x4.h"
+#include "render/render_settings.h"
+
+class Camera;
+class Object;
+class PackedObjDB;
+class Scene;
+
+// Records of fixed size kept in blocks of 4096 that never move.
+template <class T>
+class ChunkedPool {
+public:
+    static constexpr int kBlock = 4096;
+    int count() const { return count_; }
+    T& operator[](int i) {
+        auto u = static_cast<unsigned>(i);
+        return blocks_[u / kBlock][u % kBlock];
+    }
+    const T& operator[](int i) const {
+        auto u = static_cast<unsigned>(i);
+        return blocks_[u / kBlock][u % kBlock];
+    }
+    int append(const T& value) {
+        if (count_ == static_cast<int>(blocks_.size()) * kBlock)
+            blocks_.push_back(std::make_unique<T[]>(kBlock));
+        (*this)[count_] = value;
+        return count_++;
+    }
+    void clear() {
+        blocks_.clear();
+        count_ = 0;
+    }
+    // Forgets the records but keeps the blocks for the next use.
+    void reset() { count_ = 0; }
+
+private:
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    int count_ = 0;
+};
+
+// Screen positions (in samples) of a triangle's three corners.
+struct TileTriangle {
+    float x[3];
+    float y[3];
+};
+
+// Bits of TileElement::flags.
+enum TileElementFlag : std::uint8_t {
+    kTileOpaque = 1,
+    kTileFacing = 2,       // the eye lies on the positive side of the triangle's plane
+    kTilePartlyClear = 4,  // the object's opacity is between 0 and 1 (with kTileOpaque)
+};
+
+struct TileElement {
+    std::int32_t element = 0;       // index of the element in its object's geometry
+    std::uint16_t subTriangle = 0;  // which triangle of the element's fan
+    std::uint8_t flags = 0;         // TileElementFlag bits
+    std::uint16_t objectIndex = 0;
+    // perspective: 1 / depth = A x + B y + C; orthographic: depth = A x + B y + C
+    float depthPlane[3] = {0, 0, 0};
+    // Index into the set's line styles (0: none).
+    std::uint16_t lineStyle = 0;
+};
+
+// u = U . (x, y, 1), v = V . (x, y, 1) (perspective: each divided by the
+// depth plane) are the weights of the triangle's first and second corner.
+struct TilePlanes {
+    float u[3];
+    float v[3];
+};
+
+// One node of a sample's hit list, nearest first.
+struct SampleHit {
+    // The tile element; -1 the empty interior of a hidden-line surface;
+    // -2 - n element n seen as its hidden fill.
+    std::int32_t element = 0;
+    float depth = 0.0f;
+    std::uint8_t opaque = 0;
+    std::uint8_t keepNearestOnly = 0;
+    std::uint16_t objectIndex = 0;
+    std::int32_t next = -1;  // index in the tile's hit pool, -1 at the end
+};
+
+// A thick line on the screen with rounded ends.
+struct LineSegment2D {
+    double dx, dy;  // unit direction
+    double nx, ny;  // unit normal (-dy, dx)
+    double x, y;    // origin
+    double length;
+    double halfWidth;
+    bool contains(double px, double py) const;
+};
+
+// One fragment of a pixel: what covers which share of it, and what lies
+// behind it in the samples it covers.
+struct PixelFragment {
+    std::int32_t element = 0;  // as SampleHit::element
+    double weight = 0.0;       // covered samples / s^2
+    double u = 0.0, v = 0.0;   // corner weights at the centre of the covered samples
+    // u and v at the pixel's sample block corners (x s, y s), (x s, y s + s),
+    // (x s + s, y s + s), (x s + s, y s).
+    double footprintA[4] = {0, 0, 0, 0};
+    double footprintB[4] = {0, 0, 0, 0};
+    std::int32_t next = -1;    // index in the fragment array, -1 at the end
+    std::int32_t behind = -1;  // the list behind this fragment, -1 for none
+};
+
+// How the elements of one material stack draw lines.
+struct TileLineStyle {
+    bool wireframe = false;
+    bool hiddenLine = false;
+    bool hiddenFill = false;
+    bool lineFlag = false;  // every hit of the element opaque and nearest-only
+    double halfWidth = 0.5;
+};
+
+class RenderTileSet;
+
+// The per-sample storage of a tile being rendered: list heads, the depth
+// that blocks each sample and the hit pool. Tiles take it from their set
+// when prepared and give it back when released, so a frame reuses a few of
+// these instead of mapping fresh memory for every tile.
+struct TileScratch {
+    std::vector<std::int32_t> lists;
+    std::vector<float> blocking;
+    ChunkedPool<SampleHit> hits;
+};
+
+class RenderTile {
+public:
+    static constexpr int kMaxListLength = 257;
+
+    RenderTile(RenderTileSet* set, int sx0, int sx1, int sy0, int sy1, int samples);
+
+    // Scan-converts the tile's triangles into its sample lists.
+    void prepare();
+    // Empties fragments and fills it with the pixel's fragment list; the
+    // index of its first fragment, or -1.
+    int gatherFragments(int px, int py, GrowArray<PixelFragment>& fragments);
+    // The smallest depth of the pixel's hits (-1 for none) into depth when
+    // given; builds the pixel's fragments into the tile's own array and
+    // returns the first.
+    int nearestDepth(int px, int py, double* depth);
+    const GrowArray<PixelFragment>& ownFragments() const { return fragments_; }
+
+    int elementCount() const { return static_cast<int>(elements_.size()); }
+    const TileElement& element(int n) const { return elements_[n]; }
+    const TilePlanes& planes(int n) const { return planes_[n]; }
+    const TileTriangle& triangle(int n) const { return triangles_[n]; }
+    // The head of a sample's hit list (tile-local sample coordinates).
+    int listHead(int lx, int ly) const { return scratch_->lists[ly * sampleWidth() + lx]; }
+    const SampleHit& hit(int index) const { return scratch_->hits[index]; }
+
+    int sampleX0() const { return sx0_; }
+    int sampleX1() const { return sx1_; }
+    int sampleY0() const { return sy0_; }
+    int sampleY1() const { return sy1_; }
+    int pixelX0() const { return sx0_ / samples_; }
+    int pixelX1() const { return sx1_ / samples_; }
+    int pixelY0() const { return sy0_ / samples_; }
+    int pixelY1() const { return sy1_ / samples_; }
+    int sampleWidth() const { return sx1_ - sx0_ + 1; }
+
+private:
+    friend class RenderTileSet;
+
+    void reserve(int triangles, bool withPlanes);
+    void addTriangle(const TileTriangle& t, const TilePlanes* planes, const TileElement& e);
+    void rasterise(int n);
+    void buildSegments(const TileElement& e, const TileLineStyle& style);
+    void insertHit(int sx, int sy, const SampleHit& hit);
+    void removeLaterOfObject(int from, int objectIndex);
+    int newHit(const SampleHit& hit) { return scratch_->hits.append(hit); }
+    // Builds a fragment from one head per sample; each sample's depth counts
+    // the nodes taken from its list so far.
+    int buildFragment(int px, int py, const int* heads, const int* depths,
+                      GrowArray<PixelFragment>& out);
+    void cornerWeights(const TileElement& e, const TilePlanes& p, double x, double y, double* u,
+                       double* v) const;
+
+    RenderTileSet* set_;
+    int sx0_, sx1_, sy0_, sy1_;
+    int samples_;
+    // The n-th triangle, element record and (unless opaque-only) planes
+    // belong together; n is the tile element index of hits and fragments.
+    std::vector<TileTriangle> triangles_;
+    std::vector<TileElement> elements_;
+    std::vector<TilePlanes> planes_;
+    // Per sample (in scratch_->blocking): the depth of the head when it is
+    // opaque and not nearest-only, which hides every later hit that is not
+    // nearest-only.
+    static constexpr float kNoBlock = 3.0e38f;
+    std::unique_ptr<TileScratch> scratch_;
+    std::vector<float> spanMin_, spanMax_;
+    std::vector<LineSegment2D> segments_;
+    GrowArray<PixelFragment> fragments_;
+};
+
+class RenderTileSet {
+public:
+    static constexpr int kTileWidth = 512;
+    static constexpr int kTileHeight = 16;
+    static constexpr int kMaxSamples = 5;
+
+    // Bins the scene's renderable objects seen through camera (null: the
+    // settings' camera, else "dflt_cam"). Every object that binned at least
+    // one triangle is appended to objects when given. The antialias value is
+    // clamped to 1..5; a size below one sample, or no camera at all, leaves
+    // the set empty (check valid()).
+    RenderTileSet(Scene* scene, const RenderSettings& settings, Camera* camera, bool opaqueOnly,
+                  GrowArray<Object*>* objects = nullptr);
+    ~RenderTileSet();
+    RenderTileSet(const RenderTileSet&) = delete;
+    RenderTileSet& operator=(const RenderTileSet&) = delete;
+
+    bool valid() const { return camera_ != nullptr && widthSamples_ > 0 && heightSamples_ > 0; }
+    // Tiles that received at least one triangle.
+    int tileCount() const { return workList_.count; }
+    // The tile of work item i, prepared on the calling thread.
+    RenderTile* tile(int i);
+    // The tile of work item i as it stands, not prepared.
+    RenderTile* tileAt(int i) const { return tiles_[workList_[i]]; }
+    void releaseTile(int i);
+    std::unique_ptr<TileScratch> takeScratch();
+    void giveBackScratch(std::unique_ptr<TileScratch> scratch);
+    int allTileCount() const { return tiles_.count; }
+
+    Camera* camera() const { return camera_; }
+    Scene* scene() const { return scene_; }
+    int samples() const { return samples_; }
+    int widthSamples() const { return widthSamples_; }
+    int heightSamples() const { return heightSamples_; }
+    bool perspective() const { return perspective_; }
+    bool opaqueOnly() const { return opaqueOnly_; }
+    double xScale() const { return xScale_; }
+    double yScale() const { return yScale_; }
+    double lens() const { return lens_; }
+    double clipNear() const { return clipNear_; }
+    double clipFar() const { return clipFar_; }
+    // The object of an object index.
+    Object* objectAt(int index) const;
+    const TileLineStyle& lineStyle(int index) const { return lineStyles_[index]; }
+    // Screen positions of the corners of an element, for line drawing.
+    bool elementOutline(const TileElement& e, std::vector<double>& xy) const;
+
+    // Camera space to screen samples.
+    void project(double x, double y, double z, float* sx, float* sy) const;
+
+private:
+    // One triangle on its way to one tile.
+    struct BinRecord {
+        int tile = 0;
+        TileTriangle triangle;
+        TilePlanes planes;
+        TileElement element;
+    };
+    // One object's binning: what the main thread settles, then the records
+    // its triangles make.
+    struct ObjectJob {
+        Object* object = nullptr;
+        int index = 0;
+        const PackedObjDB* mesh = nullptr;
+        Matrix4x4 toCamera;
+        bool partlyClear = false;
+        bool cullPositive = false, cullNegative = false;
+        bool lines = false;
+        bool binned = false;
+        std::vector<std::int16_t> elementStyle;  // -1: not drawn, else the line style
+        std::vector<std::uint8_t> elementOpaque;
+        std::vector<float> screen;  // screen corners, for objects with lines
+        std::vector<BinRecord> records;
+    };
+
+    bool prepareObject(Object* object, int index, int level, ObjectJob& job);
+    void binObject(ObjectJob& job) const;
+    // The records of a camera-space triangle (corners at or beyond the
+    // near plane) for every tile its samples reach.
+    void binTriangle(const Vector3D p[3], const TilePlanes& planes, const TileElement& e,
+                     std::vector<BinRecord>& out) const;
+
+    Scene* scene_;
+    Camera* camera_ = nullptr;
+    bool opaqueSurfaces_ = true;
+    double pixelAspect_ = 1.0;
+    bool opaqueOnly_;
+    int renderLevel_ = 0;
+    int samples_ = 1;
+    GrowArray<RenderTile*> tiles_;
+    GrowArray<int> workList_;
+    std::vector<int> triangleCounts_;
+    double xScale_ = 1.0, yScale_ = 1.0;
+    int widthSamples_ = 0, heightSamples_ = 0;
+    bool perspective_ = true;
+    double lens_ = 50.0, clipNear_ = 0.1, clipFar_ = 30000.0;
+    int tilesDown_ = 0;
+    bool hasRegion_ = false;
+    RenderRect region_;
+    std::vector<TileLineStyle> lineStyles_;
+    // Screen corners of the objects with line styles, by object index.
+    std::vector<std::vector<float>> lineScreens_;
+    std::vector<Object*> objects_;
+    std::mutex scratchMutex_;
+    std::vector<std::unique_ptr<TileScratch>> freeScratch_;
+};
+
+// Clips a camera-space triangle (the camera looks down -z) to depth >=
+// nearClip: 0, 3 or 4 corners in out.
+int clipTriangleToNearPlane(const Vector3D in[3], double nearClip, Vector3D out[4]);
+
+// Whether the object takes part in rendering by its option words and its
+// parent's.
+bool isRenderedObject(const Object& object);

@@ -1,0 +1,271 @@
+#include "render/shadow_map.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+#include "render/camera.h"
+#include "render/light.h"
+#include "render/material_shading.h"
+#include "render/render_tile.h"
+#include "render/software_renderer.h"
+#include "scene/container/scene.h"
+#include "scene/container/scene_utilities.h"
+#include "scene/objects/object.h"
+
+namespace {
+
+std::atomic<bool> transparentShadows{false};
+
+// A flat extent would divide by zero: it is widened to this.
+constexpr double kMinExtent = 1e-6;
+
+}  // namespace
+
+void setShadowsHaveTransparency(bool on) {
+    transparentShadows.store(on);
+}
+
+bool shadowsHaveTransparency() {
+    return transparentShadows.load();
+}
+
+ShadowMap::ShadowMap(bool orthographic, const Matrix4x4& lightWorld, int width, int height,
+                     int softness)
+    : ImageBuffer(width, height, PixelType::Float), orthographic_(orthographic) {
+    invertMatrix(lightMatrix_, lightWorld);
+    kernelSize_ = 2 * std::max(softness, 1) - 1;
+    const int k = kernelSize_, r = k / 2;
+    kernel_.assign(static_cast<size_t>(k) * k, 0.0f);
+    double sum = 0.0;
+    for (int i = 0; i < k; ++i) {
+        for (int j = 0; j < k; ++j) {
+            double x = k == 1 ? 0.0 : static_cast<double>(j) / r - 1.0;
+            double y = k == 1 ? 0.0 : static_cast<double>(i) / r - 1.0;
+            double w = std::pow(2.0, -2.0 * (x * x + y * y));
+            kernel_[i * k + j] = static_cast<float>(w);
+            sum += w;
+        }
+    }
+    for (float& w : kernel_) w = static_cast<float>(w / sum);
+}
+
+void ShadowMap::setExtents(double left, double bottom, double nearValue, double right, double top,
+                           double farValue) {
+    const double values[6] = {left, bottom, nearValue, right, top, farValue};
+    std::copy(values, values + 6, extents_);
+}
+
+void ShadowMap::extents(double* left, double* bottom, double* nearValue, double* right, double* top,
+                        double* farValue) const {
+    *left = extents_[0];
+    *bottom = extents_[1];
+    *nearValue = extents_[2];
+    *right = extents_[3];
+    *top = extents_[4];
+    *farValue = extents_[5];
+}
+
+double ShadowMap::litFraction(int x, int y, double depth) const {
+    if (x < bounds_.minX || x > bounds_.maxX || y < bounds_.minY || y > bounds_.maxY) return 1.0;
+    const int k = kernelSize_, r = k / 2;
+    const int w = width(), h = height();
+    const auto* pixels = static_cast<const float*>(const_cast<ShadowMap*>(this)->pixelData());
+    double sum = 0.0;
+    for (int i = 0; i < k; ++i) {
+        int cy = y - r + i;
+        for (int j = 0; j < k; ++j) {
+            int cx = x - r + j;
+            if (cx < 0 || cx >= w || cy < 0 || cy >= h) {
+                sum += 1.0 / (k * k);
+                continue;
+            }
+            const float* cell = pixels + (static_cast<size_t>(cy) * w + cx) * 4;
+            double d = cell[0];
+            if (d > 0.00001 && d + 0.001 < depth) sum += kernel_[i * k + j] * cell[3];
+        }
+    }
+    return 1.0 - sum;
+}
+
+namespace {
+
+// Renders the depth pairs of the map from the light camera.
+void renderShadowTiles(Scene* scene, Camera* camera, int size, ShadowMap& map) {
+    RenderSettings settings;
+    settings.renderLevel = true;
+    settings.width = settings.height = size;
+    settings.outputWidth = settings.outputHeight = size;
+    settings.antiAlias = 1;
+    settings.opaqueSurfaces = false;
+    settings.shadowTransparency = shadowsHaveTransparency();
+    settings.renderRegionOn = false;
+    const bool transparency = settings.shadowTransparency;
+
+    GrowArray<Object*> objects;
+    RenderTileSet set(scene, settings, camera, !transparency, &objects);
+    primeMaterials(objects);
+    Vector3D eye = camera->worldMatrix().getTranslation();
+    MaterialShader shader(scene);
+    SurfaceSample sampleTemplate = frameSampleTemplate(eye);
+    const int count = set.tileCount();
+    std::atomic<int> cancel{0};
+    Box2D bounds;
+    std::mutex boundsMutex;
+    auto* pixels = static_cast<float*>(map.pixelData());
+    const int width = map.width();
+
+#pragma omp parallel
+    {
+        Box2D own;
+        TileElementTables tables;
+        GrowArray<PixelFragment> fragments;
+#pragma omp for schedule(dynamic, 1)
+        for (int i = 0; i < count; ++i) {
+            if (cancel.load(std::memory_order_relaxed) != 0) continue;
+            RenderTile* tile = set.tile(i);
+            if (tile == nullptr) continue;
+            if (transparency) buildTileElementTables(*tile, set, sampleTemplate, tables);
+            for (int y = tile->sampleY0(); y <= tile->sampleY1() && y < map.height(); ++y) {
+                if (reportRenderProgress(i, count) != 0) cancel.store(-1);
+                if (cancel.load(std::memory_order_relaxed) != 0) break;
+                for (int x = tile->sampleX0(); x <= tile->sampleX1() && x < width; ++x) {
+                    int head = tile->listHead(x - tile->sampleX0(), y - tile->sampleY0());
+                    double depth = 0.0, opacity = 1.0;
+                    int d = head;
+                    if (transparency) {
+                        int first = tile->gatherFragments(x, y, fragments);
+                        if (first < 0) continue;
+                        double holdout = 0.0;
+                        bool shaded = false;
+                        int firstOpaque = -1;
+                        ColorRGBA c;
+                        resolvePixelFragments(c, fragments, first, tables, shader, true, &holdout,
+                                              &shaded, true, &firstOpaque, x, y);
+                        opacity = c.a;
+                        d = -1;
+                        for (int h = head; h >= 0 && firstOpaque >= 0; h = tile->hit(h).next)
+                            if (tile->hit(h).element == firstOpaque) {
+                                d = h;
+                                break;
+                            }
+                        if (d < 0 || tile->hit(d).next < 0) continue;
+                    }
+                    if (d >= 0) {
+                        // Surfaces closer than 0.01 along the ray count as one.
+                        int e = tile->hit(d).next;
+                        while (e >= 0 && tile->hit(e).depth - tile->hit(d).depth < 0.01f)
+                            e = tile->hit(e).next;
+                        if (e >= 0)
+                            depth = (static_cast<double>(tile->hit(d).depth) + tile->hit(e).depth) /
+                                    2.0;
+                        else if (transparency)
+                            depth = tile->hit(d).depth + 1.0;
+                    }
+                    float* p = pixels + (static_cast<size_t>(y) * width + x) * 4;
+                    p[0] = static_cast<float>(depth);
+                    p[1] = p[2] = 0.0f;
+                    p[3] = static_cast<float>(opacity);
+                    if (opacity < 1.0) map.setHasTransparency(true);
+                    if (depth > 0.0) own.extend(x, y);
+                }
+            }
+            set.releaseTile(i);
+            if (reportRenderProgress(0, 0) != 0) cancel.store(-1);
+        }
+        // Each worker's rectangle is joined once, after its loop; a worker
+        // that stored nothing adds nothing.
+        if (own.maxX >= own.minX) {
+            std::lock_guard<std::mutex> lock(boundsMutex);
+            bounds.extend(own.minX, own.minY);
+            bounds.extend(own.maxX, own.maxY);
+        }
+    }
+    if (bounds.maxX >= bounds.minX) {
+        const int k = map.kernelSize();
+        bounds.minX -= k;
+        bounds.minY -= k;
+        bounds.maxX += k;
+        bounds.maxY += k;
+    }
+    map.setContentBounds(bounds);
+}
+
+}  // namespace
+
+ShadowMap* renderShadowMap(Scene* scene, LightX* light, const RenderSettings& frameSettings) {
+    const bool directional = light->lightType() == LightType::Directional;
+    if (!directional && light->lightType() != LightType::Spot) return nullptr;
+    const int size = std::max(frameSettings.shadowMapSize, 1);
+    Matrix4x4 toWorld = light->worldMatrix();
+    double dx = 0, dy = 0, dz = 0, margin = 0, hw = 0, hh = 0;
+    if (directional) {
+        Matrix4x4 rotation = toWorld;
+        rotation[12] = rotation[13] = rotation[14] = 0.0;
+        Matrix4x4 view;
+        invertMatrix(view, rotation);
+        Box3D box;
+        for (int i = 0; i < scene->objectCount(); ++i) {
+            Object* object = scene->objectAt(i);
+            if (object == nullptr || !object->isDrawable()) continue;
+            Box3D bounds = object->worldBounds(DetailLevel::Render);
+            if (bounds.maxX < bounds.minX) continue;
+            for (int k = 0; k < 8; ++k) {
+                Vector3D q;
+                transformPoint(q, view, bounds.corner(k));
+                box.extend(q);
+            }
+        }
+        // Nothing to draw: no map, the light is unshadowed.
+        if (box.maxX < box.minX || box.maxY < box.minY || box.maxZ < box.minZ) return nullptr;
+        dx = std::max(box.maxX - box.minX, kMinExtent);
+        dy = std::max(box.maxY - box.minY, kMinExtent);
+        dz = std::max(box.maxZ - box.minZ, kMinExtent);
+        margin = 0.05 * dz;
+        hw = dx / 2.0;
+        hh = dy / 2.0;
+        view[12] = -(box.minX + hw);
+        view[13] = -(box.minY + hh);
+        view[14] = -(box.maxZ + margin);
+        invertMatrix(toWorld, view);
+    }
+
+    auto* camera = new CameraX(scene, "shadowmapLight");
+    Vector3D eye, target;
+    transformPoint(eye, toWorld, Vector3D(0, 0, 0));
+    transformPoint(target, toWorld, Vector3D(0, 0, -1));
+    camera->setEye(eye);
+    camera->setTarget(target);
+    camera->setMode(CameraMode::LookAt);
+    double inner = 0.0, outer = 0.0;
+    if (directional) {
+        camera->setProjection(CameraProjection::Orthographic);
+        camera->setOrthoWidth(dx);
+        camera->setAspect(dx / dy);
+        camera->setScaleVertically(true);
+        // The volume runs from the eye past the far side of the scene; the
+        // default clip distances could cut a thin or a vast scene.
+        camera->setClip(0.0, 2.0 * (dz + margin) + 1.0);
+    } else {
+        light->spotAngles(0, &inner, &outer);
+        camera->setProjection(CameraProjection::Perspective);
+        camera->setAspect(1.0);
+        camera->setScaleVertically(false);
+        camera->setAperture(1.0);
+        camera->setFieldOfView(2.0 * outer);
+    }
+    auto* map =
+        new ShadowMap(directional, camera->worldMatrix(), size, size, light->shadowSoftness());
+    if (directional) {
+        map->setExtents(-hw, -hh, 0.0, hw, hh, dz + margin);
+    } else {
+        map->setConeAngle(outer);
+        map->setLens(camera->lens());
+    }
+    renderShadowTiles(scene, camera, size, *map);
+    delete camera;
+    return map;
+}

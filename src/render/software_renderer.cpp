@@ -1,0 +1,267 @@
+#include "render/software_renderer.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+#include "core/busy_cursor.h"
+#include "materials/material.h"
+#include "materials/material_stack.h"
+#include "render/camera.h"
+#include "render/image_blur.h"
+#include "render/image_buffer.h"
+#include "render/light.h"
+#include "render/material_shading.h"
+#include "render/shadow_map.h"
+#include "scene/container/scene.h"
+#include "scene/container/scene_utilities.h"
+#include "scene/objects/object.h"
+#include "scene/primitives/object_p.h"
+
+namespace {
+
+std::atomic<int> processorCount{-1};
+std::atomic<bool> multiThreaded{true};
+
+}  // namespace
+
+int renderThreadCount() {
+    if (!multiThreaded.load()) return 1;
+    int count = processorCount.load();
+    if (count < 0) {
+        count = omp_get_max_threads();
+        processorCount.store(count);
+    }
+    return count;
+}
+
+void setMultiThreadedRendering(bool on) {
+    multiThreaded.store(on);
+}
+
+int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
+                        FragmentShader& shader, const RenderSettings& settings, ImageBuffer& image,
+                        ImageBuffer* depthImage, BusyCursor* busy) {
+    // Only ever set to -1, by whichever worker sees the cancel first.
+    std::atomic<int> cancel{0};
+    const int count = set.tileCount();
+    const int width = image.width(), height = image.height();
+    double* extra = image.extraBuffer();
+    const bool unpremultiply = settings.unpremultiplyPixels;
+#pragma omp parallel
+    {
+        GrowArray<PixelFragment> fragments;
+        TileElementTables tables;
+#pragma omp for schedule(dynamic, 1)
+        for (int i = 0; i < count; ++i) {
+            if (cancel.load(std::memory_order_relaxed) != 0) continue;
+            if (busy != nullptr && omp_get_thread_num() == 0) busy->step();
+            RenderTile* tile = set.tile(i);
+            if (tile == nullptr) continue;
+            buildTileElementTables(*tile, set, sampleTemplate, tables);
+            int x0 = tile->pixelX0(), x1 = std::min(tile->pixelX1(), width - 1);
+            int y0 = tile->pixelY0(), y1 = std::min(tile->pixelY1(), height - 1);
+            if (settings.renderRegionOn) {
+                const RenderRect& r = settings.renderRegion;
+                x0 = std::max(x0, r.left);
+                x1 = std::min(x1, r.right);
+                y0 = std::max(y0, std::min(r.top, r.bottom));
+                y1 = std::min(y1, std::max(r.top, r.bottom));
+            }
+            for (int y = y0; y <= y1; ++y) {
+                if (cancel.load(std::memory_order_relaxed) != 0) continue;
+                if (reportRenderProgress(i, count) != 0) cancel.store(-1);
+                if (cancel.load(std::memory_order_relaxed) != 0) continue;
+                const int row = height - 1 - y;
+                for (int x = x0; x <= x1; ++x) {
+                    if (cancel.load(std::memory_order_relaxed) != 0) break;
+                    double depth = -1.0;
+                    int first;
+                    const GrowArray<PixelFragment>* list = &fragments;
+                    if (depthImage != nullptr) {
+                        first = tile->nearestDepth(x, y, &depth);
+                        list = &tile->ownFragments();
+                    } else {
+                        fragments.setCapacity(std::max(fragments.capacity, 260));
+                        first = tile->gatherFragments(x, y, fragments);
+                    }
+                    if (first < 0) continue;
+                    double holdout = 0.0;
+                    bool shaded = false;
+                    ColorRGBA c;
+                    resolvePixelFragments(c, *list, first, tables, shader, settings.previewShading,
+                                          &holdout, &shaded, false, nullptr, x, y);
+                    if (unpremultiply && c.a != 0.0f && c.a != 1.0f) {
+                        float k = 1.0f / c.a;
+                        c = c.scaledBy(k, k, k, 1.0f);
+                    }
+                    image.setPixel(x, row, c);
+                    if (depthImage != nullptr)
+                        depthImage->setPixel(x, row, ColorRGBA(static_cast<float>(depth), 0, 0, 0));
+                    if (extra != nullptr) extra[static_cast<size_t>(row) * width + x] = holdout;
+                }
+            }
+            set.releaseTile(i);
+            if (reportRenderProgress(i, count) != 0) cancel.store(-1);
+        }
+    }
+    return cancel.load();
+}
+
+// Every distinct material of the objects shades once on this thread, so
+// that the images and caches shading builds lazily exist before the
+// workers share the materials.
+void primeMaterials(const GrowArray<Object*>& objects) {
+    std::vector<const Material*> materials;
+    GrowArray<NameHandle> names;
+    for (Object* object : objects) {
+        for (int side = 1; side >= 0; --side) {
+            names.count = 0;
+            object->collectMaterialNames(names, side == 1);
+            for (const NameHandle& name : names) {
+                auto* material =
+                    dynamic_cast<const Material*>(static_cast<SceneMember*>(name.member()));
+                if (material != nullptr &&
+                    std::find(materials.begin(), materials.end(), material) == materials.end())
+                    materials.push_back(material);
+            }
+        }
+    }
+    SurfaceSample sample;
+    for (const Material* material : materials) {
+        material->collectTextureNeeds(sample);
+        sample.unclipped = true;
+        material->shade(sample, true, -1, 0, false, false);
+    }
+}
+
+namespace {
+
+Camera* renderCamera(Scene* scene, const RenderSettings& settings) {
+    Camera* camera = nullptr;
+    if (!settings.cameraName.isEmpty())
+        camera = dynamic_cast<Camera*>(scene->findCamera(settings.cameraName.cString()));
+    if (camera == nullptr && scene->cameraCount() > 0)
+        camera = dynamic_cast<Camera*>(scene->cameraAt(0));
+    return camera;
+}
+
+}  // namespace
+
+int renderTiles(RenderJob& job) {
+    Scene* scene = job.scene;
+    const RenderSettings& settings = job.settings;
+    Camera* camera = renderCamera(scene, settings);
+    if (camera == nullptr) return -1;
+    std::unique_ptr<BusyCursor> busy;
+    if (settings.showBusyCursor) busy = std::make_unique<BusyCursor>();
+    ImageBuffer& image = *job.image;
+    std::unique_ptr<ImageBuffer> depthImage;
+    if (camera->depthOfField())
+        depthImage = std::make_unique<ImageBuffer>(
+            static_cast<int>(settings.width), static_cast<int>(settings.height), PixelType::Float);
+    int cancel = 0;
+    if (settings.rendererKind == 3) {
+        GrowArray<Object*> objects;
+        for (int i = 0; i < scene->objectCount(); ++i) {
+            Object* object = scene->objectAt(i);
+            if (object != nullptr && object->isDrawable() && !isNullPrimitiveObject(object))
+                objects.append(object);
+        }
+        primeMaterials(objects);
+    } else {
+        GrowArray<Object*> objects;
+        RenderTileSet set(scene, settings, nullptr, false, &objects);
+        if (!set.valid()) return -1;
+        primeMaterials(objects);
+        Vector3D eye = camera->worldMatrix().getTranslation();
+        MaterialShader materials(scene);
+        FragmentShader& shader = job.shader != nullptr ? *job.shader : materials;
+        SurfaceSample sampleTemplate = frameSampleTemplate(eye);
+        cancel = renderTilesParallel(set, sampleTemplate, shader, settings, image, depthImage.get(),
+                                     busy.get());
+    }
+    if (depthImage != nullptr && cancel == 0) {
+        const double focal = camera->focalDistance();
+        auto* depth = static_cast<float*>(depthImage->pixelData());
+        const size_t count = static_cast<size_t>(depthImage->width()) * depthImage->height();
+        for (size_t i = 0; i < count; ++i) {
+            double d = depth[i * 4];
+            depth[i * 4] = static_cast<float>(depthOfFieldAmount(d, focal));
+        }
+        double blur = camera->focusBlur();
+        int radius = blur > 0.0 ? static_cast<int>(blur) : 0;  // a negative blur is none
+        std::unique_ptr<ImageBuffer> blurred = depthOfFieldBlur(image, depthImage.get(), radius);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                ColorRGBA c;
+                blurred->getPixel(x, y, c);
+                image.setPixel(x, y, c);
+            }
+    }
+    return cancel;
+}
+
+double depthOfFieldAmount(double depth, double focalDistance) {
+    if (depth <= 0.0 || focalDistance <= 0.0) return 1.0;
+    return std::clamp(std::fabs(depth - focalDistance) / focalDistance, 0.0, 1.0);
+}
+
+int renderSceneFrame(ImageBuffer* image, Scene* scene, RenderSettings* settings,
+                     FragmentShader* shader) {
+    std::unique_ptr<BusyCursor> busy;
+    if (settings->showBusyCursor) busy = std::make_unique<BusyCursor>();
+    setRenderCancel(false, 0);
+    int result = reportRenderProgress(0, 0) != 0 ? -1 : 0;
+    // Shadow maps are owned here for the frame and detached at its end.
+    std::vector<std::unique_ptr<ShadowMap>> maps;
+    for (int i = 0; i < scene->lightCount() && result == 0; ++i) {
+        if (busy) busy->step();
+        auto* light = dynamic_cast<LightX*>(scene->lightAt(i));
+        if (light != nullptr && light->isVisibleInHierarchy()) {
+            light->updateDirection();
+            ShadowMap* map = nullptr;
+            if (settings->renderShadows && light->castsShadow())
+                map = renderShadowMap(scene, light, *settings);
+            light->setShadowMap(map);
+            if (map != nullptr) {
+                maps.emplace_back(map);
+                for (int k = 0; k < scene->objectCount(); ++k) {
+                    Object* object = scene->objectAt(k);
+                    if (object == nullptr) continue;
+                    for (int part = 0;; ++part) {
+                        MaterialStack* stack = object->materialStack(part, true);
+                        if (stack == nullptr) break;
+                        if (stack->usesMaterialStyle(kMaterialAbsolute)) {
+                            object->setHasAbsoluteMaterial(true);
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        if (reportRenderProgress(0, 0) != 0) result = -1;
+    }
+    if (result == 0) {
+        RenderJob job;
+        job.image = image;
+        job.scene = scene;
+        job.settings = *settings;
+        job.shader = shader;
+        omp_set_num_threads(renderThreadCount());
+        if (renderTiles(job) != 0) result = -1;
+    }
+    for (int i = 0; i < scene->lightCount(); ++i)
+        if (auto* light = dynamic_cast<LightX*>(scene->lightAt(i))) light->setShadowMap(nullptr);
+    maps.clear();
+    if (result == 0 && settings->postBlur > 0.0) {
+        image->unpremultiply();
+        image->blur(static_cast<float>(settings->postBlur), nullptr);
+        image->premultiply();
+    }
+    if (busy) restoreArrowCursor();
+    return result;
+}
