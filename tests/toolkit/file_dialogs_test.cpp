@@ -358,3 +358,22 @@ TEST_F(FileDialogsTest, ExportFollowsTheChosenTypeAndDisablesOptionsForOwnObject
     EXPECT_STREQ("model.3ds", spec.getFileName());
     EXPECT_EQ(2, selection);
 }
+
+TEST_F(FileDialogsTest, FolderChooserStartsAtTheCurrentPath) {
+    // The build folder, two levels above the test program's: this Wine's folder chooser
+    // does not always reach deeper folders when it is asked to select them.
+    std::string buildFolder = hostFolder.substr(0, hostFolder.find("/tests/toolkit/"));
+    qvFileSpec spec(buildFolder.c_str());
+    {
+        DialogHook hook([&](HWND dialog) { later.run([dialog] { pressButton(dialog, IDOK); }); });
+        EXPECT_TRUE(spec.chooseFolder("Choose the maps folder", true));
+        EXPECT_EQ(buildFolder, spec.getPath());
+        EXPECT_STRNE("", spec.getFileName());  // the name the dialog shows for it
+    }
+    {
+        DialogHook hook(
+            [&](HWND dialog) { later.run([dialog] { pressButton(dialog, IDCANCEL); }); });
+        EXPECT_FALSE(spec.chooseFolder("Choose the maps folder", true));
+        EXPECT_STREQ("", spec.getPath());
+    }
+}
