@@ -2,6 +2,7 @@
 // deferred step that runs inside the dialog's own modal loop, once its child template is up.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <cstdio>
@@ -376,4 +377,35 @@ TEST_F(FileDialogsTest, FolderChooserStartsAtTheCurrentPath) {
         EXPECT_FALSE(spec.chooseFolder("Choose the maps folder", true));
         EXPECT_STREQ("", spec.getPath());
     }
+}
+
+TEST_F(FileDialogsTest, FolderWithoutAHostPathIsNotChosen) {
+    std::string picked;
+    DialogHook hook([&](HWND dialog) {
+        later.run([&, dialog] {
+            HWND tree = FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr);
+            HTREEITEM root = TreeView_GetRoot(tree);
+            TreeView_Expand(tree, root, TVE_EXPAND);
+            for (HTREEITEM item = TreeView_GetChild(tree, root); item;
+                 item = TreeView_GetNextSibling(tree, item)) {
+                char text[260] = {};
+                TVITEMA info = {};
+                info.mask = TVIF_TEXT;
+                info.hItem = item;
+                info.pszText = text;
+                info.cchTextMax = sizeof text;
+                SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
+                if (std::string(text) == "My Computer") {
+                    TreeView_SelectItem(tree, item);
+                    picked = text;
+                }
+            }
+            pressButton(dialog, IDOK);
+        });
+    });
+    qvFileSpec spec(hostFolder.c_str());
+    EXPECT_FALSE(spec.chooseFolder("Choose the maps folder", false));
+    EXPECT_EQ("My Computer", picked);
+    EXPECT_STREQ("", spec.getPath());
+    EXPECT_STREQ("", spec.getFileName());
 }
