@@ -10,12 +10,18 @@ std::atomic<FileDialogs*> gInstalled{nullptr};
 
 std::ostream& operator<<(std::ostream& out, FileDialogKind kind) {
     switch (kind) {
-        case FileDialogKind::OpenByType: return out << "OpenByType";
-        case FileDialogKind::SaveByType: return out << "SaveByType";
-        case FileDialogKind::Locate: return out << "Locate";
-        case FileDialogKind::Illustrator: return out << "Illustrator";
-        case FileDialogKind::ModelImport: return out << "ModelImport";
-        case FileDialogKind::ModelExport: return out << "ModelExport";
+        case FileDialogKind::OpenByType:
+            return out << "OpenByType";
+        case FileDialogKind::SaveByType:
+            return out << "SaveByType";
+        case FileDialogKind::Locate:
+            return out << "Locate";
+        case FileDialogKind::Illustrator:
+            return out << "Illustrator";
+        case FileDialogKind::ModelImport:
+            return out << "ModelImport";
+        case FileDialogKind::ModelExport:
+            return out << "ModelExport";
     }
     return out << "FileDialogKind(" << static_cast<int>(kind) << ")";
 }
@@ -66,7 +72,9 @@ FileDialogs& fileDialogs() {
     return installed ? *installed : defaultFileDialogs();
 }
 
-void installFileDialogs(FileDialogs* dialogs) { gInstalled.store(dialogs); }
+void installFileDialogs(FileDialogs* dialogs) {
+    gInstalled.store(dialogs);
+}
 
 std::vector<FileDialogFilter> fileTypeFilters(int count, const int* ids) {
     std::vector<FileDialogFilter> filters;

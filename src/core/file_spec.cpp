@@ -46,7 +46,9 @@ qvFileSpec::qvFileSpec(const char* text) {
     if (copyPath(path, text)) fileNameOfPath(path, fileName, kPathCapacity);
 }
 
-qvFileSpec::qvFileSpec(const qvFileSpec& other) { *this = other; }
+qvFileSpec::qvFileSpec(const qvFileSpec& other) {
+    *this = other;
+}
 
 qvFileSpec& qvFileSpec::operator=(const qvFileSpec& other) {
     std::memcpy(path, other.path, sizeof path);
@@ -67,9 +69,13 @@ bool qvFileSpec::take(const char* newPath, const char* newFileName) {
     return true;
 }
 
-bool qvFileSpec::exists() const { return path[0] != '\0' && pathExists(path); }
+bool qvFileSpec::exists() const {
+    return path[0] != '\0' && pathExists(path);
+}
 
-void qvFileSpec::toPathName(PathName& target) const { target.assign(path); }
+void qvFileSpec::toPathName(PathName& target) const {
+    target.assign(path);
+}
 
 void qvFileSpec::extensionForType(FileType id, char* buffer) const {
     const char* extension = nullptr;
@@ -230,9 +236,9 @@ bool qvFileSpec::chooseModelExportFile(const char* prompt, int lastModelFormat, 
     size_t slash = chosen.rfind('/');
     size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     size_t dot = chosen.rfind('.');
-    std::string base = chosen.substr(nameStart, dot == std::string::npos || dot < nameStart
-                                                    ? std::string::npos
-                                                    : dot - nameStart);
+    std::string base =
+        chosen.substr(nameStart, dot == std::string::npos || dot < nameStart ? std::string::npos
+                                                                             : dot - nameStart);
     std::string rebuilt = chosen.substr(0, nameStart) + base + extension;
     if (!take(rebuilt.c_str(), (base + extension).c_str())) return false;
 

@@ -43,8 +43,7 @@ public:
     // is the starting row counted from 0; on return chosenId and chosenPosition (when given)
     // hold the kind and row the user chose, or the first kind and row 0 when cancelled.
     virtual bool chooseFileToSave(int count, const FileType* ids, const char* prompt,
-                                  const char* defaultName, FileType* chosenId,
-                                  int* chosenPosition);
+                                  const char* defaultName, FileType* chosenId, int* chosenPosition);
     // The folder chooser; with startAtCurrent the current path is selected first. A chosen
     // item without a file-system path counts as a failure.
     virtual bool chooseFolder(const char* title, bool startAtCurrent);

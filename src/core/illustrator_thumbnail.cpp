@@ -128,8 +128,8 @@ void decodePaletteData(const std::vector<std::uint8_t>& data, IllustratorThumbna
     const std::uint8_t* palette = data.data();
     std::size_t pixelCount = static_cast<std::size_t>(picture.width) * picture.height;
     std::size_t pos = kPaletteBytes;
-    bool runLength = data.size() >= kPaletteBytes + 3 &&
-                     std::memcmp(&data[kPaletteBytes], "RLE", 3) == 0;
+    bool runLength =
+        data.size() >= kPaletteBytes + 3 && std::memcmp(&data[kPaletteBytes], "RLE", 3) == 0;
     if (runLength) pos += 3;
     std::size_t produced = 0;
     while (produced < pixelCount && pos < data.size()) {
@@ -224,8 +224,7 @@ struct FileCloser {
 }  // namespace
 
 std::optional<IllustratorThumbnail> readIllustratorThumbnail(const std::uint8_t* data,
-                                                             std::size_t size,
-                                                             std::string* error) {
+                                                             std::size_t size, std::string* error) {
     MemoryLines lines(data, data ? size : 0);
     return readThumbnail(lines, error);
 }

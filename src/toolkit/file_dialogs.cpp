@@ -1,9 +1,8 @@
 #include "toolkit/file_dialogs.h"
 
-#include <windows.h>
-
 #include <commdlg.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <vector>
@@ -32,11 +31,16 @@ std::string filterText(const std::vector<FileDialogFilter>& filters) {
 LPOFNHOOKPROC hookOf(FileDialogKind kind) {
     switch (kind) {
         case FileDialogKind::OpenByType:
-        case FileDialogKind::SaveByType: return promptDialogHook;
-        case FileDialogKind::Locate: return locateDialogHook;
-        case FileDialogKind::Illustrator: return illustratorDialogHook;
-        case FileDialogKind::ModelImport: return modelImportDialogHook;
-        case FileDialogKind::ModelExport: return modelExportDialogHook;
+        case FileDialogKind::SaveByType:
+            return promptDialogHook;
+        case FileDialogKind::Locate:
+            return locateDialogHook;
+        case FileDialogKind::Illustrator:
+            return illustratorDialogHook;
+        case FileDialogKind::ModelImport:
+            return modelImportDialogHook;
+        case FileDialogKind::ModelExport:
+            return modelExportDialogHook;
     }
     return promptDialogHook;
 }
@@ -75,8 +79,7 @@ FileDialogAnswer ToolkitFileDialogs::run(FileDialogRequest& request) {
 
     OPENFILENAMEA dialog = {};
     dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner =
-        request.owner ? static_cast<HWND>(request.owner) : GetForegroundWindow();
+    dialog.hwndOwner = request.owner ? static_cast<HWND>(request.owner) : GetForegroundWindow();
     dialog.hInstance = moduleHandle();
     dialog.lpstrFilter = filters.c_str();
     dialog.nFilterIndex = static_cast<DWORD>(std::max(request.filterIndex, 0));
@@ -85,14 +88,14 @@ FileDialogAnswer ToolkitFileDialogs::run(FileDialogRequest& request) {
     dialog.lpstrFileTitle = title.data();
     dialog.nMaxFileTitle = kTitleBufferSize;
     dialog.lpstrTitle = request.title ? request.title->c_str() : nullptr;
-    dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr
-                                                          : request.defaultExtension.c_str();
+    dialog.lpstrDefExt =
+        request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
     dialog.Flags = OFN_ENABLESIZING | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
     bool save = isSaveDialog(request.kind);
     if (save) dialog.Flags |= OFN_OVERWRITEPROMPT;
     // The save dialog runs without its prompt template when the program has none.
-    bool useTemplate = request.templateId != 0 &&
-                       (request.kind != FileDialogKind::SaveByType || hasTemplate(request.templateId));
+    bool useTemplate = request.templateId != 0 && (request.kind != FileDialogKind::SaveByType ||
+                                                   hasTemplate(request.templateId));
     if (useTemplate) {
         dialog.Flags |= OFN_ENABLETEMPLATE;
         dialog.lpTemplateName = MAKEINTRESOURCEA(request.templateId);
@@ -165,7 +168,9 @@ UINT_PTR CALLBACK locateDialogHook(HWND dialog, UINT message, WPARAM wParam, LPA
                 gLocateOptions->skipAll = IsDlgButtonChecked(dialog, kSkipAllBox) == BST_CHECKED;
             }
             break;
-        case WM_DESTROY: gLocateOptions = nullptr; break;
+        case WM_DESTROY:
+            gLocateOptions = nullptr;
+            break;
     }
     return 0;
 }

@@ -36,9 +36,6 @@ ToolkitFileDialogs& toolkitFileDialogs();
 // The hook procedures of the templates; each keeps the request of its dialog in progress.
 UINT_PTR CALLBACK promptDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 UINT_PTR CALLBACK locateDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-UINT_PTR CALLBACK illustratorDialogHook(HWND dialog, UINT message, WPARAM wParam,
-                                        LPARAM lParam);
-UINT_PTR CALLBACK modelImportDialogHook(HWND dialog, UINT message, WPARAM wParam,
-                                        LPARAM lParam);
-UINT_PTR CALLBACK modelExportDialogHook(HWND dialog, UINT message, WPARAM wParam,
-                                        LPARAM lParam);
+UINT_PTR CALLBACK illustratorDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+UINT_PTR CALLBACK modelImportDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+UINT_PTR CALLBACK modelExportDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,9 +2,8 @@
 // thumbnail preview.
 #include "toolkit/illustrator_preview.h"
 
-#include <windows.h>
-
 #include <commdlg.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstring>
@@ -61,15 +60,17 @@ void setChecked(HWND dialog, int id, bool on) {
     CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
-bool isChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+bool isChecked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
 
 void onInit(HWND dialog, IllustratorOpenOptions& options) {
     gOptions = &options;
     gPicture.reset();
     if (options.moveToCenter) setChecked(dialog, kMoveToCenterBox, true);
     if (options.optionsDisabled) {
-        for (int id : {kOpenAsLayersBox, kIllustratorColorsBox, kDismantleGroupsBox,
-                       kLayerCycleBox, kMoveToCenterBox}) {
+        for (int id : {kOpenAsLayersBox, kIllustratorColorsBox, kDismantleGroupsBox, kLayerCycleBox,
+                       kMoveToCenterBox}) {
             EnableWindow(GetDlgItem(dialog, id), FALSE);
         }
     } else {
@@ -85,9 +86,9 @@ void onInit(HWND dialog, IllustratorOpenOptions& options) {
         GetWindowRect(placeholder, &area);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
         ShowWindow(placeholder, SW_HIDE);
-        gPreview = CreateWindowExA(0, kPreviewClass, "", WS_CHILD | WS_VISIBLE, area.left,
-                                   area.top, area.right - area.left, area.bottom - area.top,
-                                   dialog, nullptr, moduleHandle(), nullptr);
+        gPreview = CreateWindowExA(0, kPreviewClass, "", WS_CHILD | WS_VISIBLE, area.left, area.top,
+                                   area.right - area.left, area.bottom - area.top, dialog, nullptr,
+                                   moduleHandle(), nullptr);
     }
 }
 
@@ -118,9 +119,15 @@ void onCommand(HWND dialog, int id) {
                 options.openAsLayers = true;
             }
             break;
-        case kIllustratorColorsBox: options.useIllustratorColors = isChecked(dialog, id); break;
-        case kDismantleGroupsBox: options.dismantleGroups = isChecked(dialog, id); break;
-        case kMoveToCenterBox: options.moveToCenter = isChecked(dialog, id); break;
+        case kIllustratorColorsBox:
+            options.useIllustratorColors = isChecked(dialog, id);
+            break;
+        case kDismantleGroupsBox:
+            options.dismantleGroups = isChecked(dialog, id);
+            break;
+        case kMoveToCenterBox:
+            options.moveToCenter = isChecked(dialog, id);
+            break;
     }
 }
 
@@ -144,12 +151,15 @@ std::unique_ptr<qvPicture> readIllustratorThumbnail(const char* path) {
     return picture;
 }
 
-qvPicture* illustratorPreviewPicture() { return gPicture.get(); }
+qvPicture* illustratorPreviewPicture() {
+    return gPicture.get();
+}
 
-HWND illustratorPreviewWindow() { return gPreview; }
+HWND illustratorPreviewWindow() {
+    return gPreview;
+}
 
-UINT_PTR CALLBACK illustratorDialogHook(HWND dialog, UINT message, WPARAM wParam,
-                                        LPARAM lParam) {
+UINT_PTR CALLBACK illustratorDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
             const auto* open = reinterpret_cast<const OPENFILENAMEA*>(lParam);

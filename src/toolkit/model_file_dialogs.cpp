@@ -1,7 +1,6 @@
 // The hook procedures of the model import (302) and export (10810, 10820) templates.
-#include <windows.h>
-
 #include <commdlg.h>
+#include <windows.h>
 
 #include "core/c_locale.h"
 #include "toolkit/file_dialogs.h"
@@ -34,7 +33,9 @@ void setChecked(HWND dialog, int id, bool on) {
     CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
-bool isChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+bool isChecked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
 
 // Quality, bake and scale mean nothing for the program's own object files (the first row).
 void enableExportOptions(HWND dialog, int filterIndex) {
@@ -68,15 +69,18 @@ void exportCommand(HWND dialog, int id) {
             options.quality = id - kFirstQualityButton;
             showExportOptions(dialog, options);
             break;
-        case kBakeTransformsBox: options.bakeTransforms = isChecked(dialog, id); break;
-        case kScaleEdit: readScale(dialog, options.scalePercent); break;
+        case kBakeTransformsBox:
+            options.bakeTransforms = isChecked(dialog, id);
+            break;
+        case kScaleEdit:
+            readScale(dialog, options.scalePercent);
+            break;
     }
 }
 
 }  // namespace
 
-UINT_PTR CALLBACK modelImportDialogHook(HWND dialog, UINT message, WPARAM wParam,
-                                        LPARAM lParam) {
+UINT_PTR CALLBACK modelImportDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
             gImportOptions = &requestOf(lParam)->modelImport;
@@ -90,13 +94,14 @@ UINT_PTR CALLBACK modelImportDialogHook(HWND dialog, UINT message, WPARAM wParam
                 gImportOptions->moveToCenter = isChecked(dialog, kMoveToCenterBox);
             }
             break;
-        case WM_DESTROY: gImportOptions = nullptr; break;
+        case WM_DESTROY:
+            gImportOptions = nullptr;
+            break;
     }
     return 0;
 }
 
-UINT_PTR CALLBACK modelExportDialogHook(HWND dialog, UINT message, WPARAM wParam,
-                                        LPARAM lParam) {
+UINT_PTR CALLBACK modelExportDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
             FileDialogRequest* request = requestOf(lParam);
@@ -115,7 +120,9 @@ UINT_PTR CALLBACK modelExportDialogHook(HWND dialog, UINT message, WPARAM wParam
         case WM_COMMAND:
             if (gExportOptions) exportCommand(dialog, LOWORD(wParam));
             break;
-        case WM_DESTROY: gExportOptions = nullptr; break;
+        case WM_DESTROY:
+            gExportOptions = nullptr;
+            break;
     }
     return 0;
 }

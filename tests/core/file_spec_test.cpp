@@ -64,7 +64,7 @@ TEST_F(FileSpecTest, ExtensionForTypeWritesOnlyItsThreeKinds) {
         FileType id;
         const char* expected;
     };
-    const Case cases[] = {{1, ".bmp"}, {14, ".ai"}, {34, ".*"}, {5, "keep"},
+    const Case cases[] = {{1, ".bmp"}, {14, ".ai"}, {34, ".*"},  {5, "keep"},
                           {9, "keep"}, {0, "keep"}, {35, "keep"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -184,7 +184,8 @@ TEST_F(FileSpecTest, FolderChooserNeedsAFileSystemPath) {
         EXPECT_EQ(c.expected, spec.chooseFolder("Choose", true));
         EXPECT_STREQ(c.path, spec.getPath());
         EXPECT_STREQ(c.fileName, spec.getFileName());
-        EXPECT_EQ(std::optional<std::string>("/home/u/old"), dialogs().folderCalls().back().startPath);
+        EXPECT_EQ(std::optional<std::string>("/home/u/old"),
+                  dialogs().folderCalls().back().startPath);
     }
     qvFileSpec spec("/home/u/old");
     spec.chooseFolder("Choose", false);
@@ -201,8 +202,8 @@ TEST_F(FileSpecTest, IllustratorOptionsReachTheCallerOnlyWhenEnabled) {
             r.illustrator.useIllustratorColors = true;
             r.illustrator.moveToCenter = false;
         });
-        EXPECT_TRUE(spec.chooseIllustratorFile(disabled, true, layers, cycle, colours, dismantle,
-                                               centre));
+        EXPECT_TRUE(
+            spec.chooseIllustratorFile(disabled, true, layers, cycle, colours, dismantle, centre));
         const FileDialogRequest& request = lastRequest();
         EXPECT_FALSE(request.illustrator.openAsLayers);  // the caller's value at the start
         EXPECT_TRUE(request.illustrator.layerCycle);
@@ -234,7 +235,8 @@ TEST_F(FileSpecTest, ModelImportStartsAtTheLastKindAndScalesInPerCent) {
     EXPECT_TRUE(spec.chooseModelToImport("ignored", kOBJ, scale, centre));
     const FileDialogRequest& request = lastRequest();
     EXPECT_EQ(9u, request.filters.size());
-    EXPECT_EQ("Maya/Wavefront Models (*.obj)", request.filters[request.filterIndex - 1].description);
+    EXPECT_EQ("Maya/Wavefront Models (*.obj)",
+              request.filters[request.filterIndex - 1].description);
     EXPECT_FLOAT_EQ(250.0f, request.modelImport.scalePercent);
     EXPECT_TRUE(request.modelImport.moveToCenter);
     EXPECT_EQ(kModelImportTemplate, request.templateId);

@@ -46,8 +46,8 @@ std::string aiFile(const std::string& size, const Bytes& data, size_t count,
 }
 
 std::optional<IllustratorThumbnail> read(const std::string& text, std::string* error = nullptr) {
-    return readIllustratorThumbnail(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                    text.size(), error);
+    return readIllustratorThumbnail(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                                    error);
 }
 
 // The pixel as red, green, blue.
@@ -56,7 +56,9 @@ std::vector<int> rgbAt(const IllustratorThumbnail& picture, int x, int y) {
     return {p[2], p[1], p[0]};
 }
 
-std::vector<int> paletteColour(int i) { return {i, 255 - i, i / 2}; }
+std::vector<int> paletteColour(int i) {
+    return {i, 255 - i, i / 2};
+}
 
 }  // namespace
 
@@ -157,8 +159,8 @@ TEST(IllustratorThumbnail, FilesAreReadLikeBytes) {
     TempFolder folder;
     Bytes data = palette();
     data.push_back(0x80);
-    writeTestFile(folder / "logo.ai", aiFile("1 1 8", data, data.size()) +
-                                          std::string(100000, 'x'));
+    writeTestFile(folder / "logo.ai",
+                  aiFile("1 1 8", data, data.size()) + std::string(100000, 'x'));
     auto picture = readIllustratorThumbnailFile((folder / "logo.ai").c_str());
     ASSERT_TRUE(picture);
     EXPECT_EQ(paletteColour(0x80), rgbAt(*picture, 0, 0));

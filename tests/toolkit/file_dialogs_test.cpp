@@ -1,9 +1,10 @@
 // The file dialogs run for real: each test answers the system dialog from a CBT hook and a
 // deferred step that runs inside the dialog's own modal loop, once its child template is up.
-#include <windows.h>
+#include "toolkit/file_dialogs.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <functional>
@@ -12,7 +13,6 @@
 #include "core/file_spec.h"
 #include "dialog_hook.h"
 #include "screen_capture.h"
-#include "toolkit/file_dialogs.h"
 #include "toolkit/illustrator_preview.h"
 #include "win32_gtest.h"
 
@@ -75,7 +75,9 @@ const std::string& artefactFolder() {
 }
 
 // The child template dialog inside a file dialog.
-HWND templateOf(HWND dialog) { return FindWindowExA(dialog, nullptr, "#32770", nullptr); }
+HWND templateOf(HWND dialog) {
+    return FindWindowExA(dialog, nullptr, "#32770", nullptr);
+}
 
 void typeFileName(HWND dialog, const std::string& name) {
     SendMessageA(dialog, CDM_SETCONTROLTEXT, kFileNameBox, reinterpret_cast<LPARAM>(name.c_str()));
@@ -108,9 +110,13 @@ void click(HWND child, int id) {
     SendMessageA(child, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
 }
 
-bool checked(HWND child, int id) { return IsDlgButtonChecked(child, id) == BST_CHECKED; }
+bool checked(HWND child, int id) {
+    return IsDlgButtonChecked(child, id) == BST_CHECKED;
+}
 
-bool enabled(HWND child, int id) { return IsWindowEnabled(GetDlgItem(child, id)) != FALSE; }
+bool enabled(HWND child, int id) {
+    return IsWindowEnabled(GetDlgItem(child, id)) != FALSE;
+}
 
 // Keeps a picture of the dialog as it is on the display in the test program's folder.
 void keepPicture(HWND dialog, const std::string& file) {
@@ -153,9 +159,7 @@ protected:
 
     // The file's host path and the Windows path the user would type for it.
     std::string hostPath(const std::string& name) const { return hostFolder + "/" + name; }
-    std::string typedPath(const std::string& name) const {
-        return windowsFolder + "\\" + name;
-    }
+    std::string typedPath(const std::string& name) const { return windowsFolder + "\\" + name; }
     void makeFile(const std::string& name, const std::string& bytes) const {
         FILE* out = std::fopen(hostPath(name).c_str(), "wb");
         ASSERT_NE(nullptr, out);
@@ -173,13 +177,14 @@ protected:
 std::string illustratorFile() {
     std::string data(256 * 3 * 2, '0');
     auto setHex = [&](size_t byte, const char* hex) { data.replace(byte * 2, 2, hex); };
-    setHex(3, "FF");      // entry 1: red
-    setHex(6 + 2, "FF");  // entry 2: blue
-    data += "524C45";     // "RLE"
+    setHex(3, "FF");                                       // entry 1: red
+    setHex(6 + 2, "FF");                                   // entry 2: blue
+    data += "524C45";                                      // "RLE"
     for (int i = 0; i < 600 / 200; ++i) data += "FDC801";  // 600 red
     for (int i = 0; i < 600 / 200; ++i) data += "FDC802";  // 600 blue
-    std::string text = "%!PS-Adobe-3.0\r\n%AI7_Thumbnail: 40 30 8\r\n%%BeginData: " +
-                       std::to_string(data.size()) + " Hex Bytes\r\n";
+    std::string text =
+        "%!PS-Adobe-3.0\r\n%AI7_Thumbnail: 40 30 8\r\n%%BeginData: " + std::to_string(data.size()) +
+        " Hex Bytes\r\n";
     for (size_t i = 0; i < data.size(); i += 64) text += "%" + data.substr(i, 64) + "\r\n";
     return text + "%%EndData\r\n%%EndComments\r\n";
 }

@@ -26,7 +26,7 @@ constexpr int kTextPromptDialogId = 1084;
 struct DialogItem {
     // DEFPUSHBUTTON, PUSHBUTTON, LTEXT, EDITTEXT, AUTOCHECKBOX, RADIOBUTTON
     const char* statement;
-    const char* text;       // nullptr for items without text
+    const char* text;  // nullptr for items without text
     int id;
     int x, y, width, height;
     const char* style;
@@ -90,8 +90,8 @@ const Dialog kIllustratorTemplate = {
     100,
     nullptr,
     {
-        {"LTEXT", "Please select an Illustrator format vector file to open.", kStatic, 6, 3, 285,
-         8, "WS_GROUP"},
+        {"LTEXT", "Please select an Illustrator format vector file to open.", kStatic, 6, 3, 285, 8,
+         "WS_GROUP"},
         kTopLineItem,
         {"LTEXT", "", 1010, 9, 17, 85, 80, "WS_GROUP"},
         {"AUTOCHECKBOX", "Open as Layers", 1005, 105, 20, 150, 10, "WS_TABSTOP"},
