@@ -1,6 +1,8 @@
 // The hook procedures of the model import (302) and export (10810, 10820) templates.
+// clang-format off
+#include <windows.h>  // before the headers that build on it
 #include <commdlg.h>
-#include <windows.h>
+// clang-format on
 
 #include "core/c_locale.h"
 #include "toolkit/file_dialogs.h"
