@@ -143,10 +143,22 @@ FolderDialogAnswer ToolkitFileDialogs::chooseFolder(const char* title, const cha
     return answer;
 }
 
+FileDialogRequest* requestOfDialog(LPARAM initDialogLParam) {
+    const auto* open = reinterpret_cast<const OPENFILENAMEA*>(initDialogLParam);
+    return reinterpret_cast<FileDialogRequest*>(open->lCustData);
+}
+
+void setDialogCheck(HWND dialog, int id, bool on) {
+    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool isDialogChecked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
 UINT_PTR CALLBACK promptDialogHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        const auto* open = reinterpret_cast<const OPENFILENAMEA*>(lParam);
-        gPromptRequest = reinterpret_cast<FileDialogRequest*>(open->lCustData);
+        gPromptRequest = requestOfDialog(lParam);
         SetDlgItemTextA(dialog, kPromptItem, gPromptRequest->prompt.c_str());
     } else if (message == WM_DESTROY) {
         gPromptRequest = nullptr;
@@ -157,15 +169,14 @@ UINT_PTR CALLBACK promptDialogHook(HWND dialog, UINT message, WPARAM, LPARAM lPa
 UINT_PTR CALLBACK locateDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
-            const auto* open = reinterpret_cast<const OPENFILENAMEA*>(lParam);
-            gLocateOptions = &reinterpret_cast<FileDialogRequest*>(open->lCustData)->locate;
+            gLocateOptions = &requestOfDialog(lParam)->locate;
             SetDlgItemTextA(GetParent(dialog), IDCANCEL, "Skip");
-            CheckDlgButton(dialog, kSkipAllBox, gLocateOptions->skipAll ? BST_CHECKED : 0);
+            setDialogCheck(dialog, kSkipAllBox, gLocateOptions->skipAll);
             break;
         }
         case WM_COMMAND:
             if (LOWORD(wParam) == kSkipAllBox && gLocateOptions) {
-                gLocateOptions->skipAll = IsDlgButtonChecked(dialog, kSkipAllBox) == BST_CHECKED;
+                gLocateOptions->skipAll = isDialogChecked(dialog, kSkipAllBox);
             }
             break;
         case WM_DESTROY:

@@ -33,6 +33,12 @@ public:
 
 ToolkitFileDialogs& toolkitFileDialogs();
 
+// Helpers of the hook procedures: the request a dialog was started with (from the lParam of
+// its WM_INITDIALOG), and the check state of a box or button of the template.
+FileDialogRequest* requestOfDialog(LPARAM initDialogLParam);
+void setDialogCheck(HWND dialog, int id, bool on);
+bool isDialogChecked(HWND dialog, int id);
+
 // The hook procedures of the templates; each keeps the request of its dialog in progress.
 UINT_PTR CALLBACK promptDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 UINT_PTR CALLBACK locateDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

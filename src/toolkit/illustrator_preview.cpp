@@ -56,26 +56,18 @@ void registerPreviewClass() {
     RegisterClassA(&windowClass);
 }
 
-void setChecked(HWND dialog, int id, bool on) {
-    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-}
-
-bool isChecked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
 void onInit(HWND dialog, IllustratorOpenOptions& options) {
     gOptions = &options;
     gPicture.reset();
-    if (options.moveToCenter) setChecked(dialog, kMoveToCenterBox, true);
+    if (options.moveToCenter) setDialogCheck(dialog, kMoveToCenterBox, true);
     if (options.optionsDisabled) {
         for (int id : {kOpenAsLayersBox, kIllustratorColorsBox, kDismantleGroupsBox, kLayerCycleBox,
                        kMoveToCenterBox}) {
             EnableWindow(GetDlgItem(dialog, id), FALSE);
         }
     } else {
-        setChecked(dialog, kOpenAsLayersBox, options.openAsLayers);
-        setChecked(dialog, kLayerCycleBox, options.layerCycle);
+        setDialogCheck(dialog, kOpenAsLayersBox, options.openAsLayers);
+        setDialogCheck(dialog, kLayerCycleBox, options.layerCycle);
     }
     if (!options.layerCycleAllowed) ShowWindow(GetDlgItem(dialog, kLayerCycleBox), SW_HIDE);
 
@@ -105,28 +97,28 @@ void onCommand(HWND dialog, int id) {
     IllustratorOpenOptions& options = *gOptions;
     switch (id) {
         case kOpenAsLayersBox:
-            options.openAsLayers = isChecked(dialog, id);
+            options.openAsLayers = isDialogChecked(dialog, id);
             // A layer cycle object is made of layers: no layers, no cycle.
             if (!options.openAsLayers && options.layerCycle) {
-                setChecked(dialog, kLayerCycleBox, false);
+                setDialogCheck(dialog, kLayerCycleBox, false);
                 options.layerCycle = false;
             }
             break;
         case kLayerCycleBox:
-            options.layerCycle = isChecked(dialog, id);
+            options.layerCycle = isDialogChecked(dialog, id);
             if (options.layerCycle && !options.openAsLayers) {
-                setChecked(dialog, kOpenAsLayersBox, true);
+                setDialogCheck(dialog, kOpenAsLayersBox, true);
                 options.openAsLayers = true;
             }
             break;
         case kIllustratorColorsBox:
-            options.useIllustratorColors = isChecked(dialog, id);
+            options.useIllustratorColors = isDialogChecked(dialog, id);
             break;
         case kDismantleGroupsBox:
-            options.dismantleGroups = isChecked(dialog, id);
+            options.dismantleGroups = isDialogChecked(dialog, id);
             break;
         case kMoveToCenterBox:
-            options.moveToCenter = isChecked(dialog, id);
+            options.moveToCenter = isDialogChecked(dialog, id);
             break;
     }
 }
@@ -161,11 +153,9 @@ HWND illustratorPreviewWindow() {
 
 UINT_PTR CALLBACK illustratorDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG: {
-            const auto* open = reinterpret_cast<const OPENFILENAMEA*>(lParam);
-            onInit(dialog, reinterpret_cast<FileDialogRequest*>(open->lCustData)->illustrator);
+        case WM_INITDIALOG:
+            onInit(dialog, requestOfDialog(lParam)->illustrator);
             break;
-        }
         case WM_NOTIFY:
             if (reinterpret_cast<const NMHDR*>(lParam)->code == CDN_SELCHANGE) {
                 onSelectionChange(dialog);

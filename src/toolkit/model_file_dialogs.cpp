@@ -14,11 +14,6 @@ ModelExportOptions* gExportOptions = nullptr;
 
 constexpr int kNumberTextLength = 32;
 
-FileDialogRequest* requestOf(LPARAM initLParam) {
-    const auto* open = reinterpret_cast<const OPENFILENAMEA*>(initLParam);
-    return reinterpret_cast<FileDialogRequest*>(open->lCustData);
-}
-
 void showScale(HWND dialog, float percent) {
     SetDlgItemTextA(dialog, kScaleEdit, formatC("%.3f", static_cast<double>(percent)).c_str());
 }
@@ -31,14 +26,6 @@ void readScale(HWND dialog, float& percent) {
     if (scanFloatC(text, &value)) percent = value;
 }
 
-void setChecked(HWND dialog, int id, bool on) {
-    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-}
-
-bool isChecked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
 // Quality, bake and scale mean nothing for the program's own object files (the first row).
 void enableExportOptions(HWND dialog, int filterIndex) {
     bool enable = filterIndex != 1;
@@ -48,12 +35,12 @@ void enableExportOptions(HWND dialog, int filterIndex) {
 }
 
 void showExportOptions(HWND dialog, const ModelExportOptions& options) {
-    setChecked(dialog, kAllObjectsButton, options.selection == 0);
-    setChecked(dialog, kSelectedObjectsButton, options.selection == 1);
-    setChecked(dialog, kVisibleObjectsButton, options.selection == 2);
-    setChecked(dialog, kFirstQualityButton, options.quality == 0);
-    setChecked(dialog, kSecondQualityButton, options.quality == 1);
-    setChecked(dialog, kBakeTransformsBox, options.bakeTransforms);
+    setDialogCheck(dialog, kAllObjectsButton, options.selection == 0);
+    setDialogCheck(dialog, kSelectedObjectsButton, options.selection == 1);
+    setDialogCheck(dialog, kVisibleObjectsButton, options.selection == 2);
+    setDialogCheck(dialog, kFirstQualityButton, options.quality == 0);
+    setDialogCheck(dialog, kSecondQualityButton, options.quality == 1);
+    setDialogCheck(dialog, kBakeTransformsBox, options.bakeTransforms);
     showScale(dialog, options.scalePercent);
 }
 
@@ -72,7 +59,7 @@ void exportCommand(HWND dialog, int id) {
             showExportOptions(dialog, options);
             break;
         case kBakeTransformsBox:
-            options.bakeTransforms = isChecked(dialog, id);
+            options.bakeTransforms = isDialogChecked(dialog, id);
             break;
         case kScaleEdit:
             readScale(dialog, options.scalePercent);
@@ -85,15 +72,15 @@ void exportCommand(HWND dialog, int id) {
 UINT_PTR CALLBACK modelImportDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
-            gImportOptions = &requestOf(lParam)->modelImport;
-            setChecked(dialog, kMoveToCenterBox, gImportOptions->moveToCenter);
+            gImportOptions = &requestOfDialog(lParam)->modelImport;
+            setDialogCheck(dialog, kMoveToCenterBox, gImportOptions->moveToCenter);
             showScale(dialog, gImportOptions->scalePercent);
             break;
         case WM_COMMAND:
             if (gImportOptions == nullptr) break;
             if (LOWORD(wParam) == kScaleEdit) readScale(dialog, gImportOptions->scalePercent);
             if (LOWORD(wParam) == kMoveToCenterBox) {
-                gImportOptions->moveToCenter = isChecked(dialog, kMoveToCenterBox);
+                gImportOptions->moveToCenter = isDialogChecked(dialog, kMoveToCenterBox);
             }
             break;
         case WM_DESTROY:
@@ -106,7 +93,7 @@ UINT_PTR CALLBACK modelImportDialogHook(HWND dialog, UINT message, WPARAM wParam
 UINT_PTR CALLBACK modelExportDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
-            FileDialogRequest* request = requestOf(lParam);
+            FileDialogRequest* request = requestOfDialog(lParam);
             gExportOptions = &request->modelExport;
             SetDlgItemTextA(dialog, kPromptItem, request->prompt.c_str());
             showExportOptions(dialog, *gExportOptions);
