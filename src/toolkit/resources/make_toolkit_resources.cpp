@@ -24,8 +24,9 @@ constexpr int kSceneNamePromptDialogId = 1083;
 constexpr int kTextPromptDialogId = 1084;
 
 struct DialogItem {
-    const char* statement;  // DEFPUSHBUTTON, PUSHBUTTON, LTEXT, EDITTEXT
-    const char* text;       // nullptr for items without text
+    // DEFPUSHBUTTON, PUSHBUTTON, LTEXT, EDITTEXT, AUTOCHECKBOX, RADIOBUTTON
+    const char* statement;
+    const char* text;  // nullptr for items without text
     int id;
     int x, y, width, height;
     const char* style;
@@ -34,7 +35,7 @@ struct DialogItem {
 struct Dialog {
     int id;
     int width, height;
-    const char* caption;
+    const char* caption;  // nullptr for the file dialogs' child templates
     std::vector<DialogItem> items;
 };
 
@@ -65,11 +66,107 @@ const Dialog kTextPromptDialog = {kTextPromptDialogId, 172, 63, "Dialog", kTextP
 const Dialog kSceneNamePromptDialog = {kSceneNamePromptDialogId, 172, 63, "Dialog",
                                        kTextPromptItems};
 
+// The child templates of the file dialogs: shown below the system's controls, their top line
+// (1119) separating the two.
+constexpr int kStatic = -1;
+constexpr int kTopLine = 1119;
+constexpr int kPrompt = 1004;
+const DialogItem kTopLineItem = {"LTEXT", "", kTopLine, 0, 0, 300, 1, "SS_ETCHEDHORZ"};
+
+const Dialog kPromptTemplate = {
+    300,
+    300,
+    35,
+    nullptr,
+    {
+        {"LTEXT", "", kPrompt, 6, 3, 285, 8, "WS_GROUP"},
+        kTopLineItem,
+    },
+};
+
+const Dialog kIllustratorTemplate = {
+    173,
+    300,
+    100,
+    nullptr,
+    {
+        {"LTEXT", "Please select an Illustrator format vector file to open.", kStatic, 6, 3, 285, 8,
+         "WS_GROUP"},
+        kTopLineItem,
+        {"LTEXT", "", 1010, 9, 17, 85, 80, "WS_GROUP"},
+        {"AUTOCHECKBOX", "Open as Layers", 1005, 105, 20, 150, 10, "WS_TABSTOP"},
+        {"AUTOCHECKBOX", "Open as Layer Cycle Object", 1008, 117, 32, 150, 10, "WS_TABSTOP"},
+        {"AUTOCHECKBOX", "Use Illustrator Colors", 1006, 105, 46, 150, 10, "WS_TABSTOP"},
+        {"AUTOCHECKBOX", "Dismantle Incoming Groups", 1007, 105, 60, 150, 10, "WS_TABSTOP"},
+        {"AUTOCHECKBOX", "Move Objects to Center", 1018, 105, 74, 150, 10, "WS_TABSTOP"},
+    },
+};
+
+const Dialog kModelImportTemplate = {
+    302,
+    300,
+    73,
+    nullptr,
+    {
+        {"LTEXT", "Please select a file to import", kStatic, 6, 3, 285, 8, "WS_GROUP"},
+        kTopLineItem,
+        {"LTEXT", "", 1010, 6, 15, 1, 1, "WS_GROUP"},
+        {"AUTOCHECKBOX", "Move Objects to Center", 1018, 9, 20, 120, 10, "WS_TABSTOP"},
+        {"LTEXT", "Scale:", kStatic, 9, 38, 25, 8, "WS_GROUP"},
+        {"EDITTEXT", nullptr, 1017, 36, 36, 50, 12, "ES_AUTOHSCROLL | WS_TABSTOP"},
+    },
+};
+
+const Dialog kLocateTemplate = {
+    1081,
+    327,
+    50,
+    nullptr,
+    {
+        {"AUTOCHECKBOX", "Skip All", 1082, 6, 8, 60, 10, "WS_TABSTOP"},
+        {"LTEXT",
+         "If you decide to skip you will see a question mark on the swatch with the missing "
+         "image.",
+         200, 70, 4, 250, 18, "WS_GROUP"},
+        {"LTEXT", "Delete the swatch and the program will stop asking.", 201, 70, 26, 250, 10,
+         "WS_GROUP"},
+    },
+};
+
+// The export templates differ in width and in the names of the two quality buttons.
+Dialog exportTemplate(int id, int width, const char* first, const char* second) {
+    return {
+        id,
+        width,
+        82,
+        nullptr,
+        {
+            {"LTEXT", "", kPrompt, 6, 3, width - 15, 8, "WS_GROUP"},
+            kTopLineItem,
+            {"LTEXT", "Export:", kStatic, 6, 17, 40, 8, "WS_GROUP"},
+            {"RADIOBUTTON", "All Objects", 1011, 48, 16, 75, 10, "WS_GROUP | WS_TABSTOP"},
+            {"RADIOBUTTON", "Selected Objects", 1012, 48, 28, 75, 10, "WS_TABSTOP"},
+            {"RADIOBUTTON", "Visible Objects", 1013, 48, 40, 75, 10, "WS_TABSTOP"},
+            {"LTEXT", "Quality:", kStatic, 130, 17, 40, 8, "WS_GROUP"},
+            {"RADIOBUTTON", first, 1014, 172, 16, 60, 10, "WS_GROUP | WS_TABSTOP"},
+            {"RADIOBUTTON", second, 1015, 172, 28, 60, 10, "WS_TABSTOP"},
+            {"AUTOCHECKBOX", "Bake Transforms", 1016, 130, 44, 90, 10, "WS_GROUP | WS_TABSTOP"},
+            {"LTEXT", "Scale:", kStatic, 6, 62, 25, 8, "WS_GROUP"},
+            {"EDITTEXT", nullptr, 1017, 48, 60, 50, 12, "ES_AUTOHSCROLL | WS_TABSTOP"},
+        },
+    };
+}
+
 void writeDialog(std::ofstream& rc, const Dialog& d) {
-    rc << d.id << " DIALOGEX 0, 0, " << d.width << ", " << d.height << "\n"
-       << "STYLE DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU\n"
-       << "CAPTION \"" << d.caption << "\"\n"
-       << "FONT 8, \"MS Sans Serif\"\n"
+    rc << d.id << " DIALOGEX 0, 0, " << d.width << ", " << d.height << "\n";
+    if (d.caption) {
+        rc << "STYLE DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU\n"
+           << "CAPTION \"" << d.caption << "\"\n";
+    } else {
+        rc << "STYLE DS_3DLOOK | DS_CONTROL | DS_SETFONT | WS_CHILD | WS_VISIBLE | "
+              "WS_CLIPSIBLINGS\n";
+    }
+    rc << "FONT 8, \"MS Sans Serif\"\n"
        << "BEGIN\n";
     for (const DialogItem& item : d.items) {
         rc << "    " << item.statement << " ";
@@ -189,6 +286,12 @@ int main(int argc, char** argv) {
     writeDialog(rc, kQuestionDialog);
     writeDialog(rc, kSceneNamePromptDialog);
     writeDialog(rc, kTextPromptDialog);
+    writeDialog(rc, kPromptTemplate);
+    writeDialog(rc, kIllustratorTemplate);
+    writeDialog(rc, kModelImportTemplate);
+    writeDialog(rc, kLocateTemplate);
+    writeDialog(rc, exportTemplate(10810, 300, "Best", "Draft"));
+    writeDialog(rc, exportTemplate(10820, 282, "Final", "Preview"));
     if (!rc) {
         std::fprintf(stderr, "cannot write %s/toolkit.rc\n", folder.c_str());
         return 1;

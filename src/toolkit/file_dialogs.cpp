@@ -1,0 +1,187 @@
+#include "toolkit/file_dialogs.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "toolkit/system_services.h"
+#include "toolkit/wine_paths.h"
+
+namespace {
+
+constexpr int kTitleBufferSize = 260;
+
+// The type list as the dialogs take it: description, NUL, patterns, NUL for each row, and a
+// NUL after the last row.
+std::string filterText(const std::vector<FileDialogFilter>& filters) {
+    std::string text;
+    for (const FileDialogFilter& filter : filters) {
+        text += filter.description;
+        text.push_back('\0');
+        text += filter.pattern;
+        text.push_back('\0');
+    }
+    text.push_back('\0');
+    return text;
+}
+
+LPOFNHOOKPROC hookOf(FileDialogKind kind) {
+    switch (kind) {
+        case FileDialogKind::OpenByType:
+        case FileDialogKind::SaveByType:
+            return promptDialogHook;
+        case FileDialogKind::Locate:
+            return locateDialogHook;
+        case FileDialogKind::Illustrator:
+            return illustratorDialogHook;
+        case FileDialogKind::ModelImport:
+            return modelImportDialogHook;
+        case FileDialogKind::ModelExport:
+            return modelExportDialogHook;
+    }
+    return promptDialogHook;
+}
+
+bool isSaveDialog(FileDialogKind kind) {
+    return kind == FileDialogKind::SaveByType || kind == FileDialogKind::ModelExport;
+}
+
+bool hasTemplate(int id) {
+    return FindResourceA(moduleHandle(), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5)) != nullptr;
+}
+
+// The process-wide slot of the prompt dialogs' request.
+FileDialogRequest* gPromptRequest = nullptr;
+LocateOptions* gLocateOptions = nullptr;
+
+int CALLBACK folderDialogCallback(HWND window, UINT message, LPARAM, LPARAM data) {
+    if (message == BFFM_INITIALIZED && data != 0) {
+        SendMessageA(window, BFFM_SETSELECTIONA, TRUE, data);
+    }
+    return 0;
+}
+
+}  // namespace
+
+ToolkitFileDialogs& toolkitFileDialogs() {
+    static ToolkitFileDialogs dialogs;
+    return dialogs;
+}
+
+FileDialogAnswer ToolkitFileDialogs::run(FileDialogRequest& request) {
+    std::string filters = filterText(request.filters);
+    std::vector<char> file(static_cast<size_t>(std::max(request.fileBufferSize, 2)), '\0');
+    std::vector<char> title(kTitleBufferSize, '\0');
+    lstrcpynA(file.data(), request.initialName.c_str(), static_cast<int>(file.size()));
+
+    OPENFILENAMEA dialog = {};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = request.owner ? static_cast<HWND>(request.owner) : GetForegroundWindow();
+    dialog.hInstance = moduleHandle();
+    dialog.lpstrFilter = filters.c_str();
+    dialog.nFilterIndex = static_cast<DWORD>(std::max(request.filterIndex, 0));
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrFileTitle = title.data();
+    dialog.nMaxFileTitle = kTitleBufferSize;
+    dialog.lpstrTitle = request.title ? request.title->c_str() : nullptr;
+    dialog.lpstrDefExt =
+        request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
+    dialog.Flags = OFN_ENABLESIZING | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
+    bool save = isSaveDialog(request.kind);
+    if (save) dialog.Flags |= OFN_OVERWRITEPROMPT;
+    // The save dialog runs without its prompt template when the program has none.
+    bool useTemplate = request.templateId != 0 && (request.kind != FileDialogKind::SaveByType ||
+                                                   hasTemplate(request.templateId));
+    if (useTemplate) {
+        dialog.Flags |= OFN_ENABLETEMPLATE;
+        dialog.lpTemplateName = MAKEINTRESOURCEA(request.templateId);
+    }
+    dialog.lpfnHook = hookOf(request.kind);
+    dialog.lCustData = reinterpret_cast<LPARAM>(&request);
+
+    BOOL chosen = save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
+    FileDialogAnswer answer;
+    if (!chosen) return answer;
+    answer.path = unixPathOf(file.data());
+    // A name Wine cannot map to a host path cannot be opened or written by the program.
+    answer.chosen = !answer.path.empty();
+    answer.fileName = title.data();
+    answer.filterIndex = static_cast<int>(dialog.nFilterIndex);
+    return answer;
+}
+
+FolderDialogAnswer ToolkitFileDialogs::chooseFolder(const char* title, const char* startPath) {
+    std::string start = startPath ? windowsPathOf(startPath) : "";
+    char displayName[MAX_PATH] = {};
+    BROWSEINFOA info = {};
+    info.pszDisplayName = displayName;
+    info.lpszTitle = title;
+    info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
+    if (startPath) {
+        info.lpfn = folderDialogCallback;
+        info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+    }
+    FolderDialogAnswer answer;
+    LPITEMIDLIST item = SHBrowseForFolderA(&info);
+    if (item == nullptr) return answer;
+    answer.chosen = true;
+    answer.displayName = displayName;
+    char folder[MAX_PATH] = {};
+    if (SHGetPathFromIDListA(item, folder)) {
+        answer.path = unixPathOf(folder);
+        answer.pathFound = !answer.path.empty();
+    }
+    IMalloc* allocator = nullptr;
+    if (SUCCEEDED(SHGetMalloc(&allocator)) && allocator) {
+        allocator->Free(item);
+        allocator->Release();
+    }
+    return answer;
+}
+
+FileDialogRequest* requestOfDialog(LPARAM initDialogLParam) {
+    const auto* open = reinterpret_cast<const OPENFILENAMEA*>(initDialogLParam);
+    return reinterpret_cast<FileDialogRequest*>(open->lCustData);
+}
+
+void setDialogCheck(HWND dialog, int id, bool on) {
+    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool isDialogChecked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+UINT_PTR CALLBACK promptDialogHook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        gPromptRequest = requestOfDialog(lParam);
+        SetDlgItemTextA(dialog, kPromptItem, gPromptRequest->prompt.c_str());
+    } else if (message == WM_DESTROY) {
+        gPromptRequest = nullptr;
+    }
+    return 0;
+}
+
+UINT_PTR CALLBACK locateDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            gLocateOptions = &requestOfDialog(lParam)->locate;
+            SetDlgItemTextA(GetParent(dialog), IDCANCEL, "Skip");
+            setDialogCheck(dialog, kSkipAllBox, gLocateOptions->skipAll);
+            break;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == kSkipAllBox && gLocateOptions) {
+                gLocateOptions->skipAll = isDialogChecked(dialog, kSkipAllBox);
+            }
+            break;
+        case WM_DESTROY:
+            gLocateOptions = nullptr;
+            break;
+    }
+    return 0;
+}

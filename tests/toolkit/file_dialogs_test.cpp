@@ -1,0 +1,416 @@
+// The file dialogs run for real: each test answers the system dialog from a CBT hook and a
+// deferred step that runs inside the dialog's own modal loop, once its child template is up.
+#include "toolkit/file_dialogs.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "core/file_spec.h"
+#include "dialog_hook.h"
+#include "screen_capture.h"
+#include "toolkit/illustrator_preview.h"
+#include "win32_gtest.h"
+
+namespace {
+
+constexpr int kFileNameBox = 1148;  // the system dialog's file-name combo box
+constexpr int kFileTypeBox = 1136;  // its file-type list
+constexpr FileType kTarga = 7;
+constexpr FileType kProject = 19;
+constexpr FileType kAllFiles = 34;
+
+// Runs a step once the messages already queued have been handled: the step is posted to a
+// message-only window, so the dialog's modal loop delivers it after the dialog is set up.
+class Later {
+public:
+    Later() {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = proc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "qvTestLater";
+        RegisterClassA(&windowClass);
+        window = CreateWindowExA(0, "qvTestLater", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    }
+    ~Later() { DestroyWindow(window); }
+    void run(std::function<void()> step) {
+        pending() = std::move(step);
+        PostMessageA(window, WM_APP, 0, 0);
+    }
+
+private:
+    static std::function<void()>& pending() {
+        static std::function<void()> step;
+        return step;
+    }
+    static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_APP && pending()) {
+            std::function<void()> step = std::move(pending());
+            pending() = nullptr;
+            step();
+            return 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    HWND window = nullptr;
+};
+
+// The host folder the test program started in, where its pictures are kept.
+const std::string& artefactFolder() {
+    static const std::string folder = [] {
+        char current[MAX_PATH] = {};
+        GetCurrentDirectoryA(sizeof current, current);
+        std::string path = std::string(current).substr(2);  // drive Z: is the host's root
+        for (char& c : path) {
+            if (c == '\\') c = '/';
+        }
+        return path;
+    }();
+    return folder;
+}
+
+// The child template dialog inside a file dialog.
+HWND templateOf(HWND dialog) {
+    return FindWindowExA(dialog, nullptr, "#32770", nullptr);
+}
+
+void typeFileName(HWND dialog, const std::string& name) {
+    SendMessageA(dialog, CDM_SETCONTROLTEXT, kFileNameBox, reinterpret_cast<LPARAM>(name.c_str()));
+}
+
+std::string selectedType(HWND dialog) {
+    HWND box = GetDlgItem(dialog, kFileTypeBox);
+    LRESULT row = SendMessageA(box, CB_GETCURSEL, 0, 0);
+    char text[260] = {};
+    SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Picks a row of the file-type list as the user would.
+void selectType(HWND dialog, int row) {
+    HWND box = GetDlgItem(dialog, kFileTypeBox);
+    SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeBox, CBN_SELENDOK),
+                 reinterpret_cast<LPARAM>(box));
+}
+
+// Clicks a check box or radio button of the child template.
+void click(HWND child, int id) {
+    HWND button = GetDlgItem(child, id);
+    LONG style = GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK;
+    if (style == BS_AUTOCHECKBOX) {
+        bool on = SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        SendMessageA(button, BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
+    }
+    SendMessageA(child, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+bool checked(HWND child, int id) {
+    return IsDlgButtonChecked(child, id) == BST_CHECKED;
+}
+
+bool enabled(HWND child, int id) {
+    return IsWindowEnabled(GetDlgItem(child, id)) != FALSE;
+}
+
+// Keeps a picture of the dialog as it is on the display in the test program's folder.
+void keepPicture(HWND dialog, const std::string& file) {
+    RedrawWindow(dialog, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    std::unique_ptr<qvPicture> shot = captureWindow(dialog);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(writeBmp(*shot, artefactFolder() + "/" + file));
+}
+
+class FileDialogsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        installFileDialogs(&toolkitFileDialogs());
+        artefactFolder();
+        // The dialogs move the current folder to the chosen file's: each test starts again
+        // from the test program's folder.
+        SetCurrentDirectoryA(startFolder().c_str());
+        windowsFolder = startFolder() + "\\dialog_files";
+        CreateDirectoryA(windowsFolder.c_str(), nullptr);
+        // The test folder lies on drive Z:, which Wine maps to the host's root.
+        ASSERT_EQ("Z:", windowsFolder.substr(0, 2));
+        hostFolder = windowsFolder.substr(2);
+        for (char& c : hostFolder) {
+            if (c == '\\') c = '/';
+        }
+    }
+    void TearDown() override {
+        installFileDialogs(nullptr);
+        SetCurrentDirectoryA(startFolder().c_str());
+    }
+    static const std::string& startFolder() {
+        static const std::string folder = [] {
+            char current[MAX_PATH] = {};
+            GetCurrentDirectoryA(sizeof current, current);
+            return std::string(current);
+        }();
+        return folder;
+    }
+
+    // The file's host path and the Windows path the user would type for it.
+    std::string hostPath(const std::string& name) const { return hostFolder + "/" + name; }
+    std::string typedPath(const std::string& name) const { return windowsFolder + "\\" + name; }
+    void makeFile(const std::string& name, const std::string& bytes) const {
+        FILE* out = std::fopen(hostPath(name).c_str(), "wb");
+        ASSERT_NE(nullptr, out);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+
+    std::string windowsFolder;
+    std::string hostFolder;
+    Later later;
+};
+
+// An Illustrator header with a 40 x 30 thumbnail: a palette where entry 1 is red and entry 2
+// blue, run-length coded as a red upper half and a blue lower half.
+std::string illustratorFile() {
+    std::string data(256 * 3 * 2, '0');
+    auto setHex = [&](size_t byte, const char* hex) { data.replace(byte * 2, 2, hex); };
+    setHex(3, "FF");                                       // entry 1: red
+    setHex(6 + 2, "FF");                                   // entry 2: blue
+    data += "524C45";                                      // "RLE"
+    for (int i = 0; i < 600 / 200; ++i) data += "FDC801";  // 600 red
+    for (int i = 0; i < 600 / 200; ++i) data += "FDC802";  // 600 blue
+    std::string text =
+        "%!PS-Adobe-3.0\r\n%AI7_Thumbnail: 40 30 8\r\n%%BeginData: " + std::to_string(data.size()) +
+        " Hex Bytes\r\n";
+    for (size_t i = 0; i < data.size(); i += 64) text += "%" + data.substr(i, 64) + "\r\n";
+    return text + "%%EndData\r\n%%EndComments\r\n";
+}
+
+}  // namespace
+
+TEST_F(FileDialogsTest, OpenDialogShowsItsPromptAndReturnsTheHostPath) {
+    makeFile("a.tga", "picture");
+    std::string title, prompt;
+    DialogHook hook([&](HWND dialog) {
+        later.run([&, dialog] {
+            title = windowText(dialog);
+            prompt = windowText(GetDlgItem(templateOf(dialog), kPromptItem));
+            keepPicture(dialog, "open_dialog.bmp");
+            typeFileName(dialog, typedPath("a.tga"));
+            pressButton(dialog, IDOK);
+        });
+    });
+    const FileType ids[] = {kTarga, kProject};
+    qvFileSpec spec;
+    EXPECT_TRUE(spec.chooseFileToOpen(2, ids, "Pick a picture", "Opening"));
+    EXPECT_EQ("Opening", title);
+    EXPECT_EQ("Pick a picture", prompt);
+    EXPECT_EQ(hostPath("a.tga"), spec.getPath());
+    EXPECT_STREQ("a.tga", spec.getFileName());
+}
+
+TEST_F(FileDialogsTest, CancelledSaveReportsTheFirstKindAndRowZero) {
+    DialogHook hook([&](HWND dialog) { later.run([dialog] { pressButton(dialog, IDCANCEL); }); });
+    const FileType ids[] = {kProject, kTarga, kAllFiles};
+    qvFileSpec spec("/home/u/old.qvp");
+    FileType chosenId = kAllFiles;
+    int position = 2;
+    EXPECT_FALSE(spec.chooseFileToSave(3, ids, "Save", "x", &chosenId, &position));
+    EXPECT_EQ(kProject, chosenId);
+    EXPECT_EQ(0, position);
+    EXPECT_STREQ("", spec.getPath());
+}
+
+TEST_F(FileDialogsTest, SaveReportsTheChosenRow) {
+    std::string startType;
+    DialogHook hook([&](HWND dialog) {
+        later.run([&, dialog] {
+            startType = selectedType(dialog);
+            selectType(dialog, 1);
+            typeFileName(dialog, typedPath("shot.tga"));
+            pressButton(dialog, IDOK);
+        });
+    });
+    const FileType ids[] = {kProject, kTarga};
+    qvFileSpec spec;
+    FileType chosenId = 0;
+    int position = 0;
+    EXPECT_TRUE(spec.chooseFileToSave(2, ids, "Save", "x", &chosenId, &position));
+    EXPECT_EQ("Solidarium Project (.qvp)", startType);
+    EXPECT_EQ(kTarga, chosenId);
+    EXPECT_EQ(1, position);
+    EXPECT_EQ(hostPath("shot.tga"), spec.getPath());
+}
+
+TEST_F(FileDialogsTest, LocateOffersSkipAndHandsSkipAllBack) {
+    std::string cancelText, skipAllText;
+    bool skipAllVisible = false;
+    DialogHook hook([&](HWND dialog) {
+        later.run([&, dialog] {
+            HWND child = templateOf(dialog);
+            cancelText = windowText(GetDlgItem(dialog, IDCANCEL));
+            skipAllText = windowText(GetDlgItem(child, kSkipAllBox));
+            skipAllVisible = IsWindowVisible(GetDlgItem(child, kSkipAllBox));
+            click(child, kSkipAllBox);
+            pressButton(dialog, IDCANCEL);
+        });
+    });
+    const FileType ids[] = {kTarga};
+    qvFileSpec spec;
+    bool skipAll = false;
+    EXPECT_FALSE(spec.locateFile(1, ids, "Where is sky.tga?", skipAll));
+    EXPECT_EQ("Skip", cancelText);
+    EXPECT_EQ("Skip All", skipAllText);
+    EXPECT_TRUE(skipAllVisible);
+    EXPECT_TRUE(skipAll);
+}
+
+TEST_F(FileDialogsTest, IllustratorDialogPreviewsTheThumbnailAndLinksItsOptions) {
+    makeFile("logo.ai", illustratorFile());
+    // The dialog opens in the current folder; the user picks a file listed there.
+    SetCurrentDirectoryA(windowsFolder.c_str());
+    bool layersAfterCycle = false, cycleHidden = true;
+    int previewWidth = 0;
+    COLORREF upper = 0, lower = 0;
+    DialogHook hook([&](HWND dialog) {
+        later.run([&, dialog] {
+            HWND child = templateOf(dialog);
+            cycleHidden = !IsWindowVisible(GetDlgItem(child, kLayerCycleBox));
+            click(child, kLayerCycleBox);
+            layersAfterCycle = checked(child, kOpenAsLayersBox);
+            // The user picks the file: the dialog tells the hook of the new selection.
+            typeFileName(dialog, "logo.ai");
+            NMHDR notice = {dialog, 0, static_cast<UINT>(CDN_SELCHANGE)};
+            SendMessageA(child, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+
+            if (illustratorPreviewPicture()) previewWidth = illustratorPreviewPicture()->getWidth();
+            keepPicture(dialog, "illustrator_dialog.bmp");
+            std::unique_ptr<qvPicture> shot = captureWindow(dialog);
+            if (shot && illustratorPreviewWindow()) {
+                // The 40 x 30 picture is centred in the 126-pixel square inside the frame.
+                POINT origin = originInCapture(dialog, illustratorPreviewWindow());
+                upper = pixelOf(*shot, origin.x + 1 + 43 + 20, origin.y + 1 + 48 + 5);
+                lower = pixelOf(*shot, origin.x + 1 + 43 + 20, origin.y + 1 + 48 + 25);
+            }
+            pressButton(dialog, IDOK);
+        });
+    });
+    qvFileSpec spec;
+    bool layers = false, cycle = false, colours = true, dismantle = true, centre = false;
+    EXPECT_TRUE(spec.chooseIllustratorFile(false, true, layers, cycle, colours, dismantle, centre));
+    EXPECT_FALSE(cycleHidden);
+    EXPECT_TRUE(layersAfterCycle);
+    EXPECT_TRUE(layers);
+    EXPECT_TRUE(cycle);
+    EXPECT_FALSE(colours);
+    EXPECT_FALSE(dismantle);
+    EXPECT_TRUE(centre);
+    EXPECT_EQ(40, previewWidth);
+    EXPECT_EQ(RGB(255, 0, 0), upper);
+    EXPECT_EQ(RGB(0, 0, 255), lower);
+    EXPECT_EQ(hostPath("logo.ai"), spec.getPath());
+}
+
+TEST_F(FileDialogsTest, ImportAfterAnObjImportStartsOnTheObjRow) {
+    std::string type, scaleText;
+    DialogHook hook([&](HWND dialog) {
+        later.run([&, dialog] {
+            type = selectedType(dialog);
+            scaleText = windowText(GetDlgItem(templateOf(dialog), kScaleEdit));
+            pressButton(dialog, IDCANCEL);
+        });
+    });
+    qvFileSpec spec;
+    float scale = 2.5f;
+    bool centre = true;
+    EXPECT_FALSE(spec.chooseModelToImport("Import", 3, scale, centre));
+    EXPECT_EQ("Maya/Wavefront Models (*.obj)", type);
+    EXPECT_EQ("250.000", scaleText);
+    EXPECT_FLOAT_EQ(2.5f, scale);
+}
+
+TEST_F(FileDialogsTest, ExportFollowsTheChosenTypeAndDisablesOptionsForOwnObjects) {
+    std::string type;
+    bool enabledFor3ds = false, disabledForOwn = false;
+    DialogHook hook([&](HWND dialog) {
+        later.run([&, dialog] {
+            HWND child = templateOf(dialog);
+            type = selectedType(dialog);
+            enabledFor3ds = enabled(child, kFirstQualityButton) &&
+                            enabled(child, kSecondQualityButton) &&
+                            enabled(child, kBakeTransformsBox) && enabled(child, kScaleEdit);
+            selectType(dialog, 0);
+            disabledForOwn = !enabled(child, kFirstQualityButton) &&
+                             !enabled(child, kSecondQualityButton) &&
+                             !enabled(child, kBakeTransformsBox) && !enabled(child, kScaleEdit);
+            selectType(dialog, 3);
+            click(child, kVisibleObjectsButton);
+            typeFileName(dialog, typedPath("model.OBJ"));
+            pressButton(dialog, IDOK);
+        });
+    });
+    qvFileSpec spec;
+    int selection = 0, quality = 0;
+    bool bake = false;
+    float scale = 1.0f;
+    EXPECT_TRUE(spec.chooseModelExportFile("Export", 6, selection, quality, bake, scale, true));
+    EXPECT_EQ("3D Studio Models (*.3ds)", type);
+    EXPECT_TRUE(enabledFor3ds);
+    EXPECT_TRUE(disabledForOwn);
+    EXPECT_EQ(hostPath("model.3ds"), spec.getPath());
+    EXPECT_STREQ("model.3ds", spec.getFileName());
+    EXPECT_EQ(2, selection);
+}
+
+TEST_F(FileDialogsTest, FolderChooserStartsAtTheCurrentPath) {
+    // The build folder, two levels above the test program's: this Wine's folder chooser
+    // does not always reach deeper folders when it is asked to select them.
+    std::string buildFolder = hostFolder.substr(0, hostFolder.find("/tests/toolkit/"));
+    qvFileSpec spec(buildFolder.c_str());
+    {
+        DialogHook hook([&](HWND dialog) { later.run([dialog] { pressButton(dialog, IDOK); }); });
+        EXPECT_TRUE(spec.chooseFolder("Choose the maps folder", true));
+        EXPECT_EQ(buildFolder, spec.getPath());
+        EXPECT_STRNE("", spec.getFileName());  // the name the dialog shows for it
+    }
+    {
+        DialogHook hook(
+            [&](HWND dialog) { later.run([dialog] { pressButton(dialog, IDCANCEL); }); });
+        EXPECT_FALSE(spec.chooseFolder("Choose the maps folder", true));
+        EXPECT_STREQ("", spec.getPath());
+    }
+}
+
+TEST_F(FileDialogsTest, FolderWithoutAHostPathIsNotChosen) {
+    std::string picked;
+    DialogHook hook([&](HWND dialog) {
+        later.run([&, dialog] {
+            HWND tree = FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr);
+            HTREEITEM root = TreeView_GetRoot(tree);
+            TreeView_Expand(tree, root, TVE_EXPAND);
+            for (HTREEITEM item = TreeView_GetChild(tree, root); item;
+                 item = TreeView_GetNextSibling(tree, item)) {
+                char text[260] = {};
+                TVITEMA info = {};
+                info.mask = TVIF_TEXT;
+                info.hItem = item;
+                info.pszText = text;
+                info.cchTextMax = sizeof text;
+                SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
+                if (std::string(text) == "My Computer") {
+                    TreeView_SelectItem(tree, item);
+                    picked = text;
+                }
+            }
+            pressButton(dialog, IDOK);
+        });
+    });
+    qvFileSpec spec(hostFolder.c_str());
+    EXPECT_FALSE(spec.chooseFolder("Choose the maps folder", false));
+    EXPECT_EQ("My Computer", picked);
+    EXPECT_STREQ("", spec.getPath());
+    EXPECT_STREQ("", spec.getFileName());
+}
