@@ -6,12 +6,12 @@
 
 namespace {
 
-ImageBuffer numbered(int width, int height) {
-    ImageBuffer image(width, height, PixelType::Float);
-    for (int y = 0; y < height; ++y)
+// Fills a float image with red values that number its pixels row by row.
+void number(ImageBuffer& image) {
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, ColorRGBA(float(y * width + x) / 16, 0, 0, 1));
-    return image;
 }
 
 }  // namespace
@@ -31,7 +31,8 @@ TEST(ImageResample, ShrinksByBlockMeansEnlargesByRepetitionAndCopiesAtTheSameSiz
         {3, 1, 2, 1, 0, 0, (2 / 3.0f * 0 + 1 / 3.0f * 1) / 16},  // two thirds and a third
     };
     for (const Case& k : cases) {
-        ImageBuffer source = numbered(k.sw, k.sh);
+        ImageBuffer source(k.sw, k.sh, PixelType::Float);
+        number(source);
         ImageBuffer target(k.tw, k.th, PixelType::Float);
         EXPECT_EQ(resampleImageInto(source, target), 0);
         ColorRGBA c;
