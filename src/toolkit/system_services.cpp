@@ -4,11 +4,11 @@ HINSTANCE moduleHandle() {
     return GetModuleHandleA(nullptr);
 }
 
-void beep() {
+void warningBeep() {
     MessageBeep(MB_ICONEXCLAMATION);
 }
 
-void setCursorResource(int id) {
+void showCursorResource(int id) {
     if (id == -1) {
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         return;

@@ -9,8 +9,11 @@
 HINSTANCE moduleHandle();
 
 // The warning beep (the exclamation sound).
-void beep();
+void warningBeep();
 
+// The Win32 side of the core's beep() and setCursorResource(), which the
+// application's hooks call (the names differ so that both link into one
+// program).
 // Sets the mouse cursor to the program's cursor resource of that id, or to
 // the standard arrow for -1. An id without a resource leaves no cursor shown.
-void setCursorResource(int id);
+void showCursorResource(int id);

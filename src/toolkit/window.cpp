@@ -357,16 +357,16 @@ bool qvWindow::onMouseUp(qvEvent&) {
 
 bool qvWindow::onMouseMove(qvEvent&) {
     // No class cursor is set: each window sets the cursor itself.
-    setCursorResource(-1);
+    showCursorResource(-1);
     return true;
 }
 
 void qvWindow::onMouseEnter(const qvPoint&) {
-    setCursorResource(-1);
+    showCursorResource(-1);
 }
 
 void qvWindow::onMouseLeave(const qvPoint&) {
-    setCursorResource(-1);
+    showCursorResource(-1);
 }
 
 bool qvWindow::onMouseWheel(float dx, float dy) {
