@@ -262,7 +262,12 @@ int QuorvaneApp::showStartupDialog(HWND* owner, GrowString* title, int* row, boo
     return choice;
 }
 
-int QuorvaneApp::newUntitledScene() { return sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0); }
+int QuorvaneApp::newUntitledScene() {
+    // An untitled scene has no project: a later Save must ask for one rather
+    // than overwrite the project that was open before.
+    sceneFile.clear();
+    return sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+}
 
 int QuorvaneApp::openProject(const char* path) {
     int result = sceneManager->openScene(path, 1, 1, 0, 1, 1, 0, 0);
@@ -306,7 +311,6 @@ int QuorvaneApp::applyStartupChoice(int choice, int row, bool) {
         case 11: {
             int opened = newUntitledScene();
             if (opened != 0) throw opened;
-            sceneFile.clear();
             setCursorResource(-1);
             int created = 0;
             switch (choice) {

@@ -31,6 +31,8 @@ int VividSceneManager::writeCommands(CommandIO& io) {
     return io.writeFailed() ? -1 : 0;
 }
 
+void VividSceneManager::closeScene(bool, bool) { currentScene_.reset(); }
+
 void VividSceneManager::newUntitledScene() {
     std::string name = "Untitled";
     if (untitledCount != 0) name += " " + std::to_string(++untitledCount);

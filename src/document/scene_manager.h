@@ -33,6 +33,8 @@ public:
     static const KeywordTable& keywords();
 
     SceneX* currentScene() const { return currentScene_.get(); }
+    // Deletes the current scene (the manager then has none).
+    void closeScene(bool emptyLibraries, bool clearTextures);
 
     // Replaces the current project: the project at path, or a new untitled
     // scene for null or an empty path. The flags are handed on to the
