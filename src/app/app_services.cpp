@@ -1,8 +1,8 @@
 #include "app/app_services.h"
 
-#include <windows.h>
 #include <commdlg.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <string>
 
@@ -26,8 +26,8 @@ public:
     bool openDocument(const char* target) override {
         std::string path = target;
         if (target[0] == '/' && !windowsPathOf(target, path)) return false;
-        HINSTANCE result = ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr,
-                                         SW_SHOWNORMAL);
+        HINSTANCE result =
+            ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         return reinterpret_cast<INT_PTR>(result) > 32;
     }
 };

@@ -25,4 +25,6 @@ void* GlobalMemoryBlock::allocateZeroed(size_t count, size_t size) {
     return bytes;
 }
 
-void GlobalMemoryBlock::release() { discard(); }
+void GlobalMemoryBlock::release() {
+    discard();
+}

@@ -177,8 +177,8 @@ void QuorvaneApp::onEditCommand(int id) {
         case MenuCommand::Duplicate: {
             qvWindow* focused = focusedWindow();
             if (focused && focused->handlesEditCommands()) {
-                bool done = id == MenuCommand::Cut    ? focused->cut()
-                            : id == MenuCommand::Copy ? focused->copy()
+                bool done = id == MenuCommand::Cut     ? focused->cut()
+                            : id == MenuCommand::Copy  ? focused->copy()
                             : id == MenuCommand::Paste ? focused->paste(false)
                                                        : focused->duplicate();
                 if (done) break;
@@ -193,13 +193,27 @@ void QuorvaneApp::onEditCommand(int id) {
         case MenuCommand::PasteOnNewLayer:
             if (setUp) setUp->paste(true);
             break;
-        case MenuCommand::Delete: objectControlsCommand(*this, 10, 0); break;
-        case MenuCommand::ClearObjects: objectControlsCommand(*this, 6, 0); break;
-        case MenuCommand::ClearScene: objectControlsCommand(*this, 7, 0); break;
-        case MenuCommand::SelectAll: objectControlsCommand(*this, 2, 1001); break;
-        case MenuCommand::SelectInvisible: objectControlsCommand(*this, 2, 1003); break;
-        case MenuCommand::DeselectAll: objectControlsCommand(*this, 2, 1002); break;
-        case MenuCommand::MoveTo3DCenter: objectControlsCommand(*this, 11, 0); break;
+        case MenuCommand::Delete:
+            objectControlsCommand(*this, 10, 0);
+            break;
+        case MenuCommand::ClearObjects:
+            objectControlsCommand(*this, 6, 0);
+            break;
+        case MenuCommand::ClearScene:
+            objectControlsCommand(*this, 7, 0);
+            break;
+        case MenuCommand::SelectAll:
+            objectControlsCommand(*this, 2, 1001);
+            break;
+        case MenuCommand::SelectInvisible:
+            objectControlsCommand(*this, 2, 1003);
+            break;
+        case MenuCommand::DeselectAll:
+            objectControlsCommand(*this, 2, 1002);
+            break;
+        case MenuCommand::MoveTo3DCenter:
+            objectControlsCommand(*this, 11, 0);
+            break;
         default:
             break;
     }
@@ -208,13 +222,27 @@ void QuorvaneApp::onEditCommand(int id) {
 void QuorvaneApp::onObjectCommand(int id) {
     stopPlayback();
     switch (id) {
-        case MenuCommand::ResetObjectTransform: objectControlsCommand(*this, 8, 0); break;
-        case MenuCommand::CreateTextObject: objectControlsCommand(*this, 3, 3); break;
-        case MenuCommand::CreateLatheObject: objectControlsCommand(*this, 3, 9); break;
-        case MenuCommand::Create3DPrimitive: objectControlsCommand(*this, 3, 4); break;
-        case MenuCommand::CreateNullObject: objectControlsCommand(*this, 3, 10); break;
-        case MenuCommand::OpenIllustratorFile: objectControlsCommand(*this, 3, 1); break;
-        case MenuCommand::Import3DModel: objectControlsCommand(*this, 3, 5); break;
+        case MenuCommand::ResetObjectTransform:
+            objectControlsCommand(*this, 8, 0);
+            break;
+        case MenuCommand::CreateTextObject:
+            objectControlsCommand(*this, 3, 3);
+            break;
+        case MenuCommand::CreateLatheObject:
+            objectControlsCommand(*this, 3, 9);
+            break;
+        case MenuCommand::Create3DPrimitive:
+            objectControlsCommand(*this, 3, 4);
+            break;
+        case MenuCommand::CreateNullObject:
+            objectControlsCommand(*this, 3, 10);
+            break;
+        case MenuCommand::OpenIllustratorFile:
+            objectControlsCommand(*this, 3, 1);
+            break;
+        case MenuCommand::Import3DModel:
+            objectControlsCommand(*this, 3, 5);
+            break;
         case MenuCommand::Export3DModel:
             if (objectManager->exportObjects() != 0) {
                 showAlert(
@@ -223,8 +251,12 @@ void QuorvaneApp::onObjectCommand(int id) {
                     nullptr);
             }
             break;
-        case MenuCommand::ConvertToLatheObject: objectManager->convertObject(); break;
-        case MenuCommand::ConvertTextToOutlines: objectControlsCommand(*this, 18, 0); break;
+        case MenuCommand::ConvertToLatheObject:
+            objectManager->convertObject();
+            break;
+        case MenuCommand::ConvertTextToOutlines:
+            objectControlsCommand(*this, 18, 0);
+            break;
         default:
             break;
     }
@@ -279,7 +311,9 @@ bool QuorvaneApp::updateMenuItems(int id) {
     }
     stopPlayback();
     auto enable = [&](HMENU menu, int item, bool on) {
-        if (menu) EnableMenuItem(menu, static_cast<UINT>(item), MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+        if (menu)
+            EnableMenuItem(menu, static_cast<UINT>(item),
+                           MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
         if (item == id) answer = on;
     };
 
@@ -340,7 +374,8 @@ bool QuorvaneApp::updateMenuItems(int id) {
         }
         if (windowMenu) {
             for (int position = 1; position <= documentWindows.count + 3; ++position) {
-                CheckMenuItem(windowMenu, static_cast<UINT>(position), MF_BYPOSITION | MF_UNCHECKED);
+                CheckMenuItem(windowMenu, static_cast<UINT>(position),
+                              MF_BYPOSITION | MF_UNCHECKED);
             }
             int index = documentWindowIndex(focusedTop);
             CheckMenuItem(windowMenu, static_cast<UINT>(index < 0 ? 3 : 4 + index),
@@ -349,9 +384,9 @@ bool QuorvaneApp::updateMenuItems(int id) {
         for (int slot = 0; panelMenu && slot < kPanelCount; ++slot) {
             int position = VividFrameManager::slotOfCommandId(slot);
             if (position < 0 || !(all || id == MenuCommand::TogglePanel + position)) continue;
-            CheckMenuItem(panelMenu, static_cast<UINT>(position),
-                          MF_BYPOSITION |
-                              (frameManager->isPanelShown(slot) ? MF_CHECKED : MF_UNCHECKED));
+            CheckMenuItem(
+                panelMenu, static_cast<UINT>(position),
+                MF_BYPOSITION | (frameManager->isPanelShown(slot) ? MF_CHECKED : MF_UNCHECKED));
         }
     }
     return answer;

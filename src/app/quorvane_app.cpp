@@ -7,6 +7,7 @@
 
 #include "animation/track_manager.h"
 #include "app/render_host_stub.h"
+#include "core/busy_cursor.h"
 #include "core/grow_string.h"
 #include "core/user_folders.h"
 #include "document/camera_manager.h"
@@ -27,7 +28,6 @@
 #include "toolkit/message_loop.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/string_table.h"
-#include "core/busy_cursor.h"
 #include "toolkit/system_services.h"
 #include "ui/animation/anim_timeline_panel.h"
 #include "ui/controls/ui_strings.h"
@@ -64,9 +64,13 @@ bool probeQuickTime() {
 
 }  // namespace
 
-QuorvaneApp* theApp() { return applicationGlobal; }
+QuorvaneApp* theApp() {
+    return applicationGlobal;
+}
 
-void setTheApp(QuorvaneApp* app) { applicationGlobal = app; }
+void setTheApp(QuorvaneApp* app) {
+    applicationGlobal = app;
+}
 
 const KeywordTable& QuorvaneApp::keywords() {
     static const KeywordTable table({
@@ -117,7 +121,8 @@ QuorvaneApp::~QuorvaneApp() {
     delete objectScrap;
     for (qvWindow* window : documentWindows) delete window;
     idleRedrawWindows.count = 0;
-    for (HMENU menu : {fileMenu, editMenu, objectMenu, windowMenu, panelMenu, recentMenu, menuBar}) {
+    for (HMENU menu :
+         {fileMenu, editMenu, objectMenu, windowMenu, panelMenu, recentMenu, menuBar}) {
         if (menu) DestroyMenu(menu);
     }
     documentWindows.freeStorage();
@@ -205,7 +210,8 @@ bool QuorvaneApp::runMainWindow(bool modal) {
             if (choice == kStartupQuit) return true;
         }
         frameManager->buildPanels(false, modal);
-        retitleWindows("", sceneManager->currentScene() ? sceneManager->currentScene()->name() : "");
+        retitleWindows("",
+                       sceneManager->currentScene() ? sceneManager->currentScene()->name() : "");
         sceneManager->applyLoadedState(1, 0, 0);
         applyStartupChoice(choice, row, modal);
         if (choice == -1) sceneManager->loadSwatchLibraries(1);
@@ -242,9 +248,10 @@ bool QuorvaneApp::runMainWindow(bool modal) {
 }
 
 int QuorvaneApp::showStartupDialog(HWND* owner, GrowString* title, int* row, bool apply) {
-    VividStartupDialog* dialog = new VividStartupDialog(
-        qvRect(0, 0, 294, 286), title ? title->cString() : kProductName);
-    if (owner) SetWindowLongPtrA(dialog->getHwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(*owner));
+    VividStartupDialog* dialog =
+        new VividStartupDialog(qvRect(0, 0, 294, 286), title ? title->cString() : kProductName);
+    if (owner)
+        SetWindowLongPtrA(dialog->getHwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(*owner));
     for (int i = 0; prefs && i < prefs->recentProjectCount(); ++i) {
         char name[kTitleBufferSize + 1] = {};
         fileNameOfPath(prefs->recentProject(i), name, sizeof name);
@@ -314,17 +321,33 @@ int QuorvaneApp::applyStartupChoice(int choice, int row, bool) {
             setCursorResource(-1);
             int created = 0;
             switch (choice) {
-                case 3: created = objectManager->openIllustratorFile(false, false); break;
-                case 4: created = objectManager->openIllustratorFile(true, false); break;
-                case 11: created = objectManager->openIllustratorFile(false, true); break;
-                case 5: created = objectManager->import3DModel(); break;
-                case 6: created = objectManager->create3DText(); break;
-                case 7: created = objectManager->createFlag(true); break;
+                case 3:
+                    created = objectManager->openIllustratorFile(false, false);
+                    break;
+                case 4:
+                    created = objectManager->openIllustratorFile(true, false);
+                    break;
+                case 11:
+                    created = objectManager->openIllustratorFile(false, true);
+                    break;
+                case 5:
+                    created = objectManager->import3DModel();
+                    break;
+                case 6:
+                    created = objectManager->create3DText();
+                    break;
+                case 7:
+                    created = objectManager->createFlag(true);
+                    break;
                 case 8:
                     created = objectManager->createPrimitive(sceneManager->currentScene(), true);
                     break;
-                case 9: created = objectManager->createLatheOrVectorObject(true); break;
-                case 10: created = objectManager->createLatheOrVectorObject(false); break;
+                case 9:
+                    created = objectManager->createLatheOrVectorObject(true);
+                    break;
+                case 10:
+                    created = objectManager->createLatheOrVectorObject(false);
+                    break;
             }
             if (created == 0) cameraManager->setStandardView(5, 0, 0, 0);
             return created;
@@ -419,7 +442,9 @@ int QuorvaneApp::documentWindowIndex(qvWindow* window) const {
     return -1;
 }
 
-void QuorvaneApp::publishDocumentWindows() { idleRedrawWindows.assign(documentWindows); }
+void QuorvaneApp::publishDocumentWindows() {
+    idleRedrawWindows.assign(documentWindows);
+}
 
 void QuorvaneApp::addDocumentWindow(qvWindow* window) {
     documentWindows.append(window);

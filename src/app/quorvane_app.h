@@ -141,4 +141,3 @@ private:
 
 QuorvaneApp* theApp();
 void setTheApp(QuorvaneApp* app);
-

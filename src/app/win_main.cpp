@@ -1,8 +1,8 @@
 // The program's entry: registers the frame window, creates the application
 // and its frame (whose creation completes the start-up), opens a project
 // named on the command line, runs the application and shuts down in order.
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <string>
 
@@ -30,9 +30,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     QuorvaneApp* app = new QuorvaneApp(true);
     setTheApp(app);
     app->instance = instance;
-    HWND frame = CreateWindowExA(0, kFrameClassName, kProductName,
-                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 50, 50, width - 100,
-                                 height - 100, nullptr, nullptr, instance, nullptr);
+    HWND frame =
+        CreateWindowExA(0, kFrameClassName, kProductName, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 50,
+                        50, width - 100, height - 100, nullptr, nullptr, instance, nullptr);
     app->frameWindow = frame;
     if (!frame) return 0;
 

@@ -1,10 +1,11 @@
 #include "core/c_locale.h"
 
+#include <locale.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 namespace {
 

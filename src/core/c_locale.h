@@ -13,8 +13,7 @@
 std::string formatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string formatCv(const char* format, va_list args);
 // Appends the formatted text to out.
-void appendFormatC(std::string& out, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+void appendFormatC(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void appendFormatCv(std::string& out, const char* format, va_list args);
 
 // Scanning of one whole token, like sscanf's "%lf", "%f", "%d", "%u" and "%lu"

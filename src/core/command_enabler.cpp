@@ -15,9 +15,13 @@ constexpr int kKeywordSearchLimit = 100;
 
 }  // namespace
 
-const char* commandMessage() { return messageBuffer; }
+const char* commandMessage() {
+    return messageBuffer;
+}
 
-void clearCommandMessage() { messageBuffer[0] = '\0'; }
+void clearCommandMessage() {
+    messageBuffer[0] = '\0';
+}
 
 void setCommandMessage(const char* format, ...) {
     va_list args;

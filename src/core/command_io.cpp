@@ -10,7 +10,9 @@ const char kEndOfStream[] = "**EndOfStream**";
 
 namespace {
 
-bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(int c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -58,7 +60,9 @@ int CommandIO::formatHex(const void* data, int count) {
     return 0;
 }
 
-bool CommandIO::isOpen() { return true; }
+bool CommandIO::isOpen() {
+    return true;
+}
 
 int CommandIO::peekByte() {
     while (inCursor_ == inEnd_) {
@@ -124,8 +128,8 @@ int CommandIO::readToken(char* buffer, int size) {
     std::string token;
     int status = nextToken(token);
     if (size <= 0) return status;
-    size_t n = token.size() < static_cast<size_t>(size - 1) ? token.size()
-                                                             : static_cast<size_t>(size - 1);
+    size_t n =
+        token.size() < static_cast<size_t>(size - 1) ? token.size() : static_cast<size_t>(size - 1);
     std::memcpy(buffer, token.data(), n);
     buffer[n] = '\0';
     return status;
@@ -138,8 +142,8 @@ int CommandIO::readScanned(bool (*scan)(const char*, void*), void* value) {
 }
 
 int CommandIO::readDouble(double* value) {
-    return readScanned([](const char* t, void* v) { return scanDoubleC(t, static_cast<double*>(v)); },
-                       value);
+    return readScanned(
+        [](const char* t, void* v) { return scanDoubleC(t, static_cast<double*>(v)); }, value);
 }
 
 int CommandIO::readDoubles(double* values, int count) {
@@ -148,19 +152,28 @@ int CommandIO::readDoubles(double* values, int count) {
     return kStreamOk;
 }
 
-int CommandIO::readDouble6(double values[6]) { return readDoubles(values, 6); }
+int CommandIO::readDouble6(double values[6]) {
+    return readDoubles(values, 6);
+}
 
-int CommandIO::readMatrix(double values[16]) { return readDoubles(values, 16); }
+int CommandIO::readMatrix(double values[16]) {
+    return readDoubles(values, 16);
+}
 
-int CommandIO::readVector3(double values[3]) { return readDoubles(values, 3); }
+int CommandIO::readVector3(double values[3]) {
+    return readDoubles(values, 3);
+}
 
-int CommandIO::readVector2(double values[2]) { return readDoubles(values, 2); }
+int CommandIO::readVector2(double values[2]) {
+    return readDoubles(values, 2);
+}
 
 int CommandIO::readFloats(float* values, int count) {
     int n = count == 4 ? 4 : 3;
     for (int i = 0; i < n; ++i) {
-        if (readScanned([](const char* t, void* v) { return scanFloatC(t, static_cast<float*>(v)); },
-                        &values[i]) != 0)
+        if (readScanned(
+                [](const char* t, void* v) { return scanFloatC(t, static_cast<float*>(v)); },
+                &values[i]) != 0)
             return kStreamError;
     }
     return kStreamOk;
@@ -192,9 +205,7 @@ int CommandIO::readUnsigned(unsigned* value) {
 
 int CommandIO::readUnsignedLong(unsigned long* value) {
     return readScanned(
-        [](const char* t, void* v) {
-            return scanUnsignedLongC(t, static_cast<unsigned long*>(v));
-        },
+        [](const char* t, void* v) { return scanUnsignedLongC(t, static_cast<unsigned long*>(v)); },
         value);
 }
 

@@ -7,6 +7,10 @@ DocumentUi* installedUi = nullptr;
 
 }  // namespace
 
-DocumentUi& documentUi() { return installedUi != nullptr ? *installedUi : defaultUi; }
+DocumentUi& documentUi() {
+    return installedUi != nullptr ? *installedUi : defaultUi;
+}
 
-void installDocumentUi(DocumentUi* ui) { installedUi = ui; }
+void installDocumentUi(DocumentUi* ui) {
+    installedUi = ui;
+}

@@ -31,7 +31,9 @@ int VividSceneManager::writeCommands(CommandIO& io) {
     return io.writeFailed() ? -1 : 0;
 }
 
-void VividSceneManager::closeScene(bool, bool) { currentScene_.reset(); }
+void VividSceneManager::closeScene(bool, bool) {
+    currentScene_.reset();
+}
 
 void VividSceneManager::newUntitledScene() {
     std::string name = "Untitled";
@@ -92,8 +94,7 @@ int VividSceneManager::writePrefs() {
     if (out == nullptr) return -1;
     bool ok = true;
     for (int i = 0; prefs_ != nullptr && i < prefs_->recentProjectCount(); ++i) {
-        std::string line =
-            "RecentProject \"" + escapeQuotes(prefs_->recentProject(i)) + "\"\n";
+        std::string line = "RecentProject \"" + escapeQuotes(prefs_->recentProject(i)) + "\"\n";
         ok = ok && std::fwrite(line.data(), 1, line.size(), out) == line.size();
     }
     ok = std::fclose(out) == 0 && ok;
@@ -124,6 +125,10 @@ int VividSceneManager::redo() {
     return redoLastStep(*currentScene_);
 }
 
-void VividSceneManager::leaveCameraState(Camera*) { cameraStateStored = false; }
+void VividSceneManager::leaveCameraState(Camera*) {
+    cameraStateStored = false;
+}
 
-void VividSceneManager::showPreferencesDialog() { documentUi().showPreferencesDialog(); }
+void VividSceneManager::showPreferencesDialog() {
+    documentUi().showPreferencesDialog();
+}

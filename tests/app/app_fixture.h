@@ -37,9 +37,9 @@ inline QuorvaneApp& testApp() {
         // Not standalone: no QuickTime alert.
         auto* made = new QuorvaneApp(false);
         made->instance = moduleHandle();
-        made->frameWindow = CreateWindowExA(0, kFrameClassName, "Solidarium",
-                                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 50, 50, 800,
-                                            600, nullptr, nullptr, moduleHandle(), nullptr);
+        made->frameWindow =
+            CreateWindowExA(0, kFrameClassName, "Solidarium", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                            50, 50, 800, 600, nullptr, nullptr, moduleHandle(), nullptr);
         made->frameManager->buildPanels(false, false);
         return made;
     }();

@@ -23,10 +23,14 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-void dispatch(QuorvaneApp& app, int id) { dispatchMenuCommand(app.frameWindow, id, 0); }
+void dispatch(QuorvaneApp& app, int id) {
+    dispatchMenuCommand(app.frameWindow, id, 0);
+}
 
 // A change that leaves an undo step.
-void changeWithUndoStep(SceneX& scene) { recordUndoNameChange(scene, "dflt_cam", "dflt_cam"); }
+void changeWithUndoStep(SceneX& scene) {
+    recordUndoNameChange(scene, "dflt_cam", "dflt_cam");
+}
 
 struct MenuEntry {
     UINT id;
@@ -79,9 +83,10 @@ TEST(AppResources, MenuBarAndAccelerators) {
         letters += static_cast<char>(keys[i].key);
         letters += std::to_string(keys[i].cmd) + " ";
     }
-    EXPECT_EQ("N1001 O1002 W1006 S1007 R1012 Z2001 Y2002 D2013 A2014 T3003 P3005 F3008 I3009 "
-              "E3010 ",
-              letters);
+    EXPECT_EQ(
+        "N1001 O1002 W1006 S1007 R1012 Z2001 Y2002 D2013 A2014 T3003 P3005 F3008 I3009 "
+        "E3010 ",
+        letters);
     DestroyAcceleratorTable(table);
 }
 
@@ -220,7 +225,8 @@ TEST_F(AppTest, UndoAndRedoAreEnabledOnlyWithSuchSteps) {
     EXPECT_FALSE(app->updateMenuItems(MenuCommand::Undo));
     EXPECT_TRUE(app->updateMenuItems(MenuCommand::Redo));
     HMENU edit = GetSubMenu(app->menuBar, 1);
-    EXPECT_EQ(static_cast<UINT>(MF_GRAYED), GetMenuState(edit, MenuCommand::Undo, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_EQ(static_cast<UINT>(MF_GRAYED),
+              GetMenuState(edit, MenuCommand::Undo, MF_BYCOMMAND) & MF_GRAYED);
     // Ids that no step judges answer enabled.
     EXPECT_TRUE(app->updateMenuItems(MenuCommand::SelectAll));
 }
@@ -230,8 +236,7 @@ namespace {
 // A focused window that takes the edit commands and records them.
 class EditWindow : public qvWindow {
 public:
-    EditWindow()
-        : qvWindow(qvRect(0, 0, 100, 60), nullptr, "edit", true, true, false, false) {
+    EditWindow() : qvWindow(qvRect(0, 0, 100, 60), nullptr, "edit", true, true, false, false) {
         create();
     }
     bool handlesEditCommands() override { return true; }
@@ -319,7 +324,8 @@ TEST_F(AppTest, RetitleWindowsRenamesDocumentWindowsNamedAfterTheScene) {
     };
     std::vector<qvWindow*> made;
     for (const Titled& w : windows) {
-        made.push_back(new qvWindow(qvRect(0, 0, 80, 40), nullptr, w.before, false, true, false, false));
+        made.push_back(
+            new qvWindow(qvRect(0, 0, 80, 40), nullptr, w.before, false, true, false, false));
         made.back()->create();
         app->addDocumentWindow(made.back());
     }
@@ -357,9 +363,10 @@ TEST_F(AppTest, CommandLineTakesProjectsOnlyAndDropsOnePairOfQuotes) {
     });
     char model[] = "/p/model.qvo";
     EXPECT_FALSE(openFileFromCommandLine(model));
-    EXPECT_EQ("\rUnable to open: /p/model.qvo\r\rTry opening the file inside of the application or "
-              "importing the file. 0",
-              shown);
+    EXPECT_EQ(
+        "\rUnable to open: /p/model.qvo\r\rTry opening the file inside of the application or "
+        "importing the file. 0",
+        shown);
 
     char quoted[] = "\"/no such folder/My Scene.QVP\"";
     EXPECT_TRUE(openFileFromCommandLine(quoted));

@@ -54,8 +54,8 @@ public:
         startup.cb = sizeof startup;
         std::vector<char> line(command.begin(), command.end());
         line.push_back('\0');
-        started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                 nullptr, &startup, &process) != 0;
+        started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process) != 0;
     }
     ~Program() {
         if (started && WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
@@ -146,7 +146,9 @@ HWND childWithText(HWND parent, const char* text) {
     return FindWindowExA(parent, nullptr, "Button", text);
 }
 
-bool isStartupDialog(HWND hwnd) { return childWithText(hwnd, "New Scene") != nullptr; }
+bool isStartupDialog(HWND hwnd) {
+    return childWithText(hwnd, "New Scene") != nullptr;
+}
 
 bool isSplash(HWND hwnd) {
     RECT client;
@@ -243,9 +245,10 @@ TEST(Program, RefusesACommandLineOfAnotherKindAndStartsAsUsual) {
     Program program("model.qvo");
     ASSERT_TRUE(program.started);
     program.answerAlert();  // QuickTime
-    EXPECT_EQ("\rUnable to open: model.qvo\r\rTry opening the file inside of the application or "
-              "importing the file. 0",
-              program.answerAlert());
+    EXPECT_EQ(
+        "\rUnable to open: model.qvo\r\rTry opening the file inside of the application or "
+        "importing the file. 0",
+        program.answerAlert());
     HWND startup = program.waitForWindow(isStartupDialog);
     ASSERT_NE(nullptr, startup);
     HWND quit = childWithText(startup, "Quit");

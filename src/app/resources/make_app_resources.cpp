@@ -163,19 +163,37 @@ std::vector<uint8_t> drawFileIcon(const FileIcon& icon) {
         for (int x = 0; x < size; ++x) {
             int y = row;
             uint8_t r = 0, g = 0, b = 0, a = 0;
-            bool page = x >= 5 && x < 27 && y >= 2 && y < 30 && !(x >= 21 && y < 8 && x - 21 > y - 2);
+            bool page =
+                x >= 5 && x < 27 && y >= 2 && y < 30 && !(x >= 21 && y < 8 && x - 21 > y - 2);
             bool edge = page && (x == 5 || x == 26 || y == 2 || y == 29 || x - 21 == y - 2);
             if (page) r = g = b = 250, a = 255;
             if (edge) r = g = b = 90;
             int dx = x - 16, dy = y - 17;
             bool mark = false;
             switch (icon.mark) {
-                case 0: mark = x >= 9 && x < 23 && y >= 12 && y < 24; break;
-                case 1: mark = dx * dx + dy * dy <= 36; break;
-                case 2: mark = (dx * dx + (dy + 2) * (dy + 2) <= 20) || (x >= 14 && x < 18 && y >= 21 && y < 25); break;
-                case 3: mark = dx * dx + dy * dy <= 16 || ((dx == 0 || dy == 0 || dx == dy || dx == -dy) && dx * dx + dy * dy <= 49); break;
-                case 4: mark = y >= 12 && y < 24 && x >= 9 && x < 23 && (x - 9 < 3 || y - 12 < 3 || x > 19 || y > 20); break;
-                case 5: mark = (x >= 9 && x < 21 && y >= 14 && y < 25) || (x >= 12 && x < 24 && y >= 11 && y < 14); break;
+                case 0:
+                    mark = x >= 9 && x < 23 && y >= 12 && y < 24;
+                    break;
+                case 1:
+                    mark = dx * dx + dy * dy <= 36;
+                    break;
+                case 2:
+                    mark = (dx * dx + (dy + 2) * (dy + 2) <= 20) ||
+                           (x >= 14 && x < 18 && y >= 21 && y < 25);
+                    break;
+                case 3:
+                    mark =
+                        dx * dx + dy * dy <= 16 ||
+                        ((dx == 0 || dy == 0 || dx == dy || dx == -dy) && dx * dx + dy * dy <= 49);
+                    break;
+                case 4:
+                    mark = y >= 12 && y < 24 && x >= 9 && x < 23 &&
+                           (x - 9 < 3 || y - 12 < 3 || x > 19 || y > 20);
+                    break;
+                case 5:
+                    mark = (x >= 9 && x < 21 && y >= 14 && y < 25) ||
+                           (x >= 12 && x < 24 && y >= 11 && y < 14);
+                    break;
             }
             if (page && !edge && mark) r = icon.r, g = icon.g, b = icon.b;
             pixels.push_back(b);
@@ -247,7 +265,8 @@ void appendResource(std::vector<uint8_t>& out, int type, int name,
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 

@@ -2,4 +2,6 @@
 
 VividAnimTimelinePanel::~VividAnimTimelinePanel() = default;
 
-void VividAnimTimelinePanel::stopPlayback() { playing_ = false; }
+void VividAnimTimelinePanel::stopPlayback() {
+    playing_ = false;
+}

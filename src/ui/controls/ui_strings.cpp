@@ -9,6 +9,10 @@ const qvStringTable* filledTable = nullptr;
 }  // namespace
 
 // The texts join the table with the panels and editors that show them.
-void fillUiStringTable(qvStringTable& table) { filledTable = &table; }
+void fillUiStringTable(qvStringTable& table) {
+    filledTable = &table;
+}
 
-const char* uiString(int index) { return filledTable != nullptr ? filledTable->get(index) : ""; }
+const char* uiString(int index) {
+    return filledTable != nullptr ? filledTable->get(index) : "";
+}

@@ -15,7 +15,9 @@ VividHelpDialog::VividHelpDialog(const qvRect& rect, const char* title, int pict
     create();
 }
 
-VividHelpDialog::~VividHelpDialog() { delete picture_; }
+VividHelpDialog::~VividHelpDialog() {
+    delete picture_;
+}
 
 bool VividHelpDialog::onDraw(qvEvent&) {
     qvPaintDevice device(this);

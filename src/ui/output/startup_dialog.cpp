@@ -27,11 +27,10 @@ VividStartupDialog::VividStartupDialog(const qvRect& rect, const char* title)
     addButton(kStartupOpenIllustrator, "Open Illustrator File...", kMargin, y, half);
     addButton(kStartupImportModel, "Import 3D Model...", 2 * kMargin + half, y, half);
     y += kButtonHeight + 12;
-    recentList_ = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
-                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, kMargin, y,
-                                  width, 80, hwnd,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStartupRecentList)),
-                                  moduleHandle(), nullptr);
+    recentList_ = CreateWindowExA(
+        WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, kMargin,
+        y, width, 80, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStartupRecentList)),
+        moduleHandle(), nullptr);
     y += 80 + 6;
     addButton(kStartupOpenRecent, "Open Recent Scene", kMargin, y, half);
     addButton(kStartupQuit, "Quit", 2 * kMargin + half, y, half);

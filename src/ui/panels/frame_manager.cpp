@@ -10,20 +10,35 @@ namespace {
 // Material Docks, Material Splits, Material Swatches, Light Editor, Light
 // Swatches, Lighting Style Swatches, Batch Project Rendering.
 constexpr int kSlotOfPosition[kPanelMenuItems] = {
-    kPanelOutput,          kPanel3DPreview,           kPanelObjectList,
-    kPanelObjectControls,  kPanelObjectDrawing,       kPanelObjectStyleSwatches,
-    kPanelMaterialEditor,  kPanelMaterialDocks,       kPanelMaterialSplits,
-    kPanelMaterialSwatches, kPanelLightEditor,        kPanelLightSwatches,
-    kPanelLightingStyleSwatches, kPanelBatchRendering,
+    kPanelOutput,
+    kPanel3DPreview,
+    kPanelObjectList,
+    kPanelObjectControls,
+    kPanelObjectDrawing,
+    kPanelObjectStyleSwatches,
+    kPanelMaterialEditor,
+    kPanelMaterialDocks,
+    kPanelMaterialSplits,
+    kPanelMaterialSwatches,
+    kPanelLightEditor,
+    kPanelLightSwatches,
+    kPanelLightingStyleSwatches,
+    kPanelBatchRendering,
 };
 
 }  // namespace
 
-VividFrameManager::~VividFrameManager() { destroyPanels(); }
+VividFrameManager::~VividFrameManager() {
+    destroyPanels();
+}
 
-qvWindow* VividFrameManager::panel(int) const { return nullptr; }
+qvWindow* VividFrameManager::panel(int) const {
+    return nullptr;
+}
 
-bool VividFrameManager::isPanelShown(int slot) const { return panel(slot) != nullptr; }
+bool VividFrameManager::isPanelShown(int slot) const {
+    return panel(slot) != nullptr;
+}
 
 void VividFrameManager::togglePanel(int) {}
 

@@ -12,7 +12,9 @@ VividFrameWindow::VividFrameWindow(const qvRect& rect, const char* title)
     defaultAlertOwner = hwnd;
 }
 
-VividFrameWindow::~VividFrameWindow() { defaultAlertOwner = previousAlertOwner_; }
+VividFrameWindow::~VividFrameWindow() {
+    defaultAlertOwner = previousAlertOwner_;
+}
 
 bool VividFrameWindow::onDraw(qvEvent&) {
     qvPaintDevice device(this);
