@@ -25,3 +25,17 @@ Box3D transformBox(const Box3D& box, const Matrix4x4& matrix) {
     }
     return out;
 }
+
+void Box2D::clip(double x0, double y0, double x1, double y1) {
+    if (empty()) {
+        minX = x0;
+        minY = y0;
+        maxX = x1;
+        maxY = y1;
+        return;
+    }
+    if (x0 > minX) minX = x0;
+    if (y0 > minY) minY = y0;
+    if (x1 < maxX) maxX = x1;
+    if (y1 < maxY) maxY = y1;
+}

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <mutex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,9 +48,9 @@ std::string withoutTrailingSlash(std::string path) {
 // else in the file is skipped.
 std::string xdgDocumentsFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string file =
-        (config != nullptr && config[0] == '/' ? std::string(config) : homeFolder() + "/.config") +
-        "/user-dirs.dirs";
+    std::string file = (config != nullptr && config[0] == '/' ? std::string(config)
+                                                               : homeFolder() + "/.config") +
+                       "/user-dirs.dirs";
     std::ifstream in(file);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
@@ -87,8 +87,8 @@ std::string rememberedModuleFolder;
 
 bool userDataFolder(PathName& out) {
     const char* data = std::getenv("XDG_DATA_HOME");
-    std::string folder =
-        data != nullptr && data[0] == '/' ? std::string(data) : homeFolder() + "/.local/share";
+    std::string folder = data != nullptr && data[0] == '/' ? std::string(data)
+                                                           : homeFolder() + "/.local/share";
     return assignPath(out, withoutTrailingSlash(folder));
 }
 
@@ -176,8 +176,7 @@ bool userLibraryFolder(PathName& out, const char* folder, const char* sub, bool 
 }
 
 GrowString makeProductName(const char* product, const char* suffix) {
-    return GrowString(
-        formatC("%s %s %d %s", kMakerFolderName, product, kMajorVersion, suffix).c_str());
+    return GrowString(formatC("%s %s %d %s", kMakerFolderName, product, kMajorVersion, suffix).c_str());
 }
 
 void onlineDocsUrl(const char* topic, GrowString& out) {
@@ -256,8 +255,10 @@ void installUserFiles(const char* product, bool replaceLibraries, bool replaceWo
         const char* name;
         bool replace;
     } libraries[] = {
-        {"Quorvane Swatches", replaceLibraries},  {"Quorvane Environments", replaceLibraries},
-        {"Quorvane Maps", replaceLibraries},      {"Custom Edges", false},
+        {"Quorvane Swatches", replaceLibraries},
+        {"Quorvane Environments", replaceLibraries},
+        {"Quorvane Maps", replaceLibraries},
+        {"Custom Edges", false},
         {"Quorvane Gradients", replaceGradients},
     };
     for (const Library& library : libraries) {

@@ -1,10 +1,10 @@
 #include "core/user_folders.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/file_system.h"
 #include "test_support/temp_folder.h"
