@@ -1,8 +1,9 @@
 #include "app/app_services.h"
 
+#include <windows.h>
+
 #include <commdlg.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <string>
 
@@ -21,8 +22,8 @@ public:
     void showAlert(const char* text, void* owner) override {
         ::showAlert(text, windowOfHandle(static_cast<HWND>(owner)));
     }
-    void setCursor(int cursorId) override { showCursorResource(cursorId); }
-    void beep() override { warningBeep(); }
+    void setCursor(int cursorId) override { setCursorResource(cursorId); }
+    void beep() override { ::beep(); }
     bool openDocument(const char* target) override {
         std::string path = target;
         if (target[0] == '/' && !windowsPathOf(target, path)) return false;

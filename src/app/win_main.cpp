@@ -1,8 +1,9 @@
 // The program's entry: registers the frame window, creates the application
 // and its frame (whose creation completes the start-up), opens a project
 // named on the command line, runs the application and shuts down in order.
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <string>
 

@@ -51,7 +51,7 @@ int askUser(qvWindow* owner, const char* message, const char* first, const char*
     auto record = std::make_unique<QuestionRecord>(
         QuestionRecord{first, second, third, message, caption, spare});
     HWND ownerHwnd = owner ? owner->getHwnd() : defaultAlertOwner;
-    warningBeep();
+    beep();
     INT_PTR result = DialogBoxParamA(moduleHandle(), MAKEINTRESOURCEA(kQuestionDialogId), ownerHwnd,
                                      askUserDialogProc, reinterpret_cast<LPARAM>(record.get()));
     restoreModalState();

@@ -4,11 +4,11 @@ HINSTANCE moduleHandle() {
     return GetModuleHandleA(nullptr);
 }
 
-void warningBeep() {
+void beep() {
     MessageBeep(MB_ICONEXCLAMATION);
 }
 
-void showCursorResource(int id) {
+void setCursorResource(int id) {
     if (id == -1) {
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         return;

@@ -9,11 +9,8 @@
 HINSTANCE moduleHandle();
 
 // The warning beep (the exclamation sound).
-void warningBeep();
+void beep();
 
-// The Win32 side of the core's beep() and setCursorResource(), which the
-// application's hooks call (the names differ so that both link into one
-// program).
 // Sets the mouse cursor to the program's cursor resource of that id, or to
 // the standard arrow for -1. An id without a resource leaves no cursor shown.
-void showCursorResource(int id);
+void setCursorResource(int id);

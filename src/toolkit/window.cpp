@@ -397,16 +397,16 @@ bool qvWindow::onMouseUp(qvEvent&) {
 
 bool qvWindow::onMouseMove(qvEvent&) {
     // No class cursor is set: each window sets the cursor itself.
-    showCursorResource(-1);
+    setCursorResource(-1);
     return true;
 }
 
 void qvWindow::onMouseEnter(const qvPoint&) {
-    showCursorResource(-1);
+    setCursorResource(-1);
 }
 
 void qvWindow::onMouseLeave(const qvPoint&) {
-    showCursorResource(-1);
+    setCursorResource(-1);
 }
 
 bool qvWindow::onMouseWheel(float dx, float dy) {
