@@ -1,9 +1,11 @@
 #include "app/app_services.h"
 
+// windows.h comes before the headers that build on it.
+// clang-format off
 #include <windows.h>
-
 #include <commdlg.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <string>
 

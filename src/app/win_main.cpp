@@ -1,9 +1,11 @@
 // The program's entry: registers the frame window, creates the application
 // and its frame (whose creation completes the start-up), opens a project
 // named on the command line, runs the application and shuts down in order.
+// windows.h comes before the headers that build on it.
+// clang-format off
 #include <windows.h>
-
 #include <commctrl.h>
+// clang-format on
 
 #include <string>
 
