@@ -1,6 +1,8 @@
 #include "document/scene_manager.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/afile.h"
@@ -19,6 +21,8 @@ VividSceneManager::~VividSceneManager() = default;
 
 const KeywordTable& VividSceneManager::keywords() {
     static const KeywordTable table({
+        {"TextVariableFileBatch",
+         keywordHandler<VividSceneManager, &VividSceneManager::textVariableRowCommand>},
         {"end", endBlockHandler},
     });
     return table;
@@ -26,9 +30,42 @@ const KeywordTable& VividSceneManager::keywords() {
 
 int VividSceneManager::writeCommands(CommandIO& io) {
     for (int i = 0; prefs_ != nullptr && i < prefs_->recentProjectCount(); ++i) {
-        io.writeFormatted("RecentProject \"%s\"", escapeQuotes(prefs_->recentProject(i)).c_str());
+        io.writeFormatted("RecentProject \"%s\"\n", escapeQuotes(prefs_->recentProject(i)).c_str());
+    }
+    for (const TextVariableRow& row : textVariableRows) {
+        std::string joined;
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) joined += '\t';
+            joined += row[i].cString();
+        }
+        io.writeFormatted("TextVariableFileBatch \"%s\"\n", escapeQuotes(joined.c_str()).c_str());
     }
     return io.writeFailed() ? -1 : 0;
+}
+
+void VividSceneManager::loadTextVariableFile() {
+    textVariableRows.clear();
+    if (textVariableFile.isEmpty()) return;
+    textVariableRows = readTextVariableFile(textVariableFile.c_str());
+}
+
+const TextVariableRow& VividSceneManager::textVariableRow(int index) const {
+    static const TextVariableRow empty;
+    if (textVariableRows.empty()) return empty;
+    int last = static_cast<int>(textVariableRows.size()) - 1;
+    int wanted =
+        index < 0 ? std::max(0, std::min(textVariableBatch - 1, last)) : std::min(index, last);
+    return textVariableRows[static_cast<size_t>(wanted)];
+}
+
+int VividSceneManager::textVariableRowCommand(CommandIO& io) {
+    char token[kTextVariableLineLimit + 1] = {};
+    if (io.readToken(token, sizeof token) != 0) return -1;
+    TextVariableRow row;
+    if (splitTabFields(token, static_cast<int>(std::strlen(token)), row)) {
+        textVariableRows.push_back(row);
+    }
+    return 0;
 }
 
 void VividSceneManager::closeScene(bool, bool) {

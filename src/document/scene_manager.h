@@ -13,6 +13,7 @@
 
 #include "core/command_enabler.h"
 #include "core/path_name.h"
+#include "document/text_variables.h"
 
 class Camera;
 class SceneX;
@@ -74,6 +75,24 @@ public:
     // Puts the camera back where enterCameraState found it.
     void leaveCameraState(Camera* camera);
     void showPreferencesDialog();
+
+    // Re-reads textVariableRows from textVariableFile (none when the path
+    // is empty or the file does not open).
+    void loadTextVariableFile();
+    // The row to fill text variables with: row index, the last row beyond
+    // the end, and for index < 0 the row of the current batch number
+    // (counted from 1; 0 and below give the first row). An empty row when
+    // there are none.
+    const TextVariableRow& textVariableRow(int index) const;
+    // "TextVariableFileBatch": one stored row, fields joined by tabs.
+    int textVariableRowCommand(CommandIO& io);
+
+    // The text-variable file of the project, its current batch number and
+    // its rows (kept in the project too, so a project renders the same texts
+    // when the file is gone).
+    PathName textVariableFile;
+    int textVariableBatch = 1;
+    std::vector<TextVariableRow> textVariableRows;
 
     // Silences the application's error reports (non-interactive runs).
     bool quiet = false;
