@@ -12,6 +12,7 @@
 #include "app/app_frame.h"
 #include "app/app_paths.h"
 #include "app/app_services.h"
+#include "app/program_version.h"
 #include "app/quorvane_app.h"
 #include "core/user_folders.h"
 #include "services/builtin_images.h"
@@ -29,6 +30,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
         setModuleFolder(folder.c_str());
     }
     installAppServices();
+    readProgramVersion();
 
     QuorvaneApp* app = new QuorvaneApp(true);
     setTheApp(app);

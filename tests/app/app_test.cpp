@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/menu_commands.h"
+#include "app/program_version.h"
 #include "app_fixture.h"
+#include "document/version_text.h"
 #include "scene/container/scene_x.h"
 #include "scene/undo/undo_history.h"
 #include "scene/undo/undo_recording.h"
@@ -88,6 +90,12 @@ TEST(AppResources, MenuBarAndAccelerators) {
         "E3010 ",
         letters);
     DestroyAcceleratorTable(table);
+}
+
+TEST(AppResources, ProgramVersionComesFromTheVersionResource) {
+    setProgramVersion(0, 0, 0);
+    readProgramVersion();
+    EXPECT_STREQ("Solidarium (Win 32-Bit) v5.1.0", buildVersionText().cString());
 }
 
 TEST_F(AppTest, SaveQuestionAsksOnlyAboutAChangedSceneAndOnlyNoDiscardsIt) {
