@@ -2,10 +2,16 @@
 
 # solidarium_engine_library(name [DEPENDS lib...])
 # One portable library per source folder: every .cpp in the folder and in its
-# topic subfolders (a library's subfolders hold no library of their own).
+# topic subfolders, except subfolders with a CMakeLists.txt of their own (a
+# Win32 library beside the engine one, such as render/gl).
 function(solidarium_engine_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list ${own_lists})
+    get_filename_component(dir ${list} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${dir}/")
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} OpenMP::OpenMP_CXX)
