@@ -34,6 +34,8 @@ void restoreArrowCursor() {
     uiHooks().setCursor(kArrowCursor);
 }
 
-void setCursorResource(int id) {
+// The Win32 world defines its own setCursorResource, which sets the cursor
+// directly; where it is linked in, it replaces this one.
+__attribute__((weak)) void setCursorResource(int id) {
     uiHooks().setCursor(id);
 }

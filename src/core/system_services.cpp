@@ -33,7 +33,9 @@ std::uint64_t freePhysicalMemory() {
 
 }  // namespace
 
-void beep() {
+// The Win32 world defines its own beep, which sounds it directly; where it is
+// linked in, it replaces this one.
+__attribute__((weak)) void beep() {
     uiHooks().beep();
 }
 

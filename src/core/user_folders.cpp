@@ -112,6 +112,11 @@ void resetModuleFolder() {
     rememberedModuleFolder.clear();
 }
 
+void setModuleFolder(const char* folder) {
+    std::lock_guard<std::mutex> lock(moduleFolderMutex);
+    rememberedModuleFolder = withoutTrailingSlash(folder != nullptr ? folder : "");
+}
+
 bool moduleFolder(PathName& out, const char* name, const char* sub) {
     std::string folder;
     {

@@ -65,3 +65,7 @@ void installUserFiles(const char* product, bool replaceLibraries, bool replaceWo
 
 // Forgets the remembered program folder (tests).
 void resetModuleFolder();
+// Names the program's folder. Under a loader (Wine runs the program inside
+// its own executable) the running file is not the program's, so the
+// application tells the core where it lives at start-up.
+void setModuleFolder(const char* folder);

@@ -112,4 +112,12 @@ TEST(UserFolders, ModuleFolderIsTheProgramsFolder) {
     EXPECT_EQ(self + "/Support Files - Do not edit/x.qvp", path);
 }
 
+TEST(UserFolders, ModuleFolderNamedByTheApplicationWins) {
+    setModuleFolder("/opt/solidarium/bin/");
+    PathName out;
+    ASSERT_TRUE(moduleFolder(out, "Quorvane Vividcaster Startup", nullptr));
+    EXPECT_STREQ("/opt/solidarium/bin/Quorvane Vividcaster Startup", out.c_str());
+    resetModuleFolder();
+}
+
 }  // namespace

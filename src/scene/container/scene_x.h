@@ -149,6 +149,10 @@ public:
     UndoHistory& undoHistory();
     // The history when one was made, else null.
     UndoHistory* existingUndoHistory() const { return undoHistory_.get(); }
+    // Set by every recorded change (kept as an undo step or not), cleared
+    // when the scene is opened or saved: the save question asks on it.
+    bool changedSinceSaved() const { return changedSinceSaved_; }
+    void setChangedSinceSaved(bool changed) { changedSinceSaved_ = changed; }
     bool preferencesMode() const { return preferencesMode_; }
     void setPreferencesMode(bool on) { preferencesMode_ = on; }
     // When set, the scene block holds every member, not only marked ones.
@@ -217,6 +221,7 @@ private:
     GrowArray<SceneMember*> lists_[kMemberListCount];
     GrowArray<SceneMember*> selection_;
     std::unique_ptr<UndoHistory> undoHistory_;
+    bool changedSinceSaved_ = false;
     std::unique_ptr<TimeBase> timeBase_;
     std::unique_ptr<Root> root_;
     bool preferencesMode_ = false;

@@ -43,6 +43,7 @@ void restoreParent(SceneX& scene, SceneMember* member, const std::string& parent
 }
 
 void recordContent(SceneX& scene, int kind, bool newStep) {
+    scene.setChangedSinceSaved(true);
     GrowArray<SceneMember*> members;
     collectUndoContent(scene, members);
     if (members.count > 0) recordUndoStep(scene.undoHistory(), members, kind, 1, newStep, 0);
@@ -255,6 +256,7 @@ void recordUndoContentAlternate(SceneX& scene, bool newStep) {
 void recordUndoForMembers(const GrowArray<SceneMember*>& members, int mergeMode) {
     if (members.count == 0 || members[0] == nullptr) return;
     auto* scene = static_cast<SceneX*>(members[0]->scene());
+    scene->setChangedSinceSaved(true);
     recordUndoStep(scene->undoHistory(), members, 3, 1, true, mergeMode);
 }
 
@@ -263,6 +265,7 @@ void recordUndoForMember(SceneMember* member, int mergeMode) {
     GrowArray<SceneMember*> members;
     members.append(member);
     auto* scene = static_cast<SceneX*>(member->scene());
+    scene->setChangedSinceSaved(true);
     recordUndoStep(scene->undoHistory(), members, 3, 0, true, mergeMode);
 }
 
@@ -286,6 +289,7 @@ void recordUndoSelectionStep(SceneX& scene) {
 }
 
 void recordUndoNameChange(SceneX& scene, const char* oldName, const char* newName) {
+    scene.setChangedSinceSaved(true);
     recordUndoRename(scene.undoHistory(), scene, oldName, newName, 4, 0, true);
 }
 

@@ -1,0 +1,3 @@
+#include "animation/track_manager.h"
+
+void VividTrackManager::refreshTracks(AnimTrack*) {}

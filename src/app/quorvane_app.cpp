@@ -1,0 +1,510 @@
+#include "app/quorvane_app.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "animation/track_manager.h"
+#include "app/render_host_stub.h"
+#include "core/busy_cursor.h"
+#include "core/grow_string.h"
+#include "core/user_folders.h"
+#include "document/camera_manager.h"
+#include "document/object_manager.h"
+#include "document/object_scrap.h"
+#include "document/scene_manager.h"
+#include "document/swatch_managers.h"
+#include "document/text_manager.h"
+#include "document/vivid_prefs.h"
+#include "render/camera.h"
+#include "render/media_flags.h"
+#include "scene/container/scene_x.h"
+#include "scene/undo/undo_history.h"
+#include "services/builtin_images.h"
+#include "simulation/flag_unit_manager.h"
+#include "simulation/forces_manager.h"
+#include "toolkit/alert.h"
+#include "toolkit/message_loop.h"
+#include "toolkit/question_dialog.h"
+#include "toolkit/string_table.h"
+#include "toolkit/system_services.h"
+#include "ui/animation/anim_timeline_panel.h"
+#include "ui/controls/ui_strings.h"
+#include "ui/output/about_dialog.h"
+#include "ui/output/help_dialog.h"
+#include "ui/output/startup_dialog.h"
+#include "ui/panels/frame_manager.h"
+#include "ui/panels/frame_window.h"
+
+// The image library's start and end (FreeImage, linked by the engine).
+extern "C" void FreeImage_Initialise(int loadLocalPluginsOnly);
+extern "C" void FreeImage_DeInitialise();
+
+namespace {
+
+QuorvaneApp* applicationGlobal = nullptr;
+
+constexpr int kHelpPictureId = 20831;
+constexpr int kTitleBufferSize = 256;
+
+// QuickTime's media layer and movie toolbox, looked up in its library. The
+// library is not installed here, so the probe finds nothing.
+bool probeQuickTime() {
+    HMODULE library = LoadLibraryA("QTMLClient.dll");
+    if (!library) return false;
+    using InitializeMedia = long(WINAPI*)(long);
+    using StartMovies = short(WINAPI*)();
+    auto initialize = reinterpret_cast<InitializeMedia>(
+        reinterpret_cast<void*>(GetProcAddress(library, "InitializeQTML")));
+    auto start = reinterpret_cast<StartMovies>(
+        reinterpret_cast<void*>(GetProcAddress(library, "EnterMovies")));
+    return initialize && start && initialize(0) == 0 && start() == 0;
+}
+
+}  // namespace
+
+QuorvaneApp* theApp() {
+    return applicationGlobal;
+}
+
+void setTheApp(QuorvaneApp* app) {
+    applicationGlobal = app;
+}
+
+const KeywordTable& QuorvaneApp::keywords() {
+    static const KeywordTable table({
+        {"begin", keywordHandler<QuorvaneApp, &QuorvaneApp::readAppBlockBegin>},
+        {"end", keywordHandler<QuorvaneApp, &QuorvaneApp::readAppBlockEnd>},
+    });
+    return table;
+}
+
+int QuorvaneApp::readAppBlockBegin(CommandIO& io) {
+    char name[65] = {};
+    if (io.readToken(name, 64) != 0) return -1;
+    if (std::strcmp(name, "VividSceneManager") != 0 || !sceneManager) return -1;
+    io.pushObject(sceneManager);
+    return 0;
+}
+
+int QuorvaneApp::readAppBlockEnd(CommandIO& io) {
+    char name[65] = {};
+    if (io.readToken(name, 64) != 0) return -1;
+    if (std::strcmp(name, "QuorvaneApp") != 0) return -1;
+    io.popObject();
+    return 0;
+}
+
+QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
+    keywords();
+    sceneFile.clear();
+    setTheApp(this);
+}
+
+QuorvaneApp::~QuorvaneApp() {
+    delete prefs;
+    delete trackManager;
+    delete textManager;
+    delete flagUnitManager;
+    delete lightManager;
+    delete lightingStyleManager;
+    delete materialManager;
+    delete objectStyleManager;
+    delete objectManager;
+    delete cameraManager;
+    delete frameManager;
+    delete renderHostStub;
+    delete forcesManager;
+    delete sceneManager;
+    delete strings;
+    delete objectScrap;
+    for (qvWindow* window : documentWindows) delete window;
+    idleRedrawWindows.count = 0;
+    for (HMENU menu :
+         {fileMenu, editMenu, objectMenu, windowMenu, panelMenu, recentMenu, menuBar}) {
+        if (menu) DestroyMenu(menu);
+    }
+    documentWindows.freeStorage();
+    if (applicationGlobal == this) applicationGlobal = nullptr;
+}
+
+void QuorvaneApp::cacheSubmenus() {
+    if (!menuBar && frameWindow) menuBar = GetMenu(frameWindow);
+    if (!menuBar) return;
+    fileMenu = GetSubMenu(menuBar, 0);
+    editMenu = GetSubMenu(menuBar, 1);
+    objectMenu = GetSubMenu(menuBar, 2);
+    panelMenu = GetSubMenu(menuBar, 3);
+    windowMenu = GetSubMenu(menuBar, 4);
+}
+
+bool QuorvaneApp::initialize(bool interactive) {
+    strings = new qvStringTable;
+    fillUiStringTable(*strings);
+    createBuiltinImages();
+    prefs = new VividPrefs;
+    prefs->buildBuiltinScenes();
+    sceneManager = new VividSceneManager(prefs);
+    cameraManager = new VividCameraManager(sceneManager);
+    objectManager = new VividObjectManager(sceneManager);
+    objectStyleManager = new VividObjectStyleManager;
+    materialManager = new VividMaterialManager;
+    lightManager = new VividLightManager;
+    lightingStyleManager = new VividLightingStyleManager;
+    trackManager = new VividTrackManager;
+    textManager = new VividTextManager;
+    flagUnitManager = new VividFlagUnitManager;
+    frameManager = new VividFrameManager;
+    renderHostStub = new RenderHostStub;
+    forcesManager = new VividForcesManager;
+    objectScrap = new ObjectScrap;
+
+    trackManager->autoStorePositions = false;
+    if (!interactive) sceneManager->quiet = true;
+
+    static bool probed = false;
+    if (!probed) {
+        probed = true;
+        quickTimeAvailable = probeQuickTime();
+    }
+    if (!quickTimeAvailable && standalone) {
+        showAlert("\rQuickTime is not installed on this computer, so some functions will not work.",
+                  nullptr);
+    }
+    if (trackManager) movieMediaEnabled = true;
+
+    // The splash, painted at once and kept up until the clock's second has
+    // moved on by two (between one and two seconds).
+    VividAboutDialog* splash = new VividAboutDialog(qvRect(0, 0, 600, 300), "", true);
+    splash->show();
+    splash->markForRedraw();
+    splash->redrawTree(true);
+    GdiFlush();
+    std::time_t start = std::time(nullptr);
+    while (std::time(nullptr) < start + 2) Sleep(50);
+    splash->hide();
+    delete splash;
+    return true;
+}
+
+int QuorvaneApp::run(bool modal) {
+    FreeImage_Initialise(0);
+    try {
+        bool ended = runMainWindow(modal);
+        FreeImage_DeInitialise();
+        return ended ? 0 : -1;
+    } catch (...) {
+        reportError("\rUnable to complete the operation. (*6)", true);
+        FreeImage_DeInitialise();
+        return 100;
+    }
+}
+
+bool QuorvaneApp::runMainWindow(bool modal) {
+    try {
+        int choice = -1;
+        int row = -1;
+        if (!sceneManager || !sceneManager->currentScene()) {
+            choice = showStartupDialog(nullptr, nullptr, &row, false);
+            if (choice == kStartupQuit) return true;
+        }
+        frameManager->buildPanels(false, modal);
+        retitleWindows("",
+                       sceneManager->currentScene() ? sceneManager->currentScene()->name() : "");
+        sceneManager->applyLoadedState(1, 0, 0);
+        applyStartupChoice(choice, row, modal);
+        if (choice == -1) sceneManager->loadSwatchLibraries(1);
+
+        VividFrameWindow* window = frameManager->frameWindow();
+        frameManager->restorePanelStates();
+        frameManager->showWindow();
+        window->relayout();
+        takeFocus(window);
+        window->show();
+
+        WPARAM result = modal ? runModalLoop(window) : runMessageLoop(window);
+
+        bool revert = window->revertRequested;
+        if (sceneManager->cameraStateStored) {
+            sceneManager->leaveCameraState(cameraManager->currentCamera());
+            sceneManager->cameraStateStored = false;
+        }
+        endSession(modal);
+        frameManager->hideWindow();
+        frameManager->destroyPanels();
+        if (revert) {
+            frameManager->restoreSceneSnapshot();
+            trackManager->refreshTracks(nullptr);
+        }
+        return !revert && result == 0;
+    } catch (...) {
+        showAlert(
+            "\rThis Quorvane product has experienced an error.\rDO NOT save this project over an "
+            "existing file. Save to a new file name.",
+            nullptr);
+        return false;
+    }
+}
+
+int QuorvaneApp::showStartupDialog(HWND* owner, GrowString* title, int* row, bool apply) {
+    VividStartupDialog* dialog =
+        new VividStartupDialog(qvRect(0, 0, 294, 286), title ? title->cString() : kProductName);
+    if (owner)
+        SetWindowLongPtrA(dialog->getHwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(*owner));
+    for (int i = 0; prefs && i < prefs->recentProjectCount(); ++i) {
+        char name[kTitleBufferSize + 1] = {};
+        fileNameOfPath(prefs->recentProject(i), name, sizeof name);
+        dialog->addRecentProject(name);
+    }
+    setCursorResource(-1);
+    dialog->show();
+    runModalLoop(dialog);
+    dialog->hide();
+    int choice = dialog->choice();
+    int chosenRow = dialog->row();
+    if (row) *row = chosenRow;
+    delete dialog;
+    if (apply) applyStartupChoice(choice, row ? chosenRow : 0, false);
+    return choice;
+}
+
+int QuorvaneApp::newUntitledScene() {
+    // An untitled scene has no project: a later Save must ask for one rather
+    // than overwrite the project that was open before.
+    sceneFile.clear();
+    return sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+}
+
+int QuorvaneApp::openProject(const char* path) {
+    int result = sceneManager->openScene(path, 1, 1, 0, 1, 1, 0, 0);
+    if (result == 0 && sceneManager->projectOpened()) {
+        sceneFile.set(path);
+    } else {
+        sceneFile.clear();
+    }
+    return result;
+}
+
+int QuorvaneApp::applyStartupChoice(int choice, int row, bool) {
+    switch (choice) {
+        case 1:
+            return newUntitledScene();
+        case 2: {
+            setCursorResource(-1);
+            PathName chosen = sceneFile.toPathName();
+            bool opened = sceneManager->openSceneDialog(chosen, 0);
+            if (opened) {
+                sceneFile.set(chosen.c_str());
+            } else {
+                sceneFile.clear();
+            }
+            return 0;
+        }
+        case 12:
+            if (row >= 0 && row < prefs->recentProjectCount()) {
+                std::string path = prefs->recentProject(row);
+                return openProject(path.c_str());
+            }
+            return newUntitledScene();
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 11: {
+            int opened = newUntitledScene();
+            if (opened != 0) throw opened;
+            setCursorResource(-1);
+            int created = 0;
+            switch (choice) {
+                case 3:
+                    created = objectManager->openIllustratorFile(false, false);
+                    break;
+                case 4:
+                    created = objectManager->openIllustratorFile(true, false);
+                    break;
+                case 11:
+                    created = objectManager->openIllustratorFile(false, true);
+                    break;
+                case 5:
+                    created = objectManager->import3DModel();
+                    break;
+                case 6:
+                    created = objectManager->create3DText();
+                    break;
+                case 7:
+                    created = objectManager->createFlag(true);
+                    break;
+                case 8:
+                    created = objectManager->createPrimitive(sceneManager->currentScene(), true);
+                    break;
+                case 9:
+                    created = objectManager->createLatheOrVectorObject(true);
+                    break;
+                case 10:
+                    created = objectManager->createLatheOrVectorObject(false);
+                    break;
+            }
+            if (created == 0) cameraManager->setStandardView(5, 0, 0, 0);
+            return created;
+        }
+        default:
+            return -1;
+    }
+}
+
+int QuorvaneApp::endSession(bool) {
+    sceneManager->prepareRendererTextures();
+    frameManager->setWindowLocation(nullptr);
+    frameManager->hideWindow();
+    frameManager->destroyPanels();
+    return 0;
+}
+
+void QuorvaneApp::reportError(const char* text, bool thenAsk) {
+    if (sceneManager && !sceneManager->quiet) showAlert(text, nullptr);
+    if (thenAsk) askSaveChanges();
+}
+
+bool QuorvaneApp::askSaveChanges() {
+    SceneX* scene = sceneManager ? sceneManager->currentScene() : nullptr;
+    if (!scene) return true;
+    int undoCount = 0, redoCount = 0;
+    undoRedoCounts(*scene, &undoCount, &redoCount);
+    // The changed mark catches edits that left no undo step (no steps kept,
+    // or a history cleared since).
+    if (undoCount == 0 && redoCount == 0 && !scene->changedSinceSaved()) return true;
+    int answer = askUser(setUpWindow(), "\rWould you like to save the current scene?", "Yes", "No",
+                         "Cancel", 0, "");
+    if (answer == 1) return saveScene() == 0;
+    // Only No discards the scene: Cancel, and a question that could not be
+    // shown, keep it.
+    return answer == 2;
+}
+
+int QuorvaneApp::saveScene() {
+    PathName path = sceneFile.toPathName();
+    int result = sceneManager->saveProject(path, false, 0);
+    if (result == 0) sceneFile.set(path.c_str());
+    return result;
+}
+
+bool QuorvaneApp::quit(bool ask) {
+    stopPlayback();
+    if (ask && !askSaveChanges()) return false;
+    requestQuit();
+    return true;
+}
+
+void QuorvaneApp::showAboutDialog() {
+    stopPlayback();
+    VividAboutDialog* dialog = new VividAboutDialog(qvRect(0, 0, 600, 300), "", false);
+    dialog->show();
+    runModalLoop(dialog);
+    if (setUpWindow()) takeFocus(setUpWindow());
+    delete dialog;
+}
+
+void QuorvaneApp::showHelpDialog() {
+    char title[kTitleBufferSize];
+    std::snprintf(title, sizeof title, "%s Help", kProductName);
+    VividHelpDialog* dialog = new VividHelpDialog(qvRect(0, 0, 795, 720), title, kHelpPictureId);
+    if (dialog->isReady()) {
+        dialog->show();
+        runModalLoop(dialog);
+    } else {
+        showAlert("\rNo Help Available.", nullptr);
+    }
+    delete dialog;
+}
+
+void QuorvaneApp::stopPlayback() {
+    if (!frameManager) return;
+    auto* timeline =
+        dynamic_cast<VividAnimTimelinePanel*>(frameManager->panel(kPanelAnimationTimeline));
+    if (timeline) timeline->stopPlayback();
+}
+
+VividFrameWindow* QuorvaneApp::setUpWindow() const {
+    return frameManager ? frameManager->frameWindow() : nullptr;
+}
+
+// Document windows -----------------------------------------------------------
+
+int QuorvaneApp::documentWindowIndex(qvWindow* window) const {
+    for (int i = 0; i < documentWindows.count; ++i) {
+        if (documentWindows[i] == window) return i;
+    }
+    return -1;
+}
+
+void QuorvaneApp::publishDocumentWindows() {
+    idleRedrawWindows.assign(documentWindows);
+}
+
+void QuorvaneApp::addDocumentWindow(qvWindow* window) {
+    documentWindows.append(window);
+    if (setUpWindow() && setUpWindow()->hasOwnMenuBar()) frameManager->rebuildWindowMenu();
+    publishDocumentWindows();
+}
+
+void QuorvaneApp::removeDocumentWindow(qvWindow* window) {
+    int index = documentWindowIndex(window);
+    if (index < 0) return;
+    documentWindows.remove(index);
+    documentWindows.setCapacity(documentWindows.count);
+    if (setUpWindow() && setUpWindow()->hasOwnMenuBar()) frameManager->rebuildWindowMenu();
+    publishDocumentWindows();
+}
+
+void QuorvaneApp::setWindowTitle(qvWindow* window, int commandId, const char* text) {
+    if (!window || !IsWindow(window->getHwnd())) return;
+    window->setTitle(text);
+    SetWindowTextA(window->getHwnd(), text);
+    HMENU bar = frameWindow ? GetMenu(frameWindow) : nullptr;
+    if (!bar) return;
+    std::string copy = text;
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_TYPE;
+    if (!GetMenuItemInfoA(bar, static_cast<UINT>(commandId), FALSE, &item)) return;
+    item.fMask = MIIM_TYPE;
+    item.fType = MFT_STRING;
+    item.dwTypeData = copy.data();
+    item.cch = static_cast<UINT>(copy.size());
+    SetMenuItemInfoA(bar, static_cast<UINT>(commandId), FALSE, &item);
+}
+
+void QuorvaneApp::setDocumentWindowTitle(qvWindow* window, const char* text) {
+    int index = documentWindowIndex(window);
+    if (index >= 0) {
+        char buffer[kTitleBufferSize];
+        std::snprintf(buffer, sizeof buffer, "%s", text);
+        setWindowTitle(window, 5005 + index, buffer);
+    }
+    if (setUpWindow() && setUpWindow()->hasOwnMenuBar()) frameManager->rebuildWindowMenu();
+    publishDocumentWindows();
+}
+
+void QuorvaneApp::retitleWindows(const char* oldName, const char* newName) {
+    if (!newName || newName[0] == '\0') return;
+    setWindowTitle(setUpWindow(), 5004, newName);
+    size_t oldLength = oldName ? std::strlen(oldName) : 0;
+    if (oldLength > 0) {
+        for (int i = 0; i < documentWindows.count; ++i) {
+            qvWindow* window = documentWindows[i];
+            if (!window || !IsWindow(window->getHwnd())) continue;
+            const char* title = window->getTitle();
+            if (std::strncmp(title, oldName, oldLength) != 0) continue;
+            char buffer[kTitleBufferSize];
+            std::snprintf(buffer, sizeof buffer, "%s%s", newName, title + oldLength);
+            setWindowTitle(window, 5005 + i, buffer);
+        }
+    }
+    if (setUpWindow() && setUpWindow()->hasOwnMenuBar()) frameManager->rebuildWindowMenu();
+    publishDocumentWindows();
+}

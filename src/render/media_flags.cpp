@@ -1,0 +1,4 @@
+#include "render/media_flags.h"
+
+bool quickTimeAvailable = false;
+bool movieMediaEnabled = false;

@@ -1,0 +1,7 @@
+#include "ui/animation/anim_timeline_panel.h"
+
+VividAnimTimelinePanel::~VividAnimTimelinePanel() = default;
+
+void VividAnimTimelinePanel::stopPlayback() {
+    playing_ = false;
+}

@@ -1,0 +1,34 @@
+// VividFrameWindow: the main set-up window, the workspace that holds the
+// program's panels. While it exists its handle owns the alerts and
+// questions that name no owner.
+//
+// Until the panels join it, its workspace is empty.
+#pragma once
+
+#include "core/grow_array.h"
+#include "toolkit/window.h"
+
+class VividFrameWindow : public qvWindow {
+public:
+    VividFrameWindow(const qvRect& rect, const char* title);
+    ~VividFrameWindow() override;
+
+    // Lays the frames out again.
+    void relayout() {}
+    // Edit > Duplicate of the set-up window.
+    bool duplicateSelection(int /*mode*/) { return false; }
+    // Whether the window draws its own menu bar (then the menu refresh goes
+    // to those menus instead of the frame's).
+    bool hasOwnMenuBar() const { return false; }
+
+    bool onDraw(qvEvent& event) override;
+    // The window's own close box asks the program to end.
+    bool onOtherMessage(qvEvent& event) override;
+
+    // Set when the user confirmed cancelling the changes made since the
+    // window opened.
+    bool revertRequested = false;
+
+private:
+    HWND previousAlertOwner_ = nullptr;
+};

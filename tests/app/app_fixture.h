@@ -1,0 +1,72 @@
+// The application of the in-process tests: one QuorvaneApp with its frame
+// window, managers and set-up window, made once for the test program (its
+// start-up shows the splash), with the user's data folder inside the build
+// folder. Each test starts from an unchanged untitled scene, an empty recent
+// list and an empty project path.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/app_frame.h"
+#include "app/quorvane_app.h"
+#include "core/ui_hooks.h"
+#include "document/scene_manager.h"
+#include "document/vivid_prefs.h"
+#include "toolkit/alert.h"
+#include "toolkit/message_loop.h"
+#include "toolkit/system_services.h"
+#include "ui/panels/frame_manager.h"
+#include "win32_gtest.h"
+
+inline QuorvaneApp& testApp() {
+    static QuorvaneApp* app = [] {
+        char folder[MAX_PATH] = {};
+        GetCurrentDirectoryA(sizeof folder, folder);
+        std::string data = std::string(folder) + "\\app_data";
+        CreateDirectoryA(data.c_str(), nullptr);
+        WCHAR wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, data.c_str(), -1, wide, MAX_PATH);
+        char* unix = wine_get_unix_file_name(wide);
+        ::setenv("XDG_DATA_HOME", unix, 1);
+        HeapFree(GetProcessHeap(), 0, unix);
+
+        registerFrameClass(moduleHandle());
+        // Not standalone: no QuickTime alert.
+        auto* made = new QuorvaneApp(false);
+        made->instance = moduleHandle();
+        made->frameWindow =
+            CreateWindowExA(0, kFrameClassName, "Solidarium", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                            50, 50, 800, 600, nullptr, nullptr, moduleHandle(), nullptr);
+        made->frameManager->buildPanels(false, false);
+        return made;
+    }();
+    return *app;
+}
+
+class AppTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QuorvaneApp& application = testApp();
+        ASSERT_NE(nullptr, application.frameWindow);
+        ASSERT_NE(nullptr, application.sceneManager);
+        app = &application;
+        app->prefs->clearRecentProjects();
+        app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+        app->sceneFile.clear();
+        app->menuBar = GetMenu(app->frameWindow);
+        if (!app->frameManager->frameWindow()) app->frameManager->buildPanels(false, false);
+        defaultUiHooks().reset();
+        alertOpen = false;
+    }
+
+    static std::string prefsFile() {
+        PathName path;
+        VividSceneManager::prefsPath(path);
+        return path.c_str();
+    }
+
+    QuorvaneApp* app = nullptr;
+};
