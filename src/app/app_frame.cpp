@@ -181,7 +181,7 @@ bool openFileFromCommandLine(char* path) {
     PathName internal(unix.c_str(), false);
     int result = app->sceneManager->openScene(internal.c_str(), 1, 1, 0, 1, 1, 0, 0);
     if (result == 0 && app->sceneManager->projectOpened()) {
-        app->sceneFile.set(internal.c_str());
+        app->sceneFile = qvFileSpec(internal.c_str());
     } else {
         app->sceneFile.clear();
     }

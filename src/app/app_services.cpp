@@ -11,9 +11,11 @@
 
 #include "app/app_paths.h"
 #include "app/quorvane_app.h"
+#include "core/file_dialogs.h"
 #include "core/ui_hooks.h"
 #include "document/document_ui.h"
 #include "toolkit/alert.h"
+#include "toolkit/file_dialogs.h"
 #include "toolkit/system_services.h"
 #include "toolkit/window.h"
 
@@ -81,4 +83,6 @@ AppDocumentUi appDocumentUi;
 void installAppServices() {
     installUiHooks(&appHooks);
     installDocumentUi(&appDocumentUi);
+    // File specs of the engine open their dialogs through the toolkit's.
+    installFileDialogs(&toolkitFileDialogs());
 }

@@ -78,9 +78,10 @@ void QuorvaneApp::onFileCommand(int id) {
             break;
         case MenuCommand::OpenScene:
             if (askSaveChanges()) {
-                PathName chosen = sceneFile.toPathName();
+                PathName chosen;
+                sceneFile.toPathName(chosen);
                 if (sceneManager->openSceneDialog(chosen, 0)) {
-                    sceneFile.set(chosen.c_str());
+                    sceneFile = qvFileSpec(chosen.c_str());
                 } else {
                     sceneFile.clear();
                 }
@@ -96,9 +97,10 @@ void QuorvaneApp::onFileCommand(int id) {
         }
         case MenuCommand::SaveScene:
         case MenuCommand::SaveSceneAs: {
-            PathName path = sceneFile.toPathName();
+            PathName path;
+            sceneFile.toPathName(path);
             if (sceneManager->saveProject(path, id == MenuCommand::SaveSceneAs, 0) == 0) {
-                sceneFile.set(path.c_str());
+                sceneFile = qvFileSpec(path.c_str());
             }
             break;
         }
@@ -115,8 +117,8 @@ void QuorvaneApp::onFileCommand(int id) {
                         "\rAre you sure you want to revert to the last saved scene?\r\rAny unsaved "
                         "changes will be lost.",
                         "Yes", "No", nullptr, 0, "") == 1 &&
-                !sceneFile.isEmpty()) {
-                openProject(sceneFile.path());
+                sceneFile.getPath()[0] != '\0') {
+                openProject(sceneFile.getPath());
             }
             break;
         case MenuCommand::RenderFrame: {

@@ -279,7 +279,7 @@ int QuorvaneApp::newUntitledScene() {
 int QuorvaneApp::openProject(const char* path) {
     int result = sceneManager->openScene(path, 1, 1, 0, 1, 1, 0, 0);
     if (result == 0 && sceneManager->projectOpened()) {
-        sceneFile.set(path);
+        sceneFile = qvFileSpec(path);
     } else {
         sceneFile.clear();
     }
@@ -292,10 +292,11 @@ int QuorvaneApp::applyStartupChoice(int choice, int row, bool) {
             return newUntitledScene();
         case 2: {
             setCursorResource(-1);
-            PathName chosen = sceneFile.toPathName();
+            PathName chosen;
+            sceneFile.toPathName(chosen);
             bool opened = sceneManager->openSceneDialog(chosen, 0);
             if (opened) {
-                sceneFile.set(chosen.c_str());
+                sceneFile = qvFileSpec(chosen.c_str());
             } else {
                 sceneFile.clear();
             }
@@ -387,9 +388,10 @@ bool QuorvaneApp::askSaveChanges() {
 }
 
 int QuorvaneApp::saveScene() {
-    PathName path = sceneFile.toPathName();
+    PathName path;
+    sceneFile.toPathName(path);
     int result = sceneManager->saveProject(path, false, 0);
-    if (result == 0) sceneFile.set(path.c_str());
+    if (result == 0) sceneFile = qvFileSpec(path.c_str());
     return result;
 }
 

@@ -143,7 +143,7 @@ TEST_F(AppTest, SaveQuestionAsksOnlyAboutAChangedSceneAndOnlyNoDiscardsIt) {
 TEST_F(AppTest, NewSceneAndExitReplaceAnUnchangedSceneWithoutAQuestion) {
     // A mark that a fresh scene does not carry.
     app->sceneManager->currentScene()->setPreferencesMode(true);
-    app->sceneFile.set("/p/old.qvp");
+    app->sceneFile = qvFileSpec("/p/old.qvp");
     bool asked = false;
     DialogHook hook([&](HWND dialog) {
         asked = true;
@@ -151,7 +151,7 @@ TEST_F(AppTest, NewSceneAndExitReplaceAnUnchangedSceneWithoutAQuestion) {
     });
     dispatch(*app, MenuCommand::NewScene);
     EXPECT_FALSE(app->sceneManager->currentScene()->preferencesMode());
-    EXPECT_TRUE(app->sceneFile.isEmpty());
+    EXPECT_EQ('\0', app->sceneFile.getPath()[0]);
     EXPECT_TRUE(fileExists(prefsFile()));
 
     dispatch(*app, MenuCommand::Exit);
@@ -311,12 +311,12 @@ TEST_F(AppTest, StartupChoiceQuitEndsTheRunWithoutPanels) {
 
 TEST_F(AppTest, StartupChoiceOfARecentRowBeyondTheListOpensANewUntitledScene) {
     app->prefs->pushRecentProject("/p/a.qvp");
-    app->sceneFile.set("/p/old.qvp");
+    app->sceneFile = qvFileSpec("/p/old.qvp");
     app->sceneManager->closeScene(true, true);
     EXPECT_EQ(0, app->applyStartupChoice(kStartupOpenRecent, 1, false));
     ASSERT_NE(nullptr, app->sceneManager->currentScene());
     EXPECT_STREQ("Untitled", app->sceneManager->currentScene()->name());
-    EXPECT_TRUE(app->sceneFile.isEmpty());
+    EXPECT_EQ('\0', app->sceneFile.getPath()[0]);
     EXPECT_EQ(-1, app->applyStartupChoice(14, 0, false));
 }
 
@@ -382,5 +382,5 @@ TEST_F(AppTest, CommandLineTakesProjectsOnlyAndDropsOnePairOfQuotes) {
     std::vector<UiHookCall> calls = defaultUiHooks().calls();
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ("\rUnable to open:\r/no such folder/My Scene.QVP", calls[0].text);
-    EXPECT_TRUE(app->sceneFile.isEmpty());
+    EXPECT_EQ('\0', app->sceneFile.getPath()[0]);
 }
