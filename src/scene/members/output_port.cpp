@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 
 #include "scene/members/scene_member.h"
@@ -10,11 +11,6 @@
 namespace {
 
 std::atomic<uint64_t> changeStampCounter{0};
-
-void eraseOne(std::vector<PortLink*>& links, PortLink* link) {
-    auto it = std::find(links.begin(), links.end(), link);
-    if (it != links.end()) links.erase(it);
-}
 
 // Clears a flag when the scope ends.
 class FlagGuard {
@@ -58,10 +54,37 @@ void resetChangeStampCounter(uint64_t value) {
     changeStampCounter.store(value);
 }
 
-OutputPort::OutputPort(const char* name, SceneMember* owner) : name_(name), owner_(owner) {
-    if (name_.size() > static_cast<size_t>(SceneMember::kPortNameLength))
-        name_.resize(SceneMember::kPortNameLength);
-    if (owner_ != nullptr) owner_->addPort(this, name_.c_str());
+static_assert(OutputPort::kNameLength == SceneMember::kPortNameLength);
+
+PortLinkList::~PortLinkList() {
+    if (data_ != inline_) delete[] data_;
+}
+
+void PortLinkList::push_back(PortLink* link) {
+    if (size_ == capacity_) {
+        auto* grown = new PortLink*[static_cast<size_t>(2 * capacity_)];
+        std::copy(data_, data_ + size_, grown);
+        if (data_ != inline_) delete[] data_;
+        data_ = grown;
+        capacity_ *= 2;
+    }
+    data_[size_++] = link;
+}
+
+void PortLinkList::erase(const PortLink* link) {
+    for (int i = 0; i < size_; ++i) {
+        if (data_[i] != link) continue;
+        std::copy(data_ + i + 1, data_ + size_, data_ + i);
+        --size_;
+        return;
+    }
+}
+
+OutputPort::OutputPort(const char* name, SceneMember* owner) : owner_(owner) {
+    size_t length = strnlen(name, kNameLength);
+    std::memcpy(name_, name, length);
+    name_[length] = '\0';
+    if (owner_ != nullptr) owner_->addPort(this, name_);
 }
 
 OutputPort::~OutputPort() {
@@ -134,12 +157,12 @@ PortLink::PortLink(const char* inputName, OutputPort* port) : port_(port), input
 
 PortLink::~PortLink() {
     setSourcePort(nullptr);
-    if (port_ != nullptr) eraseOne(port_->inputs_, this);
+    if (port_ != nullptr) port_->inputs_.erase(this);
 }
 
 void PortLink::setSourcePort(OutputPort* source) {
     if (sourcePort_ == source) return;
-    if (sourcePort_ != nullptr) eraseOne(sourcePort_->dependents_, this);
+    if (sourcePort_ != nullptr) sourcePort_->dependents_.erase(this);
     sourcePort_ = source;
     if (sourcePort_ != nullptr) sourcePort_->dependents_.push_back(this);
 }

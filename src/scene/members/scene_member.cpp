@@ -124,13 +124,13 @@ bool SceneMember::isMovableMember() const {
 
 void SceneMember::addPort(OutputPort* port, const char* name) {
     for (PortEntry& entry : ports_) {
-        if (std::strncmp(entry.name, name, kPortNameLength) == 0) {
+        if (entry.name[0] == name[0] && std::strncmp(entry.name, name, kPortNameLength) == 0) {
             entry.port = port;
             return;
         }
     }
-    PortEntry entry;
-    std::strncpy(entry.name, name, kPortNameLength);
+    PortEntry entry;  // the name's bytes past its end stay zero
+    std::memcpy(entry.name, name, strnlen(name, kPortNameLength));
     entry.port = port;
     ports_.append(entry);
 }
