@@ -175,7 +175,8 @@ void PortLink::connect(const NameHandle& source, const char* portName) {
             std::fputs("bad link", stdout);
             return;
         }
-        if (source_.equals(source) && sourcePort_ == found) return;
+        // (An unconnected link names no table and so is never equal.)
+        if (source_.table() != nullptr && source_.equals(source) && sourcePort_ == found) return;
         source_.assign(source);
         setSourcePort(found);
     }

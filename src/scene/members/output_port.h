@@ -53,7 +53,7 @@ public:
 };
 
 // The links of a port (its inputs, or the links it feeds), in insertion
-// order. The first two are held in place: most ports have one input and few
+// order. The first four are held in place: most ports have one input and few
 // dependents, so building a member's ports allocates nothing here.
 class PortLinkList {
 public:
@@ -71,10 +71,10 @@ public:
     void erase(const PortLink* link);
 
 private:
-    PortLink* inline_[2] = {};
+    PortLink* inline_[4] = {};
     PortLink** data_ = inline_;
     int size_ = 0;
-    int capacity_ = 2;
+    int capacity_ = 4;
 };
 
 class OutputPort {
