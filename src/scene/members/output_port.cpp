@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <typeinfo>
 #include <ostream>
 
 #include "scene/members/scene_member.h"
@@ -128,7 +130,9 @@ bool OutputPort::hasUnconnectedInput() const {
 
 void OutputPort::setSettings(const Settings& settings) {
     if (settings_ != nullptr && !settings.differs(*settings_)) return;
-    settings_ = settings.clone();
+    if (settings_ == nullptr || typeid(*settings_) != typeid(settings) ||
+        !settings_->copyFrom(settings))
+        settings_ = settings.clone();
     dirty_ = true;
 }
 
@@ -168,6 +172,9 @@ void PortLink::setSourcePort(OutputPort* source) {
 }
 
 void PortLink::connect(const NameHandle& source, const char* portName) {
+    // Held once for the handle operations below: the lock is recursive, and
+    // taking it again on the owning thread is cheap.
+    std::lock_guard<std::recursive_mutex> names(nameTableLock());
     auto* member = static_cast<SceneMember*>(source.member());
     if (member != nullptr) {
         OutputPort* found = member->findPort(portName);
@@ -188,7 +195,9 @@ void PortLink::connect(const NameHandle& source, const char* portName) {
 
 void PortLink::setSettings(const Settings& settings) {
     if (required_ != nullptr && !settings.differs(*required_)) return;
-    required_ = settings.clone();
+    if (required_ == nullptr || typeid(*required_) != typeid(settings) ||
+        !required_->copyFrom(settings))
+        required_ = settings.clone();
 }
 
 bool PortLink::isValid() {

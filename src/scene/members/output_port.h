@@ -50,6 +50,9 @@ public:
     // True when any value differs from other's, a Settings of the same kind.
     virtual bool differs(const Settings& other) const = 0;
     virtual std::unique_ptr<Settings> clone() const = 0;
+    // Copies other, a Settings of the same kind, into this one; false when
+    // the kind does not copy in place (the holder then takes a clone).
+    virtual bool copyFrom(const Settings& /*other*/) { return false; }
 };
 
 // The links of a port (its inputs, or the links it feeds), in insertion
