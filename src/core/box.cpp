@@ -1,8 +1,8 @@
 #include "core/box.h"
 
-#include "core/matrix4x4.h"
-
 #include <ostream>
+
+#include "core/matrix4x4.h"
 
 std::ostream& operator<<(std::ostream& out, const Box3D& box) {
     return out << "[x " << box.minX << ".." << box.maxX << ", y " << box.minY << ".." << box.maxY
@@ -24,4 +24,18 @@ Box3D transformBox(const Box3D& box, const Matrix4x4& matrix) {
         out.extend(q);
     }
     return out;
+}
+
+void Box2D::clip(double x0, double y0, double x1, double y1) {
+    if (empty()) {
+        minX = x0;
+        minY = y0;
+        maxX = x1;
+        maxY = y1;
+        return;
+    }
+    if (x0 > minX) minX = x0;
+    if (y0 > minY) minY = y0;
+    if (x1 < maxX) maxX = x1;
+    if (y1 < maxY) maxY = y1;
 }

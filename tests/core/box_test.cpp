@@ -54,3 +54,30 @@ TEST(Box3D, TransformAndUnite) {
     both.unite(Box3D());  // an empty box adds nothing
     EXPECT_EQ(-1.0, both.minX);
 }
+
+TEST(Box2D, ExtendUniteAndClip) {
+    Box2D box;
+    EXPECT_TRUE(box.empty());
+    box.extend(3, -2);
+    box.extend(-1, 5);
+    Box2D other;
+    other.extend(10, 1);
+    box.unite(other);
+    box.unite(Box2D());
+    EXPECT_EQ(-1, box.minX);
+    EXPECT_EQ(10, box.maxX);
+    EXPECT_EQ(-2, box.minY);
+    EXPECT_EQ(5, box.maxY);
+    box.clip(0, 0, 7, 9);
+    EXPECT_EQ(0, box.minX);
+    EXPECT_EQ(7, box.maxX);
+    EXPECT_EQ(0, box.minY);
+    EXPECT_EQ(5, box.maxY);
+    // An empty box takes the rectangle.
+    Box2D none;
+    none.clip(1, 2, 3, 4);
+    EXPECT_EQ(1, none.minX);
+    EXPECT_EQ(3, none.maxX);
+    EXPECT_EQ(2, none.minY);
+    EXPECT_EQ(4, none.maxY);
+}
