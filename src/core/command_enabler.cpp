@@ -90,8 +90,8 @@ int CommandEnabler::readCommand(CommandIO& io) {
             int result = handler(io, *this);
             if (result == kStreamError)
                 setCommandMessage(
-                    "Error processing scene command <<%s>> for class <<%s>> at byte %ld.",
-                    token, className(), io.bytePosition());
+                    "Error processing scene command <<%s>> for class <<%s>> at byte %ld.", token,
+                    className(), io.bytePosition());
             return result;
         }
         if (left == 1) break;
@@ -101,8 +101,8 @@ int CommandEnabler::readCommand(CommandIO& io) {
                 "at byte %ld.",
                 token, className(), io.bytePosition());
     }
-    setCommandMessage("Scene error: unknown command <<%s>> for class <<%s>> at byte %ld.",
-                      token, className(), io.bytePosition());
+    setCommandMessage("Scene error: unknown command <<%s>> for class <<%s>> at byte %ld.", token,
+                      className(), io.bytePosition());
     return kStreamError;
 }
 

@@ -161,13 +161,11 @@ void SceneX::deleteListMembers(MemberList l) {
     int previous = deletingList_;
     deletingList_ = static_cast<int>(l);
     while (members.count > 0) {
-        int last = members.count - 1;
-        SceneMember* member = members[last];
+        SceneMember* member = members[members.count - 1];
         auto address = reinterpret_cast<uintptr_t>(member);
         delete member;
         // A member filed here under another type code did not unregister.
-        if (members.count > 0 &&
-            reinterpret_cast<uintptr_t>(members[members.count - 1]) == address)
+        if (members.count > 0 && reinterpret_cast<uintptr_t>(members[members.count - 1]) == address)
             --members.count;
     }
     deletingList_ = previous;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <typeinfo>
 #include <ostream>
+#include <typeinfo>
 
 #include "scene/members/scene_member.h"
 

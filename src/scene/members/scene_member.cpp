@@ -153,8 +153,7 @@ OutputPort* SceneMember::findPort(const char* name) const {
     // A name longer than any stored one matches none.
     int length = lengthUpTo(name, kPortNameLength + 1);
     for (const PortEntry& entry : ports_)
-        if (entry.length == length && std::memcmp(entry.name, name, length) == 0)
-            return entry.port;
+        if (entry.length == length && std::memcmp(entry.name, name, length) == 0) return entry.port;
     return nullptr;
 }
 
