@@ -10,7 +10,8 @@
 //   2x and 4x its size.
 // Each figure is CPU time, best of several rounds, printed as MB/s; the
 // loads print their growth exponent (the slope of log time over log size;
-// 1 is linear).
+// 1 is linear). Deleting each loaded scene is timed too (its growth from 1x
+// to 4x is printed the same way).
 //
 // Usage: io_bench [quick] [obj|mesh|profiles]
 // ("quick" scales every input down by 8; a section name runs only that one)
@@ -145,6 +146,7 @@ struct SceneRun {
     long bytes = 0;
     double save = 0.0;
     double load = 0.0;
+    double remove = 0.0;  // deleting the loaded scene
 };
 
 SceneRun runScene(const std::string& path, int rounds, const std::function<void(SceneX&)>& build) {
@@ -157,13 +159,17 @@ SceneRun runScene(const std::string& path, int rounds, const std::function<void(
         });
     }
     run.bytes = fileSize(path);
-    // Only the load is timed: each loaded scene is deleted after its round.
+    // The load and the deletion of the loaded scene are timed apart.
     run.load = 1e300;
+    run.remove = 1e300;
     for (int r = 0; r < rounds; ++r) {
         double start = cpuSeconds();
         std::unique_ptr<SceneX> loaded(loadSceneFile(path.c_str()));
         run.load = std::min(run.load, cpuSeconds() - start);
         if (!loaded) std::printf("load failed: %s\n", path.c_str());
+        start = cpuSeconds();
+        loaded.reset();
+        run.remove = std::min(run.remove, cpuSeconds() - start);
     }
     return run;
 }
@@ -174,16 +180,17 @@ void benchScene(const char* label, const std::string& path, int rounds,
     const int scales[3] = {1, 2, 4};
     for (int k = 0; k < 3; ++k)
         runs[k] = runScene(path, rounds, [&](SceneX& scene) { build(scene, scales[k]); });
-    std::printf("%s (%.1f MB): save %.0f MB/s, load %.0f MB/s\n", label, runs[0].bytes / 1e6,
-                megabytesPerSecond(runs[0].bytes, runs[0].save),
-                megabytesPerSecond(runs[0].bytes, runs[0].load));
+    std::printf("%s (%.1f MB): save %.0f MB/s, load %.0f MB/s, delete %.1f ms\n", label,
+                runs[0].bytes / 1e6, megabytesPerSecond(runs[0].bytes, runs[0].save),
+                megabytesPerSecond(runs[0].bytes, runs[0].load), 1e3 * runs[0].remove);
     for (int k = 1; k < 3; ++k)
-        std::printf("  at %dx (%.1f MB): save %.0f MB/s, load %.0f MB/s\n", scales[k],
-                    runs[k].bytes / 1e6, megabytesPerSecond(runs[k].bytes, runs[k].save),
-                    megabytesPerSecond(runs[k].bytes, runs[k].load));
-    double exponent = std::log(runs[2].load / runs[0].load) /
-                      std::log(static_cast<double>(runs[2].bytes) / runs[0].bytes);
-    std::printf("  load growth exponent (1x to 4x): %.2f\n", exponent);
+        std::printf("  at %dx (%.1f MB): save %.0f MB/s, load %.0f MB/s, delete %.1f ms\n",
+                    scales[k], runs[k].bytes / 1e6, megabytesPerSecond(runs[k].bytes, runs[k].save),
+                    megabytesPerSecond(runs[k].bytes, runs[k].load), 1e3 * runs[k].remove);
+    double sizes = std::log(static_cast<double>(runs[2].bytes) / runs[0].bytes);
+    std::printf("  growth exponent (1x to 4x): load %.2f, delete %.2f\n",
+                std::log(runs[2].load / runs[0].load) / sizes,
+                std::log(runs[2].remove / runs[0].remove) / sizes);
 }
 
 }  // namespace

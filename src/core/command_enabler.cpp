@@ -78,20 +78,20 @@ CommandHandler KeywordTable::find(std::string_view keyword) const {
 
 int CommandEnabler::readCommand(CommandIO& io) {
     clearCommandMessage();
-    std::string token;
+    char token[CommandIO::kTokenSize];
     for (int left = kKeywordSearchLimit; left > 0; --left) {
-        int status = io.readToken(token);
+        int length = 0;
+        int status = io.readToken(token, sizeof token, &length);
         // (15 is the marker's length: most tokens are told apart by it alone.)
-        if (token.size() == 15 && token == kEndOfStream) return kStreamEnd;
+        if (length == 15 && std::memcmp(token, kEndOfStream, 15) == 0) return kStreamEnd;
         if (status == kStreamEnd) return 0;  // the input is used up
-        if (token.size() > static_cast<size_t>(CommandIO::kTokenSize - 1))
-            token.resize(CommandIO::kTokenSize - 1);
-        if (CommandHandler handler = commandTable().find(std::string_view(token))) {
+        if (CommandHandler handler =
+                commandTable().find(std::string_view(token, static_cast<size_t>(length)))) {
             int result = handler(io, *this);
             if (result == kStreamError)
                 setCommandMessage(
-                    "Error processing scene command <<%s>> for class <<%s>> at byte %ld.",
-                    token.c_str(), className(), io.bytePosition());
+                    "Error processing scene command <<%s>> for class <<%s>> at byte %ld.", token,
+                    className(), io.bytePosition());
             return result;
         }
         if (left == 1) break;
@@ -99,10 +99,10 @@ int CommandEnabler::readCommand(CommandIO& io) {
             setCommandMessage(
                 "Warning: Recovering from scene data error for command <<%s>> for class <<%s>> "
                 "at byte %ld.",
-                token.c_str(), className(), io.bytePosition());
+                token, className(), io.bytePosition());
     }
-    setCommandMessage("Scene error: unknown command <<%s>> for class <<%s>> at byte %ld.",
-                      token.c_str(), className(), io.bytePosition());
+    setCommandMessage("Scene error: unknown command <<%s>> for class <<%s>> at byte %ld.", token,
+                      className(), io.bytePosition());
     return kStreamError;
 }
 

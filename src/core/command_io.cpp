@@ -1,6 +1,8 @@
 #include "core/command_io.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 
 #include "core/c_locale.h"
@@ -21,6 +23,22 @@ constexpr TokenBreaks kTokenBreaks;
 
 inline bool breaksToken(char c) {
     return kTokenBreaks.table[static_cast<unsigned char>(c)];
+}
+
+// The first byte in [p, end) that ends a plain token, or end. Eight bytes
+// at a time are tested for any byte below '!' (every break is one); only
+// such a byte is then looked at alone.
+const char* tokenEnd(const char* p, const char* end) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (((word - kOnes * '!') & ~word & kHighs) != 0) break;
+        p += 8;
+    }
+    while (p < end && !breaksToken(*p)) ++p;
+    return p;
 }
 
 }  // namespace
@@ -139,8 +157,7 @@ int CommandIO::scanToken(std::string& token) {
     // run inside the input window is taken in one piece.
     do {
         const char* start = inCursor_;
-        const char* p = start;
-        while (p < inEnd_ && !breaksToken(*p)) ++p;
+        const char* p = tokenEnd(start, inEnd_);
         token.append(start, static_cast<size_t>(p - start));
         consumed_ += p - start;
         inCursor_ = p;
@@ -152,13 +169,29 @@ int CommandIO::scanToken(std::string& token) {
     return kStreamOk;
 }
 
-int CommandIO::readToken(char* buffer, int size) {
-    int status = nextToken(scratch_);
-    if (size <= 0) return status;
-    size_t n = scratch_.size() < static_cast<size_t>(size - 1) ? scratch_.size()
-                                                               : static_cast<size_t>(size - 1);
-    std::memcpy(buffer, scratch_.data(), n);
-    buffer[n] = '\0';
+int CommandIO::readToken(char* buffer, int size, int* length) {
+    // A plain token inside the input window is copied from there; the
+    // end-of-stream marker always goes through nextToken, which may end the
+    // stream on it.
+    const char* start;
+    const char* end;
+    size_t found;
+    int status = kStreamOk;
+    if ((start = windowToken(&end)) != nullptr &&
+        !((found = static_cast<size_t>(end - start)) == sizeof kEndOfStream - 1 &&
+          std::memcmp(start, kEndOfStream, found) == 0)) {
+        takeWindowToken(end);
+    } else {
+        status = nextToken(scratch_);
+        start = scratch_.data();
+        found = scratch_.size();
+    }
+    size_t n = size <= 0 ? 0 : std::min(found, static_cast<size_t>(size - 1));
+    if (size > 0) {
+        std::memcpy(buffer, start, n);
+        buffer[n] = '\0';
+    }
+    if (length != nullptr) *length = static_cast<int>(n);
     return status;
 }
 
@@ -168,7 +201,7 @@ const char* CommandIO::windowToken(const char** end) {
     consumed_ += p - inCursor_;
     inCursor_ = p;
     if (p == inEnd_ || *p == '#' || *p == '"') return nullptr;
-    while (p < inEnd_ && !breaksToken(*p)) ++p;
+    p = tokenEnd(p, inEnd_);
     if (p == inEnd_) return nullptr;  // the token may go on in the next window
     *end = p;
     return inCursor_;

@@ -82,9 +82,10 @@ public:
     // Reading.
     virtual bool isOpen();
     virtual long bytePosition() = 0;
-    // The next token, cut to size - 1 characters and NUL-terminated.
-    // 0, or -3 at the end of input.
-    int readToken(char* buffer, int size);
+    // The next token, cut to size - 1 characters and NUL-terminated; its
+    // length (as cut) goes to *length when given. 0, or -3 at the end of
+    // input.
+    int readToken(char* buffer, int size, int* length = nullptr);
     // The next token whole. 0, or -3 at the end of input.
     int readToken(std::string& token) { return nextToken(token); }
     // Exactly count raw bytes of a payload that follows a count line.

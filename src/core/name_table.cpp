@@ -65,10 +65,24 @@ uint64_t exactHash(std::string_view name) {
         h = (h ^ word) * 0xff51afd7ed558ccdull;
         h ^= h >> 29;
     }
-    if (i < name.size()) {
-        uint64_t word = 0;
-        for (size_t k = i; k < name.size(); ++k)
-            word |= uint64_t{static_cast<unsigned char>(name[k])} << (8 * (k - i));
+    // The last one to seven characters in one word: from four up, two
+    // overlapping four-byte reads; below, the first, middle and last byte.
+    // Together with the length mixed in first, every character counts.
+    size_t rest = name.size() - i;
+    if (rest > 0) {
+        const char* p = name.data() + i;
+        uint64_t word;
+        if (rest >= 4) {
+            uint32_t low;
+            uint32_t high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + rest - 4, 4);
+            word = low | uint64_t{high} << 32;
+        } else {
+            word = uint64_t{static_cast<unsigned char>(p[0])} |
+                   uint64_t{static_cast<unsigned char>(p[rest / 2])} << 8 |
+                   uint64_t{static_cast<unsigned char>(p[rest - 1])} << 16;
+        }
         h = (h ^ word) * 0xff51afd7ed558ccdull;
     }
     return mixed(h);
@@ -213,10 +227,21 @@ NameEntry* NameTable::find(const char* name) const {
 }
 
 NameEntry* NameTable::find(std::string_view name) const {
-    // A stored name ends at its first NUL and at 255 characters.
-    name = name.substr(0, std::min(name.find('\0'), size_t{NameEntry::kMaxNameLength}));
     TableGuard guard(frozen_);
-    return findStored(name);
+    // A stored name ends at its first NUL and at 255 characters. A name found
+    // as given holds neither, so only a miss needs the cut.
+    if (name.size() <= size_t{NameEntry::kMaxNameLength}) {
+        if (NameEntry* e = findStored(name)) return e;
+    }
+    size_t length = std::min(name.size(), size_t{NameEntry::kMaxNameLength});
+    for (size_t i = 0; i < length; ++i) {
+        if (name[i] == '\0') {
+            length = i;
+            break;
+        }
+    }
+    if (length == name.size()) return nullptr;
+    return findStored(name.substr(0, length));
 }
 
 bool NameTable::contains(const char* name, bool caseSensitive, bool withValueOnly) const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
@@ -218,4 +219,25 @@ TEST_F(OutputPortTest, PortsStayOrderedAcrossThirtyTwoBitStamps) {
     EXPECT_EQ(3, valueOf(b->port));
     EXPECT_GT(b->port.stamp(), uint64_t{UINT32_MAX});
     EXPECT_EQ(2, b->port.computeCount);
+}
+
+// A port feeding more links than a list holds in place: each dependent
+// still sees the source, and deleting some of them (first, middle, last)
+// leaves the others fed and unconnects them all when the source goes.
+TEST_F(OutputPortTest, ManyDependentsFollowTheirSource) {
+    PortHolder* a = source("A");
+    a->port.setSettings(NumberSettings(3));
+    std::vector<PortHolder*> fed;
+    for (int i = 0; i < 9; ++i) {
+        fed.push_back(holder(("B" + std::to_string(i)).c_str()));
+        feed(fed.back(), a);
+    }
+    for (int gone : {8, 4, 0}) {
+        delete fed[static_cast<size_t>(gone)];
+        fed.erase(fed.begin() + gone);
+    }
+    a->port.setSettings(NumberSettings(5));
+    for (PortHolder* b : fed) EXPECT_EQ(5, valueOf(b->port));
+    delete a;
+    for (PortHolder* b : fed) EXPECT_TRUE(b->port.hasUnconnectedInput());
 }

@@ -47,6 +47,10 @@ public:
         // The doubles are compared by value, so a NaN always differs.
         bool differs(const Settings& other) const override;
         std::unique_ptr<Settings> clone() const override;
+        bool copyFrom(const Settings& other) override {
+            *this = static_cast<const FlattenedProfileSettings&>(other);
+            return true;
+        }
     };
 
     // Holds the outline; computing does nothing. Its stamp is the profile's

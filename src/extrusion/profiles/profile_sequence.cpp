@@ -331,9 +331,9 @@ void ProfileM::linkPorts() {
             port->clearTarget();
             continue;
         }
-        OutputPort* wanted = shown->findPort(port->name().c_str());
+        OutputPort* wanted = shown->findPort(port->name());
         if (wanted != nullptr && wanted != port->target())
-            port->setTarget(*shown, port->name().c_str());
+            port->setTarget(*shown, port->name());
         else if (wanted == nullptr)
             port->clearTarget();
     }

@@ -1,8 +1,10 @@
 #include "scene/container/scene_x.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "core/check.h"
@@ -52,8 +54,40 @@ bool removeFirst(GrowArray<SceneMember*>& list, const SceneMember* member) {
     return false;
 }
 
+// Removes the last occurrence of member; true when there was one.
+bool removeLast(GrowArray<SceneMember*>& list, const SceneMember* member) {
+    for (int i = list.count - 1; i >= 0; --i) {
+        if (list[i] != member) continue;
+        for (int j = i + 1; j < list.count; ++j) list[j - 1] = list[j];
+        --list.count;
+        return true;
+    }
+    return false;
+}
+
+// Removes every occurrence of member in one pass.
 void removeAll(GrowArray<SceneMember*>& list, const SceneMember* member) {
-    while (removeFirst(list, member)) {
+    int kept = 0;
+    for (int i = 0; i < list.count; ++i)
+        if (list[i] != member) list[kept++] = list[i];
+    list.count = kept;
+}
+
+// Drops repeated entries, keeping each member's first (or last) place.
+void keepOneOccurrence(GrowArray<SceneMember*>& list, bool keepLast) {
+    std::unordered_set<const SceneMember*> seen;
+    seen.reserve(static_cast<size_t>(list.count));
+    if (keepLast) {
+        int kept = list.count;
+        for (int i = list.count - 1; i >= 0; --i)
+            if (seen.insert(list[i]).second) list[--kept] = list[i];
+        for (int i = kept; i < list.count; ++i) list[i - kept] = list[i];
+        list.count -= kept;
+    } else {
+        int kept = 0;
+        for (int i = 0; i < list.count; ++i)
+            if (seen.insert(list[i]).second) list[kept++] = list[i];
+        list.count = kept;
     }
 }
 
@@ -97,13 +131,7 @@ SceneX::SceneX(const char* name) : names_(kNameBuckets) {
 SceneX::~SceneX() {
     // An object listed twice would be deleted twice.
     GrowArray<SceneMember*>& objects = list(MemberList::Objects);
-    for (int i = 0; i < objects.count; ++i) {
-        for (int j = objects.count - 1; j > i; --j) {
-            if (objects[j] != objects[i]) continue;
-            for (int k = j + 1; k < objects.count; ++k) objects[k - 1] = objects[k];
-            --objects.count;
-        }
-    }
+    keepOneOccurrence(objects, false);
     // With every object under the Root, deleting the groups moves nothing.
     for (int i = 0; i < objects.count; ++i) {
         auto* object = static_cast<Object*>(objects[i]);
@@ -124,13 +152,23 @@ UndoHistory& SceneX::undoHistory() {
     return *undoHistory_;
 }
 
+// Members go from the last, each once. With every member listed once, the
+// one being deleted is found at the end of the list when it unregisters, so
+// emptying a list takes time linear in its length.
 void SceneX::deleteListMembers(MemberList l) {
     GrowArray<SceneMember*>& members = list(l);
+    keepOneOccurrence(members, true);
+    int previous = deletingList_;
+    deletingList_ = static_cast<int>(l);
     while (members.count > 0) {
         SceneMember* member = members[members.count - 1];
-        removeAll(members, member);
+        auto address = reinterpret_cast<uintptr_t>(member);
         delete member;
+        // A member filed here under another type code did not unregister.
+        if (members.count > 0 && reinterpret_cast<uintptr_t>(members[members.count - 1]) == address)
+            --members.count;
     }
+    deletingList_ = previous;
 }
 
 void SceneX::setName(const char* name) {
@@ -389,7 +427,13 @@ void SceneX::insertMember(SceneMember* member, int index) {
 
 void SceneX::unregisterMember(SceneMember* member, MemberType type) {
     int l = listOfType(type);
-    if (l >= 0) removeFirst(lists_[l], member);
+    if (l < 0) return;
+    // A list being emptied holds each member once: its last place is its
+    // only one, and the member being deleted sits at the end.
+    if (l == deletingList_)
+        removeLast(lists_[l], member);
+    else
+        removeFirst(lists_[l], member);
 }
 
 Box3D SceneX::contentBounds() {

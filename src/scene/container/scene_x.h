@@ -226,6 +226,7 @@ private:
     std::unique_ptr<Root> root_;
     bool preferencesMode_ = false;
     bool writeAll_ = false;
+    int deletingList_ = -1;  // the list deleteListMembers is emptying, or -1
 };
 
 // Deletes a member of its scene by kind: objects, lights, cameras, groups,

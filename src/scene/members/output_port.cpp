@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <ostream>
+#include <typeinfo>
 
 #include "scene/members/scene_member.h"
 
 namespace {
 
 std::atomic<uint64_t> changeStampCounter{0};
-
-void eraseOne(std::vector<PortLink*>& links, PortLink* link) {
-    auto it = std::find(links.begin(), links.end(), link);
-    if (it != links.end()) links.erase(it);
-}
 
 // Clears a flag when the scope ends.
 class FlagGuard {
@@ -58,10 +56,37 @@ void resetChangeStampCounter(uint64_t value) {
     changeStampCounter.store(value);
 }
 
-OutputPort::OutputPort(const char* name, SceneMember* owner) : name_(name), owner_(owner) {
-    if (name_.size() > static_cast<size_t>(SceneMember::kPortNameLength))
-        name_.resize(SceneMember::kPortNameLength);
-    if (owner_ != nullptr) owner_->addPort(this, name_.c_str());
+static_assert(OutputPort::kNameLength == SceneMember::kPortNameLength);
+
+PortLinkList::~PortLinkList() {
+    if (data_ != inline_) delete[] data_;
+}
+
+void PortLinkList::push_back(PortLink* link) {
+    if (size_ == capacity_) {
+        auto* grown = new PortLink*[static_cast<size_t>(2 * capacity_)];
+        std::copy(data_, data_ + size_, grown);
+        if (data_ != inline_) delete[] data_;
+        data_ = grown;
+        capacity_ *= 2;
+    }
+    data_[size_++] = link;
+}
+
+void PortLinkList::erase(const PortLink* link) {
+    for (int i = 0; i < size_; ++i) {
+        if (data_[i] != link) continue;
+        std::copy(data_ + i + 1, data_ + size_, data_ + i);
+        --size_;
+        return;
+    }
+}
+
+OutputPort::OutputPort(const char* name, SceneMember* owner) : owner_(owner) {
+    size_t length = strnlen(name, kNameLength);
+    std::memcpy(name_, name, length);
+    name_[length] = '\0';
+    if (owner_ != nullptr) owner_->addPort(this, name_);
 }
 
 OutputPort::~OutputPort() {
@@ -105,7 +130,9 @@ bool OutputPort::hasUnconnectedInput() const {
 
 void OutputPort::setSettings(const Settings& settings) {
     if (settings_ != nullptr && !settings.differs(*settings_)) return;
-    settings_ = settings.clone();
+    if (settings_ == nullptr || typeid(*settings_) != typeid(settings) ||
+        !settings_->copyFrom(settings))
+        settings_ = settings.clone();
     dirty_ = true;
 }
 
@@ -134,17 +161,20 @@ PortLink::PortLink(const char* inputName, OutputPort* port) : port_(port), input
 
 PortLink::~PortLink() {
     setSourcePort(nullptr);
-    if (port_ != nullptr) eraseOne(port_->inputs_, this);
+    if (port_ != nullptr) port_->inputs_.erase(this);
 }
 
 void PortLink::setSourcePort(OutputPort* source) {
     if (sourcePort_ == source) return;
-    if (sourcePort_ != nullptr) eraseOne(sourcePort_->dependents_, this);
+    if (sourcePort_ != nullptr) sourcePort_->dependents_.erase(this);
     sourcePort_ = source;
     if (sourcePort_ != nullptr) sourcePort_->dependents_.push_back(this);
 }
 
 void PortLink::connect(const NameHandle& source, const char* portName) {
+    // Held once for the handle operations below: the lock is recursive, and
+    // taking it again on the owning thread is cheap.
+    std::lock_guard<std::recursive_mutex> names(nameTableLock());
     auto* member = static_cast<SceneMember*>(source.member());
     if (member != nullptr) {
         OutputPort* found = member->findPort(portName);
@@ -152,7 +182,8 @@ void PortLink::connect(const NameHandle& source, const char* portName) {
             std::fputs("bad link", stdout);
             return;
         }
-        if (source_.equals(source) && sourcePort_ == found) return;
+        // (An unconnected link names no table and so is never equal.)
+        if (source_.table() != nullptr && source_.equals(source) && sourcePort_ == found) return;
         source_.assign(source);
         setSourcePort(found);
     }
@@ -164,7 +195,9 @@ void PortLink::connect(const NameHandle& source, const char* portName) {
 
 void PortLink::setSettings(const Settings& settings) {
     if (required_ != nullptr && !settings.differs(*required_)) return;
-    required_ = settings.clone();
+    if (required_ == nullptr || typeid(*required_) != typeid(settings) ||
+        !required_->copyFrom(settings))
+        required_ = settings.clone();
 }
 
 bool PortLink::isValid() {

@@ -50,6 +50,34 @@ public:
     // True when any value differs from other's, a Settings of the same kind.
     virtual bool differs(const Settings& other) const = 0;
     virtual std::unique_ptr<Settings> clone() const = 0;
+    // Copies other, a Settings of the same kind, into this one; false when
+    // the kind does not copy in place (the holder then takes a clone).
+    virtual bool copyFrom(const Settings& /*other*/) { return false; }
+};
+
+// The links of a port (its inputs, or the links it feeds), in insertion
+// order. The first four are held in place: most ports have one input and few
+// dependents, so building a member's ports allocates nothing here.
+class PortLinkList {
+public:
+    PortLinkList() = default;
+    ~PortLinkList();
+    PortLinkList(const PortLinkList&) = delete;
+    PortLinkList& operator=(const PortLinkList&) = delete;
+
+    int size() const { return size_; }
+    PortLink* operator[](int i) const { return data_[i]; }
+    PortLink* const* begin() const { return data_; }
+    PortLink* const* end() const { return data_ + size_; }
+    void push_back(PortLink* link);
+    // Removes the first occurrence of link, keeping the order of the rest.
+    void erase(const PortLink* link);
+
+private:
+    PortLink* inline_[4] = {};
+    PortLink** data_ = inline_;
+    int size_ = 0;
+    int capacity_ = 4;
 };
 
 class OutputPort {
@@ -88,24 +116,27 @@ public:
     void* value() { return evaluate(); }
     void* valueWith(const Settings& settings) { return evaluateWith(settings); }
 
-    const std::string& name() const { return name_; }
+    const char* name() const { return name_; }
     SceneMember* owner() const { return owner_; }
     const Settings* settings() const { return settings_.get(); }
     bool isDirty() const { return dirty_; }
     void markDirty() { dirty_ = true; }
     uint64_t stamp() const { return stamp_; }
-    int inputCount() const { return static_cast<int>(inputs_.size()); }
-    PortLink* inputAt(int i) const { return inputs_[static_cast<size_t>(i)]; }
+    int inputCount() const { return inputs_.size(); }
+    PortLink* inputAt(int i) const { return inputs_[i]; }
+
+    // Port names are kept to this many characters.
+    static constexpr int kNameLength = 63;
 
 private:
     friend class PortLink;
 
-    std::string name_;
+    char name_[kNameLength + 1];
     std::unique_ptr<Settings> settings_;
     bool dirty_ = false;
     uint64_t stamp_ = 0;
-    std::vector<PortLink*> inputs_;      // this port's inputs, in build order
-    std::vector<PortLink*> dependents_;  // links of other ports fed by this one
+    PortLinkList inputs_;      // this port's inputs, in build order
+    PortLinkList dependents_;  // links of other ports fed by this one
     SceneMember* owner_;
     // Set while the port is being checked, evaluated or touched, so that a
     // link cycle ends instead of recursing.

@@ -122,22 +122,38 @@ bool SceneMember::isMovableMember() const {
            storedType_ == MemberType::Camera || storedType_ == MemberType::Group;
 }
 
+namespace {
+
+// The length of name, up to limit.
+int lengthUpTo(const char* name, int limit) {
+    int n = 0;
+    while (n < limit && name[n] != '\0') ++n;
+    return n;
+}
+
+}  // namespace
+
+// Names are compared as stored (cut at kPortNameLength), by length first.
 void SceneMember::addPort(OutputPort* port, const char* name) {
+    int length = lengthUpTo(name, kPortNameLength);
     for (PortEntry& entry : ports_) {
-        if (std::strncmp(entry.name, name, kPortNameLength) == 0) {
+        if (entry.length == length && std::memcmp(entry.name, name, length) == 0) {
             entry.port = port;
             return;
         }
     }
-    PortEntry entry;
-    std::strncpy(entry.name, name, kPortNameLength);
+    PortEntry entry;  // the name's bytes past its end stay zero
+    std::memcpy(entry.name, name, length);
+    entry.length = length;
     entry.port = port;
     ports_.append(entry);
 }
 
 OutputPort* SceneMember::findPort(const char* name) const {
+    // A name longer than any stored one matches none.
+    int length = lengthUpTo(name, kPortNameLength + 1);
     for (const PortEntry& entry : ports_)
-        if (std::strcmp(entry.name, name) == 0) return entry.port;
+        if (entry.length == length && std::memcmp(entry.name, name, length) == 0) return entry.port;
     return nullptr;
 }
 

@@ -119,6 +119,7 @@ public:
 private:
     struct PortEntry {
         char name[kPortNameLength + 1] = {};
+        int length = 0;  // of name
         OutputPort* port = nullptr;
     };
 
