@@ -1,11 +1,57 @@
 # Helpers shared by the source and test folders.
 
+# The engine libraries from lowest to highest. A library links and includes
+# only libraries before it; where a lower one must call up, it declares an
+# interface or hook that the higher one fills in.
+set(SOLIDARIUM_LAYERS
+    core geometry scene materials extrusion text simulation animation render services formats
+    document)
+
+# Stops the configuration when library name is not in the order, links a
+# library that is not below it, or includes a header of a library that is not
+# below it.
+function(solidarium_check_layering name sources)
+  list(FIND SOLIDARIUM_LAYERS ${name} own)
+  if(own EQUAL -1)
+    message(FATAL_ERROR "Library ${name} has no place in SOLIDARIUM_LAYERS.")
+  endif()
+  foreach(dep ${ARGN})
+    list(FIND SOLIDARIUM_LAYERS ${dep} level)
+    if(level EQUAL -1 OR NOT level LESS own)
+      message(FATAL_ERROR "Library ${name} links ${dep}, which is not below it.")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(file ${sources} ${headers})
+    file(STRINGS ${file} includes REGEX "^#include \"[a-z_]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" folder "${line}")
+      if(folder STREQUAL name)
+        continue()
+      endif()
+      list(FIND SOLIDARIUM_LAYERS ${folder} level)
+      if(level EQUAL -1 OR NOT level LESS own)
+        file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${file})
+        message(FATAL_ERROR "${where} (library ${name}) includes ${line}: not below ${name}.")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # solidarium_engine_library(name [DEPENDS lib...])
 # One portable library per source folder: every .cpp in the folder and in its
-# topic subfolders (a library's subfolders hold no library of their own).
+# topic subfolders (a library's subfolders hold no library of their own). A
+# folder without sources yet gives an interface library.
 function(solidarium_engine_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  solidarium_check_layering(${name} "${sources}" ${ARG_DEPENDS})
+  if(NOT sources)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} OpenMP::OpenMP_CXX)
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} OpenMP::OpenMP_CXX)

@@ -10,6 +10,7 @@
 #include "core/vector.h"
 #include "geometry/geometry_interface.h"
 #include "geometry/mesh_builder.h"
+#include "geometry/obj_file_reader.h"
 
 namespace {
 
@@ -171,4 +172,8 @@ int readObjGeometry(GeometryInterface& mesh, const char* path) {
     lines.flush(reader);
     file.close();
     return 0;
+}
+
+void registerObjFormat() {
+    setObjFileReader(readObjGeometry);
 }

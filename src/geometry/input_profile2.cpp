@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "core/path_name.h"
-#include "formats/obj_format.h"
 #include "geometry/geo2_interface.h"
 #include "geometry/line_segment2.h"
 #include "geometry/obj_db.h"
+#include "geometry/obj_file_reader.h"
 
 namespace {
 
@@ -330,8 +330,13 @@ int appendObjOutlines(InputProfile2& profile, const char* path, const char** rea
         *reason = "file too large";
         return -1;
     }
+    ObjFileReader read = objFileReader();
+    if (read == nullptr) {
+        *reason = "no OBJ reader installed";
+        return -1;
+    }
     ObjDB mesh;
-    if (readObjGeometry(mesh, path) != 0) {
+    if (read(mesh, path) != 0) {
         *reason = "cannot be read";
         return -1;
     }

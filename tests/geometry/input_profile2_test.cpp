@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "core/afile_io.h"
+#include "formats/obj_format.h"
 #include "geometry/keyword_text.h"
 #include "geometry/line_segment2.h"
+#include "geometry/obj_file_reader.h"
 #include "geometry/shape2_db.h"
 #include "test_support/temp_folder.h"
 
@@ -331,6 +333,9 @@ TEST(InputProfile2, OpenShapesAndTheFrame) {
 
 class ObjOutlines : public ::testing::Test {
 protected:
+    void SetUp() override { registerObjFormat(); }
+    void TearDown() override { setObjFileReader(nullptr); }
+
     // Reads a profile block from a file in the folder, so that relative
     // paths are taken from there.
     int readProfileFile(const std::string& block, InputProfile2& profile,
@@ -375,6 +380,17 @@ TEST_F(ObjOutlines, EachFaceBecomesOneClosedLinearRun) {
     ASSERT_EQ(2, db.loopCount());
     EXPECT_EQ(kLoopClosed, db.loop(0).kind);
     EXPECT_EQ(6, db.loop(0).positionIndices.count);
+}
+
+TEST_F(ObjOutlines, WithoutAnInstalledReaderTheFileIsALoadWarning) {
+    writeTestFile(dir_ / "one.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    setObjFileReader(nullptr);
+    InputProfile2 profile;
+    std::vector<std::string> warnings;
+    ASSERT_EQ(0, readProfileFile(profileWith("one.obj"), profile, &warnings));
+    EXPECT_EQ(0, profile.shapes.count);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_NE(std::string::npos, warnings[0].find("no OBJ reader installed")) << warnings[0];
 }
 
 TEST_F(ObjOutlines, UnusableFilesAreLoadWarnings) {

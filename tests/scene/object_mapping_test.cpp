@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "materials/material.h"
-#include "materials/material_stack.h"
 #include "scene/object_test_support.h"
+#include "scene/objects/material_stack.h"
 #include "scene/primitives/custom_geometry.h"
 #include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"

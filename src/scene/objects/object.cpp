@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "geometry/packed_obj_db.h"
-#include "materials/material_stack.h"
 #include "scene/container/scene.h"
+#include "scene/objects/material_stack.h"
 #include "scene/objects/object_ports.h"
 #include "scene/objects/object_warps.h"
 #include "scene/objects/spring_lattice.h"

@@ -25,7 +25,7 @@
 #include "core/matrix4x4.h"
 #include "geometry/part_material_styles.h"
 #include "scene/members/dag_node.h"
-#include "simulation/warp_instance.h"
+#include "scene/objects/warp_instance.h"
 
 class MaterialStack;
 class PackedObjDB;

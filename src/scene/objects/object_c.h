@@ -14,7 +14,7 @@
 
 #include "core/box.h"
 #include "core/grow_array.h"
-#include "materials/material_stack.h"
+#include "scene/objects/material_stack.h"
 #include "scene/objects/object.h"
 
 enum class ClusterType : int { None = 0, Flag = 1 };

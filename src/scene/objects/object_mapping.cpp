@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "geometry/packed_obj_db.h"
-#include "materials/material_stack.h"
-#include "materials/surface_sample.h"
+#include "scene/objects/material_stack.h"
 #include "scene/objects/object.h"
 #include "scene/objects/sampled_image.h"
+#include "scene/objects/surface_sample.h"
 
 namespace {
 

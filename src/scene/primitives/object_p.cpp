@@ -4,8 +4,8 @@
 
 #include "core/c_locale.h"
 #include "geometry/geometry_cmd.h"
-#include "materials/material.h"
 #include "scene/container/scene.h"
+#include "scene/objects/material.h"
 #include "scene/objects/object_ports.h"
 #include "scene/objects/spring_lattice.h"
 #include "scene/primitives/custom_geometry.h"

@@ -1,0 +1,62 @@
+// Surface materials as the scene sees them.
+//
+// This is the part of the material that the scene container, its file block
+// and the objects' material stacks need: the member type, the material style
+// and the texture needs of a sample. The material classes themselves
+// (MaterialX and its shading) derive from it in the materials library.
+#pragma once
+
+#include "scene/members/scene_member.h"
+
+struct SurfaceSample;
+
+// The lighting models of a material.
+enum MaterialStyleCode : int {
+    kMaterialStandard = 0,
+    kMaterialAbsolute = 1,
+    kMaterialCartoon = 2,
+    kMaterialMatte = 3,
+    kMaterialShadowCatcher = 4,
+    kMaterialWireframe = 5,
+    kMaterialHiddenLine = 6,
+    kMaterialFresnel = 7,
+};
+
+// How a layer's texture repeats outside the unit square.
+enum TilingStyle : int {
+    kTilingNone = 1,
+    kTilingRepeat = 2,
+    kTilingMirror = 3,
+    kTilingNoneClip = 4,
+};
+
+// "None", "Repeat", "Mirror" or "NoneClip"; "Repeat" for any other code.
+const char* tilingStyleName(int style);
+// The style of that exact name; Repeat for any other text.
+int tilingStyleFromName(const char* text);
+
+// Every material, whatever its class, is filed as a Material.
+class Material : public SceneMember {
+public:
+    Material(Scene* scene, const char* name) : SceneMember(scene, MemberType::Material, name) {}
+    // A copy of source into scene, its name taken by copy mode.
+    Material(Scene* scene, const Material& source, int mode) : SceneMember(scene, source, mode) {}
+
+    MemberType memberType() const override { return MemberType::Material; }
+
+    // The two flags that tell the material to rebuild its cached media
+    // (pictures and their textures).
+    void setMediaFlags(bool on) { mediaFlags_[0] = mediaFlags_[1] = on; }
+    bool mediaFlag(int i) const { return mediaFlags_[i]; }
+
+    // The lighting model (MaterialStyleCode).
+    int materialStyle() const { return materialStyle_; }
+    void setMaterialStyle(int style) { materialStyle_ = style; }
+
+    // Adds to the sample's needs word what shading this material requires.
+    virtual void collectTextureNeeds(SurfaceSample&) const {}
+
+private:
+    bool mediaFlags_[2] = {false, false};
+    int materialStyle_ = kMaterialStandard;
+};
