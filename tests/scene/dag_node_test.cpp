@@ -94,6 +94,35 @@ TEST_F(DAGNodeTest, RelinkingBetweenEquallyPlacedParentsKeepsTheComponents) {
     EXPECT_TRUE(before.equals(a->transform()));
 }
 
+TEST_F(DAGNodeTest, ReparentingUnderATurnedParentStoresTheExactCounterTurn) {
+    // The fitted angles stopped 0.026 degrees short of -90.
+    const Vector3D turns[] = {{0, 0, 90}, {90, 0, 0}, {0, 90, 0}, {30, 89.9, -120}};
+    for (const Vector3D& turn : turns) {
+        SCOPED_TRACE(testing::Message() << turn);
+        Group* parent = group("Turned");
+        parent->transform().setRotate(turn);
+        parent->transform().setTranslate(Vector3D(3, -4, 5));
+        ObjectP* child = object("Child");
+        child->transform().setTranslate(Vector3D(1, 2, 3));
+        Matrix4x4 world = child->worldMatrix();
+        ASSERT_EQ(0, child->setParent(parent->nameHandle()));
+        expectMatrixNear(world, child->worldMatrix());
+        // Placed back under the root, it is where it started, angles too.
+        ASSERT_EQ(0, child->setParent(scene.root()->nameHandle()));
+        expectMatrixNear(world, child->worldMatrix());
+        EXPECT_NEAR(0.0, child->transform().rotate().x, 1e-9);
+        EXPECT_NEAR(0.0, child->transform().rotate().y, 1e-9);
+        EXPECT_NEAR(0.0, child->transform().rotate().z, 1e-9);
+        deleteMember(child);
+        deleteMember(parent);
+    }
+    Group* parent = group("Quarter");
+    parent->transform().setRotate(Vector3D(0, 0, 90));
+    ObjectP* child = object("Child");
+    ASSERT_EQ(0, child->setParent(parent->nameHandle()));
+    EXPECT_NEAR(-90.0, child->transform().rotate().z, 1e-9);
+}
+
 TEST_F(DAGNodeTest, ParentThatWouldMakeACycleIsRefused) {
     Group* a = group("A");
     Group* b = group("B");
