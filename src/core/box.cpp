@@ -16,6 +16,7 @@ std::ostream& operator<<(std::ostream& out, const Box2D& box) {
 
 Box3D transformBox(const Box3D& box, const Matrix4x4& matrix) {
     Box3D out;
+    if (box.isEmpty()) return out;
     for (int corner = 0; corner < 8; ++corner) {
         Vector3D p(corner & 1 ? box.maxX : box.minX, corner & 2 ? box.maxY : box.minY,
                    corner & 4 ? box.maxZ : box.minZ);
