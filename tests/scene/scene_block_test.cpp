@@ -247,6 +247,24 @@ end SceneX
     EXPECT_EQ(1.0, a->worldMatrix()[15]);
 }
 
+TEST_F(SceneBlockTest, HiddenNamesReadTwiceStayUnique) {
+    SceneX scene;
+    const std::string group = " begin Group\n  name \"|G\"\n end Group\n";
+    ASSERT_EQ(0, readSceneText(scene, "begin SceneX\n" + group + group + group + "end SceneX\n"));
+    ASSERT_EQ(3, scene.groupCount());
+    const char* names[] = {"|G", "|G_DUPLICATE_FOUND.1", "|G_DUPLICATE_FOUND.2"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(names[i], scene.groupAt(i)->name());
+        EXPECT_EQ(scene.groupAt(i), scene.findGroup(names[i]));
+    }
+    // Renaming one renames that one only.
+    ASSERT_EQ(0, scene.groupAt(1)->rename("|Other"));
+    EXPECT_STREQ("|Other", scene.groupAt(1)->name());
+    EXPECT_STREQ("|G_DUPLICATE_FOUND.2", scene.groupAt(2)->name());
+    EXPECT_STREQ("|G", scene.groupAt(0)->name());
+}
+
 TEST_F(SceneBlockTest, GroupWithoutANameKeepsAHiddenName) {
     SceneX scene;
     ASSERT_EQ(0, readSceneText(scene, "begin SceneX begin Group end Group end SceneX"));

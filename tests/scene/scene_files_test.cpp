@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,27 @@ TEST_F(SceneFilesTest, LoadingReportsThroughTheHooksAndGivesNullOnErrors) {
     again.setInput(&bad, 0);
     EXPECT_EQ(nullptr, loadSceneData(again, &kept));
     EXPECT_NE(nullptr, kept.findObject("Cube"));
+}
+
+TEST_F(SceneFilesTest, ARefusedParentCycleIsShownToTheUser) {
+    // The links are made at the end of the load, after the last command.
+    const char* texts[] = {
+        "begin Group\n name \"A\"\n parent \"B\"\nend Group\n"
+        "begin Group\n name \"B\"\n parent \"A\"\nend Group\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        defaultUiHooks().reset();
+        MemoryBlock block = blockOf(text);
+        MemCmdIO io(nullptr);
+        io.setInput(&block, 0);
+        std::unique_ptr<SceneX> scene(loadSceneData(io, nullptr));
+        ASSERT_NE(nullptr, scene);
+        bool shown = false;
+        for (const auto& call : defaultUiHooks().calls())
+            shown |= call.text.find("cannot be placed under") != std::string::npos;
+        EXPECT_TRUE(shown);
+    }
 }
 
 TEST_F(SceneFilesTest, CenteringMovesTheObjectsContentToTheOrigin) {

@@ -133,7 +133,7 @@ TEST_F(SceneXTest, UniqueNames) {
         {"", "1"},
         {"123", "123.1"},
         {"x5", "x5.1"},
-        {"|hidden", "|hidden"},
+        {"|hidden", "|hidden.1"},
         {"light.2", "light.3"},
     };
     for (const Case& c : cases) {
@@ -336,11 +336,17 @@ TEST_F(SceneXTest, CopiedMemberTakesItsNameByCopyMode) {
         EXPECT_EQ(2, scene.materialCount());
         delete takeover;
     }
-    // A '|' name is always taken over.
+    // A free '|' name is kept.
     auto* hiddenCopy = new CopiedMaterial(&scene, *hidden, 1);
     EXPECT_STREQ("|Hidden", hiddenCopy->name());
     EXPECT_EQ(hiddenCopy, scene.findMaterial("|Hidden"));
     EXPECT_EQ(3, scene.materialCount());
+    // A taken '|' name is numbered like any other: two members never share
+    // a name entry.
+    auto* second = new CopiedMaterial(&scene, *hidden, 2);
+    EXPECT_STREQ("|Hidden.1", second->name());
+    EXPECT_EQ(hiddenCopy, scene.findMaterial("|Hidden"));
+    EXPECT_EQ(4, scene.materialCount());
 
     // Above 5 only the name is kept: no value, no list.
     SceneX empty;

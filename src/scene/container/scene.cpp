@@ -27,7 +27,6 @@ std::string fitName(const std::string& prefix, const std::string& digits, size_t
 
 void uniqueName(std::string& name, size_t keepTail,
                 const std::function<bool(const std::string&)>& taken) {
-    if (!name.empty() && name[0] == '|') return;
     // The numeric part follows the last character that is not a digit; a
     // name whose only non-digit is its first character, or that has none,
     // takes its number after the whole name.
@@ -68,11 +67,6 @@ void Scene::makeDuplicateName(std::string& name) {
     name += kDuplicateMarker;
     uniqueName(name, sizeof kDuplicateMarker - 1,
                [this](const std::string& n) { return holds(this, n); });
-    // A '|' name is not numbered; it still has to keep to the limit.
-    if (name.size() > static_cast<size_t>(SceneMember::kMaxNameLength)) {
-        size_t marker = sizeof kDuplicateMarker - 1;
-        name.erase(SceneMember::kMaxNameLength - marker, name.size() - SceneMember::kMaxNameLength);
-    }
 }
 
 SceneMember* Scene::primarySelection() const {

@@ -96,6 +96,9 @@ void renameMemberToFit(SceneX& scene, SceneMember& member, const char* wanted) {
 SceneMember* copyMemberInto(SceneX& scene, const SceneMember& source, int mode,
                             const char* wanted) {
     if (isNeverDuplicated(source)) mode = 1;
+    // A '|' member (a standard view, a system group) is never duplicated
+    // by a copy: the scene's own member of that name takes its settings.
+    if (source.name()[0] == '|' && mode >= 1 && mode <= 5) mode = 0;
     SceneMember* existing = memberNamed(scene, source.name());
     SceneMember* result = nullptr;
     if (mode == 1 && existing != nullptr) {

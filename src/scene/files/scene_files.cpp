@@ -47,8 +47,10 @@ SceneX* loadSceneData(CommandIO& stream, SceneX* scene) {
     stream.pushObject(scene);
     while (stream.depth() > depth && stream.isOpen()) {
         int result = stream.readNextCommand();
-        if (result == kStreamOk) continue;
+        // A command that succeeded may still leave a warning (a refused
+        // parent link, an outline file not read): the user sees it too.
         showCommandMessage();
+        if (result == kStreamOk) continue;
         if (result == kStreamEnd) break;
         std::string text =
             std::string("\rError loading scene data in file:\r  ") + stream.inputPath();
@@ -58,7 +60,8 @@ SceneX* loadSceneData(CommandIO& stream, SceneX* scene) {
         return nullptr;  // a scene made here goes with `made`
     }
     while (stream.depth() > depth) stream.popObject();
-    scene->finishLoad();
+    clearCommandMessage();
+    if (scene->finishLoad() > 0) showCommandMessage();
     markDefaultsAlwaysWrite(*scene);
     made.release();
     return scene;

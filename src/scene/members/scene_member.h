@@ -59,8 +59,8 @@ public:
     // A copy of source's name into scene, by copy mode: 0 and 4 take the
     // name over (registering the member only when nobody held the name),
     // 1, 2, 3 and 5 make it unique and register, above 5 keep the name
-    // without a value and do not register. A name beginning with '|' always
-    // takes mode 0. The type code and the propagated value come from source.
+    // without a value and do not register. The type code and the propagated
+    // value come from source.
     SceneMember(Scene* scene, const SceneMember& source, int mode);
     ~SceneMember() override;
     SceneMember(const SceneMember&) = delete;
