@@ -25,12 +25,14 @@ public:
     // arrays from the template, no members, bounds to be computed.
     ObjectC(Scene* scene, const char* name, const ObjectC& templateCluster);
     // A copy of other into scene (name by copy mode), its stacks brought into
-    // scene by mode; no members.
+    // scene by mode; its members by name (the copies of the members, made
+    // beside it, resolve them).
     ObjectC(Scene* scene, const ObjectC& other, int mode);
     // For reading: no members, shading angle -1 (smooth everything until the
     // keyword sets it), front stacks of one "defaultMtl" layer.
     ObjectC(Scene* scene, const char* name);
-    // Moves every member that resolves under the Root and deletes it.
+    // Moves every member that resolves under the Root and deletes it. A
+    // member cluster that lists this one back leaves it alone.
     ~ObjectC() override;
 
     const char* className() const override { return "ObjectC"; }
@@ -88,6 +90,12 @@ public:
     // members); the bounds are recomputed.
     void copyClusterFrom(const ObjectC& other);
 
+    // Whether the cluster is inside one of its walks over its members (an
+    // update, a staleness check, marking, deletion). Clusters can list each
+    // other (or themselves) in a file; each walk skips a cluster it is
+    // already inside, so such a cycle ends instead of recursing forever.
+    bool isWalking() const { return walking_; }
+
 private:
     bool levelIsStale(DetailLevel level) const;
 
@@ -106,6 +114,7 @@ private:
     Box3D clusterBounds_;
     std::deque<NameHandle> members_;
     ClusterType clusterType_ = ClusterType::None;
+    bool walking_ = false;
     GrowArray<MaterialStack> assignedFront_{0, 10};
     GrowArray<MaterialStack> assignedBack_{0, 10};
     GrowArray<MaterialStack> effectiveFront_{0, 10};
