@@ -35,6 +35,15 @@ void ObjectX::assignFrom(const ObjectX& source, int mode) {
 
 namespace {
 
+// Whether an extruded object of the scene has profile as its face.
+bool faceInUse(SceneX& scene, SceneMember* profile) {
+    for (int i = 0; i < scene.objectCount(); ++i) {
+        auto* object = dynamic_cast<ObjectX*>(scene.objectAt(i));
+        if (object != nullptr && object->faceProfile() == profile) return true;
+    }
+    return false;
+}
+
 // The member of target that a copy of an extruded object refers to for ref
 // (its face profile or its style), by the copy mode.
 SceneMember* settle(SceneX& target, SceneMember* ref, int mode, bool face, bool assigning) {
@@ -58,7 +67,10 @@ SceneMember* settle(SceneX& target, SceneMember* ref, int mode, bool face, bool 
             if (sameClass) return copyMemberInto(target, *ref, 0);
             return copyMemberInto(target, *ref, 3);
         }
-        if (mode == 3 && face) return copyMemberInto(target, *ref, 3);
+        // Each extruded object has a face of its own: a found face is taken
+        // only while no other object uses it (a merge brings the profiles
+        // before the objects, and copying those again left unused copies).
+        if (mode == 3 && face && faceInUse(target, found)) return copyMemberInto(target, *ref, 3);
         return found;
     }
     return copyMemberInto(target, *ref, mode);

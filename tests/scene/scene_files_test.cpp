@@ -16,6 +16,7 @@
 #include "materials/material.h"
 #include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
+#include "scene/files/member_copy.h"
 #include "scene/primitives/object_p.h"
 #include "services/scene_media.h"
 #include "test_support/member_classes.h"
@@ -97,6 +98,37 @@ TEST_F(SceneFilesTest, ExportedObjectsImportUnderUniqueNamesBelowTheParent) {
     EXPECT_EQ(nullptr, target.findObject("Ball.1"));
     // The imported primitive was placed where it was.
     EXPECT_NEAR(10.0, static_cast<Object*>(added[0])->worldMatrix()[12], 1e-9);
+}
+
+TEST_F(SceneFilesTest, AnExtrudedObjectKeepsItsFaceNameThroughExportAndImport) {
+    // The face was written as "Letter.1" and the import left a copy that
+    // nothing used.
+    SceneX source;
+    buildSource(source);
+    GrowArray<SceneMember*> chosen;
+    chosen.append(source.findObject("Text"));
+    std::string path = folder / "text.qvo";
+    ASSERT_EQ(0, exportObjectsToFile(path.c_str(), chosen));
+    std::string written = readTestFile(path);
+    EXPECT_NE(std::string::npos, written.find("name \"Letter\""));
+    EXPECT_EQ(std::string::npos, written.find("Letter."));
+
+    SceneX target;
+    defaultSceneHooks().setCurrentScene(&target);
+    GrowArray<SceneMember*> added;
+    ASSERT_EQ(0, importObjectsFromFile(path.c_str(), NameHandle(), added));
+    ASSERT_EQ(1, added.count);
+    auto* text = static_cast<ObjectX*>(added[0]);
+    ASSERT_NE(nullptr, text->faceProfile());
+    EXPECT_STREQ("Letter", text->faceProfile()->name());
+    // The face and the bevel, nothing else.
+    EXPECT_EQ(2, target.profileCount());
+
+    // A duplicate in one scene still gets a face of its own.
+    SceneMember* copy = copyMemberInto(source, *source.findObject("Text"), 3);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(static_cast<ObjectX*>(source.findObject("Text"))->faceProfile(),
+              static_cast<ObjectX*>(copy)->faceProfile());
 }
 
 TEST_F(SceneFilesTest, FilesThatCannotBeMadeOrOpenedGiveMinusOne) {
