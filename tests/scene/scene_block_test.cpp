@@ -265,6 +265,33 @@ TEST_F(SceneBlockTest, HiddenNamesReadTwiceStayUnique) {
     EXPECT_STREQ("|G", scene.groupAt(0)->name());
 }
 
+TEST_F(SceneBlockTest, ADeepHierarchyLoadsInEitherOrder) {
+    // 20,000 levels, written parents first and children first. Linking
+    // once took time quadratic in the depth.
+    const int depth = 20000;
+    for (bool parentsFirst : {true, false}) {
+        SCOPED_TRACE(parentsFirst);
+        std::string text = "begin SceneX\n";
+        for (int n = 0; n < depth; ++n) {
+            int i = parentsFirst ? n : depth - 1 - n;
+            text += " begin Group\n  name \"L" + std::to_string(i) + "\"\n";
+            if (i > 0) text += "  parent \"L" + std::to_string(i - 1) + "\"\n";
+            text += " end Group\n";
+        }
+        text += "end SceneX\n";
+        SceneX scene;
+        ASSERT_EQ(0, readSceneText(scene, text));
+        EXPECT_EQ(1, scene.root()->childCount(false));
+        DAGNode* node = scene.findGroup(("L" + std::to_string(depth - 1)).c_str());
+        int levels = 0;
+        while (node != nullptr && !node->isRoot()) {
+            node = node->parent();
+            ++levels;
+        }
+        EXPECT_EQ(depth, levels);
+    }
+}
+
 TEST_F(SceneBlockTest, GroupWithoutANameKeepsAHiddenName) {
     SceneX scene;
     ASSERT_EQ(0, readSceneText(scene, "begin SceneX begin Group end Group end SceneX"));

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "core/check.h"
@@ -44,6 +45,17 @@ int listOfType(MemberType type) {
 // Removes the first occurrence of member; true when there was one.
 bool removeFirst(GrowArray<SceneMember*>& list, const SceneMember* member) {
     for (int i = 0; i < list.count; ++i) {
+        if (list[i] != member) continue;
+        for (int j = i + 1; j < list.count; ++j) list[j - 1] = list[j];
+        --list.count;
+        return true;
+    }
+    return false;
+}
+
+// The same from the end: a member being deleted is usually the last.
+bool removeLast(GrowArray<SceneMember*>& list, const SceneMember* member) {
+    for (int i = list.count - 1; i >= 0; --i) {
         if (list[i] != member) continue;
         for (int j = i + 1; j < list.count; ++j) list[j - 1] = list[j];
         --list.count;
@@ -97,13 +109,11 @@ SceneX::SceneX(const char* name) : names_(kNameBuckets) {
 SceneX::~SceneX() {
     // An object listed twice would be deleted twice.
     GrowArray<SceneMember*>& objects = list(MemberList::Objects);
-    for (int i = 0; i < objects.count; ++i) {
-        for (int j = objects.count - 1; j > i; --j) {
-            if (objects[j] != objects[i]) continue;
-            for (int k = j + 1; k < objects.count; ++k) objects[k - 1] = objects[k];
-            --objects.count;
-        }
-    }
+    std::unordered_set<SceneMember*> seen;
+    int kept = 0;
+    for (int i = 0; i < objects.count; ++i)
+        if (seen.insert(objects[i]).second) objects[kept++] = objects[i];
+    objects.count = kept;
     // With every object under the Root, deleting the groups moves nothing.
     for (int i = 0; i < objects.count; ++i) {
         auto* object = static_cast<Object*>(objects[i]);
@@ -128,8 +138,10 @@ void SceneX::deleteListMembers(MemberList l) {
     GrowArray<SceneMember*>& members = list(l);
     while (members.count > 0) {
         SceneMember* member = members[members.count - 1];
-        removeAll(members, member);
+        int before = members.count;
+        // Its destructor takes it off the list (and may delete others).
         delete member;
+        if (members.count == before && members[members.count - 1] == member) --members.count;
     }
 }
 
@@ -389,7 +401,7 @@ void SceneX::insertMember(SceneMember* member, int index) {
 
 void SceneX::unregisterMember(SceneMember* member, MemberType type) {
     int l = listOfType(type);
-    if (l >= 0) removeFirst(lists_[l], member);
+    if (l >= 0) removeLast(lists_[l], member);
 }
 
 Box3D SceneX::contentBounds() {

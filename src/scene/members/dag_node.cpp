@@ -192,9 +192,25 @@ void DAGNode::removeChild(const NameHandle& child) {
 }
 
 bool DAGNode::isAncestorOf(const DAGNode* node) const {
-    for (int steps = 0; node != nullptr && steps < kMaxHierarchyDepth; ++steps) {
-        if (node == this) return true;
-        node = node->parent();
+    // Up from node towards the root, and depth first through this node's
+    // subtree (following only children whose parent link is this node's),
+    // one step of each in turn: the first walk to finish decides.
+    const DAGNode* up = node;
+    std::vector<std::pair<const DAGNode*, int>> down{{this, 0}};
+    for (int steps = 0; steps < kMaxHierarchyDepth; ++steps) {
+        if (up == nullptr) return false;
+        if (up == this) return true;
+        up = up->parent();
+
+        if (down.empty()) return false;
+        auto& [at, next] = down.back();
+        if (at == node) return true;
+        if (next >= at->children_.count) {
+            down.pop_back();
+            continue;
+        }
+        const DAGNode* child = at->childAt(next++);
+        if (child != nullptr && child->parent() == at) down.emplace_back(child, 0);
     }
     return false;
 }
@@ -235,6 +251,29 @@ int DAGNode::linkUnder(DAGNode* newParent) {
     newParent->addChild(nameHandle());
     parent_ = newParent->nameHandle();
     return kStreamOk;
+}
+
+int DAGNode::linkUnderDeferred(DAGNode* newParent, DAGNode** oldParent) {
+    *oldParent = nullptr;
+    if (newParent == nullptr || isAncestorOf(newParent)) return kStreamError;
+    if (newParent == parent()) return kStreamOk;
+    *oldParent = parent();
+    newParent->addChild(nameHandle());
+    parent_ = newParent->nameHandle();
+    return kStreamOk;
+}
+
+void DAGNode::dropChildrenMovedAway() {
+    int kept = 0;
+    for (int i = 0; i < children_.count; ++i) {
+        DAGNode* child = childAt(i);
+        if (child != nullptr && child->parent() != this) continue;
+        if (kept != i) children_[kept] = std::move(children_[i]);
+        ++kept;
+    }
+    // The slots past the count would otherwise keep holding uses of names.
+    for (int i = kept; i < children_.count; ++i) children_[i].reset();
+    children_.count = kept;
 }
 
 void DAGNode::setNodeFlags(unsigned bits, bool on) {

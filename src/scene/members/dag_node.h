@@ -96,7 +96,17 @@ public:
     // (the placement read from a file). -1 for the node itself or one of
     // its descendants, else 0.
     int linkUnder(DAGNode* newParent);
-    // True when node is this node or lies below it.
+    // linkUnder that leaves the node's handle in its old parent's child
+    // list, for links made in bulk (a load): the old parents then drop the
+    // moved handles in one pass each (dropChildrenMovedAway), instead of one
+    // list shift per node. Returns the old parent in *oldParent (null when
+    // nothing moved).
+    int linkUnderDeferred(DAGNode* newParent, DAGNode** oldParent);
+    // Removes the handles of children that now lie under another node.
+    void dropChildrenMovedAway();
+    // True when node is this node or lies below it. Walks up from node and
+    // down through this node's subtree in turns, so the answer costs the
+    // shorter of the two walks (linking a chain of any depth stays linear).
     bool isAncestorOf(const DAGNode* node) const;
     bool isRoot() const { return storedType() == MemberType::Root; }
 
