@@ -1,6 +1,7 @@
 #include "materials/image_file.h"
 
 #include "core/afile.h"
+#include "core/file_system.h"
 #include "core/path_name.h"
 
 ImageFile::ImageFile(Scene* scene, const char* name)
@@ -42,7 +43,9 @@ int ImageFile::imageCommand(CommandIO& io) {
 
 int ImageFile::locateMedia(const MediaSearch& search, bool* missingOut, bool ask) {
     if (missing_ || path_[0] == '|') return 0;
-    {
+    // Only a regular file is opened: opening a pipe waits for a writer that
+    // may never come, and a device or a folder is no picture.
+    if (isRegularFile(path_.c_str())) {
         AFile file(path_.c_str());
         if (file.openRead() == 0) return 0;
     }

@@ -1,6 +1,7 @@
 #include "materials/missing_media.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -68,4 +69,24 @@ TEST(LocateMissingMedia, MergesRepeatedFilesAndSearchesForMissingOnes) {
     asked.clear();
     EXPECT_EQ(0, locateMissingMedia(scene, search, &missing, true, false));
     EXPECT_TRUE(asked.empty());
+}
+
+TEST(LocateMissingMedia, APipeOrAFolderIsMissingWithoutBeingOpened) {
+    // Opening a pipe without a writer waited forever (an imported object
+    // file could name one).
+    MemberClassesRegistered registered;
+    TempFolder folder;
+    ASSERT_EQ(0, ::mkfifo((folder / "pipe.png").c_str(), 0600));
+    SceneX scene;
+    imageFile(scene, "Pipe", folder / "pipe.png");
+    imageFile(scene, "Folder", folder.path());
+    std::vector<std::string> searched;
+    auto search = [&](const char* shown, std::string&, bool) {
+        searched.push_back(shown);
+        return -1;
+    };
+    bool missing = false;
+    EXPECT_EQ(0, locateMissingMedia(scene, search, &missing, false, false));
+    EXPECT_TRUE(missing);
+    EXPECT_EQ((std::vector<std::string>{folder / "pipe.png", folder.path()}), searched);
 }
