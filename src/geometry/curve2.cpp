@@ -1056,9 +1056,16 @@ int Curve2::readEnd(CommandIO& io) {
     if (io.readToken(name) != 0 || name != "Curve2") return -1;
     // A Bezier run is one curve of degree count - 1, evaluated in quadratic
     // time; the program writes at most cubics, so a long list is bad data.
-    // Refused: the stream reports the error at this "end".
-    if (kind_ == kCurveBezier && points_.count > kMaxBezierControlPoints) return -1;
-    updateLength();
+    // Dropped with a warning: the run ends empty (its shape leaves it out)
+    // and the block is closed, so the lines after it go where they belong.
     io.popObject();
+    if (kind_ == kCurveBezier && points_.count > kMaxBezierControlPoints) {
+        setCommandMessage(
+            "Warning: a Bezier run of %d control points (more than %d) was dropped at byte %ld.",
+            points_.count, kMaxBezierControlPoints, io.bytePosition());
+        points_.freeStorage();
+        return 0;
+    }
+    updateLength();
     return 0;
 }
