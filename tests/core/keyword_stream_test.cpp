@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -6,8 +8,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/afile.h"
 #include "core/afile_io.h"
@@ -208,7 +208,9 @@ MemoryBlock blockOf(const std::string& text) {
     return block;
 }
 
-std::string memText(const MemoryBlock& block) { return std::string(block.data(), block.size()); }
+std::string memText(const MemoryBlock& block) {
+    return std::string(block.data(), block.size());
+}
 
 std::string writeToMemory(CommandEnabler& root) {
     MemoryBlock block(16);
@@ -231,7 +233,6 @@ std::string writeToFile(CommandEnabler& root, const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
-
 
 class KeywordStream : public ::testing::Test {
 protected:
@@ -355,8 +356,8 @@ TEST(KeywordTokens, LongTokensAreCutForFixedBuffers) {
 }
 
 TEST(EscapeQuotes, ReadsBackExactly) {
-    const char* texts[] = {"", "plain", "a \"b\" c", "ends\\", "ends\\\\", "\\\"", "\\\\\"x",
-                           "C:\\dir\\file", "\""};
+    const char* texts[] = {"",     "plain",   "a \"b\" c",     "ends\\", "ends\\\\",
+                           "\\\"", "\\\\\"x", "C:\\dir\\file", "\""};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         std::string line = "\"" + escapeQuotes(text) + "\"";
@@ -390,9 +391,10 @@ TEST(KeywordDispatch, UnknownTokensAreSkippedUpToALimit) {
     TestLeaf leaf;
     EXPECT_EQ(0, readLeafCommands(unknown + "count 7", leaf));
     EXPECT_EQ(7, leaf.count);
-    EXPECT_STREQ("Warning: Recovering from scene data error for command <<junk1>> for class "
-                 "<<TestLeaf>> at byte 6.",
-                 commandMessage());
+    EXPECT_STREQ(
+        "Warning: Recovering from scene data error for command <<junk1>> for class "
+        "<<TestLeaf>> at byte 6.",
+        commandMessage());
 
     EXPECT_EQ(-1, readLeafCommands(unknown + "junk100 count 8", leaf));
     EXPECT_EQ(7, leaf.count);
@@ -454,9 +456,11 @@ public:
     const char* className() const override { return "TestLeafPlus"; }
     const KeywordTable& commandTable() const override { return keywords(); }
     static const KeywordTable& keywords() {
-        static const KeywordTable table(TestLeaf::keywords(), {
-            {"extra", keywordHandler<TestLeafPlus, &TestLeafPlus::readExtra>},
-        });
+        static const KeywordTable table(
+            TestLeaf::keywords(),
+            {
+                {"extra", keywordHandler<TestLeafPlus, &TestLeafPlus::readExtra>},
+            });
         return table;
     }
     int extra = 0;
@@ -547,7 +551,30 @@ TEST(StringsIO, ReadsCompiledLinesAndWritesCSource) {
     ASSERT_EQ(1u, root.leaves.size());
     EXPECT_EQ(3, root.leaves[0]->count);
 
-    EXPECT_EQ("name \\\"a\\\\b\\\"", toCStringLiteral("name \"a\\b\"\nrest"));
+    EXPECT_EQ("name \\\"a\\\\b\\\"\\nrest", toCStringLiteral("name \"a\\b\"\nrest\n"));
+}
+
+TEST(StringsIO, ATextOfSeveralLinesSurvivesTheCompiledForm) {
+    // The writer once cut the line at the text's first line feed, leaving
+    // an unclosed quote in the C source.
+    TempFolder dir;
+    TestRoot root;
+    root.title = "two\nlines\r";
+    std::string path = dir / "lines.c";
+    {
+        StringsIO out(&root);
+        ASSERT_EQ(0, out.openOutput(path.c_str()));
+        root.writeCommands(out);
+    }
+    EXPECT_EQ(" \"title \\\"two\\nlines\\r\\\"\",\n", readTestFile(path));
+    // What the compiler makes of that literal reads back as the title.
+    const char* compiled[] = {"title \"two\nlines\r\"", ""};
+    TestRoot back;
+    StringsIO in(&back);
+    ASSERT_EQ(0, in.setInput(compiled));
+    while (in.isOpen() && in.readNextCommand() == 0) {
+    }
+    EXPECT_EQ("two\nlines\r", back.title);
 }
 
 TEST_F(KeywordStream, NumbersIgnoreTheUsersLocale) {
