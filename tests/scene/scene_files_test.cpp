@@ -199,6 +199,34 @@ TEST_F(SceneFilesTest, ARefusedParentCycleIsShownToTheUser) {
     }
 }
 
+TEST_F(SceneFilesTest, CutShortBlocksAndPartsOutOfRangeAreReported) {
+    struct Case {
+        const char* text;
+        const char* reported;
+    } cases[] = {
+        {"begin ObjectP\n name \"Cube\"\n", "ends inside a <<ObjectP>> block"},
+        {"begin ObjectP\n name \"Cube\"\n material 99 \"defaultMtl\"\nend ObjectP\n",
+         "material part 99 of <<Cube>> is outside 0 to 5"},
+        {"begin ObjectP\n name \"Cube\"\n material -1 \"defaultMtl\"\nend ObjectP\n",
+         "material part -1 of <<Cube>>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        defaultUiHooks().reset();
+        MemoryBlock block = blockOf(c.text);
+        MemCmdIO io(nullptr);
+        io.setInput(&block, 0);
+        std::unique_ptr<SceneX> scene(loadSceneData(io, nullptr));
+        ASSERT_NE(nullptr, scene);
+        // What was read is kept.
+        EXPECT_NE(nullptr, scene->findObject("Cube"));
+        bool shown = false;
+        for (const auto& call : defaultUiHooks().calls())
+            shown |= call.text.find(c.reported) != std::string::npos;
+        EXPECT_TRUE(shown);
+    }
+}
+
 TEST_F(SceneFilesTest, CenteringMovesTheObjectsContentToTheOrigin) {
     SceneX scene;
     auto* group = new Group(&scene, "Frame");

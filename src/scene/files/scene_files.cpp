@@ -37,6 +37,15 @@ void markDefaultsAlwaysWrite(SceneX& scene) {
     if (SceneMember* style = scene.findObjectStyle("defaultObjXStyle")) style->setAlwaysWrite(true);
 }
 
+void reportCutShortBlock(CommandIO& stream, int depth) {
+    if (stream.depth() <= depth + 1) return;
+    CommandEnabler* open = stream.topObject();
+    std::string text = std::string("Warning: the scene data ends inside a <<") +
+                       (open != nullptr ? open->className() : "?") +
+                       ">> block; the file may be cut short.";
+    showAlert(text.c_str());
+}
+
 SceneX* loadSceneData(CommandIO& stream, SceneX* scene) {
     std::unique_ptr<SceneX> made;
     if (scene == nullptr) {
@@ -59,6 +68,7 @@ SceneX* loadSceneData(CommandIO& stream, SceneX* scene) {
         showAlert(text.c_str());
         return nullptr;  // a scene made here goes with `made`
     }
+    reportCutShortBlock(stream, depth);
     while (stream.depth() > depth) stream.popObject();
     clearCommandMessage();
     if (scene->finishLoad() > 0) showCommandMessage();

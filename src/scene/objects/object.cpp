@@ -16,7 +16,6 @@ std::atomic<double> hardShadingAngleDefault{40.0};
 std::atomic<double> auxiliaryFactorDefault{1.0};
 std::atomic<WarpFunction> registeredWarpFunction{nullptr};
 
-constexpr int kMaxMaterialPart = 5;
 constexpr const char* kDefaultMaterialName = "defaultMtl";
 
 Object* asObject(DAGNode* node) {

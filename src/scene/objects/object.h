@@ -62,6 +62,10 @@ void setDefaultHardShadingAngle(double angle);
 double defaultAuxiliaryFactor();
 void setDefaultAuxiliaryFactor(double factor);
 
+// The highest material part an object has (parts 0 to 5: face, bevels,
+// sides and the like).
+constexpr int kMaxMaterialPart = 5;
+
 class Object : public DAGNode, public PartMaterialStyles {
 public:
     class BoundsPort;

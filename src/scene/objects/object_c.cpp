@@ -419,6 +419,11 @@ int ObjectC::materialCommand(CommandIO& io) {
     int part = 0;
     char name[kMaxNameLength + 1];
     if (io.readInt(&part) != 0 || io.readToken(name, sizeof name) != 0) return kStreamError;
+    if (part < 0 || part > kMaxMaterialPart) {
+        setCommandMessage("Warning: material part %d of <<%s>> is outside 0 to %d at byte %ld.",
+                          part, this->name(), kMaxMaterialPart, io.bytePosition());
+        return kStreamOk;
+    }
     std::string clean = sanitizeMemberName(scene()->loadedName(io, name).c_str());
     setMaterial(part, clean.c_str(), true);
     return kStreamOk;

@@ -819,6 +819,13 @@ int ObjectP::materialCommand(CommandIO& io, bool front) {
     if (io.readSwitch(&part) != 0) return kStreamError;
     char name[kMaxNameLength + 1];
     if (readName(io, name, sizeof name) != 0) return kStreamError;
+    if (part < 0 || part > kMaxMaterialPart) {
+        // Skipped, but not silently: a part outside the object's parts
+        // points at a damaged or foreign file.
+        setCommandMessage("Warning: material part %d of <<%s>> is outside 0 to %d at byte %ld.",
+                          part, this->name(), kMaxMaterialPart, io.bytePosition());
+        return kStreamOk;
+    }
     std::string clean = sanitizeMemberName(name);
     setMaterial(part, clean.c_str(), front);
     SceneMember* found = scene()->findMaterial(clean.c_str());
