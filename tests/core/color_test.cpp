@@ -187,6 +187,29 @@ TEST(ColorRGBA, DiffersComparesAlphaWeightedColour) {
                     ColorRGBA(0, 0, 1, 1).lerp(ColorRGBA(1, 2, 0, 1), 0.25f), 1e-7f);
 }
 
+TEST(ColorRGBA, DiffersWeighsEachChannelByItsOwnColoursAlpha) {
+    // Per channel: the same premultiplied value from different straight
+    // values and alphas is no difference; the same straight value under
+    // different alphas is.
+    for (int channel = 0; channel < 3; ++channel) {
+        SCOPED_TRACE(channel);
+        auto with = [channel](float value, float alpha) {
+            float v[3] = {0.25f, 0.25f, 0.25f};
+            v[channel] = value;
+            return ColorRGBA(v[0], v[1], v[2], alpha);
+        };
+        // 0.5 at alpha 1 against 1.0 at alpha 0.5: the other channels are
+        // 0.25 and 0.125 weighted, so only the tested channel is equal.
+        ColorRGBA a = with(0.5f, 1.0f), b = with(1.0f, 0.5f);
+        EXPECT_TRUE(a.differs(b, 0.1f));   // 0.25 against 0.125 elsewhere
+        EXPECT_FALSE(a.differs(b, 0.2f));  // and the tested channel is equal
+        EXPECT_TRUE(with(0.5f, 1.0f).differs(with(0.5f, 0.5f), 0.2f));
+        // A difference of exactly the tolerance counts.
+        EXPECT_TRUE(with(0.5f, 1.0f).differs(with(0.75f, 1.0f), 0.25f));
+        EXPECT_FALSE(with(0.5f, 1.0f).differs(with(0.75f, 1.0f), 0.2500001f));
+    }
+}
+
 TEST(ColorRGBA, ByteConversions) {
     struct Case {
         float value;

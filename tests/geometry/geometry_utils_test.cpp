@@ -162,6 +162,39 @@ TEST(Plane3D, SegmentCrossing) {
                                     &startOn, &endOn));
 }
 
+TEST(Plane3D, SegmentCrossingPoints) {
+    // x + 2y + 2z - 6 = 0, normalised to distances a third of those values.
+    Plane3D plane;
+    ASSERT_EQ(0, plane.fromNormal(Vector3D(1, 2, 2), -6));
+    struct Case {
+        Vector3F p, q;
+        bool crosses;
+        float t;
+        Vector3F point;
+        int side, startOn, endOn;
+    } cases[] = {
+        {{0, 0, 0}, {6, 3, 0}, true, 0.5f, {3, 1.5f, 0}, 0, 0, 0},
+        {{2, 2, 2}, {2, 2, -1}, true, 2.0f / 3, {2, 2, 0}, 1, 0, 0},
+        {{6, 0, 0}, {0, 0, 0}, true, 0.0f, {6, 0, 0}, 1, 1, 0},
+        {{6, 0, 0}, {0, 3, 0}, true, 0.0f, {6, 0, 0}, 1, 1, 1},
+        {{0, 0, 0}, {1, 1, 0}, false, 2.0f, {9, 9, 9}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p << " to " << c.q);
+        Vector3F point(9, 9, 9);
+        float t = -1;
+        int side = -1, startOn = 0, endOn = 0;
+        EXPECT_EQ(c.crosses, plane.crossSegment(c.p, c.q, &point, &t, &side, &startOn, &endOn));
+        EXPECT_NEAR(c.t, t, 1e-6);
+        EXPECT_NEAR(c.point.x, point.x, 1e-5);
+        EXPECT_NEAR(c.point.y, point.y, 1e-5);
+        EXPECT_NEAR(c.point.z, point.z, 1e-5);
+        EXPECT_EQ(c.side, side);
+        EXPECT_EQ(c.startOn, startOn);
+        EXPECT_EQ(c.endOn, endOn);
+    }
+}
+
 TEST(ChainedHash, InsertLookupRemoveClear) {
     HashBuckets buckets(4);
     ASSERT_EQ(0, hashInsert(buckets, 7, 70, 3));
