@@ -340,3 +340,37 @@ TEST(PixelRGBA, ScreenAndMultiplyOntoPixel) {
         EXPECT_EQ(int{c.expected.b}, int{beneath.b});
     }
 }
+
+TEST(ColorRGBA, ByteFormsInEveryOrder) {
+    const std::uint8_t rgb[3] = {255, 128, 0};
+    ColorRGBA fromRgb = ColorRGBA::fromBytesRGB(rgb);
+    EXPECT_FLOAT_EQ(255 * 0.00392157f, fromRgb.r);
+    EXPECT_FLOAT_EQ(128 * 0.00392157f, fromRgb.g);
+    EXPECT_FLOAT_EQ(0.0f, fromRgb.b);
+    EXPECT_FLOAT_EQ(1.0f, fromRgb.a);
+    const std::uint8_t argb[4] = {64, 1, 2, 3};
+    ColorRGBA fromArgb = ColorRGBA::fromBytesARGB(argb);
+    EXPECT_FLOAT_EQ(64 * 0.00392157f, fromArgb.a);
+    EXPECT_FLOAT_EQ(1 * 0.00392157f, fromArgb.r);
+    EXPECT_FLOAT_EQ(3 * 0.00392157f, fromArgb.b);
+    std::uint8_t out[4];
+    ColorRGBA(1.0f, 0.5f, -0.1f, 0.25f).toBytesARGB(out);
+    EXPECT_EQ(64, out[0]);
+    EXPECT_EQ(255, out[1]);
+    EXPECT_EQ(128, out[2]);
+    EXPECT_EQ(0, out[3]);
+    std::uint8_t three[3];
+    colorVectorToBytes(Vector3F(0.999f, 0.5f, 2.0f), three);
+    EXPECT_EQ(255, three[0]);
+    EXPECT_EQ(128, three[1]);
+    EXPECT_EQ(255, three[2]);
+    PixelARGB pixel;
+    pixel.a = 1;
+    pixel.r = 2;
+    pixel.g = 3;
+    pixel.b = 4;
+    PixelARGB copied;
+    copyPixel(pixel, copied);
+    EXPECT_EQ(4, copied.b);
+    EXPECT_EQ(1, copied.a);
+}

@@ -554,6 +554,33 @@ TEST(StringsIO, ReadsCompiledLinesAndWritesCSource) {
     EXPECT_EQ("name \\\"a\\\\b\\\"\\nrest", toCStringLiteral("name \"a\\b\"\nrest\n"));
 }
 
+TEST(AFileIO, RewindingToTheMarkPutsTheFileWhereTheStreamStopped) {
+    // Keyword lines followed by bytes that the caller reads from the file
+    // itself; the stream has read the whole small file ahead.
+    TempFolder dir;
+    std::string path = dir / "mixed.bin";
+    writeTestFile(path, "title \"a\"\ntitle \"b\"\r\n\nBIN");
+    for (bool markFirst : {true, false}) {
+        SCOPED_TRACE(markFirst);
+        AFile file(path.c_str());
+        ASSERT_EQ(0, file.openRead());
+        TestRoot root;
+        AFileIO io(&root);
+        ASSERT_EQ(0, io.useInput(&file));
+        EXPECT_EQ(-1, io.rewindToMark());  // no mark yet
+        if (markFirst) ASSERT_EQ(0, io.markInput());
+        ASSERT_EQ(0, io.readNextCommand());
+        if (!markFirst) ASSERT_EQ(0, io.markInput());
+        ASSERT_EQ(0, io.readNextCommand());
+        EXPECT_EQ("b", root.title);
+        ASSERT_EQ(0, io.rewindToMark());
+        char bytes[4] = {};
+        EXPECT_EQ(3, file.read(bytes, 3));
+        EXPECT_STREQ("BIN", bytes);
+        EXPECT_EQ(-1, io.rewindToMark());  // the mark is used up
+    }
+}
+
 TEST(StringsIO, ATextOfSeveralLinesSurvivesTheCompiledForm) {
     // The writer once cut the line at the text's first line feed, leaving
     // an unclosed quote in the C source.
