@@ -568,9 +568,13 @@ TEST(AFileIO, RewindingToTheMarkPutsTheFileWhereTheStreamStopped) {
         AFileIO io(&root);
         ASSERT_EQ(0, io.useInput(&file));
         EXPECT_EQ(-1, io.rewindToMark());  // no mark yet
-        if (markFirst) ASSERT_EQ(0, io.markInput());
+        if (markFirst) {
+            ASSERT_EQ(0, io.markInput());
+        }
         ASSERT_EQ(0, io.readNextCommand());
-        if (!markFirst) ASSERT_EQ(0, io.markInput());
+        if (!markFirst) {
+            ASSERT_EQ(0, io.markInput());
+        }
         ASSERT_EQ(0, io.readNextCommand());
         EXPECT_EQ("b", root.title);
         ASSERT_EQ(0, io.rewindToMark());
