@@ -37,6 +37,7 @@ public:
     AnimTrackType trackType() const { return trackType_; }
     // The animated node, or null.
     SceneMember* trackNode() const { return memberOf(trackNode_); }
+    SceneMember* trackedMember() const override { return trackNode(); }
     void setTrackNodeByName(const char* name);
 
 private:

@@ -115,6 +115,10 @@ public:
     virtual int textBlockCount() const { return 0; }
     virtual SceneMember* findTextBlock(const char*) { return nullptr; }
     virtual SceneMember* textBlockAt(int) const { return nullptr; }
+    // Members of a further kind that no scene of the program holds: none.
+    virtual int extraMemberCount() const { return 0; }
+    virtual SceneMember* findExtraMember(const char*) { return nullptr; }
+    virtual SceneMember* extraMemberAt(int) const { return nullptr; }
 
     // Loading. A load of member blocks is tied to the stream it reads from;
     // a line read from another stream first completes the load before it.

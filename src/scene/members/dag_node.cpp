@@ -215,6 +215,36 @@ bool DAGNode::isAncestorOf(const DAGNode* node) const {
     return false;
 }
 
+int DAGNode::centerOriginOnChildren(bool zeroDepth) {
+    if (children_.count == 0) return -1;
+    GrowArray<NameHandle> members(0, 10);
+    for (int i = 0; i < children_.count; ++i) {
+        DAGNode* child = childAt(i);
+        if (child == nullptr || child->storedType() != MemberType::Object) continue;
+        // The child itself and what lies below it.
+        members.append(child->nameHandle());
+        static_cast<Object*>(child)->collectReferencedMembers(members, false);
+    }
+    Box3D box;
+    for (const NameHandle& handle : members) {
+        SceneMember* member = memberOf(handle);
+        if (member != nullptr && member->storedType() == MemberType::Object)
+            box.unite(static_cast<Object*>(member)->worldBounds());
+    }
+    Vector3D centre;
+    if (!box.isEmpty())
+        centre = Vector3D((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2,
+                          zeroDepth ? 0.0 : (box.minZ + box.maxZ) / 2);
+    Matrix4x4 inverseWorld;
+    if (invertMatrix(inverseWorld, worldMatrix()) != 0) setIdentity(inverseWorld);
+    Vector3D local;
+    transformPoint(local, inverseWorld, centre);
+    Matrix4x4 placement = transform_.matrix();
+    transform_.setOrigin(local);
+    transform_.setMatrix(placement);
+    return 0;
+}
+
 int DAGNode::setParent(const NameHandle& handle) {
     DAGNode* newParent = asDAGNode(memberOf(handle));
     if (newParent == nullptr || isAncestorOf(newParent)) return kStreamError;

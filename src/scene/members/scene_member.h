@@ -73,6 +73,9 @@ public:
     // Whether this member's settings equal other's (a member of the same
     // class); members without comparable settings answer true.
     virtual bool equals(const SceneMember& other) const;
+    // For an animation track, the member it animates; null for any other
+    // member.
+    virtual SceneMember* trackedMember() const { return nullptr; }
     // Renames the member to the cleaned text; 0, or the name table's result.
     // Does not check that the name is free.
     virtual int rename(const char* name);

@@ -55,6 +55,10 @@ public:
 
     // Adds to the sample's needs word what shading this material requires.
     virtual void collectTextureNeeds(SurfaceSample&) const {}
+    // Whether a channel of the material takes a layer map, and whether one
+    // uses the given layer. The material classes with channels answer.
+    virtual bool hasLayerMap() const { return false; }
+    virtual bool usesLayer(int) const { return false; }
 
 private:
     bool mediaFlags_[2] = {false, false};
