@@ -8,7 +8,7 @@ packages=(
   wine wine64 wine64-tools libwine-dev xvfb xauth
   libfreeimage-dev libjpeg-dev zlib1g-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
-  fonts-dejavu-core locales
+  fonts-dejavu-core fonts-urw-base35 python3-fonttools locales
 )
 
 missing=()

@@ -1,8 +1,10 @@
 #include "extrusion/extrusion_members.h"
 
-#include "extrusion/object_x.h"
-#include "extrusion/object_x_style.h"
-#include "extrusion/profile.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "extrusion/profiles/library_profile.h"
+#include "extrusion/profiles/profile_sequence.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/member_factory.h"
 

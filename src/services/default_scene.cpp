@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "extrusion/object_x.h"
-#include "extrusion/object_x_style.h"
-#include "extrusion/profile.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "extrusion/profiles/library_profile.h"
+#include "extrusion/profiles/profile_sequence.h"
 #include "materials/material.h"
 #include "render/camera.h"
 #include "render/light.h"
@@ -322,7 +324,7 @@ SceneMember* copyBuiltinProfileInto(SceneX* scene, int index) {
     if (scene->nameTable().contains(name.c_str(), true, true)) scene->makeUniqueName(name);
     auto* profile = new ProfileL(scene, name.c_str());
     profile->setLibIndex(index);
-    profile->inputProfile().assign(source->inputProfile());
+    if (InputProfile2* outline = source->inputProfile()) profile->setInputProfile(*outline);
     return profile;
 }
 

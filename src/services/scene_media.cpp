@@ -6,7 +6,7 @@
 #include "core/busy_cursor.h"
 #include "core/command_enabler.h"
 #include "core/ui_hooks.h"
-#include "extrusion/object_x_style.h"
+#include "extrusion/objectx/object_x_style.h"
 #include "geometry/packed_obj_db.h"
 #include "materials/image_file.h"
 #include "materials/material.h"

@@ -4,17 +4,17 @@
 #include "text/text_block.h"
 
 ProfileT::ProfileT(Scene* scene, const char* name, const ProfileT& source)
-    : Profile(scene, name, ProfileKind::Text),
+    : OutlineProfile(scene, name, ProfileKind::Text),
       textBlock_(&scene->nameTable(), source.textBlock_.name()),
       charIndex_(source.charIndex_) {
-    inputProfile().assign(source.inputProfile());
+    setInputProfile(source.outline());
 }
 
 ProfileT::ProfileT(Scene* scene, const ProfileT& source, int mode)
-    : Profile(scene, source, mode),
+    : OutlineProfile(scene, source, mode),
       textBlock_(&scene->nameTable(), source.textBlock_.name()),
       charIndex_(source.charIndex_) {
-    inputProfile().assign(source.inputProfile());
+    setInputProfile(source.outline());
 }
 
 TextBlock* ProfileT::textBlock() const {
@@ -33,8 +33,7 @@ void ProfileT::setTextBlock(TextBlock* block) {
 
 void ProfileT::assign(const ProfileT& other) {
     charIndex_ = other.charIndex_;
-    inputProfile().assign(other.inputProfile());
-    outlineEdited();
+    setInputProfile(other.outline());
 }
 
 int ProfileT::writeCommands(CommandIO& io) {
@@ -44,7 +43,7 @@ int ProfileT::writeCommands(CommandIO& io) {
     io.writeFormatted("textBlock \"%s\"\n",
                       escapeQuotes(block != nullptr ? block->name() : "").c_str());
     io.writeFormatted("charIndex %d\n", charIndex_);
-    return inputProfile().writeBlock(io);
+    return outline().writeBlock(io);
 }
 
 const KeywordTable& ProfileT::keywords() {

@@ -5,14 +5,14 @@
 // belongs to and its index there.
 #pragma once
 
-#include "extrusion/profile.h"
+#include "extrusion/profiles/profile.h"
 
 class TextBlock;
 
-class ProfileT : public Profile {
+class ProfileT : public OutlineProfile {
 public:
     // For reading and for new characters: no block, index 0.
-    ProfileT(Scene* scene, const char* name) : Profile(scene, name, ProfileKind::Text) {}
+    ProfileT(Scene* scene, const char* name) : OutlineProfile(scene, name, ProfileKind::Text) {}
     // A new character profile named name, of source's block (by name) and
     // index.
     ProfileT(Scene* scene, const char* name, const ProfileT& source);
@@ -34,6 +34,10 @@ public:
     // The outline and index of other (copy modes 0 and 4 alike).
     void assign(const ProfileT& other);
     void assignFrom(const ProfileT& other, int) { assign(other); }
+
+protected:
+    // Character outlines are never mirrored when flattened.
+    bool flattensMirrored() const override { return false; }
 
 private:
     int textBlockCommand(CommandIO& io);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "extrusion/object_x.h"
+#include "extrusion/objectx/object_x.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/member_factory.h"
 #include "scene/objects/text_characters.h"

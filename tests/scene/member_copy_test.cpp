@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "animation/anim_globals.h"
-#include "extrusion/object_x_style.h"
-#include "extrusion/profile.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "extrusion/profiles/library_profile.h"
+#include "extrusion/profiles/profile_sequence.h"
 #include "materials/image_file.h"
 #include "materials/image_map.h"
 #include "materials/material.h"

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "extrusion/object_x.h"
-#include "extrusion/object_x_style.h"
-#include "extrusion/profile.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "extrusion/profiles/library_profile.h"
+#include "extrusion/profiles/profile_sequence.h"
 #include "materials/image_file.h"
 #include "materials/image_map.h"
 #include "materials/material.h"

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "extrusion/object_x.h"
-#include "extrusion/object_x_style.h"
-#include "extrusion/profile.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "extrusion/profiles/library_profile.h"
+#include "extrusion/profiles/profile_sequence.h"
 #include "geometry/packed_obj_db.h"
 #include "geometry/shape2_db.h"
 #include "render/camera.h"
@@ -45,7 +47,7 @@ TEST_F(DefaultSceneTest, TheBuiltinSceneReadsFromTheCompiledText) {
     for (int i = 0; i < builtinProfileCount(); ++i) {
         SCOPED_TRACE(builtinProfileName(i));
         auto* profile = static_cast<Profile*>(builtinProfileAt(i));
-        const InputProfile2& outline = profile->inputProfile();
+        const InputProfile2& outline = *profile->inputProfile();
         ASSERT_EQ(1, outline.shapes.count);
         const CompositeCurve2& shape = outline.shapes[0];
         ASSERT_GT(shape.runs.count, 0);
@@ -80,7 +82,7 @@ TEST_F(DefaultSceneTest, TheBuiltinSceneReadsFromTheCompiledText) {
     ASSERT_NE(nullptr, bevel);
     EXPECT_EQ(ProfileKind::Library, bevel->profileKind());
     EXPECT_TRUE(
-        bevel->inputProfile().equals(static_cast<Profile*>(builtinProfileAt(1))->inputProfile()));
+        bevel->inputProfile()->equals(*static_cast<Profile*>(builtinProfileAt(1))->inputProfile()));
 
     // A second read keeps the first scene.
     EXPECT_EQ(-1, loadBuiltinScene());

@@ -30,9 +30,11 @@
 #include "core/mem_cmd_io.h"
 #include "core/strings_io.h"
 #include "extrusion/extrusion_members.h"
-#include "extrusion/object_x.h"
-#include "extrusion/object_x_style.h"
-#include "extrusion/profile.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "extrusion/profiles/library_profile.h"
+#include "extrusion/profiles/profile_sequence.h"
 #include "geometry/packed_obj_db.h"
 #include "materials/material.h"
 #include "materials/materials_members.h"
@@ -238,8 +240,8 @@ std::string sceneSource() {
     for (size_t i = 0; i < designs.size(); ++i) {
         auto* profile = new ProfileI(&library, designs[i].name.c_str());
         profile->setFilename(",0,0");
-        profile->inputProfile().shapes.append(CompositeCurve2());
-        fillShape(profile->inputProfile().shapes[0], designs[i].runs, false);
+        profile->outline().shapes.append(CompositeCurve2());
+        fillShape(profile->outline().shapes[0], designs[i].runs, false);
         profiles.push_back(profile);
         if (designs[i].name == "Basic, Highlight Edges") highlightIndex = static_cast<int>(i);
     }
@@ -264,7 +266,7 @@ std::string sceneSource() {
     auto* bevel = new ProfileL(&defaults, "Basic, Highlight Edges");
     bevel->setLibIndex(highlightIndex);
     auto* glyph = new ProfileT(&defaults, "ProfileT.1");
-    InputProfile2& outline = glyph->inputProfile();
+    InputProfile2& outline = glyph->outline();
     outline.shapes.append(CompositeCurve2());
     fillShape(outline.shapes[0], roundedRectangle(0, 0, 60, 80, 18, false), true);
     outline.shapes.append(CompositeCurve2());

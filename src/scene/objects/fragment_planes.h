@@ -18,6 +18,9 @@
 
 class MaterialStack;
 class Object;
+class PackedObjDB;
+template <typename T>
+class GrowArray;
 
 // Three float components, each a plane a x + b y + c.
 struct AttributePlane3F {
@@ -61,3 +64,27 @@ struct FragmentPlanes {
 };
 
 std::ostream& operator<<(std::ostream& out, const AttributePlane3F& plane);
+
+// What the triangles of a level's mesh are sampled from: the mesh and, per
+// packed vertex, its world position and normal and the two texture
+// gradients (any of the last four may be missing).
+struct TriangleSource {
+    const PackedObjDB* mesh = nullptr;
+    const GrowArray<Vector3F>* worldVertices = nullptr;
+    const GrowArray<Vector3F>* worldNormals = nullptr;
+    const GrowArray<Vector3F>* gradientsU = nullptr;
+    const GrowArray<Vector3F>* gradientsV = nullptr;
+};
+
+// The corners of triangle k of element e (a fan around its first corner:
+// 0, k + 1, k + 2). False for a hit the source does not hold: an element,
+// triangle or corner outside the mesh or the world vertices.
+bool triangleCorners(const TriangleSource& source, int element, int triangle, int corners[3]);
+
+// Fills the attribute planes of sample from the three corners: world and
+// object positions and normals (the face normal in all three slots without
+// normals; negated on the back side), and, as needs asks (SampleNeeds),
+// texture coordinates and gradients; the depth plane from the mesh's
+// vertex values, or kNoDepthPlane.
+void fillTrianglePlanes(const TriangleSource& source, const int corners[3], unsigned needs,
+                        bool backFacing, FragmentPlanes& sample);

@@ -19,30 +19,6 @@ void* linkValue(PortLink& link) {
     return source->evaluate();
 }
 
-// The plane of three corner values: (q0 - q2, q1 - q2, q2).
-void storePlane(AttributePlane3F& out, const Vector3F& q0, const Vector3F& q1, const Vector3F& q2) {
-    out.a = q0 - q2;
-    out.b = q1 - q2;
-    out.c = q2;
-}
-
-// The unit normal of the triangle whose position plane is given.
-Vector3F faceNormal(const AttributePlane3F& positions) {
-    Vector3F out;
-    normalize3F(out, cross3F(positions.a, positions.b));
-    return out;
-}
-
-void fillPlane(AttributePlane3F& out, const Vector3F& value) {
-    out.a = out.b = out.c = value;
-}
-
-void negatePlane(AttributePlane3F& plane) {
-    plane.a = -1.0f * plane.a;
-    plane.b = -1.0f * plane.b;
-    plane.c = -1.0f * plane.c;
-}
-
 }  // namespace
 
 // --- CustomGeometrySettings and port ---
@@ -116,18 +92,16 @@ void* ObjectP::evaluateWorldGeometry(DetailLevel level) {
 int ObjectP::elementMaterialQuery(SurfaceSample& hit, FragmentPlanes& sample) const {
     const ElementInterpData* data = elementInterpData_;
     if (data == nullptr || data->worldVertices == nullptr || data->mesh == nullptr) return -1;
-    const PackedObjDB& mesh = *data->mesh;
-    const GrowArray<Vector3F>& world = *data->worldVertices;
+    TriangleSource source;
+    source.mesh = data->mesh;
+    source.worldVertices = data->worldVertices;
+    source.worldNormals = data->worldNormals;
+    source.gradientsU = data->gradientsU;
+    source.gradientsV = data->gradientsV;
     // A hit the data does not hold (another frame's element or triangle)
     // has no sample.
-    if (hit.element < 0 || hit.element >= mesh.elements.count) return -1;
-    const PackedElement& element = mesh.elements[hit.element];
-    const int k = hit.triangle;
-    if (k < 0 || k + 2 >= element.cornerCount) return -1;
-    const int* index = mesh.elementIndices(hit.element);
-    const int c[3] = {index[0], index[k + 1], index[k + 2]};
-    for (int i : c)
-        if (i < 0 || i >= mesh.vertices.count || i >= world.count) return -1;
+    int c[3];
+    if (!triangleCorners(source, hit.element, hit.triangle, c)) return -1;
 
     const bool back = hit.backFacing && backStacks_.count > 0;
     const GrowArray<MaterialStack>& stacks = back ? backStacks_ : frontStacks_;
@@ -139,63 +113,7 @@ int ObjectP::elementMaterialQuery(SurfaceSample& hit, FragmentPlanes& sample) co
     }
     sample.flags = static_cast<int32_t>(hit.needs);
     sample.object = this;
-    sample.backFacing = hit.backFacing;
-
-    storePlane(sample.position, world[c[0]], world[c[1]], world[c[2]]);
-    const Vector3F q[3] = {mesh.vertices[c[0]].positionF(), mesh.vertices[c[1]].positionF(),
-                           mesh.vertices[c[2]].positionF()};
-    storePlane(sample.secondPosition, q[0], q[1], q[2]);
-    const GrowArray<Vector3F>* normals = data->worldNormals;
-    bool withNormals = (mesh.flags & PackedObjDB::kHasNormals) && normals != nullptr &&
-                       c[0] < normals->count && c[1] < normals->count && c[2] < normals->count;
-    if (withNormals) {
-        storePlane(sample.normal, (*normals)[c[0]], (*normals)[c[1]], (*normals)[c[2]]);
-        storePlane(sample.secondNormal, mesh.vertices[c[0]].normalF(),
-                   mesh.vertices[c[1]].normalF(), mesh.vertices[c[2]].normalF());
-    } else {
-        // Without normals the face normal stands in all three slots.
-        fillPlane(sample.normal, faceNormal(sample.position));
-        fillPlane(sample.secondNormal, faceNormal(sample.secondPosition));
-    }
-    if (hit.backFacing) {
-        negatePlane(sample.normal);
-        negatePlane(sample.secondNormal);
-    }
-    const bool texCoords = (mesh.flags & PackedObjDB::kHasTexCoords) != 0;
-    if ((hit.needs & kNeedTexCoords) && texCoords) {
-        Vector3F t[3];
-        for (int i = 0; i < 3; ++i)
-            t[i] = Vector3F(mesh.vertices[c[i]].u, mesh.vertices[c[i]].v, 0);
-        storePlane(sample.texCoord, t[0], t[1], t[2]);
-    } else {
-        fillPlane(sample.texCoord, Vector3F());
-    }
-    const GrowArray<Vector3F>* gu = data->gradientsU;
-    const GrowArray<Vector3F>* gv = data->gradientsV;
-    bool withGradients = (hit.needs & kNeedTangents) && texCoords && gu != nullptr &&
-                         gv != nullptr && c[0] < gu->count && c[1] < gu->count &&
-                         c[2] < gu->count && c[0] < gv->count && c[1] < gv->count &&
-                         c[2] < gv->count;
-    if (withGradients) {
-        storePlane(sample.firstVector, (*gu)[c[0]], (*gu)[c[1]], (*gu)[c[2]]);
-        storePlane(sample.secondVector, (*gv)[c[0]], (*gv)[c[1]], (*gv)[c[2]]);
-    } else {
-        fillPlane(sample.firstVector, Vector3F());
-        fillPlane(sample.secondVector, Vector3F());
-    }
-    if (mesh.doubles.count == 0 || c[0] >= mesh.doubles.count || c[1] >= mesh.doubles.count ||
-        c[2] >= mesh.doubles.count) {
-        // No vertex values: the "no depth" marker, and no stale values
-        // from an earlier sample in the other two.
-        sample.depth.a = kNoDepthPlane;
-        sample.depth.b = 0.0;
-        sample.depth.c = 0.0;
-    } else {
-        double s0 = mesh.doubles[c[0]], s1 = mesh.doubles[c[1]], s2 = mesh.doubles[c[2]];
-        sample.depth.a = s0 - s2;
-        sample.depth.b = s1 - s2;
-        sample.depth.c = s2;
-    }
+    fillTrianglePlanes(source, c, hit.needs, hit.backFacing, sample);
     return 0;
 }
 

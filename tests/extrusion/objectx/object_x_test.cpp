@@ -1,8 +1,8 @@
-#include "extrusion/object_x.h"
+#include "extrusion/objectx/object_x.h"
 
 #include <gtest/gtest.h>
 
-#include "extrusion/object_x_style.h"
+#include "extrusion/objectx/object_x_style.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/group.h"
 #include "scene/primitives/object_p.h"

@@ -1,0 +1,288 @@
+#include "extrusion/objectx/outline_offset.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/diagnostics.h"
+
+namespace {
+
+constexpr double kThirtyDegrees = 0.5235987833;
+constexpr double kNearPoint = 0.01;
+constexpr double kStraight = 0.9999;
+
+double cross(const Vector2D& a, const Vector2D& b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+double dot(const Vector2D& a, const Vector2D& b) {
+    return a.x * b.x + a.y * b.y;
+}
+
+Vector2D unit(const Vector2D& v) {
+    double length = std::sqrt(dot(v, v));
+    return length > 0.0 ? Vector2D(v.x / length, v.y / length) : v;
+}
+
+Vector2D leftNormal(const Vector2D& direction) {
+    return Vector2D(-direction.y, direction.x);
+}
+
+int wrap(int i, int n) {
+    int r = i % n;
+    return r < 0 ? r + n : r;
+}
+
+double distance(const Vector2D& a, const Vector2D& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
+
+// The intersection of the lines through p0 along d0 and p1 along d1; false
+// when they are parallel.
+bool intersectLines(const Vector2D& p0, const Vector2D& d0, const Vector2D& p1, const Vector2D& d1,
+                    Vector2D& out) {
+    double denominator = cross(d0, d1);
+    if (std::fabs(denominator) < 0.00001) return false;
+    Vector2D w(p1.x - p0.x, p1.y - p0.y);
+    double t = cross(w, d1) / denominator;
+    out = Vector2D(p0.x + t * d0.x, p0.y + t * d0.y);
+    return true;
+}
+
+// The corner of point i: its two edges' unit directions and start points.
+struct Corner {
+    Vector2D u, v;  // unit directions of the edges before and after
+    Vector2D aStart, bStart;
+    double turn = 0.0;  // signed, positive to the left
+};
+
+Corner cornerAt(const GrowArray<Vector2D>& loop, int i) {
+    Corner c;
+    int af, at, bf, bt;
+    edgeEndingAt(loop, i, af, at);
+    edgeStartingAt(loop, i, bf, bt);
+    c.aStart = loop[af];
+    c.bStart = loop[bf];
+    c.u = unit(Vector2D(loop[at].x - loop[af].x, loop[at].y - loop[af].y));
+    c.v = unit(Vector2D(loop[bt].x - loop[bf].x, loop[bt].y - loop[bf].y));
+    c.turn = std::atan2(cross(c.u, c.v), dot(c.u, c.v));
+    return c;
+}
+
+// The mitred point of corner c moved by -d along the left normals.
+Vector2D mitre(const Corner& c, const Vector2D& point, double d) {
+    if (dot(c.u, c.v) > kStraight) {
+        Vector2D n = leftNormal(c.v);
+        return Vector2D(point.x - d * n.x, point.y - d * n.y);
+    }
+    Vector2D na = leftNormal(c.u), nb = leftNormal(c.v);
+    Vector2D a(c.aStart.x - d * na.x, c.aStart.y - d * na.y);
+    Vector2D b(c.bStart.x - d * nb.x, c.bStart.y - d * nb.y);
+    Vector2D out;
+    return intersectLines(a, c.u, b, c.v, out) ? out : b;
+}
+
+Vector2D midpoint(const Vector2D& a, const Vector2D& b) {
+    return Vector2D((a.x + b.x) / 2, (a.y + b.y) / 2);
+}
+
+}  // namespace
+
+void edgeEndingAt(const GrowArray<Vector2D>& loop, int i, int& from, int& to) {
+    int n = loop.count;
+    to = wrap(i, n);
+    from = wrap(i - 1, n);
+    for (int tries = 0; tries < n && distance(loop[from], loop[to]) == 0.0; ++tries) {
+        to = from;
+        from = wrap(from - 1, n);
+    }
+}
+
+void edgeStartingAt(const GrowArray<Vector2D>& loop, int i, int& from, int& to) {
+    int n = loop.count;
+    from = wrap(i, n);
+    to = wrap(i + 1, n);
+    for (int tries = 0; tries < n && distance(loop[from], loop[to]) == 0.0; ++tries) {
+        from = to;
+        to = wrap(to + 1, n);
+    }
+}
+
+bool pointNearEdge(double d, int k, const GrowArray<Vector2D>& loop, const Vector2D& point) {
+    const Vector2D& a = loop[k];
+    const Vector2D& b = loop[(k + 1) % loop.count];
+    if (point.x < std::fmin(a.x, b.x) - d || point.x > std::fmax(a.x, b.x) + d ||
+        point.y < std::fmin(a.y, b.y) - d || point.y > std::fmax(a.y, b.y) + d)
+        return false;
+    Vector2D e(b.x - a.x, b.y - a.y);
+    double length2 = dot(e, e);
+    if (length2 < 0.001) return false;
+    Vector2D w(point.x - a.x, point.y - a.y);
+    double t = dot(w, e) / length2;
+    double gap;
+    if (t < 0.0)
+        gap = distance(point, a);
+    else if (t > 1.0)
+        gap = distance(point, b);
+    else
+        gap = std::fabs(cross(e, w)) / std::sqrt(length2);
+    return gap < d;
+}
+
+int firstEdgeWithin(const Vector2D& point, const GrowArray<Vector2D>& loop, double d) {
+    if (!(d > 0.0)) return -1;
+    for (int k = 0; k < loop.count; ++k)
+        if (pointNearEdge(d, k, loop, point)) return k;
+    return -1;
+}
+
+Vector2D clearPointOnSegment(const GrowArray<Vector2D>& loop, const Vector2D& a, const Vector2D& b,
+                             double d, int& edgeAfter) {
+    double lo = 0.0, hi = 1.0;
+    int offending = -1;
+    while (hi - lo > 0.001) {
+        double t = (lo + hi) / 2;
+        Vector2D probe(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+        int edge = -1;
+        if (offending >= 0 && pointNearEdge(d, offending, loop, probe))
+            edge = offending;
+        else
+            edge = firstEdgeWithin(probe, loop, d);
+        if (edge >= 0) {
+            hi = t;
+            offending = edge;
+        } else {
+            lo = t;
+        }
+    }
+    if (offending >= 0) edgeAfter = offending + 1;
+    return Vector2D(a.x + lo * (b.x - a.x), a.y + lo * (b.y - a.y));
+}
+
+void offsetLoop(const GrowArray<Vector2D>& p, double d, const OffsetOptions& options,
+                GrowArray<Vector2D>& q) {
+    const int n = p.count;
+    q.count = 0;
+    for (int i = 0; i < n; ++i) q.append(p[i]);
+    if (n == 0) return;
+
+    // Mitred points; needle tips take the offset of their longer side.
+    for (int i = 0; i < n; ++i) {
+        Corner c = cornerAt(p, i);
+        bool tip =
+            d >= 0 ? c.turn < -kThirtyDegrees : options.tipsOnBothSides && c.turn > kThirtyDegrees;
+        if (tip) {
+            if (distance(p[wrap(i - 1, n)], p[i]) < kNearPoint) {
+                Vector2D nb = leftNormal(c.v);
+                q[i] = Vector2D(p[i].x - d * nb.x, p[i].y - d * nb.y);
+                continue;
+            }
+            if (distance(p[wrap(i + 1, n)], p[i]) < kNearPoint) {
+                Vector2D na = leftNormal(c.u);
+                q[i] = Vector2D(p[i].x - d * na.x, p[i].y - d * na.y);
+                continue;
+            }
+        }
+        q[i] = mitre(c, p[i], d);
+    }
+    if (options.repairMode == 0) return;
+
+    // Repair. A point is invalid when it comes closer than the clearance to
+    // the outline; nothing is invalid for an inward offset (d <= 0).
+    const double g = 0.999 * d;
+    GrowArray<unsigned char> valid;
+    int firstValid = -1;
+    for (int j = 0; j < n; ++j) {
+        bool ok = firstEdgeWithin(q[j], p, g) < 0;
+        valid.append(ok);
+        if (ok && firstValid < 0) firstValid = j;
+    }
+    int w = firstValid;
+    if (w < 0) {
+        // Rescue sharp right turns whose next point is close: both points
+        // take the corner's mitre when it clears the outline.
+        const double s = -0.17364818;
+        for (int i = 0; i < n; ++i) {
+            Corner c = cornerAt(p, i);
+            if (cross(c.u, c.v) < s && distance(p[wrap(i + 1, n)], p[i]) < kNearPoint &&
+                dot(c.u, c.v) <= kStraight) {
+                Vector2D na = leftNormal(c.u), nb = leftNormal(c.v);
+                Vector2D a(c.aStart.x - d * na.x, c.aStart.y - d * na.y);
+                Vector2D b(c.bStart.x - d * nb.x, c.bStart.y - d * nb.y);
+                Vector2D x;
+                if (intersectLines(a, c.u, b, c.v, x) && firstEdgeWithin(x, p, g) < 0) {
+                    q[i] = q[wrap(i + 1, n)] = x;
+                    valid[i] = valid[wrap(i + 1, n)] = 1;
+                    w = i;
+                }
+            }
+        }
+        if (w < 0) {
+            Vector2D centroid;
+            for (const Vector2D& point : p) {
+                centroid.x += point.x / n;
+                centroid.y += point.y / n;
+            }
+            for (int i = 0; i < n; ++i) q[i] = centroid;
+            return;
+        }
+    }
+    GrowArray<unsigned char> insideEdge;
+    for (int k = 0; k < n; ++k) {
+        int k1 = wrap(k + 1, n);
+        insideEdge.append(!valid[k] && !valid[k1] &&
+                          firstEdgeWithin(midpoint(q[k], q[k1]), p, g) >= 0);
+    }
+    for (int l = w; l < w + n;) {
+        int j = wrap(l, n);
+        if (valid[j]) {
+            ++l;
+            continue;
+        }
+        int h = wrap(j - 1, n);
+        Vector2D a;
+        if (!valid[h]) {
+            if (insideEdge[h]) {
+                ++l;
+                continue;
+            }
+            a = midpoint(q[h], q[j]);
+        } else {
+            a = q[h];
+        }
+        int e = 0;
+        Vector2D x = clearPointOnSegment(p, a, q[j], g, e);
+        int m = l + 1;
+        if (!valid[wrap(m, n)]) {
+            while (insideEdge[wrap(m - 1, n)] && !valid[wrap(m, n)] && m < l + n) ++m;
+        }
+        if (options.repairMode == 1) {
+            for (int k = l; k < m; ++k) q[wrap(k, n)] = x;
+            l = m + 1;
+            continue;
+        }
+        int r = std::abs(m - e) % n;
+        if (r > 5) {
+            diagnostic("no fan %d %d (diff %d/%d)\n", wrap(m, n), wrap(e, n), r, n);
+            ++l;
+            continue;
+        }
+        for (int k = l; k < m; ++k) q[wrap(k, n)] = x;
+        l = m;
+    }
+}
+
+int loopArcParameters(const GrowArray<Vector2D>& loop, GrowArray<double>& out, bool closed) {
+    out.count = 0;
+    if (loop.count == 0) return -1;
+    out.append(0.0);
+    double total = 0.0;
+    for (int i = 1; i < loop.count; ++i) {
+        total += distance(loop[i], loop[i - 1]);
+        out.append(total);
+    }
+    if (closed) total += distance(loop[0], loop[loop.count - 1]);
+    if (!(total > 0.0)) return -1;
+    for (int i = 1; i < out.count; ++i) out[i] /= total;
+    return 0;
+}

@@ -1,0 +1,183 @@
+#include "text/fonts/type1_font_parser.h"
+
+#include <gtest/gtest.h>
+
+#include "text/fonts/font_diagnostic.h"
+#include "text/fonts/font_fixtures.h"
+
+namespace {
+
+using quorvane::Font;
+using Contours = std::vector<std::vector<GlyphPoint>>;
+
+std::vector<GlyphPoint> line(GlyphPoint a, GlyphPoint b) {
+    return {{a.x, a.y, 0}, {b.x, b.y, 0}, {b.x, b.y, 1}};
+}
+
+std::vector<GlyphPoint> join(std::initializer_list<std::vector<GlyphPoint>> parts) {
+    std::vector<GlyphPoint> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// The closed square of side s whose first corner is (x, y), drawn right, up, left.
+std::vector<GlyphPoint> square(int x, int y, int s) {
+    GlyphPoint a{x, y}, b{x + s, y}, c{x + s, y + s}, d{x, y + s};
+    return join({{a}, line(a, b), line(b, c), line(c, d), line(d, a)});
+}
+
+TEST(Type1FontParser, SyntheticGlyphs) {
+    auto font = parsedFont(kFontType1, fixturePath("synth.pfb"));
+    EXPECT_EQ(1000, font->unitsPerEm);
+    const GlyphRecord& a = recordOf(*font, 'A');
+    EXPECT_EQ(20, a.sideBearing);
+    EXPECT_EQ(600, a.advance);
+    EXPECT_EQ(Contours{square(20, 0, 100)}, contoursOf(a));
+
+    // 0 1667 3 div hsbw, then a subroutine draws a square of 40.
+    const GlyphRecord& b = recordOf(*font, 'B');
+    EXPECT_EQ(555, b.advance);
+    EXPECT_EQ(Contours{square(0, 0, 40)}, contoursOf(b));
+
+    // The flex gives exactly two curves (six points) after its start point.
+    GlyphPoint o{0, 0};
+    Contours flex = {
+        join({{o, {20, 20, 0}, {30, 20, 0}, {40, 20, 1}, {50, 20, 0}, {60, 0, 0}, {70, 0, 1}},
+              line({70, 0}, {70, 0}),
+              line({70, 0}, o)})};
+    EXPECT_EQ(flex, contoursOf(recordOf(*font, 'C')));
+}
+
+TEST(Type1FontParser, AccentedCharactersFromStandardNames) {
+    auto font = parsedFont(kFontType1, fixturePath("synth.pfb"));
+    // A acute (193): A, then the acute moved by (150, 80).
+    Contours aacute = {square(20, 0, 100), join({{{350, 580}},
+                                                 line({350, 580}, {400, 580}),
+                                                 line({400, 580}, {400, 630}),
+                                                 line({400, 630}, {350, 580})})};
+    EXPECT_EQ(aacute, contoursOf(recordOf(*font, 193)));
+    EXPECT_EQ(600, recordOf(*font, 193).advance);
+    // S caron (138): the caron is no character of the vector, yet it is found by its name.
+    const GlyphRecord& scaron = recordOf(*font, 138);
+    ASSERT_EQ(2, scaron.contours.count);
+    EXPECT_EQ((GlyphPoint{105, 606, 1}), scaron.contours[1][0]);
+}
+
+TEST(Type1FontParser, CodesOfTheStandardVector) {
+    auto font = parsedFont(kFontType1, fixturePath("synth.pfb"));
+    // 39 is quoteright and then quotesingle in the vector: the later name keeps the code.
+    EXPECT_EQ(250, recordOf(*font, 39).advance);
+    EXPECT_EQ(200, recordOf(*font, 146).advance);  // quoteright at its code page 1252 code
+    int records39 = 0;
+    for (const GlyphRecord& r : font->glyphRecords) records39 += r.code == 39;
+    EXPECT_EQ(1, records39);
+    EXPECT_EQ(nullptr, font->findGlyphRecord(96));
+}
+
+TEST(Type1FontParser, FileFormsParseAlike) {
+    auto pfb = parsedFont(kFontType1, fixturePath("synth.pfb"));
+    // PFA with capital hexadecimal digits, a plain program with a binary private part, and
+    // charstrings that are not encrypted (lenIV -1).
+    for (const char* file : {"synth.pfa", "synth.t1", "plain.pfa"}) {
+        SCOPED_TRACE(file);
+        auto other = parsedFont(kFontType1, fixturePath(file));
+        ASSERT_EQ(pfb->glyphRecords.count, other->glyphRecords.count);
+        for (int i = 0; i < pfb->glyphRecords.count; ++i) {
+            EXPECT_EQ(pfb->glyphRecords[i].code, other->glyphRecords[i].code);
+            EXPECT_EQ(contoursOf(pfb->glyphRecords[i]), contoursOf(other->glyphRecords[i]));
+        }
+    }
+    auto urwPfb = parsedFont(kFontType1, fixturePath("urw.pfb"));
+    auto urwPfa = parsedFont(kFontType1, fixturePath("urw.pfa"));
+    ASSERT_GT(urwPfb->glyphRecords.count, 200);
+    ASSERT_EQ(urwPfb->glyphRecords.count, urwPfa->glyphRecords.count);
+    for (int i = 0; i < urwPfb->glyphRecords.count; ++i)
+        ASSERT_EQ(contoursOf(urwPfb->glyphRecords[i]), contoursOf(urwPfa->glyphRecords[i])) << i;
+}
+
+TEST(Type1FontParser, FontMatrixScalesEveryCoordinate) {
+    auto font = parsedFont(kFontType1, fixturePath("matrix.pfa"));
+    EXPECT_EQ(Contours{square(40, 0, 200)}, contoursOf(recordOf(*font, 'A')));
+    Type1FontParser standard(*font);
+    EXPECT_FALSE(standard.matrixActive());
+}
+
+TEST(Type1FontParser, FontDefinedEncoding) {
+    clearFontDiagnosticLog();
+    setFontDiagnostics(true);
+    auto font = parsedFont(kFontType1, fixturePath("encoding.pfa"));
+    setFontDiagnostics(false);
+    EXPECT_EQ(600, recordOf(*font, 65).advance);  // dup 65 /A put
+    EXPECT_EQ(900, recordOf(*font, 66).advance);  // dup 66/M put
+    EXPECT_EQ(2, font->glyphRecords.count);
+    EXPECT_NE(std::string::npos,
+              fontDiagnosticLog().find("## Unable to find 'B' in the encoding vector. ## "));
+}
+
+TEST(Type1FontParser, CharstringNumbers) {
+    Font font;
+    Type1FontParser parser(font);
+    struct Case {
+        std::vector<std::uint8_t> number;
+        int value;
+    };
+    const Case cases[] = {
+        {{32}, -107},
+        {{246}, 107},
+        {{247, 0}, 108},
+        {{250, 255}, 1131},
+        {{251, 0}, -108},
+        {{254, 255}, -1131},
+        {{255, 0, 0, 3, 232}, 1000},
+        {{255, 255, 255, 255, 254}, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string code(4, '\0');       // the lenIV leading bytes
+        code += static_cast<char>(139);  // side bearing 0
+        code.append(c.number.begin(), c.number.end());
+        code += static_cast<char>(13);  // hsbw
+        GlyphRecord record;
+        parser.runCharstring(code, record);
+        EXPECT_EQ(c.value, record.advance);
+    }
+}
+
+TEST(Type1FontParser, BadFilesFailWithMessages) {
+    struct Case {
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"garbage", "Invalid Type 1 font (2)."},
+        {"% no marker\n", "Invalid Type 1 font (3)."},
+        {"%!PS-AdobeFont-1.0\n/FontName /X def\n", "Unable to locate font outline data."},
+        {"%!PS-AdobeFont-1.0\ncurrentfile eexec\n", "Unable to locate font outline data."},
+        {std::string("\x80\x05\x00\x00\x00\x00", 6), "Invalid Type 1 font (2)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        auto font = Font::fromBytes(false, kFontType1, "",
+                                    reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
+                                    c.bytes.size(), nullptr);
+        EXPECT_EQ(1, font->status);
+        EXPECT_STREQ(c.error, font->statusText());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Type1FontParser, ShortFontFileName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/share/fonts/NimbusSans-Regular.t1", "NimbuSanReg"},
+        {"C:\\Fonts\\TimesNewRoman.pfb", "TimesNewRom"},
+        {"disk:fonts:courier.pfa", "couri"},
+        {"ab", "ab"},
+        {"", ""},
+    };
+    for (auto [path, name] : cases) EXPECT_EQ(name, shortFontFileName(path)) << path;
+}
+
+}  // namespace
