@@ -10,12 +10,6 @@
 
 namespace {
 
-Vector2D unit(const Vector2D& v) {
-    Vector2D out;
-    normalize2D(out, v);
-    return out;
-}
-
 // The segment a -> b turned 90 degrees counter-clockwise, not normalised.
 Vector2D segmentNormal(const Vector2D& a, const Vector2D& b) {
     return {-(b.y - a.y), b.x - a.x};
@@ -252,7 +246,7 @@ void Curve2::evaluate(double t, Vector2D& point, Vector2D* normal) const {
             if (start + span >= target) {
                 double u = (target - start) / span;
                 point = u * b + (1.0 - u) * a;
-                if (normal != nullptr) *normal = unit(segmentNormal(a, b));
+                if (normal != nullptr) *normal = normalized2D(segmentNormal(a, b));
                 return;
             }
             start += span;
@@ -268,7 +262,7 @@ void Curve2::evaluate(double t, Vector2D& point, Vector2D* normal) const {
             Vector2D d = q1 - q0;
             if (dot2D(d, d) < 0.00001)
                 d = points_.data[n - 1].position() - points_.data[0].position();
-            *normal = unit(Vector2D(-d.y, d.x));
+            *normal = normalized2D(Vector2D(-d.y, d.x));
         }
         return;
     }
@@ -361,7 +355,7 @@ void Curve2::startTangent(Vector2D& anchor, Vector2D& direction) const {
     direction = Vector2D();
     if ((kind_ != kCurveLinear && kind_ != kCurveBezier) || points_.count == 0) return;
     anchor = points_.data[0].position();
-    if (points_.count >= 2) direction = unit(anchor - points_.data[1].position());
+    if (points_.count >= 2) direction = normalized2D(anchor - points_.data[1].position());
 }
 
 void Curve2::endTangent(Vector2D& anchor, Vector2D& direction) const {
@@ -370,7 +364,7 @@ void Curve2::endTangent(Vector2D& anchor, Vector2D& direction) const {
     int n = points_.count;
     if ((kind_ != kCurveLinear && kind_ != kCurveBezier) || n == 0) return;
     anchor = points_.data[n - 1].position();
-    if (n >= 2) direction = unit(anchor - points_.data[n - 2].position());
+    if (n >= 2) direction = normalized2D(anchor - points_.data[n - 2].position());
 }
 
 // ---------------------------------------------------------------------------

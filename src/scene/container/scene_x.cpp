@@ -161,12 +161,6 @@ void SceneX::clearWriteMarks() {
 
 namespace {
 
-Object* asObject(SceneMember* member) {
-    return member != nullptr && member->memberType() == MemberType::Object
-               ? static_cast<Object*>(member)
-               : nullptr;
-}
-
 void notifySelected(SceneMember* member) {
     if (Object* object = asObject(member)) object->onSelected();
 }
@@ -905,4 +899,9 @@ SceneX::SceneX(const char* name, SceneX& source) : SceneX(name) {
     }
     for (MemberList l : {MemberList::Tracks, MemberList::TextBlocks})
         for (SceneMember* member : source.list(l)) copyByClass(*this, *member);
+}
+
+SceneMember* memberNamed(SceneX& scene, const char* name) {
+    NameEntry* entry = scene.nameTable().find(name);
+    return entry != nullptr ? static_cast<SceneMember*>(entry->value) : nullptr;
 }

@@ -246,6 +246,9 @@ private:
     bool writeAll_ = false;
 };
 
+// The scene's member of that name, whatever its class, or null.
+SceneMember* memberNamed(SceneX& scene, const char* name);
+
 // Deletes a member of its scene by kind: objects, lights, cameras, groups,
 // tracks, text blocks and profiles. Other members are left alone (false).
 bool deleteMember(SceneMember* member);

@@ -19,12 +19,6 @@ bool isClusterClass(const SceneMember& member) {
     return hasClassPrefix(member, "ObjectC");
 }
 
-// The scene's member of that name, whatever its class, or null.
-SceneMember* memberNamed(SceneX& scene, const char* name) {
-    NameEntry* entry = scene.nameTable().find(name);
-    return entry != nullptr ? static_cast<SceneMember*>(entry->value) : nullptr;
-}
-
 bool isTimeBase(const SceneMember& member) {
     return std::strcmp(member.className(), "AnimGlobals") == 0;
 }

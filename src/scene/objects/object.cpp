@@ -18,11 +18,6 @@ std::atomic<WarpFunction> registeredWarpFunction{nullptr};
 
 constexpr const char* kDefaultMaterialName = "defaultMtl";
 
-Object* asObject(DAGNode* node) {
-    return node != nullptr && node->storedType() == MemberType::Object ? static_cast<Object*>(node)
-                                                                       : nullptr;
-}
-
 const DetailLevel kBuildOrder[kDetailLevelCount] = {DetailLevel::Preview2D, DetailLevel::Preview,
                                                     DetailLevel::Render};
 

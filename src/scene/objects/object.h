@@ -382,3 +382,10 @@ bool isTopLevelPrimitive(Object* object);
 // also of null type 1).
 bool isNullPrimitiveObject(const SceneMember* member);
 bool isNullPrimitiveObjectOfTypeOne(const SceneMember* member);
+
+// The member as an object; null for a member of another kind and for null.
+inline Object* asObject(SceneMember* member) {
+    return member != nullptr && member->memberType() == MemberType::Object
+               ? static_cast<Object*>(member)
+               : nullptr;
+}

@@ -20,11 +20,6 @@ int slotFor(UndoHistory& history, bool newStep) {
     return newStep ? history.nextSlot() : history.scratchSlot();
 }
 
-SceneMember* memberNamed(SceneX& scene, const char* name) {
-    NameEntry* entry = scene.nameTable().find(name);
-    return entry != nullptr ? static_cast<SceneMember*>(entry->value) : nullptr;
-}
-
 // The name of the node member lies under, "" under the Root or for a
 // member that is no node.
 std::string parentNameOf(SceneMember* member) {
