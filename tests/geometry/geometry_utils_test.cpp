@@ -3,6 +3,7 @@
 #include "geometry/chained_hash.h"
 #include "geometry/interval_sweep.h"
 #include "geometry/line_segment2.h"
+#include "geometry/packed_obj_db.h"
 #include "geometry/plane3d.h"
 #include "geometry/point_grid.h"
 #include "geometry/sort_utils.h"
@@ -193,6 +194,25 @@ TEST(Plane3D, SegmentCrossingPoints) {
         EXPECT_EQ(c.startOn, startOn);
         EXPECT_EQ(c.endOn, endOn);
     }
+}
+
+TEST(Plane3D, NewellFitOverPackedVerticesByIndex) {
+    // The square x + z = 4 (normal (1, 0, 1) / sqrt 2), given through
+    // indices into a mesh that holds other points too.
+    PackedObjDB mesh;
+    const float points[][3] = {{9, 9, 9}, {4, 0, 0}, {0, 0, 4}, {0, 5, 4}, {4, 5, 0}};
+    for (const auto& p : points) mesh.appendVertex(p[0], p[1], p[2], 0, 0, 0, 0, 1);
+    const int square[] = {1, 2, 3, 4};
+    Plane3D plane;
+    ASSERT_EQ(0, fitPolygonPlane(mesh, square, 4, plane));
+    const double r = 1 / std::sqrt(2.0);
+    EXPECT_NEAR(std::fabs(plane.a), r, 1e-9);
+    EXPECT_NEAR(plane.a, plane.c, 1e-9);
+    EXPECT_NEAR(0.0, plane.b, 1e-9);
+    EXPECT_NEAR(0.0, plane.signedDistance(Vector3D(2, 7, 2)), 1e-9);
+    const int bad[] = {1, 2, 7};
+    EXPECT_EQ(-1, fitPolygonPlane(mesh, bad, 3, plane));
+    EXPECT_EQ(-1, fitPolygonPlane(mesh, square, 2, plane));
 }
 
 TEST(ChainedHash, InsertLookupRemoveClear) {
