@@ -301,6 +301,34 @@ TEST_F(ObjectCTest, UndoingTheDeletionOfAClusterBringsBackItsMembers) {
     defaultSceneHooks().reset();
 }
 
+TEST_F(ObjectCTest, MemberListsNamesAndFlags) {
+    TestCluster* flag = cluster("F");
+    auto* cloth = new UnitBox(&scene, "F cloth");
+    flag->addMemberByName("F cloth");
+    flag->addMemberByName("gone");
+    GrowArray<Object*> members;
+    flag->collectMemberObjects(members);
+    ASSERT_EQ(1, members.count);
+    EXPECT_EQ(cloth, members[0]);
+
+    TestCluster* other = cluster("G");
+    other->copyClusterWithMembersFrom(*flag);
+    ASSERT_EQ(2u, other->memberHandles().size());
+    EXPECT_STREQ("gone", other->memberHandles()[1].name());
+
+    flag->localBounds(DetailLevel::Preview);
+    EXPECT_FALSE(flag->hasChangeFlags(kChangeClusterBounds));
+    flag->markBoundsStale();
+    EXPECT_TRUE(flag->hasChangeFlags(kChangeClusterBounds));
+
+    EXPECT_TRUE(isFlagTypeName("Flag"));
+    EXPECT_FALSE(isFlagTypeName("flag"));
+    EXPECT_FALSE(isFlagTypeName(nullptr));
+    EXPECT_EQ(4, lastBarIndex("|a|b|c"));
+    EXPECT_EQ(0, lastBarIndex("|G"));
+    EXPECT_EQ(-1, lastBarIndex("plain"));
+}
+
 TEST_F(ObjectCTest, BlockRoundTripAndCopiesByClusterKind) {
     new MaterialX(&scene, "defaultMtl");
     new MaterialX(&scene, "Cloth");

@@ -105,6 +105,15 @@ const char* clusterTypeName(ClusterType type) {
     return type == ClusterType::Flag ? "Flag" : "None";
 }
 
+bool isFlagTypeName(const char* text) {
+    return text != nullptr && std::strcmp(text, "Flag") == 0;
+}
+
+int lastBarIndex(const char* name) {
+    const char* bar = name != nullptr ? std::strrchr(name, '|') : nullptr;
+    return bar != nullptr ? static_cast<int>(bar - name) : -1;
+}
+
 double smoothnessFromFlatness(double flatness, bool preview) {
     double s;
     if (flatness < 1.0)
@@ -186,6 +195,19 @@ void ObjectC::copyClusterFrom(const ObjectC& other) {
     copyStacks(scene(), effectiveBack_, other.effectiveBack_, 1);
     setHardShadingAngle(other.hardShadingAngle(), false);
     setGeometryVersion(geometryVersion() == -1 ? 1 : geometryVersion() + 1);
+}
+
+void ObjectC::copyClusterWithMembersFrom(const ObjectC& other) {
+    if (this == &other) return;
+    copyClusterFrom(other);
+    members_.clear();
+    for (const NameHandle& handle : other.members_)
+        members_.emplace_back(&scene()->nameTable(), handle.name());
+}
+
+void ObjectC::collectMemberObjects(GrowArray<Object*>& out) const {
+    for (const NameHandle& handle : members_)
+        if (Object* member = memberObject(handle)) out.append(member);
 }
 
 // Staleness: the last update's level is kept in change flag 0x10 (set for
@@ -397,7 +419,7 @@ const KeywordTable& ObjectC::keywords() {
 int ObjectC::clusterTypeCommand(CommandIO& io) {
     char word[256];
     if (io.readToken(word, sizeof word) != 0) return kStreamError;
-    clusterType_ = std::strcmp(word, "Flag") == 0 ? ClusterType::Flag : ClusterType::None;
+    clusterType_ = isFlagTypeName(word) ? ClusterType::Flag : ClusterType::None;
     return kStreamOk;
 }
 

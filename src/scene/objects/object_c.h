@@ -89,6 +89,14 @@ public:
     // The object settings, type, stacks and shading angle of other (not its
     // members); the bounds are recomputed.
     void copyClusterFrom(const ObjectC& other);
+    // The same, and the member list too (by name).
+    void copyClusterWithMembersFrom(const ObjectC& other);
+    // Raises change flag 0x02: the bounds are computed again on next use.
+    void markBoundsStale() { addChangeFlags(kChangeClusterBounds); }
+    // Sets the back-side material of a part, as setMaterial does the front.
+    void setBackMaterial(int part, const char* name) { setMaterial(part, name, false); }
+    // Appends the member objects that resolve, in list order.
+    void collectMemberObjects(GrowArray<Object*>& out) const;
 
     // Whether the cluster is inside one of its walks over its members (an
     // update, a staleness check, marking, deletion). Clusters can list each
@@ -123,6 +131,10 @@ private:
 
 // "Flag" for the flag type, "None" for every other value.
 const char* clusterTypeName(ClusterType type);
+// Whether the text is exactly "Flag".
+bool isFlagTypeName(const char* text);
+// The position of the last '|' in a name, -1 when it has none.
+int lastBarIndex(const char* name);
 // The smoothness that an old "flatPreview" (preview set) or "flatRender"
 // value stands for.
 double smoothnessFromFlatness(double flatness, bool preview);
