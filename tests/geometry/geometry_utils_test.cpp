@@ -215,6 +215,26 @@ TEST(Plane3D, NewellFitOverPackedVerticesByIndex) {
     EXPECT_EQ(-1, fitPolygonPlane(mesh, square, 2, plane));
 }
 
+TEST(SortUtils, IntShortKeysAndIntPairs) {
+    struct Case {
+        IntShortKey a, b;
+        int expected;
+    } cases[] = {
+        {{1, 5}, {2, 0}, -1}, {{2, 0}, {1, 5}, 1}, {{3, -2}, {3, 4}, -1},
+        {{3, 4}, {3, -2}, 1}, {{3, 4}, {3, 4}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.a.key << "," << c.a.minor << " vs " << c.b.key << "," << c.b.minor);
+        EXPECT_EQ(c.expected, compareIntShortKey(c.a, c.b));
+    }
+    const int record[3] = {7, 9, 11};
+    EXPECT_TRUE(matchesIntPair(record, 7, 9));
+    EXPECT_FALSE(matchesIntPair(record, 9, 7));
+    EXPECT_FALSE(matchesIntPair(record, 7, 11));
+    EXPECT_FALSE(matchesIntPair(nullptr, 7, 9));
+}
+
 TEST(ChainedHash, InsertLookupRemoveClear) {
     HashBuckets buckets(4);
     ASSERT_EQ(0, hashInsert(buckets, 7, 70, 3));
