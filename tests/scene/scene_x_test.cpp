@@ -446,6 +446,7 @@ TEST_F(SceneXTest, ListHelpers) {
     // The object list can be emptied without deleting its objects.
     auto* held = new ObjectP(&scene, "Held");
     std::unique_ptr<Object> owner(held);
+    std::unique_ptr<Object> cubeOwner(cube);
     scene.clearObjectList();
     EXPECT_EQ(0, scene.objectCount());
     EXPECT_STREQ("Held", owner->name());
