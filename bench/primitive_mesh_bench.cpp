@@ -39,14 +39,20 @@ void BM_GeneratePrimitive(benchmark::State& state) {
 }
 BENCHMARK(BM_GeneratePrimitive)->Apply(allTypes)->Unit(benchmark::kMicrosecond);
 
-void BM_RenderLevelThroughPorts(benchmark::State& state) {
-    SceneX scene;
+// A primitive of the given type, 100 units each way, in the scene.
+ObjectP* addPrimitive(SceneX& scene, int type, double renderSmoothness) {
     auto* object = new ObjectP(&scene, "Primitive");
-    object->setPrimitiveType(static_cast<int>(state.range(0)));
+    object->setPrimitiveType(type);
     object->setPrimValue1(100);
     object->setPrimValue2(100);
     object->setPrimValue3(100);
-    object->setRenderSmoothness(kRenderSmoothness);
+    object->setRenderSmoothness(renderSmoothness);
+    return object;
+}
+
+void BM_RenderLevelThroughPorts(benchmark::State& state) {
+    SceneX scene;
+    ObjectP* object = addPrimitive(scene, static_cast<int>(state.range(0)), kRenderSmoothness);
     int vertices = 0;
     for (auto _ : state) {
         object->markGeometryChanged();
@@ -59,5 +65,22 @@ void BM_RenderLevelThroughPorts(benchmark::State& state) {
     state.counters["vertices"] = vertices;
 }
 BENCHMARK(BM_RenderLevelThroughPorts)->Apply(allTypes)->Unit(benchmark::kMicrosecond);
+
+// A smoothness far beyond any a user sets (100000, as a damaged or hostile
+// file may hold): the mesh stays within the vertex budget, so the road
+// through the ports ends in bounded time and memory.
+void BM_HugeSmoothnessThroughPorts(benchmark::State& state) {
+    SceneX scene;
+    ObjectP* object = addPrimitive(scene, static_cast<int>(state.range(0)), 100000);
+    int vertices = 0;
+    for (auto _ : state) {
+        object->markGeometryChanged();
+        PackedObjDB* mesh = object->baseGeometry(DetailLevel::Render);
+        vertices = mesh != nullptr ? mesh->vertices.count : 0;
+    }
+    state.SetLabel(primitiveTypeName(object->primitiveType()));
+    state.counters["vertices"] = vertices;
+}
+BENCHMARK(BM_HugeSmoothnessThroughPorts)->Apply(allTypes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

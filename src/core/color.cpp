@@ -132,6 +132,11 @@ ColorRGBA ColorRGBA::lerp(const ColorRGBA& other, float t) const {
                      s * a + t * other.a);
 }
 
+bool ColorRGBA::nearlyEquals(const ColorRGBA& o, float tolerance) const {
+    return std::fabs(r - o.r) <= tolerance && std::fabs(g - o.g) <= tolerance &&
+           std::fabs(b - o.b) <= tolerance && std::fabs(a - o.a) <= tolerance;
+}
+
 bool ColorRGBA::differs(const ColorRGBA& other, float tolerance) const {
     return std::fabs(r * a - other.r * other.a) >= tolerance ||
            std::fabs(g * a - other.g * other.a) >= tolerance ||

@@ -48,6 +48,8 @@ struct ColorRGBA {
     ColorRGBA lerp(const ColorRGBA& other, float t) const;
     // True when some alpha-weighted colour channel differs by tolerance or more.
     bool differs(const ColorRGBA& other, float tolerance) const;
+    // True when every channel, alpha included, is within tolerance of other's.
+    bool nearlyEquals(const ColorRGBA& other, float tolerance = 0.001f) const;
 
     // Adds other, weighted by this colour's transparency, to all four
     // channels (premultiplied colours, front to back).

@@ -147,3 +147,8 @@ std::string escapeQuotes(const char* text) {
     }
     return out;
 }
+
+void copyCommandMessage(char* buffer) {
+    std::strncpy(buffer, commandMessage(), kCommandMessageSize - 1);
+    buffer[kCommandMessageSize - 1] = '\0';
+}

@@ -121,3 +121,6 @@ constexpr int kCommandMessageSize = 264;
 const char* commandMessage();
 void setCommandMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void clearCommandMessage();
+// Copies commandMessage() with its terminating zero into buffer, which holds
+// kCommandMessageSize bytes.
+void copyCommandMessage(char* buffer);

@@ -263,6 +263,12 @@ NameEntry* NameHandle::entry() const {
     return entry_;
 }
 
+void* NameHandle::peekMember() const {
+    const NameEntry* e = entry_;
+    while (e != nullptr && e->forward != nullptr) e = e->forward;
+    return e != nullptr ? e->value : nullptr;
+}
+
 void NameHandle::assign(const NameHandle& other) {
     Guard guard(nameLock());
     NameEntry* target = other.entry();

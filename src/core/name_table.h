@@ -119,6 +119,10 @@ public:
     void* member() const;
     // Whether both handles name the same table and the same entry.
     bool equals(const NameHandle& other) const;
+    // The named member, found by following renames without the name lock and
+    // without moving the handle: for render threads, which only read while
+    // no member is named, renamed or deleted.
+    void* peekMember() const;
 
 private:
     NameTable* table_ = nullptr;

@@ -65,6 +65,22 @@ bool RecordingUiHooks::askText(const char* prompt, std::string& text) {
     return true;
 }
 
+std::vector<SystemFontEntry> RecordingUiHooks::installedFonts() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fonts_;
+}
+
+bool RecordingUiHooks::measureSystemFont(const SystemFontEntry& entry, int pixelHeight,
+                                         SystemFontMetrics& out) {
+    FontFileMeasure measure = fontFileMeasure();
+    return measure != nullptr && measure(entry, pixelHeight, out);
+}
+
+void RecordingUiHooks::setInstalledFonts(std::vector<SystemFontEntry> fonts) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fonts_ = std::move(fonts);
+}
+
 void RecordingUiHooks::queueTextAnswer(const std::string& answer) {
     std::lock_guard<std::mutex> lock(mutex_);
     textAnswers_.push_back(answer);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/system_fonts.h"
+
 // Cursor id that stands for the standard arrow cursor.
 constexpr int kArrowCursor = -1;
 
@@ -34,6 +36,13 @@ public:
     // edited text in text when the user confirms a text that is not empty; false (text as it
     // was) when the user cancels. Hooks without a dialog cancel.
     virtual bool askText(const char*, std::string&) { return false; }
+    // The installed fonts, in the application's order. Hooks without fonts list none.
+    virtual std::vector<SystemFontEntry> installedFonts() { return {}; }
+    // Makes the system font of entry at a character height of pixelHeight and measures it;
+    // false when the font cannot be made.
+    virtual bool measureSystemFont(const SystemFontEntry&, int, SystemFontMetrics&) {
+        return false;
+    }
 };
 
 enum class UiHookKind { Alert, Cursor, Beep, OpenDocument, AskText };
@@ -56,7 +65,8 @@ std::ostream& operator<<(std::ostream& out, const UiHookCall& call);
 
 // The default hooks: nothing is shown; every call is recorded in order. openDocument answers
 // with the configured result (true unless set otherwise); askText answers with the queued
-// answers in turn and cancels once none is left. Safe to call from any thread.
+// answers in turn and cancels once none is left. The font list is empty until a test sets it;
+// fonts are measured with the installed font-file measure. Safe to call from any thread.
 class RecordingUiHooks : public UiHooks {
 public:
     void showAlert(const char* text, void* owner) override;
@@ -64,12 +74,16 @@ public:
     void beep() override;
     bool openDocument(const char* target) override;
     bool askText(const char* prompt, std::string& text) override;
+    std::vector<SystemFontEntry> installedFonts() override;
+    bool measureSystemFont(const SystemFontEntry& entry, int pixelHeight,
+                           SystemFontMetrics& out) override;
 
     void setOpenDocumentResult(bool result);
     // Queues the text the next question is answered with.
     void queueTextAnswer(const std::string& answer);
+    void setInstalledFonts(std::vector<SystemFontEntry> fonts);
     std::vector<UiHookCall> calls() const;
-    // Forgets the recorded calls and restores the default answers.
+    // Forgets the recorded calls and restores the default answers (the font list stays).
     void reset();
 
 private:
@@ -79,6 +93,7 @@ private:
     std::vector<UiHookCall> calls_;
     bool openDocumentResult_ = true;
     std::vector<std::string> textAnswers_;
+    std::vector<SystemFontEntry> fonts_;
 };
 
 // The hooks engine code calls: the installed ones, else the default recording hooks.

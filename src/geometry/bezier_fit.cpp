@@ -16,6 +16,11 @@ constexpr double kCornerWideAngle = 60.0;  // degrees
 constexpr int kUniformSegmentSize = 500;
 constexpr float kSimplexTolerance = 0.00001f;
 constexpr int kSimplexIterations = 50000;
+// The fit stops improving once its error (the root of the summed squared
+// distances) changes by less than this share of the tolerance: an absolute
+// floor, so that a nearly exact fit does not chase a relative spread of
+// rounding noise.
+constexpr double kErrorFloorShare = 1e-4;
 constexpr float kAngleStep = 0.1f;
 constexpr float kLengthStep = 3.0f;
 
@@ -158,7 +163,8 @@ void FittedBezierRun::optimise() {
     for (int k = 0; k < knots.count; ++k) steps.append(kAngleStep);
     for (int i = 0; i < 2 * segments.count; ++i) steps.append(kLengthStep);
     SimplexMinimizer minimizer(this, runObjective, start, steps);
-    minimizer.minimize(kSimplexTolerance, kSimplexIterations);
+    minimizer.minimize(kSimplexTolerance, kSimplexIterations, SimplexCoefficients(),
+                       static_cast<float>(errorFloor));
     // The objective leaves the last vector it evaluated in the knots and
     // segments; the run keeps the best one instead.
     setParameters(minimizer.best().parameters.data);
@@ -167,11 +173,11 @@ void FittedBezierRun::optimise() {
 void FittedBezierRun::solve() {
     optimise();
     double error = totalError();
-    if (error == 0.0) return;
+    if (error <= errorFloor) return;
     for (;;) {
         optimise();
         double next = totalError();
-        if (!(next < 0.9 * error)) break;
+        if (!(next < 0.9 * error) || next <= errorFloor) break;
         error = next;
     }
 }
@@ -237,6 +243,7 @@ void FittedBezierRun::shiftBoundaries() {
 
 void FittedBezierRun::fitSamples(const SampleList2& input, double tolerance,
                                  double smoothingWidth) {
+    errorFloor = kErrorFloorShare * tolerance;
     samples = input;
     samples.smoothRefine();
     samples.smoothRefine();

@@ -48,6 +48,9 @@ public:
     GrowArray<int> segmentSizes;  // samples per segment; neighbours share one
     GrowArray<FitKnot> knots{0, 1024};
     GrowArray<FitSegment> segments;
+    // The total error below which the fit counts as exact (a share of the
+    // tolerance, set by fitSamples).
+    double errorFloor = 0.0;
 
     // Fits the samples: refines them twice, box-filters them when
     // smoothingWidth is not 0, fits segments of at most 500 samples and

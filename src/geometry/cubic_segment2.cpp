@@ -85,8 +85,10 @@ double CubicSegment2::closestParameter(double x, double y, double* distance) con
         evaluateCubic2D(*this, t, point, &tangent);
         double h = dot2D(q - point, tangent);
         double nextPrevious = t;
-        if (i > 0 && h < 0.0 && previousH > 0.0) {
-            double refined = refineClosest(x, y, previousT, t, 0.001);
+        // A minimum that falls exactly on a probe gives h == 0 there: the
+        // bracket closes at the probe itself.
+        if (i > 0 && h <= 0.0 && previousH > 0.0) {
+            double refined = h == 0.0 ? t : refineClosest(x, y, previousT, t, 0.001);
             Vector2D near;
             evaluateCubic2D(*this, refined, near);
             double squared = squaredDistance(q, near);

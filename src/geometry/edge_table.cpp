@@ -1,8 +1,10 @@
 #include "geometry/edge_table.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
-#include "geometry/interval_sweep.h"
+#include "geometry/near_pairs3.h"
 #include "geometry/packed_obj_db.h"
 
 EdgeTable::EdgeTable(int bucketCount) {
@@ -71,19 +73,22 @@ int EdgeTable::buildOutline(const PackedObjDB& mesh, const Vector3D* positions, 
     weld_.count = 0;
     for (int i = 0; i < nv; ++i) weld_.append(i);
 
-    // One weld pass over the vertex pairs whose x lie within 0.0002.
-    GrowArray<Vector2D> ranges(nv, 10);
-    for (const PackedVertex& v : mesh.vertices)
-        ranges.append(Vector2D(v.px - 0.0001, v.px + 0.0001));
-    IntervalSweep sweep(ranges);
-    int i, j;
-    while (sweep.nextPair(i, j)) {
-        Vector3D pi = mesh.vertices.data[weld_.data[i]].position();
-        Vector3D pj = mesh.vertices.data[weld_.data[j]].position();
-        if (squaredDistance3D(pi, pj) <= 1e-8) {
-            int lo = i < j ? i : j, hi = i < j ? j : i;
-            weld_.data[hi] = weld_.data[lo];
-        }
+    // One weld pass over the vertex pairs within 0.0001 of each other, in
+    // order of the lower index: each later vertex takes the weld of the
+    // earlier one.
+    GrowArray<Vector3D> places(nv, 10);
+    for (const PackedVertex& v : mesh.vertices) places.append(v.position());
+    std::vector<std::pair<int, int>> pairs;
+    GrowArray<int> sameAs;
+    nearCandidatePairs(places, 0.0001, pairs, sameAs);
+    for (const auto& pair : pairs) {
+        Vector3D pi = mesh.vertices.data[weld_.data[pair.first]].position();
+        Vector3D pj = mesh.vertices.data[weld_.data[pair.second]].position();
+        if (squaredDistance3D(pi, pj) <= 1e-8) weld_.data[pair.second] = weld_.data[pair.first];
+    }
+    // Copies of a position weld where its first vertex welded.
+    for (int i = 0; i < nv; ++i) {
+        if (sameAs.data[i] != i) weld_.data[i] = weld_.data[sameAs.data[i]];
     }
 
     int kind, part;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
-#include "geometry/interval_sweep.h"
+#include "geometry/near_pairs3.h"
 #include "geometry/plane3d.h"
 #include "geometry/poly_shape2.h"
 
@@ -277,19 +279,26 @@ int weldMeshVertices(const GeometryInterface& source, GeometryInterface& destina
                      double tolerance) {
     int np = source.positionCount();
     GrowArray<int> rep(np, 10);
-    GrowArray<Vector2D> ranges(np, 10);
+    GrowArray<Vector3D> places(np, 10);
     for (int i = 0; i < np; ++i) {
         rep.append(i);
-        double x = source.getPosition(i).x;
-        ranges.append(Vector2D(x - tolerance, x + tolerance));
+        places.append(source.getPosition(i));
     }
     auto root = [&rep](int i) {
         while (rep.data[i] != i) i = rep.data[i];
         return i;
     };
-    IntervalSweep sweep(ranges);
-    int a, b;
-    while (sweep.nextPair(a, b)) {
+    // Candidates by cells on all three axes, so that a mesh lying in any
+    // plane costs the same.
+    std::vector<std::pair<int, int>> pairs;
+    GrowArray<int> sameAs;
+    nearCandidatePairs(places, tolerance, pairs, sameAs);
+    // Copies of one position join the first of them.
+    for (int i = 0; i < np; ++i) {
+        if (sameAs.data[i] != i && tolerance >= 0.0) pairs.emplace_back(sameAs.data[i], i);
+    }
+    for (const auto& pair : pairs) {
+        int a = pair.first, b = pair.second;
         if (squaredDistance3D(source.getPosition(a), source.getPosition(b)) > tolerance * tolerance)
             continue;
         int ra = root(a), rb = root(b);

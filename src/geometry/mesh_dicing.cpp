@@ -60,6 +60,59 @@ void passOn(int axis, DicePolygon& polygon, const DiceGrid& grid, const DiceCall
 
 }  // namespace
 
+namespace {
+
+// The slabs a range [lo, hi] spans along one axis, as dicePolygon counts
+// them, with its per-axis cap.
+double slabsAlong(double lo, double hi, double s, double o) {
+    if (!(hi >= lo)) return 0.0;  // a face without corners
+    if (!(s >= kMinDiceSpacing)) return 1.0;
+    double first = std::trunc((lo - o) / s - 1.0);
+    double last = std::trunc((hi - o) / s);
+    if (!std::isfinite(first) || !std::isfinite(last)) return 1.0;
+    return std::min(last - first + 1.0, static_cast<double>(kMaxDiceSlabs));
+}
+
+double estimatedPieces(const DiceGrid& grid, const GrowArray<Box3D>& faceBounds) {
+    double total = 0.0;
+    for (const Box3D& b : faceBounds) {
+        total += slabsAlong(b.minX, b.maxX, grid.spacing.x, grid.origin.x) *
+                 slabsAlong(b.minY, b.maxY, grid.spacing.y, grid.origin.y) *
+                 slabsAlong(b.minZ, b.maxZ, grid.spacing.z, grid.origin.z);
+    }
+    return total;
+}
+
+DiceGrid widened(const DiceGrid& grid, double factor) {
+    DiceGrid g = grid;
+    g.spacing = factor * grid.spacing;
+    return g;
+}
+
+}  // namespace
+
+DiceGrid limitDicePieces(const DiceGrid& grid, const GrowArray<Box3D>& faceBounds) {
+    // However wide the grid, a face may still span two slabs per axis.
+    const double budget = std::max(kMaxDicePiecesPerMesh, 8.0 * faceBounds.count);
+    if (estimatedPieces(grid, faceBounds) <= budget) return grid;
+    // Double the factor until the estimate fits, then narrow it down to the
+    // smallest whole factor that fits.
+    double low = 1.0, high = 2.0;
+    while (estimatedPieces(widened(grid, high), faceBounds) > budget) {
+        low = high;
+        high *= 2.0;
+        if (high > 1e300) return widened(grid, high);
+    }
+    while (high - low > 1.0) {
+        double middle = std::floor((low + high) / 2.0);
+        if (estimatedPieces(widened(grid, middle), faceBounds) > budget)
+            low = middle;
+        else
+            high = middle;
+    }
+    return widened(grid, high);
+}
+
 void dicePolygon(int axis, DicePolygon& polygon, const DiceGrid& grid,
                  const DiceCallback& callback) {
     int n = polygon.cornerCount();
@@ -155,6 +208,21 @@ void PackedObjDB::addDicedPolygon(PackedObjDB& mesh, const DicePolygon& polygon)
 
 namespace {
 
+// The bounds of every face of the mesh whose corners are all valid.
+GrowArray<Box3D> objFaceBounds(const ObjDB& source) {
+    GrowArray<Box3D> bounds;
+    int kind, part;
+    GrowArray<int> positions, texCoords, normals;
+    for (int e = 0; e < source.elementCount(); ++e) {
+        source.readElement(e, kind, part, positions, texCoords, normals, nullptr);
+        if (kind != kMeshFace) continue;
+        Box3D box;
+        for (int c = 0; c < positions.count; ++c) box.extend(source.getPosition(positions.data[c]));
+        bounds.append(box);
+    }
+    return bounds;
+}
+
 void presize(PackedObjDB& destination, int vertexCount, int elementCount) {
     destination.vertices.step = std::max(10, 2 * vertexCount);
     destination.indexPool.step = std::max(10, 4 * vertexCount);
@@ -202,6 +270,16 @@ bool PackedObjDB::dicedCopy(PackedObjDB& destination, const PackedObjDB& source,
     presize(destination, source.vertices.count, source.elements.count);
     Matrix4x4 m = matrixOrIdentity(matrix);
     bool cartoonWritten = false;
+    GrowArray<Box3D> faceBounds;
+    for (const PackedElement& el : source.elements) {
+        if (el.kind != kMeshFace) continue;
+        Box3D box;
+        const int* idx = source.indexPool.data + el.firstIndex;
+        for (int c = 0; c < el.cornerCount; ++c)
+            box.extend(source.vertices.data[idx[c]].position());
+        faceBounds.append(box);
+    }
+    const DiceGrid limited = limitDicePieces(grid, faceBounds);
     DicePolygon polygon;
     for (const PackedElement& el : source.elements) {
         if (el.kind != kMeshFace) continue;
@@ -222,7 +300,7 @@ bool PackedObjDB::dicedCopy(PackedObjDB& destination, const PackedObjDB& source,
                 polygon.texCoords.append(Vector3D(v.u, v.v, 0.0));
             }
         }
-        diceOrAdd(destination, polygon, grid, object);
+        diceOrAdd(destination, polygon, limited, object);
     }
     destination.clearMergeTable();
     return cartoonWritten;
@@ -237,6 +315,7 @@ bool PackedObjDB::dicedCopyFromObjDB(PackedObjDB& destination, const ObjDB& sour
     DicePolygon polygon;
     int kind, part, tag;
     GrowArray<int> positions, texCoords, normals;
+    const DiceGrid limited = limitDicePieces(grid, objFaceBounds(source));
     for (int e = 0; e < source.elementCount(); ++e) {
         source.readElement(e, kind, part, positions, texCoords, normals, &tag);
         if (kind != kMeshFace) continue;
@@ -257,7 +336,7 @@ bool PackedObjDB::dicedCopyFromObjDB(PackedObjDB& destination, const ObjDB& sour
                 polygon.texCoords.append(source.getTexCoord(texCoords.data[c]));
             }
         }
-        diceOrAdd(destination, polygon, grid, object);
+        diceOrAdd(destination, polygon, limited, object);
     }
     destination.clearMergeTable();
     return cartoonWritten;
@@ -271,6 +350,7 @@ void ObjDB::dice(const ObjDB& source, ObjDB& destination, const DiceGrid& grid) 
     DicePolygon polygon;
     GrowArray<int> positions, texCoords, normals, p, t, n;
     int kind, part;
+    const DiceGrid limited = limitDicePieces(grid, objFaceBounds(source));
     for (int e = 0; e < source.elementCount(); ++e) {
         source.readElement(e, kind, part, positions, texCoords, normals, nullptr);
         if (kind != kMeshFace) continue;
@@ -283,7 +363,7 @@ void ObjDB::dice(const ObjDB& source, ObjDB& destination, const DiceGrid& grid) 
                 polygon.texCoords.append(source.getTexCoord(texCoords.data[c]));
             if (normals.count > 0) polygon.normals.append(source.getNormal(normals.data[c]));
         }
-        dicePolygon(0, polygon, grid, [&](const DicePolygon& piece) {
+        dicePolygon(0, polygon, limited, [&](const DicePolygon& piece) {
             p.count = t.count = n.count = 0;
             for (int i = 0; i < piece.cornerCount(); ++i) {
                 p.append(destination.addPosition(piece.positions.data[i]));

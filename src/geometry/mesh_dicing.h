@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "core/box.h"
 #include "core/grow_array.h"
 #include "core/vector.h"
 
@@ -38,6 +39,17 @@ constexpr double kMinDiceSpacing = 1e-6;
 // spacing for that polygon is widened to a multiple of itself, so the cuts
 // still lie on grid planes.
 constexpr int kMaxDiceSlabs = 1024;
+
+// The most pieces the dicing of one mesh makes (or eight per face, when that
+// is more), counted as the slabs each face spans along the three axes
+// multiplied together. Past it the whole grid is widened, every spacing by
+// one whole factor, so that the cuts still lie on planes of the grid that
+// was asked for.
+constexpr double kMaxDicePiecesPerMesh = 65536.0;
+
+// The grid to dice faces with these bounds by: the given one, or the given
+// one widened by the smallest whole factor that keeps it within the budget.
+DiceGrid limitDicePieces(const DiceGrid& grid, const GrowArray<Box3D>& faceBounds);
 
 using DiceCallback = std::function<void(const DicePolygon&)>;
 

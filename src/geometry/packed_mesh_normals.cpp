@@ -2,7 +2,10 @@
 // texture coordinates of cartoon-style materials.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "geometry/near_pairs3.h"
 #include "geometry/packed_obj_db.h"
 #include "geometry/part_material_styles.h"
 #include "geometry/sort_utils.h"
@@ -30,24 +33,50 @@ Vector3D PackedObjDB::elementNormal(int element) const {
 
 bool PackedObjDB::splitByShadingAngle(double angle) {
     // Position clusters: walking the vertices in x order, each vertex not yet
-    // in a cluster opens one and takes in the later vertices near it.
+    // in a cluster opens one and takes in the later vertices near it. The
+    // near vertices come from a hash of cells, so meshes lying in any plane
+    // cost the same.
     int nv = vertices.count;
     GrowArray<int> remap(nv, 10);
     GrowArray<int> order(nv, 10);
+    GrowArray<int> rank(nv, 10);
+    GrowArray<Vector3D> positions(nv, 10);
     for (int i = 0; i < nv; ++i) {
         remap.append(-1);
         order.append(i);
+        rank.append(0);
+        positions.append(vertices.data[i].position());
     }
     const PackedVertex* v = vertices.data;
     sortIndicesBy(order.data, nv, [v](int a, int b) { return compareVertexX(v[a], v[b]); });
+    for (int k = 0; k < nv; ++k) rank.data[order.data[k]] = k;
+    std::vector<std::pair<int, int>> pairs;
+    GrowArray<int> sameAs;
+    nearCandidatePairs(positions, kClusterDistance, pairs, sameAs);
+    std::vector<int> first(nv + 1, 0), neighbours(2 * pairs.size());
+    for (const auto& pair : pairs) {
+        ++first[pair.first + 1];
+        ++first[pair.second + 1];
+    }
+    for (int i = 0; i < nv; ++i) first[i + 1] += first[i];
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (const auto& pair : pairs) {
+        neighbours[fill[pair.first]++] = pair.second;
+        neighbours[fill[pair.second]++] = pair.first;
+    }
     for (int k = 0; k < nv; ++k) {
         int c = order.data[k];
+        // A copy of an earlier vertex's position comes after it in x order
+        // and goes where that vertex went.
+        if (sameAs.data[c] != c) {
+            if (remap.data[c] == -1) remap.data[c] = remap.data[sameAs.data[c]];
+            continue;
+        }
         if (remap.data[c] != -1) continue;
         remap.data[c] = c;
-        for (int j = k + 1; j < nv; ++j) {
-            int o = order.data[j];
-            if (!(v[o].px - v[c].px <= kClusterDistance)) break;
-            if (remap.data[o] != -1) continue;
+        for (int x = first[c]; x < first[c + 1]; ++x) {
+            int o = neighbours[x];
+            if (rank.data[o] < k || remap.data[o] != -1) continue;
             float dx = v[o].px - v[c].px, dy = v[o].py - v[c].py, dz = v[o].pz - v[c].pz;
             if (std::sqrt(dx * dx + dy * dy + dz * dz) < kClusterDistance) remap.data[o] = c;
         }

@@ -28,31 +28,30 @@ bool comparePackedVertexIndices(const PackedObjDB& mesh, int i, int j) {
 
 namespace {
 
-// x truncated toward zero, with values beyond the int32 range clamped and
-// NaN taken as 0, so that every float has a defined hash term.
-int32_t truncateToInt32(double x) {
-    if (x != x) return 0;
-    if (x >= 2147483647.0) return INT32_MAX;
-    if (x <= -2147483648.0) return INT32_MIN;
-    return static_cast<int32_t>(x);
+// The bits of a float, with -0 read as 0 so that equal values hash alike.
+uint32_t floatBits(float f) {
+    if (f == 0.0f) f = 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
 }
 
-// The merge-table bucket of a vertex. Each float times its weight is exact
-// in a double, so the sum is the same on every machine. Equal vertices (0
-// and -0 included) fall into the same bucket.
-int mergeBucket(const PackedVertex& v) {
-    static const double kWeights[8] = {383, 421, 181, 211, 241, 331, 443, 293};
+// The merge-table hash of a vertex: its eight floats mixed bit by bit, the
+// same on every machine.
+uint64_t mergeHash(const PackedVertex& v) {
     const float f[8] = {v.u, v.v, v.nx, v.ny, v.nz, v.px, v.py, v.pz};
-    uint32_t sum = 0;
-    for (int i = 0; i < 8; ++i)
-        sum += static_cast<uint32_t>(truncateToInt32(static_cast<double>(f[i]) * kWeights[i]));
-    int32_t s = static_cast<int32_t>(sum);
-    int bucket = s % PackedObjDB::kMergeBuckets;
-    return bucket < 0 ? bucket + PackedObjDB::kMergeBuckets : bucket;
-}
-
-bool mergeEquals(int stored, int wanted, const void* mesh) {
-    return comparePackedVertexIndices(*static_cast<const PackedObjDB*>(mesh), stored, wanted);
+    uint64_t h = 0x243F6A8885A308D3ull;
+    for (float x : f) {
+        h ^= floatBits(x);
+        h *= 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    // Round values leave the low bits of their floats zero: mix every bit
+    // into the low ones that pick the slot.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
 }
 
 }  // namespace
@@ -78,9 +77,17 @@ PackedObjDB::PackedObjDB(const PackedObjDB& other)
 
 PackedObjDB::~PackedObjDB() = default;
 
-HashBuckets& PackedObjDB::mergeTable() {
-    if (!mergeTable_) mergeTable_ = std::make_unique<HashBuckets>(kMergeBuckets);
-    return *mergeTable_;
+void PackedObjDB::growMergeTable() {
+    size_t size = mergeSlots_.empty() ? kMergeInitialSlots : 2 * mergeSlots_.size();
+    std::vector<int> slots(size, -1);
+    size_t mask = size - 1;
+    for (int index : mergeSlots_) {
+        if (index < 0) continue;
+        size_t at = mergeHash(vertices.data[index]) & mask;
+        while (slots[at] >= 0) at = (at + 1) & mask;
+        slots[at] = index;
+    }
+    mergeSlots_.swap(slots);
 }
 
 int PackedObjDB::addPosition(const Vector3D& position) {
@@ -176,7 +183,8 @@ void PackedObjDB::clear() {
 }
 
 void PackedObjDB::clearMergeTable() {
-    if (mergeTable_) hashClear(*mergeTable_);
+    std::vector<int>().swap(mergeSlots_);
+    mergeCount_ = 0;
     stagedPositions.count = 0;
     stagedNormals.count = 0;
     stagedTexCoords.count = 0;
@@ -198,7 +206,8 @@ PackedObjDB& PackedObjDB::copyFrom(const PackedObjDB& other) {
     triangles.assign(other.triangles);
     vertexGroups.assign(other.vertexGroups);
     // The merge table described the vertices that were just replaced.
-    if (mergeTable_) hashClear(*mergeTable_);
+    std::vector<int>().swap(mergeSlots_);
+    mergeCount_ = 0;
     return *this;
 }
 
@@ -279,17 +288,16 @@ int PackedObjDB::addMergedVertex(const Vector3D& position, const Vector3D& norma
     v.px = static_cast<float>(position.x);
     v.py = static_cast<float>(position.y);
     v.pz = static_cast<float>(position.z);
-    int index = vertices.append(v);
-    int bucket = mergeBucket(v);
-    HashBuckets& table = mergeTable();
-    int found = -1;
-    if (hashLookup(table, index, &found, bucket, mergeEquals, this)) {
-        --vertices.count;
-        return found;
+    if (2 * (static_cast<size_t>(mergeCount_) + 1) > mergeSlots_.size()) growMergeTable();
+    size_t mask = mergeSlots_.size() - 1;
+    size_t at = mergeHash(v) & mask;
+    for (; mergeSlots_[at] >= 0; at = (at + 1) & mask) {
+        if (packedVertexEquals(vertices.data[mergeSlots_[at]], v)) return mergeSlots_[at];
     }
+    int index = vertices.append(v);
     bounds.extend(position);
-    // Without a node the vertex just stays unmerged.
-    hashInsert(table, index, index, bucket);
+    mergeSlots_[at] = index;
+    ++mergeCount_;
     return index;
 }
 

@@ -16,12 +16,12 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 #include "core/box.h"
 #include "core/grow_array.h"
 #include "core/matrix4x4.h"
 #include "core/vector.h"
-#include "geometry/chained_hash.h"
 #include "geometry/geometry_interface.h"
 #include "geometry/plane3d.h"
 
@@ -99,8 +99,9 @@ public:
     // Bits of flags.
     static constexpr int kHasTexCoords = 1;
     static constexpr int kHasNormals = 2;
-    // Buckets of the vertex merge table.
-    static constexpr int kMergeBuckets = 4093;
+    // Slots of the vertex merge table when it is first made; it doubles
+    // whenever it becomes half full.
+    static constexpr int kMergeInitialSlots = 4096;
     // Elements hold their corner count in 16 bits.
     static constexpr int kMaxCorners = 0xFFFF;
 
@@ -278,10 +279,12 @@ public:
 
 private:
     int appendStagedVertex(int p, int t, int n);
-    HashBuckets& mergeTable();
+    void growMergeTable();
 
-    // Created on the first merge.
-    std::unique_ptr<HashBuckets> mergeTable_;
+    // The vertex merge table: open addressing over vertex indices (-1 for an
+    // empty slot), a power of two in size, made on the first merge.
+    std::vector<int> mergeSlots_;
+    int mergeCount_ = 0;
 };
 
 // Vertices i and j of the mesh equal in all eight floats: the equality of

@@ -4,6 +4,9 @@
 
 namespace {
 
+// Cells holding more points than this keep them sorted along one axis.
+constexpr int kSortedCellLoad = 8;
+
 int clampInt(double v, int hi) {
     if (!(v >= 0.0)) return 0;  // also NaN
     if (v >= hi) return hi;
@@ -50,21 +53,72 @@ int PointGrid::build(const GrowArray<Vector2D>& points, int columns, int rows) {
         Cell& cell = cells_.data[cellOf(points.data[i])];
         pointIndices_.data[cell.first + cell.count++] = i;
     }
+
+    const int stride = columns_ + 1;
+    countSums_.count = 0;
+    countSums_.setCapacity((rows_ + 1) * stride);
+    countSums_.count = (rows_ + 1) * stride;
+    for (int c = 0; c < stride; ++c) countSums_.data[c] = 0;
+    for (int r = 0; r < rows_; ++r) {
+        int rowSum = 0;
+        countSums_.data[(r + 1) * stride] = 0;
+        for (int c = 0; c < columns_; ++c) {
+            rowSum += cells_.data[c + r * columns_].count;
+            countSums_.data[(r + 1) * stride + c + 1] =
+                countSums_.data[r * stride + c + 1] + rowSum;
+        }
+    }
+
+    // Crowded cells sorted along their longer spread (ties by index).
+    slotKeys_.count = 0;
+    slotKeys_.setCapacity(points.count);
+    slotKeys_.count = points.count;
+    for (Cell& cell : cells_) {
+        cell.axis = -1;
+        if (cell.count <= kSortedCellLoad) continue;
+        int* slots = pointIndices_.data + cell.first;
+        double lowX = 1e300, highX = -1e300, lowY = 1e300, highY = -1e300;
+        for (int k = 0; k < cell.count; ++k) {
+            const Vector2D& p = points.data[slots[k]];
+            lowX = std::min(lowX, p.x);
+            highX = std::max(highX, p.x);
+            lowY = std::min(lowY, p.y);
+            highY = std::max(highY, p.y);
+        }
+        // Points with a coordinate that is not a number stay unsorted.
+        if (!(highX >= lowX) || !(highY >= lowY)) continue;
+        cell.axis = highX - lowX >= highY - lowY ? 0 : 1;
+        auto key = [&](int index) {
+            return cell.axis == 0 ? points.data[index].x : points.data[index].y;
+        };
+        std::sort(slots, slots + cell.count, [&](int a, int b) {
+            double ka = key(a), kb = key(b);
+            return ka < kb || (ka == kb && a < b);
+        });
+        for (int k = 0; k < cell.count; ++k) slotKeys_.data[cell.first + k] = key(slots[k]);
+    }
+    slotPoints_.count = 0;
+    slotPoints_.setCapacity(points.count);
+    for (int k = 0; k < points.count; ++k) slotPoints_.append(points.data[pointIndices_.data[k]]);
     return 0;
+}
+
+int PointGrid::firstKeyAtLeast(int begin, int end, double low) const {
+    return static_cast<int>(std::lower_bound(slotKeys_.data + begin, slotKeys_.data + end, low) -
+                            slotKeys_.data);
+}
+
+void PointGrid::cellRange(double x0, double x1, double y0, double y1, int& c0, int& c1, int& r0,
+                          int& r1) const {
+    c0 = clampInt((x0 - minX_) * scaleX_, columns_ - 1);
+    c1 = clampInt(std::max((x1 - minX_) * scaleX_, static_cast<double>(c0)), columns_ - 1);
+    r0 = clampInt((y0 - minY_) * scaleY_, rows_ - 1);
+    r1 = clampInt(std::max((y1 - minY_) * scaleY_, static_cast<double>(r0)), rows_ - 1);
 }
 
 int PointGrid::query(double x0, double x1, double y0, double y1, GrowArray<int>& out) const {
     out.count = 0;
     if (cells_.count == 0) return -1;
-    int c0 = clampInt((x0 - minX_) * scaleX_, columns_ - 1);
-    int c1 = clampInt(std::max((x1 - minX_) * scaleX_, static_cast<double>(c0)), columns_ - 1);
-    int r0 = clampInt((y0 - minY_) * scaleY_, rows_ - 1);
-    int r1 = clampInt(std::max((y1 - minY_) * scaleY_, static_cast<double>(r0)), rows_ - 1);
-    for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
-            const Cell& cell = cells_.data[c + r * columns_];
-            for (int k = 0; k < cell.count; ++k) out.append(pointIndices_.data[cell.first + k]);
-        }
-    }
+    forEachNear(x0, x1, y0, y1, [&out](int index) { out.append(index); });
     return 0;
 }

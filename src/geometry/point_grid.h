@@ -2,6 +2,8 @@
 // rectangle without testing them all. The polygon sets build on it.
 #pragma once
 
+#include <algorithm>
+
 #include "core/grow_array.h"
 #include "core/vector.h"
 
@@ -18,6 +20,116 @@ public:
     // Lists the indices of the points in every cell that the rectangle
     // touches, row by row; the caller filters them. -1 when never built.
     int query(double x0, double x1, double y0, double y1, GrowArray<int>& out) const;
+    // Calls visit(index) for the points of every cell that the rectangle
+    // touches, without copying them anywhere. A crowded cell keeps its points
+    // sorted along the axis of their larger spread, and only those within the
+    // rectangle's range on that axis are visited: points strung along an
+    // outline cost in proportion to the ones near the rectangle, not to the
+    // cell's load. The caller still filters.
+    template <typename Visit>
+    void forEachNear(double x0, double x1, double y0, double y1, Visit&& visit) const {
+        if (cells_.count == 0) return;
+        int c0, c1, r0, r1;
+        cellRange(x0, x1, y0, y1, c0, c1, r0, r1);
+        for (int r = r0; r <= r1; ++r) visitRow(r, c0, c1, x0, x1, y0, y1, visit);
+    }
+    // As forEachNear() for the bounds of the triangle (a, b, c), row by row
+    // over only the cells that the triangle's part in that row reaches, so
+    // that a long thin triangle costs in proportion to its length. Here
+    // visit(index) answers whether to keep the point: a point it answers
+    // false for is dropped from the grid for good.
+    template <typename Visit>
+    void forEachNearTriangle(const Vector2D& a, const Vector2D& b, const Vector2D& c,
+                             Visit&& visit) {
+        if (cells_.count == 0) return;
+        double x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+        double y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+        int c0, c1, r0, r1;
+        cellRange(x0, x1, y0, y1, c0, c1, r0, r1);
+        if (r0 == r1 || !(scaleY_ > 0.0)) {
+            auto keep = [](int, double&, double&) {};
+            for (int r = r0; r <= r1; ++r) {
+                visitRowDropping(r, c0, c1, x0, x1, y0, y1, visit, keep);
+            }
+            return;
+        }
+        const Vector2D* corners[3] = {&a, &b, &c};
+        // The triangle's extent across a band: along x within heights
+        // [lo, hi], or (across a strip) along y within [lo, hi] of x.
+        auto extentAcross = [&](bool strip, double lo, double hi, double& low, double& high) {
+            low = 1e300;
+            high = -1e300;
+            for (int k = 0; k < 3; ++k) {
+                const Vector2D& p = *corners[k];
+                const Vector2D& q = *corners[(k + 1) % 3];
+                double pu = strip ? p.x : p.y, qu = strip ? q.x : q.y;
+                double pv = strip ? p.y : p.x, qv = strip ? q.y : q.x;
+                if (pu >= lo && pu <= hi) {
+                    low = std::min(low, pv);
+                    high = std::max(high, pv);
+                }
+                if (pu == qu) continue;
+                for (double h : {lo, hi}) {
+                    double t = (h - pu) / (qu - pu);
+                    if (!(t >= 0.0 && t <= 1.0)) continue;
+                    double v = pv + t * (qv - pv);
+                    low = std::min(low, v);
+                    high = std::max(high, v);
+                }
+            }
+            return low <= high;
+        };
+        // The triangle's x extent within the heights of rows ra..rb (the
+        // first and last rows reach to the triangle's own bounds), as cell
+        // columns; false when it has none there.
+        auto columnsIn = [&](int ra, int rb, double& low, double& high, int& ca, int& cb) {
+            double bandLow = ra == r0 ? y0 : minY_ + ra / scaleY_;
+            double bandHigh = rb == r1 ? y1 : minY_ + (rb + 1) / scaleY_;
+            if (!extentAcross(false, bandLow, bandHigh, low, high)) return false;
+            // Widened by a hundredth of a cell against rounding at the edges.
+            double margin = scaleX_ > 0.0 ? 0.01 / scaleX_ : 0.0;
+            low = std::max(low - margin, x0);
+            high = std::min(high + margin, x1);
+            int unused0, unused1;
+            cellRange(low, high, y0, y1, ca, cb, unused0, unused1);
+            return true;
+        };
+        // The cells of a column are searched over the triangle's heights
+        // within that column only.
+        auto heightsIn = [&](int column, double& low, double& high) {
+            if (!(scaleX_ > 0.0)) return;
+            double stripLow = std::max(x0, minX_ + column / scaleX_);
+            double stripHigh = std::min(x1, minX_ + (column + 1) / scaleX_);
+            double l, h;
+            if (!extentAcross(true, stripLow, stripHigh, l, h)) return;
+            double margin = scaleY_ > 0.0 ? 0.01 / scaleY_ : 0.0;
+            low = std::max(low, l - margin);
+            high = std::min(high, h + margin);
+        };
+        // Bands of rows are halved until they hold no point (by the counts
+        // summed over rectangles of cells) or are one row high, so that the
+        // empty stretches a long thin triangle crosses cost little.
+        int stack[2 * 64];
+        int top = 0;
+        stack[top++] = r0;
+        stack[top++] = r1;
+        while (top > 0) {
+            int rb = stack[--top], ra = stack[--top];
+            double low, high;
+            int ca, cb;
+            if (!columnsIn(ra, rb, low, high, ca, cb) || pointsIn(ca, cb, ra, rb) == 0) continue;
+            if (ra == rb) {
+                visitRowDropping(ra, ca, cb, low, high, y0, y1, visit, heightsIn);
+                continue;
+            }
+            int middle = ra + (rb - ra) / 2;
+            // Lower rows first: pushed last.
+            stack[top++] = middle + 1;
+            stack[top++] = rb;
+            stack[top++] = ra;
+            stack[top++] = middle;
+        }
+    }
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
@@ -27,14 +139,91 @@ public:
     int cellOf(const Vector2D& p) const;
 
 private:
+    // Visits the points of cells c0..c1 of row r, within [x0, x1] x [y0, y1]
+    // along each sorted cell's axis.
+    template <typename Visit>
+    void visitRow(int r, int c0, int c1, double x0, double x1, double y0, double y1,
+                  Visit& visit) const {
+        for (int c = c0; c <= c1; ++c) {
+            const Cell& cell = cells_.data[c + r * columns_];
+            int k = cell.first, end = cell.first + cell.count;
+            if (cell.axis >= 0) {
+                double low = cell.axis == 0 ? x0 : y0, high = cell.axis == 0 ? x1 : y1;
+                k = firstKeyAtLeast(k, end, low);
+                for (; k < end && !(slotKeys_.data[k] > high); ++k) visit(pointIndices_.data[k]);
+                continue;
+            }
+            for (; k < end; ++k) visit(pointIndices_.data[k]);
+        }
+    }
+    // As visitRow(), dropping the points that visit answers false for (the
+    // cell's order kept). narrowHeights(column, low, high) may narrow the
+    // heights searched in the cells of a column; points outside the
+    // rectangle are passed over without a visit.
+    template <typename Visit, typename Narrow>
+    void visitRowDropping(int r, int c0, int c1, double x0, double x1, double y0, double y1,
+                          Visit& visit, Narrow& narrowHeights) {
+        for (int c = c0; c <= c1; ++c) {
+            Cell& cell = cells_.data[c + r * columns_];
+            if (cell.count == 0) continue;
+            double lowY = y0, highY = y1;
+            narrowHeights(c, lowY, highY);
+            if (!(lowY <= highY)) continue;
+            int k = cell.first, end = cell.first + cell.count;
+            double high = 1e300;
+            if (cell.axis >= 0) {
+                double low = cell.axis == 0 ? x0 : lowY;
+                high = cell.axis == 0 ? x1 : highY;
+                k = firstKeyAtLeast(k, end, low);
+            }
+            while (k < end && !(cell.axis >= 0 && slotKeys_.data[k] > high)) {
+                const Vector2D& p = slotPoints_.data[k];
+                if (p.x < x0 || p.x > x1 || p.y < lowY || p.y > highY ||
+                    visit(pointIndices_.data[k])) {
+                    ++k;
+                    continue;
+                }
+                for (int j = k + 1; j < end; ++j) {
+                    pointIndices_.data[j - 1] = pointIndices_.data[j];
+                    slotKeys_.data[j - 1] = slotKeys_.data[j];
+                    slotPoints_.data[j - 1] = slotPoints_.data[j];
+                }
+                --cell.count;
+                --end;
+            }
+        }
+    }
+    void cellRange(double x0, double x1, double y0, double y1, int& c0, int& c1, int& r0,
+                   int& r1) const;
+    // The points in cells c0..c1 of rows r0..r1.
+    int pointsIn(int c0, int c1, int r0, int r1) const {
+        const int stride = columns_ + 1;
+        return countSums_.data[(r1 + 1) * stride + c1 + 1] - countSums_.data[r0 * stride + c1 + 1] -
+               countSums_.data[(r1 + 1) * stride + c0] + countSums_.data[r0 * stride + c0];
+    }
+
+    // The first slot in [begin, end) whose key is not below low.
+    int firstKeyAtLeast(int begin, int end, double low) const;
+
     struct Cell {
         int count = 0;
         int first = -1;  // index into pointIndices_ of the cell's first point
+        int axis = -1;   // 0 or 1 when the cell's points are sorted by x or y
     };
 
     int columns_ = 1, rows_ = 1;
     double minX_ = 1e20, maxX_ = -1e20, minY_ = 1e20, maxY_ = -1e20;
     double scaleX_ = 0, scaleY_ = 0;
     GrowArray<int> pointIndices_;
+    // Per slot of pointIndices_ in a sorted cell: the point's coordinate on
+    // the cell's axis.
+    GrowArray<double> slotKeys_;
+    // Per slot of pointIndices_: the point itself, so that points outside a
+    // search rectangle are passed over without looking them up.
+    GrowArray<Vector2D> slotPoints_;
+    // Summed point counts: entry (r, c) of a (rows + 1) x (columns + 1)
+    // table holds the points in rows below r and columns left of c, as
+    // filed (points dropped since still count).
+    GrowArray<int> countSums_;
     GrowArray<Cell> cells_;
 };

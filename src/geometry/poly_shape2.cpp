@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <set>
+#include <vector>
 
 #include "core/box.h"
-#include "geometry/interval_sweep.h"
 #include "geometry/line_segment2.h"
+#include "geometry/near_pairs3.h"
 #include "geometry/sort_utils.h"
 
 std::ostream& operator<<(std::ostream& out, const PrecEntry& entry) {
@@ -25,6 +27,8 @@ void PolyShape2::clear() {
     // A drain left unfinished refers to entries that are gone.
     takeInProgress_ = false;
     takeNext_ = -1;
+    open_.clear();
+    startsFiled_ = false;
 }
 
 int PolyShape2::addLoop(const GrowArray<Vector2D>& points) {
@@ -137,6 +141,102 @@ int PolyShape2::loopContainsPoint(int entry, int vertex) const {
     return (right % 2 == 1 && left % 2 == 1) ? 1 : 0;
 }
 
+namespace {
+
+// Above this many points tested against one loop, they are answered by one
+// sweep instead of a walk of the loop each.
+constexpr int kBatchContainment = 16;
+
+}  // namespace
+
+void PolyShape2::loopContainsPoints(int entry, const GrowArray<int>& queries,
+                                    GrowArray<unsigned char>& inside) const {
+    inside.count = 0;
+    for (int q = 0; q < queries.count; ++q) inside.append(0);
+    // The loop's edges; an open chain is left to the one-by-one test.
+    struct Edge {
+        Vector2D a, b;
+        double low, high;  // along the sweep axis
+    };
+    std::vector<Edge> edges;
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    bool closed = false;
+    int e = entry;
+    for (int steps = 0; steps < prec.count && isLive(e); ++steps) {
+        int n = prec.data[e].next;
+        if (!isLive(n)) break;
+        const Vector2D& a = vertexOf(e);
+        minX = std::min(minX, a.x);
+        maxX = std::max(maxX, a.x);
+        minY = std::min(minY, a.y);
+        maxY = std::max(maxY, a.y);
+        edges.push_back(Edge{a, vertexOf(n), 0.0, 0.0});
+        e = n;
+        if (e == entry) {
+            closed = true;
+            break;
+        }
+    }
+    auto oneByOne = [&](int q) { inside.data[q] = loopContainsPoint(entry, queries.data[q]) != 0; };
+    if (!closed) {
+        for (int q = 0; q < queries.count; ++q) oneByOne(q);
+        return;
+    }
+    // A tall loop is crossed by rays along +x (as loopContainsPoint does),
+    // a wide one by rays along +y, which meet far fewer of its edges. The
+    // sweep runs across the rays; swap() maps the wide case onto the tall.
+    bool wide = maxX - minX > maxY - minY;
+    auto swap = [wide](const Vector2D& p) { return wide ? Vector2D(p.y, p.x) : p; };
+    for (Edge& edge : edges) {
+        edge.a = swap(edge.a);
+        edge.b = swap(edge.b);
+        edge.low = std::min(edge.a.y, edge.b.y);
+        edge.high = std::max(edge.a.y, edge.b.y);
+    }
+    std::vector<int> byLow(edges.size()), order(queries.count);
+    for (size_t k = 0; k < edges.size(); ++k) byLow[k] = static_cast<int>(k);
+    std::sort(byLow.begin(), byLow.end(), [&](int x, int y) {
+        return edges[x].low < edges[y].low || (edges[x].low == edges[y].low && x < y);
+    });
+    for (int q = 0; q < queries.count; ++q) order[q] = q;
+    auto queryPoint = [&](int q) { return swap(vertices.data[queries.data[q]]); };
+    std::sort(order.begin(), order.end(), [&](int x, int y) {
+        double a = queryPoint(x).y, b = queryPoint(y).y;
+        return a < b || (a == b && x < y);
+    });
+    std::vector<int> active;
+    size_t next = 0;
+    for (int q : order) {
+        Vector2D p = queryPoint(q);
+        while (next < byLow.size() && edges[byLow[next]].low <= p.y)
+            active.push_back(byLow[next++]);
+        // Edges wholly below the ray's line are done with.
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [&](int k) { return edges[k].high < p.y; }),
+                     active.end());
+        int right = 0;
+        bool onBoundary = false;
+        for (int k : active) {
+            const Edge& edge = edges[k];
+            const Vector2D &a = edge.a, &b = edge.b;
+            if (std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) &&
+                cross2D(b - a, p - a) == 0.0) {
+                onBoundary = true;
+                break;
+            }
+            if (a.y != b.y && edge.low <= p.y && p.y < edge.high) {
+                double t = (p.y - a.y) / (b.y - a.y);
+                if ((1.0 - t) * a.x + t * b.x > p.x) ++right;
+            }
+        }
+        // A point on the loop itself answers as the one-by-one test does.
+        if (onBoundary)
+            oneByOne(q);
+        else
+            inside.data[q] = right % 2 == 1;
+    }
+}
+
 int PolyShape2::isClockwise(int entry) const {
     if (entry < 0) return 1;
     double sum = 0.0;
@@ -218,19 +318,47 @@ void PolyShape2::discoverLoops(GrowArray<int>& firstEntries, GrowArray<int>& dep
         return aa < ab ? -1 : (aa > ab ? 1 : 0);
     });
 
+    // Every (outer, inner) pair whose bounds nest is tested; an outer loop
+    // that holds many inner loops' bounds answers them all in one sweep.
+    GrowArray<int> pairOuter, pairInner;
+    GrowArray<int> testsOf;
+    for (int i = 0; i < n; ++i) testsOf.append(0);
     for (int k = 0; k < n; ++k) {
         int inner = order.data[k];
         const Box3D& in = bounds.data[inner];
-        int innerVertex = prec.data[firstEntries.data[inner]].vertexID;
-        int count = 0;
         for (int m = k + 1; m < n; ++m) {
             int outer = order.data[m];
             const Box3D& out = bounds.data[outer];
             bool boxInside = out.minX <= in.minX && out.maxX >= in.maxX && out.minY <= in.minY &&
                              out.maxY >= in.maxY && out.minZ <= in.minZ && out.maxZ >= in.maxZ;
-            if (boxInside && loopContainsPoint(firstEntries.data[outer], innerVertex)) ++count;
+            if (!boxInside) continue;
+            pairOuter.append(outer);
+            pairInner.append(inner);
+            ++testsOf.data[outer];
         }
-        depths.data[inner] = count;
+    }
+    GrowArray<int> batched;  // per outer loop: its queries, in pair order
+    GrowArray<unsigned char> inside;
+    std::vector<std::vector<int>> pairsOf(n);
+    for (int t = 0; t < pairOuter.count; ++t) {
+        if (testsOf.data[pairOuter.data[t]] > kBatchContainment)
+            pairsOf[pairOuter.data[t]].push_back(t);
+    }
+    for (int t = 0; t < pairOuter.count; ++t) {
+        int outer = pairOuter.data[t], inner = pairInner.data[t];
+        if (testsOf.data[outer] > kBatchContainment) continue;
+        int innerVertex = prec.data[firstEntries.data[inner]].vertexID;
+        if (loopContainsPoint(firstEntries.data[outer], innerVertex)) ++depths.data[inner];
+    }
+    for (int outer = 0; outer < n; ++outer) {
+        if (pairsOf[outer].empty()) continue;
+        batched.count = 0;
+        for (int t : pairsOf[outer])
+            batched.append(prec.data[firstEntries.data[pairInner.data[t]]].vertexID);
+        loopContainsPoints(firstEntries.data[outer], batched, inside);
+        for (size_t k = 0; k < pairsOf[outer].size(); ++k) {
+            if (inside.data[k]) ++depths.data[pairInner.data[pairsOf[outer][k]]];
+        }
     }
 
     if (!orient) return;
@@ -243,29 +371,37 @@ void PolyShape2::discoverLoops(GrowArray<int>& firstEntries, GrowArray<int>& dep
 
 void PolyShape2::weldVertices(double distance, int guard) {
     if (guard > 0) return;
-    GrowArray<Vector2D> ranges;
-    for (int i = 0; i < prec.count; ++i) {
-        if (prec.data[i].vertexID < 0) {
-            ranges.append(Vector2D(1.0, -1.0));
-        } else {
-            double x = vertexOf(i).x;
-            ranges.append(Vector2D(x - distance, x + distance));
+    if (distance > 0.0) {
+        // Candidates by cells on both axes; deleted entries take part in none.
+        GrowArray<Vector3D> places(prec.count, 10);
+        for (int i = 0; i < prec.count; ++i) {
+            if (prec.data[i].vertexID < 0) {
+                places.append(Vector3D(NAN, NAN, NAN));
+            } else {
+                const Vector2D& p = vertexOf(i);
+                places.append(Vector3D(p.x, p.y, 0.0));
+            }
         }
-    }
-    IntervalSweep sweep(ranges);
-    int a = -1, b = -1;
-    while (sweep.nextPair(a, b)) {
-        // The empty interval of a deleted entry can still meet a wide one.
-        if (distance <= 0.0 || prec.data[a].vertexID < 0 || prec.data[b].vertexID < 0) continue;
-        const Vector2D& pa = vertexOf(a);
-        const Vector2D& pb = vertexOf(b);
-        if ((pa - pb).length() > distance) continue;
-        int& va = prec.data[a].vertexID;
-        int& vb = prec.data[b].vertexID;
-        if (va > vb)
-            va = vb;
-        else
-            vb = va;
+        std::vector<std::pair<int, int>> pairs;
+        GrowArray<int> sameAs;
+        nearCandidatePairs(places, distance, pairs, sameAs);
+        // Entries at one position take the vertex of the first of them.
+        for (int i = 0; i < prec.count; ++i) {
+            if (sameAs.data[i] != i) pairs.emplace_back(sameAs.data[i], i);
+        }
+        for (const auto& pair : pairs) {
+            int a = pair.first, b = pair.second;
+            if (prec.data[a].vertexID < 0 || prec.data[b].vertexID < 0) continue;
+            const Vector2D& pa = vertexOf(a);
+            const Vector2D& pb = vertexOf(b);
+            if ((pa - pb).length() > distance) continue;
+            int& va = prec.data[a].vertexID;
+            int& vb = prec.data[b].vertexID;
+            if (va > vb)
+                va = vb;
+            else
+                vb = va;
+        }
     }
 
     bool removed = true;
@@ -312,6 +448,8 @@ void PolyShape2::removeCollinear(double tolerance) {
 }
 
 void PolyShape2::compact() {
+    open_.clear();
+    startsFiled_ = false;
     GrowArray<int> newIndex;
     int survivors = 0;
     for (int i = 0; i < prec.count; ++i) {
@@ -343,8 +481,24 @@ void PolyShape2::compact() {
     attributes = std::move(newAttributes);
 }
 
+int PolyShape2::predecessorOf(int entry) const {
+    // The decomposition keeps the links it makes in predecessors_; an entry
+    // that the list no longer describes is looked for the slow way.
+    if (entry >= 0 && entry < predecessors_.count) {
+        int p = predecessors_.data[entry];
+        if (isLive(p) && prec.data[p].next == entry) return p;
+    }
+    return findPredecessor(entry);
+}
+
+void PolyShape2::notePredecessor(int entry, int predecessor) {
+    if (entry < 0) return;
+    while (predecessors_.count <= entry) predecessors_.append(-1);
+    predecessors_.data[entry] = predecessor;
+}
+
 void PolyShape2::connectVertices(int a, int b) {
-    int p = findPredecessor(b);
+    int p = predecessorOf(b);
     if (p < 0) return;
     PrecEntry t;
     t.vertexID = prec.data[a].vertexID;
@@ -356,35 +510,115 @@ void PolyShape2::connectVertices(int a, int b) {
     u.next = ti;
     int ui = prec.append(u);
     prec.data[p].next = ui;
+    notePredecessor(t.next, ti);
+    notePredecessor(b, a);
+    notePredecessor(ti, ui);
+    notePredecessor(ui, p);
+    // Starts whose next two links changed may make a piece again.
+    for (int e : {a, predecessorOf(a), p, predecessorOf(p), ti, ui}) reopen(e);
 }
 
-void PolyShape2::buildEdgeGrid() {
-    gridEdges.count = 0;
-    GrowArray<Vector2D> points;
-    for (int i = 0; i < prec.count; ++i) {
-        if (prec.data[i].next < 0 || prec.data[i].vertexID < 0) continue;
-        gridEdges.append(i);
-        points.append(vertexOf(i));
-    }
-    build(points, 50, 50);
+void PolyShape2::reopen(int entry) {
+    if (isLive(entry)) open_.insert(entry);
 }
 
 namespace {
 
-// Caps of the convex decomposition: half-planes of one chain, and the entry
-// count up to which bridging may add entries.
+// Caps of the convex decomposition: half-planes of one chain; the entries
+// that bridging may add: twice the entries the set had when its grid was
+// built, and this many more (every hole needs one bridge of two entries and
+// has at least three entries of its own); and the bridges one piece may
+// make (a self-crossing loop can otherwise bridge to the same place again
+// and again).
 constexpr int kMaxHalfPlanes = 256;
-constexpr int kMaxBridgedEntries = 10240;
+constexpr int kBridgeEntrySlack = 64;
+constexpr int kMaxBridgesPerPiece = 32;
+// About this many grid points per cell: two cells per point, as points
+// strung along outlines fill only a few of the cells over their bounds.
+constexpr double kPointsPerCell = 0.5;
+constexpr int kMaxGridSide = 4096;
+// Grids of fewer entries are never filed again.
+constexpr int kMinRefiledGrid = 256;
 
 }  // namespace
+
+void PolyShape2::buildEdgeGrid() {
+    gridEdges.count = 0;
+    for (int i = 0; i < prec.count; ++i) {
+        if (prec.data[i].next < 0 || prec.data[i].vertexID < 0) continue;
+        gridEdges.append(i);
+    }
+    fileGridEdges();
+    predecessors_.count = 0;
+    for (int i = 0; i < prec.count; ++i) predecessors_.append(-1);
+    for (int i = 0; i < prec.count; ++i) {
+        int next = prec.data[i].next;
+        if (prec.data[i].vertexID >= 0 && next >= 0 && next < prec.count &&
+            predecessors_.data[next] < 0) {
+            predecessors_.data[next] = i;
+        }
+    }
+    fileStarts();
+    bridgedEntryLimit_ = 3 * prec.count + kBridgeEntrySlack;
+}
+
+void PolyShape2::fileStarts() {
+    open_.clear();
+    for (int i = 0; i < prec.count; ++i) {
+        if (prec.data[i].vertexID >= 0) open_.insert(open_.end(), i);
+    }
+    startsFiled_ = true;
+}
+
+void PolyShape2::fileGridEdges() {
+    GrowArray<Vector2D> points(gridEdges.count, 10);
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    for (int e : gridEdges) {
+        const Vector2D& p = vertexOf(e);
+        points.append(p);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    // A grid sized to the point count, its cells about square.
+    double cells = std::max(1.0, points.count / kPointsPerCell);
+    double width = maxX - minX, height = maxY - minY;
+    double columns = 1.0, rows = 1.0;
+    if (width > 0.0 && height > 0.0) {
+        columns = std::sqrt(cells * width / height);
+        rows = cells / std::max(columns, 1.0);
+    } else if (width > 0.0) {
+        columns = cells;
+    } else if (height > 0.0) {
+        rows = cells;
+    }
+    auto side = [](double v) {
+        if (!(v >= 1.0)) return 1;
+        return static_cast<int>(std::min(v, static_cast<double>(kMaxGridSide)));
+    };
+    build(points, side(columns), side(rows));
+    deletedSinceFiling_ = 0;
+}
+
+void PolyShape2::refileLiveGridEdges() {
+    int kept = 0;
+    for (int e : gridEdges) {
+        if (prec.data[e].vertexID >= 0) gridEdges.data[kept++] = e;
+    }
+    gridEdges.count = kept;
+    fileGridEdges();
+}
 
 // Grows the chain of a convex piece from entry s (see nextConvexPiece).
 // Returns 1 when the chain is finished, 0 when a vertex was bridged and the
 // chain must be built again from s, -1 at a broken link.
-int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work) {
+int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work,
+                                bool mayBridge) {
     chain.count = 0;
     chain.append(s);
     halfPlanes_.count = 0;
+    chainCapped_ = false;
     const Vector2D origin = vertexOf(s);
     double minX = origin.x, maxX = origin.x, minY = origin.y, maxY = origin.y;
 
@@ -418,39 +652,46 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
             }
             if (++work > kConvexPieceWorkBudget) {
                 // Out of budget: the chain tested so far is a clean piece.
+                chainCapped_ = true;
                 --chain.count;
                 return 1;
             }
-            query(std::min({origin.x, S.x, X.x}), std::max({origin.x, S.x, X.x}),
-                  std::min({origin.y, S.y, X.y}), std::max({origin.y, S.y, X.y}), candidates_);
-            work += candidates_.count;
             LineSegment2 os(origin, S), sx(S, X), xo(X, origin);
             const LineSegment2& latest = halfPlanes_.data[halfPlanes_.count - 1];
             int best = -1;
             double bestDistance = 0.0;
-            for (int g : candidates_) {
+            // Deleted entries are dropped from the grid as they are met.
+            forEachNearTriangle(origin, S, X, [&](int g) {
+                ++work;
                 int entry = gridEdges.data[g];
-                if (prec.data[entry].vertexID < 0) continue;
+                if (prec.data[entry].vertexID < 0) return false;
                 const Vector2D& v = vertexOf(entry);
-                if (v.x < minX || v.x > maxX || v.y < minY || v.y > maxY) continue;
+                if (v.x < minX || v.x > maxX || v.y < minY || v.y > maxY) return true;
                 auto isNear = [&v](const Vector2D& q) {
                     double dx = v.x - q.x, dy = v.y - q.y;
                     return dx * dx + dy * dy < 0.001;
                 };
-                if (isNear(S) || isNear(X) || isNear(origin)) continue;
-                if (!os.isOnFrontSide(v) || !sx.isOnFrontSide(v) || !xo.isOnFrontSide(v)) continue;
+                if (isNear(S) || isNear(X) || isNear(origin)) return true;
+                if (!os.isOnFrontSide(v) || !sx.isOnFrontSide(v) || !xo.isOnFrontSide(v)) {
+                    return true;
+                }
+                // Equal distances go to the lower entry, whatever the grid.
                 double d = latest.signedDistance(v);
-                if (best < 0 || d < bestDistance) {
+                if (best < 0 || d < bestDistance || (d == bestDistance && entry < best)) {
                     best = entry;
                     bestDistance = d;
                 }
-            }
+                return true;
+            });
             if (best >= 0) {
                 // A vertex of this loop or of a hole lies in the triangle:
-                // bridge to it and build the chain again, up to a cap on the
-                // entries that bridging adds.
-                connectVertices(last, best);
-                if (prec.count < kMaxBridgedEntries) return 0;
+                // bridge to it and build the chain again, up to the caps on
+                // bridging; past them the chain tested so far is the piece.
+                if (mayBridge && prec.count < bridgedEntryLimit_) {
+                    connectVertices(last, best);
+                    return 0;
+                }
+                chainCapped_ = true;
                 --chain.count;
                 return 1;
             }
@@ -469,15 +710,38 @@ int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
     out.count = 0;
     long work = 0;
     GrowArray<int> chain;
-    for (int s = 0;; ++s) {
-        while (s < prec.count && prec.data[s].vertexID < 0) ++s;
-        if (s >= prec.count) return 0;
-        if (++work > kConvexPieceWorkBudget) return 0;
-
-        int grown;
-        while ((grown = growConvexChain(s, chain, maxVertices, work)) == 0) {
+    // Once half the filed entries are gone, the grid is filed again with the
+    // live ones only, so that candidate searches stop visiting the dead.
+    if (gridEdges.count > kMinRefiledGrid && 2 * deletedSinceFiling_ > gridEdges.count) {
+        refileLiveGridEdges();
+    }
+    // The start is the first live entry that makes a piece. A start that
+    // made none (two entries: its turn is reflex or straight) makes none
+    // again until one of its next two links changes, so it leaves the open
+    // set until then (see reopen): no call walks again over such starts.
+    // Starts stopped by a cap stay open for the next call.
+    if (!startsFiled_) fileStarts();
+    GrowArray<int> capped;
+    int result = 0;
+    while (!open_.empty()) {
+        int s = *open_.begin();
+        open_.erase(open_.begin());
+        if (!isLive(s)) continue;
+        if (++work > kConvexPieceWorkBudget) {
+            capped.append(s);
+            break;
         }
-        if (grown < 0) return -1;
+
+        int grown, bridges = 0;
+        while ((grown = growConvexChain(s, chain, maxVertices, work,
+                                        bridges < kMaxBridgesPerPiece)) == 0) {
+            ++bridges;
+        }
+        if (grown < 0) {
+            capped.append(s);
+            result = -1;
+            break;
+        }
 
         int k = chain.count;
         if (k != 2) {
@@ -486,20 +750,30 @@ int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
             int last = chain.data[k - 1];
             if (prec.data[last].next == e0) {
                 for (int e : chain) prec.data[e].vertexID = -1;
+                deletedSinceFiling_ += k;
             } else {
                 // The rest of the loop closes over the cut.
                 prec.data[e0].next = last;
+                notePredecessor(last, e0);
                 for (int j = 1; j + 1 < k; ++j) prec.data[chain.data[j]].vertexID = -1;
+                deletedSinceFiling_ += k - 2;
+                reopen(e0);
+                reopen(predecessorOf(e0));
             }
-            return 1;
+            result = 1;
+            break;
         }
         // Two entries make no piece; a two-edge loop is dropped.
         int e0 = chain.data[0], e1 = chain.data[1];
         if (prec.data[e0].next == e1 && prec.data[e1].next == e0) {
             prec.data[e0].vertexID = -1;
             prec.data[e1].vertexID = -1;
+        } else if (chainCapped_) {
+            capped.append(s);
         }
     }
+    for (int e : capped) reopen(e);
+    return result;
 }
 
 Vector3D PolyShape2::normalizeToBox(double size, bool toOrigin) {

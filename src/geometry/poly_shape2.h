@@ -15,6 +15,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <set>
 
 #include "core/grow_array.h"
 #include "core/vector.h"
@@ -100,8 +101,8 @@ public:
     // joins two loops into one, or splits one loop into two.
     void connectVertices(int a, int b);
 
-    // Files the vertex of every live entry in a 50 x 50 grid. Call once
-    // before the first nextConvexPiece().
+    // Files the vertex of every live entry in a grid of about two cells per
+    // point. Call once before the first nextConvexPiece().
     void buildEdgeGrid();
     // Removes one convex piece from the set and puts its vertex indices into
     // out in loop order (at most maxVertices). 1 for a piece; 0 when none is
@@ -133,8 +134,12 @@ public:
     // to the right of its edge; -999 for entries without an edge of length.
     void edgeWinding(GrowArray<int>& values);
     // Turns oriented loops (outer counter-clockwise, holes clockwise) into the
-    // boundary of their union, holes kept: an edge survives only when the
-    // region on its right has winding number 0. Renumbers entries and vertices.
+    // boundary of their union, holes kept: the region whose winding number is
+    // above 0, bounded by closed loops with it on their left. Decided exactly
+    // on a fine integer grid (see snapped_union.h), so crossings, touching
+    // vertices and shared or partly shared edges in either direction resolve
+    // alike however they are rounded. Nearly collinear vertices are dropped
+    // afterwards; renumbers entries and vertices.
     void resolveOverlaps();
     // Cuts every loop along the infinite line and closes each piece on its own
     // side. 0; -1 when the cut sites do not pair up, the set then left as it
@@ -187,14 +192,39 @@ private:
     const Vector2D& vertexOf(int entry) const { return vertices.data[prec.data[entry].vertexID]; }
     int takeFrom(int start, GrowArray<int>& out, int maxCount);
     void discoverLoops(GrowArray<int>& firstEntries, GrowArray<int>& depths, bool orient);
-    int growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work);
+    // For every query vertex, loopContainsPoint(entry, vertex), answered
+    // together by one sweep.
+    void loopContainsPoints(int entry, const GrowArray<int>& queries,
+                            GrowArray<unsigned char>& inside) const;
+    // Files the vertices of gridEdges in a grid sized to their count.
+    void fileGridEdges();
+    // Drops the deleted entries from gridEdges and files the rest again.
+    void refileLiveGridEdges();
+    int predecessorOf(int entry) const;
+    // Puts a live entry back among the starts of convex pieces.
+    void reopen(int entry);
+    // Every live entry becomes a start of convex pieces.
+    void fileStarts();
+    void notePredecessor(int entry, int predecessor);
+    int growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work, bool mayBridge);
 
     // The drain of takeLoop() that is under way, so the next call continues it.
     bool takeInProgress_ = false;
     int takeNext_ = -1;
     // Scratch of the convex decomposition.
     GrowArray<LineSegment2> halfPlanes_;
-    GrowArray<int> candidates_;
+    // The last chain ended at a cap (bridging or work), not at its geometry.
+    bool chainCapped_ = false;
+    // The live entries that may start a convex piece, and the entry count
+    // up to which bridging may add entries (both set by buildEdgeGrid).
+    std::set<int> open_;
+    bool startsFiled_ = false;
+    // Per entry, the entry that links to it, as far as the decomposition
+    // knows (checked before use).
+    GrowArray<int> predecessors_;
+    // Entries the decomposition deleted since the grid was last filed.
+    int deletedSinceFiling_ = 0;
+    int bridgedEntryLimit_ = 64;
 };
 
 // One unit normal per point of a closed loop: the average of the incoming

@@ -9,9 +9,10 @@
 
 #include "core/box.h"
 #include "core/random_unit.h"
-#include "geometry/interval_sweep.h"
+#include "geometry/box_pairs2.h"
 #include "geometry/line_segment2.h"
 #include "geometry/poly_shape2.h"
+#include "geometry/snapped_union.h"
 #include "geometry/sort_utils.h"
 
 namespace {
@@ -270,17 +271,20 @@ const Vector2D& endOf(const PolyShape2& shape, int entry) {
     return shape.vertices[shape.prec[shape.prec[entry].next].vertexID];
 }
 
-// The x range of every entry's edge, widened by margin on both sides; an
-// entry without an edge gets an empty range.
-void edgeRanges(const PolyShape2& shape, double margin, GrowArray<Vector2D>& ranges) {
-    ranges.count = 0;
+// The bounds of every entry's edge, widened by margin on every side; an
+// entry without an edge gets an empty box.
+void edgeBoxes(const PolyShape2& shape, double margin, GrowArray<Box2D>& boxes) {
+    boxes.count = 0;
     for (int i = 0; i < shape.prec.count; ++i) {
-        if (!hasEdge(shape, i)) {
-            ranges.append(Vector2D(1e20, -1e20));
-            continue;
+        Box2D box;
+        if (hasEdge(shape, i)) {
+            const Vector2D &a = startOf(shape, i), &b = endOf(shape, i);
+            box.minX = std::min(a.x, b.x) - margin;
+            box.maxX = std::max(a.x, b.x) + margin;
+            box.minY = std::min(a.y, b.y) - margin;
+            box.maxY = std::max(a.y, b.y) + margin;
         }
-        double a = startOf(shape, i).x, b = endOf(shape, i).x;
-        ranges.append(Vector2D(std::min(a, b) - margin, std::max(a, b) + margin));
+        boxes.append(box);
     }
 }
 
@@ -405,15 +409,16 @@ int PolyShape2::appendVertexOnEdge(int a, int b, double t, const Vector2D& posit
 
 void PolyShape2::separateNearVertices(double tolerance) {
     RandomUnitChain random(0);
-    GrowArray<Vector2D> ranges;
+    GrowArray<Box2D> boxes;
+    std::vector<std::pair<int, int>> pairs;
     for (int pass = 0; pass < kMaxSeparationPasses; ++pass) {
         bool moved = false;
-        // Widened by the tolerance: a vertex just beside a vertical edge has
-        // edges whose x ranges do not reach that edge's.
-        edgeRanges(*this, tolerance, ranges);
-        IntervalSweep sweep(ranges);
-        int a = -1, b = -1;
-        while (sweep.nextPair(a, b)) {
+        // Widened by the tolerance: a vertex just beside an edge lies outside
+        // that edge's own bounds.
+        edgeBoxes(*this, tolerance, boxes);
+        overlappingBoxPairs(boxes, pairs);
+        for (const auto& pair : pairs) {
+            int a = pair.first, b = pair.second;
             if (!examinablePair(*this, a, b)) continue;
             int p1 = prec[a].vertexID, p2 = prec[prec[a].next].vertexID;
             int q1 = prec[b].vertexID, q2 = prec[prec[b].next].vertexID;
@@ -445,11 +450,12 @@ void PolyShape2::insertIntersections() {
     GrowArray<int> heads;
     for (int i = 0; i < entries; ++i) heads.append(-1);
     GrowArray<IntersectionCut> pool(0, 1024);
-    GrowArray<Vector2D> ranges;
-    edgeRanges(*this, 0.0, ranges);
-    IntervalSweep sweep(ranges);
-    int a = -1, b = -1;
-    while (sweep.nextPair(a, b)) {
+    GrowArray<Box2D> boxes;
+    edgeBoxes(*this, 0.0, boxes);
+    std::vector<std::pair<int, int>> pairs;
+    overlappingBoxPairs(boxes, pairs);
+    for (const auto& pair : pairs) {
+        int a = pair.first, b = pair.second;
         if (!examinablePair(*this, a, b)) continue;
         int p1 = prec[a].vertexID, p2 = prec[prec[a].next].vertexID;
         LineSegment2 first(vertices[p1], vertices[p2]);
@@ -543,42 +549,22 @@ void PolyShape2::edgeWinding(GrowArray<int>& values) {
 }
 
 void PolyShape2::resolveOverlaps() {
-    separateNearVertices(0.001);
-    insertIntersections();
-
-    GrowArray<int> winding;
-    edgeWinding(winding);
+    GrowArray<int> from, to;
     for (int i = 0; i < prec.count; ++i) {
-        if (winding[i] != 0) prec[i].next = -1;
+        if (!hasEdge(*this, i)) continue;
+        from.append(prec[i].vertexID);
+        to.append(prec[prec[i].next].vertexID);
     }
-
-    // Reconnect the surviving boundary at every crossing: of the entries that
-    // share a vertex, the one whose edge was dropped takes over the link of
-    // the one whose edge survives.
-    GrowArray<int> order;
-    for (int i = 0; i < prec.count; ++i) order.append(i);
-    sortIndicesBy(order.data, order.count,
-                  [this](int a, int b) { return prec[a].vertexID - prec[b].vertexID; });
-    for (int k = 0; k + 1 < order.count; ++k) {
-        int a = order[k], b = order[k + 1];
-        int vertex = prec[a].vertexID;
-        if (vertex < 0 || vertex != prec[b].vertexID) continue;
-        if (prec[a].next >= 0 && prec[b].next < 0) {
-            prec[b].next = prec[a].next;
-            prec[a].next = -1;
-        } else if (prec[b].next >= 0 && prec[a].next < 0) {
-            prec[a].next = prec[b].next;
-            prec[b].next = -1;
-        } else if (prec[a].next >= 0 && prec[b].next >= 0) {
-            std::printf("vertex %d shared without merge.\n", vertex);
-            std::printf("  prec[%d].vertexID = %d, .next = %d\n", a, prec[a].vertexID,
-                        prec[a].next);
-            std::printf("  prec[%d].vertexID = %d, .next = %d\n", b, prec[b].vertexID,
-                        prec[b].next);
+    SnappedUnionResult result;
+    snappedUnion(vertices, attributes, from, to, result);
+    clear();
+    vertices = result.vertices;
+    attributes = result.attributes;
+    for (const GrowArray<int>& loop : result.loops) {
+        int first = prec.count;
+        for (int k = 0; k < loop.count; ++k) {
+            prec.append(PrecEntry{loop[k], k + 1 < loop.count ? prec.count + 1 : first});
         }
-    }
-    for (int i = 0; i < prec.count; ++i) {
-        if (prec[i].next == -1) prec[i].vertexID = -1;
     }
     removeCollinear(0.001);
     compact();

@@ -104,9 +104,14 @@ void SimplexMinimizer::step(const SimplexCoefficients& k) {
 }
 
 int SimplexMinimizer::minimize(float tolerance, int maxIterations,
-                               const SimplexCoefficients& coefficients) {
+                               const SimplexCoefficients& coefficients, float absoluteTolerance) {
     int steps = 0;
-    while (spread() > tolerance && steps < maxIterations) {
+    rank();
+    auto settled = [&] {
+        float gap = std::fabs(vertices_[highest_].value - vertices_[lowest_].value);
+        return spread() <= tolerance || gap <= absoluteTolerance;
+    };
+    while (!settled() && steps < maxIterations) {
         rank();
         step(coefficients);
         ++steps;

@@ -27,10 +27,14 @@ public:
     SimplexMinimizer(void* context, SimplexObjective objective, const GrowArray<float>& start,
                      const GrowArray<float>& steps);
 
-    // Steps while the spread exceeds tolerance and fewer than maxIterations
-    // steps were made; answers the number of steps.
+    // Steps while the spread exceeds tolerance, the values of the highest and
+    // lowest vertices differ by more than absoluteTolerance, and fewer than
+    // maxIterations steps were made; answers the number of steps. The
+    // absolute test ends the search where the values near 0 and their
+    // relative spread never settles.
     int minimize(float tolerance, int maxIterations,
-                 const SimplexCoefficients& coefficients = SimplexCoefficients());
+                 const SimplexCoefficients& coefficients = SimplexCoefficients(),
+                 float absoluteTolerance = 0.0f);
 
     // 2 |f(highest) - f(lowest)| / (|f(highest)| + |f(lowest)|); 0 when both
     // are 0.

@@ -1,14 +1,8 @@
 #include "toolkit/color.h"
 
-#include <algorithm>
+#include "core/color16.h"
 
 namespace {
-
-constexpr double kChannelScale = 1.0 / 65535.0;
-
-uint16_t toChannel(double fraction) {
-    return static_cast<uint16_t>(fraction * 65535.0 + 0.5);
-}
 
 struct StandardColor {
     uint16_t red, green, blue;
@@ -145,74 +139,14 @@ uint16_t qvColor::getValue() {
     return value;
 }
 
+// The conversions are the engine's, shared with its gradient colours.
 void qvColor::hsvToRgb() {
-    double s = saturation * kChannelScale;
-    double v = value * kChannelScale;
-    double r, g, b;
-    if (s == 0.0) {
-        r = g = b = v;
-    } else {
-        double h6 = hue * kChannelScale * 6.0;
-        int i = static_cast<int>(h6);
-        // Hue 65535 is a full turn: with double arithmetic h6 comes out as
-        // exactly 6, which is taken as sector 0, so it gives red like hue 0.
-        if (i >= 6) i = 0, h6 -= 6.0;
-        double f = h6 - i;
-        double p = v * (1.0 - s);
-        double q = v * (1.0 - s * f);
-        double t = v * (1.0 - s * (1.0 - f));
-        switch (i) {
-            case 0:
-                r = v, g = t, b = p;
-                break;
-            case 1:
-                r = q, g = v, b = p;
-                break;
-            case 2:
-                r = p, g = v, b = t;
-                break;
-            case 3:
-                r = p, g = q, b = v;
-                break;
-            case 4:
-                r = t, g = p, b = v;
-                break;
-            default:
-                r = v, g = p, b = q;
-                break;
-        }
-    }
-    red = toChannel(r);
-    green = toChannel(g);
-    blue = toChannel(b);
+    hsvToRgb16(hue, saturation, value, &red, &green, &blue);
     rgbValid = 1;
 }
 
 void qvColor::rgbToHsv() {
-    auto fraction = [](uint16_t c) { return c == 65535 ? 1.0 : c * kChannelScale; };
-    double r = fraction(red), g = fraction(green), b = fraction(blue);
-    double mx = std::max({r, g, b});
-    double mn = std::min({r, g, b});
-    double d = mx - mn;
-    double h = 0.0, s = 0.0;
-    if (d != 0.0) {
-        s = d / mx;
-        double dr = ((mx - r) / 6.0 + d / 2.0) / d;
-        double dg = ((mx - g) / 6.0 + d / 2.0) / d;
-        double db = ((mx - b) / 6.0 + d / 2.0) / d;
-        if (r == mx) {
-            h = db - dg;
-        } else if (g == mx) {
-            h = 1.0 / 3.0 + dr - db;
-        } else {
-            h = 2.0 / 3.0 + dg - dr;
-        }
-        if (h < 0.0) h += 1.0;
-        if (h > 1.0) h -= 1.0;
-    }
-    hue = toChannel(h);
-    saturation = toChannel(s);
-    value = toChannel(mx);
+    rgbToHsv16(red, green, blue, &hue, &saturation, &value);
     hsvValid = 1;
 }
 

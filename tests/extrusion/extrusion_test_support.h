@@ -25,16 +25,22 @@ inline void addPolygonShape(InputProfile2& outline, std::initializer_list<Vector
     shape.updateClosure();
 }
 
-// Reads keyword text with the scene on top of the stream, as a scene file's
-// block is read. The result of the last command.
-inline int readIntoScene(SceneX& scene, const std::string& text) {
+// Reads keyword text with target on top of the stream, command by command
+// until one fails or the text ends. The result of the last command.
+inline int readKeywords(CommandEnabler& target, const std::string& text) {
     MemoryBlock block(text.size());
     std::copy(text.begin(), text.end(), block.data());
-    MemCmdIO io(&scene);
+    MemCmdIO io(&target);
     io.setInput(&block, 0);
     int result = 0;
     while (io.isOpen() && result == 0) result = io.readNextCommand();
     return result;
+}
+
+// Reads keyword text with the scene on top of the stream, as a scene file's
+// block is read. The result of the last command.
+inline int readIntoScene(SceneX& scene, const std::string& text) {
+    return readKeywords(scene, text);
 }
 
 // The block an object writes ("begin <class>" ... "end <class>").

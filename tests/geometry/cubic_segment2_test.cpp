@@ -76,6 +76,14 @@ TEST(CubicSegment2, ClosestParameterAtEndsAndInside) {
     }
 }
 
+TEST(CubicSegment2, ClosestParameterFindsANearestPointOnAProbe) {
+    // t = 3/7 is one of the probes; the nearest point (3, 0) lies exactly there.
+    CubicSegment2 s = makeSegment({0, 0}, {7.0 / 3.0, 0}, {14.0 / 3.0, 0}, {7, 0});
+    double distance = -1;
+    EXPECT_NEAR(3.0 / 7.0, s.closestParameter(3, 5, &distance), 1e-9);
+    EXPECT_NEAR(5.0, distance, 1e-9);
+}
+
 TEST(CubicSegment2, RefineClosestWithEmptyIntervalReturnsIt) {
     CubicSegment2 s = makeSegment({0, 0}, {1, 2}, {3, 2}, {4, 0});
     EXPECT_EQ(0.3, s.refineClosest(10, 10, 0.3, 0.3, 0.001));

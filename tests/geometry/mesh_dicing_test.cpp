@@ -129,6 +129,30 @@ TEST(MeshDicing, FineSpacingIsCapped) {
     }
 }
 
+TEST(MeshDicing, EachMeshStaysWithinThePieceBudget) {
+    // A 100 x 100 face at spacing 1e-6 would make a million pieces under the
+    // per-axis cap alone; the whole grid widens by one whole factor instead.
+    PackedObjDB square = flatFace({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    PackedObjDB diced;
+    PackedObjDB::dicedCopy(diced, square, grid(1e-6, 1e-6, 0), nullptr, nullptr, nullptr);
+    EXPECT_LE(diced.elementCount(), kMaxDicePiecesPerMesh);
+    EXPECT_GT(diced.elementCount(), kMaxDicePiecesPerMesh / 4);
+    EXPECT_NEAR(10000.0, totalArea(diced), 1e-2);
+    // Every cut still lies on a plane of the asked-for grid.
+    DiceGrid used = limitDicePieces(grid(1e-6, 1e-6, 0), {});
+    EXPECT_EQ(1e-6, used.spacing.x);
+    GrowArray<Box3D> bounds;
+    Box3D box;
+    box.extend(Vector3D(0, 0, 0));
+    box.extend(Vector3D(100, 100, 0));
+    bounds.append(box);
+    used = limitDicePieces(grid(1e-6, 1e-6, 0), bounds);
+    double factor = used.spacing.x / 1e-6;
+    EXPECT_NEAR(std::round(factor), factor, 1e-6 * factor);
+    EXPECT_EQ(used.spacing.x, used.spacing.y);
+    EXPECT_EQ(0.0, used.spacing.z);
+}
+
 TEST(MeshDicing, LargeFaces) {
     // A 2000-sided polygon diced into quarters keeps its area.
     PackedObjDB circle;

@@ -148,6 +148,24 @@ TEST(PackedObjDB, MergeHashCopesWithHugeAndNaNValues) {
     EXPECT_EQ(3, mesh.vertices.count);
 }
 
+TEST(PackedObjDB, MergeTableGrowsWithTheMesh) {
+    // Far more vertices than the table's first size, on a grid of round
+    // values (whose floats share their low bits), each added twice: the
+    // second time always finds the first, across every growth of the table.
+    PackedObjDB mesh;
+    Vector3D n(0, 0, 1);
+    const int side = 300;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int j = 0; j < side; ++j) {
+            for (int i = 0; i < side; ++i) {
+                int index = mesh.addMergedVertex({0.5 * i, 0.25 * j, 0}, n, {});
+                ASSERT_EQ(j * side + i, index) << pass;
+            }
+        }
+    }
+    EXPECT_EQ(side * side, mesh.vertices.count);
+}
+
 TEST(PackedObjDB, EachMeshMergesOnItsOwn) {
     PackedObjDB a, b;
     Vector3D n(0, 0, 1);

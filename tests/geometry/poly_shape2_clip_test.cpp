@@ -12,30 +12,17 @@
 
 #include "core/box.h"
 #include "core/random_unit.h"
+#include "geometry/loop_fixtures.h"
 #include "geometry/poly_shape2.h"
 #include "test_support/temp_folder.h"
 
 namespace {
 
-using Loop = std::vector<Vector2D>;
-
-GrowArray<Vector2D> toArray(const Loop& loop) {
-    GrowArray<Vector2D> out;
-    for (const Vector2D& p : loop) out.append(p);
-    return out;
-}
-
-Loop square(double x0, double y0, double x1, double y1, bool clockwise = false) {
-    Loop ccw = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    if (clockwise) std::reverse(ccw.begin(), ccw.end());
-    return ccw;
-}
-
-PolyShape2 shapeOf(const std::vector<Loop>& loops) {
-    PolyShape2 shape;
-    for (const Loop& loop : loops) shape.addLoop(toArray(loop));
-    return shape;
-}
+using loop_fixtures::Loop;
+using loop_fixtures::shapeOf;
+using loop_fixtures::signedArea;
+using loop_fixtures::square;
+using loop_fixtures::toArray;
 
 std::vector<Loop> loopsOf(const PolyShape2& shape) {
     LoopList2 list;
@@ -43,17 +30,6 @@ std::vector<Loop> loopsOf(const PolyShape2& shape) {
     std::vector<Loop> out;
     for (const GrowArray<Vector2D>& loop : list) out.emplace_back(loop.begin(), loop.end());
     return out;
-}
-
-// Twice the signed area: positive for counter-clockwise loops.
-double signedArea(const Loop& loop) {
-    double sum = 0.0;
-    for (size_t i = 0; i < loop.size(); ++i) {
-        const Vector2D& a = loop[i];
-        const Vector2D& b = loop[(i + 1) % loop.size()];
-        sum += a.x * b.y - b.x * a.y;
-    }
-    return sum / 2.0;
 }
 
 // The loops' signed areas, ignoring loops of no area (zero-length remains

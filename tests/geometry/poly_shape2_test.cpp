@@ -119,6 +119,47 @@ TEST(PolyShape2, OrientsLoopsByNestingDepth) {
     EXPECT_EQ(1, shape.isClockwise(4));
 }
 
+TEST(PolyShape2, ManyLoopsInOneOutlineNestLikeFewDo) {
+    // A comb-shaped outline holding 40 square holes, every other one with an
+    // island; one hole's corner touches the comb's bottom edge. Laid out wide
+    // and tall, so both directions of the batched containment are used.
+    for (bool tall : {false, true}) {
+        SCOPED_TRACE(tall ? "tall" : "wide");
+        auto place = [tall](double x, double y) { return tall ? Vector2D(y, x) : Vector2D(x, y); };
+        PolyShape2 shape;
+        GrowArray<Vector2D> comb;
+        comb.append(place(0, 0));
+        for (int k = 0; k < 40; ++k) {
+            comb.append(place(10 * k + 9, 0));
+            comb.append(place(10 * k + 9, -3));
+            comb.append(place(10 * k + 10, -3));
+            comb.append(place(10 * k + 10, 0));
+        }
+        comb.append(place(400, 10));
+        comb.append(place(0, 10));
+        shape.addLoop(comb);
+        std::vector<int> expected = {0};
+        for (int k = 0; k < 40; ++k) {
+            double x = 10 * k + 2, y = k == 7 ? 0 : 2;
+            shape.addLoop(
+                points({place(x, y), place(x + 6, y), place(x + 6, y + 6), place(x, y + 6)}));
+            expected.push_back(1);
+            if (k % 2 == 0) {
+                shape.addLoop(points({place(x + 2, y + 2), place(x + 4, y + 2), place(x + 4, y + 4),
+                                      place(x + 2, y + 4)}));
+                expected.push_back(2);
+            }
+        }
+        GrowArray<int> firsts, depths;
+        shape.classifyLoops(firsts, depths, false);
+        EXPECT_EQ(expected, toVector(depths));
+        // The one-by-one test agrees for the touching hole (loop 12, after
+        // seven holes and four islands): its first vertex lies on the comb's
+        // edge.
+        EXPECT_EQ(1, shape.loopContainsPoint(0, shape.prec[firsts[12]].vertexID));
+    }
+}
+
 TEST(PolyShape2, IdenticalBoundsOnlyTheLaterContainsTheEarlier) {
     PolyShape2 shape;
     shape.addLoop(points({{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
@@ -285,6 +326,29 @@ TEST(PolyShape2, ConvexPiecesOfASquareWithAHole) {
     again.addLoop(points({{1, 1}, {1, 3}, {3, 3}, {3, 1}}));
     again.orientLoopsByNesting();
     EXPECT_EQ(pieces, decompose(again, 4096));
+}
+
+TEST(PolyShape2, DegenerateFacesDecomposeWithLittleWork) {
+    // Faces as a non-planar OBJ face projects them: a corner visited twice,
+    // a bow tie, a pentagram, a spike. Each ends after a few pieces, with
+    // bridging that stays small instead of repeating until a cap.
+    const std::vector<std::vector<Vector2D>> faces = {
+        {{0, 0}, {1, 0}, {1, 1.41421}, {1, 0}, {1, 5.65685}},
+        {{0, 0}, {-2, 2}, {-2, 1}, {-2, 2}, {-2, -1}},
+        {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {1, 3}},
+        {{1, 0}, {-0.809, 0.588}, {0.309, -0.951}, {0.309, 0.951}, {-0.809, -0.588}},
+        {{0, 0}, {4, 0}, {2, 3}, {2, 9}, {2, 3}},
+    };
+    for (const std::vector<Vector2D>& face : faces) {
+        SCOPED_TRACE(testing::PrintToString(face));
+        PolyShape2 shape;
+        GrowArray<Vector2D> loop;
+        for (const Vector2D& p : face) loop.append(p);
+        shape.addLoop(loop);
+        std::vector<std::vector<int>> pieces = decompose(shape, 4096);
+        EXPECT_LE(pieces.size(), 8u);
+        EXPECT_LT(shape.prec.count, 100);
+    }
 }
 
 TEST(PolyShape2, ConvexPiecesOfAWavyRing) {

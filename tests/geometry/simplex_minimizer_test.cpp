@@ -35,4 +35,20 @@ TEST(SimplexMinimizer, StopsAtTheIterationCap) {
     EXPECT_EQ(4, minimizer.minimize(0.0f, 4));
 }
 
+float zeroBowl(void*, const float* p) {
+    return (p[0] - 1.0f) * (p[0] - 1.0f) + 2.0f * (p[1] + 2.0f) * (p[1] + 2.0f);
+}
+
+TEST(SimplexMinimizer, AbsoluteToleranceEndsASearchTowardsZero) {
+    // Near a minimum of 0 the relative spread settles late; the absolute test
+    // ends the search as soon as the values lie that close together.
+    SimplexMinimizer relative(nullptr, zeroBowl, arrayOf({0, 0}), arrayOf({0.5f, 0.5f}));
+    int relativeSteps = relative.minimize(1e-5f, 20000);
+    SimplexMinimizer absolute(nullptr, zeroBowl, arrayOf({0, 0}), arrayOf({0.5f, 0.5f}));
+    int absoluteSteps = absolute.minimize(1e-5f, 20000, SimplexCoefficients(), 1e-3f);
+    EXPECT_LT(2 * absoluteSteps, relativeSteps);
+    EXPECT_GT(absoluteSteps, 0);
+    EXPECT_LT(absolute.best().value, 1e-2f);
+}
+
 }  // namespace

@@ -163,9 +163,11 @@ TEST_F(ElementQueryTest, FanTriangleCornersAndStack) {
     ASSERT_NE(nullptr, sample.materialStack);
     EXPECT_STREQ("Oak", sample.materialStack->firstMaterial()->name());
     EXPECT_EQ(object, sample.object);
-    // The UV stack of Oak asks for nothing: the needs word was cleared.
-    EXPECT_EQ(0, sample.flags);
-    EXPECT_FLOAT_EQ(0, sample.texCoord.c.y);
+    // The UV stack of Oak asks for texture coordinates only (a material's
+    // colour channel always samples them): the renderer's other needs were
+    // cleared.
+    EXPECT_EQ(1, sample.flags);
+    EXPECT_FLOAT_EQ(1, sample.texCoord.c.y);
     // Without vertex values all three fields are set.
     EXPECT_DOUBLE_EQ(kNoDepthPlane, sample.depth.a);
     EXPECT_DOUBLE_EQ(0.0, sample.depth.b);

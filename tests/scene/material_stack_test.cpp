@@ -109,7 +109,9 @@ TEST_F(MaterialStackTest, QueriesSkipDisabledLayersAndLayersWithoutMaterial) {
     SurfaceSample sample;
     sample.needs = 0xF0;
     stack.collectTextureNeeds(sample);
-    EXPECT_EQ(static_cast<unsigned>(kNeedObjectCoords), sample.needs);
+    // The projected mapping's object coordinates and the Cartoon material's
+    // texture coordinates (its colour channel is never empty).
+    EXPECT_EQ(static_cast<unsigned>(kNeedObjectCoords | kNeedTexCoords), sample.needs);
     stack.getItem(0)->enabled = false;
     EXPECT_EQ(0, stack.collectMappingFlags());
     EXPECT_FALSE(stack.usesMaterialStyle(kMaterialCartoon));

@@ -152,7 +152,8 @@ TEST_F(ObjectPTest, AHugeSmoothnessBuildsABoundedMesh) {
     ObjectP* sphere = readObject("primitiveType SPHERE primVal1 10 smoothnessRender 1e300");
     PackedObjDB* mesh = sphere->baseGeometry(DetailLevel::Render);
     ASSERT_NE(nullptr, mesh);
-    EXPECT_EQ((4 * 256 + 5) * (2 * 256 + 3), mesh->vertices.count);
+    // The largest sphere within the vertex budget: k = 179.
+    EXPECT_EQ((4 * 179 + 5) * (2 * 179 + 3), mesh->vertices.count);
     // The stored value is kept as it was read.
     EXPECT_DOUBLE_EQ(1e300, sphere->smoothness(DetailLevel::Render));
     ObjectP* nan = readObject("primitiveType CUBE smoothnessPreview -5", "Small");

@@ -174,9 +174,27 @@ TEST(PrimitiveMesh, AConeWithoutRadiusHasTheApexNormalEverywhere) {
 
 TEST(PrimitiveMesh, SegmentsBeyondTheLimitAreClamped) {
     PackedObjDB huge = build(settingsOf(kPrimitiveSphere, 1 << 30, 10, 10, 10));
-    // n = 512: k = 256, m = 1024.
-    EXPECT_EQ((1024 + 5) * (2 * 256 + 3), huge.vertices.count);
-    EXPECT_EQ((1024 + 4) * (2 * 256 + 2), huge.elements.count);
+    // The largest sphere within 262144 vertices: k = 179 (k = 180 makes
+    // 725 x 363 = 263175), m = 716.
+    EXPECT_EQ((716 + 5) * (2 * 179 + 3), huge.vertices.count);
+    EXPECT_EQ((716 + 4) * (2 * 179 + 2), huge.elements.count);
+}
+
+TEST(PrimitiveMesh, EveryTypeStaysWithinTheVertexBudget) {
+    const int types[] = {kPrimitiveSphere,   kPrimitivePlane,    kPrimitiveCube,
+                         kPrimitiveCylinder, kPrimitiveCone,     kPrimitiveTorus,
+                         kPrimitivePyramid3, kPrimitivePyramid4, kPrimitiveSlab};
+    for (int type : types) {
+        SCOPED_TRACE(type);
+        PackedObjDB mesh = build(settingsOf(type, 100000, 10, 10, 10));
+        EXPECT_LE(mesh.vertices.count, 262144);
+        // Still fine: more than a hundred segments' worth.
+        EXPECT_GT(mesh.vertices.count, 100 * 100);
+    }
+    ObjectP::PrimitiveSettings plane = settingsOf(kPrimitivePlane, 8, 10, 10, 10);
+    plane.columns = 100000;
+    plane.rows = 100000;
+    EXPECT_LE(build(plane).vertices.count, 262144);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "scene/container/scene_x.h"
 #include "scene/files/member_copy.h"
 #include "scene/members/group.h"
+#include "scene/objects/text_characters.h"
 
 ObjectX::ObjectX(Scene* scene, const char* name) : Object(scene, name) {
     setKind(ObjectKind::Extruded);
@@ -36,6 +37,7 @@ ObjectX::ObjectX(Scene* scene, const ObjectX& source, int mode) : Object(scene, 
     addChangeFlags(7);
     settleReferences(source, mode, false);
     copyValuesFrom(source, true);
+    copyTextCharacter(const_cast<ObjectX*>(&source), this);
     linkPorts();
     pushSettings();
 }
@@ -304,14 +306,6 @@ bool ObjectX::isClosedSolid() {
     ObjectXStyle* s = style();
     unsigned all = kStylePartFront | kStylePartBack | kStylePartPerimeter | kStylePartHole;
     return s == nullptr || (s->partFlags() & all) == all;
-}
-
-bool ObjectX::canConvert() const {
-    Profile* outline = outlineProfile();
-    InputProfile2* shapes = outline != nullptr ? outline->inputProfile() : nullptr;
-    if (shapes == nullptr || shapes->shapes.count == 0) return true;
-    const CompositeCurve2& first = shapes->shapes[0];
-    return !(first.runs.count > 0 && first.runs[0].pointCount() > 0);
 }
 
 void ObjectX::onDeselected() {

@@ -133,12 +133,25 @@ public:
     int elementPart(int element, bool front, DetailLevel level) const override;
     bool geometryIsStale(DetailLevel level) override;
     Box3D levelBounds(DetailLevel level) override { return localBounds(level); }
-    Box3D previewBounds() override { return localBounds(DetailLevel::Preview); }
+    // The Preview local bounds; a text character's run from 0 to its laid-out width in x.
+    Box3D previewBounds() override;
+    // For a text character: the Preview box placed on the character's base line and width,
+    // centred in x and z, with the centre above the base line. Other objects as Object's.
+    void centeredBounds(Box3D* box, Vector3D* point) override;
+    // For a text character: its block takes text as its name, and the object the member name
+    // of its character. Other objects ignore it.
+    void setText(const char* text) override;
     // Each call stores and pushes.
     void setPreviewSmoothness(double value) override;
     void setRenderSmoothness(double value) override;
-    // Only an object whose outline profile is empty converts.
+    // Only an object whose outline profile is empty converts, and never the object of a blank
+    // text character (a space, a return, a line break, a placeholder).
     bool canConvert() const override;
+    // Turns a text character into an ordinary extruded object: its face becomes a new file
+    // profile "Converted <face>" with the glyph outline, and the object is renamed
+    // "Converted <name>" (both made unique). The character profile stays in the scene.
+    // Nothing for other objects.
+    virtual void convertTextToProfile();
     void onDeselected() override;
     // Makes sure a face shape is selected (the first, when none is and the
     // object is not a lathe).

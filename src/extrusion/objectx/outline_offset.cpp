@@ -245,7 +245,9 @@ void offsetLoop(const GrowArray<Vector2D>& p, double d, const OffsetOptions& opt
         } else {
             a = q[h];
         }
-        int e = 0;
+        // The edge that invalidates the point itself stands for the offending edge when no
+        // probe between A and the point fails (the point is only just too close).
+        int e = firstEdgeWithin(q[j], p, g) + 1;
         Vector2D x = clearPointOnSegment(p, a, q[j], g, e);
         int m = l + 1;
         if (!valid[wrap(m, n)]) {

@@ -1,13 +1,20 @@
 // Surface materials as the scene sees them.
 //
 // This is the part of the material that the scene container, its file block
-// and the objects' material stacks need: the member type, the material style
-// and the texture needs of a sample. The material classes themselves
-// (MaterialX and its shading) derive from it in the materials library.
+// and the objects' material stacks need: the member type, the material style,
+// the texture needs of a sample and the shading entry point. The material
+// classes themselves (MaterialX with its channels) derive from it in the
+// materials library.
 #pragma once
 
+#include "core/color.h"
+#include "core/color16.h"
 #include "scene/members/scene_member.h"
 
+class ImageFile;
+class MaterialChannel;
+class MediaEntry;
+class Shader;
 struct SurfaceSample;
 
 // The lighting models of a material.
@@ -35,6 +42,16 @@ const char* tilingStyleName(int style);
 // The style of that exact name; Repeat for any other text.
 int tilingStyleFromName(const char* text);
 
+// Bits of the channel mask of Material::shade (0 means all).
+enum ShadeChannel : int {
+    kShadeBase = 1,
+    kShadeSpecular = 2,
+    kShadeBump = 4,
+    kShadeColour = 8,  // colour and transparency
+    kShadeReflection = 16,
+    kShadeAll = 31,
+};
+
 // Every material, whatever its class, is filed as a Material.
 class Material : public SceneMember {
 public:
@@ -59,8 +76,20 @@ public:
     // uses the given layer. The material classes with channels answer.
     virtual bool hasLayerMap() const { return false; }
     virtual bool usesLayer(int) const { return false; }
+    // The colour of a surface sample (straight unless premultiply is set;
+    // alpha -1 marks a hole). warmUp shades at the time -10 (the priming call
+    // before a frame); styleOverride, when not negative, replaces the
+    // material's style; channelMask selects channels (ShadeChannel, 0 all).
+    virtual ColorRGBA shade(SurfaceSample& sample, bool warmUp, int styleOverride, int channelMask,
+                            bool premultiply, bool fresnelEndPass) const {
+        (void)sample, (void)warmUp, (void)styleOverride, (void)channelMask, (void)premultiply,
+            (void)fresnelEndPass;
+        return ColorRGBA(0, 0, 0, 0);
+    }
+
+protected:
+    int materialStyle_ = kMaterialStandard;
 
 private:
     bool mediaFlags_[2] = {false, false};
-    int materialStyle_ = kMaterialStandard;
 };

@@ -262,6 +262,70 @@ void MaterialStackItem::loadMappingValues(SurfaceSample& sample) const {
     sample.objectMatrix = applyObjectMatrix;
 }
 
+ColorRGBA MaterialStackItem::shade(SurfaceSample& s, bool warmUp, int styleOverride,
+                                   int channelMask, bool premultiply, bool bake) const {
+    const Material* m = material();
+    if (m == nullptr) return ColorRGBA(0, 0, 0, 0);
+    double* f = s.textureFootprint;
+    if (bake) {
+        for (int i = 0; i < 6; ++i) f[i] = s.screenFootprint[i];
+    } else {
+        loadMappingValues(s);
+        mapPoint(s, true);
+    }
+    switch (tilingStyle) {
+        case kTilingNone:
+            for (int i : {0, 1, 3, 4}) f[i] = clampUnit(f[i]);
+            break;
+        case kTilingRepeat:
+        case kTilingMirror:
+            break;
+        case kTilingNoneClip:
+            if ((f[0] < 0 && f[3] < 0) || (f[0] > 1 && f[3] > 1) || (f[1] < 0 && f[4] < 0) ||
+                (f[1] > 1 && f[4] > 1))
+                return ColorRGBA(0, 0, 0, 0);
+            for (int a : {0, 1}) {
+                if (f[a] < 0 && 0 < f[a + 3]) f[a] = 0;
+                if (f[a] < 1 && 1 < f[a + 3]) f[a + 3] = 1;
+            }
+            for (int i : {0, 1, 3, 4}) f[i] = wrapUnit(f[i]);
+            break;
+        default:
+            for (int i : {0, 1, 3, 4}) f[i] = wrapUnit(f[i]);
+            break;
+    }
+    if (!bake) {
+        if (f[3] < f[0]) std::swap(f[0], f[3]);
+        if (f[4] < f[1]) std::swap(f[1], f[4]);
+    }
+    s.pointSample = bake;
+    return m->shade(s, warmUp, styleOverride, channelMask, premultiply, false);
+}
+
+BakedTexture MaterialStackItem::bakeTexture(int width, int height, int kind) const {
+    BakedTexture out;
+    if (width < 1 || height < 1) return out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    int mask = kind == 4 ? 24 : 9;
+    // A side of one pixel samples its centre.
+    auto position = [](int i, int n) { return n > 1 ? double(i) / (n - 1) : 0.5; };
+    for (int i = 0; i < height; ++i) {
+        for (int j = 0; j < width; ++j) {
+            SurfaceSample s;
+            double x = position(j, width), y = position(i, height);
+            double fp[6] = {x, y, 0, x, y, 0};
+            for (int k = 0; k < 6; ++k) s.screenFootprint[k] = fp[k];
+            ColorRGBA c = shade(s, false, kMaterialAbsolute, mask, false, true);
+            c.unpremultiply();
+            if (c.a < 1) out.hasAlpha = true;
+            out.pixels[static_cast<size_t>(i) * width + j] = c;
+        }
+    }
+    return out;
+}
+
 void MaterialStackItem::mapPoint(SurfaceSample& sample, bool clamp) const {
     const int style = mappingStyle;
     Vector3D p = sample.objectPosition;

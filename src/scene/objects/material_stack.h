@@ -15,9 +15,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/blend_mode.h"
 #include "core/box.h"
+#include "core/color.h"
 #include "core/command_enabler.h"
 #include "core/grow_array.h"
 #include "core/matrix4x4.h"
@@ -62,6 +64,15 @@ enum MappingFlag : int {
     kMapProjection = 32,  // the lens-like projection
 };
 
+// A texture baked from a material layer: straight colours, row 0 first.
+struct BakedTexture {
+    int width = 0;
+    int height = 0;
+    std::vector<ColorRGBA> pixels;
+    // Some pixel is not opaque.
+    bool hasAlpha = false;
+};
+
 // The width and height that a projected mapping style takes from an
 // object's box, each extent truncated to an integer: planar and cylindrical
 // styles by their axes; 0 and 0 for other styles.
@@ -102,6 +113,16 @@ public:
     // Copies the layer's mapping values into the sample (a width or height
     // of 0 gives the scale 1).
     void loadMappingValues(SurfaceSample& sample) const;
+    // The layer's colour at a sample: the footprint is mapped (or, for a
+    // bake, taken from the screen footprint), tiled once more, and shaded by
+    // the material. (0, 0, 0, 0) when the material does not resolve or a
+    // NoneClip layer does not reach the footprint.
+    ColorRGBA shade(SurfaceSample& sample, bool warmUp, int styleOverride, int channelMask,
+                    bool premultiply, bool bake) const;
+    // The layer sampled over the unit square into width x height pixels:
+    // the colour texture, or the reflection texture for kind 4. A side of 1
+    // samples the pixel centre.
+    BakedTexture bakeTexture(int width, int height, int kind) const;
 
     // A material name read from a file, resolved by relink.
     std::string pendingName;

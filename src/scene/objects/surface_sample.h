@@ -1,9 +1,10 @@
-// One sample of a surface as the renderer describes it to the materials.
-//
-// This is the part of the record that objects and material stacks fill and
-// read: the hit (element, fan triangle, side), the needs word, the texture
-// footprints, the mapping values of the layer that maps the sample and the
-// sample's object-space point and normal.
+// One sample of a surface as the renderer describes it to the materials:
+// the hit (element, fan triangle, side), the needs word, the texture
+// footprints, the mapping values of the layer that maps the sample, the
+// sample's object-space point and normal, and the world-space point, normal,
+// tangents and footprint corners that shading reads. The bump channel
+// overwrites the normal (and the corner normals), so a record serves one
+// shading call.
 #pragma once
 
 #include "core/matrix4x4.h"
@@ -45,6 +46,20 @@ struct SurfaceSample {
 
     Vector3D objectPosition;
     Vector3D objectNormal;
-    // The unmapped footprint: the mesh's own texture coordinates.
+    // The unmapped footprint: the mesh's own texture coordinates (or, when a
+    // texture is baked, the pixel position).
     double screenFootprint[6] = {};
+
+    // The fragment's element; negative for hidden surfaces, which are unlit.
+    int fragmentIndex = 0;
+    Vector3D eyePosition;
+    Vector3D position;
+    // The unit shading normal.
+    Vector3D normal;
+    // Derivatives of the position along u and v.
+    Vector3D tangentU;
+    Vector3D tangentV;
+    // Surface points and normals at the four corners of the pixel's footprint.
+    Vector3D cornerPositions[4];
+    Vector3D cornerNormals[4];
 };

@@ -59,3 +59,19 @@ bool isBlankTextCharacter(SceneMember* object) {
     TextCharacterOps o = ops();
     return object != nullptr && o.isBlank != nullptr && o.isBlank(object);
 }
+
+bool textCharacterLayout(SceneMember* object, TextCharacterLayout* out) {
+    TextCharacterOps o = ops();
+    return object != nullptr && o.layout != nullptr && o.layout(object, out);
+}
+
+void setTextCharacterText(SceneMember* object, const char* text) {
+    TextCharacterOps o = ops();
+    if (object != nullptr && text != nullptr && o.setText != nullptr) o.setText(object, text);
+}
+
+void copyTextCharacter(SceneMember* source, SceneMember* copy) {
+    TextCharacterOps o = ops();
+    if (source != nullptr && copy != nullptr && o.copyCharacter != nullptr)
+        o.copyCharacter(source, copy);
+}

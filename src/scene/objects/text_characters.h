@@ -11,6 +11,15 @@
 
 class SceneMember;
 
+// What a character object's layout gives it: its code, advance, base line and base-line
+// shift.
+struct TextCharacterLayout {
+    int code = 0;
+    double width = 0.0;
+    double baseY = 0.0;
+    double baseShift = 0.0;
+};
+
 struct TextCharacterOps {
     // The text block of a character object and its character index; null
     // (index untouched) for any other member.
@@ -32,6 +41,14 @@ struct TextCharacterOps {
     // Whether a character object stands for a blank (a space, a line break
     // or a placeholder).
     bool (*isBlank)(SceneMember* object) = nullptr;
+    // The layout of a character object's character; false when the object is no character
+    // or its index lies outside its block.
+    bool (*layout)(SceneMember* object, TextCharacterLayout* out) = nullptr;
+    // Renaming a character object through its text: the block takes the text as its name and
+    // the object the member name of its character.
+    void (*setText)(SceneMember* object, const char* text) = nullptr;
+    // After a character object was copied into copy: gives the copy's face its character.
+    void (*copyCharacter)(SceneMember* source, SceneMember* copy) = nullptr;
 };
 
 void registerTextCharacterOps(const TextCharacterOps& ops);
@@ -46,3 +63,6 @@ bool isTextBlockLinked(const SceneMember* block);
 bool deleteTextChar(SceneMember* block, int index);
 void setTextCharIndex(SceneMember* object, int index);
 bool isBlankTextCharacter(SceneMember* object);
+bool textCharacterLayout(SceneMember* object, TextCharacterLayout* out);
+void setTextCharacterText(SceneMember* object, const char* text);
+void copyTextCharacter(SceneMember* source, SceneMember* copy);

@@ -1,5 +1,6 @@
 #include "scene/primitives/primitive_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scene/objects/spring_lattice.h"
@@ -415,6 +416,51 @@ std::unique_ptr<Settings> ObjectP::PrimitiveSettings::clone() const {
     return std::make_unique<PrimitiveSettings>(*this);
 }
 
+// The most vertices one primitive mesh is built with. A smoothness that
+// would need more (a cube of 512 segments has 1.58 million) builds the
+// largest segment count that fits instead.
+constexpr double kMaxPrimitiveVertices = 262144.0;
+
+// The vertices the primitive's builder makes at n segments (an upper bound).
+double primitiveVertexCount(int type, int n) {
+    double k = n / 2, m = 4 * k;
+    double grid = (n + 1.0) * (n + 1.0);
+    double around = m + 5.0;
+    switch (type) {
+        case kPrimitivePlane:
+            return grid;
+        case kPrimitiveCube:
+        case kPrimitiveSlab:
+            return 6.0 * grid;
+        case kPrimitiveCylinder:
+        case kPrimitiveCone:
+            return around * (m + 2.0) + 2.0 * (around + 2.0);
+        case kPrimitiveTorus:
+            return around * (4.0 * (6 * n / 4) + 5.0);
+        case kPrimitivePyramid3:
+            return 4.0 * grid;
+        case kPrimitivePyramid4:
+            return 5.0 * grid;
+        default:
+            return around * (2.0 * k + 3.0);
+    }
+}
+
+// The segment count to build with: n, or the largest count below it whose
+// mesh fits the vertex budget.
+int segmentsWithinBudget(int type, int n) {
+    if (primitiveVertexCount(type, n) <= kMaxPrimitiveVertices) return n;
+    int low = 1, high = n;  // low fits, high does not
+    while (high - low > 1) {
+        int middle = low + (high - low) / 2;
+        if (primitiveVertexCount(type, middle) <= kMaxPrimitiveVertices)
+            low = middle;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 void buildPrimitiveMesh(const ObjectP::PrimitiveSettings& s, PackedObjDB& mesh) {
     mesh.clear();
     mesh.flags = PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals;
@@ -423,12 +469,27 @@ void buildPrimitiveMesh(const ObjectP::PrimitiveSettings& s, PackedObjDB& mesh) 
     int n = s.segments < 1
                 ? 1
                 : (s.segments > kMaxPrimitiveSegments ? kMaxPrimitiveSegments : s.segments);
+    n = segmentsWithinBudget(s.type, n);
     int k = n / 2;
     int m = 4 * k;
     switch (s.type) {
-        case kPrimitivePlane:
-            buildPlane(s, n, mesh);
+        case kPrimitivePlane: {
+            // Column and row counts of their own shrink together until the
+            // grid fits the budget.
+            ObjectP::PrimitiveSettings fitted = s;
+            auto count = [n](int value) {
+                return value <= 0 ? n : std::min(value, kMaxPrimitiveSegments);
+            };
+            int cols = count(s.columns), rows = count(s.rows);
+            while ((cols + 1.0) * (rows + 1.0) > kMaxPrimitiveVertices) {
+                cols = std::max(1, cols * 3 / 4);
+                rows = std::max(1, rows * 3 / 4);
+            }
+            fitted.columns = cols;
+            fitted.rows = rows;
+            buildPlane(fitted, n, mesh);
             break;
+        }
         case kPrimitiveCube:
         case kPrimitiveSlab:
             buildBox(s, n, mesh);

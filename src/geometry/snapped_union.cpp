@@ -1,0 +1,681 @@
+#include "geometry/snapped_union.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Snapped coordinates lie in [-2^29, 2^29]: differences fit in 31 bits, so
+// every orientation (two products of differences) fits in 63 bits.
+constexpr double kHalfGridSteps = 536870912.0;
+// Rounds of testing the edges that the previous round split. One round finds
+// every crossing of the snapped input; later rounds only meet the rare edge
+// that rounding a crossing moved onto or across another.
+constexpr int kMaxSnapRounds = 16;
+// Segments reaching over more candidate cells than this are paired with every
+// other segment rather than filed cell by cell.
+constexpr double kMaxFiledCellsPerSegment = 4096.0;
+
+struct GridPoint {
+    int64_t x = 0, y = 0;
+};
+
+bool lexLess(const GridPoint& a, const GridPoint& b) {
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+}
+
+int64_t cross(int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    return ax * by - ay * bx;
+}
+
+// Twice the signed area of (a, b, c): above 0 when c lies left of a -> b.
+int64_t orientValue(const GridPoint& a, const GridPoint& b, const GridPoint& c) {
+    return cross(b.x - a.x, b.y - a.y, c.x - a.x, c.y - a.y);
+}
+
+int sign(int64_t v) {
+    return (v > 0) - (v < 0);
+}
+
+int orient(const GridPoint& a, const GridPoint& b, const GridPoint& c) {
+    return sign(orientValue(a, b, c));
+}
+
+// n / d rounded to the nearest integer, halves away from zero; d != 0.
+int64_t roundedQuotient(__int128 n, __int128 d) {
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    __int128 q = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
+    return static_cast<int64_t>(q);
+}
+
+// Sorts (key, value) pairs by key, keeping the order of equal keys: a radix
+// sort over 16-bit digits, skipping digits that every key shares.
+void sortByKey(std::vector<std::pair<uint64_t, int>>& items) {
+    if (items.size() < 4096) {
+        // Too few for the digit tables to pay off.
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        return;
+    }
+    std::vector<std::pair<uint64_t, int>> other(items.size());
+    uint64_t all = 0, any = 0;
+    for (const auto& item : items) {
+        all |= item.first;
+        any |= ~item.first;
+    }
+    std::vector<size_t> counts(65537);
+    for (int shift = 0; shift < 64; shift += 16) {
+        // A digit that is the same in every key changes nothing.
+        uint64_t mask = uint64_t(0xffff) << shift;
+        if ((all & mask) == 0 || (any & mask) == 0) continue;
+        std::fill(counts.begin(), counts.end(), 0);
+        for (const auto& item : items) ++counts[((item.first >> shift) & 0xffff) + 1];
+        for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
+        for (const auto& item : items) other[counts[(item.first >> shift) & 0xffff]++] = item;
+        items.swap(other);
+    }
+}
+
+// A directed edge of the arrangement standing for weight copies of a -> b.
+struct Segment {
+    int a = -1, b = -1;
+    int weight = 0;
+    bool alive = true;
+    bool dirty = true;
+};
+
+// An undirected edge between lo and hi (lo before hi in (x, y) order) after
+// merging; weight counts copies running lo -> hi minus copies running back.
+// below/above hold the winding numbers on either side (right/left of an
+// upward vertical edge).
+struct MergedEdge {
+    int lo = -1, hi = -1;
+    int weight = 0;
+    int below = 0, above = 0;
+};
+
+class Arrangement {
+public:
+    Arrangement(const GrowArray<Vector2D>& vertices, const GrowArray<Vector2D>& attributes,
+                const GrowArray<int>& from, const GrowArray<int>& to);
+    void splitUntilClean();
+    void mergeEdges();
+    void sweepWindings();
+    void collectBoundary(SnappedUnionResult& result);
+
+private:
+    int pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute);
+    void findCandidatePairs(std::vector<std::pair<int, int>>& pairs) const;
+    void testPair(int i, int j, std::vector<std::pair<int, int>>& splits);
+    bool strictlyInside(int segment, int point) const;
+    bool below(int e, int f) const;
+    friend struct StatusOrder;
+
+    bool withAttributes_ = false;
+    double centreX_ = 0.0, centreY_ = 0.0, scale_ = 1.0;
+    // Taller sets are turned a quarter clockwise on the grid, so that the
+    // sweep runs along their longer side and meets few edges at a time.
+    bool turned_ = false;
+    std::vector<GridPoint> points_;
+    std::vector<Vector2D> positions_;
+    std::vector<Vector2D> attributes_;
+    // Open addressing over point indices (-1 empty), a power of two in size,
+    // kept at most half full.
+    std::vector<int> pointSlots_;
+    std::vector<Segment> segments_;
+    std::vector<MergedEdge> edges_;
+    // The point of a status query, in doubled coordinates.
+    GridPoint probeLow_, probeHigh_;
+};
+
+// Orders the non-vertical edges that span one sweep position from bottom to
+// top; -1 stands for the probe point.
+struct StatusOrder {
+    const Arrangement* arrangement;
+    bool operator()(int e, int f) const;
+};
+
+Arrangement::Arrangement(const GrowArray<Vector2D>& vertices, const GrowArray<Vector2D>& attributes,
+                         const GrowArray<int>& from, const GrowArray<int>& to) {
+    withAttributes_ = attributes.count == vertices.count && vertices.count > 0;
+    auto usable = [&](int k) {
+        int a = from[k], b = to[k];
+        if (a < 0 || b < 0 || a >= vertices.count || b >= vertices.count) return false;
+        const Vector2D& p = vertices[a];
+        const Vector2D& q = vertices[b];
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y);
+    };
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool any = false;
+    int n = std::min(from.count, to.count);
+    for (int k = 0; k < n; ++k) {
+        if (!usable(k)) continue;
+        for (int v : {from[k], to[k]}) {
+            const Vector2D& p = vertices[v];
+            if (!any) {
+                minX = maxX = p.x;
+                minY = maxY = p.y;
+                any = true;
+            }
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+    }
+    if (!any) return;
+    centreX_ = (minX + maxX) / 2.0;
+    centreY_ = (minY + maxY) / 2.0;
+    double half = std::max({maxX - centreX_, centreX_ - minX, maxY - centreY_, centreY_ - minY});
+    if (!(half > 0.0) || !std::isfinite(half)) return;  // a single point: no area
+    // The largest power of two that keeps every coordinate within the grid.
+    int exponent = 0;
+    std::frexp(kHalfGridSteps / half, &exponent);
+    scale_ = std::ldexp(1.0, exponent - 1);
+    turned_ = maxY - minY > maxX - minX;
+
+    std::vector<int> snapped(vertices.count, -1);
+    auto snap = [&](int v) {
+        if (snapped[v] < 0) {
+            const Vector2D& p = vertices[v];
+            int64_t gx = std::llround((p.x - centreX_) * scale_);
+            int64_t gy = std::llround((p.y - centreY_) * scale_);
+            GridPoint g = turned_ ? GridPoint{gy, -gx} : GridPoint{gx, gy};
+            snapped[v] = pointAt(g, p, withAttributes_ ? attributes[v] : Vector2D());
+        }
+        return snapped[v];
+    };
+    for (int k = 0; k < n; ++k) {
+        if (!usable(k)) continue;
+        int a = snap(from[k]), b = snap(to[k]);
+        if (a == b) continue;
+        Segment s;
+        s.a = a;
+        s.b = b;
+        s.weight = 1;
+        segments_.push_back(s);
+    }
+}
+
+// Grid coordinates of scaled inputs often share many low zero bits: the
+// hash mixes every bit into the low ones that pick the slot.
+uint64_t mixBits(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
+}
+
+uint64_t pointHash(const GridPoint& p) {
+    return mixBits(static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y));
+}
+
+int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute) {
+    if (2 * (points_.size() + 1) > pointSlots_.size()) {
+        std::vector<int> slots(std::max<size_t>(1024, 2 * pointSlots_.size()), -1);
+        size_t mask = slots.size() - 1;
+        for (int index : pointSlots_) {
+            if (index < 0) continue;
+            size_t at = pointHash(points_[index]) & mask;
+            while (slots[at] >= 0) at = (at + 1) & mask;
+            slots[at] = index;
+        }
+        pointSlots_.swap(slots);
+    }
+    size_t mask = pointSlots_.size() - 1;
+    size_t at = pointHash(p) & mask;
+    for (; pointSlots_[at] >= 0; at = (at + 1) & mask) {
+        const GridPoint& q = points_[pointSlots_[at]];
+        if (q.x == p.x && q.y == p.y) return pointSlots_[at];
+    }
+    int index = static_cast<int>(points_.size());
+    pointSlots_[at] = index;
+    points_.push_back(p);
+    positions_.push_back(position);
+    attributes_.push_back(attribute);
+    return index;
+}
+
+bool Arrangement::strictlyInside(int segment, int point) const {
+    const Segment& s = segments_[segment];
+    const GridPoint &a = points_[s.a], &b = points_[s.b], &p = points_[point];
+    if (orient(a, b, p) != 0) return false;
+    return lexLess(a, b) ? lexLess(a, p) && lexLess(p, b) : lexLess(b, p) && lexLess(p, a);
+}
+
+// Candidate pairs through a uniform grid over the segments: a segment is
+// filed in the cells it passes through (column by column), so both axes
+// reject. The cells are about twice the median segment long and only the
+// occupied ones exist (filings are sorted by cell), so outlines strung along
+// a line, a column or a diagonal cost the same. Only pairs with at least one
+// dirty segment are listed, each once.
+void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) const {
+    pairs.clear();
+    std::vector<int> live;
+    std::vector<int64_t> lengths;
+    int64_t minX = INT64_MAX, minY = INT64_MAX;
+    for (int i = 0; i < static_cast<int>(segments_.size()); ++i) {
+        const Segment& s = segments_[i];
+        if (!s.alive) continue;
+        const GridPoint &p = points_[s.a], &q = points_[s.b];
+        minX = std::min({minX, p.x, q.x});
+        minY = std::min({minY, p.y, q.y});
+        lengths.push_back(std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)));
+        live.push_back(i);
+    }
+    if (live.size() < 2) return;
+    std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
+    const int64_t size = std::max<int64_t>(1, 2 * lengths[lengths.size() / 2]);
+    const double cell = static_cast<double>(size);
+
+    // (cell, segment) for every cell a segment passes through, a conservative
+    // cover: each column's row range is widened by one step.
+    std::vector<std::pair<uint64_t, int>> filings;
+    auto fileSegment = [&](int i) {
+        const Segment& s = segments_[i];
+        GridPoint p = points_[s.a], q = points_[s.b];
+        if (lexLess(q, p)) std::swap(p, q);
+        int64_t c0 = (p.x - minX) / size, c1 = (q.x - minX) / size;
+        int64_t yLow = std::min(p.y, q.y), yHigh = std::max(p.y, q.y);
+        for (int64_t c = c0; c <= c1; ++c) {
+            int64_t r0, r1;
+            if (c0 == c1) {
+                r0 = (yLow - minY) / size;
+                r1 = (yHigh - minY) / size;
+            } else {
+                double x0 = std::max(static_cast<double>(p.x),
+                                     static_cast<double>(minX) + static_cast<double>(c) * cell);
+                double x1 = std::min(static_cast<double>(q.x),
+                                     static_cast<double>(minX) + static_cast<double>(c + 1) * cell);
+                double slope = static_cast<double>(q.y - p.y) / static_cast<double>(q.x - p.x);
+                double y0 = static_cast<double>(p.y) + slope * (x0 - static_cast<double>(p.x));
+                double y1 = static_cast<double>(p.y) + slope * (x1 - static_cast<double>(p.x));
+                double lo = std::max(std::min(y0, y1) - 1.0, static_cast<double>(yLow));
+                double hi = std::min(std::max(y0, y1) + 1.0, static_cast<double>(yHigh));
+                r0 = static_cast<int64_t>(std::floor((lo - static_cast<double>(minY)) / cell));
+                r1 = static_cast<int64_t>(std::floor((hi - static_cast<double>(minY)) / cell));
+                r0 = std::clamp(r0, (yLow - minY) / size, (yHigh - minY) / size);
+                r1 = std::clamp(r1, (yLow - minY) / size, (yHigh - minY) / size);
+            }
+            for (int64_t r = r0; r <= r1; ++r) {
+                filings.emplace_back((static_cast<uint64_t>(c) << 32) | static_cast<uint64_t>(r),
+                                     i);
+            }
+        }
+    };
+    // Each segment's cells, in ascending order, so that a pair met in
+    // several shared cells is listed only in the first of them.
+    std::vector<int> firstFiling(segments_.size(), 0);
+    // A segment that would reach over very many cells (a long frame edge
+    // among fine detail) is tested against every other segment instead.
+    std::vector<int> longOnes;
+    for (int i : live) {
+        firstFiling[i] = static_cast<int>(filings.size());
+        const GridPoint &p = points_[segments_[i].a], &q = points_[segments_[i].b];
+        double reach = (std::fabs(static_cast<double>(p.x - q.x)) +
+                        std::fabs(static_cast<double>(p.y - q.y))) /
+                       cell;
+        if (reach > kMaxFiledCellsPerSegment) {
+            longOnes.push_back(i);
+            continue;
+        }
+        fileSegment(i);
+    }
+    std::vector<int> filingEnd(segments_.size(), 0);
+    std::vector<uint64_t> cellsOf(filings.size());
+    for (size_t k = 0; k < filings.size(); ++k) cellsOf[k] = filings[k].first;
+    for (size_t x = 0; x < live.size(); ++x) {
+        filingEnd[live[x]] =
+            x + 1 < live.size() ? firstFiling[live[x + 1]] : static_cast<int>(filings.size());
+    }
+    auto sharedBefore = [&](int i, int j, uint64_t cell) {
+        int a = firstFiling[i], b = firstFiling[j];
+        while (a < filingEnd[i] && b < filingEnd[j]) {
+            uint64_t ka = cellsOf[a], kb = cellsOf[b];
+            if (ka >= cell || kb >= cell) return false;
+            if (ka == kb) return true;
+            if (ka < kb)
+                ++a;
+            else
+                ++b;
+        }
+        return false;
+    };
+    sortByKey(filings);
+
+    for (size_t first = 0; first < filings.size();) {
+        size_t end = first + 1;
+        uint64_t cell = filings[first].first;
+        while (end < filings.size() && filings[end].first == cell) ++end;
+        for (size_t x = first; x < end; ++x) {
+            int i = filings[x].second;
+            for (size_t y = x + 1; y < end; ++y) {
+                int j = filings[y].second;
+                if (!segments_[i].dirty && !segments_[j].dirty) continue;
+                if (sharedBefore(i, j, cell)) continue;
+                pairs.emplace_back(i, j);
+            }
+        }
+        first = end;
+    }
+    if (longOnes.empty()) return;
+    std::vector<char> isLong(segments_.size(), 0);
+    for (int i : longOnes) isLong[i] = 1;
+    for (int i : longOnes) {
+        for (int j : live) {
+            if (j == i || (isLong[j] && j < i)) continue;
+            if (!segments_[i].dirty && !segments_[j].dirty) continue;
+            pairs.emplace_back(std::min(i, j), std::max(i, j));
+        }
+    }
+}
+
+void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& splits) {
+    const Segment s = segments_[i], t = segments_[j];
+    const GridPoint a0 = points_[s.a], a1 = points_[s.b];
+    const GridPoint b0 = points_[t.a], b1 = points_[t.b];
+    if (std::max(a0.x, a1.x) < std::min(b0.x, b1.x) ||
+        std::max(b0.x, b1.x) < std::min(a0.x, a1.x) ||
+        std::max(a0.y, a1.y) < std::min(b0.y, b1.y) ||
+        std::max(b0.y, b1.y) < std::min(a0.y, a1.y)) {
+        return;
+    }
+    int o1 = orient(a0, a1, b0), o2 = orient(a0, a1, b1);
+    int o3 = orient(b0, b1, a0), o4 = orient(b0, b1, a1);
+    if (o1 * o2 < 0 && o3 * o4 < 0) {
+        // A proper crossing, rounded to the nearest grid point.
+        int64_t dx = a1.x - a0.x, dy = a1.y - a0.y;
+        int64_t ex = b1.x - b0.x, ey = b1.y - b0.y;
+        int64_t den = cross(dx, dy, ex, ey);
+        int64_t num = cross(b0.x - a0.x, b0.y - a0.y, ex, ey);
+        GridPoint p{a0.x + roundedQuotient(static_cast<__int128>(dx) * num, den),
+                    a0.y + roundedQuotient(static_cast<__int128>(dy) * num, den)};
+        double u = static_cast<double>(num) / static_cast<double>(den);
+        double gx = turned_ ? -static_cast<double>(p.y) : static_cast<double>(p.x);
+        double gy = turned_ ? static_cast<double>(p.x) : static_cast<double>(p.y);
+        Vector2D position(centreX_ + gx / scale_, centreY_ + gy / scale_);
+        Vector2D attribute = (1.0 - u) * attributes_[s.a] + u * attributes_[s.b];
+        int k = pointAt(p, position, attribute);
+        if (k != s.a && k != s.b) splits.emplace_back(i, k);
+        if (k != t.a && k != t.b) splits.emplace_back(j, k);
+        return;
+    }
+    // Touching or overlapping: split each at the other's ends that lie
+    // strictly inside it.
+    if (o1 == 0 && strictlyInside(i, t.a)) splits.emplace_back(i, t.a);
+    if (o2 == 0 && strictlyInside(i, t.b)) splits.emplace_back(i, t.b);
+    if (o3 == 0 && strictlyInside(j, s.a)) splits.emplace_back(j, s.a);
+    if (o4 == 0 && strictlyInside(j, s.b)) splits.emplace_back(j, s.b);
+}
+
+void Arrangement::splitUntilClean() {
+    std::vector<std::pair<int, int>> pairs, splits;
+    for (int round = 0; round < kMaxSnapRounds; ++round) {
+        findCandidatePairs(pairs);
+        splits.clear();
+        for (const auto& pair : pairs) testPair(pair.first, pair.second, splits);
+        for (Segment& s : segments_) s.dirty = false;
+        if (splits.empty()) return;
+
+        // Order each segment's split points along it, then replace the
+        // segment by the chain through them.
+        auto along = [this](int segment, int point) {
+            const Segment& s = segments_[segment];
+            const GridPoint &a = points_[s.a], &b = points_[s.b], &p = points_[point];
+            return (p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y);
+        };
+        std::sort(splits.begin(), splits.end(), [&](const auto& x, const auto& y) {
+            if (x.first != y.first) return x.first < y.first;
+            int64_t tx = along(x.first, x.second), ty = along(y.first, y.second);
+            if (tx != ty) return tx < ty;
+            return x.second < y.second;
+        });
+        for (size_t k = 0; k < splits.size();) {
+            int segment = splits[k].first;
+            Segment original = segments_[segment];
+            segments_[segment].alive = false;
+            int previous = original.a;
+            for (; k < splits.size() && splits[k].first == segment; ++k) {
+                int point = splits[k].second;
+                if (point == previous || point == original.b) continue;
+                segments_.push_back(Segment{previous, point, original.weight, true, true});
+                previous = point;
+            }
+            segments_.push_back(Segment{previous, original.b, original.weight, true, true});
+        }
+    }
+}
+
+void Arrangement::mergeEdges() {
+    std::vector<std::pair<uint64_t, int>> keyed;
+    for (const Segment& s : segments_) {
+        if (!s.alive) continue;
+        bool forward = lexLess(points_[s.a], points_[s.b]);
+        int lo = forward ? s.a : s.b, hi = forward ? s.b : s.a;
+        keyed.emplace_back((static_cast<uint64_t>(lo) << 32) | static_cast<uint32_t>(hi),
+                           forward ? s.weight : -s.weight);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    edges_.clear();
+    for (size_t k = 0; k < keyed.size();) {
+        uint64_t key = keyed[k].first;
+        int weight = 0;
+        for (; k < keyed.size() && keyed[k].first == key; ++k) weight += keyed[k].second;
+        if (weight == 0) continue;  // cancelled: no boundary between equal windings
+        MergedEdge e;
+        e.lo = static_cast<int>(key >> 32);
+        e.hi = static_cast<int>(key & 0xffffffffu);
+        e.weight = weight;
+        edges_.push_back(e);
+    }
+}
+
+// Whether edge e lies below edge f where both span the sweep position. The
+// edges neither cross nor overlap, so testing the later start against the
+// other edge decides (and, at a shared start, the other end).
+bool Arrangement::below(int e, int f) const {
+    const MergedEdge &a = edges_[e], &b = edges_[f];
+    const GridPoint &a0 = points_[a.lo], &a1 = points_[a.hi];
+    const GridPoint &b0 = points_[b.lo], &b1 = points_[b.hi];
+    if (!lexLess(b0, a0)) {
+        int o = orient(a0, a1, b0);
+        if (o == 0) o = orient(a0, a1, b1);
+        return o > 0;
+    }
+    int o = orient(b0, b1, a0);
+    if (o == 0) o = orient(b0, b1, a1);
+    return o < 0;
+}
+
+bool StatusOrder::operator()(int e, int f) const {
+    const Arrangement& r = *arrangement;
+    if (e >= 0 && f >= 0) return e != f && r.below(e, f);
+    // The probe (x, (y0 + y1) / 2) against an edge: the sum of the
+    // orientations of both doubled ends has the sign of the midpoint's.
+    int edge = e >= 0 ? e : f;
+    const MergedEdge& m = r.edges_[edge];
+    const GridPoint &p = r.points_[m.lo], &q = r.points_[m.hi];
+    int s = sign(orientValue(p, q, r.probeLow_) + orientValue(p, q, r.probeHigh_));
+    return e >= 0 ? s > 0 : s < 0;
+}
+
+void Arrangement::sweepWindings() {
+    int n = static_cast<int>(edges_.size());
+    std::vector<int> starts, ends, verticals;
+    for (int e = 0; e < n; ++e) {
+        const GridPoint &p = points_[edges_[e].lo], &q = points_[edges_[e].hi];
+        if (p.x == q.x) {
+            verticals.push_back(e);
+        } else {
+            starts.push_back(e);
+            ends.push_back(e);
+        }
+    }
+    // Edges starting at one position go in from the bottom up, so that each
+    // finds the edge below it already in place. The keys are copied out so
+    // that the sorts compare without chasing indices.
+    struct StartKey {
+        int64_t x, y;
+        int edge;
+    };
+    std::vector<StartKey> startKeys;
+    startKeys.reserve(starts.size());
+    for (int e : starts) startKeys.push_back({points_[edges_[e].lo].x, points_[edges_[e].lo].y, e});
+    std::sort(startKeys.begin(), startKeys.end(), [this](const StartKey& a, const StartKey& b) {
+        if (a.x != b.x) return a.x < b.x;
+        if (a.y != b.y) return a.y < b.y;
+        if (a.edge == b.edge) return false;
+        int o = orient(points_[edges_[a.edge].lo], points_[edges_[a.edge].hi],
+                       points_[edges_[b.edge].hi]);
+        return o != 0 ? o > 0 : a.edge < b.edge;
+    });
+    for (size_t k = 0; k < starts.size(); ++k) starts[k] = startKeys[k].edge;
+    auto sortByX = [this](std::vector<int>& list, bool byHigh) {
+        std::vector<std::pair<int64_t, int>> keyed;
+        keyed.reserve(list.size());
+        for (int e : list) keyed.emplace_back(points_[byHigh ? edges_[e].hi : edges_[e].lo].x, e);
+        std::sort(keyed.begin(), keyed.end());
+        for (size_t k = 0; k < list.size(); ++k) list[k] = keyed[k].second;
+    };
+    sortByX(ends, true);
+    sortByX(verticals, false);
+
+    std::set<int, StatusOrder> status(StatusOrder{this});
+    std::vector<std::set<int, StatusOrder>::iterator> place(n, status.end());
+    size_t si = 0, ei = 0, vi = 0;
+    const int64_t kNone = INT64_MAX;
+    for (;;) {
+        int64_t x = kNone;
+        if (si < starts.size()) x = std::min(x, points_[edges_[starts[si]].lo].x);
+        if (ei < ends.size()) x = std::min(x, points_[edges_[ends[ei]].hi].x);
+        if (vi < verticals.size()) x = std::min(x, points_[edges_[verticals[vi]].lo].x);
+        if (x == kNone) break;
+        for (; ei < ends.size() && points_[edges_[ends[ei]].hi].x == x; ++ei) {
+            status.erase(place[ends[ei]]);
+        }
+        for (; si < starts.size() && points_[edges_[starts[si]].lo].x == x; ++si) {
+            int e = starts[si];
+            auto it = status.insert(e).first;
+            place[e] = it;
+            int windingBelow = 0;
+            if (it != status.begin()) windingBelow = edges_[*std::prev(it)].above;
+            edges_[e].below = windingBelow;
+            edges_[e].above = windingBelow + edges_[e].weight;
+        }
+        for (; vi < verticals.size() && points_[edges_[verticals[vi]].lo].x == x; ++vi) {
+            MergedEdge& v = edges_[verticals[vi]];
+            probeLow_ = GridPoint{x, points_[v.lo].y};
+            probeHigh_ = GridPoint{x, points_[v.hi].y};
+            auto it = status.lower_bound(-1);
+            int windingRight = it != status.begin() ? edges_[*std::prev(it)].above : 0;
+            // For an upward edge, below is its right (+x) side, above its left.
+            v.below = windingRight;
+            v.above = windingRight + v.weight;
+        }
+    }
+}
+
+void Arrangement::collectBoundary(SnappedUnionResult& result) {
+    result.vertices.count = 0;
+    result.attributes.count = 0;
+    result.loops.count = 0;
+    // The kept directed edges: the side with winding above 0 on the left.
+    std::vector<int> tail, head;
+    for (const MergedEdge& e : edges_) {
+        bool aboveIn = e.above > 0, belowIn = e.below > 0;
+        if (aboveIn == belowIn) continue;
+        tail.push_back(aboveIn ? e.lo : e.hi);
+        head.push_back(aboveIn ? e.hi : e.lo);
+    }
+    int m = static_cast<int>(tail.size());
+    if (m == 0) return;
+    int pointCount = static_cast<int>(points_.size());
+    std::vector<int> first(pointCount + 1, 0), outgoing(m);
+    for (int k = 0; k < m; ++k) ++first[tail[k] + 1];
+    for (int p = 0; p < pointCount; ++p) first[p + 1] += first[p];
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (int k = 0; k < m; ++k) outgoing[fill[tail[k]]++] = k;
+
+    // At a vertex with several outgoing edges, an arriving edge leaves by the
+    // first outgoing edge met turning clockwise from the way it came, which
+    // keeps touching regions in separate loops.
+    std::vector<int> next(m, -1);
+    std::vector<char> taken(m, 0);
+    for (int k = 0; k < m; ++k) {
+        int v = head[k];
+        int begin = first[v], end = first[v + 1];
+        if (begin == end) continue;
+        if (end - begin == 1) {
+            next[k] = outgoing[begin];
+            continue;
+        }
+        const GridPoint& o = points_[v];
+        GridPoint back = points_[tail[k]];
+        int64_t rx = back.x - o.x, ry = back.y - o.y;
+        // Counter-clockwise angle from the way back, in two halves.
+        auto half = [&](int64_t dx, int64_t dy) {
+            int64_t c = cross(rx, ry, dx, dy);
+            return c > 0 || (c == 0 && rx * dx + ry * dy > 0) ? 0 : 1;
+        };
+        int best = -1;
+        int64_t bx = 0, by = 0;
+        for (int x = begin; x < end; ++x) {
+            int candidate = outgoing[x];
+            if (taken[candidate]) continue;
+            const GridPoint& t = points_[head[candidate]];
+            int64_t dx = t.x - o.x, dy = t.y - o.y;
+            bool better = best < 0;
+            if (!better) {
+                int h = half(dx, dy), hb = half(bx, by);
+                better = h != hb ? h > hb : cross(bx, by, dx, dy) > 0;
+            }
+            if (better) {
+                best = candidate;
+                bx = dx;
+                by = dy;
+            }
+        }
+        if (best < 0) best = outgoing[begin];
+        next[k] = best;
+        taken[best] = 1;
+    }
+
+    std::vector<int> renumbered(pointCount, -1);
+    std::vector<char> used(m, 0);
+    for (int k = 0; k < m; ++k) {
+        if (used[k]) continue;
+        GrowArray<int> loop;
+        int e = k;
+        for (int steps = 0; steps < m && e >= 0 && !used[e]; ++steps) {
+            used[e] = 1;
+            int p = tail[e];
+            if (renumbered[p] < 0) {
+                renumbered[p] = result.vertices.append(positions_[p]);
+                if (withAttributes_) result.attributes.append(attributes_[p]);
+            }
+            loop.append(renumbered[p]);
+            e = next[e];
+        }
+        if (loop.count >= 3) result.loops.append(loop);
+    }
+}
+
+}  // namespace
+
+void snappedUnion(const GrowArray<Vector2D>& vertices, const GrowArray<Vector2D>& attributes,
+                  const GrowArray<int>& from, const GrowArray<int>& to,
+                  SnappedUnionResult& result) {
+    Arrangement arrangement(vertices, attributes, from, to);
+    arrangement.splitUntilClean();
+    arrangement.mergeEdges();
+    arrangement.sweepWindings();
+    arrangement.collectBoundary(result);
+}
