@@ -92,6 +92,7 @@ function(solidarium_engine_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS engine)
+  set_property(GLOBAL APPEND PROPERTY SOLIDARIUM_ENGINE_TEST_TARGETS ${name})
 endfunction()
 
 # --- The Win32 world -------------------------------------------------------
