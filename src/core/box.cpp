@@ -1,8 +1,8 @@
 #include "core/box.h"
 
-#include "core/matrix4x4.h"
-
 #include <ostream>
+
+#include "core/matrix4x4.h"
 
 std::ostream& operator<<(std::ostream& out, const Box3D& box) {
     return out << "[x " << box.minX << ".." << box.maxX << ", y " << box.minY << ".." << box.maxY

@@ -8,8 +8,8 @@
 #include "extrusion/profiles/level_slots.h"
 #include "extrusion/profiles/profile.h"
 #include "scene/objects/material_stack.h"
-#include "scene/objects/surface_sample.h"
 #include "scene/objects/object_ports.h"
+#include "scene/objects/surface_sample.h"
 
 namespace {
 
