@@ -3,8 +3,10 @@
 # The engine libraries from lowest to highest, by their folder under src/. A
 # library links and includes only libraries before it; where a lower one must
 # call up, it declares an interface or hook that the higher one fills in.
+# (render stands below animation here, the reverse of the design's order:
+# animation poses place cameras, and render needs nothing of animation.)
 set(SOLIDARIUM_LAYERS
-    core geometry scene materials extrusion text/fonts text simulation animation render services
+    core geometry scene materials extrusion text/fonts text simulation render animation services
     formats document)
 
 # The place in SOLIDARIUM_LAYERS of the folder a path under src/ lies in (the

@@ -21,6 +21,9 @@ bool displayWorks() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A sanitizer run preloads its run-time into this program only; Wine's
+    // helper processes (the desktop) started from here must not inherit it.
+    SetEnvironmentVariableA("LD_PRELOAD", nullptr);
     testing::InitGoogleTest(&argc, argv);
     if (!displayWorks()) {
         const char* display = std::getenv("DISPLAY");

@@ -17,4 +17,9 @@ fi
 export WINEPREFIX="${WINEPREFIX:-$HOME/.solidarium-wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=;mshtml=}"
+# Wine's replacements of the system fonts (fonts-wine) are looked for only in
+# the prefix's Fonts folder.
+[ -f "$WINEPREFIX/system.reg" ] || wineboot --init
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 exec "$program" "$@"

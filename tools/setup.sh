@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make googletest libgtest-dev libbenchmark-dev
-  wine wine64 wine64-tools libwine-dev xvfb xauth
+  wine wine64 wine64-tools libwine-dev fonts-wine xvfb xauth
   libfreeimage-dev libjpeg-dev zlib1g-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   fonts-dejavu-core fonts-urw-base35 python3-fonttools locales

@@ -7,7 +7,11 @@
 #   win32-session.sh run DIR CMD...   run CMD on that display and prefix
 #
 # A display that cannot be started or is gone is a set-up error, reported as such.
+# A program built with -DSOLIDARIUM_SANITIZE=ON runs with AddressSanitizer's
+# run-time preloaded (see sanitizer_environment).
 set -uo pipefail
+
+wine_fonts=/usr/share/wine/fonts
 
 command=${1:-}
 dir=${2:-}
@@ -29,6 +33,31 @@ wine_environment() {
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree=;mshtml="
   export WINEARCH=win64
+}
+
+# Wine's desktop process of this prefix is running.
+desktop_running() {
+  local pid
+  for pid in $(pgrep -f 'explorer.exe /desktop'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
+# A program linked with AddressSanitizer (a Winelib program NAME whose module
+# NAME.so needs libasan) runs with the run-time preloaded, since Wine's loader
+# comes first otherwise. Leak checking stays off: LeakSanitizer's tracer
+# crashes now and then at the exit of a Wine process, failing a test that
+# passed.
+# Only the program gets these, not the tools this script runs.
+program_environment=()
+sanitizer_environment() {
+  local module="$1.so" runtime
+  [ -f "$module" ] || return 0
+  runtime=$(ldd "$module" 2>/dev/null | awk '/libasan/ { print $3 }')
+  [ -n "$runtime" ] || return 0
+  program_environment=(env "LD_PRELOAD=$runtime"
+    "ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}")
 }
 
 xvfb_running() {
@@ -75,6 +104,13 @@ case "$command" in
       }
       wineserver -w
     fi
+    # Wine's own replacements of the system fonts ("MS Sans Serif", Marlett
+    # for the caption buttons, ...) come with fonts-wine, in Wine's data
+    # folder; this Wine looks for them only in the prefix's Fonts folder.
+    [ -d "$wine_fonts" ] || setup_error "$wine_fonts is missing (run tools/setup.sh)"
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    ln -sf "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/" ||
+      setup_error "cannot link Wine's fonts into the prefix"
     # Without a window manager on the display, Wine would wait for one to
     # withdraw every top-level window it hides; its windows are left
     # unmanaged instead.
@@ -85,6 +121,15 @@ case "$command" in
     fi
     # Kept alive between test processes, ended by "stop".
     wineserver -p </dev/null >/dev/null 2>&1
+    # The desktop process, which Wine would otherwise start for the first
+    # window of every run, serves the whole session; a program run under
+    # AddressSanitizer could not start it.
+    setsid wine explorer.exe /desktop </dev/null >"$dir/desktop.log" 2>&1 &
+    for _ in $(seq 1 100); do
+      desktop_running && break
+      sleep 0.1
+    done
+    desktop_running || setup_error "Wine's desktop process did not start (see $dir/desktop.log)"
     echo "Win32 test display $DISPLAY, prefix $WINEPREFIX"
     ;;
   stop)
@@ -101,13 +146,25 @@ case "$command" in
     DISPLAY=$(cat "$dir/display")
     export DISPLAY
     wine_environment
+    sanitizer_environment "$1"
     # Wine starts helper processes (the desktop, services) that outlive the
-    # program and would hold on to our caller's output pipe; they get a file.
-    output=$(mktemp "$dir/output.XXXXXX")
-    "$@" >"$output" 2>&1 </dev/null
-    status=$?
-    cat "$output"
+    # program and would hold on to our caller's output pipe, so the program
+    # writes to a file, which is streamed to our output while it runs. The
+    # file is deleted at once (it lives on through the open descriptors), so
+    # a run that is killed leaves nothing behind and has shown what it wrote.
+    output=$(mktemp "$dir/output.XXXXXX") || setup_error "cannot make an output file in $dir"
+    exec 3>"$output" 4<"$output"
     rm -f "$output"
+    "${program_environment[@]}" "$@" >&3 2>&3 </dev/null 3>&- 4<&- &
+    program=$!
+    exec 3>&-
+    while kill -0 "$program" 2>/dev/null; do
+      cat <&4
+      sleep 0.05
+    done
+    wait "$program"
+    status=$?
+    cat <&4
     exit $status
     ;;
   *)

@@ -28,6 +28,7 @@ public:
     int frameStart() const { return frameStart_; }
     int frameEnd() const { return frameEnd_; }
     double currentFrame() const { return currFrame_; }
+    double framesPerSecond() const { return framesPerSecond_; }
     // Each setter marks the time base modified.
     void setFrameStart(int frame);
     void setFrameEnd(int frame);

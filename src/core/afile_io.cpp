@@ -19,6 +19,7 @@ void AFileIO::Binding::set(AFile* f, bool own) {
 AFileIO::AFileIO(CommandEnabler* root, bool createMissing) : CommandIO(root, createMissing) {}
 
 AFileIO::~AFileIO() {
+    flushOutput();
     inputBinding_.release();
     output_.release();
     log_.release();
@@ -62,16 +63,34 @@ void AFileIO::setFolderOf(const char* path) {
 }
 
 int AFileIO::openOutput(const char* path) {
-    output_.release();
+    closeOutput();
     auto file = std::make_unique<AFile>(path);
     if (file->create() != 0) return kStreamError;
     output_.set(file.release(), true);
+    bufferOutput_ = true;
     return kStreamOk;
 }
 
-int AFileIO::useOutput(AFile* file) {
+int AFileIO::useOutput(AFile* file, bool inBlocks) {
+    flushOutput();
     output_.set(file, false);
+    bufferOutput_ = inBlocks && file != nullptr;
     return file ? kStreamOk : kStreamError;
+}
+
+int AFileIO::closeOutput() {
+    int result = flushOutput();
+    output_.release();
+    bufferOutput_ = false;
+    return result;
+}
+
+int AFileIO::flushOutput() {
+    if (bufferOutput_ && !pending_.empty()) {
+        writeText(output_.file, pending_);
+        pending_.clear();
+    }
+    return CommandIO::flushOutput();
 }
 
 int AFileIO::openLog(const char* path) {
@@ -164,14 +183,29 @@ int AFileIO::writeText(AFile* file, const std::string& text) {
 }
 
 int AFileIO::writeLine() {
-    std::string text;
-    indent(text);
-    text += lineBuffer();
-    return writeText(output_.file, text);
+    if (output_.file == nullptr) {
+        markWriteFailed();
+        return kStreamError;
+    }
+    if (!bufferOutput_) pending_.clear();
+    indent(pending_);
+    pending_ += lineBuffer();
+    if (!bufferOutput_) {
+        int result = writeText(output_.file, pending_);
+        pending_.clear();
+        return result;
+    }
+    if (pending_.size() >= kOutputBlock) return flushOutput();
+    return kStreamOk;
 }
 
 int AFileIO::writeBytes(const void* data, int count) {
     if (count <= 0) return kStreamOk;
+    if (bufferOutput_ && output_.file != nullptr) {
+        pending_.append(static_cast<const char*>(data), static_cast<size_t>(count));
+        if (pending_.size() >= kOutputBlock) return flushOutput();
+        return kStreamOk;
+    }
     if (output_.file == nullptr || output_.file->write(data, count) != count) {
         markWriteFailed();
         return kStreamError;

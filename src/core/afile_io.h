@@ -1,8 +1,13 @@
 // Keyword streams over files on disk. Input is read in chunks; a token or a
-// comment that straddles two chunks reads as if it were whole.
+// comment that straddles two chunks reads as if it were whole. Output to a
+// file the stream opened itself is collected and written in large blocks
+// (flushOutput, closeOutput, or when the stream goes); a file the caller
+// hands in gets every line as it is written, unless the caller asks for
+// blocks.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/command_io.h"
@@ -20,13 +25,19 @@ public:
     int useInput(AFile* file);
     // Creates (or empties) the file at path for writing. 0, or -1.
     int openOutput(const char* path);
-    int useOutput(AFile* file);
+    // Writes to a file the caller owns and has opened; with inBlocks, in
+    // blocks as to the stream's own files (the caller then writes to the
+    // file itself only after flushOutput).
+    int useOutput(AFile* file, bool inBlocks = false);
+    // Flushes and closes the output. 0, or -1 when any write to it failed.
+    int closeOutput();
     int openLog(const char* path);
     int useLog(AFile* file);
 
     int writeLine() override;
     int writeBytes(const void* data, int count) override;
     int writeLogLine() override;
+    int flushOutput() override;
     bool hasOutput() const override {
         return output_.file != nullptr && output_.file != inputBinding_.file;
     }
@@ -48,6 +59,8 @@ public:
 
     // Bytes read from the file per chunk.
     static constexpr int kChunkSize = 49999;
+    // Bytes of output collected before they are written.
+    static constexpr size_t kOutputBlock = 1 << 16;
 
 protected:
     bool refill() override;
@@ -73,4 +86,6 @@ private:
     // bytes read ahead of the reading position at that moment.
     long markConsumed_ = -1;
     long markAhead_ = 0;
+    bool bufferOutput_ = false;  // the output is the stream's own file
+    std::string pending_;        // output not yet written (and the line scratch)
 };

@@ -16,7 +16,7 @@ std::ostream& operator<<(std::ostream& out, const Box2D& box) {
 
 Box3D transformBox(const Box3D& box, const Matrix4x4& matrix) {
     Box3D out;
-    if (box.isEmpty()) return out;
+    if (box.empty()) return out;
     for (int corner = 0; corner < 8; ++corner) {
         Vector3D p(corner & 1 ? box.maxX : box.minX, corner & 2 ? box.maxY : box.minY,
                    corner & 4 ? box.maxZ : box.minZ);
@@ -25,4 +25,18 @@ Box3D transformBox(const Box3D& box, const Matrix4x4& matrix) {
         out.extend(q);
     }
     return out;
+}
+
+void Box2D::clip(double x0, double y0, double x1, double y1) {
+    if (empty()) {
+        minX = x0;
+        minY = y0;
+        maxX = x1;
+        maxY = y1;
+        return;
+    }
+    if (x0 > minX) minX = x0;
+    if (y0 > minY) minY = y0;
+    if (x1 < maxX) maxX = x1;
+    if (y1 < maxY) maxY = y1;
 }

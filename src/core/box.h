@@ -28,7 +28,7 @@ struct Box3D {
     }
 
     // True while nothing was put in: a minimum above its maximum.
-    bool isEmpty() const { return minX > maxX || minY > maxY || minZ > maxZ; }
+    bool empty() const { return minX > maxX || minY > maxY || minZ > maxZ; }
 
     // Grows the box just enough to hold other; an empty other changes nothing.
     void unite(const Box3D& other) {
@@ -47,6 +47,25 @@ struct Box2D {
     double maxX = -1e20;
     double minY = 1e20;
     double maxY = -1e20;
+
+    bool empty() const { return maxX < minX || maxY < minY; }
+    // Grows the box just enough to hold (x, y).
+    void extend(double x, double y) {
+        if (x < minX) minX = x;
+        if (x > maxX) maxX = x;
+        if (y < minY) minY = y;
+        if (y > maxY) maxY = y;
+    }
+    // Grows the box just enough to hold other; an empty other changes nothing.
+    void unite(const Box2D& other) {
+        if (other.minX < minX) minX = other.minX;
+        if (other.maxX > maxX) maxX = other.maxX;
+        if (other.minY < minY) minY = other.minY;
+        if (other.maxY > maxY) maxY = other.maxY;
+    }
+    // Intersects the box with the rectangle: each minimum becomes the larger,
+    // each maximum the smaller of the two. An empty box takes the rectangle.
+    void clip(double x0, double y0, double x1, double y1);
 };
 
 class Matrix4x4;

@@ -9,12 +9,14 @@
 #include <cstdarg>
 #include <string>
 
-// printf-style formatting in the C locale, without a length limit.
+// printf-style formatting in the C locale, without a length limit. Formats
+// whose conversions are plain %d, %i, %u, %c, %s, %f and %g (a precision and
+// l or ll allowed, no flags or widths) are written without the C library's
+// formatter, giving the same text.
 std::string formatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string formatCv(const char* format, va_list args);
 // Appends the formatted text to out.
-void appendFormatC(std::string& out, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+void appendFormatC(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void appendFormatCv(std::string& out, const char* format, va_list args);
 
 // Scanning of one whole token, like sscanf's "%lf", "%f", "%d", "%u" and "%lu"
@@ -26,3 +28,12 @@ bool scanFloatC(const char* text, float* out);
 bool scanIntC(const char* text, int* out);
 bool scanUnsignedC(const char* text, unsigned* out);
 bool scanUnsignedLongC(const char* text, unsigned long* out);
+
+// The same conversions over the characters [begin, end), which need no
+// terminating NUL. Each returns the end of the number it converted, or null
+// (and leaves out alone) when the text does not begin with a number. Plain
+// decimal text takes a fast path that gives exactly what the C library
+// gives; anything else (blanks, a plus sign, hexadecimal, values out of
+// range) goes through the C library itself.
+const char* parseDoubleC(const char* begin, const char* end, double* out);
+const char* parseIntC(const char* begin, const char* end, int* out);

@@ -40,6 +40,10 @@ struct ColorRGBA {
         return ColorRGBA(r * factor, g * factor, b * factor, a * factor);
     }
 
+    // The grey of a colour for gradients and materials:
+    // 0.37333333 r + 0.32 g + 0.30666667 b.
+    float greyValue() const { return 0.37333333f * r + 0.32f * g + 0.30666667f * b; }
+
     // r, g, b times a, when a is below 1.
     void premultiply();
     // r, g, b divided by a, when 0 < a < 1.

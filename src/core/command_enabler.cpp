@@ -15,9 +15,13 @@ constexpr int kKeywordSearchLimit = 100;
 
 }  // namespace
 
-const char* commandMessage() { return messageBuffer; }
+const char* commandMessage() {
+    return messageBuffer;
+}
 
-void clearCommandMessage() { messageBuffer[0] = '\0'; }
+void clearCommandMessage() {
+    messageBuffer[0] = '\0';
+}
 
 void setCommandMessage(const char* format, ...) {
     va_list args;
@@ -32,6 +36,7 @@ void setCommandMessage(const char* format, ...) {
 KeywordTable::KeywordTable(std::initializer_list<Entry> entries, int buckets) : names_(buckets) {
     handlers_.reserve(entries.size());
     for (const Entry& entry : entries) add(entry.first, entry.second);
+    names_.freeze();
 }
 
 KeywordTable::KeywordTable(const KeywordTable& base, std::initializer_list<Entry> entries,
@@ -40,22 +45,32 @@ KeywordTable::KeywordTable(const KeywordTable& base, std::initializer_list<Entry
     handlers_.reserve(base.handlers_.size() + entries.size());
     for (const auto& entry : base.handlers_) add(entry.first.c_str(), entry.second);
     for (const Entry& entry : entries) add(entry.first, entry.second);
+    names_.freeze();
 }
 
+// The table is not shared before its construction ends, so filling it takes
+// no lock: a class's first dispatch never waits for other threads' names.
 void KeywordTable::add(const char* keyword, CommandHandler handler) {
-    if (NameEntry* existing = names_.find(keyword)) {
-        auto* slot = static_cast<std::pair<std::string, CommandHandler>*>(existing->value);
-        slot->second = handler;
-        return;
+    // A keyword given again (a class replacing its base's handler) keeps its
+    // slot. The names are compared as the table stores them (cut at 255).
+    for (auto& slot : handlers_) {
+        if (std::strncmp(slot.first.c_str(), keyword, NameEntry::kMaxNameLength) == 0) {
+            slot.second = handler;
+            return;
+        }
     }
     // The entry's value points at its slot in handlers_, which never moves:
     // the vector was reserved for every entry before the first add.
     CHECK_LT(handlers_.size(), handlers_.capacity());
     handlers_.emplace_back(keyword, handler);
-    names_.intern(keyword, &handlers_.back());
+    names_.internUnshared(keyword, &handlers_.back());
 }
 
 CommandHandler KeywordTable::find(const char* keyword) const {
+    return find(std::string_view(keyword));
+}
+
+CommandHandler KeywordTable::find(std::string_view keyword) const {
     const NameEntry* entry = names_.find(keyword);
     if (entry == nullptr || entry->value == nullptr) return nullptr;
     return static_cast<const std::pair<std::string, CommandHandler>*>(entry->value)->second;
@@ -66,11 +81,12 @@ int CommandEnabler::readCommand(CommandIO& io) {
     std::string token;
     for (int left = kKeywordSearchLimit; left > 0; --left) {
         int status = io.readToken(token);
-        if (token == kEndOfStream) return kStreamEnd;
+        // (15 is the marker's length: most tokens are told apart by it alone.)
+        if (token.size() == 15 && token == kEndOfStream) return kStreamEnd;
         if (status == kStreamEnd) return 0;  // the input is used up
         if (token.size() > static_cast<size_t>(CommandIO::kTokenSize - 1))
             token.resize(CommandIO::kTokenSize - 1);
-        if (CommandHandler handler = commandTable().find(token.c_str())) {
+        if (CommandHandler handler = commandTable().find(std::string_view(token))) {
             int result = handler(io, *this);
             if (result == kStreamError)
                 setCommandMessage(

@@ -36,6 +36,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,8 +55,8 @@ int keywordHandler(CommandIO& io, CommandEnabler& target) {
 }
 
 // The keywords of one class: keyword -> handler, filled once at
-// construction and only read afterwards, so lookups from several threads
-// need no lock.
+// construction and then frozen, so lookups from several threads take no
+// lock.
 class KeywordTable {
 public:
     using Entry = std::pair<const char*, CommandHandler>;
@@ -69,6 +70,7 @@ public:
 
     // The handler of a keyword (case-sensitive), or null.
     CommandHandler find(const char* keyword) const;
+    CommandHandler find(std::string_view keyword) const;
     int count() const { return static_cast<int>(handlers_.size()); }
 
 private:

@@ -10,7 +10,18 @@ const char kEndOfStream[] = "**EndOfStream**";
 
 namespace {
 
-bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The bytes that end a plain token: the blanks and NUL.
+struct TokenBreaks {
+    bool table[256] = {};
+    constexpr TokenBreaks() {
+        for (char c : {' ', '\t', '\r', '\n', '\0'}) table[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr TokenBreaks kTokenBreaks;
+
+inline bool breaksToken(char c) {
+    return kTokenBreaks.table[static_cast<unsigned char>(c)];
+}
 
 }  // namespace
 
@@ -58,7 +69,9 @@ int CommandIO::formatHex(const void* data, int count) {
     return 0;
 }
 
-bool CommandIO::isOpen() { return true; }
+bool CommandIO::isOpen() {
+    return true;
+}
 
 int CommandIO::peekByte() {
     while (inCursor_ == inEnd_) {
@@ -67,26 +80,37 @@ int CommandIO::peekByte() {
     return static_cast<unsigned char>(*inCursor_);
 }
 
+bool CommandIO::haveInput() {
+    while (inCursor_ == inEnd_) {
+        if (!refill()) return false;
+    }
+    return true;
+}
+
 int CommandIO::scanToken(std::string& token) {
     token.clear();
-    int c;
     // Blanks and comments. A '#' starts a comment only where a token would
     // start; it runs to the next CR or LF.
     for (;;) {
-        c = peekByte();
-        if (c < 0) return kStreamEnd;
-        if (isBlank(c) || c == '\0') {
-            skipByte();
+        const char* p = inCursor_;
+        while (p < inEnd_ && breaksToken(*p)) ++p;
+        consumed_ += p - inCursor_;
+        inCursor_ = p;
+        if (!haveInput()) return kStreamEnd;
+        char c = *inCursor_;
+        if (breaksToken(c)) {
+            continue;
         } else if (c == '#') {
-            while ((c = peekByte()) >= 0 && c != '\r' && c != '\n') skipByte();
+            while (haveInput() && *inCursor_ != '\r' && *inCursor_ != '\n') skipByte();
         } else {
             break;
         }
     }
-    if (c == '"') {
+    if (*inCursor_ == '"') {
         skipByte();
         // Quoted text runs to the closing quote, across line ends. The byte
         // after the closing quote is not consumed.
+        int c;
         while ((c = peekByte()) >= 0) {
             skipByte();
             if (c == '"') return kStreamOk;
@@ -111,35 +135,86 @@ int CommandIO::scanToken(std::string& token) {
         // The input ended inside the quotes: the text read so far is the token.
         return kStreamOk;
     }
-    // A plain token runs to the next blank, which is consumed with it.
-    while ((c = peekByte()) >= 0) {
-        skipByte();
-        if (isBlank(c) || c == '\0') break;
-        token += static_cast<char>(c);
-    }
+    // A plain token runs to the next blank, which is consumed with it. The
+    // run inside the input window is taken in one piece.
+    do {
+        const char* start = inCursor_;
+        const char* p = start;
+        while (p < inEnd_ && !breaksToken(*p)) ++p;
+        token.append(start, static_cast<size_t>(p - start));
+        consumed_ += p - start;
+        inCursor_ = p;
+        if (p < inEnd_) {
+            skipByte();
+            return kStreamOk;
+        }
+    } while (haveInput());
     return kStreamOk;
 }
 
 int CommandIO::readToken(char* buffer, int size) {
-    std::string token;
-    int status = nextToken(token);
+    int status = nextToken(scratch_);
     if (size <= 0) return status;
-    size_t n = token.size() < static_cast<size_t>(size - 1) ? token.size()
-                                                             : static_cast<size_t>(size - 1);
-    std::memcpy(buffer, token.data(), n);
+    size_t n = scratch_.size() < static_cast<size_t>(size - 1) ? scratch_.size()
+                                                               : static_cast<size_t>(size - 1);
+    std::memcpy(buffer, scratch_.data(), n);
     buffer[n] = '\0';
     return status;
 }
 
+const char* CommandIO::windowToken(const char** end) {
+    const char* p = inCursor_;
+    while (p < inEnd_ && breaksToken(*p)) ++p;
+    consumed_ += p - inCursor_;
+    inCursor_ = p;
+    if (p == inEnd_ || *p == '#' || *p == '"') return nullptr;
+    while (p < inEnd_ && !breaksToken(*p)) ++p;
+    if (p == inEnd_) return nullptr;  // the token may go on in the next window
+    *end = p;
+    return inCursor_;
+}
+
+void CommandIO::takeWindowToken(const char* end) {
+    // The token and the blank after it.
+    consumed_ += end + 1 - inCursor_;
+    inCursor_ = end + 1;
+}
+
+const char* CommandIO::scanNumberToken() {
+    if (nextToken(scratch_) != 0) return nullptr;
+    // Numbers are read from the first kTokenSize - 1 characters only.
+    if (scratch_.size() > static_cast<size_t>(kTokenSize - 1)) scratch_.resize(kTokenSize - 1);
+    return scratch_.c_str();
+}
+
 int CommandIO::readScanned(bool (*scan)(const char*, void*), void* value) {
-    char token[kTokenSize];
-    if (readToken(token, sizeof token) != 0) return kStreamError;
+    const char* token = scanNumberToken();
+    if (token == nullptr) return kStreamError;
     return scan(token, value) ? kStreamOk : kStreamError;
 }
 
+template <typename T>
+int CommandIO::readNumber(T* value, const char* (*parse)(const char*, const char*, T*),
+                          bool onOff) {
+    const char* end;
+    if (const char* token = windowToken(&end)) {
+        const char* last = end - token > kTokenSize - 1 ? token + kTokenSize - 1 : end;
+        if (!(onOff && *token == 'o') && parse(token, last, value) != nullptr) {
+            takeWindowToken(end);
+            return kStreamOk;
+        }
+    }
+    const char* token = scanNumberToken();
+    if (token == nullptr) return kStreamError;
+    if (onOff && (scratch_ == "on" || scratch_ == "off")) {
+        *value = scratch_ == "on" ? 1 : 0;
+        return kStreamOk;
+    }
+    return parse(token, token + scratch_.size(), value) != nullptr ? kStreamOk : kStreamError;
+}
+
 int CommandIO::readDouble(double* value) {
-    return readScanned([](const char* t, void* v) { return scanDoubleC(t, static_cast<double*>(v)); },
-                       value);
+    return readNumber(value, parseDoubleC, false);
 }
 
 int CommandIO::readDoubles(double* values, int count) {
@@ -148,41 +223,39 @@ int CommandIO::readDoubles(double* values, int count) {
     return kStreamOk;
 }
 
-int CommandIO::readDouble6(double values[6]) { return readDoubles(values, 6); }
+int CommandIO::readDouble6(double values[6]) {
+    return readDoubles(values, 6);
+}
 
-int CommandIO::readMatrix(double values[16]) { return readDoubles(values, 16); }
+int CommandIO::readMatrix(double values[16]) {
+    return readDoubles(values, 16);
+}
 
-int CommandIO::readVector3(double values[3]) { return readDoubles(values, 3); }
+int CommandIO::readVector3(double values[3]) {
+    return readDoubles(values, 3);
+}
 
-int CommandIO::readVector2(double values[2]) { return readDoubles(values, 2); }
+int CommandIO::readVector2(double values[2]) {
+    return readDoubles(values, 2);
+}
 
 int CommandIO::readFloats(float* values, int count) {
     int n = count == 4 ? 4 : 3;
     for (int i = 0; i < n; ++i) {
-        if (readScanned([](const char* t, void* v) { return scanFloatC(t, static_cast<float*>(v)); },
-                        &values[i]) != 0)
+        if (readScanned(
+                [](const char* t, void* v) { return scanFloatC(t, static_cast<float*>(v)); },
+                &values[i]) != 0)
             return kStreamError;
     }
     return kStreamOk;
 }
 
 int CommandIO::readSwitch(int* value) {
-    char token[kTokenSize];
-    if (readToken(token, sizeof token) != 0) return kStreamError;
-    if (std::strcmp(token, "on") == 0) {
-        *value = 1;
-        return kStreamOk;
-    }
-    if (std::strcmp(token, "off") == 0) {
-        *value = 0;
-        return kStreamOk;
-    }
-    return scanIntC(token, value) ? kStreamOk : kStreamError;
+    return readNumber(value, parseIntC, true);
 }
 
 int CommandIO::readInt(int* value) {
-    return readScanned([](const char* t, void* v) { return scanIntC(t, static_cast<int*>(v)); },
-                       value);
+    return readNumber(value, parseIntC, false);
 }
 
 int CommandIO::readUnsigned(unsigned* value) {
@@ -192,9 +265,7 @@ int CommandIO::readUnsigned(unsigned* value) {
 
 int CommandIO::readUnsignedLong(unsigned long* value) {
     return readScanned(
-        [](const char* t, void* v) {
-            return scanUnsignedLongC(t, static_cast<unsigned long*>(v));
-        },
+        [](const char* t, void* v) { return scanUnsignedLongC(t, static_cast<unsigned long*>(v)); },
         value);
 }
 

@@ -64,9 +64,16 @@ public:
     // Replaces the line buffer with two lowercase hex digits per byte.
     virtual int formatHex(const void* data, int count);
     virtual int writeLogLine() { return 0; }
+    // Hands output that the stream holds back to its destination. 0, or -1
+    // once any write failed.
+    virtual int flushOutput() { return writeFailed_ ? kStreamError : kStreamOk; }
     // True once any write to the output failed (a full disk, a closed file):
-    // savers check it before they keep what they wrote.
-    bool writeFailed() const { return writeFailed_; }
+    // savers check it before they keep what they wrote. Output held back is
+    // flushed first.
+    bool writeFailed() {
+        flushOutput();
+        return writeFailed_;
+    }
     // True when the stream has somewhere to write other than its own input:
     // keywords that answer by writing into the stream they were read from
     // are refused on streams without one.
@@ -136,6 +143,8 @@ protected:
     virtual bool refill() { return false; }
     virtual int nextToken(std::string& token) { return scanToken(token); }
     int scanToken(std::string& token);
+    // Whether an input byte is at the cursor (refilling the window as needed).
+    bool haveInput();
     // The next input byte without consuming it, or -1 at the end of input.
     int peekByte();
     void skipByte() {
@@ -151,10 +160,25 @@ protected:
 
 private:
     int readScanned(bool (*scan)(const char*, void*), void* value);
+    // The next token in scratch_, cut to kTokenSize - 1 characters; null at
+    // the end of input.
+    const char* scanNumberToken();
+    // Number reads first look at the token in place: after skipping blanks,
+    // the start of a plain token that ends (with a blank) inside the input
+    // window, its end in *end; null when the token is quoted, a comment, or
+    // may go on past the window (the general scan then reads it).
+    const char* windowToken(const char** end);
+    // Consumes the token windowToken gave and the blank after it.
+    void takeWindowToken(const char* end);
+    // The next token converted by parse (in place where windowToken gives
+    // it); with onOff, "on" reads as 1 and "off" as 0.
+    template <typename T>
+    int readNumber(T* value, const char* (*parse)(const char*, const char*, T*), bool onOff);
 
     GrowArray<CommandEnabler*> objectStack_;
     bool createMissing_;
     std::string documentFolder_;
     bool writeFailed_ = false;
     std::string line_;
+    std::string scratch_;  // the token of the fixed-size and number reads
 };

@@ -1,9 +1,12 @@
 // GrowArray: the program's growable array.
 //
 // Every slot of the storage (capacity elements, not just count) holds a
-// constructed element: storage is made with new[] and released with delete[].
-// Lowering count therefore keeps the elements past it alive, and later appends
-// assign over them, reusing what they hold (a string's buffer, for example).
+// constructed element. Lowering count therefore keeps the elements past it
+// alive, and later appends assign over them, reusing what they hold (a
+// string's buffer, for example). Storage of plain values (trivially copyable
+// and destructible types) is C heap memory that grows in place where it can
+// (realloc): the elements are not copied one by one and only the new slots
+// are constructed. Other types use new[] and delete[].
 //
 // Growth follows one rule that every instance reproduces exactly, since it
 // decides when storage moves and pointers into an array become invalid: when
@@ -19,6 +22,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -108,13 +113,24 @@ public:
     // happens when n is below count or equal to capacity.
     void setCapacity(int n) {
         if (n < count || n == capacity) return;
+        if constexpr (kPlain) {
+            T* grown = n > 0 ? static_cast<T*>(std::realloc(data, sizeof(T) * size_t(n))) : nullptr;
+            if (n > 0 && grown == nullptr) throw std::bad_alloc();
+            if (n == 0) std::free(data);
+            // The slots past count start as new elements, as with fresh storage.
+            if (n > count) std::uninitialized_default_construct_n(grown + count, n - count);
+            data = grown;
+            capacity = n;
+            step = growthStepAfter(n);
+            return;
+        }
         T* fresh = allocate(n);
         if constexpr (std::is_nothrow_move_assignable_v<T>) {
             std::move(data, data + count, fresh);
         } else {
             copyElements(data, count, fresh);
         }
-        delete[] data;
+        release(data);
         data = fresh;
         capacity = n;
         step = growthStepAfter(n);
@@ -193,7 +209,7 @@ public:
         if (other.count >= capacity) {
             T* fresh = allocate(other.count);
             copyElements(other.data, other.count, fresh);
-            delete[] data;
+            release(data);
             data = fresh;
             capacity = other.count;
             step = other.step;
@@ -205,7 +221,7 @@ public:
 
     // Destroys every element and releases the storage.
     void freeStorage() {
-        delete[] data;
+        release(data);
         data = nullptr;
         count = 0;
         capacity = 0;
@@ -217,7 +233,27 @@ public:
     }
 
 private:
-    static T* allocate(int n) { return n > 0 ? new T[n] : nullptr; }
+    static constexpr bool kPlain =
+        std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
+
+    static T* allocate(int n) {
+        if (n <= 0) return nullptr;
+        if constexpr (kPlain) {
+            auto* p = static_cast<T*>(std::malloc(sizeof(T) * size_t(n)));
+            if (p == nullptr) throw std::bad_alloc();
+            std::uninitialized_default_construct_n(p, n);
+            return p;
+        } else {
+            return new T[n];
+        }
+    }
+
+    static void release(T* p) {
+        if constexpr (kPlain)
+            std::free(p);
+        else
+            delete[] p;
+    }
 
     // Copies n elements into fresh storage; releases that storage when an
     // element copy throws, so the array stays unchanged.
@@ -225,7 +261,7 @@ private:
         try {
             for (int i = 0; i < n; ++i) to[i] = from[i];
         } catch (...) {
-            delete[] to;
+            release(to);
             throw;
         }
     }

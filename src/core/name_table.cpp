@@ -1,5 +1,6 @@
 #include "core/name_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,27 +19,77 @@ std::recursive_mutex& nameLock() {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-// A name as the table stores it: cut at NameEntry::kMaxNameLength characters.
-struct StoredName {
-    char text[NameEntry::kMaxNameLength + 1];
-
-    explicit StoredName(const char* name) {
-        CHECK(name != nullptr);
-        size_t n = strnlen(name, NameEntry::kMaxNameLength);
-        std::memcpy(text, name, n);
-        text[n] = '\0';
+// The process-wide lock, unless the table is frozen (read-only).
+class TableGuard {
+public:
+    explicit TableGuard(bool frozen) : held_(!frozen) {
+        if (held_) nameLock().lock();
     }
+    ~TableGuard() {
+        if (held_) nameLock().unlock();
+    }
+    TableGuard(const TableGuard&) = delete;
+    TableGuard& operator=(const TableGuard&) = delete;
+
+private:
+    bool held_;
 };
+
+// A name as the table stores it: cut at NameEntry::kMaxNameLength characters.
+std::string_view storedName(const char* name) {
+    CHECK(name != nullptr);
+    return std::string_view(name, strnlen(name, NameEntry::kMaxNameLength));
+}
 
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalNoCase(const char* a, const char* b) {
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (asciiLower(*a) != asciiLower(*b)) return false;
+// The final mix of a 64-bit hash, so that its low bits (the index's home
+// slot) depend on every character.
+uint64_t mixed(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
+// The name taken eight bytes at a time, each word multiplied in.
+uint64_t exactHash(std::string_view name) {
+    uint64_t h = name.size() * 0x9e3779b97f4a7c15ull;
+    size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
     }
-    return *a == *b;
+    if (i < name.size()) {
+        uint64_t word = 0;
+        for (size_t k = i; k < name.size(); ++k)
+            word |= uint64_t{static_cast<unsigned char>(name[k])} << (8 * (k - i));
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+    }
+    return mixed(h);
+}
+
+// FNV-1a over the name lowercased.
+uint64_t foldedHash(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(asciiLower(c));
+        h *= 1099511628211ull;
+    }
+    return mixed(h);
+}
+
+bool equalNoCase(std::string_view a, const char* b) {
+    for (char c : a) {
+        if (*b == '\0' || asciiLower(c) != asciiLower(*b)) return false;
+        ++b;
+    }
+    return *b == '\0';
 }
 
 }  // namespace
@@ -71,23 +122,24 @@ int NameTable::bucketOf(const char* storedName) const {
     return std::abs(static_cast<int32_t>(h) % buckets.count);
 }
 
-NameEntry* NameTable::findStored(const char* storedName) const {
-    for (NameEntry* e = buckets[bucketOf(storedName)]; e != nullptr; e = e->next) {
-        if (std::strcmp(e->name, storedName) == 0) return e;
-    }
-    return nullptr;
+NameEntry* NameTable::findStored(std::string_view name) const {
+    return exact_.find(exactHash(name), [name](const NameEntry* e) {
+        return std::memcmp(e->name, name.data(), name.size()) == 0 && e->name[name.size()] == '\0';
+    });
 }
 
 bool NameTable::unlink(NameEntry* entry) {
-    NameEntry** link = &buckets[bucketOf(entry->name)];
-    for (; *link != nullptr; link = &(*link)->next) {
-        if (*link == entry) {
-            *link = entry->next;
-            entry->next = nullptr;
-            return true;
-        }
-    }
-    return false;
+    std::string_view name(entry->name);
+    if (!exact_.erase(exactHash(name), entry)) return false;
+    folded_.erase(foldedHash(name), entry);
+    if (entry->previous != nullptr)
+        entry->previous->next = entry->next;
+    else
+        buckets[bucketOf(entry->name)] = entry->next;
+    if (entry->next != nullptr) entry->next->previous = entry->previous;
+    entry->next = nullptr;
+    entry->previous = nullptr;
+    return true;
 }
 
 void NameTable::freeEntry(NameEntry* entry) {
@@ -95,25 +147,35 @@ void NameTable::freeEntry(NameEntry* entry) {
     entry->value = nullptr;
     entry->useCount = 0;
     entry->next = nullptr;
+    entry->previous = nullptr;
     entry->forward = nullptr;
     delete entry;
 }
 
 NameEntry* NameTable::intern(const char* name, void* value) {
-    StoredName stored(name);
     Guard guard(nameLock());
-    if (NameEntry* e = findStored(stored.text)) {
+    return internUnshared(name, value);
+}
+
+NameEntry* NameTable::internUnshared(const char* name, void* value) {
+    std::string_view stored = storedName(name);
+    CHECK(!frozen_);
+    if (NameEntry* e = findStored(stored)) {
         if (value != nullptr) e->value = value;
         ++e->useCount;
         return e;
     }
     auto* e = new NameEntry;
-    std::memcpy(e->name, stored.text, sizeof stored.text);
+    std::memcpy(e->name, stored.data(), stored.size());
+    e->name[stored.size()] = '\0';
     e->value = value;
     e->useCount = 1;
     NameEntry*& head = buckets[bucketOf(e->name)];
     e->next = head;
+    if (head != nullptr) head->previous = e;
     head = e;
+    exact_.insert(exactHash(stored), e);
+    folded_.insert(foldedHash(stored), e);
     return e;
 }
 
@@ -135,80 +197,80 @@ bool NameTable::release(NameEntry* entry) {
 }
 
 int NameTable::rename(NameEntry* entry, const char* newName) {
-    StoredName stored(newName);
+    std::string_view stored = storedName(newName);
     Guard guard(nameLock());
+    CHECK(!frozen_);
     DCHECK(entry->forward == nullptr);
-    if (std::strcmp(entry->name, stored.text) == 0) return 0;
-    NameEntry* successor = intern(stored.text, entry->value);
+    if (std::string_view(entry->name) == stored) return 0;
+    NameEntry* successor = intern(newName, entry->value);
     unlink(entry);
     entry->forward = successor;
     return 0;
 }
 
 NameEntry* NameTable::find(const char* name) const {
-    StoredName stored(name);
-    Guard guard(nameLock());
-    return findStored(stored.text);
+    return find(storedName(name));
+}
+
+NameEntry* NameTable::find(std::string_view name) const {
+    // A stored name ends at its first NUL and at 255 characters.
+    name = name.substr(0, std::min(name.find('\0'), size_t{NameEntry::kMaxNameLength}));
+    TableGuard guard(frozen_);
+    return findStored(name);
 }
 
 bool NameTable::contains(const char* name, bool caseSensitive, bool withValueOnly) const {
-    StoredName stored(name);
-    Guard guard(nameLock());
+    std::string_view stored = storedName(name);
+    TableGuard guard(frozen_);
     if (caseSensitive) {
-        NameEntry* e = findStored(stored.text);
+        NameEntry* e = findStored(stored);
         return e != nullptr && (!withValueOnly || e->value != nullptr);
     }
-    for (NameEntry* head : buckets) {
-        for (NameEntry* e = head; e != nullptr; e = e->next) {
-            if (equalNoCase(e->name, stored.text) && (!withValueOnly || e->value != nullptr)) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return folded_.find(foldedHash(stored), [&](const NameEntry* e) {
+        return (!withValueOnly || e->value != nullptr) && equalNoCase(stored, e->name);
+    }) != nullptr;
 }
 
 int NameTable::count() const {
-    Guard guard(nameLock());
-    int n = 0;
-    for (NameEntry* head : buckets) {
-        for (NameEntry* e = head; e != nullptr; e = e->next) ++n;
-    }
-    return n;
+    TableGuard guard(frozen_);
+    return static_cast<int>(exact_.size());
 }
 
 NameEntry* NameTable::first() {
-    Guard guard(nameLock());
+    TableGuard guard(frozen_);
     cursorBucket = -1;
     cursorChain = -1;
+    cursorEntry_ = nullptr;
     for (int b = 0; b < buckets.count; ++b) {
         if (buckets[b] != nullptr) {
             cursorBucket = b;
             cursorChain = 0;
-            return buckets[b];
+            cursorEntry_ = buckets[b];
+            return cursorEntry_;
         }
     }
     return nullptr;
 }
 
 NameEntry* NameTable::next() {
-    Guard guard(nameLock());
-    if (cursorBucket < 0) return nullptr;
-    NameEntry* e = buckets[cursorBucket];
-    for (int i = 0; i <= cursorChain && e != nullptr; ++i) e = e->next;
-    if (e != nullptr) {
+    TableGuard guard(frozen_);
+    if (cursorBucket < 0 || cursorEntry_ == nullptr) return nullptr;
+    if (cursorEntry_->next != nullptr) {
         ++cursorChain;
-        return e;
+        cursorEntry_ = cursorEntry_->next;
+        return cursorEntry_;
     }
     for (int b = cursorBucket + 1; b < buckets.count; ++b) {
         if (buckets[b] != nullptr) {
             cursorBucket = b;
             cursorChain = 0;
-            return buckets[b];
+            cursorEntry_ = buckets[b];
+            return cursorEntry_;
         }
     }
     cursorBucket = -1;
     cursorChain = -1;
+    cursorEntry_ = nullptr;
     return nullptr;
 }
 
@@ -302,6 +364,10 @@ void* NameHandle::member() const {
 bool NameHandle::equals(const NameHandle& other) const {
     Guard guard(nameLock());
     return table_ == other.table_ && entry() == other.entry();
+}
+
+std::recursive_mutex& nameTableLock() {
+    return nameLock();
 }
 
 std::ostream& operator<<(std::ostream& out, const NameHandle& handle) {

@@ -7,14 +7,22 @@
 // logical name when it is renamed: a rename leaves the old entry forwarding to
 // the new one, and each handle moves its use over when it next resolves.
 //
-// Name tables are shared between threads (keyword look-ups run on several at
-// once), so every operation on any table or handle runs under one process-wide
-// lock.
+// Look-ups take constant time in both case modes: besides its buckets (which
+// keep the iteration order), a table indexes its entries by exact name and by
+// name lowercased.
+//
+// Name tables are shared between threads, so every operation on a table that
+// can change, and on any handle, runs under one process-wide lock. A frozen
+// table (a keyword table, filled once and then only read) is read without
+// any lock: keyword dispatch on several threads never waits.
 #pragma once
 
 #include <iosfwd>
+#include <mutex>
+#include <string_view>
 
 #include "core/grow_array.h"
+#include "core/name_index.h"
 
 // One interned name. Allocated by NameTable::intern, freed when its last use
 // goes.
@@ -27,6 +35,7 @@ struct NameEntry {
     int useCount = 0;                    // uses held (handles, registrations, look-ups)
     NameEntry* next = nullptr;           // next entry of the same bucket
     NameEntry* forward = nullptr;        // after a rename: the entry now carrying the name
+    NameEntry* previous = nullptr;       // the entry before it in its bucket's chain
 
     NameEntry() = default;
     NameEntry(const NameEntry&) = delete;
@@ -45,6 +54,9 @@ public:
     // with one more use, made when absent. A non-null value becomes the
     // entry's value; a null value keeps the existing one.
     NameEntry* intern(const char* name, void* value);
+    // The same without the shared lock, for a table that no other thread can
+    // reach yet (a keyword table being filled before it is frozen).
+    NameEntry* internUnshared(const char* name, void* value);
 
     // Drops one use of entry. Returns true while uses remain; at the last use
     // the entry is unlinked and freed and the result is false. Null or unused
@@ -61,6 +73,8 @@ public:
 
     // The entry of that exact name, or null. Adds no use.
     NameEntry* find(const char* name) const;
+    // The same for a name given with its length (cut at 255 characters).
+    NameEntry* find(std::string_view name) const;
 
     // Whether an entry of that name exists. Without caseSensitive, names are
     // compared lowercased over every bucket; with withValueOnly, entries
@@ -69,6 +83,10 @@ public:
 
     // The number of entries.
     int count() const;
+
+    // Makes the table read-only: look-ups then take no lock, and interning
+    // or renaming is a programming error. Keyword tables freeze once filled.
+    void freeze() { frozen_ = true; }
 
     // Iteration over every entry, bucket by bucket and each chain from its
     // newest entry; null at the end. The table must not change during it.
@@ -79,13 +97,20 @@ private:
     friend class NameHandle;
 
     int bucketOf(const char* storedName) const;
-    NameEntry* findStored(const char* storedName) const;
+    NameEntry* findStored(std::string_view storedName) const;
+    // Unlinks entry from its bucket and the indexes; false when it is not
+    // linked (a renamed entry).
     bool unlink(NameEntry* entry);
     static void freeEntry(NameEntry* entry);
 
-    GrowArray<NameEntry*> buckets;  // one chain head per bucket
-    int cursorBucket = -1;          // iteration: current bucket, -1 when none
-    int cursorChain = -1;           // iteration: position in the bucket's chain
+    GrowArray<NameEntry*> buckets;      // one chain head per bucket
+    int cursorBucket = -1;              // iteration: current bucket, -1 when none
+    int cursorChain = -1;               // iteration: position in the bucket's chain
+    NameEntry* cursorEntry_ = nullptr;  // iteration: the entry last returned
+    // Every linked entry by its name, and by its name lowercased.
+    NameIndex exact_;
+    NameIndex folded_;
+    bool frozen_ = false;
 };
 
 // One use of an interned name that follows renames.
@@ -130,3 +155,7 @@ private:
 };
 
 std::ostream& operator<<(std::ostream& out, const NameHandle& handle);
+
+// The process-wide lock of the tables that can change (recursive). Code
+// outside this file takes it only to show what waits for it.
+std::recursive_mutex& nameTableLock();

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <cstring>
 #include <vector>
 
 #include "core/afile.h"
@@ -14,130 +14,136 @@
 
 namespace {
 
-// Cuts a byte stream into lines: a CR or LF ends a line, empty lines are
-// dropped, and a line reaching kObjLineLength characters ends there.
-class LineSplitter {
-public:
-    template <typename Sink>
-    void feed(const char* bytes, size_t size, Sink& sink) {
-        for (size_t i = 0; i < size; ++i) {
-            char c = bytes[i];
-            if (c == '\r' || c == '\n') {
-                flush(sink);
-                continue;
-            }
-            line_ += c;
-            if (line_.size() == static_cast<size_t>(kObjLineLength)) flush(sink);
-        }
-    }
+// Bytes read from a file at a time (the buffer grows for a longer line).
+constexpr size_t kObjReadChunk = 65536;
 
-    template <typename Sink>
-    void flush(Sink& sink) {
-        if (!line_.empty()) sink.line(line_);
-        line_.clear();
-    }
+bool isWordBreak(char c) {
+    return c == ' ' || c == '\t';
+}
 
-private:
-    std::string line_;
+// One word of a line: [begin, end).
+struct Word {
+    const char* begin;
+    const char* end;
+    bool is(const char* text, size_t n) const {
+        return static_cast<size_t>(end - begin) == n && std::memcmp(begin, text, n) == 0;
+    }
+};
+
+// The next word at or after p (before end); false when none is left.
+bool nextWord(const char*& p, const char* end, Word& word) {
+    while (p < end && isWordBreak(*p)) ++p;
+    if (p == end) return false;
+    word.begin = p;
+    while (p < end && !isWordBreak(*p)) ++p;
+    word.end = p;
+    return true;
+}
+
+// The entries one kind of line added: the store's index of the first, and
+// how many. References of this file name them from 1.
+struct EntryRange {
+    int base = 0;
+    int count = 0;
+
+    void added(int index) {
+        if (count++ == 0) base = index;
+    }
 };
 
 // The geometry lines of one file, added to a mesh.
 class ObjGeometryReader {
 public:
-    explicit ObjGeometryReader(GeometryInterface& mesh)
-        : mesh_(mesh),
-          positionBase_(mesh.positionCount()),
-          texCoordBase_(mesh.texCoordCount()),
-          normalBase_(mesh.normalCount()) {
+    explicit ObjGeometryReader(GeometryInterface& mesh) : mesh_(mesh) {
+        // Until a line adds one, references are reported against what the
+        // mesh held before.
+        positions_.base = mesh.positionCount();
+        texCoords_.base = mesh.texCoordCount();
+        normals_.base = mesh.normalCount();
         faces_.initFace(&mesh);
         lines_.initLine(&mesh);
         points_.initPoints(&mesh);
     }
 
-    void line(const std::string& text) {
-        splitWords(text);
-        if (words_.empty()) return;
-        const std::string& keyword = words_[0];
-        if (keyword == "v") {
-            mesh_.addPosition(vectorFromWords());
-        } else if (keyword == "vt") {
-            mesh_.addTexCoord(vectorFromWords());
-        } else if (keyword == "vn") {
-            Vector3D n = vectorFromWords();
+    // One line, without its line end.
+    void line(const char* p, const char* end) {
+        Word keyword;
+        if (!nextWord(p, end, keyword)) return;
+        if (keyword.is("v", 1)) {
+            positions_.added(mesh_.addPosition(vectorFromWords(p, end)));
+        } else if (keyword.is("vt", 2)) {
+            texCoords_.added(mesh_.addTexCoord(vectorFromWords(p, end)));
+        } else if (keyword.is("vn", 2)) {
+            Vector3D n = vectorFromWords(p, end);
             normalize3D(n, n);
-            mesh_.addNormal(n);
-        } else if (keyword == "f") {
-            element(faces_);
-        } else if (keyword == "l") {
-            element(lines_);
-        } else if (keyword == "p") {
-            element(points_);
+            normals_.added(mesh_.addNormal(n));
+        } else if (keyword.is("f", 1)) {
+            element(faces_, p, end);
+        } else if (keyword.is("l", 1)) {
+            element(lines_, p, end);
+        } else if (keyword.is("p", 1)) {
+            element(points_, p, end);
         }
         // Everything else (comments, groups, smoothing, materials, "fo") is
         // not geometry of this reader.
     }
 
 private:
-    void splitWords(const std::string& text) {
-        words_.clear();
-        size_t i = 0, n = text.size();
-        while (i < n) {
-            while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
-            size_t start = i;
-            while (i < n && text[i] != ' ' && text[i] != '\t') ++i;
-            if (i > start) words_.emplace_back(text, start, i - start);
-        }
-    }
-
-    // Words 1-3 as numbers; a missing word or one that is no number reads
-    // as 0. Only the first 255 characters of a word are looked at.
-    Vector3D vectorFromWords() const {
+    // The next three words as numbers; a missing word or one that is no
+    // number reads as 0. Only the first 255 characters of a word are looked
+    // at.
+    static Vector3D vectorFromWords(const char* p, const char* end) {
         double v[3] = {0.0, 0.0, 0.0};
-        for (int k = 0; k < 3 && k + 1 < static_cast<int>(words_.size()); ++k) {
-            std::string word = words_[static_cast<size_t>(k) + 1].substr(0, 255);
-            if (!scanDoubleC(word.c_str(), &v[k])) v[k] = 0.0;
+        Word word;
+        for (int k = 0; k < 3 && nextWord(p, end, word); ++k) {
+            const char* last = word.end - word.begin > 255 ? word.begin + 255 : word.end;
+            if (parseDoubleC(word.begin, last, &v[k]) == nullptr) v[k] = 0.0;
         }
         return {v[0], v[1], v[2]};
     }
 
-    // The entry of a 1-based reference of this file, or -1 (reported) when
-    // it names no entry read so far. Relative (negative) references are not
-    // resolved by this reader.
-    static int resolve(const std::string& field, int base, int count, const char* what) {
+    // The store's entry of a 1-based reference of this file, or -1
+    // (reported) when it names no entry read so far. Relative (negative)
+    // references are not resolved by this reader.
+    static int resolve(const char* begin, const char* end, const EntryRange& range,
+                       const char* what) {
         int n = 0;
-        if (!scanIntC(field.c_str(), &n)) n = 0;
-        int64_t index = int64_t{base} + n - 1;
-        if (n <= 0 || index >= count) {
+        // Up to nine plain digits (nearly every index) are read here.
+        const char* p = begin;
+        while (p < end && p - begin < 9 && *p >= '0' && *p <= '9') n = n * 10 + (*p++ - '0');
+        if (p == begin || (p < end && *p >= '0' && *p <= '9')) {
+            if (parseIntC(begin, end, &n) == nullptr) n = 0;
+        }
+        if (n <= 0 || n > range.count) {
             std::printf("OBJ Import: %s reference %lld out of range !\n", what,
-                        static_cast<long long>(index));
+                        static_cast<long long>(int64_t{range.base} + n - 1));
             return -1;
         }
-        return static_cast<int>(index);
+        return range.base + n - 1;
     }
 
-    void element(MeshElementBuilder& builder) {
+    void element(MeshElementBuilder& builder, const char* p, const char* end) {
         builder.clear();
-        std::string fields[3];
-        for (size_t w = 1; w < words_.size(); ++w) {
+        Word word;
+        while (nextWord(p, end, word)) {
             // i, i/j, i/j/k or i//k; fields past the third are ignored.
-            const std::string& word = words_[w];
-            int fieldCount = 0;
-            size_t start = 0;
-            while (fieldCount < 3) {
-                size_t slash = word.find('/', start);
-                fields[fieldCount++] = word.substr(
-                    start, slash == std::string::npos ? std::string::npos : slash - start);
-                if (slash == std::string::npos) break;
-                start = slash + 1;
+            const char* fields[4] = {word.begin, nullptr, nullptr, nullptr};
+            int fieldCount = 1;
+            for (const char* c = word.begin; c < word.end && fieldCount < 4; ++c) {
+                if (*c == '/') fields[fieldCount++] = c + 1;
             }
-            int p = resolve(fields[0], positionBase_, mesh_.positionCount(), "vertex");
-            if (p >= 0) builder.addPositionIndex(p);
-            if (fieldCount >= 2 && !fields[1].empty()) {
-                int t = resolve(fields[1], texCoordBase_, mesh_.texCoordCount(), "texture vertex");
+            // Field f runs to the slash before field f + 1, or to the word's end.
+            auto fieldEnd = [&](int f) {
+                return f + 1 < fieldCount ? fields[f + 1] - 1 : word.end;
+            };
+            int v = resolve(fields[0], fieldEnd(0), positions_, "vertex");
+            if (v >= 0) builder.addPositionIndex(v);
+            if (fieldCount >= 2 && fieldEnd(1) > fields[1]) {
+                int t = resolve(fields[1], fieldEnd(1), texCoords_, "texture vertex");
                 if (t >= 0) builder.addTexCoordIndex(t);
             }
             if (fieldCount >= 3) {
-                int n = resolve(fields[2], normalBase_, mesh_.normalCount(), "normal");
+                int n = resolve(fields[2], fieldEnd(2), normals_, "normal");
                 if (n >= 0) builder.addNormalIndex(n);
             }
         }
@@ -145,18 +151,30 @@ private:
     }
 
     GeometryInterface& mesh_;
-    int positionBase_, texCoordBase_, normalBase_;
-    std::vector<std::string> words_;
+    EntryRange positions_, texCoords_, normals_;
     MeshElementBuilder faces_, lines_, points_;
 };
+
+// Hands every line of [bytes, bytes + size) to the reader and returns the
+// start of the unfinished last line (the text after the last line end).
+const char* readLines(ObjGeometryReader& reader, const char* bytes, size_t size) {
+    const char* p = bytes;
+    const char* end = bytes + size;
+    for (;;) {
+        const char* stop = p;
+        while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+        if (stop == end) return p;
+        if (stop > p) reader.line(p, stop);
+        p = stop + 1;
+    }
+}
 
 }  // namespace
 
 int readObjGeometryText(GeometryInterface& mesh, const char* bytes, size_t size) {
     ObjGeometryReader reader(mesh);
-    LineSplitter lines;
-    lines.feed(bytes, size, reader);
-    lines.flush(reader);
+    const char* rest = readLines(reader, bytes, size);
+    if (rest < bytes + size) reader.line(rest, bytes + size);
     return 0;
 }
 
@@ -164,12 +182,21 @@ int readObjGeometry(GeometryInterface& mesh, const char* path) {
     AFile file(path);
     if (file.openRead() != 0) return -1;
     ObjGeometryReader reader(mesh);
-    LineSplitter lines;
-    std::vector<char> chunk(65536);
-    int n;
-    while ((n = file.read(chunk.data(), static_cast<int>(chunk.size()))) > 0)
-        lines.feed(chunk.data(), static_cast<size_t>(n), reader);
-    lines.flush(reader);
+    // The unfinished line at the end of a chunk moves to the front of the
+    // buffer and the next chunk is read after it; a line longer than the
+    // buffer doubles it.
+    std::vector<char> buffer(kObjReadChunk);
+    size_t kept = 0;
+    for (;;) {
+        if (kept == buffer.size()) buffer.resize(2 * buffer.size());
+        int n = file.read(buffer.data() + kept, static_cast<int>(buffer.size() - kept));
+        if (n <= 0) break;
+        size_t filled = kept + static_cast<size_t>(n);
+        const char* rest = readLines(reader, buffer.data(), filled);
+        kept = static_cast<size_t>(buffer.data() + filled - rest);
+        std::memmove(buffer.data(), rest, kept);
+    }
+    if (kept > 0) reader.line(buffer.data(), buffer.data() + kept);
     file.close();
     return 0;
 }

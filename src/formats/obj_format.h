@@ -1,22 +1,21 @@
 // Wavefront OBJ text: the reader of its geometry lines.
 //
 // A line is a keyword and its words, keywords matched exactly. Lines end at
-// a carriage return or a line feed; empty lines are skipped, and a line
-// longer than kObjLineLength characters is cut there, its rest read as the
-// next line. Words are separated by spaces and tabs.
+// a carriage return or a line feed and are read whole, however long; empty
+// lines are skipped. Words are separated by spaces and tabs.
 #pragma once
 
 #include <cstddef>
 
 class GeometryInterface;
 
-constexpr int kObjLineLength = 4096;
-
 // Reads the "v", "vt" and "vn" lines and the "f", "l" and "p" element lines
 // of an OBJ file into mesh, after what it already holds. Corner indices are
 // 1-based and refer to the entries of this file; a reference outside them
 // (relative indices included) is reported on standard output and dropped
-// from its corner. Returns 0, or -1 when the file cannot be opened.
+// from its corner. Any store works, a packed one too: indices name the
+// entries as the store's adders numbered them. Returns 0, or -1 when the
+// file cannot be opened.
 int readObjGeometry(GeometryInterface& mesh, const char* path);
 
 // The same over bytes in memory. Returns 0.

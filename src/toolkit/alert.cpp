@@ -16,6 +16,7 @@ int showAlert(const char* text, qvWindow* window) {
         owner = currentLoopWindow->getHwnd();
     }
     int result = MessageBoxA(owner, text, kAlertCaption, MB_OK);
+    restoreModalState();
     alertOpen = false;
     return result;
 }

@@ -48,8 +48,8 @@ qvDevice::qvDevice(qvPicture* picture) {
     initFields();
     HDC screen = GetDC(nullptr);
     hdc = CreateCompatibleDC(screen);
-    if (picture && picture->getDibSection())
-        previousBitmap = SelectObject(hdc, picture->getDibSection());
+    HBITMAP bitmap = picture ? picture->bitmapForDrawing() : nullptr;
+    if (bitmap) previousBitmap = SelectObject(hdc, bitmap);
     ReleaseDC(nullptr, screen);
     ownsMemoryDc = true;
 }
@@ -165,7 +165,19 @@ void qvDevice::setBackgroundColor(const qvColor& color) {
 }
 
 void qvDevice::getClientRect(qvRect& rect) {
-    if (window) window->getClientRect(rect);
+    if (window) {
+        window->getClientRect(rect);
+        return;
+    }
+    // A picture device covers its picture: pictures drawn into it are
+    // clipped to that, not to the size of the picture being drawn.
+    if (ownsMemoryDc && hdc) {
+        BITMAP bitmap = {};
+        HGDIOBJ selected = GetCurrentObject(hdc, OBJ_BITMAP);
+        if (selected && GetObjectA(selected, sizeof bitmap, &bitmap)) {
+            rect.set(0, 0, bitmap.bmWidth, bitmap.bmHeight);
+        }
+    }
 }
 
 void qvDevice::beginDrawing() {

@@ -2,16 +2,13 @@
 
 #include <cstring>
 
+#include "toolkit/key_state.h"
 #include "toolkit/window.h"
 
 LastMousePosition lastMousePosition;
 MenuSelectionReader menuSelectionReader = nullptr;
 
 namespace {
-
-bool held(int virtualKey) {
-    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
-}
 
 bool isButtonWindow(HWND hwnd) {
     char className[32] = {};
@@ -31,9 +28,10 @@ bool isPackedCommandValue(LPARAM lParam) {
 qvEvent::qvEvent(qvWindow* target, UINT msg, WPARAM wp, LPARAM lp)
     : window(target), message(msg), wParam(wp), lParam(lp) {
     position.set(static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)));
-    altDown = held(VK_MENU);
-    controlDown = held(VK_CONTROL);
-    shiftDown = held(VK_SHIFT);
+    ModifierKeys keys = modifiersOfMessage();
+    altDown = keys.alt;
+    controlDown = keys.control;
+    shiftDown = keys.shift;
     if (window) sourceId = window->getCommandId();
     if (msg < WM_MOUSEMOVE || msg > WM_LBUTTONUP) {
         position.set(lastMousePosition.x, lastMousePosition.y);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "toolkit/message_loop.h"
 #include "toolkit/system_services.h"
 #include "toolkit/window.h"
 
@@ -32,6 +33,7 @@ int qvInputDialog::runForText(char* out) {
     HWND ownerHwnd = owner ? owner->getHwnd() : nullptr;
     INT_PTR result = DialogBoxParamA(moduleHandle(), MAKEINTRESOURCEA(templateId), ownerHwnd,
                                      dialogProc, reinterpret_cast<LPARAM>(this));
+    restoreModalState();
     // A missing template fails with -1, which reads like Cancel.
     if (result != 0) return -1;
     if (out) copyText(out, answer, sizeof answer);

@@ -4,33 +4,45 @@
 
 namespace {
 
-bool held(int virtualKey) {
+bool heldNow(int virtualKey) {
     return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
+bool heldForMessage(int virtualKey) {
+    return (GetKeyState(virtualKey) & 0x8000) != 0;
 }
 
 }  // namespace
 
 bool isMouseButtonDown() {
-    return held(VK_LBUTTON) || held(VK_RBUTTON);
+    return heldNow(VK_LBUTTON) || heldNow(VK_RBUTTON);
 }
 bool isShiftDown() {
-    return held(VK_SHIFT);
+    return heldNow(VK_SHIFT);
 }
 bool isAltDown() {
-    return held(VK_MENU);
+    return heldNow(VK_MENU);
 }
 bool isControlDown() {
-    return held(VK_CONTROL);
+    return heldNow(VK_CONTROL);
 }
 bool isControlDown2() {
-    return held(VK_CONTROL);
+    return isControlDown();
 }
 bool isSpaceDown() {
-    return held(VK_SPACE);
+    return heldNow(VK_SPACE);
 }
 bool isEscapeDown() {
-    return held(VK_ESCAPE);
+    return heldNow(VK_ESCAPE);
 }
 bool isCapsLockDown() {
-    return held(VK_CAPITAL);
+    return heldNow(VK_CAPITAL);
+}
+
+ModifierKeys modifiersOfMessage() {
+    ModifierKeys keys;
+    keys.shift = heldForMessage(VK_SHIFT);
+    keys.control = heldForMessage(VK_CONTROL);
+    keys.alt = heldForMessage(VK_MENU);
+    return keys;
 }

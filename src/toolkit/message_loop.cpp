@@ -1,5 +1,8 @@
 #include "toolkit/message_loop.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/key_state.h"
 #include "toolkit/window.h"
 
@@ -18,7 +21,12 @@ HACCEL acceleratorTable = nullptr;
 constexpr UINT kFirstMouseMessage = 0x200;  // WM_MOUSEMOVE
 constexpr UINT kLastMouseMessage = 0x20E;   // WM_MOUSEHWHEEL
 constexpr DWORD kButtonRepeatMs = 100;
-constexpr DWORD kMainLoopIdleSleepMs = 1;
+// With an empty queue the main loop waits for input at most this long
+// before its next idle turn; any message ends the wait at once. Under Wine
+// each turn costs a few server calls, so turns every millisecond would keep
+// a resting program busy; the idle work polled by time (carets, repeats,
+// animated frames) runs at 50 ms and slower.
+constexpr DWORD kMainLoopIdleWaitMs = 30;
 constexpr DWORD kModalLoopIdleSleepMs = 30;
 
 // Posts a mouse move at the cursor's position to a window, so that drags
@@ -75,6 +83,12 @@ bool isMouseMessage(UINT message) {
     return message >= kFirstMouseMessage && message <= kLastMouseMessage;
 }
 
+// The idle pass with the focused window already looked up.
+void idlePassFor(qvWindow* focused) {
+    if (focused) focused->onIdleTree();
+    redrawAllMarked();
+}
+
 }  // namespace
 
 void setFrameWindows(HWND frame, HWND mdiClient, HACCEL accelerators) {
@@ -114,8 +128,8 @@ WPARAM runMessageLoop(qvWindow* window) {
                 qvWindow* top = focused->getTopWindow();
                 if (top && top->getHwnd()) postCursorMove(top->getHwnd());
             }
-            idlePass();
-            Sleep(kMainLoopIdleSleepMs);
+            idlePassFor(focused);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, kMainLoopIdleWaitMs, QS_ALLINPUT);
         }
     }
     currentLoopWindow = nullptr;
@@ -130,7 +144,8 @@ WPARAM runModalLoop(qvWindow* dialog) {
     currentLoopWindow = dialog;
     BringWindowToTop(dialogHwnd);
     // Pending mouse messages are dropped. PeekMessageA hands out WM_QUIT
-    // whatever the filter; a quit found here is kept for the loop below.
+    // whatever the filter; a quit found here is posted again for the loop
+    // below.
     MSG pending;
     while (PeekMessageA(&pending, nullptr, kFirstMouseMessage, kLastMouseMessage, PM_REMOVE)) {
         if (pending.message == WM_QUIT) {
@@ -141,10 +156,14 @@ WPARAM runModalLoop(qvWindow* dialog) {
     modalDepth += 1;
 
     MSG msg = {};
+    bool quitTaken = false;
     while (!endLoopFlag) {
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             // WM_QUIT ends the modal loop like requestQuit.
-            if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+            if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+                quitTaken = msg.message == WM_QUIT;
+                break;
+            }
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
             buttonRepeat(afterMessageClock);
@@ -164,6 +183,8 @@ WPARAM runModalLoop(qvWindow* dialog) {
     currentLoopWindow = previous;
     if (previous) SetActiveWindow(previous->getHwnd());
     ReleaseCapture();
+    // The quit is meant for the program: every enclosing loop ends too.
+    if (quitTaken) PostQuitMessage(static_cast<int>(msg.wParam));
     return msg.wParam;
 }
 
@@ -189,13 +210,34 @@ bool setOtherWindowsEnabled(HWND hwnd, bool enable) {
     return true;
 }
 
+void restoreModalState() {
+    if (modalWindowStack.count > 0)
+        enableAllBut(modalWindowStack[modalWindowStack.count - 1], false);
+}
+
 void idlePass() {
-    qvWindow* focused = focusedWindow();
-    if (focused) focused->onIdleTree();
-    redrawAllMarked();
+    idlePassFor(focusedWindow());
 }
 
 void redrawAllMarked() {
+    // The walk redraws only marked windows: with no mark made since the last
+    // walk of the same windows it would redraw nothing, and it is skipped,
+    // so that an idle program costs next to nothing.
+    static uint64_t walkedMarks = 0;
+    static bool walked = false;
+    static qvWindow* walkedLoopWindow = nullptr;
+    static std::vector<qvWindow*> walkedIdleWindows;
+    bool sameIdleWindows =
+        walkedIdleWindows.size() == static_cast<size_t>(idleRedrawWindows.count) &&
+        std::equal(walkedIdleWindows.begin(), walkedIdleWindows.end(), idleRedrawWindows.begin());
+    if (walked && walkedMarks == redrawMarkCount() && walkedLoopWindow == currentLoopWindow &&
+        sameIdleWindows) {
+        return;
+    }
+    walked = true;
+    walkedMarks = redrawMarkCount();
+    walkedLoopWindow = currentLoopWindow;
+    walkedIdleWindows.assign(idleRedrawWindows.begin(), idleRedrawWindows.end());
     if (currentLoopWindow) currentLoopWindow->redrawTree(false);
     for (qvWindow* window : idleRedrawWindows) window->redrawTree(false);
 }
@@ -203,7 +245,11 @@ void redrawAllMarked() {
 void pumpUntilCommand(qvWindow* window) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) return;
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+            // The quit is left for the program's loop.
+            if (msg.message == WM_QUIT) PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
         if (msg.message == WM_COMMAND || msg.message == WM_CLOSE || msg.message == WM_DESTROY) {
             return;
         }

@@ -1,5 +1,7 @@
 #include "toolkit/picture.h"
 
+#include <cstdlib>
+
 #include "toolkit/device.h"
 #include "toolkit/system_services.h"
 
@@ -48,6 +50,26 @@ void qvPicture::createDib(int w, int h, int bitsPerPixel) {
     bits = static_cast<uint8_t*>(pixels);
     width = w;
     height = h;
+}
+
+HBITMAP qvPicture::bitmapForDrawing() {
+    if (ownsDib) return dibSection;
+    const BITMAPINFOHEADER* header = resourceHeader();
+    const uint8_t* pixels = resourceBits();
+    int w = getWidth(), h = std::abs(getHeight());
+    if (!header || !pixels || w <= 0 || h <= 0) return nullptr;
+    try {
+        createDib(w, h, 24);
+    } catch (int) {
+        ownsDib = false;
+        return nullptr;
+    }
+    HDC screen = GetDC(nullptr);
+    SetDIBits(screen, dibSection, 0, static_cast<UINT>(h), pixels,
+              reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    freeResource();
+    return dibSection;
 }
 
 const BITMAPINFOHEADER* qvPicture::resourceHeader() const {

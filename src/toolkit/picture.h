@@ -33,6 +33,11 @@ public:
     int getWidth() const;
     int getHeight() const;
     HBITMAP getDibSection() const { return dibSection; }
+    // The bitmap a device draws into. A resource picture first becomes an own
+    // 24-bit DIB section holding the resource's pixels, so that drawing
+    // changes this picture and nothing else; null when that fails or the
+    // picture is empty.
+    HBITMAP bitmapForDrawing();
     void createDib(int w, int h, int bitsPerPixel);
 
 private:

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "toolkit/alert.h"
+#include "toolkit/message_loop.h"
 #include "toolkit/system_services.h"
 #include "toolkit/window.h"
 
@@ -53,6 +54,7 @@ int askUser(qvWindow* owner, const char* message, const char* first, const char*
     beep();
     INT_PTR result = DialogBoxParamA(moduleHandle(), MAKEINTRESOURCEA(kQuestionDialogId), ownerHwnd,
                                      askUserDialogProc, reinterpret_cast<LPARAM>(record.get()));
+    restoreModalState();
     record.reset();
     alertOpen = false;
     return static_cast<int>(result);

@@ -15,6 +15,8 @@ qvWindow* activeWindowRecord = nullptr;
 
 namespace {
 
+uint64_t redrawMarks = 0;
+
 // Style bits of windows with a caption (MDI children and pop-ups), and of
 // child windows.
 constexpr DWORD kCaptionedStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
@@ -35,9 +37,36 @@ qvRect rectOf(const RECT& r) {
 
 }  // namespace
 
+uint64_t redrawMarkCount() {
+    return redrawMarks;
+}
+
+namespace {
+
+// The last handle looked up and its window; forgotten whenever a property
+// changes.
+HWND lookedUpHandle = nullptr;
+qvWindow* lookedUpWindow = nullptr;
+
+}  // namespace
+
 qvWindow* windowOfHandle(HWND hwnd) {
     if (!hwnd) return nullptr;
-    return static_cast<qvWindow*>(GetPropA(hwnd, kWindowProperty));
+    if (hwnd != lookedUpHandle) {
+        lookedUpWindow = static_cast<qvWindow*>(GetPropA(hwnd, kWindowProperty));
+        lookedUpHandle = hwnd;
+    }
+    return lookedUpWindow;
+}
+
+void setWindowOfHandle(HWND hwnd, qvWindow* window) {
+    lookedUpHandle = nullptr;
+    SetPropA(hwnd, kWindowProperty, window);
+}
+
+void removeWindowOfHandle(HWND hwnd) {
+    lookedUpHandle = nullptr;
+    RemovePropA(hwnd, kWindowProperty);
 }
 
 qvWindow::qvWindow(const qvRect& rect, qvWindow* parentWindow, const char* text, bool isVisible,
@@ -77,8 +106,13 @@ void qvWindow::initFields() {
     resizable = false;
     instance = moduleHandle();
     created = false;
-    needsRedraw = true;
     toolTipHwnd = nullptr;
+    setNeedsRedraw();
+}
+
+void qvWindow::setNeedsRedraw() {
+    needsRedraw = true;
+    redrawMarks += 1;
 }
 
 qvWindow::~qvWindow() {
@@ -86,8 +120,12 @@ qvWindow::~qvWindow() {
     delete backgroundColor;
     if (toolTipHwnd) DestroyWindow(toolTipHwnd);
     if (parent) parent->removeChild(this);
+    // Children outlive their parent object: they forget it, and their
+    // handles go with this one (see forgetHandle).
+    for (qvWindow* child : children) child->parent = nullptr;
+    children.count = 0;
     if (hwnd) {
-        SetPropA(hwnd, kWindowProperty, nullptr);
+        setWindowOfHandle(hwnd, nullptr);
         DestroyWindow(hwnd);
     }
 }
@@ -198,12 +236,14 @@ void qvWindow::setTitle(const char* text) {
 
 void qvWindow::show() {
     if (!hwnd) return;
+    redrawMarks += 1;  // marked descendants come into view
     ShowWindow(hwnd, SW_SHOW);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void qvWindow::hide() {
     if (!hwnd) return;
+    redrawMarks += 1;
     ShowWindow(hwnd, SW_HIDE);
     InvalidateRect(hwnd, nullptr, FALSE);
 }
@@ -441,7 +481,7 @@ void qvWindow::create() {
                                this);
     }
     if (hwnd) {
-        SetPropA(hwnd, kWindowProperty, this);
+        setWindowOfHandle(hwnd, this);
         if (centreOnCreate && ((owner && popup) || (!parent && !owner))) {
             // Centred across, with the top at one third of the free height.
             RECT placed;
@@ -527,6 +567,7 @@ void qvWindow::releaseMouse() {
 void qvWindow::addChild(qvWindow* child) {
     if (std::find(children.begin(), children.end(), child) == children.end()) {
         children.append(child);
+        redrawMarks += 1;  // the child's marks may join a walked tree
     }
 }
 
@@ -544,9 +585,9 @@ void qvWindow::redrawTree(bool force) {
     bool hidden = isHidden();
     if (!hidden) {
         // A marked window forces its whole subtree; children paint first.
-        // A copy: painting may change the child list.
-        GrowArray<qvWindow*> list = children;
-        for (qvWindow* child : list) child->redrawTree(marked);
+        // Painting may change the child list: it is read by index, afresh
+        // at every step.
+        for (int i = 0; i < children.count; ++i) children[i]->redrawTree(marked);
     }
     if (marked && !hidden) {
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -556,8 +597,8 @@ void qvWindow::redrawTree(bool force) {
 }
 
 void qvWindow::onIdleTree() {
-    GrowArray<qvWindow*> list = children;
-    for (qvWindow* child : list) child->onIdleTree();
+    // onIdle may change the child list: it is read by index at every step.
+    for (int i = 0; i < children.count; ++i) children[i]->onIdleTree();
     onIdle();
 }
 

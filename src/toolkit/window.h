@@ -34,6 +34,11 @@ constexpr int kToolTipCapacity = 1024;
 
 // The qvWindow of a handle (its "QVPROP" property), or null.
 qvWindow* windowOfHandle(HWND hwnd);
+// Ties a handle to its qvWindow (null unties it); the toolkit sets and
+// removes "QVPROP" only through these two, which lets windowOfHandle keep
+// its last answer instead of asking Wine's server on every idle turn.
+void setWindowOfHandle(HWND hwnd, qvWindow* window);
+void removeWindowOfHandle(HWND hwnd);
 
 class qvWindow {
 public:
@@ -57,8 +62,8 @@ public:
     virtual void getScreenPosition(int& x, int& y);
     virtual void getWindowSize(int& w, int& h);
     virtual void invalidate();
-    virtual void markForRedraw() { needsRedraw = true; }
-    virtual void requestRedraw() { needsRedraw = true; }
+    virtual void markForRedraw() { setNeedsRedraw(); }
+    virtual void requestRedraw() { setNeedsRedraw(); }
     virtual void moveTo(int x, int y);
     virtual void setClientSize(int w, int h);
     virtual void centerOnScreen();
@@ -76,6 +81,26 @@ public:
     virtual qvWindow* setParent(qvWindow* newParent);
     virtual int getCommandId() { return id; }
     virtual int getId() { return id; }
+    virtual void setId(int value) { id = value; }
+    // The smallest and largest sizes a window asks for; none by default.
+    virtual void getMinimumSize(qvPoint& size) { size.set(0, 0); }
+    virtual void getMaximumSize(qvPoint& size) { size.set(0, 0); }
+    // Where the background picture starts; setting it asks for a redraw.
+    virtual void setBackgroundOffset(int x, int y) {
+        backgroundOffsetX = x;
+        backgroundOffsetY = y;
+        markForRedraw();
+    }
+    virtual qvPoint getBackgroundOffset() { return qvPoint(backgroundOffsetX, backgroundOffsetY); }
+    // The window's own background colour, or null for the standard one.
+    virtual qvColor* getBackgroundColor() { return backgroundColor; }
+    // Two integers for the owner's use.
+    virtual void setUserData(int a, int b) {
+        userData1 = a;
+        userData2 = b;
+    }
+    virtual int getUserData1() { return userData1; }
+    virtual int getUserData2() { return userData2; }
     virtual qvWindow* findChildAt(int x, int y);
     virtual qvWindow* getTopWindow();
     virtual bool dragEnter(qvWindow* dragged, const qvPoint& position);
@@ -104,6 +129,7 @@ public:
     virtual bool onMouseWheel(float dx, float dy);
     virtual bool onKeyDown(qvEvent& event);
     virtual bool onKeyUp(qvEvent& event);
+    virtual bool hasHoverHighlight() { return false; }
     virtual bool handlesEditCommands() { return false; }
     virtual bool canCopy() { return false; }
     virtual bool canPaste() { return false; }
@@ -131,7 +157,7 @@ public:
     void removeChild(qvWindow* child);
     bool hasChildren() const { return children.count > 0; }
     const GrowArray<qvWindow*>& getChildren() const { return children; }
-    void setNeedsRedraw() { needsRedraw = true; }
+    void setNeedsRedraw();
     bool getNeedsRedraw() const { return needsRedraw; }
     bool isCreated() const { return created; }
     void redrawTree(bool force);
@@ -140,6 +166,8 @@ public:
     void getRectInTopWindow(qvRect& out);
     int textWidth(const char* text, bool smallFont);
 
+    // Unties a handle that is being destroyed from its object.
+    static void forgetHandle(HWND handle);
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK mdiWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -174,13 +202,22 @@ protected:
     HINSTANCE instance = nullptr;
     GrowArray<qvWindow*> children;  // in order of joining; not owned
     bool created = false;
-    bool needsRedraw = true;
     HWND toolTipHwnd = nullptr;
+    int userData1 = 0;
+    int userData2 = 0;
 
 private:
+    // Set through setNeedsRedraw, which the idle pass hears of.
+    bool needsRedraw = true;
+
     void fillBackground(qvDevice& device, const qvRect& client);
     void drawOwnPictureOnBottom(qvDevice& device, const qvRect& client);
 };
+
+// Counts the redraw marks made, and the changes that can bring a marked
+// window into view of the idle pass (a window joining a parent, shown or
+// hidden). While it stands still the idle pass has nothing to redraw.
+uint64_t redrawMarkCount();
 
 // The window recorded by the activation messages.
 extern qvWindow* activeWindowRecord;

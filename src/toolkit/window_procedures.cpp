@@ -9,9 +9,8 @@
 
 namespace {
 
-// The Ctrl key as of the message being handled.
 bool controlHeld() {
-    return (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    return modifiersOfMessage().control;
 }
 
 bool isNavigationKey(WPARAM key) {
@@ -81,6 +80,15 @@ WPARAM imeCharacter(HWND hwnd, LPARAM lParam) {
 }
 
 }  // namespace
+
+void qvWindow::forgetHandle(HWND handle) {
+    qvWindow* window = windowOfHandle(handle);
+    if (!window) return;
+    setWindowOfHandle(handle, nullptr);
+    // A handle destroyed with its parent's (or by anyone else) is never
+    // used again by its object: the number may name another window later.
+    if (window->hwnd == handle) window->hwnd = nullptr;
+}
 
 bool dispatchEvent(qvWindow* window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (!window) return true;
@@ -192,7 +200,7 @@ LRESULT CALLBACK qvWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LP
         case WM_CREATE: {
             auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
             if (create && create->lpCreateParams) {
-                SetPropA(hwnd, kWindowProperty, create->lpCreateParams);
+                setWindowOfHandle(hwnd, static_cast<qvWindow*>(create->lpCreateParams));
             }
             break;
         }
@@ -200,8 +208,8 @@ LRESULT CALLBACK qvWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LP
         case WM_NCDESTROY:
             // The object no longer hears of this handle; onDestroy is not
             // called for these windows.
-            if (GetPropA(hwnd, kWindowProperty)) SetPropA(hwnd, kWindowProperty, nullptr);
-            if (message == WM_NCDESTROY) RemovePropA(hwnd, kWindowProperty);
+            forgetHandle(hwnd);
+            if (message == WM_NCDESTROY) removeWindowOfHandle(hwnd);
             return DefWindowProcA(hwnd, message, wParam, lParam);
         default:
             break;
@@ -243,13 +251,17 @@ LRESULT CALLBACK qvWindow::mdiWindowProc(HWND hwnd, UINT message, WPARAM wParam,
             auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
             auto* mdi = create ? static_cast<MDICREATESTRUCTA*>(create->lpCreateParams) : nullptr;
             if (mdi && mdi->lParam) {
-                SetPropA(hwnd, kWindowProperty, reinterpret_cast<HANDLE>(mdi->lParam));
+                setWindowOfHandle(hwnd, reinterpret_cast<qvWindow*>(mdi->lParam));
             }
             break;
         }
         case WM_ACTIVATE:
             recordActivation(hwnd, wParam, lParam, false);
             break;
+        case WM_NCDESTROY:
+            forgetHandle(hwnd);
+            removeWindowOfHandle(hwnd);
+            return DefMDIChildProcA(hwnd, message, wParam, lParam);
         case WM_MDIACTIVATE: {
             activeWindowRecord = nullptr;
             HWND taken = LOWORD(wParam) != 0 ? hwnd : reinterpret_cast<HWND>(lParam);

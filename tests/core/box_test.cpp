@@ -61,10 +61,10 @@ TEST(Box3D, AnEmptyBoxStaysEmptyWhenCarried) {
     m.setEulerRotation(10, 20, 30);
     m[12] = 5;
     Box3D carried = transformBox(Box3D(), m);
-    EXPECT_TRUE(carried.isEmpty());
+    EXPECT_TRUE(carried.empty());
     Box3D box;
     box.extend(Vector3D(1, 2, 3));
-    EXPECT_FALSE(box.isEmpty());
+    EXPECT_FALSE(box.empty());
     box.unite(carried);
     EXPECT_EQ(1.0, box.minX);
     EXPECT_EQ(1.0, box.maxX);
@@ -72,4 +72,31 @@ TEST(Box3D, AnEmptyBoxStaysEmptyWhenCarried) {
     EXPECT_EQ(2.0, box.maxY);
     EXPECT_EQ(3.0, box.minZ);
     EXPECT_EQ(3.0, box.maxZ);
+}
+
+TEST(Box2D, ExtendUniteAndClip) {
+    Box2D box;
+    EXPECT_TRUE(box.empty());
+    box.extend(3, -2);
+    box.extend(-1, 5);
+    Box2D other;
+    other.extend(10, 1);
+    box.unite(other);
+    box.unite(Box2D());
+    EXPECT_EQ(-1, box.minX);
+    EXPECT_EQ(10, box.maxX);
+    EXPECT_EQ(-2, box.minY);
+    EXPECT_EQ(5, box.maxY);
+    box.clip(0, 0, 7, 9);
+    EXPECT_EQ(0, box.minX);
+    EXPECT_EQ(7, box.maxX);
+    EXPECT_EQ(0, box.minY);
+    EXPECT_EQ(5, box.maxY);
+    // An empty box takes the rectangle.
+    Box2D none;
+    none.clip(1, 2, 3, 4);
+    EXPECT_EQ(1, none.minX);
+    EXPECT_EQ(3, none.maxX);
+    EXPECT_EQ(2, none.minY);
+    EXPECT_EQ(4, none.maxY);
 }

@@ -374,3 +374,10 @@ TEST(ColorRGBA, ByteFormsInEveryOrder) {
     EXPECT_EQ(4, copied.b);
     EXPECT_EQ(1, copied.a);
 }
+
+TEST(ColorRGBA, GreyValueWeighsTheChannels) {
+    EXPECT_NEAR(1.0f, ColorRGBA(1, 1, 1, 0).greyValue(), 1e-6);
+    EXPECT_NEAR(0.37333333f, ColorRGBA(1, 0, 0, 1).greyValue(), 1e-7);
+    EXPECT_NEAR(0.16f, ColorRGBA(0, 0.5f, 0, 1).greyValue(), 1e-7);
+    EXPECT_NEAR(0.30666667f, ColorRGBA(0, 0, 1, 1).greyValue(), 1e-7);
+}

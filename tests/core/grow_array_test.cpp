@@ -257,3 +257,36 @@ TEST(GrowArray, FailedReallocationLeavesTheArrayUnchanged) {
     }
     EXPECT_EQ(0, Tracked::live);
 }
+
+// Plain values grow in place: the elements in use keep their values through
+// growth and shrinking, and every slot past count reads as a new element,
+// as with fresh storage.
+TEST(GrowArray, PlainValuesKeepTheirElementsAndStartNewSlotsFresh) {
+    struct Plain {
+        int value = 7;
+        double weight = 0.5;
+    };
+    static_assert(std::is_trivially_copyable_v<Plain>);
+    GrowArray<Plain> a;
+    for (int i = 0; i < 25; ++i) a.append(Plain{i, i * 2.0});
+    a.count = 5;
+    for (int capacity : {100000, 6, 5, 400}) {
+        SCOPED_TRACE(capacity);
+        a.setCapacity(capacity);
+        ASSERT_EQ(capacity, a.capacity);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(i, a.data[i].value);
+            EXPECT_EQ(i * 2.0, a.data[i].weight);
+        }
+        for (int i = 5; i < capacity; ++i) ASSERT_EQ(7, a.data[i].value) << i;
+    }
+    GrowArray<Plain> copy(a);
+    EXPECT_EQ(5, copy.capacity);
+    EXPECT_EQ(4, copy.data[4].value);
+    a.setCapacity(5);
+    a.count = 0;
+    a.setCapacity(0);
+    EXPECT_EQ(nullptr, a.data);
+    a.append(Plain{});
+    EXPECT_EQ(7, a.data[0].value);
+}

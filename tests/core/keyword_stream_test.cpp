@@ -14,6 +14,7 @@
 #include "core/command_enabler.h"
 #include "core/mem_cmd_io.h"
 #include "core/strings_io.h"
+#include "test_support/name_lock.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -315,6 +316,76 @@ TEST_F(KeywordStream, TokenStraddlingAChunkBoundaryReadsWhole) {
         EXPECT_EQ("across the boundary", root.leaves[0]->name);
         EXPECT_EQ("straddler", root.leaves[0]->kind);
     }
+}
+
+// Number reads look at tokens in place where they lie inside the input
+// window; every form must read as the general token scan reads it, in files
+// (where numbers cross chunk ends) and in memory, with the same positions.
+TEST_F(KeywordStream, NumbersReadTheSameInPlaceAndAcrossChunks) {
+    struct Case {
+        const char* text;
+        int kind;  // 0 readDouble, 1 readInt, 2 readSwitch
+        int status;
+        double value;
+    };
+    const Case cases[] = {
+        {"1.5", 0, 0, 1.5},       {"-2.25e2", 0, 0, -225.0}, {"+7", 0, 0, 7.0},
+        {"0x10", 0, 0, 16.0},     {"12abc", 0, 0, 12.0},     {"\"3.5\"", 0, 0, 3.5},
+        {"-.e5", 0, -1, 0.0},     {"x", 0, -1, 0.0},         {"42", 1, 0, 42.0},
+        {"-17", 1, 0, -17.0},     {"99999999999", 1, -1, 0}, {"on", 2, 0, 1.0},
+        {"off", 2, 0, 0.0},       {"onx", 2, -1, 0.0},       {"-3", 2, 0, -3.0},
+        {"# note\n8", 1, 0, 8.0},
+    };
+    std::string text;
+    for (int i = 0; text.size() < 3 * static_cast<size_t>(AFileIO::kChunkSize); ++i) {
+        const Case& c = cases[static_cast<size_t>(i) % (sizeof cases / sizeof cases[0])];
+        text += c.text;
+        text += i % 3 == 0 ? "\n" : i % 3 == 1 ? " " : "\t\r\n ";
+    }
+    writeTestFile((dir_ / "numbers.txt"), text);
+    TestLeaf leaf;
+    AFileIO file(&leaf);
+    ASSERT_EQ(0, file.openInput((dir_ / "numbers.txt").c_str()));
+    MemoryBlock block(text.size());
+    std::copy(text.begin(), text.end(), block.data());
+    MemCmdIO memory(&leaf);
+    memory.setInput(&block, 0);
+    for (int i = 0; file.isOpen() && file.bytesLeft() > 0; ++i) {
+        const Case& c = cases[static_cast<size_t>(i) % (sizeof cases / sizeof cases[0])];
+        SCOPED_TRACE(std::to_string(i) + ": " + c.text);
+        for (CommandIO* io : {static_cast<CommandIO*>(&file), static_cast<CommandIO*>(&memory)}) {
+            double d = -1.0;
+            int n = -1;
+            int status = c.kind == 0   ? io->readDouble(&d)
+                         : c.kind == 1 ? io->readInt(&n)
+                                       : io->readSwitch(&n);
+            ASSERT_EQ(c.status, status);
+            if (status == 0) {
+                EXPECT_EQ(c.value, c.kind == 0 ? d : n);
+            }
+        }
+        ASSERT_EQ(file.bytePosition(), memory.bytePosition());
+    }
+}
+
+// Keyword dispatch reads only frozen keyword tables: it runs while another
+// thread holds the lock of the changeable name tables.
+TEST(KeywordDispatch, TakesNoSharedLock) {
+    TestLeaf leaf;
+    std::string text = "count 12 kind dispatched";
+    MemoryBlock block(text.size());
+    std::copy(text.begin(), text.end(), block.data());
+    int results[2] = {-9, -9};
+    EXPECT_TRUE(finishesWhileNameLockIsHeld([&] {
+        MemCmdIO io(&leaf);
+        io.setInput(&block, 0);
+        results[0] = io.readNextCommand();
+        results[1] = io.readNextCommand();
+    }));
+    EXPECT_EQ(0, results[0]);
+    EXPECT_EQ(0, results[1]);
+    EXPECT_EQ(12, leaf.count);
+    EXPECT_EQ("dispatched", leaf.kind);
 }
 
 TEST(KeywordTokens, CommentsQuotesAndBlanks) {
@@ -648,6 +719,41 @@ TEST_F(KeywordStream, ShortWritesAreReported) {
     EXPECT_EQ(-1, io.writeFormatted("count 1\n"));
     EXPECT_TRUE(io.writeFailed());
     EXPECT_EQ(-1, io.openOutput((dir_ / "missing/folder/file").c_str()));
+}
+
+// Output written in blocks: a failure shows once the block is written, at
+// the latest when the stream is asked or the output is closed.
+TEST_F(KeywordStream, HeldBackOutputReportsItsFailure) {
+    TestLeaf leaf;
+    FullDiskFile full((dir_ / "full.txt").c_str());
+    ASSERT_EQ(0, full.create());
+    {
+        AFileIO io(&leaf);
+        ASSERT_EQ(0, io.useOutput(&full, true));
+        EXPECT_EQ(0, io.writeFormatted("count 1\n"));
+        EXPECT_TRUE(io.writeFailed());
+    }
+    AFileIO io(&leaf);
+    ASSERT_EQ(0, io.useOutput(&full, true));
+    io.writeFormatted("count 1\n");
+    EXPECT_EQ(-1, io.closeOutput());
+
+    // Lines past one block reach the file in order, whole.
+    std::string path = dir_ / "blocks.txt";
+    std::string expected;
+    {
+        AFileIO blocks(&leaf);
+        ASSERT_EQ(0, blocks.openOutput(path.c_str()));
+        for (int i = 0; i < 20000; ++i) {
+            blocks.writeFormatted("line %d %s\n", i, std::string(i % 13, 'x').c_str());
+            expected += " line " + std::to_string(i) + " " + std::string(i % 13, 'x') + "\n";
+        }
+        EXPECT_EQ(0, blocks.closeOutput());
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(expected, text.str());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/name_lock.h"
+
 namespace {
 
 int memberA = 1;
@@ -74,6 +76,63 @@ TEST(NameTable, ContainsCanIgnoreCaseAndPlainNames) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.expected, table.contains(c.name, c.caseSensitive, c.withValueOnly));
     }
+}
+
+// Look-ups go through indexes beside the buckets: after renames and releases
+// in a large table both case modes still find exactly the live names.
+TEST(NameTable, LookupsFollowRenamesAndReleasesInLargeTables) {
+    NameTable table(4093);
+    std::vector<NameEntry*> entries;
+    for (int i = 0; i < 20000; ++i)
+        entries.push_back(table.intern(("Profile " + std::to_string(i)).c_str(), &memberA));
+    // Every third is renamed, every third released, the rest kept.
+    for (int i = 0; i < 20000; i += 3)
+        table.rename(entries[i], ("Moved " + std::to_string(i)).c_str());
+    for (int i = 1; i < 20000; i += 3) EXPECT_FALSE(table.release(entries[i]));
+    // Two names that differ only in case; releasing one leaves the other.
+    NameEntry* upper = table.intern("CASE", &memberB);
+    table.intern("case", nullptr);
+    table.release(upper);
+
+    struct Case {
+        std::string name;
+        bool caseSensitive, withValueOnly, expected;
+    };
+    const Case cases[] = {
+        {"Profile 0", true, false, false}, {"profile 0", false, false, false},
+        {"Moved 0", true, true, true},     {"MOVED 0", false, true, true},
+        {"Profile 1", true, false, false}, {"PROFILE 1", false, false, false},
+        {"Profile 2", true, true, true},   {"pROFILE 19997", false, true, true},
+        {"profile 5", false, false, true}, {"Moved 19998", false, false, true},
+        {"case", true, false, true},       {"CASE", true, false, false},
+        {"Case", false, false, true},      {"Case", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.expected, table.contains(c.name.c_str(), c.caseSensitive, c.withValueOnly));
+    }
+    // The renamed entries left only their successors behind.
+    EXPECT_EQ(6667 + 6666 + 1, table.count());
+    int visited = 0;
+    for (NameEntry* e = table.first(); e != nullptr; e = table.next()) ++visited;
+    EXPECT_EQ(table.count(), visited);
+    for (int i = 0; i < 20000; i += 3) EXPECT_TRUE(table.release(entries[i]));
+}
+
+// A frozen table (a keyword table) is read while another thread holds the
+// lock of changeable tables: its look-ups do not wait for that lock.
+TEST(NameTable, FrozenTablesAreReadWithoutTheSharedLock) {
+    NameTable keywords(4093);
+    keywords.intern("begin", &memberA);
+    keywords.freeze();
+    bool found = false;
+    bool contained = false;
+    EXPECT_TRUE(finishesWhileNameLockIsHeld([&] {
+        found = keywords.find("begin") != nullptr;
+        contained = keywords.contains("BEGIN", false, true);
+    }));
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(contained);
 }
 
 // With 16 buckets, a one-character name lands in the bucket of its code, and

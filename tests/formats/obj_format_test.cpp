@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/obj_db.h"
+#include "geometry/packed_obj_db.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -107,22 +108,25 @@ TEST(ObjGeometry, LineEndsAndLongLines) {
     EXPECT_EQ(3, crlf.positionCount());
     EXPECT_EQ(1, crlf.elementCount());
 
-    // A line is cut after 4096 characters; its rest reads as a line of its
-    // own ("v 5 6 7" here).
-    std::string padded = "v 1 2 3" + std::string(kObjLineLength - 7, ' ') + "v 5 6 7\n";
+    // A long line is read whole: nothing past its 4,096th character starts
+    // a line of its own.
+    std::string padded = "v 1 2 3" + std::string(4096 - 7, ' ') + "v 5 6 7\n";
     ObjDB longLine = readText(padded);
-    ASSERT_EQ(2, longLine.positionCount());
-    EXPECT_EQ(5.0, longLine.getPosition(1).x);
+    ASSERT_EQ(1, longLine.positionCount());
+    EXPECT_EQ(3.0, longLine.getPosition(0).z);
 
-    // A face of as many corners as a line holds is read whole.
+    // A face of 1,100 corners (a line of about 5,000 characters) keeps every
+    // corner, the last one too.
     std::string big;
-    for (int i = 0; i < 900; ++i) big += "v " + std::to_string(i) + " 0 0\n";
+    for (int i = 0; i < 1100; ++i) big += "v " + std::to_string(i) + " 0 0\n";
     big += "f";
-    for (int i = 1; i <= 900; ++i) big += " " + std::to_string(i);
+    for (int i = 1; i <= 1100; ++i) big += " " + std::to_string(i);
     big += "\n";
     ObjDB many = readText(big);
     ASSERT_EQ(1, many.elementCount());
-    EXPECT_EQ(900u, elementOf(many, 0).positions.size());
+    std::vector<int> corners = elementOf(many, 0).positions;
+    ASSERT_EQ(1100u, corners.size());
+    EXPECT_EQ(1099, corners.back());
 }
 
 TEST(ObjGeometry, IndicesFollowWhatTheMeshAlreadyHolds) {
@@ -179,6 +183,57 @@ TEST(ObjGeometry, ReadsFiles) {
     ObjDB none;
     EXPECT_EQ(-1, readObjGeometry(none, (dir / "missing.obj").c_str()));
     EXPECT_EQ(0, none.positionCount());
+}
+
+TEST(ObjGeometry, LinesAcrossReadChunksReadWhole) {
+    // Files are read 64 KiB at a time. Numbers and faces of every length
+    // cross a chunk's end somewhere in this file: it must read as the same
+    // bytes from memory.
+    std::string text;
+    for (int i = 0; text.size() < 3 * 65536; ++i) {
+        text += "v " + std::to_string(i) + ".5 " + std::to_string(i % 7) + " -1e-3\r\n";
+        if (i % 50 == 49) {
+            text += "f";
+            for (int c = i; c > i - 3 - i % 40; --c) text += " " + std::to_string(c + 1);
+            text += "\n";
+        }
+    }
+    text += std::string(70000, ' ') + "v 1 2 3";  // a last line longer than a chunk
+    TempFolder dir;
+    writeTestFile(dir / "long.obj", text);
+    ObjDB fromFile;
+    ASSERT_EQ(0, readObjGeometry(fromFile, (dir / "long.obj").c_str()));
+    ObjDB fromText = readText(text);
+    ASSERT_EQ(fromText.positionCount(), fromFile.positionCount());
+    ASSERT_EQ(fromText.elementCount(), fromFile.elementCount());
+    EXPECT_GT(fromFile.elementCount(), 50);
+    for (int i = 0; i < fromText.positionCount(); ++i) {
+        EXPECT_EQ(fromText.getPosition(i).x, fromFile.getPosition(i).x) << i;
+        EXPECT_EQ(fromText.getPosition(i).y, fromFile.getPosition(i).y) << i;
+    }
+    for (int i = 0; i < fromText.elementCount(); ++i)
+        EXPECT_EQ(elementOf(fromText, i).positions, elementOf(fromFile, i).positions) << i;
+    EXPECT_EQ(2.0, fromFile.getPosition(fromFile.positionCount() - 1).y);
+}
+
+TEST(ObjGeometry, APackedMeshGetsEveryCorner) {
+    // A packed mesh counts packed vertices as its positions; the file's
+    // references name the entries its lines staged.
+    PackedObjDB mesh;
+    std::string text = kSquare;
+    ASSERT_EQ(0, readObjGeometryText(mesh, text.data(), text.size()));
+    ASSERT_EQ(1, mesh.elementCount());
+    ASSERT_EQ(4, mesh.vertices.count);
+    EXPECT_EQ(4, mesh.elements[0].cornerCount);
+    const int* corners = mesh.elementIndices(0);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        const PackedVertex& v = mesh.vertices[corners[c]];
+        EXPECT_EQ(c == 1 || c == 2 ? 1.0f : 0.0f, v.px);
+        EXPECT_EQ(c >= 2 ? 1.0f : 0.0f, v.py);
+        EXPECT_EQ(c == 1 || c == 2 ? 1.0f : 0.0f, v.u);
+        EXPECT_EQ(1.0f, v.nz);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "geometry/keyword_text.h"
-#include "materials/shaders/gradient_layout.h"
+#include "materials/shaders/gradient_mapping.h"
 #include "materials/shaders/gradient_unit.h"
 
 namespace {
@@ -276,7 +276,7 @@ TEST(GradientUnit, RecordRoundTripsAndAssignKeepsTheName) {
     EXPECT_DOUBLE_EQ(0.5, back.targetDarkCutoff);
 }
 
-TEST(GradientLayout, PositionByType) {
+TEST(GradientMapping, DefaultPositionByType) {
     Gradient g;
     struct Case {
         int type;
@@ -289,10 +289,15 @@ TEST(GradientLayout, PositionByType) {
         {kGradientMirrorWrap, Vector3D(-1, 0, 0), 90.0 / 360.0 * 1.999},
         {kGradientCircle, Vector3D(3, 4, 0), 5.0},
         {kGradientSquare, Vector3D(-0.5, 0.25, 0), 0.5},
+        {kGradientTriangle, Vector3D(0, -1, 0), 1.0},
+        {kGradientTriangle, Vector3D(0, 1, 0), 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         g.type = c.type;
-        EXPECT_NEAR(c.position, gradientPositionAt(g, c.point), 1e-6);
+        Vector3D p = c.point;
+        double position = -1;
+        ASSERT_TRUE(gradientPosition(g, p, defaultGradientMapping(), &position));
+        EXPECT_NEAR(c.position, position, 1e-6);
     }
 }

@@ -229,3 +229,30 @@ TEST(Device, TransparentTextKeepsTheBackground) {
     }
     EXPECT_LT(0, red);
 }
+
+TEST(Device, DrawsIntoAResourcePicture) {
+    // The tab close box: a 6 x 6 white square in a black outline.
+    qvPicture picture(22010);
+    ASSERT_EQ(6, picture.getWidth());
+    ASSERT_EQ(6, picture.getHeight());
+    {
+        qvDevice device(&picture);
+        qvBrush red(qvColor(25));
+        device.fillRect(qvRect(3, 1, 5, 2), red);
+    }
+    EXPECT_EQ(6, picture.getWidth());
+    EXPECT_EQ(6, picture.getHeight());
+    struct Case {
+        int x, y;
+        COLORREF color;
+    };
+    const Case cases[] = {
+        {0, 0, RGB(0, 0, 0)},       {5, 5, RGB(0, 0, 0)},   {5, 1, RGB(0, 0, 0)},
+        {1, 4, RGB(255, 255, 255)}, {3, 1, RGB(252, 0, 0)}, {4, 1, RGB(252, 0, 0)},
+        {2, 1, RGB(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(c.color, pixelOf(picture, c.x, c.y));
+    }
+}

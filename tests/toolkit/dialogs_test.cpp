@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kTextPromptDialogId = 1084;
+constexpr int kSceneNamePromptDialogId = 1083;
 constexpr int kPromptItem = 1004;
 constexpr int kEditItem = 1003;
 
@@ -155,22 +156,29 @@ TEST_F(DialogsTest, AlertOwnerFallsBackToTheLoopWindow) {
 }
 
 TEST_F(DialogsTest, InputDialogReturnsTheTypedText) {
-    std::string prompt, start, caption;
-    DialogHook hook([&](HWND dialog) {
-        prompt = windowText(GetDlgItem(dialog, kPromptItem));
-        start = windowText(GetDlgItem(dialog, kEditItem));
-        caption = windowText(dialog);
-        SetDlgItemTextA(dialog, kEditItem, "Gold Bevel");
-        pressButton(dialog, IDOK);
-    });
-    qvInputDialog dialog(kTextPromptDialogId, nullptr, "Name of the style:", kPromptItem, kEditItem,
-                         "Style 1", "New Style");
-    char out[kInputTextCapacity] = "unchanged";
-    EXPECT_EQ(0, dialog.runForText(out));
-    EXPECT_STREQ("Gold Bevel", out);
-    EXPECT_EQ("Name of the style:", prompt);
-    EXPECT_EQ("Style 1", start);
-    EXPECT_EQ("New Style", caption);
+    // The program's text prompt and the scene model's name prompt.
+    for (int templateId : {kTextPromptDialogId, kSceneNamePromptDialogId}) {
+        SCOPED_TRACE(templateId);
+        std::string prompt, start, caption;
+        bool shown = false;
+        DialogHook hook([&](HWND dialog) {
+            shown = true;
+            prompt = windowText(GetDlgItem(dialog, kPromptItem));
+            start = windowText(GetDlgItem(dialog, kEditItem));
+            caption = windowText(dialog);
+            SetDlgItemTextA(dialog, kEditItem, "Gold Bevel");
+            pressButton(dialog, IDOK);
+        });
+        qvInputDialog dialog(templateId, nullptr, "Name of the style:", kPromptItem, kEditItem,
+                             "Style 1", "New Style");
+        char out[kInputTextCapacity] = "unchanged";
+        EXPECT_EQ(0, dialog.runForText(out));
+        EXPECT_TRUE(shown);
+        EXPECT_STREQ("Gold Bevel", out);
+        EXPECT_EQ("Name of the style:", prompt);
+        EXPECT_EQ("Style 1", start);
+        EXPECT_EQ("New Style", caption);
+    }
 }
 
 TEST_F(DialogsTest, InputDialogCancelLeavesTheBufferAlone) {
@@ -226,4 +234,61 @@ TEST_F(DialogsTest, InputDialogCentresOnItsOwner) {
     dialog.runForText(out);
     EXPECT_EQ(ownerClient.right / 2 + ownerWindow.left - client.right / 2, placed.left);
     EXPECT_EQ(ownerClient.bottom / 2 + ownerWindow.top - client.bottom / 2, placed.top);
+}
+
+TEST_F(DialogsTest, DialogsOpenedFromAModalDialogLeaveItModal) {
+    EventLog log;
+    RecordingWindow main(log, "main", qvRect(0, 0, 300, 200), nullptr, true);
+    ScriptedDialog dialog(log, "dialog");
+    defaultAlertOwner = main.getHwnd();
+    struct Case {
+        const char* name;
+        void (*open)(qvWindow* main, qvWindow* dialog);
+    };
+    const Case cases[] = {
+        {"question owned by the main window",
+         [](qvWindow*, qvWindow*) { askUser(nullptr, "\rSure?", "Yes", "No", nullptr, 4, ""); }},
+        {"question owned by the dialog",
+         [](qvWindow*, qvWindow* d) { askUser(d, "\rSure?", "Yes", "No", nullptr, 4, ""); }},
+        {"alert owned by the loop window",
+         [](qvWindow*, qvWindow*) { showAlert("\rNot here.", nullptr); }},
+        {"alert owned by the main window",
+         [](qvWindow* m, qvWindow*) { showAlert("\rNot here.", m); }},
+        {"text prompt owned by the main window",
+         [](qvWindow* m, qvWindow*) {
+             qvInputDialog prompt(kTextPromptDialogId, m, "Name:", kPromptItem, kEditItem, "A",
+                                  "Rename");
+             char out[kInputTextCapacity];
+             prompt.runForText(out);
+         }},
+        {"text prompt owned by the dialog",
+         [](qvWindow*, qvWindow* d) {
+             qvInputDialog prompt(kTextPromptDialogId, d, "Name:", kPromptItem, kEditItem, "A",
+                                  "Rename");
+             char out[kInputTextCapacity];
+             prompt.runForText(out);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool answered = false, mainEnabled = true, dialogEnabled = false;
+        dialog.step = [&] {
+            DialogHook hook([&](HWND box) {
+                answered = true;
+                pressButton(box, IDOK);
+            });
+            c.open(&main, &dialog);
+            // Back in the toolkit dialog's loop: it is still the one modal window.
+            mainEnabled = IsWindowEnabled(main.getHwnd());
+            dialogEnabled = IsWindowEnabled(dialog.getHwnd());
+            requestQuit();
+        };
+        currentLoopWindow = &main;
+        postCommand(&dialog, 1);
+        runModalLoop(&dialog);
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(mainEnabled);
+        EXPECT_TRUE(dialogEnabled);
+        EXPECT_TRUE(IsWindowEnabled(main.getHwnd()));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "toolkit/key_state.h"
 #include "toolkit_fixture.h"
 #include "win32_gtest.h"
 
@@ -227,4 +228,37 @@ TEST_F(EventTest, DefaultAndCopiedEvents) {
     EXPECT_EQ(12, log.events[0].sourceId);
     EXPECT_EQ(3, log.events[0].value);
     EXPECT_EQ(0u, log.events[0].message);
+}
+
+TEST_F(EventTest, ModifierKeysAreThoseOfTheMessageBeingHandled) {
+    // The thread's key state is what the input messages left; an event built
+    // now reads it, as the window procedures do for Ctrl.
+    struct Case {
+        const char* name;
+        int key;
+        uint8_t shift, control, alt;
+    };
+    const Case cases[] = {
+        {"none", 0, 0, 0, 0},
+        {"Shift", VK_SHIFT, 1, 0, 0},
+        {"Ctrl", VK_CONTROL, 0, 1, 0},
+        {"Alt", VK_MENU, 0, 0, 1},
+    };
+    BYTE saved[256];
+    GetKeyboardState(saved);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BYTE keys[256] = {};
+        if (c.key) keys[c.key] = 0x80;
+        SetKeyboardState(keys);
+        qvEvent e(target.get(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6));
+        EXPECT_EQ(c.shift, e.shiftDown);
+        EXPECT_EQ(c.control, e.controlDown);
+        EXPECT_EQ(c.alt, e.altDown);
+        ModifierKeys read = modifiersOfMessage();
+        EXPECT_EQ(c.shift != 0, read.shift);
+        EXPECT_EQ(c.control != 0, read.control);
+        EXPECT_EQ(c.alt != 0, read.alt);
+    }
+    SetKeyboardState(saved);
 }

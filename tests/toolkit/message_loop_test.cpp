@@ -1,29 +1,11 @@
 #include "toolkit/message_loop.h"
 
-#include <functional>
 #include <memory>
 
 #include "toolkit_fixture.h"
 #include "win32_gtest.h"
 
 namespace {
-
-// A dialog window that runs a step when a command event reaches it.
-class ScriptedDialog : public RecordingWindow {
-public:
-    ScriptedDialog(EventLog& eventLog, const std::string& windowName)
-        : RecordingWindow(eventLog, windowName, qvRect(0, 0, 160, 90), nullptr, true) {}
-    bool handleEvent(qvEvent& e) override {
-        RecordingWindow::handleEvent(e);
-        if (step) step();
-        return false;
-    }
-    std::function<void()> step;
-};
-
-void postCommand(qvWindow* window, int sourceId) {
-    PostMessageA(window->getHwnd(), kCommandValueMessage, static_cast<WPARAM>(sourceId), 0);
-}
 
 class MessageLoopTest : public testing::Test {
 protected:
@@ -107,10 +89,48 @@ TEST_F(MessageLoopTest, ModalLoopEndsOnQuitMessageAndDropsPendingMouseMessages) 
     ScriptedDialog dialog(log, "dialog");
     PostMessageA(dialog.getHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     PostQuitMessage(0);
-    runModalLoop(&dialog);
+    EXPECT_EQ(0u, runModalLoop(&dialog));
     EXPECT_EQ(0, modalDepth);
     EXPECT_TRUE(IsWindowEnabled(main.getHwnd()));
     for (const std::string& line : log.lines) EXPECT_NE("dialog move 5,5", line);
+    // The quit is still there for the main loop.
+    EXPECT_TRUE(hasQuitMessage());
+}
+
+TEST_F(MessageLoopTest, QuitPostedInsideAModalLoopEndsTheMainLoop) {
+    RecordingWindow main(log, "main", qvRect(0, 0, 300, 200), nullptr, true);
+    ScriptedDialog opener(log, "opener");
+    ScriptedDialog dialog(log, "dialog");
+    ScriptedDialog inner(log, "inner");
+    WPARAM dialogResult = 0, innerResult = 0;
+    // Two modal loops deep, the quit ends both and then the main loop.
+    opener.step = [&] {
+        postCommand(&dialog, 1);
+        dialogResult = runModalLoop(&dialog);
+    };
+    dialog.step = [&] {
+        postCommand(&inner, 2);
+        innerResult = runModalLoop(&inner);
+    };
+    inner.step = [] { PostQuitMessage(5); };
+    postCommand(&opener, 3);
+    EXPECT_EQ(5u, runMessageLoop(&main));
+    EXPECT_EQ(5u, innerResult);
+    EXPECT_EQ(5u, dialogResult);
+    EXPECT_EQ(0, modalDepth);
+    EXPECT_EQ(0, modalWindowStack.count);
+    EXPECT_TRUE(IsWindowEnabled(main.getHwnd()));
+    EXPECT_FALSE(hasQuitMessage());
+}
+
+TEST_F(MessageLoopTest, PumpLeavesAQuitForTheProgramsLoop) {
+    RecordingWindow window(log, "window", qvRect(0, 0, 100, 100), nullptr, true);
+    drainQueue();
+    PostQuitMessage(9);
+    pumpUntilCommand(&window);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(9u, msg.wParam);
 }
 
 TEST_F(MessageLoopTest, MainLoopReturnsTheQuitCodeAndRunsIdlePasses) {
@@ -146,6 +166,44 @@ TEST_F(MessageLoopTest, IdlePassRunsIdleDownTheFocusedTreeAndRedrawsListedWindow
     EXPECT_EQ(1, control.idleCount);
     EXPECT_EQ(0, top.idleCount);  // only the focused window and its descendants
     std::vector<std::string> expected = {"control draw", "document draw"};
+    EXPECT_EQ(expected, log.lines);
+}
+
+TEST_F(MessageLoopTest, IdlePassRedrawsOnlyWhatWasMarkedSinceTheLastOne) {
+    RecordingWindow top(log, "top", qvRect(0, 0, 300, 200), nullptr, true);
+    RecordingWindow control(log, "control", qvRect(0, 0, 50, 20), &top, false);
+    RecordingWindow elsewhere(log, "elsewhere", qvRect(0, 0, 100, 100), nullptr, true);
+    RecordingWindow moved(log, "moved", qvRect(0, 0, 40, 20), &elsewhere, false);
+    drainQueue();
+    currentLoopWindow = &top;
+    idlePass();
+    log.lines.clear();
+
+    idlePass();
+    EXPECT_TRUE(log.lines.empty());
+    control.markForRedraw();
+    idlePass();
+    idlePass();
+    std::vector<std::string> expected = {"control draw"};
+    EXPECT_EQ(expected, log.lines);
+
+    // A window marked outside the walked tree is drawn once it joins it.
+    log.lines.clear();
+    moved.markForRedraw();
+    idlePass();
+    EXPECT_TRUE(log.lines.empty());
+    moved.setParent(&top);
+    idlePass();
+    expected = {"moved draw"};
+    EXPECT_EQ(expected, log.lines);
+
+    // A new loop window is walked even with no new mark.
+    log.lines.clear();
+    elsewhere.markForRedraw();
+    idlePass();
+    currentLoopWindow = &elsewhere;
+    idlePass();
+    expected = {"elsewhere draw"};
     EXPECT_EQ(expected, log.lines);
 }
 

@@ -1,14 +1,9 @@
-// A toolkit window with a hand-drawn control, painted through the idle
-// redraw and captured from the display. The picture is kept beside the test
-// program (artefacts/toolkit_window.bmp) for people to look at.
-#include <cstdio>
-#include <memory>
-#include <string>
-
-#include "toolkit/device.h"
+// Toolkit windows painted through the idle redraw and captured from the
+// display. The pictures are kept beside the test program (artefacts/*.bmp)
+// for people to look at.
+#include "screen_capture.h"
 #include "toolkit/drawing_items.h"
 #include "toolkit/message_loop.h"
-#include "toolkit/picture.h"
 #include "toolkit_fixture.h"
 #include "win32_gtest.h"
 
@@ -44,34 +39,37 @@ public:
     }
 };
 
-bool writeBmp(qvPicture& picture, const std::string& path) {
-    int w = picture.getWidth(), h = picture.getHeight();
-    int rowBytes = (w * 3 + 3) & ~3;
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    file.bfType = 0x4D42;  // "BM"
-    file.bfOffBits = sizeof file + sizeof info;
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(rowBytes * h);
-    info.biSize = sizeof info;
-    info.biWidth = w;
-    info.biHeight = h;  // bottom-up rows, as most viewers expect
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    info.biSizeImage = static_cast<DWORD>(rowBytes * h);
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    bool ok = std::fwrite(&file, sizeof file, 1, out) == 1 &&
-              std::fwrite(&info, sizeof info, 1, out) == 1;
-    for (int y = h - 1; ok && y >= 0; --y) {
-        ok = std::fwrite(picture.pixelAddress(0, y), static_cast<size_t>(rowBytes), 1, out) == 1;
+// A control that writes capitals in font 0, black on white.
+class CapitalsControl : public qvWindow {
+public:
+    CapitalsControl(const qvRect& rect, qvWindow* parentWindow)
+        : qvWindow(rect, parentWindow, "HEMXW", true, false, false, false) {
+        create();
     }
-    return std::fclose(out) == 0 && ok;
+    bool onDraw(qvEvent&) override {
+        qvPaintDevice device(this);
+        qvRect client;
+        getClientRect(client);
+        qvBrush white(65535, 65535, 65535);
+        device.fillRect(client, white);
+        qvFont font(0);
+        font.selectInto(&device);
+        device.drawTextTransparent(getTitle(), client, 0, false, 0);
+        return false;
+    }
+};
+
+// Paints a top window the way the loops do: marked, then the idle redraw.
+void paintThroughIdlePass(qvWindow& top) {
+    top.show();
+    drainQueue();
+    currentLoopWindow = &top;
+    top.markForRedraw();
+    idlePass();
 }
 
-COLORREF pixelOf(qvPicture& picture, int x, int y) {
-    const uint8_t* p = picture.pixelAddress(x, y);
-    return RGB(p[2], p[1], p[0]);
+int brightness(COLORREF c) {
+    return GetRValue(c) + GetGValue(c) + GetBValue(c);
 }
 
 }  // namespace
@@ -81,41 +79,78 @@ TEST(Screenshot, ToolkitWindowWithADrawnControl) {
     EventLog log;
     RecordingWindow top(log, "Solidarium", qvRect(0, 0, 260, 120), nullptr, true);
     SampleControl control(qvRect(40, 30, 220, 90), &top);
-    top.show();
-    drainQueue();
+    paintThroughIdlePass(top);
+    std::unique_ptr<qvPicture> shot = captureWindow(top.getHwnd());
+    ASSERT_TRUE(shot);
+    ASSERT_TRUE(writeBmp(*shot, "toolkit_window.bmp"));
 
-    // Painted the way the loops paint: marked, then the idle redraw.
-    currentLoopWindow = &top;
-    top.markForRedraw();
-    idlePass();
-    GdiFlush();
-
-    RECT frame;
-    GetWindowRect(top.getHwnd(), &frame);
-    int w = frame.right - frame.left, h = frame.bottom - frame.top;
-    qvPicture shot(w, h, 24);
-    {
-        qvDevice device(&shot);
-        HDC windowDc = GetWindowDC(top.getHwnd());
-        ASSERT_TRUE(BitBlt(device.getHdc(), 0, 0, w, h, windowDc, 0, 0, SRCCOPY));
-        ReleaseDC(top.getHwnd(), windowDc);
-    }
-    ASSERT_TRUE(writeBmp(shot, "toolkit_window.bmp"));
-
-    // Where the control lies in the capture.
-    POINT origin = {0, 0};
-    MapWindowPoints(control.getHwnd(), nullptr, &origin, 1);
-    int cx = origin.x - frame.left, cy = origin.y - frame.top;
-    EXPECT_EQ(RGB(141, 141, 169), pixelOf(shot, cx + 6, cy + 6));    // the face
-    EXPECT_EQ(RGB(0, 0, 0), pixelOf(shot, cx + 4, cy + 10));         // its outline
-    EXPECT_EQ(RGB(140, 140, 140), pixelOf(shot, cx + 2, cy + 10));   // the background
-    EXPECT_EQ(RGB(140, 140, 140), pixelOf(shot, cx - 10, cy + 10));  // the top window
+    POINT at = originInCapture(top.getHwnd(), control.getHwnd());
+    int cx = at.x, cy = at.y;
+    EXPECT_EQ(RGB(141, 141, 169), pixelOf(*shot, cx + 6, cy + 6));    // the face
+    EXPECT_EQ(RGB(0, 0, 0), pixelOf(*shot, cx + 4, cy + 10));         // its outline
+    EXPECT_EQ(RGB(140, 140, 140), pixelOf(*shot, cx + 2, cy + 10));   // the background
+    EXPECT_EQ(RGB(140, 140, 140), pixelOf(*shot, cx - 10, cy + 10));  // the top window
     // The selection frame's top-left pixel is red or white hatching.
-    COLORREF corner = pixelOf(shot, cx, cy);
+    COLORREF corner = pixelOf(*shot, cx, cy);
     EXPECT_TRUE(corner == RGB(255, 0, 0) || corner == RGB(255, 255, 255));
     // The caption left dark ink on the face.
     int ink = 0;
-    for (int x = cx + 10; x < cx + 170; ++x) ink += pixelOf(shot, x, cy + 30) == RGB(0, 0, 0);
+    for (int x = cx + 10; x < cx + 170; ++x) ink += pixelOf(*shot, x, cy + 30) == RGB(0, 0, 0);
     EXPECT_LT(3, ink);
+    resetLoopState();
+}
+
+TEST(Screenshot, FontZeroCapitalsAndTheCaptionCloseBox) {
+    resetLoopState();
+    EventLog log;
+    RecordingWindow top(log, "Fonts", qvRect(0, 0, 240, 80), nullptr, true);
+    CapitalsControl text(qvRect(10, 10, 200, 50), &top);
+    paintThroughIdlePass(top);
+    std::unique_ptr<qvPicture> shot = captureWindow(top.getHwnd());
+    ASSERT_TRUE(shot);
+    ASSERT_TRUE(writeBmp(*shot, "toolkit_fonts.bmp"));
+    qvPicture& picture = *shot;
+
+    // Font 0 capitals stand at least 8 pixels tall: the rows with ink.
+    POINT at = originInCapture(top.getHwnd(), text.getHwnd());
+    qvRect capitals = boundsWhere(qvRect(at.x, at.y, at.x + 190, at.y + 40), [&](int x, int y) {
+        return brightness(pixelOf(picture, x, y)) < 3 * 100;
+    });
+    EXPECT_LE(8, capitals.getHeight()) << capitals;
+
+    // The close box: the pixels that hit-test as HTCLOSE; its face, the
+    // pixels of the button face colour inside.
+    RECT frame;
+    GetWindowRect(top.getHwnd(), &frame);
+    qvRect whole(0, 0, picture.getWidth(), picture.getHeight());
+    qvRect box = boundsWhere(whole, [&](int x, int y) {
+        LPARAM screen = MAKELPARAM(frame.left + x, frame.top + y);
+        return SendMessageA(top.getHwnd(), WM_NCHITTEST, 0, screen) == HTCLOSE;
+    });
+    COLORREF faceColor = GetSysColor(COLOR_BTNFACE);
+    qvRect face =
+        boundsWhere(box, [&](int x, int y) { return pixelOf(picture, x, y) == faceColor; });
+    ASSERT_LT(4, face.getWidth()) << box;
+    // The glyph: what is clearly darker than the face (this window class
+    // draws its close box disabled, in grey).
+    auto isGlyph = [&](int x, int y) {
+        return brightness(pixelOf(picture, x, y)) < brightness(faceColor) - 3 * 30;
+    };
+    qvRect glyph = boundsWhere(face, isGlyph);
+    ASSERT_LT(2, glyph.getWidth()) << face;
+    // Marlett's close mark is a cross: its ink mirrors onto itself left to
+    // right and top to bottom, which the letter "r" does not.
+    int inkCount = 0, unmatched = 0;
+    for (int y = glyph.top; y < glyph.bottom; ++y) {
+        for (int x = glyph.left; x < glyph.right; ++x) {
+            if (!isGlyph(x, y)) continue;
+            inkCount += 1;
+            int mx = glyph.left + glyph.right - 1 - x;
+            int my = glyph.top + glyph.bottom - 1 - y;
+            if (!isGlyph(mx, y) || !isGlyph(x, my)) unmatched += 1;
+        }
+    }
+    EXPECT_LT(4, inkCount);
+    EXPECT_LE(unmatched * 10, inkCount) << "close box glyph " << glyph;
     resetLoopState();
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,24 @@ public:
     std::string name;
     int idleCount = 0;
 };
+
+// A dialog window that runs a step when a command event reaches it.
+class ScriptedDialog : public RecordingWindow {
+public:
+    ScriptedDialog(EventLog& eventLog, const std::string& windowName)
+        : RecordingWindow(eventLog, windowName, qvRect(0, 0, 160, 90), nullptr, true) {}
+    bool handleEvent(qvEvent& e) override {
+        RecordingWindow::handleEvent(e);
+        if (step) step();
+        return false;
+    }
+    std::function<void()> step;
+};
+
+// Posts a command event with a source id to a window.
+inline void postCommand(qvWindow* window, int sourceId) {
+    PostMessageA(window->getHwnd(), kCommandValueMessage, static_cast<WPARAM>(sourceId), 0);
+}
 
 // Dispatches every message waiting for this thread, translating keys as the
 // loops do; returns when the queue is empty.

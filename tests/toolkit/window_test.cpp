@@ -272,6 +272,28 @@ TEST_F(WindowTest, DestructionForgetsTheHandle) {
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
+TEST_F(WindowTest, ChildrenOutlivingTheirParentForgetItAndItsHandles) {
+    auto top = std::make_unique<RecordingWindow>(log, "top", qvRect(0, 0, 100, 100), nullptr, true);
+    auto panel =
+        std::make_unique<RecordingWindow>(log, "panel", qvRect(0, 0, 50, 50), top.get(), false);
+    auto control =
+        std::make_unique<RecordingWindow>(log, "control", qvRect(0, 0, 10, 10), panel.get(), false);
+    HWND panelHwnd = panel->getHwnd();
+    HWND controlHwnd = control->getHwnd();
+    top.reset();
+    // The handles went with the parent's; the objects know it.
+    EXPECT_EQ(nullptr, panel->getParent());
+    EXPECT_FALSE(IsWindow(panelHwnd));
+    EXPECT_FALSE(IsWindow(controlHwnd));
+    EXPECT_EQ(nullptr, panel->getHwnd());
+    EXPECT_EQ(nullptr, control->getHwnd());
+    // The middle object still holds its own child.
+    EXPECT_EQ(panel.get(), control->getParent());
+    panel.reset();
+    EXPECT_EQ(nullptr, control->getParent());
+    control.reset();  // touches no freed parent
+}
+
 TEST_F(WindowTest, TitlesAndTextWidth) {
     RecordingWindow window(log, "w", qvRect(0, 0, 100, 100), nullptr, true);
     window.redrawTree(true);

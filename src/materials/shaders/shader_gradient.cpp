@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "materials/shaders/gradient_layout.h"
+#include "materials/shaders/gradient_mapping.h"
 #include "materials/shaders/shader_editors.h"
 
 namespace {
@@ -72,7 +72,7 @@ ColorRGBA ShaderGradient::evaluate(bool grey, double uA, double vA, double uB, d
         point = Vector3D((0.5 - u) * 2, (0.5 - v) * 2, 0);
     else
         point = Vector3D((0.5 - u) * 2, (v - 0.5) * 2, 0);
-    ColorRGBA color = gradientColorAt(g, point);
+    ColorRGBA color = evaluateGradientDefault(g, point);
     if (!grey) return color;
     float level = g.hasTranslucentStop() ? color.a : shaderLuminance(color);
     return ColorRGBA(level, level, level, 1.0f);

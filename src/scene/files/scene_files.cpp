@@ -21,10 +21,6 @@
 
 namespace {
 
-// The four-character type of object files.
-constexpr std::uint32_t kObjectFileType = 0x5156'4F42;  // "QVOB"
-constexpr int kObjectFileBuffer = 512000;
-
 void showCommandMessage() {
     const char* message = commandMessage();
     if (message != nullptr && message[0] != '\0') showAlert(message);
@@ -92,8 +88,9 @@ int exportObjectsToFile(const char* path, const GrowArray<SceneMember*>& objects
     // Everything is written to a file beside the target first.
     std::string temporary = std::string(path) + ".~export";
     if (temporary.size() > static_cast<size_t>(kMaxPathLength)) return -1;
-    auto file = std::make_unique<AFile>(temporary.c_str());
-    if (file->create(kObjectFileType, kObjectFileBuffer) != 0) return -1;
+    // The stream's root only matters to readers; the writers start below it.
+    AFileIO io(nullptr);
+    if (io.openOutput(temporary.c_str()) != 0) return -1;
 
     int result = 0;
     if (objects.count > 0 && objects[0] != nullptr) {
@@ -119,15 +116,11 @@ int exportObjectsToFile(const char* path, const GrowArray<SceneMember*>& objects
         }
 
         SceneX temporaryScene("export");
-        AFileIO io(&temporaryScene);
-        io.useOutput(file.get());
         mergeSceneInto(temporaryScene, *scene, nullptr, nullptr, false);
         temporaryScene.keepOnlyObjects(list);
         result = temporaryScene.writeMarkedMembers(io);
-        if (result == 0 && io.writeFailed()) result = -1;
     }
-    file->close();
-    file.reset();
+    if (io.closeOutput() != 0 && result == 0) result = -1;
     if (result == 0 && std::rename(temporary.c_str(), path) != 0) result = -1;
     if (result != 0) deletePath(temporary.c_str());
     return result;

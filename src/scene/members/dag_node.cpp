@@ -232,7 +232,7 @@ int DAGNode::centerOriginOnChildren(bool zeroDepth) {
             box.unite(static_cast<Object*>(member)->worldBounds());
     }
     Vector3D centre;
-    if (!box.isEmpty())
+    if (!box.empty())
         centre = Vector3D((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2,
                           zeroDepth ? 0.0 : (box.minZ + box.maxZ) / 2);
     Matrix4x4 inverseWorld;

@@ -1,6 +1,8 @@
 // Writes the toolkit's resource script and the art it names into a folder:
-//   toolkit.rc      the dialog templates and the icon entry
+//   toolkit.rc      the dialog templates, the icon and the bitmap entries
 //   solidarium.ico  the program's window icon (drawn here)
+//   tab_*.bmp       the workspace frames' tab and scroll-strip pictures
+//   cursor_*.cur    the workspace frames' cursors
 // Usage: make_toolkit_resources OUTPUT_FOLDER
 #include <algorithm>
 #include <cstdint>
@@ -9,11 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "frame_cursors.h"
+#include "little_endian.h"
+#include "tab_pictures.h"
+
 namespace {
 
 // Resource ids the toolkit code refers to.
 constexpr int kWindowIconId = 209;
 constexpr int kQuestionDialogId = 1000;
+constexpr int kSceneNamePromptDialogId = 1083;
 constexpr int kTextPromptDialogId = 1084;
 
 struct DialogItem {
@@ -45,19 +52,18 @@ const Dialog kQuestionDialog = {
     },
 };
 
-// The one-line text prompt: prompt text in 1004, entry in 1003.
-const Dialog kTextPromptDialog = {
-    kTextPromptDialogId,
-    240,
-    74,
-    "Enter Text",
-    {
-        {"LTEXT", "Prompt", 1004, 10, 8, 220, 18, "WS_GROUP"},
-        {"EDITTEXT", nullptr, 1003, 10, 28, 220, 13, "ES_AUTOHSCROLL | WS_TABSTOP"},
-        {"DEFPUSHBUTTON", "OK", 1, 180, 52, 50, 14, "WS_TABSTOP"},
-        {"PUSHBUTTON", "Cancel", 2, 124, 52, 50, 14, "WS_TABSTOP"},
-    },
+// The one-line text prompts: prompt text in 1004, entry in 1003. 1084 is the
+// program's prompt for names and numbers, 1083 the scene model's prompt for
+// a new name; both have the same look.
+const std::vector<DialogItem> kTextPromptItems = {
+    {"DEFPUSHBUTTON", "OK", 1, 48, 41, 50, 14, "WS_TABSTOP"},
+    {"PUSHBUTTON", "Cancel", 2, 115, 41, 50, 14, "WS_TABSTOP"},
+    {"LTEXT", "Prompt", 1004, 7, 7, 159, 11, "WS_GROUP"},
+    {"EDITTEXT", nullptr, 1003, 16, 20, 139, 12, "ES_AUTOHSCROLL | WS_TABSTOP"},
 };
+const Dialog kTextPromptDialog = {kTextPromptDialogId, 172, 63, "Dialog", kTextPromptItems};
+const Dialog kSceneNamePromptDialog = {kSceneNamePromptDialogId, 172, 63, "Dialog",
+                                       kTextPromptItems};
 
 void writeDialog(std::ofstream& rc, const Dialog& d) {
     rc << d.id << " DIALOGEX 0, 0, " << d.width << ", " << d.height << "\n"
@@ -72,16 +78,6 @@ void writeDialog(std::ofstream& rc, const Dialog& d) {
            << item.height << ", " << item.style << "\n";
     }
     rc << "END\n\n";
-}
-
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
 }
 
 // The window icon: a bevelled block, lit from the top left, with an
@@ -159,12 +155,39 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::vector<TabPicture> tabPictures = drawTabPictures();
+    for (const TabPicture& picture : tabPictures) {
+        if (!writeBmpFile(picture, folder + "/" + picture.file)) {
+            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), picture.file);
+            return 1;
+        }
+    }
+
+    std::vector<FrameCursor> cursors = drawFrameCursors();
+    for (const FrameCursor& cursor : cursors) {
+        std::ofstream out(folder + "/" + cursor.file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(cursor.bytes.data()),
+                  static_cast<std::streamsize>(cursor.bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), cursor.file);
+            return 1;
+        }
+    }
+
     std::ofstream rc(folder + "/toolkit.rc");
     rc << "// Written by make_toolkit_resources; edit the generator, not this file.\n"
        << "#include <windows.h>\n\n"
        << "LANGUAGE LANG_NEUTRAL, SUBLANG_NEUTRAL\n\n"
        << kWindowIconId << " ICON \"solidarium.ico\"\n\n";
+    for (const TabPicture& picture : tabPictures) {
+        rc << picture.id << " BITMAP \"" << picture.file << "\"\n";
+    }
+    for (const FrameCursor& cursor : cursors) {
+        rc << cursor.id << " CURSOR \"" << cursor.file << "\"\n";
+    }
+    rc << "\n";
     writeDialog(rc, kQuestionDialog);
+    writeDialog(rc, kSceneNamePromptDialog);
     writeDialog(rc, kTextPromptDialog);
     if (!rc) {
         std::fprintf(stderr, "cannot write %s/toolkit.rc\n", folder.c_str());

@@ -1,0 +1,256 @@
+// Reading and writing speed: OBJ import, scene load and scene save.
+//
+// Every input is generated here into a temporary folder:
+// - OBJ models (v/vt/vn lines and quads) of about 1 MB and 80 MB, read with
+//   readObjGeometry into the outline mesh (ObjDB) and into the import mesh
+//   (PackedObjDB);
+// - a mesh-heavy scene (custom-geometry objects, about 40 MB) and scenes of
+//   20,000 profiles (copies of the built-in bevels, of a two-point outline,
+//   and empty ones), each saved with the scene writer and loaded back at 1x,
+//   2x and 4x its size.
+// Each figure is CPU time, best of several rounds, printed as MB/s; the
+// loads print their growth exponent (the slope of log time over log size;
+// 1 is linear).
+//
+// Usage: io_bench [quick] [obj|mesh|profiles]
+// ("quick" scales every input down by 8; a section name runs only that one)
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animation/animation_members.h"
+#include "core/afile_io.h"
+#include "extrusion/extrusion_members.h"
+#include "extrusion/profiles/file_profile.h"
+#include "formats/obj_format.h"
+#include "geometry/obj_db.h"
+#include "geometry/packed_obj_db.h"
+#include "materials/materials_members.h"
+#include "render/render_members.h"
+#include "scene/container/scene_x.h"
+#include "scene/files/builtin_scene.h"
+#include "scene/files/scene_files.h"
+#include "scene/primitives/object_p.h"
+#include "text/text_members.h"
+
+namespace {
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The least CPU time of `rounds` runs of work.
+double bestOf(int rounds, const std::function<void()>& work) {
+    double best = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        double start = cpuSeconds();
+        work();
+        best = std::min(best, cpuSeconds() - start);
+    }
+    return best;
+}
+
+long fileSize(const std::string& path) {
+    return static_cast<long>(std::filesystem::file_size(path));
+}
+
+double megabytesPerSecond(long bytes, double seconds) {
+    return static_cast<double>(bytes) / 1e6 / seconds;
+}
+
+// A wavy grid of side x side vertices, each with a position, a texture
+// coordinate and a normal, and (side - 1)^2 quads naming all three.
+void writeObjModel(const std::string& path, int side) {
+    FILE* out = std::fopen(path.c_str(), "w");
+    std::fprintf(out, "# generated grid %d x %d\n", side, side);
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i)
+            std::fprintf(out, "v %.6f %.6f %.6f\n", i * 0.01, j * 0.01,
+                         0.1 * std::sin(i * 0.05) * std::cos(j * 0.07));
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i)
+            std::fprintf(out, "vt %.6f %.6f\n", i / double(side - 1), j / double(side - 1));
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i)
+            std::fprintf(out, "vn %.6f %.6f %.6f\n", -0.005 * std::cos(i * 0.05),
+                         0.007 * std::sin(j * 0.07), 1.0);
+    std::fprintf(out, "g grid\n");
+    for (int j = 0; j + 1 < side; ++j) {
+        for (int i = 0; i + 1 < side; ++i) {
+            int a = j * side + i + 1, b = a + 1, c = b + side, d = a + side;
+            std::fprintf(out, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, c, c, c,
+                         d, d, d);
+        }
+    }
+    std::fclose(out);
+}
+
+void benchObj(const std::string& folder, const char* label, long targetBytes, int rounds) {
+    // About 150 bytes per grid vertex (its v, vt, vn and quad lines).
+    int side = static_cast<int>(std::sqrt(static_cast<double>(targetBytes) / 150.0));
+    std::string path = folder + "/model.obj";
+    writeObjModel(path, side);
+    long bytes = fileSize(path);
+    double outline = bestOf(rounds, [&] {
+        ObjDB mesh;
+        readObjGeometry(mesh, path.c_str());
+    });
+    double packed = bestOf(rounds, [&] {
+        PackedObjDB mesh;
+        readObjGeometry(mesh, path.c_str());
+    });
+    std::printf("OBJ import %s (%.1f MB): ObjDB %.0f MB/s, PackedObjDB %.0f MB/s\n", label,
+                bytes / 1e6, megabytesPerSecond(bytes, outline), megabytesPerSecond(bytes, packed));
+}
+
+// A grid mesh of side x side vertices and (side - 1)^2 quads, offset so
+// that every object holds different numbers.
+PackedObjDB gridMesh(int side, int seed) {
+    PackedObjDB mesh;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+            float x = i * 0.37f + seed, y = j * 0.41f - seed;
+            float z = 3.0f * std::sin(0.1f * i + seed) * std::cos(0.13f * j);
+            mesh.appendVertex(x, y, z, i / float(side - 1), j / float(side - 1), 0.0f,
+                              -std::sin(0.1f * i), 1.0f);
+        }
+    for (int j = 0; j + 1 < side; ++j)
+        for (int i = 0; i + 1 < side; ++i) {
+            int q[4] = {j * side + i, j * side + i + 1, (j + 1) * side + i + 1, (j + 1) * side + i};
+            mesh.addFace(4, q, 0, 0, -1);
+        }
+    mesh.flags = PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals;
+    return mesh;
+}
+
+// Writes the whole scene with the scene writer, as a saved document.
+int saveScene(SceneX& scene, const std::string& path) {
+    AFileIO io(&scene);
+    if (io.openOutput(path.c_str()) != 0) return -1;
+    scene.setWriteAll(true);
+    int result = scene.writeCommands(io);
+    return result == 0 && !io.writeFailed() ? 0 : -1;
+}
+
+// Builds a scene of `scale` units, saves it (timed) and loads it (timed).
+struct SceneRun {
+    long bytes = 0;
+    double save = 0.0;
+    double load = 0.0;
+};
+
+SceneRun runScene(const std::string& path, int rounds, const std::function<void(SceneX&)>& build) {
+    SceneRun run;
+    {
+        SceneX scene("bench");
+        build(scene);
+        run.save = bestOf(rounds, [&] {
+            if (saveScene(scene, path) != 0) std::printf("save failed: %s\n", path.c_str());
+        });
+    }
+    run.bytes = fileSize(path);
+    // Only the load is timed: each loaded scene is deleted after its round.
+    run.load = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        double start = cpuSeconds();
+        std::unique_ptr<SceneX> loaded(loadSceneFile(path.c_str()));
+        run.load = std::min(run.load, cpuSeconds() - start);
+        if (!loaded) std::printf("load failed: %s\n", path.c_str());
+    }
+    return run;
+}
+
+void benchScene(const char* label, const std::string& path, int rounds,
+                const std::function<void(SceneX&, int)>& build) {
+    SceneRun runs[3];
+    const int scales[3] = {1, 2, 4};
+    for (int k = 0; k < 3; ++k)
+        runs[k] = runScene(path, rounds, [&](SceneX& scene) { build(scene, scales[k]); });
+    std::printf("%s (%.1f MB): save %.0f MB/s, load %.0f MB/s\n", label, runs[0].bytes / 1e6,
+                megabytesPerSecond(runs[0].bytes, runs[0].save),
+                megabytesPerSecond(runs[0].bytes, runs[0].load));
+    for (int k = 1; k < 3; ++k)
+        std::printf("  at %dx (%.1f MB): save %.0f MB/s, load %.0f MB/s\n", scales[k],
+                    runs[k].bytes / 1e6, megabytesPerSecond(runs[k].bytes, runs[k].save),
+                    megabytesPerSecond(runs[k].bytes, runs[k].load));
+    double exponent = std::log(runs[2].load / runs[0].load) /
+                      std::log(static_cast<double>(runs[2].bytes) / runs[0].bytes);
+    std::printf("  load growth exponent (1x to 4x): %.2f\n", exponent);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool quick = false;
+    const char* only = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "quick") == 0)
+            quick = true;
+        else
+            only = argv[i];
+    }
+    auto runs = [&](const char* section) {
+        return only == nullptr || std::strcmp(only, section) == 0;
+    };
+    int divide = quick ? 8 : 1;
+    registerExtrusionMembers();
+    registerTextMembers();
+    registerMaterialsMembers();
+    registerRenderMembers();
+    registerAnimationMembers();
+
+    char pattern[] = "/tmp/io_bench_XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return 1;
+    std::string folder = pattern;
+
+    if (runs("obj")) {
+        benchObj(folder, "1 MB model", 1'000'000 / divide, 5);
+        benchObj(folder, "80 MB model", 80'000'000 / divide, 3);
+    }
+
+    // About 1 MB per object of a 100 x 100 grid.
+    int objects = 40 / divide;
+    if (runs("mesh"))
+        benchScene("Mesh-heavy scene", folder + "/meshes.qvs", 5, [&](SceneX& scene, int scale) {
+            for (int i = 0; i < objects * scale; ++i) {
+                std::string name = "Mesh" + std::to_string(i);
+                new ObjectP(&scene, name.c_str(), gridMesh(100, i));
+            }
+        });
+    // Three kinds of profile: copies of the built-in bevels (1.7 kB of
+    // outline on average), copies of the two-point "Basic, Flat Sides"
+    // (about 650 bytes each) and, as the worst case for the per-member work,
+    // profiles without an outline (about 200 bytes each).
+    loadBuiltinScene();
+    int builtins = builtinProfileCount();
+    auto* flat =
+        static_cast<ProfileI*>(builtinProfileAt(findBuiltinProfileIndex("Basic, Flat Sides")));
+    int profiles = 20000 / divide;
+    const char* kinds[] = {"bevel", "small", "empty"};
+    for (int kind = 0; kind < 3 && runs("profiles"); ++kind) {
+        std::string label = std::string("Scene of 20,000 ") + kinds[kind] + " profiles";
+        benchScene(label.c_str(), folder + "/profiles.qvs", 5, [&](SceneX& scene, int scale) {
+            for (int i = 0; i < profiles * scale; ++i) {
+                std::string name = "Profile " + std::to_string(i);
+                if (kind == 2)
+                    new ProfileI(&scene, name.c_str());
+                else if (kind == 1)
+                    new ProfileI(&scene, name.c_str(), *flat);
+                else
+                    new ProfileI(&scene, name.c_str(),
+                                 *static_cast<ProfileI*>(builtinProfileAt(i % builtins)));
+            }
+        });
+    }
+
+    std::filesystem::remove_all(folder);
+    return 0;
+}

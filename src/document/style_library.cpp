@@ -1,0 +1,125 @@
+#include "document/style_library.h"
+
+#include <algorithm>
+#include <cstring>
+
+VividStyle* StyleLibrary::findByName(const char* name, int* index) const {
+    for (int i = 0; i < count(); ++i)
+        if (std::strcmp(entries_[i]->name(), name) == 0) {
+            if (index != nullptr) *index = i;
+            return entries_[i].get();
+        }
+    return nullptr;
+}
+
+VividStyle* StyleLibrary::entryAt(int column, int row) const {
+    for (const auto& e : entries_)
+        if (e->binColumn() == column && e->binRow() == row) return e.get();
+    return nullptr;
+}
+
+std::pair<int, int> StyleLibrary::findFreeCell() const {
+    for (int column = 0; column < columnCount_; ++column)
+        for (int row = 0; row < rowsPerColumn_; ++row)
+            if (entryAt(column, row) == nullptr) return {column, row};
+    return {columnCount_, 0};
+}
+
+void StyleLibrary::updateColumnCount() {
+    int largest = -1;
+    for (const auto& e : entries_) largest = std::max(largest, e->binColumn());
+    columnCount_ = std::max(0, largest + 1);
+}
+
+VividStyle* StyleLibrary::add(std::unique_ptr<VividStyle> entry, int column, int row) {
+    VividStyle* existing = findByName(entry->name());
+    if (column == -2 || row == -2) {
+        if (existing != nullptr && existing->isPlaced()) {
+            column = existing->binColumn();
+            row = existing->binRow();
+        } else {
+            std::tie(column, row) = findFreeCell();
+        }
+    } else if (column >= 0 && row >= 0) {
+        VividStyle* occupant = entryAt(column, row);
+        if (occupant != nullptr && occupant != existing) occupant->setBinPosition(-1, -1);
+    }
+    VividStyle* placed = entry.get();
+    if (existing == placed) {
+        entry.release();  // already owned here: only its cell changes
+    } else if (existing == nullptr) {
+        entries_.push_back(std::move(entry));
+    } else {
+        // The library keeps its entry, now standing for the new item.
+        existing->setItem(entry->nameHandle(), entry->owner());
+        existing->setThumbnailStale(true);
+        placed = existing;
+    }
+    placed->setBinPosition(row, column);
+    updateColumnCount();
+    return placed;
+}
+
+void StyleLibrary::remove(VividStyle* entry) {
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [entry](const auto& e) { return e.get() == entry; });
+    if (it == entries_.end()) return;
+    if ((*it)->highlight() != 0) --highlightCount_;
+    entries_.erase(it);
+    entries_.shrink_to_fit();
+}
+
+void StyleLibrary::clear() {
+    entries_.clear();
+    highlightCount_ = 0;
+}
+
+void StyleLibrary::compact() {
+    bool gap = false;
+    for (int column = 0; column < columnCount_; ++column)
+        for (int row = 0; row < rowsPerColumn_; ++row) {
+            VividStyle* e = entryAt(column, row);
+            if (e == nullptr) {
+                gap = true;
+            } else if (gap) {
+                auto [c, r] = findFreeCell();
+                e->setBinPosition(r, c);
+            }
+        }
+    updateColumnCount();
+    sortByCell();
+}
+
+void StyleLibrary::sortByCell() {
+    auto key = [this](const std::unique_ptr<VividStyle>& e) {
+        return e->isPlaced() ? e->binColumn() * rowsPerColumn_ + e->binRow() : -1;
+    };
+    std::stable_sort(entries_.begin(), entries_.end(), [&](const auto& a, const auto& b) {
+        int ka = key(a), kb = key(b);
+        if (ka < 0 || kb < 0) return ka >= 0 && kb < 0;
+        return ka < kb;
+    });
+}
+
+void StyleLibrary::setHighlight(VividStyle* entry, bool extend) {
+    if (!extend) {
+        for (const auto& e : entries_) e->clearHighlight();
+        highlightCount_ = 0;
+        if (entry != nullptr) {
+            entry->setHighlightFirst();
+            highlightCount_ = 1;
+        }
+        return;
+    }
+    if (entry == nullptr) return;
+    if (entry->highlight() != 0) {
+        entry->clearHighlight();
+        --highlightCount_;
+    } else {
+        if (highlightCount_ > 0)
+            entry->setHighlightSecond();
+        else
+            entry->setHighlightFirst();
+        ++highlightCount_;
+    }
+}

@@ -1,0 +1,75 @@
+#include "document/vivid_style.h"
+
+#include "scene/members/scene_member.h"
+
+int VividStyle::writeCommands(CommandIO& io) {
+    if (thumbnail_ != nullptr && !thumbnail_->empty()) thumbnail_->write(io, true);
+    return 0;
+}
+
+const KeywordTable& VividStyle::thumbnailKeywords() {
+    static const KeywordTable table({
+        {"BinPosition", keywordHandler<VividStyle, &VividStyle::readBinPosition>},
+        {"ThumbnailSize", keywordHandler<VividStyle, &VividStyle::readThumbnailSize>},
+        {"JPEGThumbnail", keywordHandler<VividStyle, &VividStyle::readHexThumbnail>},
+        {"JPEGBinaryThumbnail", keywordHandler<VividStyle, &VividStyle::readBinaryThumbnail>},
+    });
+    return table;
+}
+
+void VividStyle::setItem(const NameHandle& other, SceneX* owner) {
+    item_.assign(other);
+    if (owner != nullptr) owner_ = owner;
+}
+
+void VividStyle::setBinPosition(int row, int column) {
+    binRow_ = static_cast<std::int16_t>(row);
+    binColumn_ = static_cast<std::int16_t>(column);
+    if (auto* member = static_cast<SceneMember*>(item_.member()))
+        member->setAlwaysWrite(row >= 0 && column >= 0);
+}
+
+Thumbnail* VividStyle::thumbnail(int width, int height, bool* rendered) {
+    if (rendered != nullptr) *rendered = false;
+    if (width == -1 || height == -1) return thumbnail_.get();
+    if (thumbnail_ == nullptr || thumbnailStale_ || thumbnail_->width() != width ||
+        thumbnail_->height() != height) {
+        renderThumbnail(width, height);
+        if (rendered != nullptr && binRow_ > 0 && binColumn_ > 0) *rendered = true;
+    }
+    return thumbnail_.get();
+}
+
+void VividStyle::refreshThumbnail() {
+    if (thumbnail_ != nullptr) thumbnail(thumbnail_->width(), thumbnail_->height());
+}
+
+bool VividStyle::setThumbnail(std::unique_ptr<Thumbnail> picture) {
+    thumbnail_ = std::move(picture);
+    thumbnailStale_ = thumbnail_ == nullptr;
+    return thumbnailStale_;
+}
+
+// The cell is not taken from the file: the library places the swatch.
+int VividStyle::readBinPosition(CommandIO& io) {
+    int row = 0, column = 0;
+    io.readSwitch(&row);
+    io.readSwitch(&column);
+    return kStreamOk;
+}
+
+int VividStyle::readThumbnailSize(CommandIO& io) {
+    int width = 0, height = 0;
+    io.readSwitch(&width);
+    io.readSwitch(&height);
+    setThumbnail(std::make_unique<Thumbnail>(width, height));
+    return kStreamOk;
+}
+
+// Data that cannot be decoded drops the picture, which is then rendered when
+// next shown.
+int VividStyle::readThumbnailData(CommandIO& io, bool binary) {
+    if (thumbnail_ == nullptr) return kStreamOk;
+    if (thumbnail_->read(io, binary) != 0) setThumbnail(nullptr);
+    return kStreamOk;
+}

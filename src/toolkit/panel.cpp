@@ -1,0 +1,40 @@
+#include "toolkit/panel.h"
+
+#include "toolkit/device.h"
+#include "toolkit/drawing_items.h"
+
+qvPanelChild::qvPanelChild(const qvRect& rect, qvWindow* parentWindow, const char* text)
+    : qvTabbedWindow(rect, parentWindow, text, true, false, false, false) {}
+
+qvPanel::qvPanel(const qvRect& rect, qvWindow* parentWindow, const char* text, int index)
+    : qvTabbedWindow(rect, parentWindow, text, true, false, false, false), panelIndex(index) {
+    create();
+    qvDevice device(this, true);
+    qvFont font(0);
+    font.selectInto(&device);
+    titleWidth = device.textWidth(getTitle());
+}
+
+qvPanel::~qvPanel() {
+    // The panel is a child object of this holder: it goes first, while its
+    // parent still exists.
+    panel.reset();
+}
+
+void qvPanel::setPanel(qvPanelChild* child) {
+    panel.reset(child);
+}
+
+void qvPanel::placeInFrame(const qvRect& rect, bool isSelected) {
+    setBounds(rect);
+    if (isSelected && panel) {
+        qvRect client;
+        getClientRect(client);
+        panel->setBounds(client);
+    }
+}
+
+void qvPanel::showWithPanel() {
+    show();
+    if (panel) panel->show();
+}

@@ -1,0 +1,16 @@
+// The cursors of the workspace frames, drawn here as .cur files: reordering
+// tabs (360), dragging a tab out (361), a frame corner (362), a left or
+// right border (363) and a top or bottom border (364).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FrameCursor {
+    int id;
+    const char* file;
+    std::vector<uint8_t> bytes;  // the .cur file
+};
+
+std::vector<FrameCursor> drawFrameCursors();
