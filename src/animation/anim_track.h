@@ -134,6 +134,12 @@ public:
     void setElementParentAt(int elementIndex, SceneMember* parent, double time);
     void setParentOfObject(SceneMember* member, SceneMember* parent, double time);
     void setAnimatedAt(SceneMember* object, double time, bool value);
+    // The object's records (per the track's mode) take the object's group type.
+    void setGroupTypeAt(SceneMember* object, double time);
+    // Gives a text member's records the animate-by value of its block and, with rebuild,
+    // rebuilds its text groups; the segment at the time alone for a per-segment track,
+    // every segment otherwise. The objects become the first such segment's elements.
+    void moveObjectToTime(SceneMember* member, double time, bool rebuild);
     // Moves the pivot member's origin to point (computed as the centred
     // origin for members when they are given) and parents members to it.
     void setPivotForObjects(SceneMember* pivot, Vector3D& point,

@@ -187,6 +187,20 @@ void AnimTrack::setAnimatedAt(SceneMember* object, double time, bool value) {
     if (AnimTrackSegment* s = rulingSegment(time, nullptr)) s->setAnimatedFor(object, value);
 }
 
+void AnimTrack::setGroupTypeAt(SceneMember* object, double time) {
+    for (AnimTrackSegment* s : segmentsForMode(time)) s->setGroupTypeFromObject(object);
+}
+
+void AnimTrack::moveObjectToTime(SceneMember* member, double time, bool rebuild) {
+    std::vector<AnimTrackSegment*> listed = segmentsForMode(time);
+    AnimTrackSegment::regroupTextMember(member, listed, rebuild);
+    if (listed.empty()) return;
+    associated_.clear();
+    for (AnimElementCache* cache : listed[0]->elementCaches())
+        if (SceneMember* element = cache->element())
+            associated_.emplace_back(element->nameHandle());
+}
+
 void AnimTrack::removeObjects(const GrowArray<SceneMember*>& members) {
     GrowArray<SceneMember*> listed;
     collectObjects(listed, -1, false);

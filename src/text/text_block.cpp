@@ -82,6 +82,7 @@ void TextBlock::reset() {
     TopBaseline = 0;
     lockTopBaseline = false;
     CenterTextBlock = false;
+    animateBy = 0;
     CreateWhitespaces = false;
     builderValue = 0;
     for (int i = 0; i < 3; ++i) Origin[i] = FirstCharOffset[i] = LastCenterOffset[i] = 0;
@@ -164,6 +165,7 @@ void TextBlock::copyContentFrom(const TextBlock& source) {
     TopBaseline = source.TopBaseline;
     lockTopBaseline = source.lockTopBaseline;
     CenterTextBlock = source.CenterTextBlock;
+    animateBy = source.animateBy;
     copyTriple(FirstCharOffset, source.FirstCharOffset);
     copyTriple(LastCenterOffset, source.LastCenterOffset);
     CreateWhitespaces = source.CreateWhitespaces;

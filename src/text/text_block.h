@@ -216,6 +216,9 @@ public:
     double LastCenterOffset[3] = {0.0, 0.0, 0.0};
     bool HasVariables = false;
     bool isEmptyPlaceholder = false;
+    // Which runs of characters animation moves as one: 0 unset, 1 the whole block,
+    // 2 paragraphs, 3 lines, 4 words, 5 single characters.
+    int animateBy = 0;
 
 private:
     struct EditorCopy {};

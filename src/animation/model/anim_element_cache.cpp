@@ -13,6 +13,7 @@
 #include "scene/container/scene_x.h"
 #include "scene/objects/object.h"
 #include "scene/primitives/object_p.h"
+#include "text/text_block.h"
 
 namespace {
 
@@ -126,9 +127,19 @@ Transform& AnimElementCache::removeTweak(Transform& transform) const {
     return transform;
 }
 
+void AnimElementCache::restoreGroupType() const {
+    SceneMember* member = element();
+    if (member == nullptr) return;
+    auto* object = dynamic_cast<Object*>(member);
+    if (TextBlock* block = findTextBlockByLabel(*member->scene(), member->name()))
+        block->animateBy = animateBy_;
+    else if (object != nullptr)
+        object->setGroupType(groupType_);
+    if (object != nullptr) object->setOption(kObjectOptionAnimated, isAnimated_);
+}
+
 const Transform& AnimElementCache::transformForStep(int i) const {
-    if (auto* object = dynamic_cast<Object*>(element()))
-        object->setOption(kObjectOptionAnimated, isAnimated_);
+    restoreGroupType();
     if (i >= 0 && !locals_.empty())
         return locals_[static_cast<size_t>(std::min(i, static_cast<int>(locals_.size()) - 1))];
     return start_;

@@ -98,7 +98,11 @@ public:
     Transform& applyTweak(Transform& transform) const;
     // Takes the tweak off again; a tweak scale near zero leaves the scale.
     Transform& removeTweak(Transform& transform) const;
-    // Sets the element's animated option, then the placement of step i:
+    // Hands the record's grouping to its element: the animate-by value to the text block
+    // labelled with the element's name, else the group type to the element object; then
+    // sets the element's animated option.
+    void restoreGroupType() const;
+    // Restores the grouping (restoreGroupType), then the placement of step i:
     // the local placement at min(i, last), or start.
     const Transform& transformForStep(int i) const;
 

@@ -231,7 +231,7 @@ double AnimPose::progressAt(double frame) const {
 }
 
 void AnimPose::placeElement(Transform& out, double frame, AnimElementCache& record, int index,
-                            bool toStart, bool withTweak, bool) {
+                            bool toStart, bool withTweak, bool withVisibility) {
     Transform local = record.transformForStep(0);
     if (auto* camera = dynamic_cast<Camera*>(record.camera())) {
         restoreCamera(*camera, record.tweakCameraCacheUsed() ? record.tweakCameraCache()
@@ -240,8 +240,7 @@ void AnimPose::placeElement(Transform& out, double frame, AnimElementCache& reco
         return;
     }
     double t = progressAt(frame);
-    // The object model keeps no animation visibility yet: the fade value
-    // of the pose's vis block has nowhere to go, so it is not computed.
+    if (withVisibility) applyFade(record, t);
     if (toStart) {
         out = record.start();
         if (!withTweak) return;
@@ -286,6 +285,19 @@ void AnimPose::placeElement(Transform& out, double frame, AnimElementCache& reco
         }
     }
     record.applyTweak(out);
+}
+
+void AnimPose::applyFade(const AnimElementCache& record, double t) const {
+    double s = vis_.startTime * 0.01;
+    double e = vis_.endTime * 0.01;
+    double g = t <= s ? 0.0 : t >= e ? 1.0 : (t - s) / (e - s);
+    double v = vis_.opacityAt(g);
+    if (auto* node = dynamic_cast<DAGNode*>(record.group())) {
+        for (int c = 0; c < node->childCount(false); ++c)
+            if (auto* child = dynamic_cast<Object*>(node->childAt(c))) child->setOpacity(v);
+    } else if (auto* object = dynamic_cast<Object*>(record.element())) {
+        object->setOpacity(v);
+    }
 }
 
 void AnimPose::evaluate(double frame, int toStart, int withTweak) {

@@ -81,6 +81,9 @@ protected:
     int beginNested(CommandIO& io, const char* name) override;
 
 private:
+    // Gives the record's element (or every child of its group node) the opacity of the
+    // vis block at pose progress t.
+    void applyFade(const AnimElementCache& record, double t) const;
     // The arrangement passes over the members (settings order).
     void arrange(GrowArray<SceneMember*>& members);
     void copyGroupsAndRecords(const AnimPose& other, bool sameScene);

@@ -194,8 +194,10 @@ void AnimTrackSegment::setAnimatedFor(const SceneMember* object, bool value) {
     if (AnimElementCache* cache = findCacheByElement(object)) cache->setIsAnimated(value);
 }
 
-void AnimTrackSegment::setGroupTypeFromObject(const SceneMember* object, int groupType) {
-    if (AnimElementCache* cache = findCacheByElement(object)) cache->setGroupType(groupType);
+void AnimTrackSegment::setGroupTypeFromObject(const SceneMember* object) {
+    const auto* source = dynamic_cast<const Object*>(object);
+    AnimElementCache* cache = findCacheByElement(object);
+    if (source != nullptr && cache != nullptr) cache->setGroupType(source->groupType());
 }
 
 void AnimTrackSegment::captureCurrentPlacements() {
@@ -270,6 +272,8 @@ void AnimTrackSegment::captureObjectCaches(const GrowArray<SceneMember*>& object
         cache->setStart(node->transform());
         cache->setIsAnimated(true);
         cache->setInherited(this, true);
+        if (TextBlock* block = findTextBlockByLabel(*scene_, member->name()))
+            cache->setAnimateBy(block->animateBy);
         caches_.append(cache);
     }
     dirty_ = 1;

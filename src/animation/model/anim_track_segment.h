@@ -130,7 +130,8 @@ public:
     // --- Operations on every record ---
     void markAllInherited();
     void setAnimatedFor(const SceneMember* object, bool value);
-    void setGroupTypeFromObject(const SceneMember* object, int groupType);
+    // The object's record takes the object's group type.
+    void setGroupTypeFromObject(const SceneMember* object);
     void captureCurrentPlacements();
     void storeStartOf(const SceneMember* member);
     void setPivotAndParents(SceneMember* pivot, const Vector3D& point,
@@ -190,6 +191,19 @@ public:
                          int groupType);
     void regroupAll();
     void groupNames(std::vector<std::string>& out) const;
+
+    // --- Text groups (text_grouping.cpp) ---
+    // Puts the characters of a text member under one group node per run of its block's
+    // animate-by value (block, paragraph, line or word), each node with a record of its own,
+    // after dissolving the member's earlier group nodes. The first segment creates the nodes
+    // and appends their records to prepared; later segments copy those records in order.
+    // With first set, dissolved nodes go to replaced (for the caller to delete).
+    void buildTextGroups(SceneMember* member, GrowArray<AnimElementCache*>& prepared,
+                         GrowArray<SceneMember*>& replaced, bool first);
+    // Gives the member's record in each segment the block's animate-by value and, with
+    // rebuild, rebuilds the text groups of every segment, then deletes the replaced nodes.
+    static void regroupTextMember(SceneMember* member,
+                                  const std::vector<AnimTrackSegment*>& segments, bool rebuild);
 
 protected:
     // The shared keyword handlers, for the subclasses' tables.

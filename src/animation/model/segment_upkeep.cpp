@@ -9,6 +9,7 @@
 #include "scene/container/scene_x.h"
 #include "scene/members/dag_node.h"
 #include "scene/objects/object.h"
+#include "text/text_block.h"
 
 namespace {
 
@@ -207,6 +208,10 @@ int AnimTrackSegment::insertElementCache(SceneMember* member, SceneMember* neigh
     }
     cache->setIsAnimated(true);
     cache->setInherited(this, true);
+    if (isNullPrimitiveObjectOfTypeOne(member))
+        if (TextBlock* block = findTextBlockByLabel(*scene_, member->name()))
+            cache->setAnimateBy(block->animateBy);
+    if (auto* object = dynamic_cast<Object*>(member)) cache->setGroupType(object->groupType());
     int at;
     if (point < 0) {
         if (copyTweak && caches_.count > 0) cache->setTweak(caches_[caches_.count - 1]->tweak());

@@ -226,6 +226,7 @@ void Object::copyFrom(const Object& other) {
     springLattice_ = other.springLattice_;
     inheritMaterial_ = other.inheritMaterial_;
     hardShadingAngle_ = other.hardShadingAngle_;
+    groupType_ = other.groupType_;
     auxiliaryFactor_ = other.auxiliaryFactor_;
     smoothnessPreview2D_ = other.smoothnessPreview2D_;
     smoothnessPreview_ = other.smoothnessPreview_;

@@ -212,6 +212,13 @@ public:
     unsigned optionWord() const { return optionWord_; }
 
     double hardShadingAngle() const { return hardShadingAngle_; }
+    // How the animation treats the object as part of a group: 0 none, 1 hard, 2 soft.
+    int groupType() const { return groupType_; }
+    void setGroupType(int type) { groupType_ = type; }
+    // The drawing opacity (1 opaque) that animation fades set each frame; it multiplies
+    // every shaded colour of the object.
+    double opacity() const { return opacity_; }
+    void setOpacity(double opacity) { opacity_ = opacity; }
     double auxiliaryFactor() const { return auxiliaryFactor_; }
     void setAuxiliaryFactor(double factor) { auxiliaryFactor_ = factor; }
     double smoothness(DetailLevel level) const;
@@ -350,6 +357,8 @@ private:
     bool inheritMaterial_ = false;
     bool hasAbsoluteMaterial_ = false;
     double hardShadingAngle_ = 40.0;
+    int groupType_ = 0;
+    double opacity_ = 1.0;
     double auxiliaryFactor_ = 1.0;
     double smoothnessPreview2D_ = 100.0;
     double smoothnessPreview_ = 20.0;

@@ -279,6 +279,11 @@ ObjectP* createNullPrimitive(Scene* scene, const char* name, int nullType) {
     return object;
 }
 
+ObjectP* createObjectP(Scene* scene, const char* name, const ObjectP* templ) {
+    if (templ != nullptr) return new ObjectP(scene, name, *templ);
+    return createNullPrimitive(scene, name, 0);
+}
+
 // --- Parameters ---
 
 void ObjectP::setPrimitiveType(int type) {

@@ -266,3 +266,5 @@ ObjectP* createPlanePrimitive(Scene* scene, const char* name, double width, doub
                               int meshType);
 // GROUP_NULL for null type 1, NULL otherwise; all values 0.
 ObjectP* createNullPrimitive(Scene* scene, const char* name, int nullType);
+// A node object of that name: a copy of templ when given, else a NULL primitive.
+ObjectP* createObjectP(Scene* scene, const char* name, const ObjectP* templ);

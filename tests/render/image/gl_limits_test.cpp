@@ -1,0 +1,45 @@
+#include "render/gl_limits.h"
+
+#include <gtest/gtest.h>
+
+TEST(GlLimits, LetterboxInsets) {
+    struct Case {
+        int width, height, outputWidth, outputHeight;
+        double pixelAspect;
+        int insetX, insetY;
+    };
+    const Case cases[] = {
+        {640, 480, 100, 100, 1.0, 80, 0},      // wider view: side bars
+        {480, 640, 100, 100, 1.0, 0, 80},      // taller view: top and bottom bars
+        {640, 480, 640, 480, 1.0, 0, 0},       // same aspect
+        {641, 480, 640, 480, 1.0, 0, 0},       // one pixel wider: an inset of half a pixel
+        {720, 480, 720, 540, 4.0 / 3, 0, 37},  // pixel aspect widens the output
+        {101, 100, 100, 100, 1.0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        int x = -1, y = -1;
+        letterboxInsets(k.width, k.height, k.outputWidth, k.outputHeight, k.pixelAspect, x, y);
+        EXPECT_EQ(x, k.insetX) << k.width << "x" << k.height;
+        EXPECT_EQ(y, k.insetY) << k.width << "x" << k.height;
+    }
+}
+
+TEST(GlLimits, MultisampleCountStaysWithinWhatTheContextSupports) {
+    EXPECT_EQ(multisampleCount(4, 8), 3);
+    EXPECT_EQ(multisampleCount(0, 8), 0);
+    EXPECT_EQ(multisampleCount(-3, 8), 0);
+    EXPECT_EQ(multisampleCount(17, 4), 4);
+    EXPECT_EQ(multisampleCount(4, 0), 0);
+}
+
+TEST(GlLimits, ExtensionListsMatchWholeNamesOnly) {
+    const char* list = "GL_ARB_multitexture GL_EXT_framebuffer_object_ext GL_EXT_framebuffer_blit";
+    EXPECT_FALSE(extensionListHas(list, "GL_EXT_framebuffer_object"));
+    EXPECT_TRUE(extensionListHas(list, "GL_EXT_framebuffer_blit"));
+    EXPECT_TRUE(extensionListHas(list, "GL_ARB_multitexture"));
+    EXPECT_FALSE(extensionListHas(list, "GL_ARB"));
+    EXPECT_FALSE(extensionListHas("XWGL_ARB_pbuffer WGL_ARB_pixel_format", "WGL_ARB_pbuffer"));
+    EXPECT_TRUE(extensionListHas("  WGL_ARB_pbuffer  ", "WGL_ARB_pbuffer"));
+    EXPECT_FALSE(extensionListHas(nullptr, "WGL_ARB_pbuffer"));
+    EXPECT_FALSE(extensionListHas("", "WGL_ARB_pbuffer"));
+}
