@@ -13,9 +13,9 @@
 #include "materials/materials_members.h"
 #include "materials/shaders/shader_image.h"
 #include "materials/shading_light.h"
-#include "materials/surface_sample.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/dag_node.h"
+#include "scene/objects/surface_sample.h"
 
 namespace {
 

@@ -1,17 +1,85 @@
 # Helpers shared by the source and test folders.
 
+# The engine libraries from lowest to highest, by their folder under src/. A
+# library links and includes only libraries before it; where a lower one must
+# call up, it declares an interface or hook that the higher one fills in.
+# (render stands below animation here, the reverse of the design's order:
+# animation poses place cameras, and render needs nothing of animation.)
+set(SOLIDARIUM_LAYERS
+    core geometry scene materials extrusion text/fonts text simulation render animation services
+    formats document)
+
+# The place in SOLIDARIUM_LAYERS of the folder a path under src/ lies in (the
+# longest layer folder it starts with), or -1.
+function(solidarium_layer_of path out)
+  set(best -1)
+  set(bestLength 0)
+  set(index 0)
+  foreach(layer ${SOLIDARIUM_LAYERS})
+    string(LENGTH "${layer}/" length)
+    string(SUBSTRING "${path}/" 0 ${length} head)
+    if(head STREQUAL "${layer}/" AND length GREATER bestLength)
+      set(best ${index})
+      set(bestLength ${length})
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set(${out} ${best} PARENT_SCOPE)
+endfunction()
+
+# Stops the configuration when the library's folder is not in the order, or
+# the library links or includes a library that is not below it.
+function(solidarium_check_layering name folder files)
+  list(FIND SOLIDARIUM_LAYERS ${folder} own)
+  if(own EQUAL -1)
+    message(FATAL_ERROR "Library ${name} (src/${folder}) has no place in SOLIDARIUM_LAYERS.")
+  endif()
+  set_property(GLOBAL PROPERTY solidarium_layer_${name} ${own})
+  foreach(dep ${ARGN})
+    get_property(level GLOBAL PROPERTY solidarium_layer_${dep})
+    if(level STREQUAL "" OR NOT level LESS own)
+      message(FATAL_ERROR "Library ${name} links ${dep}, which is not a library below it.")
+    endif()
+  endforeach()
+  foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^#include \"[a-z_/]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([a-z_/]+)/[^/]*\".*" "\\1" included "${line}")
+      solidarium_layer_of(${included} level)
+      if(level EQUAL own)
+        continue()
+      endif()
+      if(level EQUAL -1 OR NOT level LESS own)
+        file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${file})
+        message(FATAL_ERROR "${where} (library ${name}) includes ${line}: not below ${name}.")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # solidarium_engine_library(name [DEPENDS lib...])
 # One portable library per source folder: every .cpp in the folder and in its
-# topic subfolders, except subfolders with a CMakeLists.txt of their own (a
-# Win32 library beside the engine one, such as render/gl).
+# topic subfolders, leaving out subfolders that are libraries of their own
+# (they hold a CMakeLists.txt). A folder without sources yet gives an
+# interface library.
 function(solidarium_engine_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB_RECURSE own_lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
-  foreach(list ${own_lists})
-    get_filename_component(dir ${list} DIRECTORY)
-    list(FILTER sources EXCLUDE REGEX "^${dir}/")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE nested ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list ${nested})
+    get_filename_component(sub ${list} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${sub}/")
+    list(FILTER headers EXCLUDE REGEX "^${sub}/")
   endforeach()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  solidarium_check_layering(${name} ${folder} "${sources};${headers}" ${ARG_DEPENDS})
+  if(NOT sources)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS} OpenMP::OpenMP_CXX)
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} OpenMP::OpenMP_CXX)
@@ -26,6 +94,7 @@ function(solidarium_engine_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS engine)
+  set_property(GLOBAL APPEND PROPERTY SOLIDARIUM_ENGINE_TEST_TARGETS ${name})
 endfunction()
 
 # --- The Win32 world -------------------------------------------------------

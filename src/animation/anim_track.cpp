@@ -10,8 +10,8 @@
 #include "scene/container/scene_x.h"
 #include "scene/members/dag_node.h"
 #include "scene/objects/object.h"
+#include "scene/objects/warp_instance.h"
 #include "scene/primitives/object_p.h"
-#include "simulation/warp_instance.h"
 
 namespace {
 

@@ -59,6 +59,7 @@ public:
     AnimTrackType trackType() const { return trackType_; }
     // The animated node, or null.
     SceneMember* trackNode() const { return memberOf(trackNode_); }
+    SceneMember* trackedMember() const override { return trackNode(); }
     const NameHandle& trackNodeHandle() const { return trackNode_; }
     void setTrackNodeByName(const char* name);
     // The node's name, or the track's own without a node.

@@ -10,7 +10,7 @@
 #include "scene/container/scene.h"
 #include "scene/members/dag_node.h"
 #include "scene/objects/object.h"
-#include "simulation/warp_instance.h"
+#include "scene/objects/warp_instance.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "animation/anim_track.h"
 #include "scene/objects/object.h"
-#include "simulation/warp_instance.h"
+#include "scene/objects/warp_instance.h"
 
 int applyWarpToTrack(WarpInstance& warp, AnimTrack& track) {
     auto* node = dynamic_cast<Object*>(track.trackNode());

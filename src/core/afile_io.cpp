@@ -123,6 +123,29 @@ bool AFileIO::refill() {
     return true;
 }
 
+int AFileIO::markInput() {
+    if (input_ == nullptr || input_->mark() != 0) return kStreamError;
+    markConsumed_ = consumed_;
+    markAhead_ = static_cast<long>(inEnd_ - inCursor_);
+    return kStreamOk;
+}
+
+int AFileIO::rewindToMark() {
+    if (input_ == nullptr || markConsumed_ < 0) return kStreamError;
+    for (;;) {
+        if (inCursor_ == inEnd_ && !refill()) break;
+        if (*inCursor_ != '\n' && *inCursor_ != '\r') break;
+        ++inCursor_;
+        ++consumed_;
+    }
+    if (input_ == nullptr) return kStreamError;  // the file ended
+    long offset = consumed_ - markConsumed_ - markAhead_;
+    markConsumed_ = -1;
+    if (input_->seekFromMark(offset) != 0) return kStreamError;
+    inCursor_ = inEnd_ = nullptr;
+    return kStreamOk;
+}
+
 int AFileIO::readBytes(void* buffer, int count) {
     if (input_ == nullptr || count < 0) return kStreamError;
     auto* out = static_cast<char*>(buffer);

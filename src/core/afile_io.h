@@ -47,6 +47,16 @@ public:
     int readBytes(void* buffer, int count) override;
     long bytesLeft() override;
 
+    // Remembers the reading position in the input file (the file's mark) and
+    // counts bytes read from there. 0, or -1 without input.
+    int markInput();
+    // Skips the line feeds and carriage returns at the reading position,
+    // then moves the file to the mark plus the bytes read since, dropping
+    // what was read ahead, so the file itself continues exactly where the
+    // stream stopped (a binary part after keyword lines). The mark is used
+    // up. 0, or -1 without input or mark.
+    int rewindToMark();
+
     // Bytes read from the file per chunk.
     static constexpr int kChunkSize = 49999;
     // Bytes of output collected before they are written.
@@ -72,6 +82,10 @@ private:
     Binding output_;
     Binding log_;
     std::vector<char> chunk_;
+    // The stream's consumed count at markInput, -1 without a mark, and the
+    // bytes read ahead of the reading position at that moment.
+    long markConsumed_ = -1;
+    long markAhead_ = 0;
     bool bufferOutput_ = false;  // the output is the stream's own file
     std::string pending_;        // output not yet written (and the line scratch)
 };

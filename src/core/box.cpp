@@ -20,6 +20,7 @@ std::ostream& operator<<(std::ostream& out, const ValueRange& range) {
 
 Box3D transformBox(const Box3D& box, const Matrix4x4& matrix) {
     Box3D out;
+    if (box.empty()) return out;
     for (int corner = 0; corner < 8; ++corner) {
         Vector3D q;
         transformPoint(q, matrix, box.corner(corner));

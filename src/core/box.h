@@ -41,6 +41,9 @@ struct Box3D {
         if (p.z > maxZ) maxZ = p.z;
     }
 
+    // True while nothing was put in: a minimum above its maximum.
+    bool empty() const { return minX > maxX || minY > maxY || minZ > maxZ; }
+
     // Grows the box just enough to hold other; an empty other changes nothing.
     void unite(const Box3D& other) {
         if (other.minX < minX) minX = other.minX;
@@ -106,7 +109,8 @@ struct ValueRange {
 
 class Matrix4x4;
 
-// The box around the eight corners of box carried by matrix.
+// The box around the eight corners of box carried by matrix; an empty box
+// stays empty (its corners at +-1e20 would cover all of space).
 Box3D transformBox(const Box3D& box, const Matrix4x4& matrix);
 
 std::ostream& operator<<(std::ostream& out, const Box3D& box);

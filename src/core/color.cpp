@@ -76,6 +76,44 @@ void ColorRGBA::toBytesRGBA(std::uint8_t bytes[4]) const {
     }
 }
 
+namespace {
+
+std::uint8_t channelByte(float channel) {
+    float value = channel * 256.0f;
+    if (!(value > 0.0f)) return 0;
+    if (value >= 255.0f) return 255;
+    return static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+ColorRGBA ColorRGBA::fromBytesRGB(const std::uint8_t bytes[3]) {
+    const std::uint8_t rgba[4] = {bytes[0], bytes[1], bytes[2], 255};
+    ColorRGBA out = fromBytesRGBA(rgba);
+    out.a = 1.0f;
+    return out;
+}
+
+ColorRGBA ColorRGBA::fromBytesARGB(const std::uint8_t bytes[4]) {
+    const std::uint8_t rgba[4] = {bytes[1], bytes[2], bytes[3], bytes[0]};
+    return fromBytesRGBA(rgba);
+}
+
+void ColorRGBA::toBytesARGB(std::uint8_t bytes[4]) const {
+    std::uint8_t rgba[4];
+    toBytesRGBA(rgba);
+    bytes[0] = rgba[3];
+    bytes[1] = rgba[0];
+    bytes[2] = rgba[1];
+    bytes[3] = rgba[2];
+}
+
+void colorVectorToBytes(const Vector3F& color, std::uint8_t bytes[3]) {
+    bytes[0] = channelByte(color.x);
+    bytes[1] = channelByte(color.y);
+    bytes[2] = channelByte(color.z);
+}
+
 void ColorRGBA::premultiply() {
     if (a < 1.0f) {
         r *= a;

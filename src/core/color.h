@@ -11,6 +11,7 @@
 #include <iosfwd>
 
 #include "core/blend_mode.h"
+#include "core/vector.h"
 
 struct ColorRGBA {
     float r = 0.0f;
@@ -23,9 +24,15 @@ struct ColorRGBA {
 
     // Bytes r, g, b, a, each times 0.00392157 (so 255 reads just above 1.0).
     static ColorRGBA fromBytesRGBA(const std::uint8_t bytes[4]);
+    // The same from bytes r, g, b with alpha 1, and from bytes a, r, g, b.
+    static ColorRGBA fromBytesRGB(const std::uint8_t bytes[3]);
+    static ColorRGBA fromBytesARGB(const std::uint8_t bytes[4]);
     // Each channel times 256, truncated and clamped to 0..255 (1.0 gives 255,
     // 0.5 gives 128); a NaN channel gives 0.
     void toBytesRGBA(std::uint8_t bytes[4]) const;
+    // The same in the order a, r, g, b.
+    void toBytesARGB(std::uint8_t bytes[4]) const;
+
     // Copies the four channels into another colour.
     void copy(ColorRGBA& to) const { to = *this; }
     // All four channels times factor.
@@ -109,6 +116,17 @@ struct PixelRGBA {
     void screenOnto(PixelARGB& beneath) const;
     void multiplyOnto(PixelARGB& beneath) const;
 };
+
+// A colour held as the three floats r, g, b of a vector, to bytes by the
+// rule of ColorRGBA::toBytesRGBA.
+void colorVectorToBytes(const Vector3F& color, std::uint8_t bytes[3]);
+// The four bytes of a pixel copied.
+inline void copyPixel(const PixelARGB& from, PixelARGB& to) {
+    to = from;
+}
+inline void copyPixel(const PixelRGBA& from, PixelRGBA& to) {
+    to = from;
+}
 
 std::ostream& operator<<(std::ostream& out, const PixelARGB& p);
 std::ostream& operator<<(std::ostream& out, const PixelRGBA& p);

@@ -171,11 +171,64 @@ bool absoluteEntryPath(const char* path, std::string& out) {
     return true;
 }
 
-// Moves the entry into the trash with its information file; false when it could not.
+// A trash folder that a top folder of a mount holds for this user, made ready (files and info
+// inside), or "" when it holds none that may be used. First topdir/.Trash/<uid>, when
+// topdir/.Trash is a real folder (not a link) with the sticky bit; else topdir/.Trash-<uid>,
+// made when missing, which must be a real folder of this user.
+std::string topdirTrash(const std::string& topdir) {
+    std::string base = topdir == "/" ? "" : topdir;
+    std::string uid = std::to_string(::getuid());
+    auto ready = [](const std::string& trash) {
+        for (const std::string& folder : {trash, trash + "/files", trash + "/info"})
+            if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        struct stat info;
+        return ::lstat(trash.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+               info.st_uid == ::getuid();
+    };
+    struct stat shared;
+    std::string sharedTrash = base + "/.Trash";
+    if (::lstat(sharedTrash.c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) &&
+        (shared.st_mode & S_ISVTX) != 0 && ready(sharedTrash + "/" + uid))
+        return sharedTrash + "/" + uid;
+    std::string own = base + "/.Trash-" + uid;
+    return ready(own) ? own : "";
+}
+
+// The top folder of the mount that holds the absolute path's folder: the last folder on the
+// way up that lies on the same device.
+std::string mountTop(const std::string& absolute) {
+    std::string folder = absolute.substr(0, absolute.rfind('/'));
+    if (folder.empty()) return "/";
+    struct stat here;
+    if (::stat(folder.c_str(), &here) != 0) return "";
+    while (folder.size() > 1) {
+        std::string up = folder.substr(0, folder.rfind('/'));
+        if (up.empty()) up = "/";
+        struct stat above;
+        if (::stat(up.c_str(), &above) != 0 || above.st_dev != here.st_dev) break;
+        folder = up;
+    }
+    return folder;
+}
+
+// Moves the entry into a trash with its information file; false when it could not. The home
+// trash takes items of its own file system; an item of another mount goes to that mount's
+// top-folder trash (a move across file systems would copy it), with its path stored relative
+// to the top folder. Without a usable trash nothing is moved.
 bool moveToTrash(const char* path) {
-    std::string trash = trashFolder();
     std::string absolute;
-    if (trash.empty() || !absoluteEntryPath(path, absolute)) return false;
+    if (!absoluteEntryPath(path, absolute)) return false;
+    std::string trash = trashFolder();
+    std::string storedPath = absolute;
+    struct stat item, home;
+    if (::lstat(path, &item) != 0 || trash.empty() || ::stat(trash.c_str(), &home) != 0)
+        return false;
+    if (item.st_dev != home.st_dev) {
+        std::string top = mountTop(absolute);
+        trash = top.empty() ? "" : topdirTrash(top);
+        if (trash.empty()) return false;
+        storedPath = top == "/" ? absolute.substr(1) : absolute.substr(top.size() + 1);
+    }
     std::string name = absolute.substr(absolute.rfind('/') + 1);
 
     char date[32];
@@ -184,7 +237,7 @@ bool moveToTrash(const char* path) {
     ::localtime_r(&now, &local);
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
     std::string info =
-        "[Trash Info]\nPath=" + encodeTrashPath(absolute) + "\nDeletionDate=" + date + "\n";
+        "[Trash Info]\nPath=" + encodeTrashPath(storedPath) + "\nDeletionDate=" + date + "\n";
 
     // The information file is created first and exclusively: it reserves the name.
     for (int number = 1; number < 1000; ++number) {
@@ -211,6 +264,11 @@ bool moveToTrash(const char* path) {
 bool pathExists(const char* path) {
     struct stat info;
     return validPath(path) && ::stat(path, &info) == 0;
+}
+
+bool isRegularFile(const char* path) {
+    struct stat info;
+    return validPath(path) && ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool createFolder(const char* path, const char* name) {
@@ -253,7 +311,9 @@ bool deleteWithShell(const char* path, bool permanent) {
     if (!validPath(path)) return false;
     std::string entry = withoutTrailingSlashes(path);
     if (entry.empty() || !entryExists(entry.c_str())) return false;
-    if (!permanent && moveToTrash(entry.c_str())) return true;
+    // An item that cannot go to a trash is kept: deleting it for good instead would lose what
+    // the user meant to be able to restore.
+    if (!permanent) return moveToTrash(entry.c_str());
     return deletePath(entry.c_str()) == 0;
 }
 

@@ -11,15 +11,19 @@
 
 // The file or folder exists.
 bool pathExists(const char* path);
+// The path names a regular file (after links): not a folder, a device or a pipe, whose
+// opening could block or never end.
+bool isRegularFile(const char* path);
 // Creates the folder path + "/" + name, or path itself when name is null. True when it was
 // created; false when it exists already or cannot be made.
 bool createFolder(const char* path, const char* name);
 // Renames or moves a file or folder. The destination text (kPathCapacity bytes) is normalised
 // to '/' separators in place. An existing destination is not replaced. 0, or -1.
 int movePath(const char* from, char* to);
-// Deletes a file or folder tree without asking. Unless permanent is set the items go to the
-// user's trash (the freedesktop trash in the user's data folder); where there is no trash, or
-// the items cannot be moved there, they are deleted for good. True when the item is gone.
+// Deletes a file or folder tree without asking. Unless permanent is set the item goes to a
+// trash by the freedesktop rules: the trash in the user's data folder for items of its file
+// system, the top-folder trash of the item's mount (.Trash/<uid> or .Trash-<uid>) for others.
+// Where no trash can take it the item is kept and false returned. True when the item is gone.
 bool deleteWithShell(const char* path, bool permanent);
 // Deletes a file, a link or a folder with everything in it. 0 when nothing is left of it
 // (including when it did not exist), -1 when something could not be deleted.

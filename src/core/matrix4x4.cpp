@@ -422,3 +422,53 @@ void setRotationFromTo(Matrix4x4& out, const Vector3D& from, const Vector3D& to)
         for (int j = 0; j < 3; ++j) out[j * 4 + i] = r[i][j];
     }
 }
+
+void setAxisAngleRotationDegrees(Matrix4x4& out, const Vector3D& axis, double degrees) {
+    setAxisAngleRotation(out, axis, degrees * kDegreesToRadians);
+}
+
+void setMirrorMatrix(Matrix4x4& out, const Vector3D& point, const Vector3D& n) {
+    setIdentity(out);
+    const double v[3] = {n.x, n.y, n.z};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out[i * 4 + j] -= 2.0 * v[i] * v[j];
+    double d = 2.0 * (point.x * n.x + point.y * n.y + point.z * n.z);
+    out[12] = d * n.x;
+    out[13] = d * n.y;
+    out[14] = d * n.z;
+}
+
+void orthonormalizeAxes(Vector3D axes[3], const double lengths[3]) {
+    static const Vector3D kUnit[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        double length = 0.0;
+        normalize3D(axes[i], axes[i], &length);
+        if (length == 0.0) axes[i] = kUnit[i];
+    }
+    auto rebuild = [axes](int i) {
+        Vector3D c = cross3D(axes[(i + 1) % 3], axes[(i + 2) % 3]);
+        double length = 0.0;
+        normalize3D(c, c, &length);
+        if (length != 0.0) axes[i] = c;
+    };
+    int shortest = lengths[1] < lengths[0] ? 1 : 0;
+    if (lengths[2] < lengths[shortest]) shortest = 2;
+    rebuild(shortest);
+    int next = (shortest + 1) % 3, after = (shortest + 2) % 3;
+    rebuild(lengths[after] < lengths[next] ? after : next);
+}
+
+void orthonormalizeFrame(Matrix4x4& m) {
+    Vector3D axes[3];
+    double lengths[3];
+    for (int i = 0; i < 3; ++i) {
+        axes[i] = m.getAxis(i);
+        lengths[i] = std::sqrt(dot3D(axes[i], axes[i]));
+    }
+    orthonormalizeAxes(axes, lengths);
+    for (int i = 0; i < 3; ++i) {
+        m[i * 4] = axes[i].x;
+        m[i * 4 + 1] = axes[i].y;
+        m[i * 4 + 2] = axes[i].z;
+    }
+}

@@ -108,6 +108,19 @@ void transformPointTransposed(Vector3D& out, const Vector3D& p, const Matrix4x4&
 void setAxisAngleRotation(Matrix4x4& out, const Vector3D& v);
 // Rotation about axis times factor, as above.
 void setAxisAngleRotation(Matrix4x4& out, const Vector3D& axis, double factor);
+// Rotation about the unit axis by degrees (the vector form above with the
+// angle converted).
+void setAxisAngleRotationDegrees(Matrix4x4& out, const Vector3D& axis, double degrees);
+// The reflection in the plane through point with unit normal n: upper 3x3
+// identity - 2 n n^T, translation 2 (point . n) n.
+void setMirrorMatrix(Matrix4x4& out, const Vector3D& point, const Vector3D& n);
+// Makes three axes of a frame orthonormal: each is normalised, then the two
+// shortest (by lengths, the lengths they had) are rebuilt as cross products
+// of the others, the shortest first, since the shortest carry the least
+// reliable direction. A zero axis becomes its unit axis first.
+void orthonormalizeAxes(Vector3D axes[3], const double lengths[3]);
+// The same on rows 0-2 of a matrix by their own lengths; the rest is kept.
+void orthonormalizeFrame(Matrix4x4& m);
 // The rotation that turns the unit vector from into the unit vector to
 // (transformPoint of from gives to). Nearly parallel or opposite vectors take
 // a reflection-based form that stays a proper rotation.

@@ -236,3 +236,26 @@ bool convertMacPath(char* out, const char* text) {
     }
     return true;
 }
+
+std::string shortenPath(const char* path, size_t width) {
+    std::string text = path != nullptr ? path : "";
+    if (text.size() <= width) return text;
+    static const std::string kLead = ".../";
+    if (width <= kLead.size()) return kLead.substr(0, width);
+    size_t room = width - kLead.size();
+    // The longest tail that starts at a component.
+    size_t start = std::string::npos;
+    for (size_t slash = text.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = text.rfind('/', slash - 1)) {
+        if (text.size() - (slash + 1) > room) break;
+        start = slash + 1;
+    }
+    if (start == std::string::npos) start = text.size() - room;
+    return kLead + text.substr(start);
+}
+
+void replaceBlanks(char* text) {
+    if (text == nullptr) return;
+    for (; *text != '\0'; ++text)
+        if (*text == ' ') *text = '_';
+}

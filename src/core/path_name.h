@@ -89,3 +89,9 @@ bool sanitizeName(char* text, int capacity);
 // position ",x,y") or a backslash path into a '/' path in out. An empty text or one starting
 // with ',' gives an empty path. Too long: out is empty.
 bool convertMacPath(char* out, const char* text);
+// The path abbreviated to at most width characters for display: as many of
+// its last components as fit, with ".../" in front; the path itself when it
+// fits. A last component longer than the room left keeps its end.
+std::string shortenPath(const char* path, size_t width);
+// Replaces every blank of text by '_', in place.
+void replaceBlanks(char* text);

@@ -72,12 +72,23 @@ int StringsIO::openOutput(const char* path) {
 }
 
 std::string toCStringLiteral(const std::string& line) {
+    // The line's own end is left out; a line feed or carriage return inside
+    // it (a quoted text of several lines) is written as an escape, so the
+    // literal stays one line and compiles back into the same characters.
+    size_t n = line.size();
+    if (n > 0 && line[n - 1] == '\n') --n;
     std::string out;
-    out.reserve(line.size() + 8);
-    for (char c : line) {
-        if (c == '\n') break;
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
+    out.reserve(n + 8);
+    for (size_t i = 0; i < n; ++i) {
+        char c = line[i];
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
     }
     return out;
 }

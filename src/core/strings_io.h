@@ -50,5 +50,6 @@ private:
 };
 
 // Writes a line as the body of a C string literal: the compiled literal
-// holds exactly the line, cut at its first line feed.
+// holds exactly the line without its final line feed; line feeds and
+// carriage returns inside it become escapes.
 std::string toCStringLiteral(const std::string& line);

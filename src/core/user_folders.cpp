@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -48,9 +48,9 @@ std::string withoutTrailingSlash(std::string path) {
 // else in the file is skipped.
 std::string xdgDocumentsFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string file = (config != nullptr && config[0] == '/' ? std::string(config)
-                                                               : homeFolder() + "/.config") +
-                       "/user-dirs.dirs";
+    std::string file =
+        (config != nullptr && config[0] == '/' ? std::string(config) : homeFolder() + "/.config") +
+        "/user-dirs.dirs";
     std::ifstream in(file);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
@@ -87,8 +87,8 @@ std::string rememberedModuleFolder;
 
 bool userDataFolder(PathName& out) {
     const char* data = std::getenv("XDG_DATA_HOME");
-    std::string folder = data != nullptr && data[0] == '/' ? std::string(data)
-                                                           : homeFolder() + "/.local/share";
+    std::string folder =
+        data != nullptr && data[0] == '/' ? std::string(data) : homeFolder() + "/.local/share";
     return assignPath(out, withoutTrailingSlash(folder));
 }
 
@@ -176,7 +176,8 @@ bool userLibraryFolder(PathName& out, const char* folder, const char* sub, bool 
 }
 
 GrowString makeProductName(const char* product, const char* suffix) {
-    return GrowString(formatC("%s %s %d %s", kMakerFolderName, product, kMajorVersion, suffix).c_str());
+    return GrowString(
+        formatC("%s %s %d %s", kMakerFolderName, product, kMajorVersion, suffix).c_str());
 }
 
 void onlineDocsUrl(const char* topic, GrowString& out) {
@@ -249,16 +250,58 @@ bool installLibraryFolder(const char* folder, const char* name, const char* from
     return pathExists(target.c_str());
 }
 
+bool removeUserLibraryFolder(const char* folder) {
+    PathName target;
+    if (folder == nullptr || !userLibraryFolder(target, folder, nullptr, false)) return false;
+    if (!pathExists(target.c_str())) return true;
+    deleteWithShell(target.c_str(), false);
+    return deletePath(target.c_str()) == 0;
+}
+
+bool createUserLibraryFolder(const char* folder) {
+    PathName target;
+    return folder != nullptr && userLibraryFolder(target, folder, nullptr, true) &&
+           pathExists(target.c_str());
+}
+
+bool installSupportFile(const char* name, const char* folder) {
+    PathName source, target;
+    if (name == nullptr || !supportFilesFolder(source, name)) return false;
+    bool placed = folder == nullptr ? makerAppDataFolder(target, name)
+                                    : userLibraryFolder(target, folder, name, true);
+    return placed && copyFile(source.c_str(), target.c_str());
+}
+
+bool copyFolderTree(const char* from, const char* to) {
+    if (from == nullptr || to == nullptr) return false;
+    struct stat info;
+    if (::stat(from, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (!pathExists(to) && !createFolder(to, nullptr)) return false;
+    for (int n = 1;; ++n) {
+        bool listed = false;
+        std::unique_ptr<PathName> entry = folderEntryPath(from, n, &listed);
+        if (!listed) return false;
+        if (!entry) return true;
+        char name[kPathCapacity];
+        fileNameOfPath(entry->c_str(), name, sizeof name);
+        if (name[0] == '\0' || name[0] == '.') continue;
+        std::string target = std::string(to) + "/" + name;
+        if (target.size() > static_cast<size_t>(kMaxPathLength)) return false;
+        bool copied = ::stat(entry->c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+                          ? copyFolderTree(entry->c_str(), target.c_str())
+                          : copyFile(entry->c_str(), target.c_str());
+        if (!copied) return false;
+    }
+}
+
 void installUserFiles(const char* product, bool replaceLibraries, bool replaceWorkspaces,
                       bool replaceGradients, bool replacePrefs) {
     struct Library {
         const char* name;
         bool replace;
     } libraries[] = {
-        {"Quorvane Swatches", replaceLibraries},
-        {"Quorvane Environments", replaceLibraries},
-        {"Quorvane Maps", replaceLibraries},
-        {"Custom Edges", false},
+        {"Quorvane Swatches", replaceLibraries},  {"Quorvane Environments", replaceLibraries},
+        {"Quorvane Maps", replaceLibraries},      {"Custom Edges", false},
         {"Quorvane Gradients", replaceGradients},
     };
     for (const Library& library : libraries) {

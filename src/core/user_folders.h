@@ -63,6 +63,21 @@ bool installLibraryFolder(const char* folder, const char* name, const char* from
 void installUserFiles(const char* product, bool replaceLibraries, bool replaceWorkspaces,
                       bool replaceGradients, bool replacePrefs);
 
+// Removes the user's library folder of that name: to the trash, and what the
+// trash did not take is deleted. True when it is gone.
+bool removeUserLibraryFolder(const char* folder);
+// Creates the user's library folder of that name (with the maker's folder
+// above it). True when it exists afterwards.
+bool createUserLibraryFolder(const char* folder);
+// Copies the support folder's file `name` into the application-data folder
+// (folder null) or into the user's library folder `folder`. True when
+// copied.
+bool installSupportFile(const char* name, const char* folder);
+// Copies the folder tree from into to (made when missing), names starting
+// with '.' left out, stopping at the first copy that fails. True when
+// everything was copied.
+bool copyFolderTree(const char* from, const char* to);
+
 // Forgets the remembered program folder (tests).
 void resetModuleFolder();
 // Names the program's folder. Under a loader (Wine runs the program inside

@@ -47,6 +47,12 @@ std::ostream& operator<<(std::ostream& out, const Vector3F& v);
 // out = v / |v|; out = v when the length is 0 (a zero vector has no direction,
 // so callers that need one check the length). out may be v itself.
 void normalize2D(Vector2D& out, const Vector2D& v);
+// The same as a value: v scaled to length 1 (a zero vector stays zero).
+inline Vector2D normalized2D(const Vector2D& v) {
+    Vector2D out;
+    normalize2D(out, v);
+    return out;
+}
 
 // As normalize2D for three components. When length is given it receives |v|
 // (0 when the squared length is not positive).
@@ -56,14 +62,26 @@ void normalize3D(Vector3D& out, const Vector3D& v, double* length = nullptr);
 double squaredDistance3D(const Vector3D& a, const Vector3D& b);
 
 // Arithmetic shared by the geometry code.
-inline Vector2D operator+(const Vector2D& a, const Vector2D& b) { return {a.x + b.x, a.y + b.y}; }
-inline Vector2D operator-(const Vector2D& a, const Vector2D& b) { return {a.x - b.x, a.y - b.y}; }
-inline Vector2D operator*(double k, const Vector2D& v) { return {k * v.x, k * v.y}; }
-inline Vector2D operator*(const Vector2D& v, double k) { return {k * v.x, k * v.y}; }
-inline double dot2D(const Vector2D& a, const Vector2D& b) { return a.x * b.x + a.y * b.y; }
+inline Vector2D operator+(const Vector2D& a, const Vector2D& b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vector2D operator-(const Vector2D& a, const Vector2D& b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vector2D operator*(double k, const Vector2D& v) {
+    return {k * v.x, k * v.y};
+}
+inline Vector2D operator*(const Vector2D& v, double k) {
+    return {k * v.x, k * v.y};
+}
+inline double dot2D(const Vector2D& a, const Vector2D& b) {
+    return a.x * b.x + a.y * b.y;
+}
 // The z component of the 3D cross product: positive when b turns
 // counter-clockwise from a.
-inline double cross2D(const Vector2D& a, const Vector2D& b) { return a.x * b.y - a.y * b.x; }
+inline double cross2D(const Vector2D& a, const Vector2D& b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 inline Vector3D operator+(const Vector3D& a, const Vector3D& b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
@@ -71,9 +89,15 @@ inline Vector3D operator+(const Vector3D& a, const Vector3D& b) {
 inline Vector3D operator-(const Vector3D& a, const Vector3D& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
-inline Vector3D operator-(const Vector3D& v) { return {-v.x, -v.y, -v.z}; }
-inline Vector3D operator*(double k, const Vector3D& v) { return {k * v.x, k * v.y, k * v.z}; }
-inline Vector3D operator*(const Vector3D& v, double k) { return {k * v.x, k * v.y, k * v.z}; }
+inline Vector3D operator-(const Vector3D& v) {
+    return {-v.x, -v.y, -v.z};
+}
+inline Vector3D operator*(double k, const Vector3D& v) {
+    return {k * v.x, k * v.y, k * v.z};
+}
+inline Vector3D operator*(const Vector3D& v, double k) {
+    return {k * v.x, k * v.y, k * v.z};
+}
 inline double dot3D(const Vector3D& a, const Vector3D& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -87,7 +111,9 @@ inline Vector3F operator+(const Vector3F& a, const Vector3F& b) {
 inline Vector3F operator-(const Vector3F& a, const Vector3F& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
-inline Vector3F operator*(float k, const Vector3F& v) { return {k * v.x, k * v.y, k * v.z}; }
+inline Vector3F operator*(float k, const Vector3F& v) {
+    return {k * v.x, k * v.y, k * v.z};
+}
 inline float dot3F(const Vector3F& a, const Vector3F& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -98,4 +124,6 @@ inline Vector3F cross3F(const Vector3F& a, const Vector3F& b) {
 inline Vector3F toVector3F(const Vector3D& v) {
     return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
 }
-inline Vector3D toVector3D(const Vector3F& v) { return {v.x, v.y, v.z}; }
+inline Vector3D toVector3D(const Vector3F& v) {
+    return {v.x, v.y, v.z};
+}

@@ -10,6 +10,7 @@
 #include "core/vector.h"
 #include "geometry/geometry_interface.h"
 #include "geometry/mesh_builder.h"
+#include "geometry/obj_file_reader.h"
 
 namespace {
 
@@ -198,4 +199,8 @@ int readObjGeometry(GeometryInterface& mesh, const char* path) {
     if (kept > 0) reader.line(buffer.data(), buffer.data() + kept);
     file.close();
     return 0;
+}
+
+void registerObjFormat() {
+    setObjFileReader(readObjGeometry);
 }

@@ -20,3 +20,8 @@ int readObjGeometry(GeometryInterface& mesh, const char* path);
 
 // The same over bytes in memory. Returns 0.
 int readObjGeometryText(GeometryInterface& mesh, const char* bytes, size_t size);
+
+// Installs readObjGeometry as the geometry library's OBJ reader, so that
+// profiles can take outlines from OBJ files. Called once at start-up (and by
+// tests that read such profiles).
+void registerObjFormat();

@@ -724,6 +724,9 @@ int CompositeCurve2::readClosed(CommandIO& io) {
 int CompositeCurve2::readEnd(CommandIO& io) {
     std::string name;
     if (io.readToken(name) != 0 || name != "CompositeCurve2") return -1;
+    // A run read without points (a dropped one included) draws nothing.
+    for (int i = runs.count - 1; i >= 0; --i)
+        if (runs[i].pointCount() == 0) runs.remove(i);
     io.popObject();
     return 0;
 }

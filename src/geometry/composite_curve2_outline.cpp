@@ -8,12 +8,6 @@
 
 namespace {
 
-Vector2D unit(const Vector2D& v) {
-    Vector2D out;
-    normalize2D(out, v);
-    return out;
-}
-
 void moveTo(CurvePoint* p, const Vector2D& position) {
     if (p == nullptr) return;
     p->x = position.x;
@@ -81,14 +75,16 @@ bool CompositeCurve2::autoSmooth() {
         Vector2D p0 = run.point(0)->position(), p3 = run.point(3)->position();
         // The handles at an anchor run parallel to the chord from the
         // previous anchor to the next one.
-        Vector2D d = unit(p3 - (prev && prev->pointCount() > 0 ? prev->point(0)->position() : p0));
+        Vector2D d =
+            normalized2D(p3 - (prev && prev->pointCount() > 0 ? prev->point(0)->position() : p0));
         moveTo(run.point(1), p0 + (p3 - p0).length() * run.point(0)->tightness * d);
         if (prev != nullptr && prev->pointCount() > 3) {
             Vector2D q0 = prev->point(0)->position(), q3 = prev->point(3)->position();
             moveTo(prev->point(2), q3 - (q3 - q0).length() * prev->point(3)->tightness * d);
         }
         if (k == runs.count - 1 && !isClosed())
-            moveTo(run.point(2), p3 - (p3 - p0).length() * run.point(3)->tightness * unit(p3 - p0));
+            moveTo(run.point(2),
+                   p3 - (p3 - p0).length() * run.point(3)->tightness * normalized2D(p3 - p0));
     }
     return true;
 }
@@ -128,8 +124,8 @@ bool CompositeCurve2::buildModifiedRuns() {
             cut.setFlags(s.flags());
             Vector2D h0 = e0, h1 = e1;
             if (corner.cornerType == kCornerRound) {
-                h0 = e0 + ((a - e0).length() / 2.0) * unit(a - e0);
-                h1 = e1 + ((a - e1).length() / 2.0) * unit(a - e1);
+                h0 = e0 + ((a - e0).length() / 2.0) * normalized2D(a - e0);
+                h1 = e1 + ((a - e1).length() / 2.0) * normalized2D(a - e1);
             }
             cut.appendPoint(curvePointAt(e0));
             cut.appendPoint(curvePointAt(h0, kHandleBroken));
@@ -144,7 +140,7 @@ bool CompositeCurve2::buildModifiedRuns() {
             CurvePoint* before = previousAnchor(a, &list);
             CurvePoint* after = nextAnchor(a, &list);
             if (!inHandle || !outHandle || !before || !after) continue;
-            Vector2D d = unit(after->position() - before->position());
+            Vector2D d = normalized2D(after->position() - before->position());
             moveTo(outHandle, a + radius * d);
             moveTo(inHandle, a - radius * d);
         }
@@ -224,7 +220,7 @@ namespace {
 
 // The turn in degrees between two directions.
 double turnAngle(const Vector2D& a, const Vector2D& b) {
-    double c = dot2D(unit(a), unit(b));
+    double c = dot2D(normalized2D(a), normalized2D(b));
     if (c > 1.0) c = 1.0;
     if (c < -1.0) c = -1.0;
     return std::acos(c) * 180.0 / 3.1415927;

@@ -10,12 +10,6 @@
 
 namespace {
 
-Vector2D unit(const Vector2D& v) {
-    Vector2D out;
-    normalize2D(out, v);
-    return out;
-}
-
 // The segment a -> b turned 90 degrees counter-clockwise, not normalised.
 Vector2D segmentNormal(const Vector2D& a, const Vector2D& b) {
     return {-(b.y - a.y), b.x - a.x};
@@ -252,7 +246,7 @@ void Curve2::evaluate(double t, Vector2D& point, Vector2D* normal) const {
             if (start + span >= target) {
                 double u = (target - start) / span;
                 point = u * b + (1.0 - u) * a;
-                if (normal != nullptr) *normal = unit(segmentNormal(a, b));
+                if (normal != nullptr) *normal = normalized2D(segmentNormal(a, b));
                 return;
             }
             start += span;
@@ -268,7 +262,7 @@ void Curve2::evaluate(double t, Vector2D& point, Vector2D* normal) const {
             Vector2D d = q1 - q0;
             if (dot2D(d, d) < 0.00001)
                 d = points_.data[n - 1].position() - points_.data[0].position();
-            *normal = unit(Vector2D(-d.y, d.x));
+            *normal = normalized2D(Vector2D(-d.y, d.x));
         }
         return;
     }
@@ -361,7 +355,7 @@ void Curve2::startTangent(Vector2D& anchor, Vector2D& direction) const {
     direction = Vector2D();
     if ((kind_ != kCurveLinear && kind_ != kCurveBezier) || points_.count == 0) return;
     anchor = points_.data[0].position();
-    if (points_.count >= 2) direction = unit(anchor - points_.data[1].position());
+    if (points_.count >= 2) direction = normalized2D(anchor - points_.data[1].position());
 }
 
 void Curve2::endTangent(Vector2D& anchor, Vector2D& direction) const {
@@ -370,7 +364,7 @@ void Curve2::endTangent(Vector2D& anchor, Vector2D& direction) const {
     int n = points_.count;
     if ((kind_ != kCurveLinear && kind_ != kCurveBezier) || n == 0) return;
     anchor = points_.data[n - 1].position();
-    if (n >= 2) direction = unit(anchor - points_.data[n - 2].position());
+    if (n >= 2) direction = normalized2D(anchor - points_.data[n - 2].position());
 }
 
 // ---------------------------------------------------------------------------
@@ -1056,9 +1050,16 @@ int Curve2::readEnd(CommandIO& io) {
     if (io.readToken(name) != 0 || name != "Curve2") return -1;
     // A Bezier run is one curve of degree count - 1, evaluated in quadratic
     // time; the program writes at most cubics, so a long list is bad data.
-    // Refused: the stream reports the error at this "end".
-    if (kind_ == kCurveBezier && points_.count > kMaxBezierControlPoints) return -1;
-    updateLength();
+    // Dropped with a warning: the run ends empty (its shape leaves it out)
+    // and the block is closed, so the lines after it go where they belong.
     io.popObject();
+    if (kind_ == kCurveBezier && points_.count > kMaxBezierControlPoints) {
+        setCommandMessage(
+            "Warning: a Bezier run of %d control points (more than %d) was dropped at byte %ld.",
+            points_.count, kMaxBezierControlPoints, io.bytePosition());
+        points_.freeStorage();
+        return 0;
+    }
+    updateLength();
     return 0;
 }

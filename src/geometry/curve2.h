@@ -121,6 +121,10 @@ public:
     int pointCount() const { return points_.count; }
     CurvePoint* point(int i) { return &points_.data[i]; }
     const CurvePoint* point(int i) const { return &points_.data[i]; }
+    // Other names of point(i), kept for the callers that use them.
+    CurvePoint* pointRecord(int i) { return point(i); }
+    CurvePoint* pointAt(int i) { return point(i); }
+    CurvePoint* pointData(int i) { return point(i); }
     CurvePoint* lastPoint() {
         return points_.count > 0 ? &points_.data[points_.count - 1] : nullptr;
     }

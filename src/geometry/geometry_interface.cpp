@@ -85,3 +85,8 @@ bool isLineOrPoint(const GeometryInterface& mesh) {
     int flatAxes = flat(box.minX, box.maxX) + flat(box.minY, box.maxY) + flat(box.minZ, box.maxZ);
     return flatAxes >= 2;
 }
+
+double shadingThreshold(double angle) {
+    if (angle < 0.0) angle = 89.9;
+    return std::cos(angle * 0.01745329278);
+}

@@ -21,6 +21,11 @@ enum MeshElementKind : int {
     kMeshPoints = 2,    // a set of points
 };
 
+// The cosine below which two faces meeting at a shared position are not
+// smoothed together, for a shading angle in degrees; a negative angle
+// stands for 89.9 degrees.
+double shadingThreshold(double angle);
+
 class GeometryInterface {
 public:
     virtual ~GeometryInterface() = default;

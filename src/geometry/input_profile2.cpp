@@ -7,18 +7,12 @@
 #include <utility>
 
 #include "core/path_name.h"
-#include "formats/obj_format.h"
 #include "geometry/geo2_interface.h"
 #include "geometry/line_segment2.h"
 #include "geometry/obj_db.h"
+#include "geometry/obj_file_reader.h"
 
 namespace {
-
-Vector2D unit(const Vector2D& v) {
-    Vector2D out;
-    normalize2D(out, v);
-    return out;
-}
 
 int readFlag(CommandIO& io, uint8_t& flag) {
     int value;
@@ -206,8 +200,8 @@ void InputProfile2::normalizeBezierRuns() {
             } else if (n == 3) {
                 Vector2D p0 = run.point(0)->position(), q = run.point(1)->position(),
                          p2 = run.point(2)->position();
-                Vector2D h1 = p0 + ((q - p0).length() * 0.6666666666666666) * unit(q - p0);
-                Vector2D h2 = p2 + ((q - p2).length() * 0.6666666666666666) * unit(q - p2);
+                Vector2D h1 = p0 + ((q - p0).length() * 0.6666666666666666) * normalized2D(q - p0);
+                Vector2D h2 = p2 + ((q - p2).length() * 0.6666666666666666) * normalized2D(q - p2);
                 run.setPointPosition(h1, 1);
                 run.insertAnchorAfter(h2, 1);
                 run.updateLength();
@@ -253,8 +247,8 @@ void InputProfile2::normalizeBezierRuns() {
                     continue;
                 CurvePoint* handle = run.point(j);
                 Vector2D anchor = run.point(a)->position();
-                Vector2D u = unit(handle->position() - anchor);
-                Vector2D w = unit(anchor - opposite->position());
+                Vector2D u = normalized2D(handle->position() - anchor);
+                Vector2D w = normalized2D(anchor - opposite->position());
                 int16_t type = (u - w).length() < 0.01 ? kHandleFixed : kHandleBroken;
                 handle->pType = type;
                 opposite->pType = type;
@@ -330,8 +324,13 @@ int appendObjOutlines(InputProfile2& profile, const char* path, const char** rea
         *reason = "file too large";
         return -1;
     }
+    ObjFileReader read = objFileReader();
+    if (read == nullptr) {
+        *reason = "no OBJ reader installed";
+        return -1;
+    }
     ObjDB mesh;
-    if (readObjGeometry(mesh, path) != 0) {
+    if (read(mesh, path) != 0) {
         *reason = "cannot be read";
         return -1;
     }

@@ -5,24 +5,10 @@
 #include <cstring>
 
 #include "core/check.h"
+#include "geometry/index_list.h"
 #include "geometry/sort_utils.h"
 
 namespace {
-
-// The cosine below which two faces meeting at a shared position are not
-// smoothed together; a negative angle stands for 89.9 degrees.
-double shadingThreshold(double angle) {
-    if (angle < 0.0) angle = 89.9;
-    return std::cos(angle * 0.01745329278);
-}
-
-void copyList(GrowArray<int>& out, const int* list, int n) {
-    out.count = 0;
-    if (list == nullptr) return;
-    if (out.capacity < n) out.setCapacity(n);
-    std::memcpy(out.data, list, sizeof(int) * static_cast<size_t>(n));
-    out.count = n;
-}
 
 // The corners of all elements sorted by position, then by their number in
 // element order, with the element and corner-in-element of each.
@@ -124,9 +110,9 @@ void ObjDB::readElement(int index, int& kind, int& part, GrowArray<int>& positio
     kind = e.kind;
     part = e.part;
     if (tag != nullptr) *tag = e.tag;
-    copyList(positions, e.positions, e.cornerCount);
-    copyList(texCoords, e.texCoords, e.cornerCount);
-    copyList(normals, e.normals, e.cornerCount);
+    copyIndexList(positions, e.positions, e.cornerCount);
+    copyIndexList(texCoords, e.texCoords, e.cornerCount);
+    copyIndexList(normals, e.normals, e.cornerCount);
 }
 
 void ObjDB::viewElement(int index, int& kind, int& part, int& positionCount, const int*& positions,

@@ -15,11 +15,6 @@ namespace {
 // Positions closer than this are one place when normals are built.
 constexpr float kClusterDistance = 0.0001f;
 
-double shadingThreshold(double angle) {
-    if (angle < 0.0) angle = 89.9;
-    return std::cos(angle * 0.01745329278);
-}
-
 bool isZero(const Vector3D& v) {
     return v.x == 0.0 && v.y == 0.0 && v.z == 0.0;
 }

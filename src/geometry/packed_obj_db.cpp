@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "core/check.h"
+#include "geometry/index_list.h"
 
 std::ostream& operator<<(std::ostream& out, const PackedVertex& v) {
     return out << "{uv (" << v.u << ", " << v.v << "), n (" << v.nx << ", " << v.ny << ", " << v.nz
@@ -146,17 +147,6 @@ Vector3D PackedObjDB::getTexCoord(int index) const {
     return {v.u, v.v, 0.0};
 }
 
-namespace {
-
-void copyIndices(GrowArray<int>& out, const int* list, int n) {
-    out.count = 0;
-    if (out.capacity < n) out.setCapacity(n);
-    if (n > 0) std::memcpy(out.data, list, sizeof(int) * static_cast<size_t>(n));
-    out.count = n;
-}
-
-}  // namespace
-
 void PackedObjDB::readElement(int index, int& kind, int& part, GrowArray<int>& positions,
                               GrowArray<int>& texCoords, GrowArray<int>& normals, int* tag) const {
     const PackedElement& e = elements.data[index];
@@ -164,9 +154,9 @@ void PackedObjDB::readElement(int index, int& kind, int& part, GrowArray<int>& p
     part = e.part;
     if (tag != nullptr) *tag = e.tag;
     const int* list = indexPool.data + e.firstIndex;
-    copyIndices(positions, list, e.cornerCount);
-    copyIndices(texCoords, list, (flags & kHasTexCoords) ? e.cornerCount : 0);
-    copyIndices(normals, list, (flags & kHasNormals) ? e.cornerCount : 0);
+    copyIndexList(positions, list, e.cornerCount);
+    copyIndexList(texCoords, list, (flags & kHasTexCoords) ? e.cornerCount : 0);
+    copyIndexList(normals, list, (flags & kHasNormals) ? e.cornerCount : 0);
 }
 
 void PackedObjDB::viewElement(int index, int& kind, int& part, int& positionCount,

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ostream>
 
+#include "geometry/packed_obj_db.h"
+
 namespace {
 
 constexpr double kOnPlane = 0.0001;
@@ -96,4 +98,16 @@ int fitPolygonPlane(const GrowArray<Vector3D>& points, Plane3D& plane) {
     plane.c = normal.z;
     plane.d = -sum / n;
     return 0;
+}
+
+int fitPolygonPlane(const PackedObjDB& mesh, const int* indices, int count, Plane3D& plane) {
+    plane = Plane3D();
+    if (indices == nullptr || count <= 2) return -1;
+    GrowArray<Vector3D> points(count, 10);
+    for (int i = 0; i < count; ++i) {
+        int v = indices[i];
+        if (v < 0 || v >= mesh.vertices.count) return -1;
+        points.append(mesh.vertices[v].position());
+    }
+    return fitPolygonPlane(points, plane);
 }

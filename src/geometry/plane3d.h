@@ -7,6 +7,8 @@
 #include "core/grow_array.h"
 #include "core/vector.h"
 
+class PackedObjDB;
+
 class Plane3D {
 public:
     // Normalises the normal (and the distance with it). 0, or -1 and all
@@ -36,3 +38,6 @@ std::ostream& operator<<(std::ostream& out, const Plane3D& plane);
 // The plane of a polygon by Newell's method. -1 and all zeros for fewer
 // than three points or a zero normal.
 int fitPolygonPlane(const GrowArray<Vector3D>& points, Plane3D& plane);
+// The same over the float positions of a packed mesh's vertices chosen by an
+// index list; -1 also for an index outside the mesh.
+int fitPolygonPlane(const PackedObjDB& mesh, const int* indices, int count, Plane3D& plane);

@@ -172,3 +172,26 @@ void SampleList2::boxFilter(double width) {
     out.append(samples_[n - 1].point());
     *this = out;
 }
+
+int SampleList2::extremeIndex(int index, double a, double b) const {
+    if (index < 0 || index >= count()) return -1;
+    auto value = [&](int i) { return a * samples_[i].x + b * samples_[i].y; };
+    // Each step raises the value strictly, so the walk ends.
+    for (;;) {
+        int next = index;
+        if (index + 1 < count() && value(index + 1) > value(next)) next = index + 1;
+        if (index > 0 && value(index - 1) > value(next)) next = index - 1;
+        if (next == index) return index;
+        index = next;
+    }
+}
+
+int SampleList2::findBackAtDistance(int index, double distance) const {
+    if (index < 0 || index >= count()) return -1;
+    const Vector2D from = samples_[index].point();
+    for (int i = index - 1; i >= 0; --i) {
+        Vector2D d = samples_[i].point() - from;
+        if (d.x * d.x + d.y * d.y > distance * distance) return i;
+    }
+    return -1;
+}

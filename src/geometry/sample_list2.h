@@ -56,6 +56,15 @@ public:
     // the end samples stay.
     void boxFilter(double width);
 
+    // From index, steps to a neighbour while that raises a x + b y, and
+    // answers the index where it stops (a local maximum). -1 for an index
+    // outside the list.
+    int extremeIndex(int index, double a, double b) const;
+    // Walking back from index, the first sample farther than distance from
+    // the sample at index; -1 when none is (or for an index outside the
+    // list).
+    int findBackAtDistance(int index, double distance) const;
+
 private:
     GrowArray<CurveSample2> samples_;
 };

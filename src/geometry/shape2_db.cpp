@@ -3,25 +3,7 @@
 #include <cstring>
 
 #include "core/check.h"
-
-namespace {
-
-void copyIndices(GrowArray<int>& out, const int* list, int n) {
-    out.count = 0;
-    if (n <= 0) return;
-    CHECK(list != nullptr);
-    if (out.capacity < n) out.setCapacity(n);
-    std::memcpy(out.data, list, sizeof(int) * static_cast<size_t>(n));
-    out.count = n;
-}
-
-Vector2D unit(const Vector2D& v) {
-    Vector2D out;
-    normalize2D(out, v);
-    return out;
-}
-
-}  // namespace
+#include "geometry/index_list.h"
 
 double pointSegmentDistance2D(const Vector2D& p, const Vector2D& a, const Vector2D& b, double& t) {
     Vector2D d = b - a;
@@ -62,9 +44,9 @@ int Shape2DB::addLoop(int kind, int part, int positionCount, const int* position
     loop.length = 0.0;
     loop.kind = kind;
     loop.part = part;
-    copyIndices(loop.positionIndices, positionIndices, positionCount);
-    copyIndices(loop.texCoordIndices, texCoordIndices, texCoordCount);
-    copyIndices(loop.normalIndices, normalIndices, normalCount);
+    copyIndexList(loop.positionIndices, positionIndices, positionCount);
+    copyIndexList(loop.texCoordIndices, texCoordIndices, texCoordCount);
+    copyIndexList(loop.normalIndices, normalIndices, normalCount);
     return loops_.count - 1;
 }
 
@@ -73,9 +55,9 @@ void Shape2DB::readLoop(int index, int& kind, int& part, GrowArray<int>& positio
     const ShapeLoop& loop = loops_.data[index];
     kind = loop.kind;
     part = loop.part;
-    copyIndices(positionIndices, loop.positionIndices.data, loop.positionIndices.count);
-    copyIndices(texCoordIndices, loop.texCoordIndices.data, loop.texCoordIndices.count);
-    copyIndices(normalIndices, loop.normalIndices.data, loop.normalIndices.count);
+    copyIndexList(positionIndices, loop.positionIndices.data, loop.positionIndices.count);
+    copyIndexList(texCoordIndices, loop.texCoordIndices.data, loop.texCoordIndices.count);
+    copyIndexList(normalIndices, loop.normalIndices.data, loop.normalIndices.count);
 }
 
 void Shape2DB::loopBounds(Box2D& out, int index) const {
@@ -132,7 +114,7 @@ void Shape2DB::interpolateAt(const ShapeLoop& loop, double f, int& segment, Vect
     const Vector2D& a = loopPosition(loop, k - 1);
     position = a + t * (loopPosition(loop, k) - a);
     if (normal != nullptr)
-        *normal = unit(t * loopNormal(loop, k) + (1.0 - t) * loopNormal(loop, k - 1));
+        *normal = normalized2D(t * loopNormal(loop, k) + (1.0 - t) * loopNormal(loop, k - 1));
     segment = k;
 }
 
@@ -148,7 +130,7 @@ int Shape2DB::pointAtFraction(int index, double fraction, Vector2D& position,
         end = n - 1;
     if (end >= 0) {
         position = loopPosition(*loop, end);
-        normal = unit(loopNormal(*loop, end));
+        normal = normalized2D(loopNormal(*loop, end));
         return 0;
     }
     int segment;
@@ -182,14 +164,14 @@ int Shape2DB::nearestOnLoop(int index, const Vector2D& p, Vector2D& position,
     nearestSegment(*loop, p, c, t);
     if (t == 0.0) {
         position = loopPosition(*loop, c);
-        normal = unit(loopNormal(*loop, c));
+        normal = normalized2D(loopNormal(*loop, c));
     } else if (t == 1.0) {
         position = loopPosition(*loop, c + 1);
-        normal = unit(loopNormal(*loop, c + 1));
+        normal = normalized2D(loopNormal(*loop, c + 1));
     } else {
         const Vector2D& a = loopPosition(*loop, c);
         position = a + t * (loopPosition(*loop, c + 1) - a);
-        normal = unit(t * loopNormal(*loop, c + 1) + (1.0 - t) * loopNormal(*loop, c));
+        normal = normalized2D(t * loopNormal(*loop, c + 1) + (1.0 - t) * loopNormal(*loop, c));
     }
     return 0;
 }

@@ -36,12 +36,6 @@ CurvePoint retyped(const CurvePoint& p, int16_t type) {
     return copy;
 }
 
-Vector2D unit(const Vector2D& v) {
-    Vector2D u;
-    normalize2D(u, v);
-    return u;
-}
-
 bool isCubic(const Curve2& run) {
     return run.kind() == kCurveBezier && run.pointCount() == 4;
 }
@@ -414,7 +408,7 @@ bool CompositeCurve2::joinWith(CompositeCurve2& other, const Vector2D& grab, boo
                     moveTo(*start, end->position());
                     moveTo(*outHandle, end->position());
                 } else {
-                    moveTo(*inHandle, start->position() + inLength * unit(outward));
+                    moveTo(*inHandle, start->position() + inLength * normalized2D(outward));
                     moveTo(*end, start->position());
                 }
                 outHandle->pType = kHandleFixed;
@@ -459,7 +453,7 @@ bool CompositeCurve2::joinWith(CompositeCurve2& other, const Vector2D& grab, boo
         CurvePoint* inHandle = last.point(last.pointCount() - 2);
         double length = (inHandle->position() - end->position()).length();
         Vector2D outward = target->position() - head.point(1)->position();
-        moveTo(*inHandle, target->position() + length * unit(outward));
+        moveTo(*inHandle, target->position() + length * normalized2D(outward));
     }
     moveTo(*end, target->position());
     for (const Curve2& run : other.runs) runs.append(run);

@@ -48,3 +48,13 @@ void normalize3F(Vector3F& out, const Vector3F& in, float* length) {
         out = in;
     }
 }
+
+int compareIntShortKey(const IntShortKey& a, const IntShortKey& b) {
+    if (a.key != b.key) return a.key < b.key ? -1 : 1;
+    if (a.minor != b.minor) return a.minor < b.minor ? -1 : 1;
+    return 0;
+}
+
+bool matchesIntPair(const int* record, int first, int second) {
+    return record != nullptr && record[0] == first && record[1] == second;
+}

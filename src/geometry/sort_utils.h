@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/grow_array.h"
 #include "core/vector.h"
@@ -32,6 +33,16 @@ struct CornerKey {
 int compareIntPairKey(const CornerKey& a, const CornerKey& b);
 // The larger float first: -1 when a > b, 1 when a < b, else 0.
 int compareFloatDescending(float a, float b);
+
+// A record keyed by an int and then a 16-bit value.
+struct IntShortKey {
+    int key;
+    std::int16_t minor;
+};
+// By key, then by minor; -1, 0 or 1.
+int compareIntShortKey(const IntShortKey& a, const IntShortKey& b);
+// Whether the record's first two ints are first and second.
+bool matchesIntPair(const int* record, int first, int second);
 
 // Items that sort themselves: compareTo answers negative, zero or positive.
 class Comparable {

@@ -1,5 +1,6 @@
 #include "geometry/transform.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <ostream>
@@ -46,33 +47,128 @@ void composeStep(Matrix4x4& product, bool& empty, const Matrix4x4& step) {
     product = next;
 }
 
-// Wraps an angle into [0, 360).
-double wrapDegrees(double a) {
-    while (a < 0.0) a += 360.0;
-    while (a >= 360.0) a -= 360.0;
-    return a;
+// The angle a moved by turns of 360 degrees to lie within 180 of near.
+double nearestTurn(double a, double near) {
+    return a + 360.0 * std::round((near - a) / 360.0);
 }
 
+// Exact at both ends: factor 0 gives a, 1 gives b.
 double lerp(double a, double b, double f) {
-    return a + f * (b - a);
+    return (1.0 - f) * a + f * b;
 }
 
 Vector3D lerp(const Vector3D& a, const Vector3D& b, double f) {
     return {lerp(a.x, b.x, f), lerp(a.y, b.y, f), lerp(a.z, b.z, f)};
 }
 
+double component(const Vector3D& v, int axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+// A 3x3 rotation acting on column vectors: c[r][k] is row r, column k.
+struct Rotation3 {
+    double c[3][3];
+};
+
+// Column-vector view of a matrix's upper 3x3 (storage element k*4+r).
+Rotation3 columnView(const Matrix4x4& m) {
+    Rotation3 out;
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) out.c[r][k] = m[k * 4 + r];
+    return out;
+}
+
+// The elementary rotation about axis by radians, transposed when inverse.
+Rotation3 axisRotation(int axis, double radians, bool inverse) {
+    Rotation3 out{};
+    double c = std::cos(radians), s = std::sin(radians);
+    if (inverse) s = -s;
+    int j = (axis + 1) % 3, k = (axis + 2) % 3;
+    out.c[axis][axis] = 1.0;
+    out.c[j][j] = c;
+    out.c[k][k] = c;
+    out.c[k][j] = s;
+    out.c[j][k] = -s;
+    return out;
+}
+
+Rotation3 product(const Rotation3& a, const Rotation3& b) {
+    Rotation3 out{};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            for (int n = 0; n < 3; ++n) out.c[r][k] += a.c[r][n] * b.c[n][k];
+    return out;
+}
+
+// The axes (0, 1, 2 for x, y, z) of a rotation order; false unless it is
+// three distinct axis letters.
+bool orderAxes(const char* order, int axes[3]) {
+    if (order == nullptr) order = "xyz";
+    for (int n = 0; n < 3; ++n) {
+        int letter = std::tolower(static_cast<unsigned char>(order[n]));
+        if (letter < 'x' || letter > 'z') return false;
+        axes[n] = letter - 'x';
+    }
+    return axes[0] != axes[1] && axes[1] != axes[2] && axes[0] != axes[2];
+}
+
 }  // namespace
+
+Vector3D eulerAnglesNear(const Matrix4x4& rotation, const char* order, const Vector3D& near) {
+    int ax[3];
+    if (!orderAxes(order, ax)) return near;
+    const int i = ax[0], j = ax[1], k = ax[2];
+    // setEulerRotation of angles (a, b, c) for the axes (i, j, k) is, on
+    // column vectors, Ri(a) Rj(b) Rk(c); s is +1 for a cyclic order.
+    const double s = (j == (i + 1) % 3) ? 1.0 : -1.0;
+    const Rotation3 m = columnView(rotation);
+    const double nearA = component(near, i) * kDegreesToRadians;
+    const double cosB = std::hypot(m.c[i][i], m.c[i][j]);
+    // The first angle in closed form; at gimbal lock only a - c or a + c is
+    // defined, and the current first angle is kept.
+    double a = cosB > 1e-12 ? std::atan2(-s * m.c[j][k], m.c[k][k]) : nearA;
+    // The other two from what remains once a is taken out, so the three
+    // rebuild the matrix to rounding whatever a was.
+    Rotation3 n = product(axisRotation(i, a, true), m);
+    double b = std::atan2(s * n.c[i][k], n.c[k][k]);
+    Rotation3 p = product(axisRotation(j, b, true), n);
+    double c = std::atan2(-s * p.c[i][j], p.c[j][j]);
+
+    // Of the two solutions (a, b, c) and (a + pi, pi - b, c + pi), each angle
+    // moved by whole turns towards the current ones, the nearer wins.
+    const double nearB = component(near, j) * kDegreesToRadians;
+    const double nearC = component(near, k) * kDegreesToRadians;
+    auto place = [](double angle, double target) {
+        return angle + 2.0 * M_PI * std::round((target - angle) / (2.0 * M_PI));
+    };
+    double a1 = place(a, nearA), b1 = place(b, nearB), c1 = place(c, nearC);
+    double a2 = place(a + M_PI, nearA), b2 = place(M_PI - b, nearB), c2 = place(c + M_PI, nearC);
+    double d1 = std::fabs(a1 - nearA) + std::fabs(b1 - nearB) + std::fabs(c1 - nearC);
+    double d2 = std::fabs(a2 - nearA) + std::fabs(b2 - nearB) + std::fabs(c2 - nearC);
+    if (d2 < d1) {
+        a1 = a2;
+        b1 = b2;
+        c1 = c2;
+    }
+    double out[3];
+    out[i] = a1 * kRadiansToDegrees;
+    out[j] = b1 * kRadiansToDegrees;
+    out[k] = c1 * kRadiansToDegrees;
+    return Vector3D(out[0], out[1], out[2]);
+}
+
+namespace {}  // namespace
 
 Transform::Transform(const char* order, const char* rotationOrder) {
     copyOrder(order_, order, "trs");
     copyOrder(rotationOrder_, rotationOrder, "xyz");
+    buildMatrix();
 }
 
 void Transform::reset() {
     origin_ = translate_ = rotate_ = Vector3D();
     scale_ = Vector3D(1.0, 1.0, 1.0);
-    componentsStale_ = false;
-    matrixStale_ = true;
+    buildMatrix();
 }
 
 const Vector3D& Transform::origin() const {
@@ -80,67 +176,57 @@ const Vector3D& Transform::origin() const {
 }
 
 const Vector3D& Transform::translate() const {
-    updateComponents();
     return translate_;
 }
 
 const Vector3D& Transform::rotate() const {
-    updateComponents();
     return rotate_;
 }
 
 const Vector3D& Transform::scale() const {
-    updateComponents();
     return scale_;
 }
 
 void Transform::setOrigin(const Vector3D& value) {
-    updateComponents();
     origin_ = value;
-    matrixStale_ = true;
+    buildMatrix();
 }
 
 void Transform::setTranslate(const Vector3D& value) {
-    updateComponents();
     translate_ = value;
-    matrixStale_ = true;
+    buildMatrix();
 }
 
 void Transform::setRotate(const Vector3D& value) {
-    updateComponents();
     rotate_ = value;
-    matrixStale_ = true;
+    buildMatrix();
 }
 
 void Transform::setScale(const Vector3D& value) {
-    updateComponents();
     scale_ = value;
-    matrixStale_ = true;
+    buildMatrix();
 }
 
+// A new order changes what the components mean: the matrix follows them.
 void Transform::setOrder(const char* order) {
     copyOrder(order_, order, "trs");
+    buildMatrix();
 }
 
 void Transform::setRotationOrder(const char* order) {
     copyOrder(rotationOrder_, order, "xyz");
-}
-
-const Matrix4x4& Transform::matrix() const {
-    if (matrixStale_) buildMatrix();
-    return matrix_;
+    buildMatrix();
 }
 
 void Transform::setMatrix(const Matrix4x4& matrix) {
     matrix_ = matrix;
-    matrixStale_ = false;
-    componentsStale_ = true;
+    deriveComponents();
 }
 
 // The letters of the order apply from the last to the first: each step is
 // composed after the product so far, and the pivot of the later rotate and
 // scale steps follows the origin through the steps already taken.
-void Transform::buildMatrix() const {
+void Transform::buildMatrix() {
     Matrix4x4 product;
     bool empty = true;
     Vector3D pivot = origin_;
@@ -152,7 +238,6 @@ void Transform::buildMatrix() const {
     }
     if (empty) setIdentity(product);
     matrix_ = product;
-    matrixStale_ = false;
 }
 
 bool Transform::stepMatrix(char letter, const Vector3D& pivot, Matrix4x4& step) const {
@@ -180,68 +265,60 @@ bool Transform::stepMatrix(char letter, const Vector3D& pivot, Matrix4x4& step) 
     }
 }
 
-void Transform::updateComponents() const {
-    if (!componentsStale_) return;
+namespace {
 
-    // Scale is the length of each axis; the axes are then made orthonormal,
-    // rebuilding the shortest ones from the others, since those carry the
-    // least reliable direction.
+// Position of the first of the letters (either case) in order, or -1.
+int letterIndex(const char* order, char letter) {
+    for (int i = 0; order[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(order[i])) == letter) return i;
+    return -1;
+}
+
+}  // namespace
+
+void Transform::deriveComponents() {
+    // The linear part is S R when scale applies first (the later letter of
+    // the order), so each row is a rotated axis times its scale; it is R S
+    // when the rotation applies first, and then each column is.
+    int r = letterIndex(order_, 'r'), sIndex = letterIndex(order_, 's');
+    bool byColumns = r >= 0 && sIndex >= 0 && r > sIndex;
     Vector3D axes[3];
     double lengths[3];
     for (int i = 0; i < 3; ++i) {
-        normalize3D(axes[i], matrix_.getAxis(i), &lengths[i]);
+        Vector3D v =
+            byColumns ? Vector3D(matrix_[i], matrix_[4 + i], matrix_[8 + i]) : matrix_.getAxis(i);
+        normalize3D(axes[i], v, &lengths[i]);
     }
-    auto rebuild = [&axes](int i) {
-        axes[i] = normalized(cross3D(axes[(i + 1) % 3], axes[(i + 2) % 3]));
-    };
-    int smallest = lengths[1] < lengths[0] ? 1 : 0;
-    if (lengths[2] < lengths[smallest]) smallest = 2;
-    rebuild(smallest);
-    int next = (smallest + 1) % 3, after = (smallest + 2) % 3;
-    rebuild(lengths[after] < lengths[next] ? after : next);
-
+    // A mirrored frame cannot be a rotation: its shortest axis takes the
+    // mirror as a negative scale.
+    int shortest = lengths[1] < lengths[0] ? 1 : 0;
+    if (lengths[2] < lengths[shortest]) shortest = 2;
+    if (dot3D(cross3D(axes[0], axes[1]), axes[2]) < 0.0) {
+        lengths[shortest] = -lengths[shortest];
+        axes[shortest] = Vector3D(-axes[shortest].x, -axes[shortest].y, -axes[shortest].z);
+    }
+    orthonormalizeAxes(axes, lengths);
     Matrix4x4 frame;
-    frame.setFrame(Vector3D(), axes[0], axes[1], axes[2]);
-    Vector3D angles = rotate_;
-    frame.fitEulerAngles(angles, rotationOrder_, 1e-6);
-    rotate_ = angles;
+    if (byColumns) {
+        // The axes found are the columns of the rotation.
+        Vector3D rows[3];
+        for (int i = 0; i < 3; ++i)
+            rows[i] = Vector3D(component(axes[0], i), component(axes[1], i), component(axes[2], i));
+        frame.setFrame(Vector3D(), rows[0], rows[1], rows[2]);
+    } else {
+        frame.setFrame(Vector3D(), axes[0], axes[1], axes[2]);
+    }
+    rotate_ = eulerAnglesNear(frame, rotationOrder_, rotate_);
     scale_ = Vector3D(lengths[0], lengths[1], lengths[2]);
 
-    // The translation: the steps after the 't' (A) and before it (B) are
-    // known now, so the translation is what remains of inverse(A) M
-    // inverse(B) in column-vector terms.
-    Matrix4x4 after_, before;
-    setIdentity(before);
-    bool empty = true;
-    Matrix4x4 product;
-    setIdentity(product);
-    Vector3D pivot = origin_;
-    for (int i = static_cast<int>(std::strlen(order_)) - 1; i >= 0; --i) {
-        char letter = order_[i];
-        if (letter == 't' || letter == 'T') {
-            before = product;
-            setIdentity(product);
-            empty = true;
-            continue;
-        }
-        Matrix4x4 step;
-        if (!stepMatrix(letter, pivot, step)) continue;
-        composeStep(product, empty, step);
-        transformPoint(pivot, product, origin_);
-    }
-    after_ = product;
-
-    Matrix4x4 inverseBefore, inverseAfter, partial, rest;
-    if (invertMatrix(inverseBefore, before) != 0) setIdentity(inverseBefore);
-    if (invertMatrix(inverseAfter, after_) != 0) setIdentity(inverseAfter);
-    multiplyMatrices(partial, inverseBefore, matrix_);
-    multiplyMatrices(rest, partial, inverseAfter);
-    translate_ = rest.getTranslation();
-    componentsStale_ = false;
+    // The translation: every rotate and scale step turns about the image of
+    // the origin, so only the translation moves the origin.
+    Vector3D moved;
+    transformPoint(moved, matrix_, origin_);
+    translate_ = Vector3D(moved.x - origin_.x, moved.y - origin_.y, moved.z - origin_.z);
 }
 
 void Transform::rotationMatrix(Matrix4x4& out) const {
-    updateComponents();
     out.setEulerRotation(rotate_.x, rotate_.y, rotate_.z, "xyz");
 }
 
@@ -265,46 +342,32 @@ void Transform::decompose(const Matrix4x4& matrix, const Vector3D& pivot, const 
     copyOrder(rotationOrder_, rotationOrder, "xyz");
     Matrix4x4 frame;
     frame.setFrame(Vector3D(), axes[0], axes[1], axes[2]);
-    rotate_ = frame.getEulerAngles(rotationOrder_);
-    componentsStale_ = false;
-    matrixStale_ = true;
+    rotate_ = eulerAnglesNear(frame, rotationOrder_, rotate_);
+    buildMatrix();
 }
 
 void Transform::interpolate(Transform& out, const Transform& other, double factor,
                             bool shortestPath) const {
-    updateComponents();
-    other.updateComponents();
-    Vector3D a = rotate_, b = other.rotate_;
+    Vector3D a = rotate_;
+    const Vector3D& b = other.rotate_;
     if (shortestPath) {
-        double* pa[3] = {&a.x, &a.y, &a.z};
-        double* pb[3] = {&b.x, &b.y, &b.z};
-        for (int i = 0; i < 3; ++i) {
-            *pa[i] = wrapDegrees(*pa[i]);
-            *pb[i] = wrapDegrees(*pb[i]);
-            if (std::fabs(*pa[i] - *pb[i]) > 180.0) {
-                if (*pa[i] < 180.0)
-                    *pa[i] += 360.0;
-                else
-                    *pb[i] += 360.0;
-            }
-        }
-        // Angles that are far apart about x and z but not about y describe
-        // nearly the same rotation through the other Euler solution: blend
-        // towards that one instead of spinning the long way round.
-        if (std::fabs(a.x - b.x) > 175.0 && std::fabs(a.y - b.y) < 175.0 &&
-            std::fabs(a.z - b.z) > 175.0) {
-            a = rotate_;
-            const Vector3D& b0 = other.rotate_;
-            b.y = b0.y;
-            b.x = a.x < b0.x ? b0.x - 180.0 : b0.x + 180.0;
-            b.z = a.z < b0.z ? b0.z - 180.0 : b0.z + 180.0;
-        }
+        // Each start angle within half a turn of its target; then the second
+        // Euler solution of the start (x + 180, 180 - y, z + 180), placed the
+        // same way, where it lies nearer the target in all.
+        Vector3D near(nearestTurn(a.x, b.x), nearestTurn(a.y, b.y), nearestTurn(a.z, b.z));
+        Vector3D second(nearestTurn(a.x + 180.0, b.x), nearestTurn(180.0 - a.y, b.y),
+                        nearestTurn(a.z + 180.0, b.z));
+        auto distance = [&b](const Vector3D& v) {
+            return std::fabs(v.x - b.x) + std::fabs(v.y - b.y) + std::fabs(v.z - b.z);
+        };
+        a = distance(second) < distance(near) ? second : near;
     }
     out = Transform("trs", "xyz");
     out.origin_ = lerp(origin_, other.origin_, factor);
     out.scale_ = lerp(scale_, other.scale_, factor);
     out.translate_ = lerp(translate_, other.translate_, factor);
-    out.rotate_ = lerp(a, b, factor);
+    out.rotate_ = factor == 0.0 ? rotate_ : lerp(a, b, factor);
+    out.buildMatrix();
 }
 
 bool Transform::nearlyEquals(const Transform& other, bool compareOrigin, double tolerance) const {

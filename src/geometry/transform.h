@@ -3,10 +3,11 @@
 // translate, rotate and scale apply ("trs" by default: scale and rotate about
 // the origin, then translate) and the order of the axis rotations ("xyz").
 //
-// The components and the matrix are two views of one placement, each with a
-// staleness flag: setting a component marks the matrix stale, setting the
-// matrix marks the components stale, and each getter brings its side up to
-// date first. The origin is never derived from the matrix.
+// The components and the matrix are two views of one placement, kept in step
+// by every setter: setting a component rebuilds the matrix, setting the
+// matrix derives the components from it. Getters only read, so any number of
+// threads may read one Transform. The origin is never derived from the
+// matrix.
 #pragma once
 
 #include <iosfwd>
@@ -38,10 +39,18 @@ public:
     void setRotationOrder(const char* order);
     const char* rotationOrder() const { return rotationOrder_; }
 
-    const Matrix4x4& matrix() const;
+    const Matrix4x4& matrix() const { return matrix_; }
+    // Keeps matrix and derives translate, rotate and scale from it for the
+    // transform and rotation orders: scale is the length of each axis (of
+    // each row when scale applies before the rotation, of each column when
+    // after it), rotate the Euler angles of the re-orthonormalised axes in
+    // closed form, and translate what the other steps leave. Of the angle
+    // triples that give the rotation, the one nearest the current angles is
+    // taken (at gimbal lock the current first angle is kept), so components
+    // set from a matrix rebuild it to rounding and stay continuous.
     void setMatrix(const Matrix4x4& matrix);
-    // Recomputes translate, rotate and scale from the matrix when stale.
-    void updateComponents() const;
+    // The components are always up to date; kept for callers that ask.
+    void updateComponents() const {}
 
     // The rotation of the rotate angles alone, in the order "xyz".
     void rotationMatrix(Matrix4x4& out) const;
@@ -49,13 +58,17 @@ public:
     // Sets the components from a matrix around the given pivot: translate is
     // the matrix's translation less the pivot, scale the axis lengths (a zero
     // axis becomes its unit axis with scale 1), rotate the Euler angles of the
-    // normalised axes in the given rotation order.
+    // normalised axes in the given rotation order (nearest the current
+    // angles, as setMatrix).
     void decompose(const Matrix4x4& matrix, const Vector3D& pivot, const char* order,
                    const char* rotationOrder);
 
-    // Blends origin, translate, rotate and scale towards other by factor.
-    // With shortestPath, each angle pair is first brought within 180 degrees
-    // of each other. out gets the orders "trs" and "xyz".
+    // Blends origin, translate, rotate and scale towards other by factor;
+    // factor 0 gives this placement's components and 1 other's, exactly.
+    // With shortestPath, the start angles are replaced by the equivalent
+    // triple nearest other's (each angle within half a turn, or the second
+    // Euler solution where that is nearer), so the blend takes the short way.
+    // out gets the orders "trs" and "xyz".
     void interpolate(Transform& out, const Transform& other, double factor,
                      bool shortestPath) const;
 
@@ -72,20 +85,29 @@ public:
     void facingFrom(Transform& out, const Transform& other) const;
 
 private:
-    void buildMatrix() const;
+    void buildMatrix();
+    // Derives translate, rotate and scale from matrix_.
+    void deriveComponents();
     // The matrix of one letter of the order about the pivot; false for a
     // letter that is not t, r or s.
     bool stepMatrix(char letter, const Vector3D& pivot, Matrix4x4& step) const;
 
     Vector3D origin_;
-    mutable Vector3D translate_;
-    mutable Vector3D rotate_;
-    mutable Vector3D scale_{1.0, 1.0, 1.0};
-    mutable bool componentsStale_ = false;
-    mutable Matrix4x4 matrix_;
-    mutable bool matrixStale_ = true;
+    Vector3D translate_;
+    Vector3D rotate_;
+    Vector3D scale_{1.0, 1.0, 1.0};
+    Matrix4x4 matrix_;
     char order_[4];
     char rotationOrder_[4];
 };
 
 std::ostream& operator<<(std::ostream& out, const Transform& t);
+
+// The Euler angles (degrees, x y z) that setEulerRotation turns into the
+// rotation in the given order (three distinct axis letters, "xyz" when null),
+// in closed form for every order. Of the triples that give the rotation, the
+// one nearest near is taken: each angle moved by whole turns, the second
+// solution (a + 180, 180 - b, c + 180) where nearer, and at gimbal lock the
+// first angle of near kept. near itself for an order that is not three
+// distinct axes.
+Vector3D eulerAnglesNear(const Matrix4x4& rotation, const char* order, const Vector3D& near);

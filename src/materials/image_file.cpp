@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/afile.h"
+#include "core/file_system.h"
 #include "core/path_name.h"
 #include "materials/media_cache.h"
 
@@ -158,8 +159,10 @@ int ImageFile::jpegCommand(CommandIO& io, bool binary) {
 
 int ImageFile::locateMedia(const MediaSearch& search, bool* missingOut, bool ask) {
     if (missing_ || path_[0] == '|') return 0;
-    bool opens;
-    {
+    // Only a regular file is opened: opening a pipe waits for a writer that
+    // may never come, and a device or a folder is no picture.
+    bool opens = false;
+    if (isRegularFile(path_.c_str())) {
         AFile file(path_.c_str());
         opens = file.openRead() == 0;
     }

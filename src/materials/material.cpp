@@ -12,7 +12,6 @@
 
 namespace {
 
-const char* const kTilingNames[] = {"None", "Repeat", "Mirror", "NoneClip"};
 const char* const kStyleNames[] = {"Standard",      "Absolute",  "Cartoon",    "Matte",
                                    "ShadowCatcher", "Wireframe", "HiddenLine", "Fresnel"};
 // The names of the older "style" keyword.
@@ -27,18 +26,6 @@ bool readFlag(CommandIO& io, bool* out) {
 }
 
 }  // namespace
-
-const char* tilingStyleName(int style) {
-    if (style < kTilingNone || style > kTilingNoneClip) return "Repeat";
-    return kTilingNames[style - kTilingNone];
-}
-
-int tilingStyleFromName(const char* text) {
-    if (text == nullptr) return kTilingRepeat;
-    for (int style = kTilingNone; style <= kTilingNoneClip; ++style)
-        if (std::strcmp(text, kTilingNames[style - kTilingNone]) == 0) return style;
-    return kTilingRepeat;
-}
 
 const char* materialStyleName(int style) {
     return style >= 0 && style < 8 ? kStyleNames[style] : "Standard";

@@ -1,12 +1,11 @@
 // Surface materials.
 //
-// A Material is a scene member that the objects' material stacks name; the
-// one concrete class, MaterialX, holds a material style, ten channels (the
-// colour, specular, bump, transparency and reflectivity channels twice, the
-// second set serving the far end of a Fresnel blend) and the parameters of
-// the styles. The software renderer shades samples through
-// Material::collectTextureNeeds and Material::shade; the OpenGL renderer,
-// the exporters and the editors use the getters and setters.
+// A Material (scene/objects/material.h) is a scene member that the objects'
+// material stacks name; the one concrete class, MaterialX, holds a material style, ten channels
+// (the colour, specular, bump, transparency and reflectivity channels twice, the second set serving
+// the far end of a Fresnel blend) and the parameters of the styles. The software renderer shades
+// samples through Material::collectTextureNeeds and Material::shade; the OpenGL renderer, the
+// exporters and the editors use the getters and setters.
 #pragma once
 
 #include <memory>
@@ -15,6 +14,7 @@
 #include "core/color.h"
 #include "core/color16.h"
 #include "scene/members/scene_member.h"
+#include "scene/objects/material.h"
 
 class ImageFile;
 class MaterialChannel;
@@ -22,83 +22,10 @@ class MediaEntry;
 class Shader;
 struct SurfaceSample;
 
-// The lighting models of a material.
-enum MaterialStyleCode : int {
-    kMaterialStandard = 0,
-    kMaterialAbsolute = 1,
-    kMaterialCartoon = 2,
-    kMaterialMatte = 3,
-    kMaterialShadowCatcher = 4,
-    kMaterialWireframe = 5,
-    kMaterialHiddenLine = 6,
-    kMaterialFresnel = 7,
-};
-
 // "Standard" ... "Fresnel"; "Standard" for any other code.
 const char* materialStyleName(int style);
 // The style of that exact name; Standard for any other text.
 int materialStyleFromName(const char* text);
-
-// How a layer's texture repeats outside the unit square.
-enum TilingStyle : int {
-    kTilingNone = 1,
-    kTilingRepeat = 2,
-    kTilingMirror = 3,
-    kTilingNoneClip = 4,
-};
-
-// "None", "Repeat", "Mirror" or "NoneClip"; "Repeat" for any other code.
-const char* tilingStyleName(int style);
-// The style of that exact name; Repeat for any other text.
-int tilingStyleFromName(const char* text);
-
-// Bits of the channel mask of Material::shade (0 means all).
-enum ShadeChannel : int {
-    kShadeBase = 1,
-    kShadeSpecular = 2,
-    kShadeBump = 4,
-    kShadeColour = 8,  // colour and transparency
-    kShadeReflection = 16,
-    kShadeAll = 31,
-};
-
-// Every material, whatever its class, is filed as a Material.
-class Material : public SceneMember {
-public:
-    Material(Scene* scene, const char* name) : SceneMember(scene, MemberType::Material, name) {}
-    // A copy of source into scene, its name taken by copy mode.
-    Material(Scene* scene, const Material& source, int mode) : SceneMember(scene, source, mode) {}
-
-    MemberType memberType() const override { return MemberType::Material; }
-
-    // The two flags that tell the material to rebuild its cached media
-    // (pictures and their textures).
-    void setMediaFlags(bool on) { mediaFlags_[0] = mediaFlags_[1] = on; }
-    bool mediaFlag(int i) const { return mediaFlags_[i]; }
-
-    // The lighting model (MaterialStyleCode).
-    int materialStyle() const { return materialStyle_; }
-    void setMaterialStyle(int style) { materialStyle_ = style; }
-
-    // Adds to the sample's needs word what shading this material requires.
-    virtual void collectTextureNeeds(SurfaceSample&) const {}
-    // The colour of a surface sample (straight unless premultiply is set;
-    // alpha -1 marks a hole). warmUp shades at the time -10 (the priming call
-    // before a frame); styleOverride, when not negative, replaces the
-    // material's style; channelMask selects channels (ShadeChannel, 0 all).
-    virtual ColorRGBA shade(SurfaceSample& sample, bool warmUp, int styleOverride, int channelMask,
-                            bool premultiply, bool fresnelEndPass) const {
-        (void)sample, (void)warmUp, (void)styleOverride, (void)channelMask, (void)premultiply,
-            (void)fresnelEndPass;
-        return ColorRGBA(0, 0, 0, 0);
-    }
-
-protected:
-    int materialStyle_ = kMaterialStandard;
-
-private:
-    bool mediaFlags_[2] = {false, false};
-};
 
 // The material that scenes hold and save.
 class MaterialX : public Material {

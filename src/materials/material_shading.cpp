@@ -7,9 +7,9 @@
 #include "materials/material_channel.h"
 #include "materials/media_cache.h"
 #include "materials/shading_light.h"
-#include "materials/surface_sample.h"
 #include "scene/container/scene.h"
 #include "scene/members/dag_node.h"
+#include "scene/objects/surface_sample.h"
 
 namespace {
 

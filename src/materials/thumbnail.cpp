@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/command_io.h"
+#include "core/file_system.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ bool Thumbnail::samePixels(const Thumbnail& other) const {
 }
 
 std::unique_ptr<Thumbnail> Thumbnail::loadImageFile(const char* path, int width, int height) {
-    if (path == nullptr || path[0] == '\0') return nullptr;
+    // Only regular files are opened as media (a pipe would block the read).
+    if (path == nullptr || path[0] == '\0' || !isRegularFile(path)) return nullptr;
     auto thumb = std::make_unique<Thumbnail>(width, height);
     if (thumb->empty()) return nullptr;
     freeImageOnce();
@@ -234,6 +236,7 @@ bool isSupportedImageFile(const char* path) {
             std::strcmp(tail, ".Mov") == 0)
             return true;
     }
+    if (!isRegularFile(path)) return false;
     freeImageOnce();
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
     return format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format);

@@ -1,5 +1,7 @@
 #include "services/scene_media.h"
 
+#include <string>
+
 #include "core/afile_io.h"
 #include "core/busy_cursor.h"
 #include "core/command_enabler.h"
@@ -11,6 +13,7 @@
 #include "materials/missing_media.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/member_copy.h"
+#include "scene/files/scene_files.h"
 #include "scene/objects/object.h"
 
 int locateSceneMedia(SceneX& scene, const MediaSearchHook& search, bool* missingOut, bool ask,
@@ -56,6 +59,7 @@ int importObjectsFromFile(const char* path, const NameHandle& parent,
         if (result == kStreamEnd) break;
         if (result != kStreamOk) return result;
     }
+    reportCutShortBlock(io, 0);
     incoming.finishLoad();
 
     locateSceneMedia(incoming, sceneHooks().mediaSearch(), nullptr, true, false);

@@ -4,8 +4,8 @@
 
 #include "animation/anim_track.h"
 #include "scene/object_test_support.h"
+#include "scene/objects/warp_instance.h"
 #include "scene/primitives/object_p.h"
-#include "simulation/warp_instance.h"
 #include "test_support/member_classes.h"
 
 namespace {

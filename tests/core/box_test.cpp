@@ -129,6 +129,23 @@ TEST(ValueRange, ExtendAndBox2DExtend) {
     EXPECT_EQ(4, box.maxX);
     EXPECT_EQ(-3, box.minY);
     EXPECT_EQ(-1, box.maxY);
+TEST(Box3D, AnEmptyBoxStaysEmptyWhenCarried) {
+    // Its corners at +-1e20, carried by a turn, would cover all of space.
+    Matrix4x4 m;
+    m.setEulerRotation(10, 20, 30);
+    m[12] = 5;
+    Box3D carried = transformBox(Box3D(), m);
+    EXPECT_TRUE(carried.empty());
+    Box3D box;
+    box.extend(Vector3D(1, 2, 3));
+    EXPECT_FALSE(box.empty());
+    box.unite(carried);
+    EXPECT_EQ(1.0, box.minX);
+    EXPECT_EQ(1.0, box.maxX);
+    EXPECT_EQ(2.0, box.minY);
+    EXPECT_EQ(2.0, box.maxY);
+    EXPECT_EQ(3.0, box.minZ);
+    EXPECT_EQ(3.0, box.maxZ);
 }
 
 TEST(Box2D, ExtendUniteAndClip) {

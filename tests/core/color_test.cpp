@@ -187,6 +187,29 @@ TEST(ColorRGBA, DiffersComparesAlphaWeightedColour) {
                     ColorRGBA(0, 0, 1, 1).lerp(ColorRGBA(1, 2, 0, 1), 0.25f), 1e-7f);
 }
 
+TEST(ColorRGBA, DiffersWeighsEachChannelByItsOwnColoursAlpha) {
+    // Per channel: the same premultiplied value from different straight
+    // values and alphas is no difference; the same straight value under
+    // different alphas is.
+    for (int channel = 0; channel < 3; ++channel) {
+        SCOPED_TRACE(channel);
+        auto with = [channel](float value, float alpha) {
+            float v[3] = {0.25f, 0.25f, 0.25f};
+            v[channel] = value;
+            return ColorRGBA(v[0], v[1], v[2], alpha);
+        };
+        // 0.5 at alpha 1 against 1.0 at alpha 0.5: the other channels are
+        // 0.25 and 0.125 weighted, so only the tested channel is equal.
+        ColorRGBA a = with(0.5f, 1.0f), b = with(1.0f, 0.5f);
+        EXPECT_TRUE(a.differs(b, 0.1f));   // 0.25 against 0.125 elsewhere
+        EXPECT_FALSE(a.differs(b, 0.2f));  // and the tested channel is equal
+        EXPECT_TRUE(with(0.5f, 1.0f).differs(with(0.5f, 0.5f), 0.2f));
+        // A difference of exactly the tolerance counts.
+        EXPECT_TRUE(with(0.5f, 1.0f).differs(with(0.75f, 1.0f), 0.25f));
+        EXPECT_FALSE(with(0.5f, 1.0f).differs(with(0.75f, 1.0f), 0.2500001f));
+    }
+}
+
 TEST(ColorRGBA, ByteConversions) {
     struct Case {
         float value;
@@ -316,6 +339,40 @@ TEST(PixelRGBA, ScreenAndMultiplyOntoPixel) {
         EXPECT_EQ(int{c.expected.g}, int{beneath.g});
         EXPECT_EQ(int{c.expected.b}, int{beneath.b});
     }
+}
+
+TEST(ColorRGBA, ByteFormsInEveryOrder) {
+    const std::uint8_t rgb[3] = {255, 128, 0};
+    ColorRGBA fromRgb = ColorRGBA::fromBytesRGB(rgb);
+    EXPECT_FLOAT_EQ(255 * 0.00392157f, fromRgb.r);
+    EXPECT_FLOAT_EQ(128 * 0.00392157f, fromRgb.g);
+    EXPECT_FLOAT_EQ(0.0f, fromRgb.b);
+    EXPECT_FLOAT_EQ(1.0f, fromRgb.a);
+    const std::uint8_t argb[4] = {64, 1, 2, 3};
+    ColorRGBA fromArgb = ColorRGBA::fromBytesARGB(argb);
+    EXPECT_FLOAT_EQ(64 * 0.00392157f, fromArgb.a);
+    EXPECT_FLOAT_EQ(1 * 0.00392157f, fromArgb.r);
+    EXPECT_FLOAT_EQ(3 * 0.00392157f, fromArgb.b);
+    std::uint8_t out[4];
+    ColorRGBA(1.0f, 0.5f, -0.1f, 0.25f).toBytesARGB(out);
+    EXPECT_EQ(64, out[0]);
+    EXPECT_EQ(255, out[1]);
+    EXPECT_EQ(128, out[2]);
+    EXPECT_EQ(0, out[3]);
+    std::uint8_t three[3];
+    colorVectorToBytes(Vector3F(0.999f, 0.5f, 2.0f), three);
+    EXPECT_EQ(255, three[0]);
+    EXPECT_EQ(128, three[1]);
+    EXPECT_EQ(255, three[2]);
+    PixelARGB pixel;
+    pixel.a = 1;
+    pixel.r = 2;
+    pixel.g = 3;
+    pixel.b = 4;
+    PixelARGB copied;
+    copyPixel(pixel, copied);
+    EXPECT_EQ(4, copied.b);
+    EXPECT_EQ(1, copied.a);
 }
 
 TEST(ColorRGBA, GreyValueWeighsTheChannels) {

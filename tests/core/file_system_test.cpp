@@ -1,6 +1,8 @@
 #include "core/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -159,7 +161,7 @@ TEST(DeleteWithShell, TrashPathsAreEncoded) {
     EXPECT_NE(std::string::npos, info.find("/my%20file%25.txt\n")) << info;
 }
 
-TEST(DeleteWithShell, PermanentOrWithoutTrashDeletesForGood) {
+TEST(DeleteWithShell, PermanentDeletesForGoodAndWithoutTrashNothingIsDeleted) {
     TempFolder folder;
     {
         DataHomeOverride dataHome(folder.path());
@@ -170,14 +172,58 @@ TEST(DeleteWithShell, PermanentOrWithoutTrashDeletesForGood) {
         EXPECT_FALSE(exists(folder / "Trash"));
     }
     {
+        // Without a trash the item is kept and the deletion reported as failed.
         DataHomeOverride dataHome(folder / "no-such-folder");
         std::string tree = folder / "tree";
         makeTree(tree);
-        EXPECT_TRUE(deleteWithShell(tree.c_str(), false));
-        EXPECT_FALSE(exists(tree));
+        EXPECT_FALSE(deleteWithShell(tree.c_str(), false));
+        EXPECT_EQ("c", readTestFile(tree + "/sub/deeper/c.txt"));
         EXPECT_FALSE(exists(folder / "no-such-folder"));
     }
     EXPECT_FALSE(deleteWithShell((folder / "missing").c_str(), true));
+}
+
+TEST(DeleteWithShell, AnItemOfAnotherMountGoesToThatMountsTrash) {
+    // /dev/shm is a memory file system of its own, apart from the home
+    // trash: its item goes to /dev/shm/.Trash-<uid>, never deleted for good.
+    TempFolder home;
+    DataHomeOverride dataHome(home.path());
+    struct stat shm, tmp;
+    ASSERT_EQ(0, ::stat("/dev/shm", &shm));
+    ASSERT_EQ(0, ::stat(home.path().c_str(), &tmp));
+    ASSERT_NE(shm.st_dev, tmp.st_dev) << "the test needs /dev/shm on a file system of its own";
+    char pattern[] = "/dev/shm/qvtest-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    std::string item = pattern;
+    std::string name = item.substr(std::strlen("/dev/shm/"));
+    writeTestFile(item + "/a.txt", "a");
+
+    EXPECT_TRUE(deleteWithShell(item.c_str(), false));
+    EXPECT_FALSE(exists(item));
+    std::string trash = "/dev/shm/.Trash-" + std::to_string(::getuid());
+    EXPECT_EQ("a", readTestFile(trash + "/files/" + name + "/a.txt"));
+    std::string info = readTestFile(trash + "/info/" + name + ".trashinfo");
+    // The path is stored relative to the mount's top folder.
+    EXPECT_EQ(0u, info.find("[Trash Info]\nPath=" + name + "\nDeletionDate=")) << info;
+    EXPECT_FALSE(exists(home / "Trash/info/" + name + ".trashinfo"));
+
+    std::error_code ignored;
+    fs::remove_all(trash + "/files/" + name, ignored);
+    fs::remove(trash + "/info/" + name + ".trashinfo", ignored);
+    for (const char* sub : {"/files", "/info", ""}) ::rmdir((trash + sub).c_str());
+}
+
+TEST(IsRegularFile, OnlyPlainFilesCount) {
+    TempFolder folder;
+    writeTestFile(folder / "file.txt", "x");
+    ASSERT_EQ(0, ::mkfifo((folder / "pipe").c_str(), 0600));
+    fs::create_symlink(folder / "file.txt", folder / "link");
+    EXPECT_TRUE(isRegularFile((folder / "file.txt").c_str()));
+    EXPECT_TRUE(isRegularFile((folder / "link").c_str()));
+    EXPECT_FALSE(isRegularFile((folder / "pipe").c_str()));
+    EXPECT_FALSE(isRegularFile(folder.path().c_str()));
+    EXPECT_FALSE(isRegularFile((folder / "missing").c_str()));
+    EXPECT_FALSE(isRegularFile("/dev/null"));
 }
 
 TEST(CopyFile, CopiesAndReplacesOnlyWhenComplete) {

@@ -622,7 +622,61 @@ TEST(StringsIO, ReadsCompiledLinesAndWritesCSource) {
     ASSERT_EQ(1u, root.leaves.size());
     EXPECT_EQ(3, root.leaves[0]->count);
 
-    EXPECT_EQ("name \\\"a\\\\b\\\"", toCStringLiteral("name \"a\\b\"\nrest"));
+    EXPECT_EQ("name \\\"a\\\\b\\\"\\nrest", toCStringLiteral("name \"a\\b\"\nrest\n"));
+}
+
+TEST(AFileIO, RewindingToTheMarkPutsTheFileWhereTheStreamStopped) {
+    // Keyword lines followed by bytes that the caller reads from the file
+    // itself; the stream has read the whole small file ahead.
+    TempFolder dir;
+    std::string path = dir / "mixed.bin";
+    writeTestFile(path, "title \"a\"\ntitle \"b\"\r\n\nBIN");
+    for (bool markFirst : {true, false}) {
+        SCOPED_TRACE(markFirst);
+        AFile file(path.c_str());
+        ASSERT_EQ(0, file.openRead());
+        TestRoot root;
+        AFileIO io(&root);
+        ASSERT_EQ(0, io.useInput(&file));
+        EXPECT_EQ(-1, io.rewindToMark());  // no mark yet
+        if (markFirst) {
+            ASSERT_EQ(0, io.markInput());
+        }
+        ASSERT_EQ(0, io.readNextCommand());
+        if (!markFirst) {
+            ASSERT_EQ(0, io.markInput());
+        }
+        ASSERT_EQ(0, io.readNextCommand());
+        EXPECT_EQ("b", root.title);
+        ASSERT_EQ(0, io.rewindToMark());
+        char bytes[4] = {};
+        EXPECT_EQ(3, file.read(bytes, 3));
+        EXPECT_STREQ("BIN", bytes);
+        EXPECT_EQ(-1, io.rewindToMark());  // the mark is used up
+    }
+}
+
+TEST(StringsIO, ATextOfSeveralLinesSurvivesTheCompiledForm) {
+    // The writer once cut the line at the text's first line feed, leaving
+    // an unclosed quote in the C source.
+    TempFolder dir;
+    TestRoot root;
+    root.title = "two\nlines\r";
+    std::string path = dir / "lines.c";
+    {
+        StringsIO out(&root);
+        ASSERT_EQ(0, out.openOutput(path.c_str()));
+        root.writeCommands(out);
+    }
+    EXPECT_EQ(" \"title \\\"two\\nlines\\r\\\"\",\n", readTestFile(path));
+    // What the compiler makes of that literal reads back as the title.
+    const char* compiled[] = {"title \"two\nlines\r\"", ""};
+    TestRoot back;
+    StringsIO in(&back);
+    ASSERT_EQ(0, in.setInput(compiled));
+    while (in.isOpen() && in.readNextCommand() == 0) {
+    }
+    EXPECT_EQ("two\nlines\r", back.title);
 }
 
 TEST_F(KeywordStream, NumbersIgnoreTheUsersLocale) {

@@ -232,3 +232,29 @@ TEST(PathHelpers, SplitPathComponents) {
         EXPECT_EQ(c.expected, got);
     }
 }
+
+TEST(PathHelpers, ShortenPathKeepsTheLastComponentsThatFit) {
+    struct Case {
+        const char* path;
+        size_t width;
+        const char* expected;
+    } cases[] = {
+        {"/home/user/Scenes/logo.scn", 40, "/home/user/Scenes/logo.scn"},
+        {"/home/user/Scenes/logo.scn", 26, "/home/user/Scenes/logo.scn"},
+        {"/home/user/Scenes/logo.scn", 25, ".../user/Scenes/logo.scn"},
+        {"/home/user/Scenes/logo.scn", 20, ".../Scenes/logo.scn"},
+        {"/home/user/Scenes/logo.scn", 12, ".../logo.scn"},
+        {"/home/user/Scenes/logo.scn", 10, ".../go.scn"},
+        {"/home/user/Scenes/logo.scn", 3, "..."},
+        {"", 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path << " in " << c.width);
+        std::string shortened = shortenPath(c.path, c.width);
+        EXPECT_EQ(c.expected, shortened);
+        EXPECT_LE(shortened.size(), c.width);
+    }
+    char text[] = "My Scene 2";
+    replaceBlanks(text);
+    EXPECT_STREQ("My_Scene_2", text);
+}

@@ -1,10 +1,10 @@
 #include "core/user_folders.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "core/file_system.h"
 #include "test_support/temp_folder.h"
@@ -121,3 +121,22 @@ TEST(UserFolders, ModuleFolderNamedByTheApplicationWins) {
 }
 
 }  // namespace
+
+TEST(CopyFolderTree, CopiesEverythingOrStopsAtTheFirstFailure) {
+    TempFolder dir;
+    std::string from = dir / "from";
+    std::filesystem::create_directories(from + "/sub/deeper");
+    writeTestFile(from + "/a.txt", "a");
+    writeTestFile(from + "/.hidden", "h");
+    writeTestFile(from + "/sub/deeper/c.txt", "c");
+    std::string to = dir / "to";
+    EXPECT_TRUE(copyFolderTree(from.c_str(), to.c_str()));
+    EXPECT_EQ("a", readTestFile(to + "/a.txt"));
+    EXPECT_EQ("c", readTestFile(to + "/sub/deeper/c.txt"));
+    EXPECT_FALSE(std::filesystem::exists(to + "/.hidden"));
+    // A destination that cannot take a file: a folder where the file goes.
+    std::string blocked = dir / "blocked";
+    std::filesystem::create_directories(blocked + "/a.txt");
+    EXPECT_FALSE(copyFolderTree(from.c_str(), blocked.c_str()));
+    EXPECT_FALSE(copyFolderTree((dir / "missing").c_str(), to.c_str()));
+}

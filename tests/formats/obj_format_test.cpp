@@ -149,6 +149,30 @@ TEST(ObjGeometry, EveryPrefixReadsWithoutFault) {
     }
 }
 
+TEST(ObjGeometry, LinesAcrossAReadChunkReadWhole) {
+    // Files are read in pieces of 64 KiB: lines that straddle a piece's
+    // end, at every offset around it, read as if whole.
+    TempFolder dir;
+    const std::string vertex = "v 1.25 -2.5 3.75\n";
+    for (int shift = 0; shift < static_cast<int>(vertex.size()); ++shift) {
+        SCOPED_TRACE(shift);
+        std::string text;
+        std::string comment = "# " + std::string(60, 'x') + "\n";
+        while (text.size() + comment.size() < 65536 - vertex.size() + shift) text += comment;
+        text += std::string(65536 - vertex.size() + shift - text.size(), ' ');
+        text += vertex + "v 0 0 0\nv 1 0 0\nf 1 2 3\n";
+        writeTestFile(dir / "big.obj", text);
+        ObjDB db;
+        ASSERT_EQ(0, readObjGeometry(db, (dir / "big.obj").c_str()));
+        ASSERT_EQ(3, db.positionCount());
+        Vector3D p = db.getPosition(0);
+        EXPECT_DOUBLE_EQ(1.25, p.x);
+        EXPECT_DOUBLE_EQ(-2.5, p.y);
+        EXPECT_DOUBLE_EQ(3.75, p.z);
+        EXPECT_EQ(1, db.elementCount());
+    }
+}
+
 TEST(ObjGeometry, ReadsFiles) {
     TempFolder dir;
     writeTestFile(dir / "shape.obj", kSquare);

@@ -425,11 +425,16 @@ TEST(Curve2, ReaderRefusesBadValuesAndSkipsPointKeywordsWithoutAPoint) {
         EXPECT_EQ(-1, r.read(text));
     }
 
+    // A Bezier run longer than the cap is dropped with a warning; the block
+    // still ends.
     std::string many = "begin Curve2\ntype Bezier\n";
     for (int i = 0; i <= Curve2::kMaxBezierControlPoints; ++i) many += "p 1 1\n";
     Curve2 c;
     BlockReader r(c);
-    EXPECT_EQ(-1, r.read(many + "end Curve2\n"));
+    EXPECT_EQ(0, r.read(many + "end Curve2\n"));
+    EXPECT_EQ(0, c.pointCount());
+    ASSERT_EQ(1u, r.warnings.size());
+    EXPECT_NE(std::string::npos, r.warnings[0].find("Bezier run of 65 control points"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "geometry/chained_hash.h"
 #include "geometry/interval_sweep.h"
 #include "geometry/line_segment2.h"
+#include "geometry/packed_obj_db.h"
 #include "geometry/plane3d.h"
 #include "geometry/point_grid.h"
 #include "geometry/sort_utils.h"
@@ -160,6 +161,78 @@ TEST(Plane3D, SegmentCrossing) {
     EXPECT_EQ(1, endOn);
     EXPECT_FALSE(plane.crossSegment(Vector3F(0, 0, 1), Vector3F(0, 0, 2), &point, &t, &side,
                                     &startOn, &endOn));
+}
+
+TEST(Plane3D, SegmentCrossingPoints) {
+    // x + 2y + 2z - 6 = 0, normalised to distances a third of those values.
+    Plane3D plane;
+    ASSERT_EQ(0, plane.fromNormal(Vector3D(1, 2, 2), -6));
+    struct Case {
+        Vector3F p, q;
+        bool crosses;
+        float t;
+        Vector3F point;
+        int side, startOn, endOn;
+    } cases[] = {
+        {{0, 0, 0}, {6, 3, 0}, true, 0.5f, {3, 1.5f, 0}, 0, 0, 0},
+        {{2, 2, 2}, {2, 2, -1}, true, 2.0f / 3, {2, 2, 0}, 1, 0, 0},
+        {{6, 0, 0}, {0, 0, 0}, true, 0.0f, {6, 0, 0}, 1, 1, 0},
+        {{6, 0, 0}, {0, 3, 0}, true, 0.0f, {6, 0, 0}, 1, 1, 1},
+        {{0, 0, 0}, {1, 1, 0}, false, 2.0f, {9, 9, 9}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p << " to " << c.q);
+        Vector3F point(9, 9, 9);
+        float t = -1;
+        int side = -1, startOn = 0, endOn = 0;
+        EXPECT_EQ(c.crosses, plane.crossSegment(c.p, c.q, &point, &t, &side, &startOn, &endOn));
+        EXPECT_NEAR(c.t, t, 1e-6);
+        EXPECT_NEAR(c.point.x, point.x, 1e-5);
+        EXPECT_NEAR(c.point.y, point.y, 1e-5);
+        EXPECT_NEAR(c.point.z, point.z, 1e-5);
+        EXPECT_EQ(c.side, side);
+        EXPECT_EQ(c.startOn, startOn);
+        EXPECT_EQ(c.endOn, endOn);
+    }
+}
+
+TEST(Plane3D, NewellFitOverPackedVerticesByIndex) {
+    // The square x + z = 4 (normal (1, 0, 1) / sqrt 2), given through
+    // indices into a mesh that holds other points too.
+    PackedObjDB mesh;
+    const float points[][3] = {{9, 9, 9}, {4, 0, 0}, {0, 0, 4}, {0, 5, 4}, {4, 5, 0}};
+    for (const auto& p : points) mesh.appendVertex(p[0], p[1], p[2], 0, 0, 0, 0, 1);
+    const int square[] = {1, 2, 3, 4};
+    Plane3D plane;
+    ASSERT_EQ(0, fitPolygonPlane(mesh, square, 4, plane));
+    const double r = 1 / std::sqrt(2.0);
+    EXPECT_NEAR(std::fabs(plane.a), r, 1e-9);
+    EXPECT_NEAR(plane.a, plane.c, 1e-9);
+    EXPECT_NEAR(0.0, plane.b, 1e-9);
+    EXPECT_NEAR(0.0, plane.signedDistance(Vector3D(2, 7, 2)), 1e-9);
+    const int bad[] = {1, 2, 7};
+    EXPECT_EQ(-1, fitPolygonPlane(mesh, bad, 3, plane));
+    EXPECT_EQ(-1, fitPolygonPlane(mesh, square, 2, plane));
+}
+
+TEST(SortUtils, IntShortKeysAndIntPairs) {
+    struct Case {
+        IntShortKey a, b;
+        int expected;
+    } cases[] = {
+        {{1, 5}, {2, 0}, -1}, {{2, 0}, {1, 5}, 1}, {{3, -2}, {3, 4}, -1},
+        {{3, 4}, {3, -2}, 1}, {{3, 4}, {3, 4}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.a.key << "," << c.a.minor << " vs " << c.b.key << "," << c.b.minor);
+        EXPECT_EQ(c.expected, compareIntShortKey(c.a, c.b));
+    }
+    const int record[3] = {7, 9, 11};
+    EXPECT_TRUE(matchesIntPair(record, 7, 9));
+    EXPECT_FALSE(matchesIntPair(record, 9, 7));
+    EXPECT_FALSE(matchesIntPair(record, 7, 11));
+    EXPECT_FALSE(matchesIntPair(nullptr, 7, 9));
 }
 
 TEST(ChainedHash, InsertLookupRemoveClear) {

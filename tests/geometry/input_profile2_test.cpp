@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "core/afile_io.h"
+#include "formats/obj_format.h"
 #include "geometry/keyword_text.h"
 #include "geometry/line_segment2.h"
+#include "geometry/obj_file_reader.h"
 #include "geometry/shape2_db.h"
 #include "test_support/temp_folder.h"
 
@@ -296,6 +298,30 @@ TEST(InputProfile2, ReaderRefusals) {
     }
 }
 
+TEST(InputProfile2, ADroppedBezierRunLeavesTheRestOfTheBlockInPlace) {
+    // The refused run once stayed the stream's target: the square after it
+    // went into it and the "mirror" line was lost.
+    std::string text =
+        "begin InputProfile2\n begin CompositeCurve2\n  begin Curve2\n"
+        "   type Bezier\n";
+    for (int i = 0; i < 65; ++i) text += "   p " + std::to_string(i) + " 0\n";
+    text +=
+        "  end Curve2\n end CompositeCurve2\n"
+        " begin CompositeCurve2\n  shapeType SQUARE\n  begin Curve2\n"
+        "   p 0 0\n   p 1 0\n   p 1 1\n   p 0 1\n  end Curve2\n closed 1\n"
+        " end CompositeCurve2\n mirror 1\nend InputProfile2\n";
+    InputProfile2 profile;
+    BlockReader reader(profile);
+    ASSERT_EQ(0, reader.read(text));
+    ASSERT_EQ(1u, reader.warnings.size());
+    EXPECT_NE(std::string::npos, reader.warnings[0].find("Bezier run of 65"));
+    ASSERT_EQ(2, profile.shapes.count);
+    EXPECT_EQ(0, profile.shapes[0].runs.count);
+    ASSERT_EQ(1, profile.shapes[1].runs.count);
+    EXPECT_EQ(4, profile.shapes[1].runs[0].pointCount());
+    EXPECT_TRUE(profile.mirror());
+}
+
 TEST(InputProfile2, OpenShapesAndTheFrame) {
     // A bevel half outline drawn from the top down is turned to start at the
     // bottom; its ends then snap onto the frame points.
@@ -331,6 +357,9 @@ TEST(InputProfile2, OpenShapesAndTheFrame) {
 
 class ObjOutlines : public ::testing::Test {
 protected:
+    void SetUp() override { registerObjFormat(); }
+    void TearDown() override { setObjFileReader(nullptr); }
+
     // Reads a profile block from a file in the folder, so that relative
     // paths are taken from there.
     int readProfileFile(const std::string& block, InputProfile2& profile,
@@ -375,6 +404,17 @@ TEST_F(ObjOutlines, EachFaceBecomesOneClosedLinearRun) {
     ASSERT_EQ(2, db.loopCount());
     EXPECT_EQ(kLoopClosed, db.loop(0).kind);
     EXPECT_EQ(6, db.loop(0).positionIndices.count);
+}
+
+TEST_F(ObjOutlines, WithoutAnInstalledReaderTheFileIsALoadWarning) {
+    writeTestFile(dir_ / "one.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    setObjFileReader(nullptr);
+    InputProfile2 profile;
+    std::vector<std::string> warnings;
+    ASSERT_EQ(0, readProfileFile(profileWith("one.obj"), profile, &warnings));
+    EXPECT_EQ(0, profile.shapes.count);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_NE(std::string::npos, warnings[0].find("no OBJ reader installed")) << warnings[0];
 }
 
 TEST_F(ObjOutlines, UnusableFilesAreLoadWarnings) {

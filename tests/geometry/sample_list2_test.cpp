@@ -84,3 +84,32 @@ TEST(SampleList2, BoxFilterAveragesThePolylineOverTheWindow) {
 }
 
 }  // namespace
+
+TEST(SampleList2, ExtremeIndexAndDistanceBack) {
+    // A hump along x: y = 0, 1, 3, 2, 2.5, 0.
+    SampleList2 list;
+    const double ys[] = {0, 1, 3, 2, 2.5, 0};
+    for (int i = 0; i < 6; ++i) list.append(Vector2D(i, ys[i]));
+    struct Case {
+        int from;
+        double a, b;
+        int expected;
+    } cases[] = {
+        {0, 0, 1, 2},   // climbs to the top at 2
+        {5, 0, 1, 4},   // stops at the local top 4
+        {3, 0, 1, 2},   // the higher neighbour wins
+        {2, 1, 0, 5},   // along x: the last sample
+        {4, -1, 0, 0},  // against x: the first
+        {9, 0, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(c.expected, list.extremeIndex(c.from, c.a, c.b));
+    }
+    // From sample 4 (4, 2.5): sample 3 lies at 1.118, sample 2 at 2.062 and
+    // sample 1 at 3.354.
+    EXPECT_EQ(3, list.findBackAtDistance(4, 1.0));
+    EXPECT_EQ(1, list.findBackAtDistance(4, 2.5));
+    EXPECT_EQ(-1, list.findBackAtDistance(4, 10));
+    EXPECT_EQ(-1, list.findBackAtDistance(0, 0.1));
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,10 +65,8 @@ TEST(Transform, MatrixRoundTripRecoversComponents) {
     Transform back;
     back.setOrigin(Vector3D(1, 1, 0));
     back.setMatrix(t.matrix());
-    // The angles are refined until the rotations differ by less than 1e-6
-    // (sum of squared elements), which leaves a few hundredths of a degree.
-    expectNear(Vector3D(20, 30, 40), back.rotate(), 0.05);
-    expectNear(Vector3D(4, -2, 9), back.translate(), 0.01);
+    expectNear(Vector3D(20, 30, 40), back.rotate(), 1e-9);
+    expectNear(Vector3D(4, -2, 9), back.translate(), 1e-9);
     expectNear(Vector3D(2, 3, 4), back.scale(), 1e-9);
 }
 
@@ -74,7 +75,7 @@ TEST(Transform, ShortestPathInterpolation) {
     a.setRotate(Vector3D(0, 0, 350));
     b.setRotate(Vector3D(0, 0, 10));
     a.interpolate(out, b, 0.5, true);
-    EXPECT_NEAR(360.0, out.rotate().z, 1e-9);
+    EXPECT_NEAR(0.0, out.rotate().z, 1e-9);
     a.interpolate(out, b, 0.5, false);
     EXPECT_NEAR(180.0, out.rotate().z, 1e-9);
     EXPECT_STREQ("trs", out.order());
@@ -112,3 +113,210 @@ TEST(Transform, AimAtPointsMinusZTowardsTheTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+// Largest difference of the sixteen elements.
+double matrixDifference(const Matrix4x4& a, const Matrix4x4& b) {
+    double worst = 0.0;
+    for (int i = 0; i < 16; ++i) worst = std::max(worst, std::fabs(a[i] - b[i]));
+    return worst;
+}
+
+// A Transform that holds only components (set one by one), so its matrix is
+// built from them and from nothing else.
+Transform rebuiltFrom(const Transform& t) {
+    Transform out(t.order(), t.rotationOrder());
+    out.setOrigin(t.origin());
+    out.setTranslate(t.translate());
+    out.setRotate(t.rotate());
+    out.setScale(t.scale());
+    return out;
+}
+
+// The 24 rotations that map axes onto signed axes: exact zeros and ones,
+// gimbal lock in every rotation order.
+std::vector<Matrix4x4> axisPermutations() {
+    std::vector<Matrix4x4> out;
+    const Vector3D units[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector3D& x : units)
+        for (const Vector3D& y : units) {
+            if (std::fabs(dot3D(x, y)) > 0.5) continue;
+            Matrix4x4 m;
+            m.setFrame(Vector3D(), x, y, cross3D(x, y));
+            out.push_back(m);
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST(Transform, ComponentsSetFromAMatrixRebuildItInEveryOrder) {
+    const char* orders[] = {"trs", "tsr", "rts", "rst", "str", "srt"};
+    const char* rotationOrders[] = {"xyz", "xzy", "yxz", "yzx", "zxy", "zyx"};
+    std::mt19937 random(20261212);
+    std::uniform_real_distribution<double> angle(-400.0, 400.0), length(0.2, 5.0),
+        offset(-50.0, 50.0);
+    std::vector<Matrix4x4> locked = axisPermutations();
+    for (const char* order : orders) {
+        for (const char* rotationOrder : rotationOrders) {
+            for (int n = 0; n < 400; ++n) {
+                Transform source(order, rotationOrder);
+                source.setOrigin(Vector3D(offset(random), offset(random), offset(random)));
+                source.setTranslate(Vector3D(offset(random), offset(random), offset(random)));
+                source.setScale(Vector3D(length(random), length(random), length(random)));
+                Vector3D r(angle(random), angle(random), angle(random));
+                // Every fourth case sits at gimbal lock: the middle angle at
+                // +-90 degrees, or an exact axis permutation.
+                if (n % 4 == 1) {
+                    double middle = n % 8 == 1 ? 90.0 : -90.0;
+                    char axis = rotationOrder[1];
+                    (axis == 'x' ? r.x : axis == 'y' ? r.y : r.z) = middle;
+                }
+                source.setRotate(r);
+                Matrix4x4 target = source.matrix();
+                if (n % 4 == 3) {
+                    // An exact axis permutation scaled and placed.
+                    Transform placed(order, rotationOrder);
+                    placed.setMatrix(locked[n / 4 % locked.size()]);
+                    placed.setOrigin(source.origin());
+                    placed.setTranslate(source.translate());
+                    placed.setScale(source.scale());
+                    target = placed.matrix();
+                }
+                Transform t(order, rotationOrder);
+                t.setOrigin(source.origin());
+                t.setMatrix(target);
+                SCOPED_TRACE(testing::Message()
+                             << order << "/" << rotationOrder << " case " << n << " " << t);
+                EXPECT_GT(1e-9, matrixDifference(target, rebuiltFrom(t).matrix()));
+            }
+        }
+    }
+}
+
+TEST(Transform, AMirroredMatrixGetsANegativeScale) {
+    for (const char* order : {"trs", "tsr"}) {
+        SCOPED_TRACE(order);
+        Transform source(order, "xyz");
+        source.setRotate(Vector3D(30, -20, 75));
+        source.setScale(Vector3D(2, -0.5, 3));
+        Transform t(order, "xyz");
+        t.setMatrix(source.matrix());
+        EXPECT_GT(1e-9, matrixDifference(source.matrix(), rebuiltFrom(t).matrix()));
+        EXPECT_NEAR(-0.5, t.scale().y, 1e-12);
+    }
+}
+
+TEST(Transform, ChangingOneComponentAfterSetMatrixKeepsTheRotation) {
+    // Near gimbal lock a fit from the current angles stopped short and the
+    // object turned by almost three degrees when only its position changed.
+    Matrix4x4 rotation;
+    rotation.setEulerRotation(-97.93, 85.22, -170.23, "xyz");
+    Transform t;
+    t.setMatrix(rotation);
+    t.setTranslate(Vector3D(1, 0, 0));
+    EXPECT_GT(1e-18, rotationDistance(rotation, t.matrix()));
+    expectNear(Vector3D(1, 0, 0), t.matrix().getTranslation(), 0.0);
+}
+
+TEST(Transform, SettingItsOwnMatrixKeepsTheAngles) {
+    // Angles beyond half a turn, and the second Euler solution, come back as
+    // they were: the nearest of the equivalent triples is taken.
+    const Vector3D cases[] = {{0, 0, -180.003444}, {10, 20, 200}, {0, 0, -539.961245},
+                              {170, 100, -30},     {-90, 90, 45}, {720, -45, 1080}};
+    for (const Vector3D& r : cases) {
+        SCOPED_TRACE(testing::Message() << r);
+        Transform t;
+        t.setRotate(r);
+        t.setMatrix(Matrix4x4(t.matrix()));
+        expectNear(r, t.rotate(), 1e-9);
+    }
+}
+
+TEST(Transform, EulerAnglesNearHoldAtLockTheFirstAngle) {
+    // z onto x: the middle angle is exactly a quarter turn in the order xyz.
+    Matrix4x4 m;
+    m.setFrame(Vector3D(), Vector3D(0, 1, 0), Vector3D(0, 0, 1), Vector3D(1, 0, 0));
+    // Only x - z is fixed at lock: asked near x = 40, x stays 40.
+    Vector3D angles = eulerAnglesNear(m, "xyz", Vector3D(40, 80, 0));
+    EXPECT_NEAR(40.0, angles.x, 1e-9);
+    Matrix4x4 back;
+    back.setEulerRotation(angles.x, angles.y, angles.z, "xyz");
+    EXPECT_GT(1e-18, rotationDistance(m, back));
+    // An order that is not three distinct axes gives near back.
+    expectNear(Vector3D(1, 2, 3), eulerAnglesNear(m, "xxz", Vector3D(1, 2, 3)), 0.0);
+}
+
+TEST(Transform, InterpolationEndsExactlyAtItsTargets) {
+    struct Case {
+        Vector3D from, to;
+    } cases[] = {
+        {{0, 0, 0}, {179, 10, 179}},
+        {{0, 0, 350}, {0, 0, 10}},
+        {{170, 20, -170}, {-170, 30, 170}},
+        {{-90, 45, 720}, {30, -80, 10}},
+    };
+    for (const Case& c : cases) {
+        for (bool shortest : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << " " << shortest);
+            Transform a, b, out;
+            a.setRotate(c.from);
+            b.setRotate(c.to);
+            a.interpolate(out, b, 1.0, shortest);
+            expectNear(c.to, out.rotate(), 0.0);
+            a.interpolate(out, b, 0.0, shortest);
+            expectNear(c.from, out.rotate(), 0.0);
+            // Just after the start and just before the end the blend is at
+            // the start's and the target's rotations: the equivalent start it
+            // blends from is the same rotation.
+            a.interpolate(out, b, 1e-9, shortest);
+            EXPECT_GT(1e-12, rotationDistance(a.matrix(), out.matrix()));
+            a.interpolate(out, b, 1.0 - 1e-9, shortest);
+            EXPECT_GT(1e-12, rotationDistance(b.matrix(), out.matrix()));
+        }
+    }
+}
+
+TEST(Transform, InterpolationBlendsEveryComponentByTheFactor) {
+    Transform a, b, out;
+    a.setOrigin(Vector3D(1, -2, 4));
+    a.setTranslate(Vector3D(10, 20, -30));
+    a.setScale(Vector3D(1, 2, 4));
+    a.setRotate(Vector3D(10, 0, 0));
+    b.setOrigin(Vector3D(11, 8, -6));
+    b.setTranslate(Vector3D(-10, 40, 70));
+    b.setScale(Vector3D(3, 2, 0));
+    b.setRotate(Vector3D(20, 10, -10));
+    a.interpolate(out, b, 0.3, true);
+    expectNear(Vector3D(4, 1, 1), out.origin(), 1e-12);
+    expectNear(Vector3D(4, 26, 0), out.translate(), 1e-12);
+    expectNear(Vector3D(1.6, 2, 2.8), out.scale(), 1e-12);
+    expectNear(Vector3D(13, 3, -3), out.rotate(), 1e-12);
+    // The matrix follows the blended components.
+    EXPECT_GT(1e-12, matrixDifference(rebuiltFrom(out).matrix(), out.matrix()));
+}
+
+TEST(Transform, FrameHelpers) {
+    // A mirror through (0, 0, 2) with normal z sends (1, 2, 3) to (1, 2, 1).
+    Matrix4x4 mirror;
+    setMirrorMatrix(mirror, Vector3D(5, -3, 2), Vector3D(0, 0, 1));
+    Vector3D p;
+    transformPoint(p, mirror, Vector3D(1, 2, 3));
+    expectNear(Vector3D(1, 2, 1), p, 1e-12);
+    // 90 degrees about z turns x into y.
+    Matrix4x4 turn;
+    setAxisAngleRotationDegrees(turn, Vector3D(0, 0, 1), 90.0);
+    transformPoint(p, turn, Vector3D(1, 0, 0));
+    expectNear(Vector3D(0, 1, 0), p, 1e-7);
+    // A skewed frame becomes orthonormal: the shortest axis (y) is rebuilt
+    // from z and x, then z from x and y, so x and z keep their directions.
+    Matrix4x4 frame;
+    frame.setFrame(Vector3D(7, 8, 9), Vector3D(3, 0, 0), Vector3D(0.1, 1, 0), Vector3D(0, 0.2, 1));
+    orthonormalizeFrame(frame);
+    const double n = std::sqrt(1.04);
+    expectNear(Vector3D(1, 0, 0), frame.getAxis(0), 1e-12);
+    expectNear(Vector3D(0, 1 / n, -0.2 / n), frame.getAxis(1), 1e-12);
+    expectNear(Vector3D(0, 0.2 / n, 1 / n), frame.getAxis(2), 1e-12);
+    expectNear(Vector3D(7, 8, 9), frame.getTranslation(), 0.0);
+}

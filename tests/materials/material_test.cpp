@@ -8,18 +8,18 @@
 #include <vector>
 
 #include "fake_media_cache.h"
-#include "materials/fast_trig.h"
+#include "geometry/fast_trig.h"
 #include "materials/image_map.h"
 #include "materials/material_channel.h"
-#include "materials/material_stack.h"
 #include "materials/shaders/shader_color.h"
 #include "materials/shaders/shader_image.h"
 #include "materials/shaders/shader_layer_map.h"
 #include "materials/shading_light.h"
-#include "materials/surface_sample.h"
 #include "member_text.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/dag_node.h"
+#include "scene/objects/material_stack.h"
+#include "scene/objects/surface_sample.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -1,10 +1,12 @@
 #include "materials/missing_media.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "materials/external_maps.h"
 #include "materials/image_map.h"
 #include "materials/material.h"
 #include "scene/container/scene_x.h"
@@ -68,4 +70,45 @@ TEST(LocateMissingMedia, MergesRepeatedFilesAndSearchesForMissingOnes) {
     asked.clear();
     EXPECT_EQ(0, locateMissingMedia(scene, search, &missing, true, false));
     EXPECT_TRUE(asked.empty());
+}
+
+TEST(LocateMissingMedia, APipeOrAFolderIsMissingWithoutBeingOpened) {
+    // Opening a pipe without a writer waited forever (an imported object
+    // file could name one).
+    MemberClassesRegistered registered;
+    TempFolder folder;
+    ASSERT_EQ(0, ::mkfifo((folder / "pipe.png").c_str(), 0600));
+    SceneX scene;
+    imageFile(scene, "Pipe", folder / "pipe.png");
+    imageFile(scene, "Folder", folder.path());
+    std::vector<std::string> searched;
+    auto search = [&](const char* shown, std::string&, bool) {
+        searched.push_back(shown);
+        return -1;
+    };
+    bool missing = false;
+    EXPECT_EQ(0, locateMissingMedia(scene, search, &missing, false, false));
+    EXPECT_TRUE(missing);
+    EXPECT_EQ((std::vector<std::string>{folder / "pipe.png", folder.path()}), searched);
+}
+
+TEST(ExternalMaps, AreFoundOrMadeWithAFileOfTheirName) {
+    MemberClassesRegistered registered;
+    SceneX scene;
+    ImageMap* layer = findOrCreateExternalMap(scene, 3);
+    ASSERT_NE(nullptr, layer);
+    EXPECT_STREQ("|ExtMap3", layer->name());
+    ASSERT_NE(nullptr, layer->imageFile());
+    EXPECT_EQ("|ExtMap3", layer->imageFile()->path());
+    EXPECT_EQ(layer, findOrCreateExternalMap(scene, "3"));
+    EXPECT_EQ(1, scene.imageMapCount());
+    EXPECT_EQ(1, scene.imageFileCount());
+    ImageMap* background = findOrCreateExternalMap(scene, "BGMedia");
+    ASSERT_NE(nullptr, background);
+    EXPECT_NE(layer->imageFile(), background->imageFile());
+    EXPECT_EQ(2, scene.imageFileCount());
+    // A name held by a member of another kind gives nothing.
+    new MaterialX(&scene, "|ExtMap9");
+    EXPECT_EQ(nullptr, findOrCreateExternalMap(scene, 9));
+    EXPECT_EQ(nullptr, findOrCreateExternalMap(scene, nullptr));
 }

@@ -6,9 +6,9 @@
 
 #include "geometry/keyword_text.h"
 #include "materials/material.h"
-#include "materials/surface_sample.h"
 #include "scene/object_test_support.h"
 #include "scene/objects/fragment_planes.h"
+#include "scene/objects/surface_sample.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -94,6 +94,56 @@ TEST_F(DAGNodeTest, RelinkingBetweenEquallyPlacedParentsKeepsTheComponents) {
     EXPECT_TRUE(before.equals(a->transform()));
 }
 
+TEST_F(DAGNodeTest, ReparentingUnderATurnedParentStoresTheExactCounterTurn) {
+    // The fitted angles stopped 0.026 degrees short of -90.
+    const Vector3D turns[] = {{0, 0, 90}, {90, 0, 0}, {0, 90, 0}, {30, 89.9, -120}};
+    for (const Vector3D& turn : turns) {
+        SCOPED_TRACE(testing::Message() << turn);
+        Group* parent = group("Turned");
+        parent->transform().setRotate(turn);
+        parent->transform().setTranslate(Vector3D(3, -4, 5));
+        ObjectP* child = object("Child");
+        child->transform().setTranslate(Vector3D(1, 2, 3));
+        Matrix4x4 world = child->worldMatrix();
+        ASSERT_EQ(0, child->setParent(parent->nameHandle()));
+        expectMatrixNear(world, child->worldMatrix());
+        // Placed back under the root, it is where it started, angles too.
+        ASSERT_EQ(0, child->setParent(scene.root()->nameHandle()));
+        expectMatrixNear(world, child->worldMatrix());
+        EXPECT_NEAR(0.0, child->transform().rotate().x, 1e-9);
+        EXPECT_NEAR(0.0, child->transform().rotate().y, 1e-9);
+        EXPECT_NEAR(0.0, child->transform().rotate().z, 1e-9);
+        deleteMember(child);
+        deleteMember(parent);
+    }
+    Group* parent = group("Quarter");
+    parent->transform().setRotate(Vector3D(0, 0, 90));
+    ObjectP* child = object("Child");
+    ASSERT_EQ(0, child->setParent(parent->nameHandle()));
+    EXPECT_NEAR(-90.0, child->transform().rotate().z, 1e-9);
+}
+
+TEST_F(DAGNodeTest, CentringTheOriginOnTheChildrenKeepsThePlacement) {
+    Group* g = group("G");
+    g->transform().setTranslate(Vector3D(10, 0, 0));
+    EXPECT_EQ(-1, g->centerOriginOnChildren(false));
+    // A child whose null box is its placed origin, at world (14, 6, 8).
+    ObjectP* child = createNullPrimitive(&scene, "Child", 0);
+    child->setParentByName("G");
+    child->transform().setTranslate(Vector3D(4, 6, 8));
+    Matrix4x4 before = g->worldMatrix();
+    Box3D box = child->worldBounds(DetailLevel::Preview);
+    ASSERT_EQ(0, g->centerOriginOnChildren(false));
+    expectMatrixNear(before, g->worldMatrix());
+    // The centre of the child's box, in the group's frame.
+    EXPECT_NEAR((box.minX + box.maxX) / 2 - 10, g->transform().origin().x, 1e-9);
+    EXPECT_NEAR((box.minY + box.maxY) / 2, g->transform().origin().y, 1e-9);
+    EXPECT_NEAR((box.minZ + box.maxZ) / 2, g->transform().origin().z, 1e-9);
+    ASSERT_EQ(0, g->centerOriginOnChildren(true));
+    EXPECT_NEAR(0.0, g->transform().origin().z, 1e-9);
+    expectMatrixNear(before, g->worldMatrix());
+}
+
 TEST_F(DAGNodeTest, ParentThatWouldMakeACycleIsRefused) {
     Group* a = group("A");
     Group* b = group("B");

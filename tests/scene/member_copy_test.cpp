@@ -50,6 +50,27 @@ TEST_F(MemberCopyTest, NeverDuplicatedMembersAreTheTargetsOwnWhateverTheMode) {
     EXPECT_EQ(copied, copyMemberInto(target, *library, 3));
 }
 
+TEST_F(MemberCopyTest, AHiddenMemberIsCopiedOntoTheScenesOwn) {
+    // Copying "|Key" (an object file's standard view, say) once made an
+    // unlisted copy that took the name from the scene's own member.
+    LightX* own = addLight(target, "|Key", 0.5);
+    LightX* incoming = addLight(source, "|Key", 0.25);
+    for (int mode : {0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(own, copyMemberInto(target, *incoming, mode));
+        EXPECT_EQ(1, target.lightCount());
+        EXPECT_EQ(own, target.findLight("|Key"));
+        EXPECT_DOUBLE_EQ(0.25, own->intensity());
+        own->setIntensity(0.5);
+    }
+    // Into a scene without it, it is copied under its own name.
+    SceneX empty("empty");
+    SceneMember* copied = copyMemberInto(empty, *incoming, 2);
+    ASSERT_NE(nullptr, copied);
+    EXPECT_STREQ("|Key", copied->name());
+    EXPECT_EQ(copied, empty.findLight("|Key"));
+}
+
 TEST_F(MemberCopyTest, CopyModesOfALightOfATakenName) {
     LightX* existing = addLight(target, "Light 1", 0.5);
     LightX* incoming = addLight(source, "Light 1", 0.25);

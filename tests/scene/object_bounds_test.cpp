@@ -64,6 +64,32 @@ TEST_F(ObjectBoundsTest, HierarchyBoundsRestoreThePlacement) {
     EXPECT_GT(box.minX, box.maxX);
 }
 
+TEST_F(ObjectBoundsTest, HierarchyWorldBoundsReachGrandchildren) {
+    ObjectP* top = customObject(&scene, "Top", boxMesh({0, 0, 0}, {1, 1, 1}));
+    ObjectP* middle = customObject(&scene, "Middle", boxMesh({0, 0, 0}, {1, 1, 1}));
+    ObjectP* bottom = customObject(&scene, "Bottom", boxMesh({0, 0, 0}, {1, 2, 3}));
+    ObjectP* empty = customObject(&scene, "Empty", PackedObjDB());
+    middle->setParentByName("Top");
+    bottom->setParentByName("Middle");
+    empty->setParentByName("Bottom");
+    top->transform().setTranslate(Vector3D(10, 0, 0));
+    middle->transform().setTranslate(Vector3D(0, 5, 0));
+    bottom->transform().setTranslate(Vector3D(0, 0, -7));
+    empty->transform().setRotate(Vector3D(0, 45, 0));
+    Box3D box = top->hierarchyWorldBounds(DetailLevel::Preview, false);
+    EXPECT_NEAR(10, box.minX, 1e-9);
+    EXPECT_NEAR(11, box.maxX, 1e-9);
+    EXPECT_NEAR(0, box.minY, 1e-9);
+    EXPECT_NEAR(7, box.maxY, 1e-9);   // the grandchild reaches y 5 + 2
+    EXPECT_NEAR(-7, box.minZ, 1e-9);  // and z -7
+    EXPECT_NEAR(1, box.maxZ, 1e-9);
+    // Without geometry an object's own box is its placed origin.
+    Box3D own = empty->worldBounds(DetailLevel::Preview);
+    EXPECT_NEAR(10, own.minX, 1e-9);
+    EXPECT_NEAR(10, own.maxX, 1e-9);
+    EXPECT_NEAR(-7, own.maxZ, 1e-9);
+}
+
 TEST_F(ObjectBoundsTest, WorldBoundsOfANullIncludeItsOrigin) {
     ObjectP* null = createNullPrimitive(&scene, "Pivot", 0);
     null->transform().setTranslate(Vector3D(1, 2, 3));

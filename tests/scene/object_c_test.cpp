@@ -7,9 +7,12 @@
 #include "core/mem_cmd_io.h"
 #include "core/ui_hooks.h"
 #include "materials/material.h"
+#include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/member_copy.h"
 #include "scene/members/member_factory.h"
+#include "scene/primitives/object_p.h"
+#include "scene/undo/undo_recording.h"
 #include "test_support/member_classes.h"
 
 namespace {
@@ -224,6 +227,106 @@ TEST_F(ObjectCTest, DeletingAClusterDeletesItsMembers) {
     deleteMember(flag);
     EXPECT_EQ(nullptr, scene.findObject("F cloth"));
     EXPECT_NE(nullptr, scene.findObject("Other"));
+}
+
+TEST_F(ObjectCTest, ClustersListingEachOtherEndEveryWalk) {
+    // Read from a file: A lists B and itself, B lists A. Bounds, staleness,
+    // marking for a save and deletion once recursed without end.
+    ASSERT_EQ(0, readInto(scene,
+                          "begin ObjectC-TestCluster\n name \"A\"\n object \"B\"\n"
+                          " object \"A\"\n object \"Box\"\nend ObjectC-TestCluster\n"
+                          "begin ObjectC-TestCluster\n name \"B\"\n object \"A\"\n"
+                          "end ObjectC-TestCluster\n"));
+    auto* box = new UnitBox(&scene, "Box");
+    box->transform().setTranslate(Vector3D(3, 0, 0));
+    auto* a = static_cast<ObjectC*>(scene.findObject("A"));
+    auto* b = static_cast<ObjectC*>(scene.findObject("B"));
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    Box3D bounds = a->localBounds(DetailLevel::Preview);
+    EXPECT_DOUBLE_EQ(2.5, bounds.minX);
+    EXPECT_DOUBLE_EQ(3.5, bounds.maxX);
+    EXPECT_FALSE(a->geometryIsStale(DetailLevel::Preview));
+    b->localBounds(DetailLevel::Preview);
+    a->markForWrite();
+    EXPECT_TRUE(b->writeMark());
+    EXPECT_TRUE(box->writeMark());
+    EXPECT_FALSE(a->isWalking());
+    deleteMember(a);
+    EXPECT_EQ(nullptr, scene.findObject("A"));
+    EXPECT_EQ(nullptr, scene.findObject("B"));
+    EXPECT_EQ(nullptr, scene.findObject("Box"));
+}
+
+TEST_F(ObjectCTest, ACopyOfAClusterListsItsMembers) {
+    // Undoing the deletion of a cluster restores copies: the cluster's copy
+    // must name its members again.
+    TestCluster* flag = cluster("F");
+    new UnitBox(&scene, "F cloth");
+    new UnitBox(&scene, "F pole");
+    flag->addMemberByName("F cloth");
+    flag->addMemberByName("F pole");
+    flag->setClusterType(ClusterType::Flag);
+    SceneX target;
+    auto* copy = static_cast<ObjectC*>(copyMemberInto(target, *flag, 3));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(ClusterType::Flag, copy->clusterType());
+    ASSERT_EQ(2u, copy->memberHandles().size());
+    EXPECT_STREQ("F cloth", copy->memberHandles()[0].name());
+    EXPECT_STREQ("F pole", copy->memberHandles()[1].name());
+    EXPECT_EQ(&target.nameTable(), copy->memberHandles()[0].table());
+    // The members' copies, made beside it, resolve.
+    auto* cloth = new UnitBox(&target, "F cloth");
+    EXPECT_EQ(cloth, memberOf(copy->memberHandles()[0]));
+}
+
+TEST_F(ObjectCTest, UndoingTheDeletionOfAClusterBringsBackItsMembers) {
+    defaultSceneHooks().reset();
+    defaultSceneHooks().setCurrentScene(&scene);
+    TestCluster* flag = cluster("F");
+    flag->setClusterType(ClusterType::Flag);
+    new ObjectP(&scene, "F cloth");
+    flag->addMemberByName("F cloth");
+    scene.select(flag, 1);
+    recordUndoContent(scene, true);
+    scene.deleteSelection(false);
+    ASSERT_EQ(nullptr, scene.findObject("F"));
+    ASSERT_EQ(nullptr, scene.findObject("F cloth"));
+    EXPECT_EQ(kUndoContentRestored, undoLastStep(scene));
+    auto* restored = static_cast<ObjectC*>(scene.findObject("F"));
+    ASSERT_NE(nullptr, restored);
+    ASSERT_EQ(1u, restored->memberHandles().size());
+    EXPECT_NE(nullptr, memberOf(restored->memberHandles()[0]));
+    EXPECT_EQ(scene.findObject("F cloth"), memberOf(restored->memberHandles()[0]));
+    defaultSceneHooks().reset();
+}
+
+TEST_F(ObjectCTest, MemberListsNamesAndFlags) {
+    TestCluster* flag = cluster("F");
+    auto* cloth = new UnitBox(&scene, "F cloth");
+    flag->addMemberByName("F cloth");
+    flag->addMemberByName("gone");
+    GrowArray<Object*> members;
+    flag->collectMemberObjects(members);
+    ASSERT_EQ(1, members.count);
+    EXPECT_EQ(cloth, members[0]);
+
+    TestCluster* other = cluster("G");
+    other->copyClusterWithMembersFrom(*flag);
+    ASSERT_EQ(2u, other->memberHandles().size());
+    EXPECT_STREQ("gone", other->memberHandles()[1].name());
+
+    flag->localBounds(DetailLevel::Preview);
+    EXPECT_FALSE(flag->hasChangeFlags(kChangeClusterBounds));
+    flag->markBoundsStale();
+    EXPECT_TRUE(flag->hasChangeFlags(kChangeClusterBounds));
+
+    EXPECT_TRUE(isFlagTypeName("Flag"));
+    EXPECT_FALSE(isFlagTypeName("flag"));
+    EXPECT_FALSE(isFlagTypeName(nullptr));
+    EXPECT_EQ(4, lastBarIndex("|a|b|c"));
+    EXPECT_EQ(0, lastBarIndex("|G"));
+    EXPECT_EQ(-1, lastBarIndex("plain"));
 }
 
 TEST_F(ObjectCTest, BlockRoundTripAndCopiesByClusterKind) {

@@ -1,13 +1,16 @@
 // The texture application and the displacement of objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "materials/material.h"
-#include "materials/material_stack.h"
 #include "scene/object_test_support.h"
+#include "scene/objects/material_stack.h"
 #include "scene/primitives/custom_geometry.h"
 #include "scene/primitives/object_p.h"
+#include "scene/primitives/primitive_mesh.h"
 #include "test_support/member_classes.h"
 
 namespace {
@@ -140,9 +143,59 @@ TEST_F(ObjectMappingTest, UnlockedLayersTakeTheirSizeFromTheMesh) {
     const MaterialStackItem* layer = object->effectiveMaterialStack(0, true)->getItem(0);
     EXPECT_DOUBLE_EQ(40, layer->applyWidth);
     EXPECT_DOUBLE_EQ(10, layer->applyHeight);
-    // Vertex 3 is the corner (40, 2, 0): u = 40 / 40 + 0.5, v = 0.5 - 0 / 10.
+    // Vertex 3 is the corner (40, 2, 0): u = 40 / 40 + 0.5, v = 0.5 - 0 / 10;
+    // vertex 6 is (0, 2, 10): u = 0.5, v = 0.5 - 10 / 10.
     EXPECT_NEAR(1.5, mesh.vertices[3].u, 1e-6);
     EXPECT_NEAR(0.5, mesh.vertices[3].v, 1e-6);
+    EXPECT_NEAR(0.5, mesh.vertices[6].u, 1e-6);
+    EXPECT_NEAR(-0.5, mesh.vertices[6].v, 1e-6);
+}
+
+// The number of distinct values among an element's corners.
+int distinct(const PackedObjDB& mesh, int element, bool v) {
+    std::vector<float> values;
+    const int* index = mesh.elementIndices(element);
+    for (int c = 0; c < mesh.elements[element].cornerCount; ++c) {
+        float x = v ? mesh.vertices[index[c]].v : mesh.vertices[index[c]].u;
+        if (std::find(values.begin(), values.end(), x) == values.end()) values.push_back(x);
+    }
+    return static_cast<int>(values.size());
+}
+
+TEST_F(ObjectMappingTest, TheSeamPassNeverCollapsesTheFacesOfLowPolyMeshes) {
+    // A cube under cubic mapping had one or two coordinates per face, and a
+    // one-segment cylinder v = 1 on every side vertex.
+    new MaterialX(&scene, "Mat");
+    struct Case {
+        int type;
+        int style;
+    } cases[] = {{kPrimitiveCube, kMappingCubic},
+                 {kPrimitiveCylinder, kMappingCylindricalY},
+                 {kPrimitiveCylinder, kMappingCylindricalZ}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << primitiveTypeName(c.type) << " style " << c.style);
+        ObjectP::PrimitiveSettings settings;
+        settings.type = c.type;
+        settings.segments = 1;
+        settings.primVal1 = settings.primVal2 = settings.primVal3 = 100;
+        PackedObjDB mesh;
+        buildPrimitiveMesh(settings, mesh);
+        ASSERT_GT(mesh.elements.count, 0);
+        ObjectP* object = customObject(&scene, "Low", PackedObjDB());
+        MaterialStack* stack = object->materialStack(0, true);
+        stack->setItemMaterial(0, handleOf("Mat"));
+        stack->getItem(0)->mappingStyle = c.style;
+        object->applyMaterialMapping(mesh);
+        for (int e = 0; e < mesh.elements.count; ++e) {
+            // The quads (the cube's faces, the cylinder's sides) keep an
+            // extent in both directions.
+            if (mesh.elements[e].cornerCount != 4) continue;
+            SCOPED_TRACE(e);
+            EXPECT_GE(distinct(mesh, e, false), 2);
+            EXPECT_GE(distinct(mesh, e, true), 2);
+        }
+        deleteMember(object);
+    }
 }
 
 }  // namespace

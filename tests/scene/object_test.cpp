@@ -6,8 +6,8 @@
 #include <string>
 
 #include "geometry/keyword_text.h"
-#include "materials/material_stack.h"
 #include "scene/object_test_support.h"
+#include "scene/objects/material_stack.h"
 #include "scene/objects/sampled_image.h"
 #include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"

@@ -22,56 +22,12 @@
 #include "scene/files/builtin_scene.h"
 #include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
+#include "test_support/scene_file.h"
 #include "test_support/temp_folder.h"
 #include "text/profile_t.h"
 #include "text/text_block.h"
 
 namespace {
-
-// The file around a scene block, as the scene manager writes and reads it:
-// its "begin SceneX" line hands the block to the target scene.
-class SceneFile : public CommandEnabler {
-public:
-    explicit SceneFile(SceneX& scene) : scene_(scene) {}
-    int writeCommands(CommandIO& io) override { return scene_.writeBlock(io); }
-    const char* className() const override { return "SceneFile"; }
-    const KeywordTable& commandTable() const override {
-        static const KeywordTable table({{"begin", beginCommand}});
-        return table;
-    }
-
-private:
-    static int beginCommand(CommandIO& io, CommandEnabler& target) {
-        char name[CommandIO::kTokenSize];
-        if (io.readToken(name, sizeof name) != 0 || std::strcmp(name, "SceneX") != 0)
-            return kStreamError;
-        io.pushObject(&static_cast<SceneFile&>(target).scene_);
-        return kStreamOk;
-    }
-
-    SceneX& scene_;
-};
-
-std::string writeScene(SceneX& scene, const std::string& path) {
-    {
-        SceneFile file(scene);
-        AFileIO io(&file);
-        EXPECT_EQ(0, io.openOutput(path.c_str()));
-        file.writeCommands(io);
-        EXPECT_FALSE(io.writeFailed());
-    }
-    return readTestFile(path);
-}
-
-// Reads every command of the file; the result of the last one.
-int readScene(SceneX& scene, const std::string& path) {
-    SceneFile file(scene);
-    AFileIO io(&file);
-    EXPECT_EQ(0, io.openInput(path.c_str()));
-    int result = 0;
-    while (io.isOpen() && result == 0) result = io.readNextCommand();
-    return result;
-}
 
 int readSceneText(SceneX& scene, const std::string& text) {
     MemoryBlock block(text.size());
@@ -291,6 +247,51 @@ end SceneX
     EXPECT_EQ(scene.root(), b->parent());
     // The world matrix is computed, without endless recursion.
     EXPECT_EQ(1.0, a->worldMatrix()[15]);
+}
+
+TEST_F(SceneBlockTest, HiddenNamesReadTwiceStayUnique) {
+    SceneX scene;
+    const std::string group = " begin Group\n  name \"|G\"\n end Group\n";
+    ASSERT_EQ(0, readSceneText(scene, "begin SceneX\n" + group + group + group + "end SceneX\n"));
+    ASSERT_EQ(3, scene.groupCount());
+    const char* names[] = {"|G", "|G_DUPLICATE_FOUND.1", "|G_DUPLICATE_FOUND.2"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(names[i], scene.groupAt(i)->name());
+        EXPECT_EQ(scene.groupAt(i), scene.findGroup(names[i]));
+    }
+    // Renaming one renames that one only.
+    ASSERT_EQ(0, scene.groupAt(1)->rename("|Other"));
+    EXPECT_STREQ("|Other", scene.groupAt(1)->name());
+    EXPECT_STREQ("|G_DUPLICATE_FOUND.2", scene.groupAt(2)->name());
+    EXPECT_STREQ("|G", scene.groupAt(0)->name());
+}
+
+TEST_F(SceneBlockTest, ADeepHierarchyLoadsInEitherOrder) {
+    // 20,000 levels, written parents first and children first. Linking
+    // once took time quadratic in the depth.
+    const int depth = 20000;
+    for (bool parentsFirst : {true, false}) {
+        SCOPED_TRACE(parentsFirst);
+        std::string text = "begin SceneX\n";
+        for (int n = 0; n < depth; ++n) {
+            int i = parentsFirst ? n : depth - 1 - n;
+            text += " begin Group\n  name \"L" + std::to_string(i) + "\"\n";
+            if (i > 0) text += "  parent \"L" + std::to_string(i - 1) + "\"\n";
+            text += " end Group\n";
+        }
+        text += "end SceneX\n";
+        SceneX scene;
+        ASSERT_EQ(0, readSceneText(scene, text));
+        EXPECT_EQ(1, scene.root()->childCount(false));
+        DAGNode* node = scene.findGroup(("L" + std::to_string(depth - 1)).c_str());
+        int levels = 0;
+        while (node != nullptr && !node->isRoot()) {
+            node = node->parent();
+            ++levels;
+        }
+        EXPECT_EQ(depth, levels);
+    }
 }
 
 TEST_F(SceneBlockTest, GroupWithoutANameKeepsAHiddenName) {

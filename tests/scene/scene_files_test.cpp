@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "materials/material.h"
 #include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
+#include "scene/files/member_copy.h"
 #include "scene/primitives/object_p.h"
 #include "services/scene_media.h"
 #include "test_support/member_classes.h"
@@ -100,6 +102,37 @@ TEST_F(SceneFilesTest, ExportedObjectsImportUnderUniqueNamesBelowTheParent) {
     EXPECT_NEAR(10.0, static_cast<Object*>(added[0])->worldMatrix()[12], 1e-9);
 }
 
+TEST_F(SceneFilesTest, AnExtrudedObjectKeepsItsFaceNameThroughExportAndImport) {
+    // The face was written as "Letter.1" and the import left a copy that
+    // nothing used.
+    SceneX source;
+    buildSource(source);
+    GrowArray<SceneMember*> chosen;
+    chosen.append(source.findObject("Text"));
+    std::string path = folder / "text.qvo";
+    ASSERT_EQ(0, exportObjectsToFile(path.c_str(), chosen));
+    std::string written = readTestFile(path);
+    EXPECT_NE(std::string::npos, written.find("name \"Letter\""));
+    EXPECT_EQ(std::string::npos, written.find("Letter."));
+
+    SceneX target;
+    defaultSceneHooks().setCurrentScene(&target);
+    GrowArray<SceneMember*> added;
+    ASSERT_EQ(0, importObjectsFromFile(path.c_str(), NameHandle(), added));
+    ASSERT_EQ(1, added.count);
+    auto* text = static_cast<ObjectX*>(added[0]);
+    ASSERT_NE(nullptr, text->faceProfile());
+    EXPECT_STREQ("Letter", text->faceProfile()->name());
+    // The face and the bevel, nothing else.
+    EXPECT_EQ(2, target.profileCount());
+
+    // A duplicate in one scene still gets a face of its own.
+    SceneMember* copy = copyMemberInto(source, *source.findObject("Text"), 3);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(static_cast<ObjectX*>(source.findObject("Text"))->faceProfile(),
+              static_cast<ObjectX*>(copy)->faceProfile());
+}
+
 TEST_F(SceneFilesTest, FilesThatCannotBeMadeOrOpenedGiveMinusOne) {
     SceneX source;
     buildSource(source);
@@ -145,6 +178,55 @@ TEST_F(SceneFilesTest, LoadingReportsThroughTheHooksAndGivesNullOnErrors) {
     again.setInput(&bad, 0);
     EXPECT_EQ(nullptr, loadSceneData(again, &kept));
     EXPECT_NE(nullptr, kept.findObject("Cube"));
+}
+
+TEST_F(SceneFilesTest, ARefusedParentCycleIsShownToTheUser) {
+    // The links are made at the end of the load, after the last command.
+    const char* texts[] = {
+        "begin Group\n name \"A\"\n parent \"B\"\nend Group\n"
+        "begin Group\n name \"B\"\n parent \"A\"\nend Group\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        defaultUiHooks().reset();
+        MemoryBlock block = blockOf(text);
+        MemCmdIO io(nullptr);
+        io.setInput(&block, 0);
+        std::unique_ptr<SceneX> scene(loadSceneData(io, nullptr));
+        ASSERT_NE(nullptr, scene);
+        bool shown = false;
+        for (const auto& call : defaultUiHooks().calls())
+            shown |= call.text.find("cannot be placed under") != std::string::npos;
+        EXPECT_TRUE(shown);
+    }
+}
+
+TEST_F(SceneFilesTest, CutShortBlocksAndPartsOutOfRangeAreReported) {
+    struct Case {
+        const char* text;
+        const char* reported;
+    } cases[] = {
+        {"begin ObjectP\n name \"Cube\"\n", "ends inside a <<ObjectP>> block"},
+        {"begin ObjectP\n name \"Cube\"\n material 99 \"defaultMtl\"\nend ObjectP\n",
+         "material part 99 of <<Cube>> is outside 0 to 5"},
+        {"begin ObjectP\n name \"Cube\"\n material -1 \"defaultMtl\"\nend ObjectP\n",
+         "material part -1 of <<Cube>>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        defaultUiHooks().reset();
+        MemoryBlock block = blockOf(c.text);
+        MemCmdIO io(nullptr);
+        io.setInput(&block, 0);
+        std::unique_ptr<SceneX> scene(loadSceneData(io, nullptr));
+        ASSERT_NE(nullptr, scene);
+        // What was read is kept.
+        EXPECT_NE(nullptr, scene->findObject("Cube"));
+        bool shown = false;
+        for (const auto& call : defaultUiHooks().calls())
+            shown |= call.text.find(c.reported) != std::string::npos;
+        EXPECT_TRUE(shown);
+    }
 }
 
 TEST_F(SceneFilesTest, CenteringMovesTheObjectsContentToTheOrigin) {

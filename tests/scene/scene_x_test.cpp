@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "animation/anim_track.h"
 #include "core/mem_cmd_io.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
@@ -13,6 +15,7 @@
 #include "extrusion/profiles/library_profile.h"
 #include "extrusion/profiles/profile_sequence.h"
 #include "materials/material.h"
+#include "scene/members/group.h"
 #include "scene/members/member_factory.h"
 #include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
@@ -135,7 +138,7 @@ TEST_F(SceneXTest, UniqueNames) {
         {"", "1"},
         {"123", "123.1"},
         {"x5", "x5.1"},
-        {"|hidden", "|hidden"},
+        {"|hidden", "|hidden.1"},
         {"light.2", "light.3"},
     };
     for (const Case& c : cases) {
@@ -313,6 +316,14 @@ public:
     void markForWrite() override { setWriteMark(true); }
 };
 
+// A material with one channel that takes the layer map of layer 2.
+class LayeredMaterial : public CopiedMaterial {
+public:
+    using CopiedMaterial::CopiedMaterial;
+    bool hasLayerMap() const override { return true; }
+    bool usesLayer(int layer) const override { return layer == 2; }
+};
+
 }  // namespace
 
 TEST_F(SceneXTest, CopiedMemberTakesItsNameByCopyMode) {
@@ -338,11 +349,17 @@ TEST_F(SceneXTest, CopiedMemberTakesItsNameByCopyMode) {
         EXPECT_EQ(2, scene.materialCount());
         delete takeover;
     }
-    // A '|' name is always taken over.
+    // A free '|' name is kept.
     auto* hiddenCopy = new CopiedMaterial(&scene, *hidden, 1);
     EXPECT_STREQ("|Hidden", hiddenCopy->name());
     EXPECT_EQ(hiddenCopy, scene.findMaterial("|Hidden"));
     EXPECT_EQ(3, scene.materialCount());
+    // A taken '|' name is numbered like any other: two members never share
+    // a name entry.
+    auto* second = new CopiedMaterial(&scene, *hidden, 2);
+    EXPECT_STREQ("|Hidden.1", second->name());
+    EXPECT_EQ(hiddenCopy, scene.findMaterial("|Hidden"));
+    EXPECT_EQ(4, scene.materialCount());
 
     // Above 5 only the name is kept: no value, no list.
     SceneX empty;
@@ -380,4 +397,60 @@ TEST_F(SceneXTest, ContentBoundsUniteObjectsAndLights) {
     EXPECT_DOUBLE_EQ(2, box.maxY);
     EXPECT_DOUBLE_EQ(0, box.minZ);
     EXPECT_DOUBLE_EQ(11, box.maxZ);
+}
+
+TEST_F(SceneXTest, ASceneCopiedFromAnotherKeepsItsMembersAndPlaces) {
+    SceneX source("source");
+    auto* rig = new Group(&source, "Rig");
+    rig->transform().setTranslate(Vector3D(1, 2, 3));
+    auto* cube = new ObjectP(&source, "Cube");
+    cube->setParentByName("Rig");
+    new ObjectP(&source, "Ball");
+    SceneX copy("copy", source);
+    EXPECT_STREQ("copy", copy.name());
+    ASSERT_EQ(2, copy.objectCount());
+    ASSERT_NE(nullptr, copy.findGroup("Rig"));
+    EXPECT_EQ(copy.findGroup("Rig"), copy.findObject("Cube")->parent());
+    EXPECT_EQ(copy.root(), copy.findObject("Ball")->parent());
+    EXPECT_DOUBLE_EQ(2, copy.findGroup("Rig")->transform().translate().y);
+    // The source is left as it was.
+    EXPECT_EQ(rig, cube->parent());
+    EXPECT_EQ(2, source.objectCount());
+}
+
+TEST_F(SceneXTest, ListHelpers) {
+    // The base material has no channels: no layer maps, no layer in use.
+    new CopiedMaterial(&scene, "Plain");
+    GrowArray<SceneMember*> found;
+    found.append(nullptr);
+    scene.collectLayerMapMaterials(found);
+    EXPECT_EQ(0, found.count);
+    EXPECT_FALSE(scene.anyMaterialUsesLayer(1));
+    auto* layered = new LayeredMaterial(&scene, "Layered");
+    scene.collectLayerMapMaterials(found);
+    ASSERT_EQ(1, found.count);
+    EXPECT_EQ(layered, found[0]);
+    EXPECT_TRUE(scene.anyMaterialUsesLayer(2));
+    EXPECT_FALSE(scene.anyMaterialUsesLayer(1));
+
+    // Tracks are found by the member they animate; warps are cleared.
+    auto* cube = new ObjectP(&scene, "Cube");
+    auto* track = new AnimTrack(&scene, "Cube_AnimTrack", AnimTrackType::Object);
+    track->setTrackNodeByName("Cube");
+    EXPECT_EQ(track, scene.findTrackOfNode("Cube"));
+    EXPECT_EQ(nullptr, scene.findTrackOfNode("Cube_AnimTrack"));
+    cube->addWarpInstance(WarpInstance());
+    scene.clearAllWarps();
+    EXPECT_EQ(0, cube->warpInstances().count);
+
+    // The object list can be emptied without deleting its objects.
+    auto* held = new ObjectP(&scene, "Held");
+    std::unique_ptr<Object> owner(held);
+    std::unique_ptr<Object> cubeOwner(cube);
+    scene.clearObjectList();
+    EXPECT_EQ(0, scene.objectCount());
+    EXPECT_STREQ("Held", owner->name());
+
+    EXPECT_EQ(0, scene.extraMemberCount());
+    EXPECT_EQ(nullptr, scene.findExtraMember("Held"));
 }

@@ -173,6 +173,24 @@ TEST_F(UndoTest, ARenameOfAnyOtherMemberRenamesOnlyIt) {
     EXPECT_STREQ("Key", light->name());
 }
 
+TEST_F(UndoTest, AMemberStepUndoneAfterReparentingRestoresTheParentToo) {
+    auto* turned = new Group(&scene, "Turned");
+    turned->transform().setRotate(Vector3D(0, 0, 90));
+    turned->transform().setTranslate(Vector3D(5, 0, 0));
+    auto* cube = new ObjectP(&scene, "Cube");
+    cube->transform().setTranslate(Vector3D(1, 2, 3));
+    Matrix4x4 world = cube->worldMatrix();
+    recordUndoForMember(cube, 0);
+    ASSERT_EQ(0, cube->setParent(turned->nameHandle()));
+    undoLastStep(scene);
+    EXPECT_EQ(scene.root(), cube->parent());
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(world[i], cube->worldMatrix()[i], 1e-9) << i;
+    // Redone, it is under the turned group again, where it was put.
+    redoLastStep(scene);
+    EXPECT_EQ(turned, cube->parent());
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(world[i], cube->worldMatrix()[i], 1e-9) << i;
+}
+
 TEST_F(UndoTest, ContentStepsUndoCreationsAndDeletions) {
     auto* group = new Group(&scene, "Rig");
     auto* cube = new ObjectP(&scene, "Cube");

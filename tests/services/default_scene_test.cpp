@@ -21,6 +21,7 @@
 #include "scene/primitives/object_p.h"
 #include "services/builtin_images.h"
 #include "test_support/member_classes.h"
+#include "test_support/scene_file.h"
 
 namespace {
 
@@ -170,6 +171,21 @@ TEST_F(DefaultSceneTest, ANewSceneHoldsTheDefaultCamerasLightsMaterialAndStyle) 
 
     std::unique_ptr<SceneX> plain = buildNewScene("Plain", false);
     EXPECT_EQ(0, plain->profileCount());
+}
+
+TEST_F(DefaultSceneTest, ANewSceneSavesAndLoadsByteIdentically) {
+    // Camera angles once drifted by a turn and more through one save and
+    // load; every byte must come back, twice over.
+    TempFolder folder;
+    std::unique_ptr<SceneX> scene = buildNewScene("Untitled", true);
+    std::string first = writeScene(*scene, folder / "first.txt");
+    SceneX loaded("Untitled");
+    ASSERT_EQ(0, readScene(loaded, folder / "first.txt"));
+    std::string second = writeScene(loaded, folder / "second.txt");
+    EXPECT_EQ(first, second);
+    SceneX again("Untitled");
+    ASSERT_EQ(0, readScene(again, folder / "second.txt"));
+    EXPECT_EQ(first, writeScene(again, folder / "third.txt"));
 }
 
 TEST_F(DefaultSceneTest, DefaultLightValuesSkipMissingLights) {

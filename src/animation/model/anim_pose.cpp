@@ -9,7 +9,7 @@
 #include "scene/container/scene.h"
 #include "scene/container/scene_x.h"
 #include "scene/objects/object.h"
-#include "simulation/warp_instance.h"
+#include "scene/objects/warp_instance.h"
 #include "text/text_members.h"
 
 namespace {

@@ -73,6 +73,15 @@ void ObjectX::copyValuesFrom(const ObjectX& source, bool withRepairMode) {
 
 namespace {
 
+// Whether an extruded object of the scene has profile as its face.
+bool faceInUse(SceneX& scene, SceneMember* profile) {
+    for (int i = 0; i < scene.objectCount(); ++i) {
+        auto* object = dynamic_cast<ObjectX*>(scene.objectAt(i));
+        if (object != nullptr && object->faceProfile() == profile) return true;
+    }
+    return false;
+}
+
 // The member of target that a copy of an extruded object refers to for ref
 // (its face profile or its style), by the copy mode.
 SceneMember* settle(SceneX& target, SceneMember* ref, int mode, bool face, bool assigning) {
@@ -96,10 +105,14 @@ SceneMember* settle(SceneX& target, SceneMember* ref, int mode, bool face, bool 
             if (sameClass) return copyMemberInto(target, *ref, 0);
             return copyMemberInto(target, *ref, 3);
         }
-        if (mode == 3 && face) return copyMemberInto(target, *ref, 3);
+        // Each extruded object has a face of its own: a found face is taken
+        // only while no other object uses it (a merge brings the profiles
+        // before the objects, and copying those again left unused copies).
+        bool taken = face && faceInUse(target, found);
+        if (mode == 3 && taken) return copyMemberInto(target, *ref, 3);
         // A character profile belongs to one object: it gets a copy of its own.
         auto* profile = face ? dynamic_cast<Profile*>(ref) : nullptr;
-        if (profile != nullptr && profile->profileKind() == ProfileKind::Text)
+        if (taken && profile != nullptr && profile->profileKind() == ProfileKind::Text)
             return copyMemberInto(target, *ref, 2);
         return found;
     }

@@ -14,9 +14,9 @@
 #include "core/grow_array.h"
 #include "extrusion/profiles/profile_geometry.h"
 #include "extrusion/profiles/profile_property.h"
-#include "materials/material_stack.h"
 #include "scene/members/output_port.h"
 #include "scene/members/scene_member.h"
+#include "scene/objects/material_stack.h"
 
 class Profile;
 

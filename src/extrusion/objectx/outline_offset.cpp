@@ -19,11 +19,6 @@ double dot(const Vector2D& a, const Vector2D& b) {
     return a.x * b.x + a.y * b.y;
 }
 
-Vector2D unit(const Vector2D& v) {
-    double length = std::sqrt(dot(v, v));
-    return length > 0.0 ? Vector2D(v.x / length, v.y / length) : v;
-}
-
 Vector2D leftNormal(const Vector2D& direction) {
     return Vector2D(-direction.y, direction.x);
 }
@@ -63,8 +58,8 @@ Corner cornerAt(const GrowArray<Vector2D>& loop, int i) {
     edgeStartingAt(loop, i, bf, bt);
     c.aStart = loop[af];
     c.bStart = loop[bf];
-    c.u = unit(Vector2D(loop[at].x - loop[af].x, loop[at].y - loop[af].y));
-    c.v = unit(Vector2D(loop[bt].x - loop[bf].x, loop[bt].y - loop[bf].y));
+    c.u = normalized2D(Vector2D(loop[at].x - loop[af].x, loop[at].y - loop[af].y));
+    c.v = normalized2D(Vector2D(loop[bt].x - loop[bf].x, loop[bt].y - loop[bf].y));
     c.turn = std::atan2(cross(c.u, c.v), dot(c.u, c.v));
     return c;
 }

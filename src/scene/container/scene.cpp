@@ -1,7 +1,9 @@
 #include "scene/container/scene.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
+#include <vector>
 
 #include "scene/members/dag_node.h"
 #include "scene/objects/object.h"
@@ -27,7 +29,6 @@ std::string fitName(const std::string& prefix, const std::string& digits, size_t
 
 void uniqueName(std::string& name, size_t keepTail,
                 const std::function<bool(const std::string&)>& taken) {
-    if (!name.empty() && name[0] == '|') return;
     // The numeric part follows the last character that is not a digit; a
     // name whose only non-digit is its first character, or that has none,
     // takes its number after the whole name.
@@ -68,11 +69,6 @@ void Scene::makeDuplicateName(std::string& name) {
     name += kDuplicateMarker;
     uniqueName(name, sizeof kDuplicateMarker - 1,
                [this](const std::string& n) { return holds(this, n); });
-    // A '|' name is not numbered; it still has to keep to the limit.
-    if (name.size() > static_cast<size_t>(SceneMember::kMaxNameLength)) {
-        size_t marker = sizeof kDuplicateMarker - 1;
-        name.erase(SceneMember::kMaxNameLength - marker, name.size() - SceneMember::kMaxNameLength);
-    }
 }
 
 SceneMember* Scene::primarySelection() const {
@@ -120,13 +116,18 @@ int Scene::finishLoad() {
     };
 
     int refused = 0;
+    // Nodes leave their old parents' child lists in one pass per parent.
+    std::vector<DAGNode*> left;
     for (const LoadLinks::ParentLink& link : parents) {
         NameEntry* entry = nameTable().find(mapped(link.parentName).c_str());
         DAGNode* target =
             asDAGNode(entry != nullptr ? static_cast<SceneMember*>(entry->value) : nullptr);
         // A parent that is not in the scene leaves the node under the Root.
         if (target == nullptr || target == link.node->parent()) continue;
-        if (link.node->linkUnder(target) != 0) {
+        DAGNode* oldParent = nullptr;
+        int linked = link.node->linkUnderDeferred(target, &oldParent);
+        if (oldParent != nullptr) left.push_back(oldParent);
+        if (linked != 0) {
             ++refused;
             setCommandMessage(
                 "Warning: <<%s>> cannot be placed under <<%s>>, which lies below it; it stays "
@@ -134,6 +135,9 @@ int Scene::finishLoad() {
                 link.node->name(), target->name());
         }
     }
+    std::sort(left.begin(), left.end());
+    left.erase(std::unique(left.begin(), left.end()), left.end());
+    for (DAGNode* node : left) node->dropChildrenMovedAway();
     for (const LoadLinks::NameLink& link : names) {
         auto it = renames.find(link.name);
         if (it != renames.end()) *link.slot = NameHandle(&nameTable(), it->second.c_str());

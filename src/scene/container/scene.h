@@ -35,9 +35,10 @@ public:
     // Makes name unique among the members of this scene, in place: a name
     // ending in '.' and digits gets the number 1, any other name ".1"
     // appended, and the number counts up while a member holds the name
-    // (compared without regard to case). The name always changes, except
-    // that a name beginning with '|' is left alone. A base too long for the
-    // number is shortened so that the result keeps to 255 characters.
+    // (compared without regard to case). The name always changes, also a
+    // name beginning with '|' (two members never share a name). A base too
+    // long for the number is shortened so that the result keeps to 255
+    // characters.
     virtual void makeUniqueName(std::string& name);
     // The same, with a name counting as taken when either scene holds it
     // (other may be null).
@@ -114,6 +115,10 @@ public:
     virtual int textBlockCount() const { return 0; }
     virtual SceneMember* findTextBlock(const char*) { return nullptr; }
     virtual SceneMember* textBlockAt(int) const { return nullptr; }
+    // Members of a further kind that no scene of the program holds: none.
+    virtual int extraMemberCount() const { return 0; }
+    virtual SceneMember* findExtraMember(const char*) { return nullptr; }
+    virtual SceneMember* extraMemberAt(int) const { return nullptr; }
 
     // Loading. A load of member blocks is tied to the stream it reads from;
     // a line read from another stream first completes the load before it.

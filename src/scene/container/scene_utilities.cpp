@@ -194,12 +194,6 @@ int moveNodePivotTo(DAGNode& node, double x, double y, double z) {
 
 namespace {
 
-Object* objectOf(SceneMember* member) {
-    return member != nullptr && member->memberType() == MemberType::Object
-               ? static_cast<Object*>(member)
-               : nullptr;
-}
-
 // Tests one object; keeps the nearest hit.
 void pickObject(Object* object, const Object* candidate, const ViewPickSettings& view,
                 const Vector3D& start, const Vector3D& end, Object** best, int* bestElement,
@@ -235,13 +229,13 @@ bool pickAlongRay(const ViewPickSettings& view, Scene& scene, const double ray[6
     double bestParameter = 1.0;
     SceneHooks& hooks = sceneHooks();
     for (SceneMember* member : *candidates) {
-        Object* candidate = objectOf(member);
+        Object* candidate = asObject(member);
         if (candidate == nullptr || !candidate->isVisible(true) || !candidate->isDrawable() ||
             !hooks.isObjectRenderable(*candidate) || !candidate->isShownAsUnit())
             continue;
         if (candidate->kind() == ObjectKind::Cluster) {
             for (const NameHandle& handle : static_cast<ObjectC*>(candidate)->memberHandles())
-                pickObject(objectOf(memberOf(handle)), candidate, view, start, end, &best,
+                pickObject(asObject(memberOf(handle)), candidate, view, start, end, &best,
                            &bestElement, &bestParameter);
         } else {
             pickObject(candidate, candidate, view, start, end, &best, &bestElement, &bestParameter);

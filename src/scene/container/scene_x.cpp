@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "core/check.h"
+#include "scene/members/group.h"
 #include "scene/members/member_factory.h"
+#include "scene/objects/material.h"
+#include "scene/objects/object.h"
 #include "scene/objects/text_characters.h"
 
 namespace {
@@ -183,12 +186,6 @@ void SceneX::clearWriteMarks() {
 // Selection.
 
 namespace {
-
-Object* asObject(SceneMember* member) {
-    return member != nullptr && member->memberType() == MemberType::Object
-               ? static_cast<Object*>(member)
-               : nullptr;
-}
 
 void notifySelected(SceneMember* member) {
     if (Object* object = asObject(member)) object->onSelected();
@@ -863,4 +860,80 @@ bool deleteMember(SceneMember* member) {
         default:
             return false;
     }
+}
+
+void SceneX::collectLayerMapMaterials(GrowArray<SceneMember*>& out) const {
+    out.count = 0;
+    for (SceneMember* member : list(MemberList::Materials))
+        if (static_cast<Material*>(member)->hasLayerMap()) out.append(member);
+}
+
+bool SceneX::anyMaterialUsesLayer(int layer) const {
+    for (SceneMember* member : list(MemberList::Materials))
+        if (static_cast<Material*>(member)->usesLayer(layer)) return true;
+    return false;
+}
+
+void SceneX::clearObjectList() {
+    list(MemberList::Objects).count = 0;
+}
+
+SceneMember* SceneX::findTrackOfNode(const char* nodeName) const {
+    for (SceneMember* track : list(MemberList::Tracks)) {
+        SceneMember* node = track->trackedMember();
+        if (node != nullptr && std::strcmp(node->name(), nodeName) == 0) return track;
+    }
+    return nullptr;
+}
+
+void SceneX::clearAllWarps() {
+    for (SceneMember* member : list(MemberList::Objects)) {
+        auto* object = static_cast<Object*>(member);
+        object->clearWarpInstances();
+        object->commitWarpInstances();
+    }
+}
+
+namespace {
+
+// The copy of source named as source in scene, by its class's registered
+// copy; null for a class without one.
+SceneMember* copyByClass(SceneX& scene, const SceneMember& source) {
+    MemberClass c;
+    if (clusterTypeOf(source) == 1) return createCluster(1, scene, source.name(), source);
+    if (!findMemberClass(source.className(), &c) || c.copyNamed == nullptr) return nullptr;
+    return c.copyNamed(scene, source.name(), source);
+}
+
+}  // namespace
+
+SceneX::SceneX(const char* name, SceneX& source) : SceneX(name) {
+    for (MemberList l : {MemberList::ImageFiles, MemberList::ImageMaps, MemberList::Materials})
+        for (SceneMember* member : source.list(l)) copyByClass(*this, *member);
+    for (const char* kind : {"ProfileI", "ProfileM", "ProfileL", "ProfileT"})
+        for (SceneMember* member : source.list(MemberList::Profiles))
+            if (std::strcmp(member->className(), kind) == 0) copyByClass(*this, *member);
+    for (SceneMember* member : source.list(MemberList::ObjectStyles)) copyByClass(*this, *member);
+    for (SceneMember* member : source.list(MemberList::Groups))
+        new Group(this, member->name(), *static_cast<const DAGNode*>(member));
+    auto placed = [this](SceneMember* copy, SceneMember* from) {
+        DAGNode* parent = static_cast<DAGNode*>(from)->parent();
+        if (copy != nullptr && parent != nullptr && std::strcmp(parent->name(), "root") != 0)
+            static_cast<DAGNode*>(copy)->setParentByName(parent->name());
+    };
+    for (MemberList l : {MemberList::Cameras, MemberList::Lights})
+        for (SceneMember* member : source.list(l)) placed(copyByClass(*this, *member), member);
+    for (SceneMember* member : source.list(MemberList::Objects)) {
+        const char* cls = member->className();
+        bool copyable = std::strcmp(cls, "ObjectX") == 0 || std::strcmp(cls, "ObjectP") == 0 ||
+                        (std::strncmp(cls, "ObjectC", 7) == 0 && clusterTypeOf(*member) == 1);
+        if (copyable) placed(copyByClass(*this, *member), member);
+    }
+    for (MemberList l : {MemberList::Tracks, MemberList::TextBlocks})
+        for (SceneMember* member : source.list(l)) copyByClass(*this, *member);
+}
+
+SceneMember* memberNamed(SceneX& scene, const char* name) {
+    NameEntry* entry = scene.nameTable().find(name);
+    return entry != nullptr ? static_cast<SceneMember*>(entry->value) : nullptr;
 }

@@ -48,6 +48,16 @@ public:
     // its class is registered), then the Root.
     SceneX();
     explicit SceneX(const char* name);
+    // A scene named name holding copies of source's members, each made by
+    // its class's copy under its own name, list by list: image files, image
+    // maps, materials, profiles (ProfileI, ProfileM, ProfileL, ProfileT),
+    // object styles, groups (under the Root), cameras, lights, objects
+    // (ObjectX, ObjectP and flag clusters), tracks, text blocks. A copied
+    // camera, light or object goes under the member of its source parent's
+    // name. The time base, the selection and the undo history are not
+    // copied. (Scenes are otherwise copied member by member through the
+    // scene services.)
+    SceneX(const char* name, SceneX& source);
     // Deletes every member of every list, then the Root.
     ~SceneX() override;
 
@@ -194,6 +204,19 @@ public:
     // decimal digits of value n; 0 when there is none.
     int highestNameNumber(const char* prefix);
 
+    // Empties the list and appends every material with a channel that takes
+    // a layer map.
+    void collectLayerMapMaterials(GrowArray<SceneMember*>& out) const;
+    // Whether a material has a channel that uses the layer.
+    bool anyMaterialUsesLayer(int layer) const;
+    // Empties the object list without deleting its members (whoever holds
+    // them then owns them).
+    void clearObjectList();
+    // The track whose animated member has that name, or null.
+    SceneMember* findTrackOfNode(const char* nodeName) const;
+    // Clears every object's warp list and commits the empty lists.
+    void clearAllWarps();
+
     // The "begin" handler: creates a member by class name (see
     // member_factory.h) under a temporary name and makes it the stream's
     // target.
@@ -228,6 +251,9 @@ private:
     bool writeAll_ = false;
     int deletingList_ = -1;  // the list deleteListMembers is emptying, or -1
 };
+
+// The scene's member of that name, whatever its class, or null.
+SceneMember* memberNamed(SceneX& scene, const char* name);
 
 // Deletes a member of its scene by kind: objects, lights, cameras, groups,
 // tracks, text blocks and profiles. Other members are left alone (false).

@@ -19,12 +19,6 @@ bool isClusterClass(const SceneMember& member) {
     return hasClassPrefix(member, "ObjectC");
 }
 
-// The scene's member of that name, whatever its class, or null.
-SceneMember* memberNamed(SceneX& scene, const char* name) {
-    NameEntry* entry = scene.nameTable().find(name);
-    return entry != nullptr ? static_cast<SceneMember*>(entry->value) : nullptr;
-}
-
 bool isTimeBase(const SceneMember& member) {
     return std::strcmp(member.className(), "AnimGlobals") == 0;
 }
@@ -96,6 +90,9 @@ void renameMemberToFit(SceneX& scene, SceneMember& member, const char* wanted) {
 SceneMember* copyMemberInto(SceneX& scene, const SceneMember& source, int mode,
                             const char* wanted) {
     if (isNeverDuplicated(source)) mode = 1;
+    // A '|' member (a standard view, a system group) is never duplicated
+    // by a copy: the scene's own member of that name takes its settings.
+    if (source.name()[0] == '|' && mode >= 1 && mode <= 5) mode = 0;
     SceneMember* existing = memberNamed(scene, source.name());
     SceneMember* result = nullptr;
     if (mode == 1 && existing != nullptr) {

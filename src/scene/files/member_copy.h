@@ -10,7 +10,9 @@
 // existing member of that name, 2, 3 and 5 add a copy under a unique name;
 // above 5 nothing is copied. A "ProfileL" member and the members
 // "defaultMtl" and "defaultObjXStyle" are always copied with mode 1, so a
-// scene that has a member of that name keeps its own.
+// scene that has a member of that name keeps its own. A member whose name
+// begins with '|' (a standard view, a system group) is copied with mode 0:
+// the scene's own member of that name takes its settings.
 #pragma once
 
 #include <functional>

@@ -33,6 +33,15 @@ void markDefaultsAlwaysWrite(SceneX& scene) {
     if (SceneMember* style = scene.findObjectStyle("defaultObjXStyle")) style->setAlwaysWrite(true);
 }
 
+void reportCutShortBlock(CommandIO& stream, int depth) {
+    if (stream.depth() <= depth + 1) return;
+    CommandEnabler* open = stream.topObject();
+    std::string text = std::string("Warning: the scene data ends inside a <<") +
+                       (open != nullptr ? open->className() : "?") +
+                       ">> block; the file may be cut short.";
+    showAlert(text.c_str());
+}
+
 SceneX* loadSceneData(CommandIO& stream, SceneX* scene) {
     std::unique_ptr<SceneX> made;
     if (scene == nullptr) {
@@ -43,8 +52,10 @@ SceneX* loadSceneData(CommandIO& stream, SceneX* scene) {
     stream.pushObject(scene);
     while (stream.depth() > depth && stream.isOpen()) {
         int result = stream.readNextCommand();
-        if (result == kStreamOk) continue;
+        // A command that succeeded may still leave a warning (a refused
+        // parent link, an outline file not read): the user sees it too.
         showCommandMessage();
+        if (result == kStreamOk) continue;
         if (result == kStreamEnd) break;
         std::string text =
             std::string("\rError loading scene data in file:\r  ") + stream.inputPath();
@@ -53,8 +64,10 @@ SceneX* loadSceneData(CommandIO& stream, SceneX* scene) {
         showAlert(text.c_str());
         return nullptr;  // a scene made here goes with `made`
     }
+    reportCutShortBlock(stream, depth);
     while (stream.depth() > depth) stream.popObject();
-    scene->finishLoad();
+    clearCommandMessage();
+    if (scene->finishLoad() > 0) showCommandMessage();
     markDefaultsAlwaysWrite(*scene);
     made.release();
     return scene;

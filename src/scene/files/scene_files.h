@@ -25,6 +25,10 @@ void markDefaultsAlwaysWrite(SceneX& scene);
 // loading scene data in file" and gives null (a scene made here is
 // deleted). The default material and style get their always-write byte.
 SceneX* loadSceneData(CommandIO& stream, SceneX* scene);
+// After a load that pushed its scene on stream at depth + 1: when the data
+// ended inside a member's block (the stream is deeper), warns the user that
+// the file may be cut short. What was read is kept.
+void reportCutShortBlock(CommandIO& stream, int depth);
 // A new scene read from the file; null when it cannot be read.
 SceneX* loadSceneFile(const char* path);
 

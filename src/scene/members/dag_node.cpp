@@ -192,11 +192,57 @@ void DAGNode::removeChild(const NameHandle& child) {
 }
 
 bool DAGNode::isAncestorOf(const DAGNode* node) const {
-    for (int steps = 0; node != nullptr && steps < kMaxHierarchyDepth; ++steps) {
-        if (node == this) return true;
-        node = node->parent();
+    // Up from node towards the root, and depth first through this node's
+    // subtree (following only children whose parent link is this node's),
+    // one step of each in turn: the first walk to finish decides.
+    const DAGNode* up = node;
+    std::vector<std::pair<const DAGNode*, int>> down{{this, 0}};
+    for (int steps = 0; steps < kMaxHierarchyDepth; ++steps) {
+        if (up == nullptr) return false;
+        if (up == this) return true;
+        up = up->parent();
+
+        if (down.empty()) return false;
+        auto& [at, next] = down.back();
+        if (at == node) return true;
+        if (next >= at->children_.count) {
+            down.pop_back();
+            continue;
+        }
+        const DAGNode* child = at->childAt(next++);
+        if (child != nullptr && child->parent() == at) down.emplace_back(child, 0);
     }
     return false;
+}
+
+int DAGNode::centerOriginOnChildren(bool zeroDepth) {
+    if (children_.count == 0) return -1;
+    GrowArray<NameHandle> members(0, 10);
+    for (int i = 0; i < children_.count; ++i) {
+        DAGNode* child = childAt(i);
+        if (child == nullptr || child->storedType() != MemberType::Object) continue;
+        // The child itself and what lies below it.
+        members.append(child->nameHandle());
+        static_cast<Object*>(child)->collectReferencedMembers(members, false);
+    }
+    Box3D box;
+    for (const NameHandle& handle : members) {
+        SceneMember* member = memberOf(handle);
+        if (member != nullptr && member->storedType() == MemberType::Object)
+            box.unite(static_cast<Object*>(member)->worldBounds());
+    }
+    Vector3D centre;
+    if (!box.empty())
+        centre = Vector3D((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2,
+                          zeroDepth ? 0.0 : (box.minZ + box.maxZ) / 2);
+    Matrix4x4 inverseWorld;
+    if (invertMatrix(inverseWorld, worldMatrix()) != 0) setIdentity(inverseWorld);
+    Vector3D local;
+    transformPoint(local, inverseWorld, centre);
+    Matrix4x4 placement = transform_.matrix();
+    transform_.setOrigin(local);
+    transform_.setMatrix(placement);
+    return 0;
 }
 
 int DAGNode::setParent(const NameHandle& handle) {
@@ -235,6 +281,29 @@ int DAGNode::linkUnder(DAGNode* newParent) {
     newParent->addChild(nameHandle());
     parent_ = newParent->nameHandle();
     return kStreamOk;
+}
+
+int DAGNode::linkUnderDeferred(DAGNode* newParent, DAGNode** oldParent) {
+    *oldParent = nullptr;
+    if (newParent == nullptr || isAncestorOf(newParent)) return kStreamError;
+    if (newParent == parent()) return kStreamOk;
+    *oldParent = parent();
+    newParent->addChild(nameHandle());
+    parent_ = newParent->nameHandle();
+    return kStreamOk;
+}
+
+void DAGNode::dropChildrenMovedAway() {
+    int kept = 0;
+    for (int i = 0; i < children_.count; ++i) {
+        DAGNode* child = childAt(i);
+        if (child != nullptr && child->parent() != this) continue;
+        if (kept != i) children_[kept] = std::move(children_[i]);
+        ++kept;
+    }
+    // The slots past the count would otherwise keep holding uses of names.
+    for (int i = kept; i < children_.count; ++i) children_[i].reset();
+    children_.count = kept;
 }
 
 void DAGNode::setNodeFlags(unsigned bits, bool on) {

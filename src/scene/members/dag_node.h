@@ -96,7 +96,22 @@ public:
     // (the placement read from a file). -1 for the node itself or one of
     // its descendants, else 0.
     int linkUnder(DAGNode* newParent);
-    // True when node is this node or lies below it.
+    // linkUnder that leaves the node's handle in its old parent's child
+    // list, for links made in bulk (a load): the old parents then drop the
+    // moved handles in one pass each (dropChildrenMovedAway), instead of one
+    // list shift per node. Returns the old parent in *oldParent (null when
+    // nothing moved).
+    int linkUnderDeferred(DAGNode* newParent, DAGNode** oldParent);
+    // Removes the handles of children that now lie under another node.
+    void dropChildrenMovedAway();
+    // Moves the origin to the centre of the world box of what the children
+    // refer to (with z 0 when zeroDepth is set), carried into the node's
+    // frame, keeping the placement: the node does not move. -1 when the node
+    // has no children, else 0.
+    int centerOriginOnChildren(bool zeroDepth);
+    // True when node is this node or lies below it. Walks up from node and
+    // down through this node's subtree in turns, so the answer costs the
+    // shorter of the two walks (linking a chain of any depth stays linear).
     bool isAncestorOf(const DAGNode* node) const;
     bool isRoot() const { return storedType() == MemberType::Root; }
 

@@ -15,26 +15,25 @@ const std::string& LoadLinks::mapped(const std::string& name) const {
 
 void LoadLinks::addParentLink(DAGNode* node, const char* parentName) {
     // A later parent line of the same node replaces the earlier one.
-    for (ParentLink& link : parents_) {
-        if (link.node == node) {
-            link.parentName = parentName;
-            return;
-        }
+    auto [at, added] = parentAt_.emplace(node, parents_.size());
+    if (!added) {
+        parents_[at->second].parentName = parentName;
+        return;
     }
     parents_.push_back({node, parentName});
 }
 
 void LoadLinks::addNameLink(SceneMember* owner, NameHandle* slot, const char* name) {
-    for (NameLink& link : names_) {
-        if (link.slot == slot) {
-            link.name = name;
-            return;
-        }
+    auto [at, added] = nameAt_.emplace(slot, names_.size());
+    if (!added) {
+        names_[at->second].name = name;
+        return;
     }
     names_.push_back({owner, slot, name});
 }
 
 void LoadLinks::forget(const SceneMember* member) {
+    size_t before = parents_.size() + names_.size();
     parents_.erase(std::remove_if(parents_.begin(), parents_.end(),
                                   [member](const ParentLink& link) {
                                       return static_cast<const SceneMember*>(link.node) == member;
@@ -43,6 +42,14 @@ void LoadLinks::forget(const SceneMember* member) {
     names_.erase(std::remove_if(names_.begin(), names_.end(),
                                 [member](const NameLink& link) { return link.owner == member; }),
                  names_.end());
+    if (parents_.size() + names_.size() != before) reindex();
+}
+
+void LoadLinks::reindex() {
+    parentAt_.clear();
+    nameAt_.clear();
+    for (size_t i = 0; i < parents_.size(); ++i) parentAt_[parents_[i].node] = i;
+    for (size_t i = 0; i < names_.size(); ++i) nameAt_[names_[i].slot] = i;
 }
 
 void LoadLinks::take(std::vector<ParentLink>& parents, std::vector<NameLink>& names,
@@ -53,5 +60,7 @@ void LoadLinks::take(std::vector<ParentLink>& parents, std::vector<NameLink>& na
     parents_.clear();
     names_.clear();
     renames_.clear();
+    parentAt_.clear();
+    nameAt_.clear();
     stream_ = nullptr;
 }

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/name_table.h"
@@ -55,6 +56,13 @@ public:
 private:
     const CommandIO* stream_ = nullptr;
     std::map<std::string, std::string> renames_;
+    // Rebuilds the two indexes below after links were dropped.
+    void reindex();
+
     std::vector<ParentLink> parents_;
     std::vector<NameLink> names_;
+    // Where each node's and each slot's link is, so that adding a link does
+    // not search the whole list (a load adds one per node).
+    std::unordered_map<const DAGNode*, size_t> parentAt_;
+    std::unordered_map<const NameHandle*, size_t> nameAt_;
 };

@@ -61,7 +61,6 @@ SceneMember::SceneMember(Scene* scene, const SceneMember& source, int mode)
       propagatedValue_(source.propagatedValue_) {
     NameTable& table = scene->nameTable();
     name_ = NameHandle(&table, source.name());
-    if (source.name()[0] == '|') mode = 0;
     if (mode == 0 || mode == 4) {
         // The copy takes the name over; when another member held it, that
         // member keeps its list place and the copy is not filed.

@@ -59,8 +59,8 @@ public:
     // A copy of source's name into scene, by copy mode: 0 and 4 take the
     // name over (registering the member only when nobody held the name),
     // 1, 2, 3 and 5 make it unique and register, above 5 keep the name
-    // without a value and do not register. A name beginning with '|' always
-    // takes mode 0. The type code and the propagated value come from source.
+    // without a value and do not register. The type code and the propagated
+    // value come from source.
     SceneMember(Scene* scene, const SceneMember& source, int mode);
     ~SceneMember() override;
     SceneMember(const SceneMember&) = delete;
@@ -73,6 +73,9 @@ public:
     // Whether this member's settings equal other's (a member of the same
     // class); members without comparable settings answer true.
     virtual bool equals(const SceneMember& other) const;
+    // For an animation track, the member it animates; null for any other
+    // member.
+    virtual SceneMember* trackedMember() const { return nullptr; }
     // Renames the member to the cleaned text; 0, or the name table's result.
     // Does not check that the name is free.
     virtual int rename(const char* name);

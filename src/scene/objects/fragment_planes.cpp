@@ -5,7 +5,7 @@
 #include "core/grow_array.h"
 #include "geometry/packed_obj_db.h"
 #include "geometry/sort_utils.h"
-#include "materials/surface_sample.h"
+#include "scene/objects/surface_sample.h"
 
 std::ostream& operator<<(std::ostream& out, const AttributePlane3F& plane) {
     return out << "AttributePlane3F(" << plane.a << ", " << plane.b << ", " << plane.c << ")";

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "geometry/packed_obj_db.h"
-#include "materials/material_stack.h"
 #include "scene/container/scene.h"
+#include "scene/objects/material_stack.h"
 #include "scene/objects/object_ports.h"
 #include "scene/objects/object_warps.h"
 #include "scene/objects/spring_lattice.h"
@@ -16,13 +16,7 @@ std::atomic<double> hardShadingAngleDefault{40.0};
 std::atomic<double> auxiliaryFactorDefault{1.0};
 std::atomic<WarpFunction> registeredWarpFunction{nullptr};
 
-constexpr int kMaxMaterialPart = 5;
 constexpr const char* kDefaultMaterialName = "defaultMtl";
-
-Object* asObject(DAGNode* node) {
-    return node != nullptr && node->storedType() == MemberType::Object ? static_cast<Object*>(node)
-                                                                       : nullptr;
-}
 
 const DetailLevel kBuildOrder[kDetailLevelCount] = {DetailLevel::Preview2D, DetailLevel::Preview,
                                                     DetailLevel::Render};

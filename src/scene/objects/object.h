@@ -25,7 +25,7 @@
 #include "core/matrix4x4.h"
 #include "geometry/part_material_styles.h"
 #include "scene/members/dag_node.h"
-#include "simulation/warp_instance.h"
+#include "scene/objects/warp_instance.h"
 
 class MaterialStack;
 class PackedObjDB;
@@ -61,6 +61,10 @@ double defaultHardShadingAngle();
 void setDefaultHardShadingAngle(double angle);
 double defaultAuxiliaryFactor();
 void setDefaultAuxiliaryFactor(double factor);
+
+// The highest material part an object has (parts 0 to 5: face, bevels,
+// sides and the like).
+constexpr int kMaxMaterialPart = 5;
 
 class Object : public DAGNode, public PartMaterialStyles {
 public:
@@ -387,3 +391,10 @@ bool isTopLevelPrimitive(Object* object);
 // also of null type 1).
 bool isNullPrimitiveObject(const SceneMember* member);
 bool isNullPrimitiveObjectOfTypeOne(const SceneMember* member);
+
+// The member as an object; null for a member of another kind and for null.
+inline Object* asObject(SceneMember* member) {
+    return member != nullptr && member->memberType() == MemberType::Object
+               ? static_cast<Object*>(member)
+               : nullptr;
+}

@@ -8,12 +8,6 @@
 
 namespace {
 
-Object* objectOf(SceneMember* member) {
-    return member != nullptr && member->storedType() == MemberType::Object
-               ? static_cast<Object*>(member)
-               : nullptr;
-}
-
 // The weights of p in the triangle (a, b, c), from the areas of the
 // sub-triangles; all zero for a degenerate triangle.
 void barycentric(const Vector3D& a, const Vector3D& b, const Vector3D& c, const Vector3D& p,
@@ -63,7 +57,7 @@ Box3D Object::hierarchyWorldBounds(DetailLevel level, bool oneLevel) {
     Box3D box;
     if (!isVisible(true)) return box;
     for (int i = 0; i < childCount(false); ++i) {
-        Object* child = objectOf(childAt(i));
+        Object* child = asObject(childAt(i));
         if (child == nullptr || !child->isVisible(true)) continue;
         if (!child->isNullObject()) box.unite(child->levelWorldBounds(level));
         if (!oneLevel && child->childCount(false) > 0)
@@ -80,7 +74,7 @@ Box3D Object::hierarchyBounds(DetailLevel level, bool oneLevel, const Matrix4x4*
     transform() = Transform();
     if (matrix != nullptr) transform().setMatrix(*matrix);
     for (int i = 0; i < childCount(false); ++i) {
-        Object* child = objectOf(childAt(i));
+        Object* child = asObject(childAt(i));
         if (child == nullptr || !child->isVisible(true)) continue;
         if (!child->isNullObject()) box.unite(child->levelWorldBounds(level));
         if (!oneLevel && child->childCount(false) > 0)
@@ -124,7 +118,7 @@ Vector3D Object::centerOrigin(const GrowArray<NameHandle>* members) {
         // Entries that no longer name a node are skipped.
         DAGNode* node = asDAGNode(memberOf(handle));
         if (node == nullptr) continue;
-        Object* object = objectOf(node);
+        Object* object = asObject(node);
         world.unite(object != nullptr ? object->worldBounds(DetailLevel::Preview)
                                       : node->worldBounds());
         any = true;

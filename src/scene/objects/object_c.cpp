@@ -50,6 +50,25 @@ Object* memberObject(const NameHandle& handle) {
                : nullptr;
 }
 
+// A member that a walk of a cluster can enter: an object that is not a
+// cluster already inside a walk.
+bool canEnter(const Object* member) {
+    return member != nullptr && !(member->kind() == ObjectKind::Cluster &&
+                                  static_cast<const ObjectC*>(member)->isWalking());
+}
+
+// Marks a cluster as inside a walk for the guard's lifetime.
+class WalkGuard {
+public:
+    explicit WalkGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~WalkGuard() { flag_ = false; }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
 template <unsigned Bit>
 int optionSwitch(CommandIO& io, CommandEnabler& target) {
     int value = 0;
@@ -84,6 +103,15 @@ int clusterTypeOf(const SceneMember& member) {
 
 const char* clusterTypeName(ClusterType type) {
     return type == ClusterType::Flag ? "Flag" : "None";
+}
+
+bool isFlagTypeName(const char* text) {
+    return text != nullptr && std::strcmp(text, "Flag") == 0;
+}
+
+int lastBarIndex(const char* name) {
+    const char* bar = name != nullptr ? std::strrchr(name, '|') : nullptr;
+    return bar != nullptr ? static_cast<int>(bar - name) : -1;
 }
 
 double smoothnessFromFlatness(double flatness, bool preview) {
@@ -122,6 +150,9 @@ ObjectC::ObjectC(Scene* scene, const ObjectC& other, int mode) : Object(scene, o
     copyStacks(scene, assignedBack_, other.assignedBack_, mode);
     copyStacks(scene, effectiveFront_, other.effectiveFront_, mode);
     copyStacks(scene, effectiveBack_, other.effectiveBack_, mode);
+    clusterType_ = other.clusterType_;
+    for (const NameHandle& handle : other.members_)
+        members_.emplace_back(&scene->nameTable(), handle.name());
     transform().setOrder("trs");
 }
 
@@ -139,9 +170,10 @@ ObjectC::ObjectC(Scene* scene, const char* name) : Object(scene, name) {
 
 ObjectC::~ObjectC() {
     // Deleting a cluster deletes its members.
+    walking_ = true;
     for (NameHandle& handle : members_) {
         Object* member = memberObject(handle);
-        if (member == nullptr || member == this) continue;
+        if (member == this || !canEnter(member)) continue;
         if (DAGNode* root = scene()->root()) member->setParentByName(root->name());
         deleteMember(member);
     }
@@ -165,6 +197,19 @@ void ObjectC::copyClusterFrom(const ObjectC& other) {
     setGeometryVersion(geometryVersion() == -1 ? 1 : geometryVersion() + 1);
 }
 
+void ObjectC::copyClusterWithMembersFrom(const ObjectC& other) {
+    if (this == &other) return;
+    copyClusterFrom(other);
+    members_.clear();
+    for (const NameHandle& handle : other.members_)
+        members_.emplace_back(&scene()->nameTable(), handle.name());
+}
+
+void ObjectC::collectMemberObjects(GrowArray<Object*>& out) const {
+    for (const NameHandle& handle : members_)
+        if (Object* member = memberObject(handle)) out.append(member);
+}
+
 // Staleness: the last update's level is kept in change flag 0x10 (set for
 // Render, clear for the previews).
 bool ObjectC::levelIsStale(DetailLevel level) const {
@@ -174,9 +219,12 @@ bool ObjectC::levelIsStale(DetailLevel level) const {
 
 bool ObjectC::geometryIsStale(DetailLevel level) {
     if (hasChangeFlags(kChangeGeometry) || levelIsStale(level)) return true;
+    if (walking_) return false;
+    WalkGuard guard(walking_);
     for (NameHandle& handle : members_) {
         Object* member = memberObject(handle);
-        if (member == nullptr || member->geometryIsStale(level)) return true;
+        if (member == nullptr) return true;
+        if (canEnter(member) && member->geometryIsStale(level)) return true;
     }
     return false;
 }
@@ -197,11 +245,14 @@ int ObjectC::updateHierarchyGeometry(DetailLevel level) {
         int result = updateGeometry(level);
         if (result != 0) return result;
     }
+    if (walking_) return 0;
+    WalkGuard guard(walking_);
     Box3D box;
     for (NameHandle& handle : members_) {
-        // A member that no longer resolves is left out.
+        // A member that no longer resolves is left out, and so is a cluster
+        // that this update is already inside.
         Object* member = memberObject(handle);
-        if (member == nullptr || member == this) continue;
+        if (member == this || !canEnter(member)) continue;
         if (member->kind() == ObjectKind::Cluster)
             static_cast<ObjectC*>(member)->updateHierarchyGeometry(level);
         else
@@ -275,11 +326,13 @@ MaterialStack* ObjectC::materialForElement(int element, bool front, DetailLevel 
 
 void ObjectC::markForWrite() {
     setWriteMark(true);
+    if (walking_) return;
+    WalkGuard guard(walking_);
     for (GrowArray<MaterialStack>* stacks :
          {&assignedFront_, &assignedBack_, &effectiveFront_, &effectiveBack_})
         for (MaterialStack& stack : *stacks) stack.markMaterialsForWrite();
     for (NameHandle& handle : members_)
-        if (SceneMember* member = memberOf(handle)) member->markForWrite();
+        if (Object* member = memberObject(handle); canEnter(member)) member->markForWrite();
 }
 
 // Members are named after the cluster (the flag object names its flag, pole
@@ -366,7 +419,7 @@ const KeywordTable& ObjectC::keywords() {
 int ObjectC::clusterTypeCommand(CommandIO& io) {
     char word[256];
     if (io.readToken(word, sizeof word) != 0) return kStreamError;
-    clusterType_ = std::strcmp(word, "Flag") == 0 ? ClusterType::Flag : ClusterType::None;
+    clusterType_ = isFlagTypeName(word) ? ClusterType::Flag : ClusterType::None;
     return kStreamOk;
 }
 
@@ -388,6 +441,11 @@ int ObjectC::materialCommand(CommandIO& io) {
     int part = 0;
     char name[kMaxNameLength + 1];
     if (io.readInt(&part) != 0 || io.readToken(name, sizeof name) != 0) return kStreamError;
+    if (part < 0 || part > kMaxMaterialPart) {
+        setCommandMessage("Warning: material part %d of <<%s>> is outside 0 to %d at byte %ld.",
+                          part, this->name(), kMaxMaterialPart, io.bytePosition());
+        return kStreamOk;
+    }
     std::string clean = sanitizeMemberName(scene()->loadedName(io, name).c_str());
     setMaterial(part, clean.c_str(), true);
     return kStreamOk;

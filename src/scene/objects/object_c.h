@@ -14,7 +14,7 @@
 
 #include "core/box.h"
 #include "core/grow_array.h"
-#include "materials/material_stack.h"
+#include "scene/objects/material_stack.h"
 #include "scene/objects/object.h"
 
 enum class ClusterType : int { None = 0, Flag = 1 };
@@ -25,12 +25,14 @@ public:
     // arrays from the template, no members, bounds to be computed.
     ObjectC(Scene* scene, const char* name, const ObjectC& templateCluster);
     // A copy of other into scene (name by copy mode), its stacks brought into
-    // scene by mode; no members.
+    // scene by mode; its members by name (the copies of the members, made
+    // beside it, resolve them).
     ObjectC(Scene* scene, const ObjectC& other, int mode);
     // For reading: no members, shading angle -1 (smooth everything until the
     // keyword sets it), front stacks of one "defaultMtl" layer.
     ObjectC(Scene* scene, const char* name);
-    // Moves every member that resolves under the Root and deletes it.
+    // Moves every member that resolves under the Root and deletes it. A
+    // member cluster that lists this one back leaves it alone.
     ~ObjectC() override;
 
     const char* className() const override { return "ObjectC"; }
@@ -87,6 +89,20 @@ public:
     // The object settings, type, stacks and shading angle of other (not its
     // members); the bounds are recomputed.
     void copyClusterFrom(const ObjectC& other);
+    // The same, and the member list too (by name).
+    void copyClusterWithMembersFrom(const ObjectC& other);
+    // Raises change flag 0x02: the bounds are computed again on next use.
+    void markBoundsStale() { addChangeFlags(kChangeClusterBounds); }
+    // Sets the back-side material of a part, as setMaterial does the front.
+    void setBackMaterial(int part, const char* name) { setMaterial(part, name, false); }
+    // Appends the member objects that resolve, in list order.
+    void collectMemberObjects(GrowArray<Object*>& out) const;
+
+    // Whether the cluster is inside one of its walks over its members (an
+    // update, a staleness check, marking, deletion). Clusters can list each
+    // other (or themselves) in a file; each walk skips a cluster it is
+    // already inside, so such a cycle ends instead of recursing forever.
+    bool isWalking() const { return walking_; }
 
 private:
     bool levelIsStale(DetailLevel level) const;
@@ -106,6 +122,7 @@ private:
     Box3D clusterBounds_;
     std::deque<NameHandle> members_;
     ClusterType clusterType_ = ClusterType::None;
+    bool walking_ = false;
     GrowArray<MaterialStack> assignedFront_{0, 10};
     GrowArray<MaterialStack> assignedBack_{0, 10};
     GrowArray<MaterialStack> effectiveFront_{0, 10};
@@ -114,6 +131,10 @@ private:
 
 // "Flag" for the flag type, "None" for every other value.
 const char* clusterTypeName(ClusterType type);
+// Whether the text is exactly "Flag".
+bool isFlagTypeName(const char* text);
+// The position of the last '|' in a name, -1 when it has none.
+int lastBarIndex(const char* name);
 // The smoothness that an old "flatPreview" (preview set) or "flatRender"
 // value stands for.
 double smoothnessFromFlatness(double flatness, bool preview);

@@ -1,11 +1,12 @@
 // The texture application and the displacement of objects.
+#include <algorithm>
 #include <vector>
 
 #include "geometry/packed_obj_db.h"
-#include "materials/material_stack.h"
-#include "materials/surface_sample.h"
+#include "scene/objects/material_stack.h"
 #include "scene/objects/object.h"
 #include "scene/objects/sampled_image.h"
+#include "scene/objects/surface_sample.h"
 
 namespace {
 
@@ -15,44 +16,81 @@ Object* parentObject(const Object* object) {
     return static_cast<Object*>(up);
 }
 
-// The seam fix of one element: a corner with u exactly 0 takes the u of a
-// neighbour, then an element that spans the wrap in u (or v) gets 1 added to
-// its small values.
+// Whether values of the element's corners are all equal.
+bool allEqual(const std::vector<float>& values) {
+    for (float x : values)
+        if (x != values[0]) return false;
+    return true;
+}
+
+float extent(const std::vector<float>& values) {
+    float low = values[0], high = values[0];
+    for (float x : values) {
+        low = std::min(low, x);
+        high = std::max(high, x);
+    }
+    return high - low;
+}
+
+// Adds 1 to the small values of an element that spans the wrap (values
+// below 0.15 and at or above 0.85), when that makes the element narrower
+// without collapsing it: a face that covers the whole range on its own (a
+// cube's face under cubic mapping, a cylinder's side along its height) is
+// no wrap.
+void unwrap(std::vector<float>& values) {
+    bool low = false, high = false;
+    for (float x : values) {
+        if (x < 0.15f) low = true;
+        if (x >= 0.85f) high = true;
+    }
+    if (!low || !high) return;
+    std::vector<float> shifted = values;
+    for (float& x : shifted)
+        if (x < 0.5f) x += 1.0f;
+    if (!allEqual(shifted) && extent(shifted) < extent(values)) values = shifted;
+}
+
+// The seam fix of one element: a corner with u exactly 0 (a pole, or the
+// seam) takes the u of a neighbour, then an element that spans the wrap in
+// u (or v) gets 1 added to its small values. Neither step may collapse an
+// element whose corners had distinct values.
 void mendSeam(PackedObjDB& geometry, int element) {
     const PackedElement& e = geometry.elements[element];
     const int* index = geometry.elementIndices(element);
     const int n = e.cornerCount;
     if (n < 2) return;
     PackedVertex* v = geometry.vertices.data;
-    auto matches = [&](int a, int b) { return v[a].v == v[b].v || v[a].u == v[b].u; };
+    std::vector<float> u(static_cast<size_t>(n)), w(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) {
-        PackedVertex& corner = v[index[c]];
-        if (corner.u != 0) continue;
+        u[static_cast<size_t>(c)] = v[index[c]].u;
+        w[static_cast<size_t>(c)] = v[index[c]].v;
+    }
+    auto matches = [&](int a, int b) {
+        return w[static_cast<size_t>(a)] == w[static_cast<size_t>(b)] ||
+               u[static_cast<size_t>(a)] == u[static_cast<size_t>(b)];
+    };
+    std::vector<float> poled = u;
+    for (int c = 0; c < n; ++c) {
+        if (poled[static_cast<size_t>(c)] != 0) continue;
         int from;
         if (c < n - 1) {
-            from = index[c + 1];
-            if (matches(from, index[c])) from = index[c == 0 ? n - 1 : c - 1];
+            from = c + 1;
+            if (matches(from, c)) from = c == 0 ? n - 1 : c - 1;
         } else {
-            from = index[c - 1];
-            if (matches(from, index[c])) {
-                from = index[0];
-                if (v[index[0]].u == 0) from = index[1];
+            from = c - 1;
+            if (matches(from, c)) {
+                from = 0;
+                if (poled[0] == 0) from = 1;
             }
         }
-        corner.u = v[from].u;
+        poled[static_cast<size_t>(c)] = poled[static_cast<size_t>(from)];
     }
-    bool lowU = false, highU = false, lowV = false, highV = false;
+    if (allEqual(u) || !allEqual(poled)) u = poled;
+    unwrap(u);
+    unwrap(w);
     for (int c = 0; c < n; ++c) {
-        const PackedVertex& corner = v[index[c]];
-        if (corner.u < 0.15f) lowU = true;
-        if (corner.u >= 0.85f) highU = true;
-        if (corner.v < 0.15f) lowV = true;
-        if (corner.v >= 0.85f) highV = true;
-    }
-    for (int c = 0; c < n; ++c) {
-        PackedVertex& corner = v[index[c]];
-        if (lowU && highU && corner.u < 0.5f) corner.u += 1.0f;
-        if (lowV && highV && corner.v < 0.5f) corner.v += 1.0f;
+        v[index[c]].u = u[static_cast<size_t>(c)];
+        v[index[c]].v = w[static_cast<size_t>(c)];
     }
 }
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "geometry/sort_utils.h"
-#include "materials/material_stack.h"
-#include "materials/surface_sample.h"
 #include "scene/objects/fragment_planes.h"
+#include "scene/objects/material_stack.h"
 #include "scene/objects/spring_lattice.h"
+#include "scene/objects/surface_sample.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "core/c_locale.h"
 #include "geometry/geometry_cmd.h"
-#include "materials/material.h"
 #include "scene/container/scene.h"
+#include "scene/objects/material.h"
 #include "scene/objects/object_ports.h"
 #include "scene/objects/spring_lattice.h"
 #include "scene/primitives/custom_geometry.h"
@@ -824,6 +824,13 @@ int ObjectP::materialCommand(CommandIO& io, bool front) {
     if (io.readSwitch(&part) != 0) return kStreamError;
     char name[kMaxNameLength + 1];
     if (readName(io, name, sizeof name) != 0) return kStreamError;
+    if (part < 0 || part > kMaxMaterialPart) {
+        // Skipped, but not silently: a part outside the object's parts
+        // points at a damaged or foreign file.
+        setCommandMessage("Warning: material part %d of <<%s>> is outside 0 to %d at byte %ld.",
+                          part, this->name(), kMaxMaterialPart, io.bytePosition());
+        return kStreamOk;
+    }
     std::string clean = sanitizeMemberName(name);
     setMaterial(part, clean.c_str(), front);
     SceneMember* found = scene()->findMaterial(clean.c_str());

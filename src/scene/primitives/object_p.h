@@ -22,7 +22,7 @@
 
 #include "core/path_name.h"
 #include "geometry/packed_obj_db.h"
-#include "materials/material_stack.h"
+#include "scene/objects/material_stack.h"
 #include "scene/objects/object.h"
 
 class GeometryCmd;

@@ -1,5 +1,6 @@
 #include "scene/undo/undo_recording.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,15 +20,11 @@ int slotFor(UndoHistory& history, bool newStep) {
     return newStep ? history.nextSlot() : history.scratchSlot();
 }
 
-SceneMember* memberNamed(SceneX& scene, const char* name) {
-    NameEntry* entry = scene.nameTable().find(name);
-    return entry != nullptr ? static_cast<SceneMember*>(entry->value) : nullptr;
-}
-
 // The name of the node member lies under, "" under the Root or for a
 // member that is no node.
 std::string parentNameOf(SceneMember* member) {
-    DAGNode* node = member->isMovableMember() ? static_cast<DAGNode*>(member) : nullptr;
+    DAGNode* node =
+        member != nullptr && member->isMovableMember() ? static_cast<DAGNode*>(member) : nullptr;
     DAGNode* parent = node != nullptr ? node->parent() : nullptr;
     return parent != nullptr && !parent->isRoot() ? parent->name() : "";
 }
@@ -61,9 +58,13 @@ void recordMergeStep(UndoHistory& history, SceneX& scene, UndoEntry& entry) {
         history.setEntry(slot, entry.kind, entry.argument, std::move(snapshot));
         UndoEntry* scratch = history.entry(slot);
         scratch->mergeMode = entry.mergeMode;
-        for (const NameHandle& name : entry.names)
+        // The present parents, so that the opposite step puts members back
+        // under them.
+        for (const NameHandle& name : entry.names) {
             scratch->names.append(NameHandle(&kept->nameTable(), name.name()));
-        scratch->parents = entry.parents;
+            if (name.entry() != nullptr)
+                scratch->parents.push_back(parentNameOf(memberNamed(scene, name.name())));
+        }
     } catch (const std::bad_alloc&) {
         history.clear();
     }
@@ -160,12 +161,19 @@ void restoreStep(SceneX& scene, UndoEntry& step, const std::vector<NameHandle>& 
                 if (SceneMember* live = memberNamed(scene, name.name()))
                     scene.toggleSelection(live, 1);
             break;
-        case 3:
-            if (step.snapshot != nullptr)
-                mergeSceneInto(
-                    scene, *step.snapshot, [](SceneMember*, SceneMember*) { return kMergeReplace; },
-                    nullptr, step.mergeMode != 0);
+        case 3: {
+            if (step.snapshot == nullptr) break;
+            mergeSceneInto(
+                scene, *step.snapshot, [](SceneMember*, SceneMember*) { return kMergeReplace; },
+                nullptr, step.mergeMode != 0);
+            // The local placements were recorded under the parents of that
+            // time: a member re-parented since goes back under its own.
+            int count = std::min(step.names.count, static_cast<int>(step.parents.size()));
+            for (int i = 0; i < count && step.names[i].entry() != nullptr; ++i)
+                if (SceneMember* live = memberNamed(scene, step.names[i].name()))
+                    restoreParent(scene, live, step.parents[i]);
             break;
+        }
         case 4: {
             hooks.clearObjectSelection(scene);
             std::string first = step.names.count > 0 ? step.names[0].name() : "";

@@ -1,13 +1,15 @@
-#include "materials/material_stack.h"
+#include "scene/objects/material_stack.h"
 
 #include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "materials/fast_trig.h"
-#include "materials/material.h"
-#include "materials/surface_sample.h"
+#include "geometry/fast_trig.h"
 #include "scene/container/scene.h"
+#include "scene/container/scene_x.h"
+#include "scene/members/member_factory.h"
+#include "scene/objects/material.h"
+#include "scene/objects/surface_sample.h"
 
 namespace {
 
@@ -676,28 +678,31 @@ NameHandle handleIn(Scene* scene, const char* name) {
 }
 
 // The handle that the material h names becomes in scene under copy mode.
+// Materials are copied by their class's registered copy operations, so the
+// stack needs no material class of its own.
 NameHandle resolveInto(Scene* scene, const NameHandle& h, int mode) {
     if (mode == 5) return h;
     auto* source = static_cast<SceneMember*>(h.member());
     if (source == nullptr) return handleIn(scene, kDefaultMaterialName);
     const char* name = source->name();
+    MemberClass copier;
+    bool copyable = findMemberClass(source->className(), &copier);
     NameEntry* entry = scene->nameTable().find(name);
     if (entry != nullptr && entry->value != nullptr && mode != 2) {
         if (mode != 0) return handleIn(scene, name);
         if (h.table() == &scene->nameTable()) return h;
         auto* found = static_cast<SceneMember*>(entry->value);
-        auto* target = dynamic_cast<MaterialX*>(found);
-        auto* from = dynamic_cast<MaterialX*>(source);
-        if (target != nullptr && from != nullptr) target->copySettingsFrom(*from);
+        if (copyable && copier.assign != nullptr && found->storedType() == MemberType::Material &&
+            std::strcmp(found->className(), source->className()) == 0)
+            copier.assign(*found, *source, 0);
         return handleIn(scene, name);
     }
     if (entry != nullptr && std::strcmp(name, kDefaultMaterialName) == 0)
         return handleIn(scene, name);
-    auto* material = dynamic_cast<MaterialX*>(source);
-    if (material == nullptr) return handleIn(scene, kDefaultMaterialName);
+    if (!copyable || copier.copy == nullptr) return handleIn(scene, kDefaultMaterialName);
     // The scene owns the new member (its constructor files it).
-    auto* copy = new MaterialX(scene, *material, mode);
-    return copy->nameHandle();
+    SceneMember* copy = copier.copy(*static_cast<SceneX*>(scene), *source, mode);
+    return copy != nullptr ? copy->nameHandle() : handleIn(scene, kDefaultMaterialName);
 }
 
 }  // namespace

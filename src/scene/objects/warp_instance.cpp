@@ -1,4 +1,4 @@
-#include "simulation/warp_instance.h"
+#include "scene/objects/warp_instance.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "materials/fast_trig.h"
+#include "geometry/fast_trig.h"
 
 #include <cmath>
 

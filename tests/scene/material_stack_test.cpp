@@ -1,14 +1,14 @@
-#include "materials/material_stack.h"
+#include "scene/objects/material_stack.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "geometry/fast_trig.h"
 #include "geometry/keyword_text.h"
-#include "materials/fast_trig.h"
 #include "materials/material.h"
-#include "materials/surface_sample.h"
 #include "scene/container/scene_x.h"
+#include "scene/objects/surface_sample.h"
 #include "test_support/member_classes.h"
 
 namespace {
