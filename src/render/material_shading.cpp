@@ -1,8 +1,8 @@
 #include "render/material_shading.h"
 
 #include "materials/material.h"
-#include "materials/material_stack.h"
 #include "scene/container/scene.h"
+#include "scene/objects/material_stack.h"
 
 MaterialShader::MaterialShader(Scene* scene) {
     fallback_ = dynamic_cast<const Material*>(scene->findMaterial("defaultMtl"));

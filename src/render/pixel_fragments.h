@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/color.h"
-#include "materials/surface_sample.h"
 #include "render/render_tile.h"
 #include "scene/objects/fragment_planes.h"
+#include "scene/objects/surface_sample.h"
 
 class Object;
 

@@ -6,10 +6,10 @@
 
 #include "geometry/packed_obj_db.h"
 #include "materials/material.h"
-#include "materials/material_stack.h"
 #include "render/camera.h"
 #include "render/material_queries.h"
 #include "scene/container/scene.h"
+#include "scene/objects/material_stack.h"
 #include "scene/objects/object.h"
 #include "scene/objects/object_ports.h"
 

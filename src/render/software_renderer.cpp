@@ -9,7 +9,6 @@
 
 #include "core/busy_cursor.h"
 #include "materials/material.h"
-#include "materials/material_stack.h"
 #include "render/camera.h"
 #include "render/image_blur.h"
 #include "render/image_buffer.h"
@@ -18,6 +17,7 @@
 #include "render/shadow_map.h"
 #include "scene/container/scene.h"
 #include "scene/container/scene_utilities.h"
+#include "scene/objects/material_stack.h"
 #include "scene/objects/object.h"
 #include "scene/primitives/object_p.h"
 

@@ -129,6 +129,8 @@ TEST(ValueRange, ExtendAndBox2DExtend) {
     EXPECT_EQ(4, box.maxX);
     EXPECT_EQ(-3, box.minY);
     EXPECT_EQ(-1, box.maxY);
+}
+
 TEST(Box3D, AnEmptyBoxStaysEmptyWhenCarried) {
     // Its corners at +-1e20, carried by a turn, would cover all of space.
     Matrix4x4 m;
