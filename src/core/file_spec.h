@@ -4,7 +4,7 @@
 // The path is the program's '/' path of at most kMaxPathLength characters. The choose
 // operations run the file dialogs through the installed FileDialogs (file_dialogs.h): they
 // return true when the user chose something, and on a cancelled or failed dialog empty the
-// spec and return false.
+// chosen file and return false.
 #pragma once
 
 #include "core/file_type.h"
@@ -13,7 +13,7 @@
 class qvFileSpec {
 public:
     qvFileSpec();
-    // Copies the path (a path longer than kMaxPathLength gives an empty spec) and takes the
+    // Copies the path (a path longer than kMaxPathLength leaves it empty) and takes the
     // file name from its part after the last '/'.
     explicit qvFileSpec(const char* path);
     qvFileSpec(const qvFileSpec& other);
@@ -31,7 +31,7 @@ public:
                                        bool& moveToCenter, void* owner = nullptr);
     // The open dialog listing the FileType kinds ids[0..count-1], with prompt shown above
     // the system's controls and title as the dialog title (null: the system's). With no
-    // kinds (count <= 0) nothing is shown and the spec stays as it is (true).
+    // kinds (count <= 0) nothing is shown and the chosen file stays as it is (true).
     virtual bool chooseFileToOpen(int count, const FileType* ids, const char* prompt,
                                   const char* title = nullptr);
     virtual bool chooseFileToOpenDefault(int count, const FileType* ids, const char* prompt);
@@ -70,7 +70,7 @@ public:
                                bool firstTemplate);
 
 private:
-    // Takes a dialog's answer: false (and an empty spec) when the path is too long.
+    // Takes a dialog's answer: false (and nothing chosen) when the path is too long.
     bool take(const char* newPath, const char* newFileName);
 
     char path[kPathCapacity];

@@ -30,10 +30,10 @@ FileDialogAnswer chosen(const std::string& path, const std::string& name, int ro
 }  // namespace
 
 TEST_F(FileSpecTest, PathFileNameAndCopies) {
-    qvFileSpec spec("/home/u/v1.2/scene.qvp");
-    EXPECT_STREQ("/home/u/v1.2/scene.qvp", spec.getPath());
-    EXPECT_STREQ("scene.qvp", spec.getFileName());
-    qvFileSpec copy(spec);
+    qvFileSpec picked("/home/u/v1.2/scene.qvp");
+    EXPECT_STREQ("/home/u/v1.2/scene.qvp", picked.getPath());
+    EXPECT_STREQ("scene.qvp", picked.getFileName());
+    qvFileSpec copy(picked);
     EXPECT_STREQ("/home/u/v1.2/scene.qvp", copy.getPath());
     EXPECT_STREQ("scene.qvp", copy.getFileName());
     PathName target;
@@ -43,7 +43,7 @@ TEST_F(FileSpecTest, PathFileNameAndCopies) {
     EXPECT_FALSE(copy.clear());
     EXPECT_STREQ("", copy.getPath());
     EXPECT_STREQ("", copy.getFileName());
-    EXPECT_STREQ("scene.qvp", spec.getFileName());
+    EXPECT_STREQ("scene.qvp", picked.getFileName());
 
     qvFileSpec tooLong(("/" + std::string(kMaxPathLength, 'a')).c_str());
     EXPECT_STREQ("", tooLong.getPath());
@@ -76,11 +76,11 @@ TEST_F(FileSpecTest, ExtensionForTypeWritesOnlyItsThreeKinds) {
 
 TEST_F(FileSpecTest, OpenDialogListsTheKindsAndTakesTheChoice) {
     const FileType ids[] = {kTarga, kProject};
-    qvFileSpec spec("/old/file.qvp");
+    qvFileSpec picked("/old/file.qvp");
     dialogs().queue(chosen("/home/u/a.tga", "a.tga"));
-    EXPECT_TRUE(spec.chooseFileToOpen(2, ids, "Pick one", "Opening"));
-    EXPECT_STREQ("/home/u/a.tga", spec.getPath());
-    EXPECT_STREQ("a.tga", spec.getFileName());
+    EXPECT_TRUE(picked.chooseFileToOpen(2, ids, "Pick one", "Opening"));
+    EXPECT_STREQ("/home/u/a.tga", picked.getPath());
+    EXPECT_STREQ("a.tga", picked.getFileName());
 
     const FileDialogRequest& request = lastRequest();
     EXPECT_EQ(FileDialogKind::OpenByType, request.kind);
@@ -92,36 +92,36 @@ TEST_F(FileSpecTest, OpenDialogListsTheKindsAndTakesTheChoice) {
     EXPECT_EQ(kPromptTemplate, request.templateId);
     EXPECT_EQ(259, request.fileBufferSize);
 
-    // The default form shows the system's title; a cancel empties the spec.
-    EXPECT_FALSE(spec.chooseFileToOpenDefault(2, ids, "Again"));
+    // The default form shows the system's title; a cancel forgets the chosen file.
+    EXPECT_FALSE(picked.chooseFileToOpenDefault(2, ids, "Again"));
     EXPECT_FALSE(lastRequest().title.has_value());
-    EXPECT_STREQ("", spec.getPath());
-    EXPECT_STREQ("", spec.getFileName());
+    EXPECT_STREQ("", picked.getPath());
+    EXPECT_STREQ("", picked.getFileName());
 }
 
 TEST_F(FileSpecTest, OpenDialogWithoutKindsShowsNothing) {
-    qvFileSpec spec("/old/file.qvp");
-    EXPECT_TRUE(spec.chooseFileToOpen(0, nullptr, "Pick one"));
-    EXPECT_STREQ("/old/file.qvp", spec.getPath());
+    qvFileSpec picked("/old/file.qvp");
+    EXPECT_TRUE(picked.chooseFileToOpen(0, nullptr, "Pick one"));
+    EXPECT_STREQ("/old/file.qvp", picked.getPath());
     EXPECT_TRUE(dialogs().requests().empty());
 }
 
 TEST_F(FileSpecTest, TooLongAnswerIsAFailure) {
     const FileType ids[] = {kProject};
-    qvFileSpec spec("/old/file.qvp");
+    qvFileSpec picked("/old/file.qvp");
     dialogs().queue(chosen("/" + std::string(kMaxPathLength, 'a'), "aaa"));
-    EXPECT_FALSE(spec.chooseFileToOpen(1, ids, ""));
-    EXPECT_STREQ("", spec.getPath());
+    EXPECT_FALSE(picked.chooseFileToOpen(1, ids, ""));
+    EXPECT_STREQ("", picked.getPath());
 }
 
 TEST_F(FileSpecTest, SaveDialogReportsTheChosenKindAndRow) {
     const FileType ids[] = {kTarga, kQuorvaneProject, kProject};
-    qvFileSpec spec;
+    qvFileSpec picked;
     FileType chosenId = 0;
     int position = 1;
     dialogs().queue(chosen("/home/u/s.qvp", "s.qvp", 3));
-    EXPECT_TRUE(spec.chooseFileToSave(3, ids, "Save it", "Scene 1", &chosenId, &position));
-    EXPECT_STREQ("/home/u/s.qvp", spec.getPath());
+    EXPECT_TRUE(picked.chooseFileToSave(3, ids, "Save it", "Scene 1", &chosenId, &position));
+    EXPECT_STREQ("/home/u/s.qvp", picked.getPath());
     EXPECT_EQ(kProject, chosenId);
     EXPECT_EQ(2, position);
 
@@ -135,29 +135,29 @@ TEST_F(FileSpecTest, SaveDialogReportsTheChosenKindAndRow) {
 
     // No row reported: the first kind.
     dialogs().queue(chosen("/home/u/t.tga", "t.tga", 0));
-    EXPECT_TRUE(spec.chooseFileToSave(3, ids, nullptr, nullptr, &chosenId, nullptr));
+    EXPECT_TRUE(picked.chooseFileToSave(3, ids, nullptr, nullptr, &chosenId, nullptr));
     EXPECT_EQ(kTarga, chosenId);
     EXPECT_EQ(0, lastRequest().filterIndex);
     EXPECT_EQ("", lastRequest().initialName);
 
     position = 2;
-    EXPECT_FALSE(spec.chooseFileToSave(3, ids, "Save it", "x", &chosenId, &position));
+    EXPECT_FALSE(picked.chooseFileToSave(3, ids, "Save it", "x", &chosenId, &position));
     EXPECT_EQ(kTarga, chosenId);
     EXPECT_EQ(0, position);
-    EXPECT_STREQ("", spec.getPath());
+    EXPECT_STREQ("", picked.getPath());
 }
 
 TEST_F(FileSpecTest, LocateHandsSkipAllBackWhateverTheAnswer) {
     const FileType ids[] = {kTarga};
     for (bool choose : {true, false}) {
         SCOPED_TRACE(choose);
-        qvFileSpec spec;
+        qvFileSpec picked;
         bool skipAll = false;
         FileDialogAnswer answer = choose ? chosen("/maps/a.tga", "a.tga") : FileDialogAnswer{};
         dialogs().queue(answer, [](FileDialogRequest& r) { r.locate.skipAll = true; });
-        EXPECT_EQ(choose, spec.locateFile(1, ids, "Where is a.tga?", skipAll));
+        EXPECT_EQ(choose, picked.locateFile(1, ids, "Where is a.tga?", skipAll));
         EXPECT_TRUE(skipAll);
-        EXPECT_STREQ(choose ? "/maps/a.tga" : "", spec.getPath());
+        EXPECT_STREQ(choose ? "/maps/a.tga" : "", picked.getPath());
         EXPECT_EQ(kLocateTemplate, lastRequest().templateId);
         EXPECT_EQ(std::optional<std::string>("Where is a.tga?"), lastRequest().title);
         EXPECT_FALSE(lastRequest().locate.skipAll);  // as it came in
@@ -179,31 +179,31 @@ TEST_F(FileSpecTest, FolderChooserNeedsAFileSystemPath) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        qvFileSpec spec("/home/u/old");
+        qvFileSpec picked("/home/u/old");
         dialogs().queueFolder(c.answer);
-        EXPECT_EQ(c.expected, spec.chooseFolder("Choose", true));
-        EXPECT_STREQ(c.path, spec.getPath());
-        EXPECT_STREQ(c.fileName, spec.getFileName());
+        EXPECT_EQ(c.expected, picked.chooseFolder("Choose", true));
+        EXPECT_STREQ(c.path, picked.getPath());
+        EXPECT_STREQ(c.fileName, picked.getFileName());
         EXPECT_EQ(std::optional<std::string>("/home/u/old"),
                   dialogs().folderCalls().back().startPath);
     }
-    qvFileSpec spec("/home/u/old");
-    spec.chooseFolder("Choose", false);
+    qvFileSpec picked("/home/u/old");
+    picked.chooseFolder("Choose", false);
     EXPECT_FALSE(dialogs().folderCalls().back().startPath.has_value());
 }
 
 TEST_F(FileSpecTest, IllustratorOptionsReachTheCallerOnlyWhenEnabled) {
     for (bool disabled : {false, true}) {
         SCOPED_TRACE(disabled);
-        qvFileSpec spec;
+        qvFileSpec picked;
         bool layers = false, cycle = true, colours = true, dismantle = true, centre = false;
         dialogs().queue(chosen("/art/logo.ai", "logo.ai"), [](FileDialogRequest& r) {
             r.illustrator.openAsLayers = true;
             r.illustrator.useIllustratorColors = true;
             r.illustrator.moveToCenter = false;
         });
-        EXPECT_TRUE(
-            spec.chooseIllustratorFile(disabled, true, layers, cycle, colours, dismantle, centre));
+        EXPECT_TRUE(picked.chooseIllustratorFile(disabled, true, layers, cycle, colours, dismantle,
+                                                 centre));
         const FileDialogRequest& request = lastRequest();
         EXPECT_FALSE(request.illustrator.openAsLayers);  // the caller's value at the start
         EXPECT_TRUE(request.illustrator.layerCycle);
@@ -220,19 +220,19 @@ TEST_F(FileSpecTest, IllustratorOptionsReachTheCallerOnlyWhenEnabled) {
         EXPECT_EQ(!disabled, colours);
         EXPECT_FALSE(dismantle);
         EXPECT_EQ(disabled, centre);
-        EXPECT_STREQ("logo.ai", spec.getFileName());
+        EXPECT_STREQ("logo.ai", picked.getFileName());
     }
 }
 
 TEST_F(FileSpecTest, ModelImportStartsAtTheLastKindAndScalesInPerCent) {
-    qvFileSpec spec;
+    qvFileSpec picked;
     float scale = 2.5f;
     bool centre = true;
     dialogs().queue(chosen("/m/a.obj", "a.obj"), [](FileDialogRequest& r) {
         r.modelImport.scalePercent = 50.0f;
         r.modelImport.moveToCenter = false;
     });
-    EXPECT_TRUE(spec.chooseModelToImport("ignored", kOBJ, scale, centre));
+    EXPECT_TRUE(picked.chooseModelToImport("ignored", kOBJ, scale, centre));
     const FileDialogRequest& request = lastRequest();
     EXPECT_EQ(9u, request.filters.size());
     EXPECT_EQ("Maya/Wavefront Models (*.obj)",
@@ -244,7 +244,7 @@ TEST_F(FileSpecTest, ModelImportStartsAtTheLastKindAndScalesInPerCent) {
     EXPECT_FALSE(centre);
 
     // Cancelled: the inputs stay.
-    EXPECT_FALSE(spec.chooseModelToImport(nullptr, 99, scale, centre));
+    EXPECT_FALSE(picked.chooseModelToImport(nullptr, 99, scale, centre));
     EXPECT_EQ(0, lastRequest().filterIndex);
     EXPECT_FLOAT_EQ(0.5f, scale);
     EXPECT_FALSE(centre);
@@ -266,7 +266,7 @@ TEST_F(FileSpecTest, ModelExportGivesTheChosenTypesExtension) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        qvFileSpec spec;
+        qvFileSpec picked;
         int selection = 1, quality = 0;
         bool bake = false;
         float scale = 1.0f;
@@ -277,9 +277,9 @@ TEST_F(FileSpecTest, ModelExportGivesTheChosenTypesExtension) {
             r.modelExport.scalePercent = 300.0f;
         });
         EXPECT_TRUE(
-            spec.chooseModelExportFile("Export", k3DS, selection, quality, bake, scale, true));
-        EXPECT_STREQ(c.path, spec.getPath());
-        EXPECT_STREQ(c.fileName, spec.getFileName());
+            picked.chooseModelExportFile("Export", k3DS, selection, quality, bake, scale, true));
+        EXPECT_STREQ(c.path, picked.getPath());
+        EXPECT_STREQ(c.fileName, picked.getFileName());
         EXPECT_EQ(2, selection);
         EXPECT_EQ(1, quality);
         EXPECT_TRUE(bake);
@@ -292,12 +292,12 @@ TEST_F(FileSpecTest, ModelExportGivesTheChosenTypesExtension) {
     EXPECT_EQ(kModelExportTemplate, request.templateId);
     EXPECT_EQ(1, request.modelExport.selection);
 
-    qvFileSpec spec;
+    qvFileSpec picked;
     int selection = 1, quality = 1;
     bool bake = true;
     float scale = 2.0f;
     EXPECT_FALSE(
-        spec.chooseModelExportFile("Export", k3DS, selection, quality, bake, scale, false));
+        picked.chooseModelExportFile("Export", k3DS, selection, quality, bake, scale, false));
     EXPECT_EQ(kRenderExportTemplate, lastRequest().templateId);
     EXPECT_EQ(1, selection);
     EXPECT_EQ(1, quality);

@@ -204,24 +204,24 @@ TEST_F(FileDialogsTest, OpenDialogShowsItsPromptAndReturnsTheHostPath) {
         });
     });
     const FileType ids[] = {kTarga, kProject};
-    qvFileSpec spec;
-    EXPECT_TRUE(spec.chooseFileToOpen(2, ids, "Pick a picture", "Opening"));
+    qvFileSpec dialogFile;
+    EXPECT_TRUE(dialogFile.chooseFileToOpen(2, ids, "Pick a picture", "Opening"));
     EXPECT_EQ("Opening", title);
     EXPECT_EQ("Pick a picture", prompt);
-    EXPECT_EQ(hostPath("a.tga"), spec.getPath());
-    EXPECT_STREQ("a.tga", spec.getFileName());
+    EXPECT_EQ(hostPath("a.tga"), dialogFile.getPath());
+    EXPECT_STREQ("a.tga", dialogFile.getFileName());
 }
 
 TEST_F(FileDialogsTest, CancelledSaveReportsTheFirstKindAndRowZero) {
     DialogHook hook([&](HWND dialog) { later.run([dialog] { pressButton(dialog, IDCANCEL); }); });
     const FileType ids[] = {kProject, kTarga, kAllFiles};
-    qvFileSpec spec("/home/u/old.qvp");
+    qvFileSpec dialogFile("/home/u/old.qvp");
     FileType chosenId = kAllFiles;
     int position = 2;
-    EXPECT_FALSE(spec.chooseFileToSave(3, ids, "Save", "x", &chosenId, &position));
+    EXPECT_FALSE(dialogFile.chooseFileToSave(3, ids, "Save", "x", &chosenId, &position));
     EXPECT_EQ(kProject, chosenId);
     EXPECT_EQ(0, position);
-    EXPECT_STREQ("", spec.getPath());
+    EXPECT_STREQ("", dialogFile.getPath());
 }
 
 TEST_F(FileDialogsTest, SaveReportsTheChosenRow) {
@@ -235,14 +235,14 @@ TEST_F(FileDialogsTest, SaveReportsTheChosenRow) {
         });
     });
     const FileType ids[] = {kProject, kTarga};
-    qvFileSpec spec;
+    qvFileSpec dialogFile;
     FileType chosenId = 0;
     int position = 0;
-    EXPECT_TRUE(spec.chooseFileToSave(2, ids, "Save", "x", &chosenId, &position));
+    EXPECT_TRUE(dialogFile.chooseFileToSave(2, ids, "Save", "x", &chosenId, &position));
     EXPECT_EQ("Solidarium Project (.qvp)", startType);
     EXPECT_EQ(kTarga, chosenId);
     EXPECT_EQ(1, position);
-    EXPECT_EQ(hostPath("shot.tga"), spec.getPath());
+    EXPECT_EQ(hostPath("shot.tga"), dialogFile.getPath());
 }
 
 TEST_F(FileDialogsTest, LocateOffersSkipAndHandsSkipAllBack) {
@@ -259,9 +259,9 @@ TEST_F(FileDialogsTest, LocateOffersSkipAndHandsSkipAllBack) {
         });
     });
     const FileType ids[] = {kTarga};
-    qvFileSpec spec;
+    qvFileSpec dialogFile;
     bool skipAll = false;
-    EXPECT_FALSE(spec.locateFile(1, ids, "Where is sky.tga?", skipAll));
+    EXPECT_FALSE(dialogFile.locateFile(1, ids, "Where is sky.tga?", skipAll));
     EXPECT_EQ("Skip", cancelText);
     EXPECT_EQ("Skip All", skipAllText);
     EXPECT_TRUE(skipAllVisible);
@@ -298,9 +298,10 @@ TEST_F(FileDialogsTest, IllustratorDialogPreviewsTheThumbnailAndLinksItsOptions)
             pressButton(dialog, IDOK);
         });
     });
-    qvFileSpec spec;
+    qvFileSpec dialogFile;
     bool layers = false, cycle = false, colours = true, dismantle = true, centre = false;
-    EXPECT_TRUE(spec.chooseIllustratorFile(false, true, layers, cycle, colours, dismantle, centre));
+    EXPECT_TRUE(
+        dialogFile.chooseIllustratorFile(false, true, layers, cycle, colours, dismantle, centre));
     EXPECT_FALSE(cycleHidden);
     EXPECT_TRUE(layersAfterCycle);
     EXPECT_TRUE(layers);
@@ -311,7 +312,7 @@ TEST_F(FileDialogsTest, IllustratorDialogPreviewsTheThumbnailAndLinksItsOptions)
     EXPECT_EQ(40, previewWidth);
     EXPECT_EQ(RGB(255, 0, 0), upper);
     EXPECT_EQ(RGB(0, 0, 255), lower);
-    EXPECT_EQ(hostPath("logo.ai"), spec.getPath());
+    EXPECT_EQ(hostPath("logo.ai"), dialogFile.getPath());
 }
 
 TEST_F(FileDialogsTest, ImportAfterAnObjImportStartsOnTheObjRow) {
@@ -323,10 +324,10 @@ TEST_F(FileDialogsTest, ImportAfterAnObjImportStartsOnTheObjRow) {
             pressButton(dialog, IDCANCEL);
         });
     });
-    qvFileSpec spec;
+    qvFileSpec dialogFile;
     float scale = 2.5f;
     bool centre = true;
-    EXPECT_FALSE(spec.chooseModelToImport("Import", 3, scale, centre));
+    EXPECT_FALSE(dialogFile.chooseModelToImport("Import", 3, scale, centre));
     EXPECT_EQ("Maya/Wavefront Models (*.obj)", type);
     EXPECT_EQ("250.000", scaleText);
     EXPECT_FLOAT_EQ(2.5f, scale);
@@ -352,16 +353,17 @@ TEST_F(FileDialogsTest, ExportFollowsTheChosenTypeAndDisablesOptionsForOwnObject
             pressButton(dialog, IDOK);
         });
     });
-    qvFileSpec spec;
+    qvFileSpec dialogFile;
     int selection = 0, quality = 0;
     bool bake = false;
     float scale = 1.0f;
-    EXPECT_TRUE(spec.chooseModelExportFile("Export", 6, selection, quality, bake, scale, true));
+    EXPECT_TRUE(
+        dialogFile.chooseModelExportFile("Export", 6, selection, quality, bake, scale, true));
     EXPECT_EQ("3D Studio Models (*.3ds)", type);
     EXPECT_TRUE(enabledFor3ds);
     EXPECT_TRUE(disabledForOwn);
-    EXPECT_EQ(hostPath("model.3ds"), spec.getPath());
-    EXPECT_STREQ("model.3ds", spec.getFileName());
+    EXPECT_EQ(hostPath("model.3ds"), dialogFile.getPath());
+    EXPECT_STREQ("model.3ds", dialogFile.getFileName());
     EXPECT_EQ(2, selection);
 }
 
@@ -369,18 +371,18 @@ TEST_F(FileDialogsTest, FolderChooserStartsAtTheCurrentPath) {
     // The build folder, two levels above the test program's: this Wine's folder chooser
     // does not always reach deeper folders when it is asked to select them.
     std::string buildFolder = hostFolder.substr(0, hostFolder.find("/tests/toolkit/"));
-    qvFileSpec spec(buildFolder.c_str());
+    qvFileSpec dialogFile(buildFolder.c_str());
     {
         DialogHook hook([&](HWND dialog) { later.run([dialog] { pressButton(dialog, IDOK); }); });
-        EXPECT_TRUE(spec.chooseFolder("Choose the maps folder", true));
-        EXPECT_EQ(buildFolder, spec.getPath());
-        EXPECT_STRNE("", spec.getFileName());  // the name the dialog shows for it
+        EXPECT_TRUE(dialogFile.chooseFolder("Choose the maps folder", true));
+        EXPECT_EQ(buildFolder, dialogFile.getPath());
+        EXPECT_STRNE("", dialogFile.getFileName());  // the name the dialog shows for it
     }
     {
         DialogHook hook(
             [&](HWND dialog) { later.run([dialog] { pressButton(dialog, IDCANCEL); }); });
-        EXPECT_FALSE(spec.chooseFolder("Choose the maps folder", true));
-        EXPECT_STREQ("", spec.getPath());
+        EXPECT_FALSE(dialogFile.chooseFolder("Choose the maps folder", true));
+        EXPECT_STREQ("", dialogFile.getPath());
     }
 }
 
@@ -408,9 +410,9 @@ TEST_F(FileDialogsTest, FolderWithoutAHostPathIsNotChosen) {
             pressButton(dialog, IDOK);
         });
     });
-    qvFileSpec spec(hostFolder.c_str());
-    EXPECT_FALSE(spec.chooseFolder("Choose the maps folder", false));
+    qvFileSpec dialogFile(hostFolder.c_str());
+    EXPECT_FALSE(dialogFile.chooseFolder("Choose the maps folder", false));
     EXPECT_EQ("My Computer", picked);
-    EXPECT_STREQ("", spec.getPath());
-    EXPECT_STREQ("", spec.getFileName());
+    EXPECT_STREQ("", dialogFile.getPath());
+    EXPECT_STREQ("", dialogFile.getFileName());
 }
