@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "materials/sample_directions.h"
 #include "render/shadow_map.h"
 
 namespace {
@@ -211,29 +213,12 @@ double LightX::shadowFactor(const Vector3D& p) const {
     return static_cast<float>(1.0 - (1.0 - f) * shadowDarkness_);
 }
 
-void hemisphereSampleDirections(GrowArray<Vector3D>& out, int count, bool, double blur) {
+void hemisphereSampleDirections(GrowArray<Vector3D>& out, int count, bool polar, double blur) {
+    // The materials' ray directions are the one rule; lights keep them in a GrowArray.
+    std::vector<Vector3D> list;
+    ::hemisphereSampleDirections(list, count, polar, blur);
     out.count = 0;
-    double spread = blur * 0.001;
-    int n = static_cast<int>(std::sqrt(static_cast<float>(count)));
-    if (n <= 0) return;
-    const double pi = 3.141592653589793;
-    for (int i = 0; i < n; ++i) {
-        double theta = (i + 1.0) / n * pi / 2.0;
-        for (int j = 0; j < n; ++j) {
-            double phi = j * 2.0 * pi / n + (i % 2 == 1 ? pi / n : 0.0);
-            Vector3D d;
-            if (count == 4) {
-                static const Vector3D fixed[4] = {Vector3D(0, 1, 0), Vector3D(0, 1, 1),
-                                                  Vector3D(1, 1, -1), Vector3D(-1, 1, -1)};
-                d = normalized(fixed[i * 2 + j]);
-            } else {
-                d = Vector3D(std::sin(phi) * std::sin(theta), 0.9 * std::cos(theta) + 0.1,
-                             std::cos(phi) * std::sin(theta));
-            }
-            if (blur > 0.0) d = normalized(Vector3D(spread * d.x, 1.0, spread * d.z));
-            out.append(d);
-        }
-    }
+    for (const Vector3D& d : list) out.append(d);
 }
 
 bool LightX::equals(const SceneMember& other) const {

@@ -658,17 +658,24 @@ void ObjectP::copyGeometryFrom(const ObjectP& other) {
     pushSettings();
 }
 
-void ObjectP::copyAllFrom(const ObjectP& other) {
-    if (this == &other) return;
+// What every full copy takes: the object's own settings, its parameters, the
+// stacks (assigned by assignmentMode) and the plane grid; the geometry reader
+// is not shared.
+void ObjectP::copyObjectAndParametersFrom(const ObjectP& other, int assignmentMode) {
     Object::copyFrom(other);
     copyParametersFrom(other);
     clearChangeFlags(~0u);
     addChangeFlags(other.changeFlags() | 0x07);
-    copyStacksFrom(other, 0, 0);
+    copyStacksFrom(other, assignmentMode, 0);
     planeColumns_ = other.planeColumns_;
     planeRows_ = other.planeRows_;
     reserved_ = other.reserved_;
     geometryReader_.reset();
+}
+
+void ObjectP::copyAllFrom(const ObjectP& other) {
+    if (this == &other) return;
+    copyObjectAndParametersFrom(other, 0);
     previewPrimitive_->mesh().copyFrom(other.previewPrimitive_->mesh());
     renderPrimitive_->mesh().copyFrom(other.renderPrimitive_->mesh());
     customMesh().copyFrom(other.customMesh());
@@ -681,15 +688,7 @@ void ObjectP::copyAllFrom(const ObjectP& other) {
 
 void ObjectP::copyImportedFrom(const ObjectP& other) {
     if (this == &other) return;
-    Object::copyFrom(other);
-    copyParametersFrom(other);
-    clearChangeFlags(~0u);
-    addChangeFlags(other.changeFlags() | 0x07);
-    copyStacksFrom(other, 1, 0);
-    planeColumns_ = other.planeColumns_;
-    planeRows_ = other.planeRows_;
-    reserved_ = other.reserved_;
-    geometryReader_.reset();
+    copyObjectAndParametersFrom(other, 1);
     customMesh().copyFrom(other.customMesh());
     customDyn_->mesh().copyFrom(other.customDyn_->mesh());
     linkPorts();

@@ -201,6 +201,7 @@ private:
     void initDefaults();
     void copyParametersFrom(const ObjectP& other);
     void copyStacksFrom(const ObjectP& other, int assignmentMode, int stackMode);
+    void copyObjectAndParametersFrom(const ObjectP& other, int assignmentMode);
     int segmentsFor(DetailLevel level) const;
 
     int beginCommand(CommandIO& io);
