@@ -550,3 +550,37 @@ void TrueTypeFontParser::readMetrics() {
     GlyphRecord* space = font.findGlyphRecord(32);
     if (ret && space && space->advance == 0) space->advance = ret->advance;
 }
+
+int skipKernSubtables(const std::uint8_t* table, std::size_t size) {
+    ByteReader in(table, size);
+    const std::uint16_t first = in.u16();
+    if (in.failed()) return -1;
+    // The four-byte form starts with the version 1.0 as 0x0001 0x0000.
+    const bool wide = first == 1;
+    std::uint32_t count = 0;
+    if (wide) {
+        if (in.u16() != 0) return -1;
+        count = in.u32();
+    } else {
+        count = in.u16();
+    }
+    if (in.failed()) return -1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t start = in.position();
+        std::size_t length = 0;
+        std::size_t header = 0;
+        if (wide) {
+            length = in.u32();  // then coverage and tuple index
+            in.skip(4);
+            header = 8;
+        } else {
+            in.skip(2);  // subtable version
+            length = in.u16();
+            in.skip(2);  // coverage
+            header = 6;
+        }
+        if (in.failed() || length < header || length > size - start) return -1;
+        in.seek(start + length);
+    }
+    return static_cast<int>(count);
+}

@@ -16,6 +16,12 @@
 #include "text/fonts/character_map.h"
 #include "text/fonts/font.h"
 
+// Walks the subtables of a "kern" table (the two-byte header form, or the four-byte form whose
+// version is 1.0) and skips each one: kerning is not applied, but a table's shape is checked.
+// Returns the number of subtables walked, or -1 when a header or a subtable length does not fit
+// the table (a length shorter than its own header included).
+int skipKernSubtables(const std::uint8_t* table, std::size_t size);
+
 class TrueTypeFontParser : public quorvane::Font::Parser {
 public:
     // Composite glyphs nest at most this deep.

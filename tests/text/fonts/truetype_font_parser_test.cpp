@@ -195,3 +195,26 @@ TEST(TrueTypeFontParser, DiagnosticsReportTablesOnlyWhenSwitchedOn) {
 }
 
 }  // namespace
+
+TEST(KernTable, SubtablesAreWalkedAndChecked) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        int expected;
+    };
+    const Case cases[] = {
+        // Version 0, two subtables of 8 and 6 bytes.
+        {"short form", {0, 0, 0, 2, 0, 0, 0, 8, 0, 1, 9, 9, 0, 0, 0, 6, 0, 1}, 2},
+        // Version 1.0, one subtable of 10 bytes.
+        {"long form", {0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 10, 0, 0, 0, 0, 7, 7}, 1},
+        {"no subtables", {0, 0, 0, 0}, 0},
+        {"length past the table", {0, 0, 0, 1, 0, 0, 0, 40, 0, 1}, -1},
+        {"length shorter than its header", {0, 0, 0, 1, 0, 0, 0, 4, 0, 1}, -1},
+        {"count beyond the data", {0, 0, 0xff, 0xff, 0, 0, 0, 6, 0, 1}, -1},
+        {"cut header", {0}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.expected, skipKernSubtables(c.bytes.data(), c.bytes.size()));
+    }
+}
