@@ -499,12 +499,57 @@ void ObjectXStyle::collectMaterials(bool front, GrowArray<NameHandle>& out) cons
         stack.collectMaterials(out);
 }
 
-void ObjectXStyle::markMaterialsUsed(bool on) {
-    for (const MaterialStack& stack : frontPartMaterials_)
+namespace {
+
+// Sets cache mark `mark` of every material of the front part materials.
+void markFrontMaterials(const GrowArray<MaterialStack>& front, int mark, bool on) {
+    for (const MaterialStack& stack : front)
         for (const MaterialStackItem& item : stack.items)
             if (auto* m = dynamic_cast<Material*>(
                     static_cast<SceneMember*>(item.materialHandle.member())))
-                m->setMediaFlags(on);
+                m->setMediaFlag(mark, on);
+}
+
+}  // namespace
+
+void ObjectXStyle::markMaterialsUsed(bool on) {
+    markFrontMaterials(frontPartMaterials_, 0, on);
+}
+
+void ObjectXStyle::markMaterialsUsedSecond(bool on) {
+    markFrontMaterials(frontPartMaterials_, 1, on);
+}
+
+namespace {
+
+// Calls visit on the material of every item of the front and back part materials.
+template <typename Visit>
+void forEachPartMaterial(const GrowArray<MaterialStack>& front,
+                         const GrowArray<MaterialStack>& back, Visit visit) {
+    for (const GrowArray<MaterialStack>* side : {&front, &back})
+        for (const MaterialStack& stack : *side)
+            for (const MaterialStackItem& item : stack.items)
+                if (auto* m = dynamic_cast<MaterialX*>(
+                        static_cast<SceneMember*>(item.materialHandle.member())))
+                    if (visit(*m)) return;
+}
+
+}  // namespace
+
+bool ObjectXStyle::hasAnimatedMedia() const {
+    bool animated = false;
+    forEachPartMaterial(frontPartMaterials_, backPartMaterials_, [&](const MaterialX& m) {
+        animated = m.hasAnimatedMedia();
+        return animated;
+    });
+    return animated;
+}
+
+void ObjectXStyle::collectMedia(std::vector<ImageFile*>& list) const {
+    forEachPartMaterial(frontPartMaterials_, backPartMaterials_, [&](const MaterialX& m) {
+        m.collectMedia(list);
+        return false;
+    });
 }
 
 // --- Comparison ---

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/grow_array.h"
 #include "extrusion/profiles/profile_geometry.h"
@@ -51,6 +52,8 @@ enum class MitreMethod : int { Fast = 0, Complex = 1 };
 
 // The part indexes that carry materials: 0 to 5.
 constexpr int kStylePartCount = 6;
+
+class ImageFile;
 
 class ObjectXStyle : public SceneMember {
 public:
@@ -230,8 +233,14 @@ public:
     // "defaultMtl" for every part of both sides.
     void resetPartMaterials();
     void collectMaterials(bool front, GrowArray<NameHandle>& out) const;
-    // Flags the materials of the front part materials as in use.
+    // Set the first, respectively the second, cache mark of every material of the front part
+    // materials.
     void markMaterialsUsed(bool on);
+    void markMaterialsUsedSecond(bool on);
+    // True when a material of the front or back part materials shows animated media (a movie).
+    bool hasAnimatedMedia() const;
+    // Appends the media of the front and back part materials' materials to list.
+    void collectMedia(std::vector<ImageFile*>& list) const;
 
     // --- Comparison ---
 

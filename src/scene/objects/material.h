@@ -64,6 +64,8 @@ public:
     // The two flags that tell the material to rebuild its cached media
     // (pictures and their textures).
     void setMediaFlags(bool on) { mediaFlags_[0] = mediaFlags_[1] = on; }
+    // Sets one of the two cache marks (0 or 1).
+    void setMediaFlag(int i, bool on) { mediaFlags_[i & 1] = on; }
     bool mediaFlag(int i) const { return mediaFlags_[i]; }
 
     // The lighting model (MaterialStyleCode).

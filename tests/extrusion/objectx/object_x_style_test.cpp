@@ -285,3 +285,29 @@ TEST(ObjectXStyle, CopiesSettleBevelProfilesByMode) {
         EXPECT_TRUE(copy.perimeterProfile()->inputProfile()->shapes.count > 0 || c.mode == 1);
     }
 }
+
+TEST(ObjectXStyle, CacheMarksReachOnlyTheFrontMaterialsAndStillMaterialsHaveNoMovies) {
+    MemberClassesRegistered registered;
+    SceneX scene;
+    new MaterialX(&scene, "defaultMtl");
+    auto* gold = new MaterialX(&scene, "Gold");
+    auto* chrome = new MaterialX(&scene, "Chrome");
+    auto* s = new ObjectXStyle(&scene, "S", 15);
+    s->setPartMaterial(2, "Gold", true);
+    s->setPartMaterial(1, "Chrome", false);
+    gold->setMediaFlags(false);
+    chrome->setMediaFlags(false);
+
+    s->markMaterialsUsed(true);
+    EXPECT_TRUE(gold->mediaFlag(0));
+    EXPECT_FALSE(gold->mediaFlag(1));
+    EXPECT_FALSE(chrome->mediaFlag(0));
+    s->markMaterialsUsedSecond(true);
+    EXPECT_TRUE(gold->mediaFlag(1));
+    EXPECT_FALSE(chrome->mediaFlag(1));
+
+    EXPECT_FALSE(s->hasAnimatedMedia());
+    std::vector<ImageFile*> media;
+    s->collectMedia(media);
+    EXPECT_TRUE(media.empty());
+}
