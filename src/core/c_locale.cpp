@@ -184,12 +184,13 @@ bool appendSimpleFormat(std::string& text, const char* format, va_list args) {
                 if (r.ec == std::errc()) {
                     out.append(buffer, static_cast<size_t>(r.ptr - buffer));
                 } else {
-                    char spec[16];
-                    std::snprintf(spec, sizeof spec, "%%.%d%c", precision, conversion);
+                    char numberFormat[16];
+                    std::snprintf(numberFormat, sizeof numberFormat, "%%.%d%c", precision,
+                                  conversion);
                     CLocaleScope scope;
-                    int n = std::snprintf(nullptr, 0, spec, value);
+                    int n = std::snprintf(nullptr, 0, numberFormat, value);
                     std::string wide(static_cast<size_t>(n) + 1, '\0');
-                    std::snprintf(&wide[0], wide.size(), spec, value);
+                    std::snprintf(&wide[0], wide.size(), numberFormat, value);
                     out.append(wide.data(), static_cast<size_t>(n));
                 }
                 break;

@@ -117,16 +117,16 @@ TEST_F(SceneManagerTest, PrefsFileHoldsTheRecentProjectsWithQuotesEscaped) {
 TEST_F(SceneManagerTest, OpenDialogNamesTheChosenProjectOrEmptiesThePath) {
     ChoosingUi cancel("");
     installDocumentUi(&cancel);
-    PathName spec("/p/before.qvp");
-    EXPECT_FALSE(manager.openSceneDialog(spec, 0));
-    EXPECT_TRUE(spec.isEmpty());
+    PathName projectPath("/p/before.qvp");
+    EXPECT_FALSE(manager.openSceneDialog(projectPath, 0));
+    EXPECT_TRUE(projectPath.isEmpty());
     EXPECT_NE(nullptr, manager.currentScene());
 
     std::string chosen = folder / "chosen.qvp";
     ChoosingUi choose(chosen);
     installDocumentUi(&choose);
-    manager.openSceneDialog(spec, 0);
-    EXPECT_EQ(chosen, std::string(spec.c_str()));
+    manager.openSceneDialog(projectPath, 0);
+    EXPECT_EQ(chosen, std::string(projectPath.c_str()));
 }
 
 TEST_F(SceneManagerTest, SaveAsksForAPathOnlyWhenThereIsNoneAndNeverClaimsSuccessItDidNotHave) {
