@@ -287,8 +287,7 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
     // The display geometry port hears of an absolute material (flag 64,
     // the mark is consumed) and of line materials (4 and 8: the outline
     // edges of every tag and the silhouette edges seen from the camera).
-    const int displayFlags =
-        (object->hasAbsoluteMaterial() ? 64 : 0) | (hasLines ? 4 | 8 : 0);
+    const int displayFlags = (object->hasAbsoluteMaterial() ? 64 : 0) | (hasLines ? 4 | 8 : 0);
     object->setHasAbsoluteMaterial(false);
     if (mesh == nullptr || mesh->vertices.count == 0) {
         if (displayFlags != 0) {
@@ -403,8 +402,8 @@ void RenderTileSet::collectLineEdges(Object* object, int displayFlags, ObjectJob
                         edge.to < vertexCount)
                         lines.edges.push_back(edgeOf(edge.from, edge.to));
                 found = tagEdges
-                            .emplace(tag, std::make_pair(first, static_cast<int>(lines.edges.size()) -
-                                                                    first))
+                            .emplace(tag, std::make_pair(
+                                              first, static_cast<int>(lines.edges.size()) - first))
                             .first;
             }
             lines.edgeFirst[e] = found->second.first;

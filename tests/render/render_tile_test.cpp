@@ -227,8 +227,7 @@ TEST_F(RenderTileTest, WireframeLeavesFaceInteriorsEmpty) {
 ObjectP* addTwoQuadLines(SceneX& scene, int tag, int style, bool hiddenFill) {
     PackedObjDB mesh;
     const double xs[6] = {-15, 0, 15, 15, 0, -15}, ys[6] = {-15, -15, -15, 15, 15, 15};
-    for (int i = 0; i < 6; ++i)
-        mesh.appendVertex(float(xs[i]), float(ys[i]), 0, 0, 0, 0, 0, 1);
+    for (int i = 0; i < 6; ++i) mesh.appendVertex(float(xs[i]), float(ys[i]), 0, 0, 0, 0, 0, 1);
     const int left[4] = {0, 1, 4, 5}, right[4] = {1, 2, 3, 4};
     mesh.addFace(4, left, 0, 0, tag);
     mesh.addFace(4, right, 0, 0, tag);
@@ -249,7 +248,8 @@ TEST_F(RenderTileTest, LinesLieInsideTheSilhouetteAndFollowEdgeLists) {
         int style;
         bool hiddenFill;
         bool sharedEdgeDrawn;
-        int interior;  // what the faces' interiors hold: -1 empty line interior, -2 hidden fill, 0 nothing
+        int interior;  // what the faces' interiors hold: -1 empty line interior, -2 hidden fill, 0
+                       // nothing
     } cases[] = {
         {-1, kMaterialWireframe, false, true, 0},
         {7, kMaterialWireframe, false, false, 0},
@@ -298,8 +298,8 @@ TEST(LineSegment2D, SeparationUsesTheSegmentBoxAxes) {
     EXPECT_FALSE(square(10.5, -1, 2));  // within the end's half width
     EXPECT_TRUE(square(2, 1.5, 2));     // above the band
     EXPECT_FALSE(square(2, 0.5, 2));
-    EXPECT_TRUE(square(-4, -3, 1.5));   // before the start
-    EXPECT_FALSE(square(-4, -3, 5));    // spans the start corner
+    EXPECT_TRUE(square(-4, -3, 1.5));  // before the start
+    EXPECT_FALSE(square(-4, -3, 5));   // spans the start corner
     // A tilted segment: the box's own axes, not the screen's, part them.
     ASSERT_TRUE(s.setEnds(0, 0, 10, 10, 1));
     EXPECT_TRUE(square(6, 0, 2));   // beside the band, inside the segment's screen box
