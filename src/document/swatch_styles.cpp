@@ -34,6 +34,15 @@ std::string newRecordName(SceneX* owner, const char* base) {
     name = text;
     if (owner != nullptr && memberNameExists(*owner, name.c_str(), true))
         name = makeUniqueMemberName(*owner, name.c_str(), nullptr);
+    // A lighting style's name is an entry of the owner's table without a
+    // member: another style's name counts as taken too.
+    if (owner != nullptr && owner->nameTable().find(name.c_str()) != nullptr) {
+        const std::string stem = name;
+        for (int n = 1; owner->nameTable().find(name.c_str()) != nullptr ||
+                        memberNameExists(*owner, name.c_str(), true);
+             ++n)
+            name = stem + std::to_string(n);
+    }
     return name;
 }
 
