@@ -117,7 +117,8 @@ public:
     void collectDependencies(std::vector<SceneMember*>& list) const override;
 
     MaterialX* material() const;
-    // Base colour, specular, transparency, reflectivity and bump amount of
+    // Base colour, highlight sharpness and brightness, transparency,
+    // reflectivity and bump amount of
     // the held material into material; nothing else.
     void copySettingsTo(MaterialX& material) const;
     // The target's material takes copySettingsTo (one undo step) and the
