@@ -118,8 +118,8 @@ public:
 
     MaterialX* material() const;
     // Base colour, highlight sharpness and brightness, transparency,
-    // reflectivity and bump amount of
-    // the held material into material; nothing else.
+    // reflectivity and bump amount of the held material into material;
+    // nothing else.
     void copySettingsTo(MaterialX& material) const;
     // The target's material takes copySettingsTo (one undo step) and the
     // target a copy of this thumbnail.
