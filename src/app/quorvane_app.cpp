@@ -350,7 +350,7 @@ int QuorvaneApp::applyStartupChoice(int choice, int row, bool) {
                     created = objectManager->createLatheOrVectorObject(false);
                     break;
             }
-            if (created == 0) cameraManager->setStandardView(5, 0, 0, 0);
+            if (created == 0) cameraManager->setStandardView(5, false, nullptr, false);
             return created;
         }
         default:
