@@ -231,7 +231,10 @@ private:
     // The parent track of an object track at a frame (null for a root).
     AnimTrack* parentTrackAt(const AnimTrack* track, int frame) const;
     void evaluateWarpRest(AnimTrack* warp, AnimTrack* owner, double frame);
-    void placeWarp(AnimTrack* warp, AnimTrack* owner, double frame);
+    // Appends the warp to the owner's objects; they are listed in warped
+    // and take their lists once the placement pass is done.
+    void placeWarp(AnimTrack* warp, AnimTrack* owner, double frame,
+                   std::vector<Object*>& warped);
 
     TrackManagerHost* host_;
 };

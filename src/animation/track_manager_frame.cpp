@@ -65,8 +65,10 @@ int VividTrackManager::setCurrentFrame(double frame, bool force, int segmentOpti
     setSceneTimeSeconds(fps > 0 ? frame / fps : 0.0);
     if (Camera* camera = currentCamera()) camera->setMode(CameraMode::Orbit);
 
+    // Warps of the last evaluation go; an object that had none has nothing
+    // to push again.
     for (int i = 0; i < s->objectCount(); ++i)
-        if (Object* o = s->objectAt(i)) {
+        if (Object* o = s->objectAt(i); o != nullptr && o->warpInstances().count > 0) {
             o->clearWarpInstances();
             o->commitWarpInstances();
         }
@@ -96,14 +98,17 @@ int VividTrackManager::setCurrentFrame(double frame, bool force, int segmentOpti
     // The placement pass: nodes by their parents, then the warps.
     if (parented || (fullUpdate && hasWarp)) {
         AnimTrack* owner = nullptr;
+        std::vector<Object*> warped;
         for (AnimTrack* t : list) {
             if (isType(t, AnimTrackType::Object)) {
                 t->evaluateAtTime(frame, segmentOption, 0, true, false);
                 owner = t;
             } else if (isType(t, AnimTrackType::Warp) && owner != nullptr && fullUpdate) {
-                placeWarp(t, owner, frame);
+                placeWarp(t, owner, frame, warped);
             }
         }
+        // Each warped object takes its whole list at once (change flag 32).
+        for (Object* o : warped) o->commitWarpInstances();
     }
 
     for (int i = 0; i < s->objectCount(); ++i) {
@@ -205,7 +210,8 @@ void setWarpSizesFromBounds(WarpInstance& inst, const Box3D& b) {
     }
 }
 
-void VividTrackManager::placeWarp(AnimTrack* warp, AnimTrack* owner, double frame) {
+void VividTrackManager::placeWarp(AnimTrack* warp, AnimTrack* owner, double frame,
+                                  std::vector<Object*>& warped) {
     DAGNode* ownerNode = asNode(owner->trackNode());
     if (ownerNode != nullptr && !owner->placementSet())
         warp->followedTransform() = ownerNode->transform();
@@ -224,6 +230,6 @@ void VividTrackManager::placeWarp(AnimTrack* warp, AnimTrack* owner, double fram
             multiplyMatrices(frameMatrix, rest[static_cast<size_t>(i)], o->worldMatrix());
         o->setWarpFrameMatrix(frameMatrix);
         o->addWarpInstance(*inst);
-        o->commitWarpInstances();
+        if (std::find(warped.begin(), warped.end(), o) == warped.end()) warped.push_back(o);
     }
 }
