@@ -16,6 +16,7 @@
 #include "document/scene_manager.h"
 #include "document/swatch_managers.h"
 #include "document/text_manager.h"
+#include "document/track_host.h"
 #include "document/vivid_prefs.h"
 #include "render/camera.h"
 #include "render/media_flags.h"
@@ -105,6 +106,7 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 QuorvaneApp::~QuorvaneApp() {
     delete prefs;
     delete trackManager;
+    delete trackHost;
     delete textManager;
     delete flagUnitManager;
     delete lightManager;
@@ -152,12 +154,17 @@ bool QuorvaneApp::initialize(bool interactive) {
     materialManager = new VividMaterialManager;
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
-    trackManager = new VividTrackManager;
-    textManager = new VividTextManager;
     flagUnitManager = new VividFlagUnitManager;
+    trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
+    trackManager = new VividTrackManager(trackHost);
+    textManager = new VividTextManager;
     frameManager = new VividFrameManager;
     renderHostStub = new RenderHostStub;
     forcesManager = new VividForcesManager;
+    forcesManager->timeRange = [this](int& frameEnd, double& fps) {
+        frameEnd = trackManager->getFrameEnd();
+        fps = trackManager->getFramesPerSecond();
+    };
     objectScrap = new ObjectScrap;
 
     trackManager->autoStorePositions = false;
