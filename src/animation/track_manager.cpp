@@ -602,7 +602,3 @@ bool VividTrackManager::removeTrack(int skipRow, const GrowArray<SceneMember*>& 
     }
     return true;
 }
-
-void VividTrackManager::refreshTracks(AnimTrack*) {
-    if (timeline != nullptr) timeline->rebuildRows();
-}

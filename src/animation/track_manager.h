@@ -13,6 +13,7 @@
 // written to or read from a keyword stream.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "core/command_enabler.h"
@@ -20,6 +21,7 @@
 
 class AnimGlobals;
 class AnimTrack;
+enum class AnimTrackType : int;
 class Camera;
 class Object;
 class SceneMember;
@@ -222,9 +224,52 @@ public:
     // duplicated.
     bool grouping = false;
 
-    // Rebuilds one track's timeline row from the scene, or every row for
-    // null. Without a timeline there is nothing to do.
-    void refreshTracks(AnimTrack* track);
+    // --- Normalising and editing segments (track_manager_editing.cpp) ---
+    // Makes every row well formed: a transition between poses that do not
+    // touch, no leading, trailing, empty or doubled transitions, and each
+    // transition filling the frames between its neighbours. True when a
+    // row changed. Gaps are filled through the timeline panel's command.
+    bool normalizeSegments();
+    int deleteSelectedSegments(bool addPoseFlag);
+    int clearSegmentsOfRows(TimelineRowControl* row);
+    // Reverses each row's selected run of segments and lays it out again
+    // from the run's start; -1 (with a message) when a row's run does not
+    // start and end with segments of one kind.
+    int flipSelectedSegments();
+    int resetSegmentsOfTrack(AnimTrack* track);
+    int selectRowAt(int index);
+
+    // --- Rebuilding and stored positions ---
+    // Recomputes the parent matrices of the track's segments, rebuilds them
+    // and the tracks parented to it, and re-poses the scene. -1 for null.
+    int rebuildTrack(AnimTrack* track, int changedSegment);
+    // Rebuilds the row's track, or every track for null, keeping the
+    // scene's selection.
+    int refreshTracks(TimelineRowControl* row);
+    int refreshTrackOfObject(SceneMember* object);
+    void removeObjectAtCurrentFrame(SceneMember* object);
+    int storeCurrentPositions(bool storeCamera, bool storeObjects, bool allObjects,
+                              const GrowArray<SceneMember*>* objects, int index,
+                              bool refuseMessage);
+    int storePosesAtCurrentFrame();
+    // False when the user declines converting an old-format object track.
+    bool convertTrackIfNeeded(int rowIndex);
+
+    // --- Track creation (track_manager_create.cpp) ---
+    int createTrack(const char* name, const GrowArray<SceneMember*>& members, AnimTrackType type,
+                    bool createNew, bool selectRowToo, bool addFirstPose, int unused,
+                    bool addObjectsAsElements, int insertAfter);
+    int addObjectsToTrack(int trackIndex, const GrowArray<SceneMember*>& objects,
+                          SceneMember* anchor, bool afterAnchor, bool keepOwnParents);
+    int createTracksForNewObjects(int first, int passOn, bool oneTrackEach);
+    int createTrackForUntrackedObjects();
+    int addMemberToTrack(SceneMember* member, int anchorIndex, int trackIndex, int secondIndex,
+                         bool afterAnchor);
+    int duplicateSelectedTrack();
+    // Takes the objects off every track that holds them.
+    void detachObjectsFromTracks(const GrowArray<SceneMember*>& objects);
+    // The track created last by createTrack, or null.
+    AnimTrack* lastCreatedTrack() const { return lastCreated_; }
 
 private:
     Camera* currentCamera() const;
@@ -237,6 +282,10 @@ private:
                    std::vector<Object*>& warped);
 
     TrackManagerHost* host_;
+    // Tracks rebuilt within the running top-level rebuildTrack call.
+    std::set<AnimTrack*> rebuilt_;
+    int rebuildDepth_ = 0;
+    AnimTrack* lastCreated_ = nullptr;
 };
 
 // Sets a warp's four side distances from the bounds of what it deforms:

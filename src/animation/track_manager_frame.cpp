@@ -163,7 +163,7 @@ void VividTrackManager::evaluateWarpRest(AnimTrack* warp, AnimTrack* owner, doub
         setIdentity(world);
         if (DAGNode* node = asNode(member)) world = node->worldMatrix();
         Matrix4x4 inverse;
-        if (!invertMatrix(inverse, world)) setIdentity(inverse);
+        if (invertMatrix(inverse, world) != 0) setIdentity(inverse);
         Matrix4x4 step;
         Matrix4x4 entry;
         multiplyMatrices(step, inverse, inst->targetMatrix);

@@ -40,6 +40,18 @@ public:
     virtual void showTimelineFrame() {}
     // The timeline panel rebuilds its track menu.
     virtual void rebuildTimelineTrackMenu() {}
+    // Sends a command with two values to the Animation Timeline panel:
+    // 10049 makes a pose at the current frame in the selected row, 10050 a
+    // transition there. False when the panel does not exist.
+    virtual bool sendTimelineCommand(int, int, int) { return false; }
+    // Records one undo step for the scene's content.
+    virtual void recordUndoContent() {}
+    // Copies the scene's selection and pastes it through the frame
+    // window's edit commands: the copies come with a new object track at
+    // the end of the track list.
+    virtual void copyAndPasteSelection() {}
+    // Whether the Shift key is held.
+    virtual bool isShiftDown() { return false; }
     // The preferences' current set index goes back to 0.
     virtual void resetCurrentSetIndex() {}
 

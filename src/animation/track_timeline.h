@@ -54,6 +54,11 @@ public:
                                 int frameEnd) = 0;
     // Removes the segments that start inside first..last.
     virtual void removeSegmentsInRange(int first, int last) = 0;
+    // Removes one segment from the track, and its control from the row.
+    virtual void removeSegment(int index) = 0;
+    virtual void removeSelectedSegments() = 0;
+    // Re-creates the segment controls from the track's segments.
+    virtual void rebuildSegments() = 0;
 };
 
 // The multi-track control of the timeline panel.
@@ -76,4 +81,6 @@ public:
     virtual void clearTrackRows(bool deleteTracks) = 0;
     // Deletes the row and its track; the track's objects stay.
     virtual void removeTrackRow(TimelineRowControl* row) = 0;
+    // Adds a row for the track after row insertAfter (-1: at the end).
+    virtual TimelineRowControl* addTrackRow(AnimTrack* track, int insertAfter) = 0;
 };

@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "animation/anim_globals.h"
 #include "animation/anim_track.h"
+#include "animation/model/anim_pose.h"
+#include "animation/model/anim_transition.h"
+#include "animation/track_manager.h"
 #include "animation/model/anim_track_segment.h"
 #include "animation/track_manager_host.h"
 #include "animation/track_timeline.h"
 #include "render/render_settings.h"
 #include "scene/container/scene_x.h"
+#include "scene/primitives/object_p.h"
 
 class FakeSegmentControl : public TimelineSegmentControl {
 public:
@@ -78,14 +83,34 @@ public:
     }
     void moveSegmentStart(int index, int frame) override {
         log_->push_back("moveStart " + std::to_string(index) + " " + std::to_string(frame));
+        if (FakeSegmentControl* c = segmentControl(index)) {
+            AnimTrackSegment* s = c->segment();
+            s->setFrames(frame, s->endFrame() - frame + 1);
+        }
     }
     void moveSegmentEnd(int index, int frame) override {
         log_->push_back("moveEnd " + std::to_string(index) + " " + std::to_string(frame));
+        if (FakeSegmentControl* c = segmentControl(index))
+            c->segment()->setFrames(c->segment()->startFrame(), frame - c->segment()->startFrame());
     }
     void refreshSegmentLabels() override { log_->push_back("rowLabels"); }
     void layoutSegments(int vs, int ve, int fs, int fe) override {
         log_->push_back("layout " + std::to_string(vs) + " " + std::to_string(ve) + " " +
                         std::to_string(fs) + " " + std::to_string(fe));
+    }
+    void removeSegment(int index) override {
+        if (index < 0 || index >= segmentControlCount()) return;
+        segments_.erase(segments_.begin() + index);
+        track_->removeSegment(index);
+    }
+    void removeSelectedSegments() override {
+        for (int i = segmentControlCount() - 1; i >= 0; --i)
+            if (segments_[static_cast<size_t>(i)]->isSelected()) removeSegment(i);
+    }
+    void rebuildSegments() override {
+        segments_.clear();
+        for (AnimTrackSegment* s : track_->segments())
+            segments_.push_back(std::make_unique<FakeSegmentControl>(s));
     }
     void removeSegmentsInRange(int first, int last) override {
         for (int i = segmentControlCount() - 1; i >= 0; --i) {
@@ -130,6 +155,15 @@ public:
     void clearTrackRows(bool deleteTracks) override {
         log.push_back(deleteTracks ? "clearRows delete" : "clearRows");
         rows_.clear();
+    }
+    TimelineRowControl* addTrackRow(AnimTrack* track, int position) override {
+        auto row = std::make_unique<FakeRowControl>(track, &log);
+        FakeRowControl* made = row.get();
+        if (position < 0 || position > rowCount())
+            rows_.push_back(std::move(row));
+        else
+            rows_.insert(rows_.begin() + position, std::move(row));
+        return made;
     }
     void removeTrackRow(TimelineRowControl* row) override {
         for (auto it = rows_.begin(); it != rows_.end(); ++it)
@@ -184,6 +218,55 @@ public:
     void setCurrentObject(SceneMember* m) override {
         log.push_back(std::string("current ") + (m != nullptr ? m->name() : "-"));
     }
+    // The timeline panel: 10049 puts a ten-frame pose at the current frame
+    // into the selected row, 10050 a transition from the current frame to
+    // the next segment.
+    bool sendTimelineCommand(int id, int a, int b) override {
+        log.push_back("timeline " + std::to_string(id) + " " + std::to_string(a) + " " +
+                      std::to_string(b));
+        if (!panel || timeline == nullptr) return false;
+        FakeRowControl* row = nullptr;
+        for (int i = 0; i < timeline->rowCount() && row == nullptr; ++i)
+            if (timeline->row(i)->track()->isSelected()) row = timeline->row(i);
+        if (row == nullptr) return true;
+        AnimTrack* t = row->track();
+        int frame = static_cast<int>(scene->timeBase() != nullptr ? currentFrame() : 0);
+        int at = t->segmentCount();
+        for (int i = 0; i < t->segmentCount(); ++i)
+            if (t->segment(i)->startFrame() >= frame) {
+                at = i;
+                break;
+            }
+        AnimTrackSegment* made = nullptr;
+        if (id == 10049) {
+            made = new AnimPose(scene, t);
+            made->setFrames(frame, 10);
+        } else if (id == 10050 && at < t->segmentCount()) {
+            made = new AnimTransition(scene, t);
+            made->setFrames(frame, t->segment(at)->startFrame() - frame);
+        }
+        if (made != nullptr) {
+            t->insertSegment(made, at);
+            row->rebuildSegments();
+        }
+        return true;
+    }
+    // Copies the selected objects as new objects on a new track at the end.
+    void copyAndPasteSelection() override {
+        log.push_back("copyPaste");
+        if (manager == nullptr) return;
+        GrowArray<SceneMember*> copies;
+        for (int i = 0; i < scene->selectionCount(); ++i) {
+            std::string name = scene->selectedAt(i)->name();
+            scene->makeUniqueName(name);
+            copies.append(new ObjectP(scene, name.c_str()));
+        }
+        manager->createTrack("Object Track.1", copies, AnimTrackType::Object, true, false, true, 0,
+                             true, -1);
+    }
+    void recordUndoContent() override { log.push_back("undo"); }
+    bool isShiftDown() override { return shift; }
+    double currentFrame() const;
     bool logged(const std::string& entry) const {
         return std::find(log.begin(), log.end(), entry) != log.end();
     }
@@ -192,5 +275,15 @@ public:
     RenderSettings settings;
     VividFlagUnitManager* flags = nullptr;
     bool keepCamera = false;
+    bool shift = false;
+    // Whether the timeline panel exists (it answers the timeline commands).
+    bool panel = true;
+    FakeTimeline* timeline = nullptr;
+    VividTrackManager* manager = nullptr;
     std::vector<std::string> log;
 };
+
+inline double FakeTrackHost::currentFrame() const {
+    auto* time = dynamic_cast<AnimGlobals*>(scene->timeBase());
+    return time != nullptr ? time->getCurrentFrame() : 0.0;
+}
