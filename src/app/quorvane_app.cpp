@@ -157,6 +157,8 @@ bool QuorvaneApp::initialize(bool interactive) {
     flagUnitManager = new VividFlagUnitManager;
     trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
     trackManager = new VividTrackManager(trackHost);
+    objectManager->setTrackManager(trackManager);
+    objectManager->setCameraManager(cameraManager);
     textManager = new VividTextManager;
     frameManager = new VividFrameManager;
     renderHostStub = new RenderHostStub;
