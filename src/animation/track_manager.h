@@ -247,6 +247,9 @@ public:
     // scene's selection.
     int refreshTracks(TimelineRowControl* row);
     int refreshTrackOfObject(SceneMember* object);
+    // The object's placement goes into the pose at the current frame (every
+    // pose of its track while Shift is held); -1 when no row holds it.
+    int updateObjectInTrack(SceneMember* object, int changeKind);
     void removeObjectAtCurrentFrame(SceneMember* object);
     int storeCurrentPositions(bool storeCamera, bool storeObjects, bool allObjects,
                               const GrowArray<SceneMember*>* objects, int index,

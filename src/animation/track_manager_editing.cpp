@@ -334,6 +334,19 @@ int VividTrackManager::refreshTrackOfObject(SceneMember* object) {
     return refreshTracks(findRowOfObject(object, nullptr));
 }
 
+int VividTrackManager::updateObjectInTrack(SceneMember* object, int changeKind) {
+    (void)changeKind;  // every kind of change is taken as the object's new placement
+    TimelineRowControl* row = findRowOfObject(object, nullptr);
+    AnimTrack* t = row != nullptr ? row->track() : nullptr;
+    if (t == nullptr) return -1;
+    // With Shift held the change reaches every segment of the track.
+    const bool everywhere = host().isShiftDown();
+    AnimTrackSegment* at = everywhere ? nullptr : t->segmentAtFrame(static_cast<int>(getCurrentFrame()), nullptr);
+    for (AnimTrackSegment* seg : t->segments())
+        if (!seg->isTransition() && (everywhere || seg == at)) seg->storeStartOf(object);
+    return rebuildTrack(t, -1);
+}
+
 void VividTrackManager::removeObjectAtCurrentFrame(SceneMember* object) {
     TimelineRowControl* row = findRowOfObject(object, nullptr);
     if (row == nullptr || row->track() == nullptr) return;

@@ -288,6 +288,28 @@ TEST_F(TrackEditingTest, StoringOnATransitionShowsOneMessage) {
         calls[0].text);
 }
 
+TEST_F(TrackEditingTest, WithShiftAnObjectChangeReachesEverySegment) {
+    AnimTrack* t = track("Row", "P0-9 T10-14 P15-29");
+    auto* o = new ObjectP(&scene, "o");
+    for (AnimTrackSegment* s : t->segments())
+        if (!s->isTransition()) s->addElementCache()->setElement(o);
+    GrowArray<SceneMember*> held;
+    held.append(o);
+    t->setAssociatedObjects(held);
+    showTimeline();
+    auto startX = [&](int i) { return t->segment(i)->cacheAt(0)->start().translate().x; };
+    o->transform().setTranslate({4, 0, 0});
+    manager.updateObjectInTrack(o, 0);
+    EXPECT_DOUBLE_EQ(4, startX(0));
+    EXPECT_DOUBLE_EQ(0, startX(2));
+    o->transform().setTranslate({6, 0, 0});
+    host.shift = true;
+    manager.updateObjectInTrack(o, 0);
+    EXPECT_DOUBLE_EQ(6, startX(0));
+    EXPECT_DOUBLE_EQ(6, startX(2));
+    EXPECT_EQ(-1, manager.updateObjectInTrack(new ObjectP(&scene, "stray"), 0));
+}
+
 TEST_F(TrackEditingTest, ConvertingAsksOnlyForOldObjectTracks) {
     auto* camera = new AnimTrack(&scene, "Camera Track", AnimTrackType::Camera);
     auto* warp = new AnimTrack(&scene, "Warp", AnimTrackType::Warp);
