@@ -140,5 +140,50 @@ int main() {
                 "(best of 3 passes over 300 frames, one core; goal 5 ms)\n",
                 *std::min_element(times.begin(), times.end()));
     std::printf("  first pass, stepping the cloth: %.3f ms per frame\n", stepping);
+
+    // A chain of five tracks whose poses alternate between two parents:
+    // rebuilding the first parent's track rebuilds the whole chain.
+    SceneX chainScene("chain");
+    BenchHost chainHost(&chainScene);
+    VividTrackManager chain(&chainHost);
+    auto parentedTrack = [&](const char* name, const char* objectName) {
+        auto* o = new ObjectP(&chainScene, objectName);
+        auto* t = new AnimTrack(&chainScene, name, AnimTrackType::Object);
+        GrowArray<SceneMember*> held;
+        held.append(o);
+        t->setAssociatedObjects(held);
+        return t;
+    };
+    AnimTrack* parentA = parentedTrack("A", "a");
+    parentA->appendPose()->setFrames(0, 300);
+    parentA->segment(0)->addElementCache()->setElement(chainScene.findObject("a"));
+    AnimTrack* parentB = parentedTrack("B", "b");
+    parentB->appendPose()->setFrames(0, 300);
+    parentB->segment(0)->addElementCache()->setElement(chainScene.findObject("b"));
+    const char* previous = "a";
+    for (int k = 0; k < 5; ++k) {
+        std::string object = "link " + std::to_string(k);
+        AnimTrack* t = parentedTrack(("L" + std::to_string(k)).c_str(), object.c_str());
+        for (int i = 0; i < 10; ++i) {
+            AnimPose* pose = t->appendPose();
+            pose->setFrames(i * 30, 30);
+            pose->addElementCache()->setElement(chainScene.findObject(object.c_str()));
+            NameHandle parent(&chainScene.nameTable(), i % 2 == 0 ? previous : "b");
+            Matrix4x4 unset;
+            unset[0] = 0.0;
+            pose->setParentNode(&parent, unset, false);
+        }
+        previous = chainScene.findObject(object.c_str())->name();
+    }
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        double start = cpuMillis();
+        chain.rebuildTrack(parentA, -1);
+        best = std::min(best, cpuMillis() - start);
+    }
+    std::printf("rebuild of a chain of 5 parented tracks (10 poses each, two parents): %.3f ms "
+                "(best of 5; goal 20 ms)\n",
+                best);
+    (void)parentB;
     return 0;
 }
