@@ -109,6 +109,7 @@ QuorvaneApp::~QuorvaneApp() {
     delete trackHost;
     delete textManager;
     delete flagUnitManager;
+    registerSwatchManagers(nullptr, nullptr, nullptr);
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
@@ -154,6 +155,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     materialManager = new VividMaterialManager;
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
+    registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
     flagUnitManager = new VividFlagUnitManager;
     trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
     trackManager = new VividTrackManager(trackHost);
