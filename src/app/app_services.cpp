@@ -16,6 +16,8 @@
 #include "document/document_ui.h"
 #include "toolkit/alert.h"
 #include "toolkit/file_dialogs.h"
+#include "toolkit/key_state.h"
+#include "toolkit/question_dialog.h"
 #include "toolkit/system_services.h"
 #include "toolkit/window.h"
 
@@ -37,41 +39,32 @@ public:
     }
 };
 
-// The project file kinds of the open and save dialogs.
-constexpr char kProjectFilter[] =
-    "Solidarium Project (.qvp)\0*.qvp\0Motionarium Project (.qva)\0*.qva\0All Files\0*.*\0";
-
 class AppDocumentUi : public DocumentUi {
 public:
-    bool chooseProjectToOpen(PathName& path) override {
-        return choose(path, false, "Select Motionarium Scene file");
-    }
-    bool chooseProjectToSave(PathName& path) override { return choose(path, true, nullptr); }
     void sceneReplaced(const char* name) override {
         if (theApp()) theApp()->retitleWindows("", name);
     }
-
-private:
-    static bool choose(PathName& path, bool save, const char* title) {
-        char file[MAX_PATH] = {};
-        std::string start;
-        if (!path.isEmpty() && windowsPathOf(path.c_str(), start)) {
-            lstrcpynA(file, start.c_str(), sizeof file);
+    bool isAltDown() override { return ::isAltDown(); }
+    bool isShiftDown() override { return ::isShiftDown(); }
+    bool isControlDown() override { return ::isControlDown(); }
+    int screenWidth() override { return static_cast<short>(GetSystemMetrics(SM_CXSCREEN)); }
+    int screenHeight() override { return static_cast<short>(GetSystemMetrics(SM_CYSCREEN)); }
+    bool frameWindowBox(WindowBox& box) override {
+        RECT r;
+        if (!theApp() || !theApp()->frameWindow || !GetWindowRect(theApp()->frameWindow, &r)) {
+            return false;
         }
-        OPENFILENAMEA dialog = {};
-        dialog.lStructSize = sizeof dialog;
-        dialog.hwndOwner = defaultAlertOwner;
-        dialog.lpstrFilter = kProjectFilter;
-        dialog.lpstrFile = file;
-        dialog.nMaxFile = sizeof file;
-        dialog.lpstrTitle = title;
-        dialog.lpstrDefExt = "qvp";
-        dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY |
-                       (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
-        bool chosen = save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
-        std::string unix;
-        if (!chosen || !unixPathOf(file, unix)) return false;
-        return path.assign(unix.c_str());
+        box = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        return true;
+    }
+    void moveFrameWindow(const WindowBox& box) override {
+        if (theApp() && theApp()->frameWindow) {
+            MoveWindow(theApp()->frameWindow, box.left, box.top, box.width, box.height, TRUE);
+        }
+    }
+    int askUser(const char* text, const char* button1, const char* button2, const char* button3,
+                const char* caption) override {
+        return ::askUser(nullptr, text, button1, button2, button3, 0, caption ? caption : "");
     }
 };
 

@@ -154,6 +154,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     lightingStyleManager = new VividLightingStyleManager;
     trackManager = new VividTrackManager;
     textManager = new VividTextManager;
+    sceneManager->textManager = textManager;
     flagUnitManager = new VividFlagUnitManager;
     frameManager = new VividFrameManager;
     renderHostStub = new RenderHostStub;
