@@ -20,6 +20,8 @@
 #include "toolkit/question_dialog.h"
 #include "toolkit/system_services.h"
 #include "toolkit/window.h"
+#include "ui/panels/frame_manager.h"
+#include "ui/panels/frame_window.h"
 
 namespace {
 
@@ -62,9 +64,48 @@ public:
             MoveWindow(theApp()->frameWindow, box.left, box.top, box.width, box.height, TRUE);
         }
     }
+    bool setupWindowExists() override { return setupWindow() != nullptr; }
+    bool setupWindowBox(WindowBox& box) override {
+        qvWindow* window = setupWindow();
+        RECT r;
+        if (window == nullptr || !GetWindowRect(window->getHwnd(), &r)) return false;
+        box = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        return true;
+    }
+    bool setupWindowMaximized(bool& maximized) override {
+        qvWindow* window = setupWindow();
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        if (window == nullptr || !GetWindowPlacement(window->getHwnd(), &placement)) return false;
+        maximized = placement.showCmd == SW_SHOWMAXIMIZED;
+        return true;
+    }
+    void showSetupWindowMaximized() override {
+        if (qvWindow* window = setupWindow()) ShowWindow(window->getHwnd(), SW_SHOWMAXIMIZED);
+    }
+    void placeSetupWindow(const WindowBox& box) override {
+        qvWindow* window = setupWindow();
+        if (window == nullptr) return;
+        qvRect bounds(0, 0, box.width, box.height);
+        bounds.offset(box.left, box.top);
+        window->setBounds(bounds);
+        window->setClientSize(box.width, box.height);
+        qvEvent empty;
+        window->onSize(empty);
+    }
+    void focusSetupWindow() override {
+        if (qvWindow* window = setupWindow()) takeFocus(window);
+    }
     int askUser(const char* text, const char* button1, const char* button2, const char* button3,
                 const char* caption) override {
-        return ::askUser(nullptr, text, button1, button2, button3, 0, caption ? caption : "");
+        return ::askUser(setupWindow(), text, button1, button2, button3, 0, caption ? caption : "");
+    }
+
+private:
+    static qvWindow* setupWindow() {
+        QuorvaneApp* app = theApp();
+        if (app == nullptr || app->frameManager == nullptr) return nullptr;
+        return app->frameManager->frameWindow();
     }
 };
 

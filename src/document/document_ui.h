@@ -110,6 +110,16 @@ public:
     virtual CommandEnabler* forcesManager() { return nullptr; }
     virtual CommandEnabler* frameManager() { return nullptr; }
     virtual void clearCurrentLayout() {}
+    // The frame manager's workspace trees: freed before an open, the three
+    // workspace files read again after the Prefs file, the panels' saved
+    // states re-applied, and the main window moved to its recorded place.
+    virtual void freeLayouts() {}
+    virtual void loadWorkspaces() {}
+    virtual void restorePanelStates() {}
+    virtual void applyWindowLocation() {}
+    // The text manager's font indexes cached in the scene's characters are
+    // forgotten (fonts are looked up again).
+    virtual void resetCharacterFontIndexes(SceneX*) {}
     // The batch queue that takes render items read from a project, or null.
     virtual RenderItemReceiver* renderItemReceiver() { return nullptr; }
     // The panels after a load: the current layout made sure of (unless

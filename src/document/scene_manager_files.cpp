@@ -273,6 +273,7 @@ int VividSceneManager::openScene(const char* path, int refreshViews, int reloadF
         prefs_->clearRecentProjects();
         prefs_->clearFontFavorites();
     }
+    ui.freeLayouts();
 
     int result = 0;
     bool startupRead = false;
@@ -288,7 +289,6 @@ int VividSceneManager::openScene(const char* path, int refreshViews, int reloadF
         }
         readingPrefs = true;
         PathName prefsFile;
-        AFile prefsIn;
         if (prefsPath(prefsFile)) {
             AFile opened(prefsFile.c_str());
             if (opened.openRead() == 0) {
@@ -313,6 +313,7 @@ int VividSceneManager::openScene(const char* path, int refreshViews, int reloadF
         } else {
             result = -1;
         }
+        ui.loadWorkspaces();
     }
     readingPrefs = false;
     if (!prefsRead && prefs_ != nullptr) {
@@ -373,6 +374,9 @@ int VividSceneManager::openScene(const char* path, int refreshViews, int reloadF
     currentScene_->setChangedSinceSaved(false);
     ui.sceneReplaced(currentScene_->name());
     if (!withPath) ui.setStandardView(5);
+    ui.resetCharacterFontIndexes(currentScene_.get());
+    if (keepPanelStates == 0) ui.restorePanelStates();
+    if (withPath) ui.applyWindowLocation();
     return result;
 }
 

@@ -57,7 +57,11 @@ public:
         return answer;
     }
     void sceneReplaced(const char* name) override { replacedWith = name; }
+    bool hasTrackManager() override { return tracks; }
+    void resetAllTrackSegments() override { ++segmentResets; }
 
+    bool tracks = false;
+    int segmentResets = 0;
     bool alt = false, shift = false, control = false;
     bool setupExists = false;
     WindowBox setupBox{0, 0, 950, 560};
@@ -635,6 +639,30 @@ TEST_F(SceneManagerTest, UnreadableProjectsAreReportedAndLeaveAnUntitledScene) {
     EXPECT_FALSE(manager->projectOpened());
     EXPECT_EQ(2u, alerts().size());
     EXPECT_NE(nullptr, manager->currentScene()->findCamera("dflt_cam"));
+}
+
+TEST_F(SceneManagerTest, ProjectsOfAnOlderVersionHaveTheirTracksResetWithAWarning) {
+    ui.tracks = true;
+    manager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+    PathName path((folder / "old.qvp").c_str());
+    ASSERT_EQ(0, manager->saveProject(path, false, 0));
+    std::string text = readTestFile(path.c_str());
+    std::string current = "Version \"Solidarium (Win 32-Bit) v5.1.0\"";
+    size_t at = text.find(current);
+    ASSERT_NE(std::string::npos, at);
+    text.replace(at, current.size(), "Version \"Vividcaster WIN32 Scene Format 3.0\"");
+    writeTestFile(path.c_str(), text);
+    manager->openScene(path.c_str(), 1, 1, 0, 1, 1, 0, 0);
+    EXPECT_TRUE(manager->projectOpened());
+    EXPECT_EQ(1, ui.segmentResets);
+    ASSERT_FALSE(alerts().empty());
+    EXPECT_EQ(
+        "This project was created with an older version of the software. Conversion may cause "
+        "slight changes in position.",
+        alerts().back());
+    // The next open is of a current file: no warning.
+    manager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+    EXPECT_EQ(1, ui.segmentResets);
 }
 
 TEST_F(SceneManagerTest, CancellingOpenGivesAnUntitledSceneAndAnEmptyPath) {
