@@ -37,6 +37,7 @@ class Thumbnail;
 class VividPrefs;
 class VividSceneRenderer;
 class VividTextManager;
+class VividStyle;
 class RenderItemUnit;
 class VividSceneManager;
 
@@ -144,15 +145,40 @@ public:
     // --- Swatch libraries ---
 
     // Empties (when asked) and reloads the four swatch libraries from their
-    // folders, index order first.
-    void loadSwatchLibraries(bool emptyFirst);
-    // Adds the swatch files of the kind folders that no index names to the
-    // end of their bins, writes them into the indexes and tells the user.
-    void mergeNewSwatches();
-    // Writes the four index files.
-    void writeAllIndexes();
-    void writeMaterialIndex();
-    void writeObjectStyleIndex();
+    // folders, index order first; nothing with Ctrl+Shift held (Alt not).
+    // Missing pictures are then looked for. 0.
+    int loadSwatchLibraries(bool emptyFirst);
+    // Reloads one library from its kind folder: the names of the index,
+    // then the unindexed files, each read into a scratch record and copied
+    // into the library scene (a clashing member of the scene renamed unless
+    // equal). newCount (when given) gets the number of swatches the library
+    // did not hold before. 0.
+    int loadMaterialLibrary(int* newCount, bool emptyFirst, bool mergeIntoScene);
+    int loadObjectStyleLibrary(int* newCount, bool emptyFirst, bool mergeIntoScene);
+    int loadLightLibrary(int* newCount, bool emptyFirst, bool mergeIntoScene);
+    int loadLightingStyleLibrary(int* newCount, bool emptyFirst, bool mergeIntoScene);
+    // Adds the swatch files of the kind folders that no library holds yet
+    // to the end of their bins, writes them into the indexes and tells the
+    // user; nothing with Shift held. 0.
+    int mergeNewSwatches();
+    // The index files (and, unless indexOnly, the swatch files of the placed
+    // records, or of single alone). 0.
+    int writeMaterialIndex(const VividStyle* single = nullptr, bool indexOnly = false);
+    int writeObjectStyleIndex(const VividStyle* single = nullptr, bool indexOnly = false);
+    int writeLightIndex(const VividStyle* single = nullptr, bool indexOnly = false);
+    int writeLightingStyleIndex(const VividStyle* single = nullptr, bool indexOnly = false);
+    // All four, with every placed swatch file. 0.
+    int writeAllIndexes();
+    // Delete a record's swatch file; rename the swatch file of oldName. A
+    // name that is not a plain file name touches nothing (-1 for a rename).
+    int deleteMaterialSwatchFile(const VividStyle* record);
+    int deleteObjectStyleSwatchFile(const VividStyle* record);
+    int deleteLightSwatchFile(const VividStyle* record);
+    int deleteLightingStyleSwatchFile(const VividStyle* record);
+    int renameMaterialSwatchFile(const char* oldName, const char* newName);
+    int renameObjectStyleSwatchFile(const char* oldName, const char* newName);
+    int renameLightSwatchFile(const char* oldName, const char* newName);
+    int renameLightingStyleSwatchFile(const char* oldName, const char* newName);
 
     // --- Scene life ---
 
@@ -298,6 +324,8 @@ private:
     void resetDocumentRenderSettings();
     int readCommands(CommandIO& io, bool reportFirst, int stopDepth);
     int writeProjectFile(const char* path);
+    int loadLibrary(int kind, int* newCount, bool emptyFirst, bool mergeIntoScene);
+    int writeLibraryIndex(int kind, const VividStyle* single, bool indexOnly);
 
     // Keyword handlers that need the manager's private state.
     friend struct SceneManagerKeywords;
@@ -319,6 +347,12 @@ private:
     std::string recentTarget_;
     bool projectOpened_ = false;
 };
+
+// Whether the swatch file of that name opens for reading.
+bool materialSwatchExists(const char* name);
+bool objectStyleSwatchExists(const char* name);
+bool lightSwatchExists(const char* name);
+bool lightingStyleSwatchExists(const char* name);
 
 // The paths of pictures the user located by hand during this run.
 std::vector<PathName>& locatedPicturePaths();
