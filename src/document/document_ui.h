@@ -133,6 +133,9 @@ public:
     // manager with its panels, 5 tracks, animation panels and Object
     // Controls.
     virtual void refreshAfterUndo(int /*set*/) {}
+    // After the scene changed in memory: the object manager's state, the
+    // style and lighting-style swatch panels and the Light Editor.
+    virtual void refreshAfterSceneChange() {}
     // Before a scene closes: the panels let go of what the scene's libraries
     // hold (emptied first when emptyLibraries).
     virtual void releaseLibraries(bool /*emptyLibraries*/) {}

@@ -13,6 +13,7 @@
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
 #include "document/document_ui.h"
+#include "document/swatch_libraries.h"
 #include "document/text_manager.h"
 #include "document/version_text.h"
 #include "document/vivid_prefs.h"
@@ -47,8 +48,8 @@ struct StandardCamera {
     int view;
 };
 constexpr StandardCamera kStandardCameras[] = {
-    {"|CamAlt1", 3, 4},  {"|CamAlt2", 3, 6},  {"|CamFront", 0, 0}, {"|CamBack", 0, 8},
-    {"|CamLeft", 0, 1},  {"|CamRight", 0, 2}, {"|CamTop", 0, 3},   {"|CamBottom", 0, 9},
+    {"|CamAlt1", 3, 4}, {"|CamAlt2", 3, 6},  {"|CamFront", 0, 0}, {"|CamBack", 0, 8},
+    {"|CamLeft", 0, 1}, {"|CamRight", 0, 2}, {"|CamTop", 0, 3},   {"|CamBottom", 0, 9},
 };
 
 std::string lowerCase(const char* text) {
@@ -216,6 +217,15 @@ void VividSceneManager::closeScene(bool emptyLibraries, bool clearTextures) {
         }
         renderer_->clearBackgroundMedia();
     }
+    if (emptyLibraries) {
+        // Their records name members of the scenes that go below.
+        for (int kind = 0; kind < kSwatchLibraryCount; ++kind) {
+            if (SwatchLibraryKind* library =
+                    swatchLibraryKind(static_cast<SwatchLibraryIndex>(kind))) {
+                library->emptyLibrary();
+            }
+        }
+    }
     ui.releaseLibraries(emptyLibraries);
     ui.resetCameraViews();
     ui.clearObjectSelection();
@@ -379,16 +389,18 @@ bool VividSceneManager::loadPictureForPath(const char* path, PathName* outPath,
     file.close();
     if (outPath != nullptr) *outPath = path;
     if (outPicture != nullptr) {
-        *outPicture = Thumbnail::loadImageFile(path, Thumbnail::kImageFileWidth,
-                                               Thumbnail::kImageFileHeight)
-                          .release();
+        *outPicture =
+            Thumbnail::loadImageFile(path, Thumbnail::kImageFileWidth, Thumbnail::kImageFileHeight)
+                .release();
     }
     return true;
 }
 
 // --- Other operations ---
 
-int VividSceneManager::showPreferencesDialog() { return documentUi().showPreferencesDialog(); }
+int VividSceneManager::showPreferencesDialog() {
+    return documentUi().showPreferencesDialog();
+}
 
 void VividSceneManager::prepareRendererTextures() {
     if (!currentScene_) return;
@@ -396,7 +408,9 @@ void VividSceneManager::prepareRendererTextures() {
     documentUi().releaseRendererTextures(currentScene_.get());
 }
 
-void VividSceneManager::refreshMainPanels() { documentUi().refreshMainPanels(); }
+void VividSceneManager::refreshMainPanels() {
+    documentUi().refreshMainPanels();
+}
 
 void VividSceneManager::resetAfterSceneChange() {
     DocumentUi& ui = documentUi();
@@ -404,7 +418,7 @@ void VividSceneManager::resetAfterSceneChange() {
     ui.forgetCurrentObject();
     ui.restoreCurrentView();
     if (currentScene_) currentScene_->clearSelection(false);
-    ui.refreshAfterUndo(2);
+    ui.refreshAfterSceneChange();
 }
 
 void VividSceneManager::selectConvertibleObjects() {

@@ -348,6 +348,10 @@ private:
     bool projectOpened_ = false;
 };
 
+class qvFileSpec;
+// Copies both parts (path and file name) of a file spec.
+void copyFileSpec(qvFileSpec& to, const qvFileSpec& from);
+
 // Whether the swatch file of that name opens for reading.
 bool materialSwatchExists(const char* name);
 bool objectStyleSwatchExists(const char* name);

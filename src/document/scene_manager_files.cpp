@@ -120,6 +120,10 @@ bool fileOpens(const char* path) {
 
 }  // namespace
 
+void copyFileSpec(qvFileSpec& to, const qvFileSpec& from) {
+    to = from;
+}
+
 std::vector<PathName>& locatedPicturePaths() {
     static std::vector<PathName> paths;
     return paths;
@@ -353,14 +357,14 @@ int VividSceneManager::openScene(const char* path, int refreshViews, int reloadF
             if (prefs_ != nullptr) prefs_->pushRecentProject(target.c_str());
         }
         if (!read) {
-            closeScene(false, false);
+            closeScene(true, false);
             result = 0;
         } else {
             projectOpened_ = true;
         }
     }
     if (currentScene_ && currentScene_->findCamera("dflt_cam") == nullptr) {
-        closeScene(false, false);
+        closeScene(true, false);
         projectOpened_ = false;
         result = 0;
     }
@@ -518,8 +522,8 @@ int VividSceneManager::writeProjectFile(const char* path) {
 
 // --- Missing pictures ---
 
-int VividSceneManager::repairMissingMap(const char* name, PathName* outPath,
-                                        Thumbnail** outPicture, bool ask) {
+int VividSceneManager::repairMissingMap(const char* name, PathName* outPath, Thumbnail** outPicture,
+                                        bool ask) {
     if (name == nullptr) name = "";
     auto found = [&](const char* candidate) {
         return fileOpens(candidate) && loadPictureForPath(candidate, outPath, outPicture);

@@ -32,15 +32,17 @@ VividSceneManager& managerOf(CommandEnabler& target) {
 }
 
 // One integer (or on/off) value; false when it does not read.
-bool readValue(CommandIO& io, int* value) { return io.readSwitch(value) == kStreamOk; }
+bool readValue(CommandIO& io, int* value) {
+    return io.readSwitch(value) == kStreamOk;
+}
 
 // The names of the viewer modes and tools, by code.
 struct CodeName {
     int code;
     const char* name;
 };
-constexpr CodeName kModeNames[] = {{kViewerCamera, "CAMERA"}, {kViewerObject, "OBJECT"},
-                                   {kViewerLight, "LIGHT"}};
+constexpr CodeName kModeNames[] = {
+    {kViewerCamera, "CAMERA"}, {kViewerObject, "OBJECT"}, {kViewerLight, "LIGHT"}};
 constexpr CodeName kToolNames[] = {{kToolTumble, "TUMBLE"}, {kToolRoll, "ROLL"},
                                    {kToolTrack, "TRACK"},   {kToolDolly, "DOLLY"},
                                    {kToolZoom, "ZOOM"},     {kToolZoomOut, "ZOOMOUT"},
@@ -142,10 +144,10 @@ struct SceneManagerKeywords {
         m.legacyHeaderText = m.legacyHeader ? text : "";
         int ownMajor = programVersion().major;
         if (m.versionMajor < ownMajor) m.olderVersionFile = true;
-        if (m.versionMajor > ownMajor && std::strcmp(m.versionProduct.cString(), kProductName) == 0) {
+        if (m.versionMajor > ownMajor &&
+            std::strcmp(m.versionProduct.cString(), kProductName) == 0) {
             if (m.readingPrefs) {
-                std::string text2 = std::string(
-                                        "\rPrefs file version error. The '") +
+                std::string text2 = std::string("\rPrefs file version error. The '") +
                                     makeProductName(kProductName, "Prefs").cString() +
                                     "' file was created with a newer version of the software.";
                 showAlert(text2.c_str());
@@ -238,21 +240,21 @@ namespace {
 using K = SceneManagerKeywords;
 
 // Handlers of one integer value stored through a setter.
-#define SWITCH_HANDLER(body)                                   \
-    [](CommandIO& io, CommandEnabler& t) -> int {              \
-        int v = 0;                                             \
-        if (!readValue(io, &v)) return -1;                     \
-        [[maybe_unused]] VividSceneManager& m = managerOf(t);  \
-        body;                                                  \
-        return 0;                                              \
+#define SWITCH_HANDLER(body)                                  \
+    [](CommandIO& io, CommandEnabler& t) -> int {             \
+        int v = 0;                                            \
+        if (!readValue(io, &v)) return -1;                    \
+        [[maybe_unused]] VividSceneManager& m = managerOf(t); \
+        body;                                                 \
+        return 0;                                             \
     }
-#define NUMBER_HANDLER(body)                                   \
-    [](CommandIO& io, CommandEnabler& t) -> int {              \
-        double v = 0.0;                                        \
-        if (io.readDouble(&v) != kStreamOk) return -1;         \
-        [[maybe_unused]] VividSceneManager& m = managerOf(t);  \
-        body;                                                  \
-        return 0;                                              \
+#define NUMBER_HANDLER(body)                                  \
+    [](CommandIO& io, CommandEnabler& t) -> int {             \
+        double v = 0.0;                                       \
+        if (io.readDouble(&v) != kStreamOk) return -1;        \
+        [[maybe_unused]] VividSceneManager& m = managerOf(t); \
+        body;                                                 \
+        return 0;                                             \
     }
 
 int ignoreSwitch(CommandIO& io, CommandEnabler&) {
@@ -509,7 +511,9 @@ const KeywordTable& SceneManagerKeywords::table() {
     return keywords;
 }
 
-const KeywordTable& VividSceneManager::keywords() { return SceneManagerKeywords::table(); }
+const KeywordTable& VividSceneManager::keywords() {
+    return SceneManagerKeywords::table();
+}
 
 int VividSceneManager::writeCommands(CommandIO& io) {
     SceneX* scene = currentScene_.get();
@@ -571,8 +575,7 @@ int VividSceneManager::writeCommands(CommandIO& io) {
         io.writeFormatted("CompBackgroundMedia %d\n", 0);
     } else {
         if (ImageMap* map = defaultBackgroundMap()) {
-            io.writeFormatted("BackgroundMedia \"%s\"\n",
-                              escapeQuotes(map->name()).c_str());
+            io.writeFormatted("BackgroundMedia \"%s\"\n", escapeQuotes(map->name()).c_str());
         }
         io.writeFormatted("UseBackgroundMedia %d\n", r.useBackgroundMedia ? 1 : 0);
         io.writeFormatted("BackgroundMediaOpacity %f\n", r.backgroundMediaOpacity);
@@ -608,7 +611,8 @@ int VividSceneManager::writeCommands(CommandIO& io) {
     if (!prefsMode) {
         io.writeFormatted("MultiThreadedRendering %d\n", multiThreadedRendering ? 1 : 0);
         io.writeFormatted("TextVariableBatchNumber %d\n", textVariableBatch);
-        io.writeFormatted("TextVariableFile \"%s\"\n", escapeQuotes(textVariableFile.c_str()).c_str());
+        io.writeFormatted("TextVariableFile \"%s\"\n",
+                          escapeQuotes(textVariableFile.c_str()).c_str());
         for (const TextVariableRow& row : textVariableRows) {
             io.writeFormatted("TextVariableFileBatch \"%s\"\n",
                               escapeQuotes(textVariableRowText(row).c_str()).c_str());

@@ -27,8 +27,8 @@
 namespace {
 
 constexpr SwatchLibraryNames kNames[kSwatchLibraryCount] = {
-    {"Material Swatches", "_Material Swatches.idx", ".qvm",
-     "\rUnable to load Material swatch: %s", "Materials", 50, 50},
+    {"Material Swatches", "_Material Swatches.idx", ".qvm", "\rUnable to load Material swatch: %s",
+     "Materials", 50, 50},
     {"Object Style Swatches", "_Object Style Swatches.idx", ".qvs",
      "\rUnable to load Object Style swatch: %s", "Object Styles", 64, 73},
     {"Light Swatches", "_Light Swatches.idx", ".qvl", "\rUnable to load Light swatch: %s",
@@ -79,17 +79,27 @@ bool swatchExists(SwatchLibraryIndex kind, const char* name) {
 
 }  // namespace
 
-const SwatchLibraryNames& swatchLibraryNames(SwatchLibraryIndex kind) { return kNames[kind]; }
+const SwatchLibraryNames& swatchLibraryNames(SwatchLibraryIndex kind) {
+    return kNames[kind];
+}
 
 void setSwatchLibraryKind(SwatchLibraryIndex kind, SwatchLibraryKind* library) {
     gKinds[kind] = library;
 }
 
-SwatchLibraryKind* swatchLibraryKind(SwatchLibraryIndex kind) { return gKinds[kind]; }
+SwatchLibraryKind* swatchLibraryKind(SwatchLibraryIndex kind) {
+    return gKinds[kind];
+}
 
-bool materialSwatchExists(const char* name) { return swatchExists(kMaterialLibrary, name); }
-bool objectStyleSwatchExists(const char* name) { return swatchExists(kObjectStyleLibrary, name); }
-bool lightSwatchExists(const char* name) { return swatchExists(kLightLibrary, name); }
+bool materialSwatchExists(const char* name) {
+    return swatchExists(kMaterialLibrary, name);
+}
+bool objectStyleSwatchExists(const char* name) {
+    return swatchExists(kObjectStyleLibrary, name);
+}
+bool lightSwatchExists(const char* name) {
+    return swatchExists(kLightLibrary, name);
+}
 bool lightingStyleSwatchExists(const char* name) {
     return swatchExists(kLightingStyleLibrary, name);
 }
@@ -194,8 +204,9 @@ int VividSceneManager::loadLibrary(int kindNumber, int* newCount, bool emptyFirs
         record->setItem(item->nameHandle());
 
         SceneX* libraryScene = access->libraryScene();
-        int copyMode = kind == kLightLibrary ? 2 : kind == kLightingStyleLibrary ? 1
-                                                                                 : (mergeIntoScene ? 2 : 1);
+        int copyMode = kind == kLightLibrary           ? 2
+                       : kind == kLightingStyleLibrary ? 1
+                                                       : (mergeIntoScene ? 2 : 1);
         if (libraryScene != nullptr && kind != kLightingStyleLibrary &&
             (kind == kMaterialLibrary || mergeIntoScene)) {
             if (SceneMember* existing = memberNamed(*libraryScene, name)) {
@@ -233,8 +244,7 @@ int VividSceneManager::loadLibrary(int kindNumber, int* newCount, bool emptyFirs
 int VividSceneManager::loadMaterialLibrary(int* newCount, bool emptyFirst, bool mergeIntoScene) {
     return loadLibrary(kMaterialLibrary, newCount, emptyFirst, mergeIntoScene);
 }
-int VividSceneManager::loadObjectStyleLibrary(int* newCount, bool emptyFirst,
-                                              bool mergeIntoScene) {
+int VividSceneManager::loadObjectStyleLibrary(int* newCount, bool emptyFirst, bool mergeIntoScene) {
     return loadLibrary(kObjectStyleLibrary, newCount, emptyFirst, mergeIntoScene);
 }
 int VividSceneManager::loadLightLibrary(int* newCount, bool emptyFirst, bool mergeIntoScene) {
@@ -288,8 +298,8 @@ int VividSceneManager::mergeNewSwatches() {
         busy.step();
         reloaded = true;
         if (count > 0) {
-            report += std::string("- ") + kNames[kind].reportLabel + " (" + std::to_string(count) +
-                      ")\r";
+            report +=
+                std::string("- ") + kNames[kind].reportLabel + " (" + std::to_string(count) + ")\r";
             anyLine = true;
         }
     }

@@ -11,8 +11,9 @@
 constexpr int kSwatchIndexLineLimit = 255;
 
 // Fills out (emptied first) with the names of the swatches in folder of the
-// swatch library (its sub-folder kindFolder when given, see swatchFolderPath): every index line (CR, LF and blank lines
-// skipped; a line that is not a plain file name, holding '/' or '\' or being
+// swatch library (its sub-folder kindFolder when given, see swatchFolderPath): every index line
+// (CR, LF and blank lines skipped; a line that is not a plain file name, holding '/' or '\' or
+// being
 // "." or "..", is skipped), then each file whose name ends exactly (letter
 // case included) in extension, without it, unless listed already. Files
 // starting with '.', the index itself and names of 4 characters or fewer

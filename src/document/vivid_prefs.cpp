@@ -55,7 +55,9 @@ TextAttr* VividPrefs::fontFavorite(int i) const {
     return i >= 0 && i < fontFavoriteCount() ? favorites_[static_cast<size_t>(i)].get() : nullptr;
 }
 
-void VividPrefs::clearFontFavorites() { favorites_.clear(); }
+void VividPrefs::clearFontFavorites() {
+    favorites_.clear();
+}
 
 namespace {
 std::atomic<bool> gRealtimeSliders{true};
@@ -63,9 +65,21 @@ std::atomic<bool> gToolTips{true};
 std::atomic<int> gGradientEditorPosition{0};
 }  // namespace
 
-void setRealtimeSliders(bool on) { gRealtimeSliders = on; }
-bool realtimeSlidersOn() { return gRealtimeSliders; }
-void setToolTipsShown(bool on) { gToolTips = on; }
-bool toolTipsShown() { return gToolTips; }
-void setGradientEditorPosition(int position) { gGradientEditorPosition = position; }
-int gradientEditorPosition() { return gGradientEditorPosition; }
+void setRealtimeSliders(bool on) {
+    gRealtimeSliders = on;
+}
+bool realtimeSlidersOn() {
+    return gRealtimeSliders;
+}
+void setToolTipsShown(bool on) {
+    gToolTips = on;
+}
+bool toolTipsShown() {
+    return gToolTips;
+}
+void setGradientEditorPosition(int position) {
+    gGradientEditorPosition = position;
+}
+int gradientEditorPosition() {
+    return gGradientEditorPosition;
+}

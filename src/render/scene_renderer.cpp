@@ -58,5 +58,9 @@ void VividSceneRenderer::setShadowRayCount(int count) {
     gShadowRays = count;
 }
 
-bool rayTracedShadowsEnabled() { return gRayTracedShadows; }
-int shadowRayCount() { return gShadowRays; }
+bool rayTracedShadowsEnabled() {
+    return gRayTracedShadows;
+}
+int shadowRayCount() {
+    return gShadowRays;
+}

@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,10 +27,10 @@
 #include "render/camera.h"
 #include "render/scene_renderer.h"
 #include "scene/container/scene_x.h"
+#include "scene/files/builtin_scene.h"
 #include "scene/undo/undo_history.h"
 #include "scene/undo/undo_recording.h"
 #include "services/default_scene.h"
-#include "scene/files/builtin_scene.h"
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 #include "text/text_attr.h"
@@ -233,10 +233,11 @@ TEST_F(SceneManagerTest, AProjectBringsBackEveryProjectValueInTheLayoutsOrder) {
         EXPECT_EQ(std::string::npos, written.find(std::string("\n") + never + " ")) << never;
     }
     // The layout's order.
-    std::vector<const char*> order = {"ViewerMode", "RenderPixel", "PixelAspect",
-                                      "MotionBlurPasses", "RenderDPI", "UseAlphaMask",
-                                      "HardShadingAngle", "DefaultGroup", "MultiThreadedRendering",
-                                      "OuterWindowPos", "GradientEditorPos", "begin SceneX"};
+    std::vector<const char*> order = {
+        "ViewerMode",       "RenderPixel",       "PixelAspect",
+        "MotionBlurPasses", "RenderDPI",         "UseAlphaMask",
+        "HardShadingAngle", "DefaultGroup",      "MultiThreadedRendering",
+        "OuterWindowPos",   "GradientEditorPos", "begin SceneX"};
     order.erase(order.begin() + 1);
     size_t last = 0;
     for (const char* key : order) {
@@ -330,9 +331,9 @@ TEST_F(SceneManagerTest, ReadingClampsAndRefusesValuesAsTheFormatSays) {
     struct Bad {
         const char* text;
     };
-    for (const char* bad : {"ViewerMode \"GROUP\"\n", "ViewerTool \"SPIN\"\n",
-                            "begin NoSuchBlock\n", "LastVersionCheck 1 2 x\n",
-                            "end SomethingElse\n"}) {
+    for (const char* bad :
+         {"ViewerMode \"GROUP\"\n", "ViewerTool \"SPIN\"\n", "begin NoSuchBlock\n",
+          "LastVersionCheck 1 2 x\n", "end SomethingElse\n"}) {
         EXPECT_EQ(-1, readText(std::string("RenderDPI 72\n") + bad)) << bad;
     }
 }
@@ -370,9 +371,8 @@ TEST_F(SceneManagerTest, VersionLinesTellOlderAndNewerFilesApart) {
     // A newer file of this product: one message, and the rest is still read.
     EXPECT_EQ(0, readText("Version \"Solidarium (Win 32-Bit) v6.0.0\"\nRenderDPI 150\n"));
     ASSERT_EQ(1u, alerts().size());
-    EXPECT_EQ(
-        "\rFile version error. This file was created with a newer version of the software.",
-        alerts()[0]);
+    EXPECT_EQ("\rFile version error. This file was created with a newer version of the software.",
+              alerts()[0]);
     EXPECT_EQ(150, manager->renderer()->dpi);
     EXPECT_EQ(0, readText("Version \"Solidarium (Win 32-Bit) v6.0.0\"\n", true));
     ASSERT_EQ(2u, alerts().size());
@@ -381,8 +381,8 @@ TEST_F(SceneManagerTest, VersionLinesTellOlderAndNewerFilesApart) {
         "newer version of the software.",
         alerts()[1]);
     // Another product's newer file, and texts cut at awkward places.
-    for (const char* text : {"Motionarium (Win 32-Bit) v6.0.0", "(Win", "Solidarium )",
-                             ") v9 (", "("}) {
+    for (const char* text :
+         {"Motionarium (Win 32-Bit) v6.0.0", "(Win", "Solidarium )", ") v9 (", "("}) {
         EXPECT_EQ(0, readText(std::string("Version \"") + text + "\"\n")) << text;
     }
     EXPECT_EQ(2u, alerts().size());
@@ -453,13 +453,41 @@ TEST_F(SceneManagerTest, APrefsFileThatCannotBeWrittenKeepsTheOldOne) {
     EXPECT_FALSE(manager->currentScene()->preferencesMode());
 }
 
+// Fails its block by throwing, as a write that runs out of memory does.
+class ThrowingBlock : public CommandEnabler {
+public:
+    const char* className() const override { return "VividFrameManager"; }
+    const KeywordTable& commandTable() const override {
+        static const KeywordTable table({{"end", endBlockHandler}});
+        return table;
+    }
+    int writeCommands(CommandIO&) override { throw std::bad_alloc(); }
+};
+
+TEST_F(SceneManagerTest, APrefsWriteThatThrowsLeavesTheSceneAProjectScene) {
+    class ThrowingUi : public FakeUi {
+    public:
+        CommandEnabler* frameManager() override { return &block; }
+        ThrowingBlock block;
+    } throwing;
+    installDocumentUi(&throwing);
+    manager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+    setHexThumbnails(true);
+    EXPECT_THROW(manager->writePrefs(), std::bad_alloc);
+    EXPECT_FALSE(manager->currentScene()->preferencesMode());
+    EXPECT_TRUE(hexThumbnails());
+    EXPECT_FALSE(std::filesystem::exists(prefsFilePath() + ".~write"));
+    installDocumentUi(&ui);
+}
+
 // --- Scene life ---
 
 TEST_F(SceneManagerTest, LoadedScenesGetTheDefaultMembersAndStandardCameras) {
     manager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
     SceneX& scene = *manager->currentScene();
     // A scene without the hidden cameras and defaults, as an old file gives.
-    for (const char* name : {"|CamTop", "|CamLeft", "|CamRight"}) deleteMember(scene.findCamera(name));
+    for (const char* name : {"|CamTop", "|CamLeft", "|CamRight"})
+        deleteMember(scene.findCamera(name));
     auto* front = dynamic_cast<Camera*>(scene.findCamera("|CamFront"));
     ASSERT_NE(nullptr, front);
     front->setDistance(1234);

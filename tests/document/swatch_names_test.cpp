@@ -38,8 +38,8 @@ protected:
     }
     std::vector<std::string> names() {
         std::vector<GrowString> list;
-        EXPECT_EQ(0, listSwatchNames("Material Swatches", nullptr,
-                                     "_Material Swatches.idx", ".qvm", list));
+        EXPECT_EQ(0, listSwatchNames("Material Swatches", nullptr, "_Material Swatches.idx", ".qvm",
+                                     list));
         std::vector<std::string> out;
         for (const GrowString& name : list) out.emplace_back(name.cString());
         return out;
