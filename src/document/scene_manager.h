@@ -349,7 +349,7 @@ private:
 };
 
 class qvFileSpec;
-// Copies both parts (path and file name) of a file spec.
+// Copies both parts (path and file name) of a qvFileSpec.
 void copyFileSpec(qvFileSpec& to, const qvFileSpec& from);
 
 // Whether the swatch file of that name opens for reading.

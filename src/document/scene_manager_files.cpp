@@ -387,9 +387,9 @@ int VividSceneManager::openScene(const char* path, int refreshViews, int reloadF
 bool VividSceneManager::openSceneDialog(PathName& fileSpec, int flag) {
     windowPlaced = false;
     static const FileType kTypes[] = {22, 20, 19, 34};
-    qvFileSpec spec;
-    if (spec.chooseFileToOpen(4, kTypes, nullptr, "Select Motionarium Scene file")) {
-        fileSpec = spec.getPath();
+    qvFileSpec chooser;
+    if (chooser.chooseFileToOpen(4, kTypes, nullptr, "Select Motionarium Scene file")) {
+        fileSpec = chooser.getPath();
     } else {
         fileSpec = "";
     }
@@ -486,13 +486,13 @@ int VividSceneManager::saveProject(PathName& fileSpec, bool saveAs, int) {
     fileNameOfPath(fileSpec.c_str(), defaultName, sizeof defaultName);
     if (saveAs || defaultName[0] == '\0') {
         static const FileType kTypes[] = {19};
-        qvFileSpec spec(fileSpec.c_str());
+        qvFileSpec chooser(fileSpec.c_str());
         FileType chosenId = 0;
-        if (!spec.chooseFileToSave(1, kTypes, "Save Solidarium Project", defaultName, &chosenId,
+        if (!chooser.chooseFileToSave(1, kTypes, "Save Solidarium Project", defaultName, &chosenId,
                                    nullptr)) {
             return -1;
         }
-        fileSpec = spec.getPath();
+        fileSpec = chooser.getPath();
     }
     std::string path = fileSpec.c_str();
     if (needsProjectExtension(path.c_str())) path += ".qvp";
@@ -557,10 +557,10 @@ int VividSceneManager::repairMissingMap(const char* name, PathName* outPath, Thu
             "A picture is missing from one of your materials or object styles. Please locate "
             "image: ") +
         name;
-    qvFileSpec spec;
+    qvFileSpec chooser;
     bool skipAll = false;
-    if (spec.locateFile(static_cast<int>(types.size()), types.data(), title.c_str(), skipAll)) {
-        PathName chosen(spec.getPath());
+    if (chooser.locateFile(static_cast<int>(types.size()), types.data(), title.c_str(), skipAll)) {
+        PathName chosen(chooser.getPath());
         if (outPath != nullptr) *outPath = chosen.c_str();
         bool known = false;
         for (const PathName& located : locatedPicturePaths()) known = known || located == chosen;

@@ -623,9 +623,9 @@ TEST_F(SceneManagerTest, SaveWritesTheStoredPathAndAsksOnlyWhenItMust) {
     for (Case c : {Case{"plain", "plain.qvp"}, Case{"v1.2/x", "v1.2/x.qvp"},
                    Case{"a.long", "a.long.qvp"}, Case{"a.abc", "a.abc"}, Case{"a.q", "a.q"}}) {
         defaultFileDialogs().queue(chosenFile(folder / c.typed));
-        PathName spec;
-        ASSERT_EQ(0, manager->saveProject(spec, true, 0)) << c.typed;
-        EXPECT_EQ(folder / c.saved, std::string(spec.c_str()));
+        PathName projectPath;
+        ASSERT_EQ(0, manager->saveProject(projectPath, true, 0)) << c.typed;
+        EXPECT_EQ(folder / c.saved, std::string(projectPath.c_str()));
         EXPECT_TRUE(std::filesystem::exists(folder / c.saved)) << c.saved;
     }
 }
@@ -635,8 +635,8 @@ TEST_F(SceneManagerTest, AFailedSaveKeepsTheOldProject) {
     std::string path = folder / "kept.qvp";
     writeTestFile(path, "old project");
     std::filesystem::create_directories(path + ".~write/x");
-    PathName spec(path.c_str());
-    EXPECT_NE(0, manager->saveProject(spec, false, 0));
+    PathName projectPath(path.c_str());
+    EXPECT_NE(0, manager->saveProject(projectPath, false, 0));
     EXPECT_EQ("old project", readTestFile(path));
 }
 
@@ -694,9 +694,9 @@ TEST_F(SceneManagerTest, ProjectsOfAnOlderVersionHaveTheirTracksResetWithAWarnin
 }
 
 TEST_F(SceneManagerTest, CancellingOpenGivesAnUntitledSceneAndAnEmptyPath) {
-    PathName spec("/p/before.qvp");
-    EXPECT_FALSE(manager->openSceneDialog(spec, 0));
-    EXPECT_TRUE(spec.isEmpty());
+    PathName projectPath("/p/before.qvp");
+    EXPECT_FALSE(manager->openSceneDialog(projectPath, 0));
+    EXPECT_TRUE(projectPath.isEmpty());
     EXPECT_STREQ("Untitled", manager->currentScene()->name());
     ASSERT_EQ(1u, defaultFileDialogs().requests().size());
     EXPECT_EQ("Select Motionarium Scene file", *defaultFileDialogs().requests()[0].title);
@@ -705,8 +705,8 @@ TEST_F(SceneManagerTest, CancellingOpenGivesAnUntitledSceneAndAnEmptyPath) {
     PathName saved((folder / "chosen.qvp").c_str());
     ASSERT_EQ(0, manager->saveProject(saved, false, 0));
     defaultFileDialogs().queue(chosenFile(saved.c_str()));
-    EXPECT_TRUE(manager->openSceneDialog(spec, 0));
-    EXPECT_STREQ(saved.c_str(), spec.c_str());
+    EXPECT_TRUE(manager->openSceneDialog(projectPath, 0));
+    EXPECT_STREQ(saved.c_str(), projectPath.c_str());
     EXPECT_STREQ("chosen.qvp", manager->currentScene()->name());
 }
 
