@@ -489,7 +489,7 @@ int VividSceneManager::saveProject(PathName& fileSpec, bool saveAs, int) {
         qvFileSpec chooser(fileSpec.c_str());
         FileType chosenId = 0;
         if (!chooser.chooseFileToSave(1, kTypes, "Save Solidarium Project", defaultName, &chosenId,
-                                   nullptr)) {
+                                      nullptr)) {
             return -1;
         }
         fileSpec = chooser.getPath();
