@@ -14,6 +14,8 @@
 #include "core/file_dialogs.h"
 #include "core/ui_hooks.h"
 #include "document/document_ui.h"
+#include "document/object_manager.h"
+#include "simulation/forces_manager.h"
 #include "toolkit/alert.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/key_state.h"
@@ -45,6 +47,16 @@ class AppDocumentUi : public DocumentUi {
 public:
     void sceneReplaced(const char* name) override {
         if (theApp()) theApp()->retitleWindows("", name);
+    }
+    bool hasTrackManager() override { return theApp() && theApp()->trackManager; }
+    CommandEnabler* forcesManager() override {
+        return theApp() ? theApp()->forcesManager : nullptr;
+    }
+    void clearObjectSelection() override {
+        if (theApp() && theApp()->objectManager) theApp()->objectManager->clearSelection();
+    }
+    void restorePanelStates() override {
+        if (theApp() && theApp()->frameManager) theApp()->frameManager->restorePanelStates();
     }
     bool isAltDown() override { return ::isAltDown(); }
     bool isShiftDown() override { return ::isShiftDown(); }

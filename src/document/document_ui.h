@@ -110,6 +110,8 @@ public:
     virtual CommandEnabler* forcesManager() { return nullptr; }
     virtual CommandEnabler* frameManager() { return nullptr; }
     virtual void clearCurrentLayout() {}
+    // The set-up window's live panel layout becomes the current one.
+    virtual void captureLayout() {}
     // The frame manager's workspace trees: freed before an open, the three
     // workspace files read again after the Prefs file, the panels' saved
     // states re-applied, and the main window moved to its recorded place.

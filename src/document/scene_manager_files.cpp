@@ -481,7 +481,7 @@ int VividSceneManager::writeProjectToMemory(MemoryBlock* block, long offset, int
 // --- Saving ---
 
 int VividSceneManager::saveProject(PathName& fileSpec, bool saveAs, int) {
-    documentUi().clearCurrentLayout();
+    documentUi().captureLayout();
     char defaultName[kPathCapacity] = {};
     fileNameOfPath(fileSpec.c_str(), defaultName, sizeof defaultName);
     if (saveAs || defaultName[0] == '\0') {
