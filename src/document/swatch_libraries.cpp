@@ -197,17 +197,17 @@ int VividSceneManager::loadLibrary(int kindNumber, int* newCount, bool emptyFirs
             std::snprintf(text, sizeof text, names.unableToLoad, name);
             showAlert(text);
         }
-        SceneMember* item = access->itemNamed(*scratch, *record, name);
+        SceneMember* item = nullptr;
         // A file whose item is missing or holds another name than the
         // swatch's is skipped like an unreadable one.
-        if (status != 0 || item == nullptr) continue;
-        record->setItem(item->nameHandle());
+        if (status != 0 || !access->itemNamed(*scratch, *record, name, &item)) continue;
+        if (item != nullptr) record->setItem(item->nameHandle());
 
         SceneX* libraryScene = access->libraryScene();
         int copyMode = kind == kLightLibrary           ? 2
                        : kind == kLightingStyleLibrary ? 1
                                                        : (mergeIntoScene ? 2 : 1);
-        if (libraryScene != nullptr && kind != kLightingStyleLibrary &&
+        if (libraryScene != nullptr && item != nullptr && kind != kLightingStyleLibrary &&
             (kind == kMaterialLibrary || mergeIntoScene)) {
             if (SceneMember* existing = memberNamed(*libraryScene, name)) {
                 if (std::strcmp(existing->className(), item->className()) == 0 &&

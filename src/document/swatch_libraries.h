@@ -51,10 +51,12 @@ public:
     // Reads the swatch file at path into record (its scene block into the
     // record's scene). 0, or the failing command's result.
     virtual int readSwatchFile(const char* path, VividStyle& record) = 0;
-    // The item a read record brought: the scene's member of the kind named
-    // name (for lighting styles the record's own scene of lights); null when
-    // there is none. anyItem: whether the record brought any item at all.
-    virtual SceneMember* itemNamed(SceneX& scene, VividStyle& record, const char* name) = 0;
+    // Whether a read record brought an item named name; item gets the
+    // scene's member of the kind of that name (null for lighting styles,
+    // whose record holds its scene of lights itself). anyItem: whether the
+    // record brought any item at all.
+    virtual bool itemNamed(SceneX& scene, VividStyle& record, const char* name,
+                           SceneMember** item) = 0;
     virtual bool anyItem(SceneX& scene, VividStyle& record) = 0;
     // A new record of the library scene made from source under name; its
     // item copied with copyMemberInto mode (1 takes a member of that name,

@@ -63,8 +63,9 @@ public:
         }
         return 0;
     }
-    SceneMember* itemNamed(SceneX& scene, VividStyle&, const char* name) override {
-        return scene.findMaterial(name);
+    bool itemNamed(SceneX& scene, VividStyle&, const char* name, SceneMember** item) override {
+        *item = scene.findMaterial(name);
+        return *item != nullptr;
     }
     bool anyItem(SceneX& scene, VividStyle&) override { return scene.materialCount() > 0; }
     std::unique_ptr<VividStyle> copyRecord(SceneX* scene, VividStyle& source, const char* name,
