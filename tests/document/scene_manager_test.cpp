@@ -744,6 +744,10 @@ TEST_F(SceneManagerTest, MemorySnapshotsCarryTheSceneWithBinaryThumbnails) {
     manager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
     ASSERT_NE(nullptr, createObjectFromBuiltin(*manager->currentScene(), "sphere"));
     manager->renderer()->dpi = 222;
+    std::string picture = folder / "sky.tga";
+    writeTestFile(picture, "x");
+    Thumbnail thumbnail(8, 8);
+    manager->setBackgroundImage(picture.c_str(), &thumbnail, false);
     setHexThumbnails(true);
     MemoryBlock block;
     long size = 0;
@@ -751,6 +755,8 @@ TEST_F(SceneManagerTest, MemorySnapshotsCarryTheSceneWithBinaryThumbnails) {
     EXPECT_TRUE(hexThumbnails());
     std::string text(reinterpret_cast<const char*>(block.data()), static_cast<size_t>(size));
     EXPECT_NE(std::string::npos, text.find("**EndOfStream**"));
+    EXPECT_NE(std::string::npos, text.find("JPEGBinaryThumbnail"));
+    EXPECT_EQ(std::string::npos, text.find("JPEGThumbnail"));
     int objects = manager->currentScene()->objectCount();
 
     manager->renderer()->dpi = 72;
