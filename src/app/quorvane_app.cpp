@@ -14,6 +14,7 @@
 #include "document/object_manager.h"
 #include "document/object_scrap.h"
 #include "document/scene_manager.h"
+#include "document/swatch_kinds.h"
 #include "document/swatch_managers.h"
 #include "document/text_manager.h"
 #include "document/vivid_prefs.h"
@@ -108,6 +109,7 @@ QuorvaneApp::~QuorvaneApp() {
     delete textManager;
     delete flagUnitManager;
     registerSwatchManagers(nullptr, nullptr, nullptr);
+    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr);
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
@@ -154,6 +156,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
     registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
+    installSwatchLibraryKinds(sceneManager, materialManager, lightManager, lightingStyleManager);
     trackManager = new VividTrackManager;
     textManager = new VividTextManager;
     sceneManager->textManager = textManager;

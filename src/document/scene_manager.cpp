@@ -13,6 +13,7 @@
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
 #include "document/document_ui.h"
+#include "document/style_library.h"
 #include "document/swatch_libraries.h"
 #include "document/text_manager.h"
 #include "document/version_text.h"
@@ -219,10 +220,9 @@ void VividSceneManager::closeScene(bool emptyLibraries, bool clearTextures) {
     }
     if (emptyLibraries) {
         // Their records name members of the scenes that go below.
-        for (int kind = 0; kind < kSwatchLibraryCount; ++kind) {
-            if (SwatchLibraryKind* library =
-                    swatchLibraryKind(static_cast<SwatchLibraryIndex>(kind))) {
-                library->emptyLibrary();
+        for (int kind = 0; kind < kSwatchKindCount; ++kind) {
+            if (SwatchLibraryKind* library = swatchLibraryKind(static_cast<SwatchKind>(kind))) {
+                library->library().deleteAll();
             }
         }
     }

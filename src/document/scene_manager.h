@@ -38,6 +38,7 @@ class VividPrefs;
 class VividSceneRenderer;
 class VividTextManager;
 class VividStyle;
+enum class SwatchKind : int;
 class RenderItemUnit;
 class VividSceneManager;
 
@@ -324,8 +325,8 @@ private:
     void resetDocumentRenderSettings();
     int readCommands(CommandIO& io, bool reportFirst, int stopDepth);
     int writeProjectFile(const char* path);
-    int loadLibrary(int kind, int* newCount, bool emptyFirst, bool mergeIntoScene);
-    int writeLibraryIndex(int kind, const VividStyle* single, bool indexOnly);
+    int loadLibrary(SwatchKind kind, int* newCount, bool emptyFirst, bool mergeIntoScene);
+    int writeLibraryIndex(SwatchKind kind, const VividStyle* single, bool indexOnly);
 
     // Keyword handlers that need the manager's private state.
     friend struct SceneManagerKeywords;

@@ -17,6 +17,7 @@
 #include "document/document_ui.h"
 #include "document/scene_manager.h"
 #include "document/style_library.h"
+#include "document/swatch_files.h"
 #include "document/swatch_folders.h"
 #include "document/swatch_names.h"
 #include "document/vivid_style.h"
@@ -26,26 +27,10 @@
 
 namespace {
 
-constexpr SwatchLibraryNames kNames[kSwatchLibraryCount] = {
-    {"Material Swatches", "_Material Swatches.idx", ".qvm", "\rUnable to load Material swatch: %s",
-     "Materials", 50, 50},
-    {"Object Style Swatches", "_Object Style Swatches.idx", ".qvs",
-     "\rUnable to load Object Style swatch: %s", "Object Styles", 64, 73},
-    {"Light Swatches", "_Light Swatches.idx", ".qvl", "\rUnable to load Light swatch: %s",
-     "Lighting", 50, 50},
-    {"Lighting Style Swatches", "_Lighting Style Swatches.idx", ".qvi",
-     "\rUnable to load Lighting Style swatch: %s", "Lighting Styles", 110, 73},
-};
+constexpr const char* kReportLabels[kSwatchKindCount] = {"Materials", "Object Styles", "Lighting",
+                                                         "Lighting Styles"};
 
-SwatchLibraryKind* gKinds[kSwatchLibraryCount] = {};
-
-// The path of the swatch file of name in the kind folder; false for a name
-// that is not a plain file name or a path too long for its buffer.
-bool swatchPath(SwatchLibraryIndex kind, const char* name, PathName& out) {
-    if (!isPlainSwatchFileName(name)) return false;
-    std::string file = std::string(name) + kNames[kind].extension;
-    return swatchFolderPath(kNames[kind].kindFolder, nullptr, file.c_str(), out);
-}
+SwatchLibraryKind* gKinds[kSwatchKindCount] = {};
 
 bool fileOpens(const char* path) {
     AFile file(path);
@@ -60,93 +45,90 @@ int placedCount(const StyleLibrary& library) {
     return count;
 }
 
-int deleteSwatchFileOf(SwatchLibraryIndex kind, const VividStyle* record) {
-    PathName path;
-    if (record != nullptr && swatchPath(kind, record->name(), path)) deletePath(path.c_str());
-    return 0;
+int deleteSwatchFileOf(SwatchKind kind, const VividStyle* record) {
+    return record != nullptr ? deleteSwatchFile(kind, *record) : 0;
 }
 
-int renameSwatchFileOf(SwatchLibraryIndex kind, const char* oldName, const char* newName) {
-    PathName from, to;
-    if (!swatchPath(kind, oldName, from) || !swatchPath(kind, newName, to)) return -1;
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+bool swatchExists(SwatchKind kind, const char* name) {
+    PathName path;
+    return swatchFilePath(kind, name, path) && fileOpens(path.c_str());
 }
 
-bool swatchExists(SwatchLibraryIndex kind, const char* name) {
-    PathName path;
-    return swatchPath(kind, name, path) && fileOpens(path.c_str());
+SwatchKind kindOf(int number) {
+    return static_cast<SwatchKind>(number);
 }
 
 }  // namespace
 
-const SwatchLibraryNames& swatchLibraryNames(SwatchLibraryIndex kind) {
-    return kNames[kind];
+const char* swatchReportLabel(SwatchKind kind) {
+    return kReportLabels[static_cast<int>(kind)];
 }
 
-void setSwatchLibraryKind(SwatchLibraryIndex kind, SwatchLibraryKind* library) {
-    gKinds[kind] = library;
+void setSwatchLibraryKind(SwatchKind kind, SwatchLibraryKind* library) {
+    gKinds[static_cast<int>(kind)] = library;
 }
 
-SwatchLibraryKind* swatchLibraryKind(SwatchLibraryIndex kind) {
-    return gKinds[kind];
+SwatchLibraryKind* swatchLibraryKind(SwatchKind kind) {
+    return gKinds[static_cast<int>(kind)];
 }
 
 bool materialSwatchExists(const char* name) {
-    return swatchExists(kMaterialLibrary, name);
+    return swatchExists(SwatchKind::Material, name);
 }
 bool objectStyleSwatchExists(const char* name) {
-    return swatchExists(kObjectStyleLibrary, name);
+    return swatchExists(SwatchKind::ObjectStyle, name);
 }
 bool lightSwatchExists(const char* name) {
-    return swatchExists(kLightLibrary, name);
+    return swatchExists(SwatchKind::Light, name);
 }
 bool lightingStyleSwatchExists(const char* name) {
-    return swatchExists(kLightingStyleLibrary, name);
+    return swatchExists(SwatchKind::LightingStyle, name);
 }
 
 int VividSceneManager::deleteMaterialSwatchFile(const VividStyle* record) {
-    return deleteSwatchFileOf(kMaterialLibrary, record);
+    return deleteSwatchFileOf(SwatchKind::Material, record);
 }
 int VividSceneManager::deleteObjectStyleSwatchFile(const VividStyle* record) {
-    return deleteSwatchFileOf(kObjectStyleLibrary, record);
+    return deleteSwatchFileOf(SwatchKind::ObjectStyle, record);
 }
 int VividSceneManager::deleteLightSwatchFile(const VividStyle* record) {
-    return deleteSwatchFileOf(kLightLibrary, record);
+    return deleteSwatchFileOf(SwatchKind::Light, record);
 }
 int VividSceneManager::deleteLightingStyleSwatchFile(const VividStyle* record) {
-    return deleteSwatchFileOf(kLightingStyleLibrary, record);
+    return deleteSwatchFileOf(SwatchKind::LightingStyle, record);
 }
 int VividSceneManager::renameMaterialSwatchFile(const char* oldName, const char* newName) {
-    return renameSwatchFileOf(kMaterialLibrary, oldName, newName);
+    return renameSwatchFile(SwatchKind::Material, oldName, newName);
 }
 int VividSceneManager::renameObjectStyleSwatchFile(const char* oldName, const char* newName) {
-    return renameSwatchFileOf(kObjectStyleLibrary, oldName, newName);
+    return renameSwatchFile(SwatchKind::ObjectStyle, oldName, newName);
 }
 int VividSceneManager::renameLightSwatchFile(const char* oldName, const char* newName) {
-    return renameSwatchFileOf(kLightLibrary, oldName, newName);
+    return renameSwatchFile(SwatchKind::Light, oldName, newName);
 }
 int VividSceneManager::renameLightingStyleSwatchFile(const char* oldName, const char* newName) {
-    return renameSwatchFileOf(kLightingStyleLibrary, oldName, newName);
+    return renameSwatchFile(SwatchKind::LightingStyle, oldName, newName);
 }
 
 // --- Index files ---
 
-int VividSceneManager::writeLibraryIndex(int kind, const VividStyle* single, bool indexOnly) {
-    SwatchLibraryKind* library = swatchLibraryKind(static_cast<SwatchLibraryIndex>(kind));
+int VividSceneManager::writeLibraryIndex(SwatchKind kind, const VividStyle* single,
+                                         bool indexOnly) {
+    SwatchLibraryKind* library = swatchLibraryKind(kind);
     return library != nullptr ? library->writeIndex(single, indexOnly) : 0;
 }
 
 int VividSceneManager::writeMaterialIndex(const VividStyle* single, bool indexOnly) {
-    return writeLibraryIndex(kMaterialLibrary, single, indexOnly);
+    return writeLibraryIndex(SwatchKind::Material, single, indexOnly);
 }
 int VividSceneManager::writeObjectStyleIndex(const VividStyle* single, bool indexOnly) {
-    return writeLibraryIndex(kObjectStyleLibrary, single, indexOnly);
+    return writeLibraryIndex(SwatchKind::ObjectStyle, single, indexOnly);
 }
 int VividSceneManager::writeLightIndex(const VividStyle* single, bool indexOnly) {
-    return writeLibraryIndex(kLightLibrary, single, indexOnly);
+    return writeLibraryIndex(SwatchKind::Light, single, indexOnly);
 }
 int VividSceneManager::writeLightingStyleIndex(const VividStyle* single, bool indexOnly) {
-    return writeLibraryIndex(kLightingStyleLibrary, single, indexOnly);
+    return writeLibraryIndex(SwatchKind::LightingStyle, single, indexOnly);
 }
 
 int VividSceneManager::writeAllIndexes() {
@@ -164,10 +146,9 @@ int VividSceneManager::writeAllIndexes() {
 
 // --- Loading ---
 
-int VividSceneManager::loadLibrary(int kindNumber, int* newCount, bool emptyFirst,
+int VividSceneManager::loadLibrary(SwatchKind kind, int* newCount, bool emptyFirst,
                                    bool mergeIntoScene) {
-    auto kind = static_cast<SwatchLibraryIndex>(kindNumber);
-    const SwatchLibraryNames& names = kNames[kind];
+    const SwatchKindInfo& names = swatchKindInfo(kind);
     if (newCount != nullptr) *newCount = 0;
     SwatchLibraryKind* access = swatchLibraryKind(kind);
     if (access == nullptr) return 0;
@@ -178,7 +159,7 @@ int VividSceneManager::loadLibrary(int kindNumber, int* newCount, bool emptyFirs
     for (int i = 0; i < library.count(); ++i) heldBefore.insert(library.entry(i)->name());
 
     std::vector<GrowString> swatches;
-    listSwatchNames(names.kindFolder, nullptr, names.indexName, names.extension, swatches);
+    listSwatchNames(names.folder, nullptr, names.indexName, names.extension, swatches);
     int added = 0;
     // From the last name to the first: each record goes to the front, so
     // the library ends in the list's order.
@@ -188,7 +169,7 @@ int VividSceneManager::loadLibrary(int kindNumber, int* newCount, bool emptyFirs
         const std::string nameText = swatches[static_cast<size_t>(i)].cString();
         const char* name = nameText.c_str();
         PathName path;
-        if (!swatchPath(kind, name, path) || !fileOpens(path.c_str())) continue;
+        if (!swatchFilePath(kind, name, path) || !fileOpens(path.c_str())) continue;
         auto scratch = std::make_unique<SceneX>("Swatch");
         std::unique_ptr<VividStyle> record = access->newRecord(scratch.get());
         int status = access->readSwatchFile(path.c_str(), *record);
@@ -204,11 +185,11 @@ int VividSceneManager::loadLibrary(int kindNumber, int* newCount, bool emptyFirs
         if (item != nullptr) record->setItem(item->nameHandle());
 
         SceneX* libraryScene = access->libraryScene();
-        int copyMode = kind == kLightLibrary           ? 2
-                       : kind == kLightingStyleLibrary ? 1
-                                                       : (mergeIntoScene ? 2 : 1);
-        if (libraryScene != nullptr && item != nullptr && kind != kLightingStyleLibrary &&
-            (kind == kMaterialLibrary || mergeIntoScene)) {
+        int copyMode = kind == SwatchKind::Light           ? 2
+                       : kind == SwatchKind::LightingStyle ? 1
+                                                           : (mergeIntoScene ? 2 : 1);
+        if (libraryScene != nullptr && item != nullptr && kind != SwatchKind::LightingStyle &&
+            (kind == SwatchKind::Material || mergeIntoScene)) {
             if (SceneMember* existing = memberNamed(*libraryScene, name)) {
                 if (std::strcmp(existing->className(), item->className()) == 0 &&
                     existing->equals(*item)) {
@@ -223,7 +204,7 @@ int VividSceneManager::loadLibrary(int kindNumber, int* newCount, bool emptyFirs
         std::unique_ptr<VividStyle> built =
             access->copyRecord(libraryScene, *record, name, copyMode);
         if (!built) continue;
-        if (kind == kMaterialLibrary) built->setBinPosition(0, 0);
+        if (kind == SwatchKind::Material) built->setBinPosition(0, 0);
         if (heldBefore.count(name) == 0) ++added;
         access->insertAtFront(std::move(built));
     }
@@ -242,17 +223,17 @@ int VividSceneManager::loadLibrary(int kindNumber, int* newCount, bool emptyFirs
 }
 
 int VividSceneManager::loadMaterialLibrary(int* newCount, bool emptyFirst, bool mergeIntoScene) {
-    return loadLibrary(kMaterialLibrary, newCount, emptyFirst, mergeIntoScene);
+    return loadLibrary(SwatchKind::Material, newCount, emptyFirst, mergeIntoScene);
 }
 int VividSceneManager::loadObjectStyleLibrary(int* newCount, bool emptyFirst, bool mergeIntoScene) {
-    return loadLibrary(kObjectStyleLibrary, newCount, emptyFirst, mergeIntoScene);
+    return loadLibrary(SwatchKind::ObjectStyle, newCount, emptyFirst, mergeIntoScene);
 }
 int VividSceneManager::loadLightLibrary(int* newCount, bool emptyFirst, bool mergeIntoScene) {
-    return loadLibrary(kLightLibrary, newCount, emptyFirst, mergeIntoScene);
+    return loadLibrary(SwatchKind::Light, newCount, emptyFirst, mergeIntoScene);
 }
 int VividSceneManager::loadLightingStyleLibrary(int* newCount, bool emptyFirst,
                                                 bool mergeIntoScene) {
-    return loadLibrary(kLightingStyleLibrary, newCount, emptyFirst, mergeIntoScene);
+    return loadLibrary(SwatchKind::LightingStyle, newCount, emptyFirst, mergeIntoScene);
 }
 
 int VividSceneManager::loadSwatchLibraries(bool emptyFirst) {
@@ -283,8 +264,8 @@ int VividSceneManager::mergeNewSwatches() {
     bool anyLine = false;
     bool reloaded = false;
     BusyCursor busy;
-    for (int kind = 0; kind < kSwatchLibraryCount; ++kind) {
-        SwatchLibraryKind* access = swatchLibraryKind(static_cast<SwatchLibraryIndex>(kind));
+    for (int kind = 0; kind < kSwatchKindCount; ++kind) {
+        SwatchLibraryKind* access = swatchLibraryKind(kindOf(kind));
         if (access == nullptr) continue;
         StyleLibrary& library = access->library();
         for (int i = 0; i < library.count(); ++i) {
@@ -292,14 +273,14 @@ int VividSceneManager::mergeNewSwatches() {
         }
         if (placedCount(library) == 0) continue;
         int count = 0;
-        loadLibrary(kind, &count, false, true);
+        loadLibrary(kindOf(kind), &count, false, true);
         busy.step();
         access->writeIndex(nullptr, false);
         busy.step();
         reloaded = true;
         if (count > 0) {
             report +=
-                std::string("- ") + kNames[kind].reportLabel + " (" + std::to_string(count) + ")\r";
+                std::string("- ") + kReportLabels[kind] + " (" + std::to_string(count) + ")\r";
             anyLine = true;
         }
     }

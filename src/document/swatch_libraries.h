@@ -5,37 +5,23 @@
 //
 // The scene manager works on each kind through a SwatchLibraryKind, which
 // the swatch managers provide: the library, its scene, the kind's record
-// class and its swatch file and index writers. The order of loading, the
+// class and its swatch file reader and index writer (swatch_files.h). The order of loading, the
 // rules for name clashes, the counting of new swatches and the report are
 // the scene manager's (scene_manager.h).
 #pragma once
 
 #include <memory>
 
+#include "document/swatch_files.h"
+
 class SceneMember;
 class SceneX;
 class StyleLibrary;
 class VividStyle;
 
-enum SwatchLibraryIndex : int {
-    kMaterialLibrary = 0,
-    kObjectStyleLibrary = 1,
-    kLightLibrary = 2,
-    kLightingStyleLibrary = 3,
-    kSwatchLibraryCount = 4,
-};
-
-// The fixed names and sizes of a kind.
-struct SwatchLibraryNames {
-    const char* kindFolder;    // "Material Swatches"
-    const char* indexName;     // "_Material Swatches.idx"
-    const char* extension;     // ".qvm"
-    const char* unableToLoad;  // "\rUnable to load Material swatch: %s"
-    const char* reportLabel;   // "Materials", as in "- Materials (%d)"
-    int thumbnailWidth;
-    int thumbnailHeight;
-};
-const SwatchLibraryNames& swatchLibraryNames(SwatchLibraryIndex kind);
+// The report line's label of a kind ("Materials", "Object Styles",
+// "Lighting", "Lighting Styles"), as in "- Materials (2)".
+const char* swatchReportLabel(SwatchKind kind);
 
 class SwatchLibraryKind {
 public:
@@ -75,5 +61,8 @@ public:
 
 // The kinds the application's managers provide (not owned); null when a
 // kind has no library, which then loads and writes nothing.
-void setSwatchLibraryKind(SwatchLibraryIndex kind, SwatchLibraryKind* library);
-SwatchLibraryKind* swatchLibraryKind(SwatchLibraryIndex kind);
+void setSwatchLibraryKind(SwatchKind kind, SwatchLibraryKind* library);
+SwatchLibraryKind* swatchLibraryKind(SwatchKind kind);
+
+// The number of swatch kinds.
+constexpr int kSwatchKindCount = 4;

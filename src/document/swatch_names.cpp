@@ -6,6 +6,7 @@
 #include "core/afile.h"
 #include "core/file_system.h"
 #include "core/path_name.h"
+#include "document/swatch_files.h"
 #include "document/swatch_folders.h"
 
 namespace {
@@ -47,12 +48,6 @@ void readIndexLines(const char* path, std::vector<std::string>& lines) {
 
 }  // namespace
 
-bool isPlainSwatchFileName(const char* name) {
-    if (name == nullptr || name[0] == '\0') return false;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
-    return std::strpbrk(name, "/\\") == nullptr;
-}
-
 int listSwatchNames(const char* folder, const char* kindFolder, const char* indexName,
                     const char* extension, std::vector<GrowString>& out) {
     out.clear();
@@ -61,7 +56,7 @@ int listSwatchNames(const char* folder, const char* kindFolder, const char* inde
         std::vector<std::string> lines;
         readIndexLines(indexPath.c_str(), lines);
         for (const std::string& line : lines) {
-            if (isPlainSwatchFileName(line.c_str())) out.emplace_back(line.c_str());
+            if (isPlainSwatchName(line.c_str())) out.emplace_back(line.c_str());
         }
     }
     PathName kindPath;

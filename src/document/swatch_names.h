@@ -20,6 +20,3 @@ constexpr int kSwatchIndexLineLimit = 255;
 // are not swatches. 0.
 int listSwatchNames(const char* folder, const char* kindFolder, const char* indexName,
                     const char* extension, std::vector<GrowString>& out);
-
-// Whether a swatch name can become a file name inside its kind folder.
-bool isPlainSwatchFileName(const char* name);

@@ -14,7 +14,11 @@
 #include "document/document_ui.h"
 #include "document/scene_manager.h"
 #include "document/style_library.h"
+#include "document/swatch_files.h"
 #include "document/swatch_folders.h"
+#include "document/swatch_kinds.h"
+#include "document/swatch_managers.h"
+#include "document/swatch_styles.h"
 #include "document/vivid_prefs.h"
 #include "document/vivid_style.h"
 #include "materials/material.h"
@@ -125,14 +129,14 @@ protected:
         manager = std::make_unique<VividSceneManager>(&prefs);
         manager->openScene(nullptr, 1, 0, 0, 1, 1, 0, 0);
         kind = std::make_unique<TestMaterialKind>(*manager);
-        setSwatchLibraryKind(kMaterialLibrary, kind.get());
+        setSwatchLibraryKind(SwatchKind::Material, kind.get());
         PathName path;
         ASSERT_TRUE(swatchFolderPath("Material Swatches", nullptr, nullptr, path));
         kindFolder = path.c_str();
         std::filesystem::create_directories(kindFolder);
     }
     void TearDown() override {
-        setSwatchLibraryKind(kMaterialLibrary, nullptr);
+        setSwatchLibraryKind(SwatchKind::Material, nullptr);
         kind.reset();  // its records name members of the manager's scene
         manager.reset();
         installDocumentUi(nullptr);
@@ -258,4 +262,28 @@ TEST_F(SwatchLibrariesTest, NamesThatLeaveTheKindFolderTouchNoFile) {
     scene.findMaterial("victim")->rename("../victim");
     manager->deleteMaterialSwatchFile(&record);
     EXPECT_EQ("keep", readTestFile(outside));
+}
+
+TEST_F(SwatchLibrariesTest, MaterialSwatchFilesLoadIntoTheMaterialManagersLibrary) {
+    VividMaterialManager materials;
+    installSwatchLibraryKinds(manager.get(), &materials, nullptr, nullptr);
+    SceneX& scene = *manager->currentScene();
+    auto* gold = new MaterialX(&scene, "Gold");
+    gold->setTransparencyAmount(0.25);
+    {
+        VividMaterialStyle record(&scene, gold, 1);
+        ASSERT_EQ(0, writeSwatchFile(SwatchKind::Material, record));
+    }
+    swatchFile("_Material Swatches.idx", "Gold\n");
+    int added = 0;
+    manager->loadMaterialLibrary(&added, true, false);
+    ASSERT_EQ(1, materials.library().count());
+    EXPECT_STREQ("Gold", materials.library().entry(0)->name());
+    EXPECT_EQ(gold, scene.findMaterial("Gold"));  // an equal material is reused
+    EXPECT_EQ(1, added);
+    EXPECT_EQ(0, manager->writeMaterialIndex(nullptr, true));
+    EXPECT_EQ("Gold\n", readTestFile(kindFolder + "/_Material Swatches.idx"));
+    manager->closeScene(true, false);
+    EXPECT_EQ(0, materials.library().count());
+    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr);
 }
