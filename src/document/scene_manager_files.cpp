@@ -297,6 +297,9 @@ int VividSceneManager::openScene(const char* path, int refreshViews, int reloadF
             AFile opened(prefsFile.c_str());
             if (opened.openRead() == 0) {
                 if (withPath) {
+                    // Only a receptacle for the Prefs file's scene block;
+                    // what a start-up file loaded is let go of first.
+                    closeScene(true, clearTextures != 0);
                     currentScene_ = std::make_unique<SceneX>("Untitled");
                 } else {
                     closeScene(true, clearTextures != 0);
@@ -307,7 +310,7 @@ int VividSceneManager::openScene(const char* path, int refreshViews, int reloadF
                 if (result == kStreamEnd) result = 0;
                 prefsRead = result == 0;
                 if (withPath) {
-                    currentScene_.reset();
+                    closeScene(true, false);
                 } else {
                     ui.setCurrentFrame(0.0);
                 }
