@@ -14,6 +14,7 @@
 #include "document/object_manager.h"
 #include "document/object_scrap.h"
 #include "document/scene_manager.h"
+#include "document/swatch_kinds.h"
 #include "document/swatch_managers.h"
 #include "document/text_manager.h"
 #include "document/track_host.h"
@@ -110,6 +111,7 @@ QuorvaneApp::~QuorvaneApp() {
     delete textManager;
     delete flagUnitManager;
     registerSwatchManagers(nullptr, nullptr, nullptr);
+    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr);
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
@@ -156,12 +158,14 @@ bool QuorvaneApp::initialize(bool interactive) {
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
     registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
+    installSwatchLibraryKinds(sceneManager, materialManager, lightManager, lightingStyleManager);
     flagUnitManager = new VividFlagUnitManager;
     trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
     trackManager = new VividTrackManager(trackHost);
     objectManager->setTrackManager(trackManager);
     objectManager->setCameraManager(cameraManager);
     textManager = new VividTextManager;
+    sceneManager->textManager = textManager;
     frameManager = new VividFrameManager;
     renderHostStub = new RenderHostStub;
     forcesManager = new VividForcesManager;
