@@ -58,8 +58,8 @@ namespace {
 
 // One output pixel of the Gaussian blur: rows[k] is the original row
 // y - d + k (already clamped to the image), as whole rows of RGBA floats.
-inline void blurOne(const float* const* rows, const float* kernel, int n, int x, int w,
-                    float* out, bool* transparent) {
+inline void blurOne(const float* const* rows, const float* kernel, int n, int x, int w, float* out,
+                    bool* transparent) {
     const int d = (n - 1) / 2;
     double r = 0.0, g = 0.0, b = 0.0, a = 0.0, clear = 0.0;
     for (int row = 0; row < n; ++row) {
@@ -99,8 +99,7 @@ inline void blurOne(const float* const* rows, const float* kernel, int n, int x,
 // originals of the last d + 1 rows it has written in a small ring. Every
 // pixel is computed from the original values exactly as a whole copy would
 // give them, so the result does not depend on the thread count.
-void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x1, int y0,
-                   int y1) {
+void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x1, int y0, int y1) {
     const int w = image.width(), h = image.height();
     const int d = (n - 1) / 2;
     const size_t rowFloats = static_cast<size_t>(w) * 4;
@@ -114,11 +113,13 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
         // Bands of at least a few rows, so that a small image is not cut
         // into bands thinner than the margins they copy.
         const int bands = std::max(1, std::min(team, rows / std::max(4, n)));
-        const int a = member < bands ? y0 + static_cast<int>(static_cast<long>(rows) * member / bands)
-                                     : y1 + 1;
-        const int b = member < bands
-                          ? y0 + static_cast<int>(static_cast<long>(rows) * (member + 1) / bands) - 1
-                          : y1;
+        const int a = member < bands
+                          ? y0 + static_cast<int>(static_cast<long>(rows) * member / bands)
+                          : y1 + 1;
+        const int b =
+            member < bands
+                ? y0 + static_cast<int>(static_cast<long>(rows) * (member + 1) / bands) - 1
+                : y1;
         // The rows of [y0, y1] outside this band that a pixel of the band
         // reads: up to d above it and d below it.
         std::vector<float> margins;

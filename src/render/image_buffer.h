@@ -71,7 +71,17 @@ private:
     int width_;
     int height_;
     bool ready_ = false;
-    std::vector<float> floats_;
+    // Slots are left unset on growth: the constructors fill them, large
+    // images on the OpenMP team.
+    struct UnsetFloats : std::allocator<float> {
+        template <class U>
+        struct rebind {
+            using other = UnsetFloats;
+        };
+        void construct(float* p) noexcept { (void)p; }
+        void construct(float* p, float value) noexcept { *p = value; }
+    };
+    std::vector<float, UnsetFloats> floats_;
     std::vector<std::uint8_t> bytes_;
     std::unique_ptr<TileStore> tiles_;
 };

@@ -106,8 +106,11 @@ TEST(ImageBlur, InPlaceBlurEqualsBlurFromACopy) {
         int width, height;
         float radius;
         bool region;
-    } cases[] = {{37, 53, 1.5f, false}, {16, 5, 3.0f, false}, {29, 41, 2.2f, true},
-                 {9, 200, 4.0f, false}, {3, 2, 1.5f, false}};
+    } cases[] = {{37, 53, 1.5f, false},
+                 {16, 5, 3.0f, false},
+                 {29, 41, 2.2f, true},
+                 {9, 200, 4.0f, false},
+                 {3, 2, 1.5f, false}};
     const int defaultThreads = omp_get_max_threads();
     for (const Case& k : cases) {
         ImageBuffer original(k.width, k.height, PixelType::Float);
