@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/box.h"
@@ -71,7 +73,29 @@ private:
     int width_;
     int height_;
     bool ready_ = false;
-    std::vector<float> floats_;
+    // Memory comes zeroed from calloc and slots are left as they are on
+    // growth: a blank image is never filled by hand, and the system can
+    // hand out zero pages that are first touched where the pixels are
+    // written (on the render threads).
+    struct ZeroedFloats {
+        using value_type = float;
+        ZeroedFloats() = default;
+        template <class U>
+        struct rebind {
+            using other = ZeroedFloats;
+        };
+        float* allocate(size_t n) {
+            void* p = std::calloc(n, sizeof(float));
+            if (p == nullptr) throw std::bad_alloc();
+            return static_cast<float*>(p);
+        }
+        void deallocate(float* p, size_t) noexcept { std::free(p); }
+        void construct(float*) noexcept {}
+        void construct(float* p, float value) noexcept { *p = value; }
+        bool operator==(const ZeroedFloats&) const { return true; }
+        bool operator!=(const ZeroedFloats&) const { return false; }
+    };
+    std::vector<float, ZeroedFloats> floats_;
     std::vector<std::uint8_t> bytes_;
     std::unique_ptr<TileStore> tiles_;
 };
