@@ -1,7 +1,12 @@
 #include "render/gl/gl_split_markers.h"
 
 #include <array>
+#include <cmath>
 
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/profile.h"
+#include "extrusion/profiles/profile_property.h"
+#include "geometry/input_profile2.h"
 #include "render/gl/gl_api.h"
 
 namespace {
@@ -100,4 +105,266 @@ void drawMaterialIconAt(const Vector2D& point, int materialIndex, bool raised, i
     glColor3f(1, 1, 1);
     glDrawPixels(kMaterialIconSize, kMaterialIconSize, GL_RGB, GL_UNSIGNED_BYTE,
                  materialIconPixels(materialIndex));
+}
+
+// --- The editor's marks ------------------------------------------------------
+
+const GrowArray<MaterialInterval>* SplitMarkerEditor::findSplit(int markerSide, int shape) const {
+    if (style == nullptr) return nullptr;
+    const ProfilePropertyEntry* entry =
+        markerSide == 0 ? style->perimeterProperty(shape) : style->holeProperty(shape);
+    return entry != nullptr ? &entry->intervals : nullptr;
+}
+
+bool SplitMarkerEditor::isFixed(int markerSide, int shape, double fraction) const {
+    if (markerSide < 0 || markerSide > 1 || shape < 0) return false;
+    const auto& perShape = fixedFractions[markerSide];
+    if (shape >= static_cast<int>(perShape.size())) return false;
+    for (double f : perShape[shape])
+        if (std::fabs(f - fraction) < kIntervalMatch) return true;
+    return false;
+}
+
+bool SplitMarkerEditor::worksOn(int markerSide) const {
+    return (side == 0 && (flags & kShowPoints) != 0 && markerSide == 0) ||
+           (side == 1 && (flags & kShowSplits) != 0 && markerSide == 1);
+}
+
+namespace {
+
+// The point and unit tangent at a fraction of a shape's length. The curve
+// gives the unit normal (-t.y, t.x); the tangent is turned back from it.
+void pointAndTangent(const CompositeCurve2& shape, double t, Vector2D& point, Vector2D& tangent) {
+    Vector2D normal;
+    shape.pointAt(false, t, point, normal);
+    tangent = Vector2D(normal.y, -normal.x);
+}
+
+Vector2D normalized(const Vector2D& v) {
+    const double length = std::sqrt(v.x * v.x + v.y * v.y);
+    return length > 0 ? Vector2D(v.x / length, v.y / length) : v;
+}
+
+// Where a section's icon sits: 9.5 s back along the tangent at the point,
+// moved outward by 6.5 s and down by 6.5 s.
+Vector2D sectionIconPoint(const CompositeCurve2& shape, double t, double s, int markerSide) {
+    Vector2D point, tangent;
+    pointAndTangent(shape, t, point, tangent);
+    const double outward = markerSide == 0 ? 6.5 * s : -6.5 * s;
+    return Vector2D(point.x - 9.5 * s * tangent.x + outward, point.y - 9.5 * s * tangent.y - 6.5 * s);
+}
+
+// A point moved outward for the editor's side and 6.5 s down; unmoved for
+// side 2.
+Vector2D movedForSide(const Vector2D& p, int editorSide, double s) {
+    if (editorSide == 2) return p;
+    const double outward = editorSide == 0 ? 6.5 * s : -6.5 * s;
+    return Vector2D(p.x + outward, p.y - 6.5 * s);
+}
+
+SplitMark iconMark(const Vector2D& point, int material, int raised, int flags) {
+    SplitMark m;
+    m.kind = SplitMark::Icon;
+    m.point = point;
+    m.material = material;
+    m.raised = raised;
+    m.flags = flags;
+    return m;
+}
+
+SplitMark arrowMark(SplitMark::Kind kind, const Vector2D& point, const Vector2D& direction,
+                    int arrowKind, int flags) {
+    SplitMark m;
+    m.kind = kind;
+    m.point = point;
+    m.direction = direction;
+    m.arrowKind = arrowKind;
+    m.flags = flags;
+    return m;
+}
+
+}  // namespace
+
+std::vector<SplitMark> planProfileSplitMarkers(const InputProfile2* outline,
+                                               const SplitMarkerEditor& editor, double p,
+                                               int flags, double min, double max, double offset) {
+    std::vector<SplitMark> marks;
+    const double s = p;
+    const int markerSide = (flags & kMarkerPerimeter) != 0 ? 0 : 1;
+    const bool works = editor.worksOn(markerSide);
+    const bool draggingBoundary = (editor.flags & SplitMarkerEditor::kDragBoundary) != 0;
+    const int shapeCount = outline != nullptr ? outline->shapes.count : 0;
+
+    if ((editor.flags & SplitMarkerEditor::kShowPoints) != 0) {
+        for (int k = 0; k < shapeCount; ++k) {
+            const GrowArray<Curve2>& runs = outline->shapes[k].runs;
+            for (int r = 0; r < runs.count; ++r) {
+                const Curve2& run = runs[r];
+                const int n = run.pointCount();
+                for (int i = 0; i < n; ++i) {
+                    const bool shown = run.kind() == kCurveLinear ||
+                                       (run.kind() == kCurveBezier && (i == 0 || i == n - 1));
+                    const CurvePoint* point = run.point(i);
+                    if (!shown || point->pType != kAnchor) continue;
+                    SplitMark dot;
+                    dot.point = point->position();
+                    dot.flags = flags;
+                    marks.push_back(dot);
+                }
+            }
+        }
+    }
+
+    if ((editor.flags & SplitMarkerEditor::kShowSplits) != 0) {
+        for (int k = 0; k < shapeCount; ++k) {
+            const GrowArray<MaterialInterval>* split = editor.findSplit(markerSide, k);
+            if (split == nullptr) continue;
+            const CompositeCurve2& shape = outline->shapes[k];
+            const bool draggedShape = works && draggingBoundary && editor.shapeIndex == k;
+            for (int i = 0; i < split->count; ++i) {
+                const MaterialInterval& interval = (*split)[i];
+                Vector2D point, tangent;
+                pointAndTangent(shape, interval.start, point, tangent);
+                const Vector2D back(-tangent.x, -tangent.y);
+                if (i == 0) {
+                    if (shape.isClosed())
+                        marks.push_back(
+                            arrowMark(SplitMark::Chevron, point, normalized(back), 0, flags));
+                } else if (!(draggedShape && editor.splitIndex == i)) {
+                    const bool fixed = editor.isFixed(markerSide, k, interval.start);
+                    marks.push_back(arrowMark(SplitMark::Arrow, point,
+                                              fixed ? normalized(back) : back, fixed ? 0 : 1,
+                                              flags));
+                }
+                if (!(draggedShape && (editor.splitIndex == i || editor.splitIndex == i + 1)))
+                    marks.push_back(iconMark(
+                        sectionIconPoint(shape, (interval.start + interval.end) / 2, s, markerSide),
+                        interval.part, 0, flags));
+            }
+        }
+    }
+
+    if (editor.style != nullptr && markerSide == 0) {
+        marks.push_back(iconMark(Vector2D(-6.5 * s - offset, min - 16 * s),
+                                 editor.style->frontMaterialIndex(), 0, flags));
+        marks.push_back(iconMark(Vector2D(-6.5 * s - offset, max + 3 * s),
+                                 editor.style->backMaterialIndex(), 0, flags));
+    }
+
+    if (draggingBoundary) {
+        const bool hasShape = editor.shapeIndex >= 0;
+        int kind = 2;
+        if (hasShape && editor.hasDragFraction)
+            kind = editor.isFixed(markerSide, editor.shapeIndex, editor.dragFraction) ? 0 : 1;
+        if (hasShape && editor.draggedMaterial >= -1 && works &&
+            editor.shapeIndex < shapeCount) {
+            const GrowArray<MaterialInterval>* split = editor.findSplit(markerSide, editor.shapeIndex);
+            const int j = editor.splitIndex;
+            // Only a boundary between two intervals of the list has a middle.
+            if (split != nullptr && j >= 1 && j < split->count) {
+                const double middle = ((*split)[j - 1].start + (*split)[j].end) / 2;
+                marks.push_back(iconMark(
+                    sectionIconPoint(outline->shapes[editor.shapeIndex], middle, s, markerSide),
+                    editor.draggedMaterial, 2, flags));
+            }
+        }
+        Vector2D back(-editor.dragDirection.x, -editor.dragDirection.y);
+        if (kind == 2) {
+            if (markerSide == 0) {
+                if (editor.dragPoint.x < -16.5) back.x = -back.x;
+                marks.push_back(
+                    arrowMark(SplitMark::Arrow, editor.dragPoint, back, 2, flags | kMarkerHole));
+            }
+        } else if (works) {
+            marks.push_back(arrowMark(SplitMark::Arrow, editor.dragPoint, back, kind, flags));
+        }
+    }
+
+    if ((editor.flags & SplitMarkerEditor::kDragMarker) != 0 && editor.dragMode == 3 && works)
+        marks.push_back(iconMark(movedForSide(editor.dragPoint, editor.side, s),
+                                 editor.draggedMaterial, editor.shapeIndex >= 0 ? 1 : 0, flags));
+    return marks;
+}
+
+void drawProfileSplitMarkers(Profile* profile, const SplitMarkerEditor& editor, double p,
+                             int flags, double min, double max, double offset) {
+    const InputProfile2* outline = profile != nullptr ? profile->inputProfile() : nullptr;
+    const std::vector<SplitMark> marks =
+        planProfileSplitMarkers(outline, editor, p, flags, min, max, offset);
+    static const GLubyte dot[3] = {0xE0, 0xE0, 0xE0};
+    glPushMatrix();
+    for (const SplitMark& m : marks) {
+        switch (m.kind) {
+            case SplitMark::Dot:
+                glColor3f(0.0f, 0.3f, 1.0f);
+                glRasterPos3d(markerX(m.point.x, m.flags), m.point.y, 0.1);
+                glBitmap(3, 3, 1.5f, 1.5f, 0, 0, dot);
+                break;
+            case SplitMark::Chevron:
+                drawProfileArrowChevron(m.point, m.direction, p, m.flags);
+                break;
+            case SplitMark::Arrow:
+                drawProfileArrow(m.point, m.direction, p, m.arrowKind, m.flags);
+                break;
+            case SplitMark::Icon:
+                drawMaterialIcon(profile, editor, m.point, m.material, m.raised, m.flags, min, max);
+                break;
+        }
+    }
+    glPopMatrix();
+}
+
+void drawDraggedMarker(Profile* profile, const SplitMarkerEditor& editor, double p, int,
+                       double min, double max) {
+    if ((editor.flags & SplitMarkerEditor::kShowSplits) == 0 ||
+        (editor.flags & SplitMarkerEditor::kDragMarker) == 0 || editor.dragMode == 3)
+        return;
+    Vector2D point = movedForSide(editor.dragPoint, editor.side, p);
+    if (editor.dragMode == 0) point.y += 8 * p;
+    drawMaterialIcon(profile, editor, point, editor.draggedMaterial,
+                     editor.shapeIndex >= 0 ? 1 : 0, kMarkerHole, min, max);
+}
+
+void drawMaterialIcon(Profile* profile, const SplitMarkerEditor& editor, const Vector2D& point,
+                      int materialIndex, int raised, int flags, double min, double max) {
+    GLfloat lineWidth = 1.0f;
+    glGetFloatv(GL_LINE_WIDTH, &lineWidth);
+    if (raised != 0) {
+        glColor3f(1.0f, 0.2f, 0.0f);
+        glLineWidth(3.0f);
+        if (editor.dragMode == 3) {
+            // The dragged section along the shape's outline, both ends
+            // placed exactly on it.
+            const InputProfile2* outline = profile != nullptr ? profile->inputProfile() : nullptr;
+            const int markerSide = editor.side == 1 ? 1 : 0;
+            const GrowArray<MaterialInterval>* split =
+                editor.findSplit(markerSide, editor.shapeIndex);
+            const int j = editor.splitIndex;
+            const int first = raised == 2 ? j - 1 : j;
+            if (outline != nullptr && split != nullptr && editor.shapeIndex >= 0 &&
+                editor.shapeIndex < outline->shapes.count && first >= 0 && j < split->count) {
+                const CompositeCurve2& shape = outline->shapes[editor.shapeIndex];
+                const double t0 = (*split)[first].start, t1 = (*split)[j].end;
+                const int sideFlags = markerSide == 0 ? kMarkerPerimeter : kMarkerHole;
+                constexpr int kSteps = 48;
+                glBegin(GL_LINE_STRIP);
+                for (int k = 0; k <= kSteps; ++k) {
+                    Vector2D q, n;
+                    shape.pointAt(false, t0 + (t1 - t0) * k / kSteps, q, n);
+                    glVertex3d(markerX(q.x, sideFlags), q.y, 5.0);
+                }
+                glEnd();
+            }
+        } else if (editor.dragMode == 1 || editor.dragMode == 2) {
+            const bool longExtrusion = editor.style != nullptr && editor.style->isLongExtrusion();
+            const double x0 = longExtrusion ? -13.0 : 0.0, e = longExtrusion ? 7.0 : 0.0;
+            const double y = editor.dragMode == 1 ? min : max;
+            glBegin(GL_LINES);
+            glVertex3d(x0, y, 5.0);
+            glVertex3d(x0 - 33.0 - e, y, 5.0);
+            glEnd();
+        }
+    }
+    drawMaterialIconAt(point, materialIndex, raised != 0, flags);
+    glLineWidth(lineWidth);
 }
