@@ -8,6 +8,7 @@
 #include "materials/media_cache.h"
 #include "render/camera.h"
 #include "render/gl/gl_context.h"
+#include "render/gl/gl_profile_view.h"
 #include "render/gl/gl_textures.h"
 #include "render/image/texture_cache.h"
 #include "render/image_buffer.h"
@@ -573,6 +574,26 @@ int GLRenderer::renderToWindow(const GLWindowContext& window, Scene* scene,
 
 int GLRenderer::drawInCurrentContext(Scene* scene, RenderSettings& settings) {
     drawSceneOrClear(scene, settings);
+    return 0;
+}
+
+int GLRenderer::drawProfileView(const GLWindowContext& window, Scene* scene,
+                                RenderSettings& settings, Camera& camera, ObjectX* object,
+                                SplitMarkerEditor* editor) {
+    if (window.window == nullptr || !IsWindowVisible(window.window)) return 0;
+    GLContextKeeper keep;
+    wglMakeCurrent(window.dc, window.context);
+    RECT client;
+    GetClientRect(window.window, &client);
+    const int w = client.right - client.left, h = client.bottom - client.top;
+    glViewport(0, 0, w, h);
+    settings.width = w;
+    settings.height = h;
+    if (drawProfileViewScene(scene, settings, camera, object, editor) != 0) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    SwapBuffers(window.dc);
     return 0;
 }
 

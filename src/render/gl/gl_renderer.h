@@ -17,6 +17,8 @@
 #include "render/gl/gl_render_target.h"
 
 class Camera;
+class ObjectX;
+class SplitMarkerEditor;
 class ImageBuffer;
 class ImageMap;
 class RenderSettings;
@@ -148,6 +150,9 @@ public:
     int renderToWindow(const GLWindowContext& window, Scene* scene, RenderSettings& settings,
                        bool readBack, bool multiPass);
     int drawInCurrentContext(Scene* scene, RenderSettings& settings);
+    // The bevel profile view into a visible window, buffers swapped. 0.
+    int drawProfileView(const GLWindowContext& window, Scene* scene, RenderSettings& settings,
+                        Camera& camera, ObjectX* object, SplitMarkerEditor* editor);
     void bindResultTexture(bool withOverProgram);
     void releaseResultTexture();
 

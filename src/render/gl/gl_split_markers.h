@@ -77,6 +77,10 @@ public:
     int dragMode = 0;  // 1 front cap, 2 back cap, 3 section, 0 other
     // The fixed boundary fractions per shape, for the perimeter and the hole.
     std::vector<std::vector<double>> fixedFractions[2];
+    // The outline margin and the vertical range the profile view shows; the
+    // view writes the range.
+    double margin = 0.2;
+    double verticalRange[2] = {0.0, 100.0};
 };
 
 // One mark of the split drawing, in the order drawn.
