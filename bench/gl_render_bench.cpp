@@ -2,8 +2,9 @@
 // extruded glyphs: antialias 1, 3 and 5, each plain, with depth of field
 // (3 x 3 samples) and with motion blur (4 samples), once with antialias by
 // multisampled targets (where framebuffer blits exist) and once by
-// accumulation passes. Prints the time of a frame (read back included), the
-// scene draws it took and the time per draw. Runs under the Win32 harness:
+// accumulation passes. Reports the time of a frame (read back included), the
+// scene draws it took and the time per draw. A Win32-world program: run it
+// on the test display,
 //   tools/win32-session.sh run build/win32 build/bench/gl_render_bench.exe
 //
 // The scene is drawn by a stand-in for the scene pass: the glyphs' Render
@@ -11,8 +12,11 @@
 // projection, with the sample's sub-pixel shift.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
+
+#include "win32_benchmark.h"
 
 #include "animation/animation_members.h"
 #include "core/matrix4x4.h"
@@ -105,87 +109,116 @@ double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The scene, built once for every case.
+struct World {
+    SceneX scene;
+    StillClock clock;
+    std::unique_ptr<GLRenderer> renderer;
+    int triangles = 0;
+    bool blits = false;
+    bool ready = false;
+};
+
+World& world() {
+    static World* w = [] {
+        registerExtrusionMembers();
+        registerTextMembers();
+        registerMaterialsMembers();
+        registerRenderMembers();
+        registerAnimationMembers();
+        auto* made = new World;
+        SceneX& scene = made->scene;
+        auto* camera = new CameraX(&scene, "dflt_cam");
+        camera->setAspect(1280.0 / 720.0);
+        camera->setTumbleUpDown(-25);
+        camera->setDistance(700);
+        quorvane::Font font(false, kFontTrueType, "DejaVu Sans", render_fixtures::kBoldFontFile,
+                            nullptr);
+        if (font.failed()) {
+            std::fprintf(stderr, "cannot load the font: %s\n", font.statusText());
+            return made;
+        }
+        render_fixtures::addRoundBevelStyle(scene);
+        const char* text = "SOLIDARIUMRENDERSBEVELLEDGLYPHSWITHSHADOWSANDLIGHTS";
+        for (int k = 0; k < 50; ++k)
+            render_fixtures::addGlyph(scene, font, text[k], k, 40.0)
+                ->transform()
+                .setTranslate(Vector3D(-260 + 52 * (k % 10), -20, -160 + 60 * (k / 10)));
+        for (int i = 0; i < scene.objectCount(); ++i) {
+            scene.objectAt(i)->evaluateWorldGeometry(DetailLevel::Render);
+            PackedObjDB* mesh = scene.objectAt(i)->baseGeometry(DetailLevel::Render);
+            if (mesh == nullptr) continue;
+            for (const PackedElement& e : mesh->elements)
+                if (e.kind == kMeshFace && e.cornerCount >= 3 && e.cornerCount != 0xFFFF)
+                    made->triangles += e.cornerCount - 2;
+        }
+        made->renderer = std::make_unique<GLRenderer>();
+        made->renderer->setFrameClock(&made->clock);
+        made->blits = glGlobals().blitSupported;
+        made->ready = true;
+        return made;
+    }();
+    return *w;
+}
+
+// One frame: antialias range(0); effect range(1): 0 none, 1 depth of field
+// 3 x 3, 2 motion blur 4; range(2) 1 antialias by accumulation passes, 0 by
+// multisampled targets.
+void BM_GLFrame(benchmark::State& state) {
+    World& w = world();
+    if (!w.ready) {
+        state.SkipWithError("the scene could not be built");
+        return;
+    }
+    const bool accumulate = state.range(2) != 0;
+    if (!accumulate && !w.blits) {
+        state.SkipWithError("no framebuffer blits: antialias is always accumulated");
+        return;
+    }
+    glGlobals().blitSupported = w.blits && !accumulate;
+    RenderSettings settings;
+    settings.width = 1280;
+    settings.height = 720;
+    settings.antiAlias = static_cast<int>(state.range(0));
+    settings.dofSamples = state.range(1) == 1 ? 3 : 1;
+    settings.motionBlurSamples = state.range(1) == 2 ? 4 : 1;
+    settings.shutter = 0.5;
+    settings.fieldOrder = 4;
+    int draws = 0;
+    w.renderer->setSceneDrawer([&](Scene*, RenderSettings& s) {
+        ++draws;
+        return drawStandIn(w.scene, s);
+    });
+    ImageBuffer image;
+    w.renderer->renderToImage(image, &w.scene, settings, true);  // targets made
+    draws = 0;
+    double total = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        w.renderer->renderToImage(image, &w.scene, settings, true);
+        total += seconds(start);
+    }
+    glGlobals().blitSupported = w.blits;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["draws"] = draws / frames;
+    state.counters["ms_per_draw"] = total * 1000.0 / draws;
+    state.counters["triangles"] = w.triangles;
+    state.SetLabel(accumulate ? "antialias by accumulation" : "antialias by multisampling");
+}
+
+BENCHMARK(BM_GLFrame)
+    ->ArgNames({"aa", "effect", "accumulate"})
+    ->ArgsProduct({{1, 3, 5}, {0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
 }  // namespace
 
-int main() {
-    registerExtrusionMembers();
-    registerTextMembers();
-    registerMaterialsMembers();
-    registerRenderMembers();
-    registerAnimationMembers();
-    SceneX scene;
-    auto* camera = new CameraX(&scene, "dflt_cam");
-    camera->setAspect(1280.0 / 720.0);
-    camera->setTumbleUpDown(-25);
-    camera->setDistance(700);
-    quorvane::Font font(false, kFontTrueType, "DejaVu Sans", render_fixtures::kBoldFontFile,
-                        nullptr);
-    if (font.failed()) {
-        std::printf("cannot load the font: %s\n", font.statusText());
-        return 1;
-    }
-    render_fixtures::addRoundBevelStyle(scene);
-    const char* text = "SOLIDARIUMRENDERSBEVELLEDGLYPHSWITHSHADOWSANDLIGHTS";
-    int triangles = 0;
-    for (int k = 0; k < 50; ++k)
-        render_fixtures::addGlyph(scene, font, text[k], k, 40.0)
-            ->transform()
-            .setTranslate(Vector3D(-260 + 52 * (k % 10), -20, -160 + 60 * (k / 10)));
-    for (int i = 0; i < scene.objectCount(); ++i) {
-        scene.objectAt(i)->evaluateWorldGeometry(DetailLevel::Render);
-        PackedObjDB* mesh = scene.objectAt(i)->baseGeometry(DetailLevel::Render);
-        if (mesh == nullptr) continue;
-        for (const PackedElement& e : mesh->elements)
-            if (e.kind == kMeshFace && e.cornerCount >= 3 && e.cornerCount != 0xFFFF)
-                triangles += e.cornerCount - 2;
-    }
-
-    StillClock clock;
-    GLRenderer renderer;
-    renderer.setFrameClock(&clock);
-    renderer.setSceneDrawer([&scene](Scene*, RenderSettings& s) { return drawStandIn(scene, s); });
-    const bool blits = glGlobals().blitSupported;
-    makeSharedContextCurrent(false);
-    std::printf("gl_render_bench: 1280 x 720, 50 glyphs, %d triangles, %u cores, %s\n", triangles,
-                std::thread::hardware_concurrency(),
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    wglMakeCurrent(nullptr, nullptr);
-    std::printf("%-14s %-6s %-8s %8s %6s %10s\n", "antialias by", "aa", "effect", "ms/frame",
-                "draws", "ms/draw");
-    for (bool accumulate : {false, true}) {
-        if (accumulate) glGlobals().blitSupported = false;
-        else if (!blits) continue;
-        for (int aa : {1, 3, 5}) {
-            for (int effect = 0; effect < 3; ++effect) {
-                RenderSettings settings;
-                settings.width = 1280;
-                settings.height = 720;
-                settings.antiAlias = aa;
-                settings.dofSamples = effect == 1 ? 3 : 1;
-                settings.motionBlurSamples = effect == 2 ? 4 : 1;
-                settings.shutter = 0.5;
-                settings.fieldOrder = 4;
-                int draws = 0;
-                renderer.setSceneDrawer([&](Scene*, RenderSettings& s) {
-                    ++draws;
-                    return drawStandIn(scene, s);
-                });
-                ImageBuffer image;
-                renderer.renderToImage(image, &scene, settings, true);  // warm-up
-                draws = 0;
-                const int frames = 3;
-                auto start = std::chrono::steady_clock::now();
-                for (int f = 0; f < frames; ++f) renderer.renderToImage(image, &scene, settings, true);
-                const double ms = seconds(start) * 1000.0 / frames;
-                const int perFrame = draws / frames;
-                const char* names[] = {"none", "dof 3", "blur 4"};
-                std::printf("%-14s %-6d %-8s %8.1f %6d %10.2f\n",
-                            accumulate ? "accumulation" : "multisampling", aa, names[effect], ms,
-                            perFrame, ms / perFrame);
-                std::fflush(stdout);
-            }
-        }
-    }
-    glGlobals().blitSupported = blits;
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("cores", std::to_string(std::thread::hardware_concurrency()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }
