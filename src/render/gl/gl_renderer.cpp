@@ -477,6 +477,8 @@ bool GLRenderer::renderOnce(ImageBuffer& image, Scene* scene, RenderSettings& se
 
 int GLRenderer::renderToImage(ImageBuffer& image, Scene* scene, RenderSettings& settings,
                               bool flip) {
+    // A view without pixels has no picture to read back.
+    if (static_cast<int>(settings.width) <= 0 || static_cast<int>(settings.height) <= 0) return -1;
     const GLGlobalState& g = glGlobals();
     const bool offScreen =
         (g.pbuffersUsable && (settings.highQualityGL ||

@@ -181,6 +181,16 @@ TEST_F(GLRendererTest, NoEffectsDrawOnceWithoutPasses) {
     EXPECT_EQ(nullptr, renderer.motionBlurPass());
 }
 
+TEST_F(GLRendererTest, EmptyViewFailsAndLeavesTheImage) {
+    GLRenderer renderer;
+    useDrawer(renderer);
+    ImageBuffer image(2, 2, PixelType::Float);
+    settings.width = 0;
+    EXPECT_EQ(-1, renderer.renderToImage(image, &scene, settings, true));
+    EXPECT_EQ(0, drawer.draws);
+    EXPECT_EQ(2, image.width());
+}
+
 TEST_F(GLRendererTest, WithBlitsAntialiasIsLeftToMultisampling) {
     ASSERT_TRUE(glGlobals().blitSupported);
     settings.antiAlias = 3;
