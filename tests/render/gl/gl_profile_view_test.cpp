@@ -1,5 +1,9 @@
 #include "render/gl/gl_profile_view.h"
 
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "geometry/input_profile2.h"
 #include "render/camera.h"
 #include "render/render_settings.h"
 #include "scene/container/scene_x.h"
@@ -35,6 +39,32 @@ TEST(ProfileView, StandardExtrusionSpansZeroToHundred) {
     profileViewRange(nullptr, nullptr, min, max);
     EXPECT_EQ(0.0, min);
     EXPECT_EQ(100.0, max);
+}
+
+TEST(ProfileView, LongExtrusionSpansItsOpenEndsAndMore) {
+    SceneX scene;
+    auto* bevel = new ProfileI(&scene, "Bevel");
+    InputProfile2 side;
+    side.shapes.append(CompositeCurve2());
+    Curve2 run;
+    run.appendAnchor(Vector2D(20, 3.7));
+    run.appendAnchor(Vector2D(24, 20));
+    run.appendAnchor(Vector2D(20, 48.2));
+    side.shapes[0].runs.append(run);
+    side.shapes[0].updateClosure();
+    bevel->setInputProfile(side);
+    auto* style = new ObjectXStyle(&scene, "S", 15);
+    style->setPerimeterProfileByName("Bevel");
+    auto* object = new ObjectX(&scene, "Thing");
+    object->setStyleByName("S");
+    double min = 0, max = 0;
+    profileViewRange(object, style, min, max);
+    EXPECT_EQ(0.0, min);  // not a long extrusion yet
+    EXPECT_EQ(100.0, max);
+    style->setExtrusionStyle(ExtrusionStyle::VividLong);
+    profileViewRange(object, style, min, max);
+    EXPECT_EQ(3.0 - 25, min);  // the ends, truncated, widened by 25
+    EXPECT_EQ(48.0 + 25, max);
 }
 
 TEST(ProfileView, LabelsScaleWithThePixelSize) {
