@@ -12,6 +12,8 @@
 // maskInsetX/maskInsetY through the camera set-up). It is not re-entrant.
 #pragma once
 
+#include <string>
+
 class Object;
 class RenderSettings;
 class Scene;
@@ -35,6 +37,12 @@ public:
     // Sets the current frame (motion paths sample other frames and put the
     // exact previous one back).
     virtual void setCurrentFrame(double frame) = 0;
+    // The last frame of the animation and a frame's long timecode.
+    virtual int frameEnd() = 0;
+    virtual std::string formatTimecode(int frame) = 0;
+    // Whether the camera manager keeps the camera view (the view is then
+    // marked offline).
+    virtual bool keepCameraView() = 0;
 };
 // Null uninstalls; the pass borrows the object.
 void setGLSceneTracks(GLSceneTracks* tracks);
