@@ -17,6 +17,18 @@ void toArray(const Matrix4x4& m, double out[16]) {
 
 }  // namespace
 
+void multiplyGLMatrix(const Matrix4x4& m) {
+    double elements[16];
+    toArray(m, elements);
+    glMultMatrixd(elements);
+}
+
+void loadGLMatrix(const Matrix4x4& m) {
+    double elements[16];
+    toArray(m, elements);
+    glLoadMatrixd(elements);
+}
+
 void setUpGLCamera(Scene*, RenderSettings& settings, Camera& camera) {
     letterboxInsets(static_cast<int>(settings.width), static_cast<int>(settings.height),
                     static_cast<int>(settings.outputWidth), static_cast<int>(settings.outputHeight),
@@ -47,10 +59,8 @@ void setUpGLCamera(Scene*, RenderSettings& settings, Camera& camera) {
                                 &left, &right, &top, &bottom);
     }
 
-    double elements[16];
     if (camera.isOrthographic()) {
-        toArray(projection, elements);
-        glLoadMatrixd(elements);
+        loadGLMatrix(projection);
     } else {
         glLoadIdentity();
         glFrustum(left, right, bottom, top, camera.clipNear(), camera.clipFar());
@@ -63,8 +73,7 @@ void setUpGLCamera(Scene*, RenderSettings& settings, Camera& camera) {
     view[11] = 0.0;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    toArray(view, elements);
-    glLoadMatrixd(elements);
+    loadGLMatrix(view);
 
     float modelview[16], loaded[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);

@@ -2,6 +2,8 @@
 // matrices of a picture seen through a Camera under the render settings.
 #pragma once
 
+#include "core/matrix4x4.h"
+
 class Camera;
 class RenderSettings;
 class Scene;
@@ -16,3 +18,8 @@ class Scene;
 // output's for every other (callers rely on the camera keeping it). The
 // scene is not used.
 void setUpGLCamera(Scene* scene, RenderSettings& settings, Camera& camera);
+
+// glMultMatrixd / glLoadMatrixd of a matrix (its storage is OpenGL's
+// column-major order).
+void multiplyGLMatrix(const Matrix4x4& m);
+void loadGLMatrix(const Matrix4x4& m);

@@ -2,18 +2,12 @@
 
 #include "core/matrix4x4.h"
 #include "render/gl/gl_api.h"
+#include "render/gl/gl_camera.h"
 #include "render/gl/gl_textures.h"
 #include "render/light.h"
 #include "render/render_settings.h"
 
 namespace {
-
-void multiplyByWorldMatrix(LightX& light) {
-    const Matrix4x4& m = light.worldMatrix();
-    double elements[16];
-    for (int i = 0; i < 16; ++i) elements[i] = m[i];
-    glMultMatrixd(elements);
-}
 
 // Position, spot and colour of GL light number index; the matrix of the
 // light is current.
@@ -72,7 +66,7 @@ void setupSceneLight(LightX* light, int index, const RenderSettings& settings) {
     // GL has no light past GL_LIGHT7: such numbers would name other state.
     if (index < 0 || index >= kGLLightCount) return;
     glPushMatrix();
-    multiplyByWorldMatrix(*light);
+    multiplyGLMatrix(light->worldMatrix());
     issueLight(*light, index);
     glPopMatrix();
 }
@@ -91,7 +85,7 @@ void drawPreviewLight(const RenderSettings& settings, LightX* light, int index, 
     if (!light->isVisibleInHierarchy() || index < 0 || index >= kGLLightCount || !directional)
         return;
     glPushMatrix();
-    multiplyByWorldMatrix(*light);
+    multiplyGLMatrix(light->worldMatrix());
     if (!drawIcon) {
         setupPreviewLight(light, index);
         glPopMatrix();

@@ -8,6 +8,7 @@
 #include "materials/media_cache.h"
 #include "render/camera.h"
 #include "render/gl/gl_api.h"
+#include "render/gl/gl_camera.h"
 #include "render/gl/gl_context.h"
 #include "render/gl/gl_scene_pass.h"
 #include "render/gl/gl_textures.h"
@@ -26,12 +27,6 @@ void vertex(const Matrix4x4& m, double x, double y, double z) {
     Vector3D p;
     transformPoint(p, m, Vector3D(x, y, z));
     glVertex3d(p.x, p.y, p.z);
-}
-
-void multiplyMatrix(const Matrix4x4& m) {
-    double elements[16];
-    for (int i = 0; i < 16; ++i) elements[i] = m[i];
-    glMultMatrixd(elements);
 }
 
 double outputAspect(const RenderSettings& s) {
@@ -217,7 +212,7 @@ void drawDefaultCameraIcon(Scene* scene, const RenderSettings& settings, Camera*
     const ColorRGBA& c = settings.defaultCameraColor;
     glColor3f(c.r, c.g, c.b);
     glPushMatrix();
-    multiplyMatrix(camera->worldMatrix());
+    multiplyGLMatrix(camera->worldMatrix());
     const double square[4][2] = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
     for (double z : {0.0, 40.0, -20.0}) {
         glBegin(GL_LINE_LOOP);
@@ -301,7 +296,7 @@ void drawLightIcons(Scene* scene, const RenderSettings& settings) {
                 break;
             }
             case LightType::Directional: {
-                multiplyMatrix(light->worldMatrix());
+                multiplyGLMatrix(light->worldMatrix());
                 glBegin(GL_LINE_LOOP);
                 glVertex3d(0, 20, 150);
                 for (int n = 0; n < 16; ++n) {
@@ -319,7 +314,7 @@ void drawLightIcons(Scene* scene, const RenderSettings& settings) {
                 break;
             }
             case LightType::Spot: {
-                multiplyMatrix(light->worldMatrix());
+                multiplyGLMatrix(light->worldMatrix());
                 double inner = 0, outer = 0;
                 light->spotAngles(0, &inner, &outer);
                 double alpha = outer * kIconDegrees;
@@ -412,7 +407,7 @@ void drawPivotCross(const RenderSettings& settings, const Matrix4x4& matrix,
     glDepthMask(GL_FALSE);
     const ColorRGBA& c = parentSelected ? settings.childSelectedColor : settings.pivotColor;
     glColor3f(c.r, c.g, c.b);
-    multiplyMatrix(matrix);
+    multiplyGLMatrix(matrix);
     if (thick) glLineWidth(2.0f);
     glBegin(GL_LINES);
     line(point.x - half, point.y, point.z, point.x + half, point.y, point.z);

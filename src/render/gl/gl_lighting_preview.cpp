@@ -116,10 +116,7 @@ int drawLightingPreview(Scene* scene, RenderSettings& settings, Camera& camera,
         if (i > 0 && type != LightType::Ambient) previewType = LightType::Directional;
         if (visible && i < kGLLightCount && previewType == LightType::Directional) {
             glPushMatrix();
-            const Matrix4x4& m = light->worldMatrix();
-            double elements[16];
-            for (int k = 0; k < 16; ++k) elements[k] = m[k];
-            glMultMatrixd(elements);
+            multiplyGLMatrix(light->worldMatrix());
             setupPreviewLight(light, i);
             glPopMatrix();
         }

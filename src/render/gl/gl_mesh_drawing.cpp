@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "materials/material.h"
+#include "render/gl/gl_camera.h"
 #include "render/gl/gl_curve_handles.h"
 #include "render/gl/gl_draw_order.h"
 #include "render/gl/gl_textures.h"
@@ -60,12 +61,6 @@ void stipplesOff(const RenderSettings& settings) {
     if (settings.renderLevel) return;
     glDisable(GL_POLYGON_STIPPLE);
     glDisable(GL_LINE_STIPPLE);
-}
-
-void multiplyMatrix(const Matrix4x4& m) {
-    double elements[16];
-    for (int i = 0; i < 16; ++i) elements[i] = m[i];
-    glMultMatrixd(elements);
 }
 
 bool hidesBothSides(const Object& object) {
@@ -198,7 +193,7 @@ int drawObjectMeshes(Object& object, const RenderSettings& settings, int drawInd
 
     glPushMatrix();
     if (!settings.localCoordinates)
-        multiplyMatrix(object.worldMatrix());
+        multiplyGLMatrix(object.worldMatrix());
     else if (settings.drawing2D)
         glTranslated(0.0, 0.0, -drawIndex);
 
@@ -379,7 +374,7 @@ int drawObjectReflections(Object& object, const RenderSettings& settings, int dr
     if (settings.renderLevel && !object.isDrawable()) return 0;
     glPushMatrix();
     if (!settings.localCoordinates)
-        multiplyMatrix(object.worldMatrix());
+        multiplyGLMatrix(object.worldMatrix());
     else if (settings.drawing2D)
         glTranslated(0.0, 0.0, -drawIndex);
     if (object.isVisibleInHierarchy() || settings.showHiddenObjects) {
@@ -417,9 +412,7 @@ void drawReflectionLayer(PackedObjDB& geometry, Object& object, const RenderSett
     glDepthFunc(GL_EQUAL);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_RECTANGLE_ARB);
-    glEnable(GL_TEXTURE_2D);
+    setTextureTarget(2);
     glDisable(GL_LIGHTING);
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);

@@ -1,6 +1,7 @@
 #include "render/gl/gl_object_overlays.h"
 
 #include "render/gl/gl_api.h"
+#include "render/gl/gl_camera.h"
 #include "render/gl/gl_transform_box.h"
 #include "render/render_settings.h"
 #include "scene/members/dag_node.h"
@@ -62,12 +63,7 @@ void drawObjectOverlay(Object& object, const RenderSettings& settings) {
     glDisable(GL_BLEND);
     glPushMatrix();
     drawSpringLattice(settings, object);
-    if (!settings.localCoordinates) {
-        const Matrix4x4& m = object.worldMatrix();
-        double elements[16];
-        for (int i = 0; i < 16; ++i) elements[i] = m[i];
-        glMultMatrixd(elements);
-    }
+    if (!settings.localCoordinates) multiplyGLMatrix(object.worldMatrix());
     if (parentSelected && !selected) {
         if (!object.hasOption(kOptionBoxUnderSelectedParent)) {
             glPopMatrix();

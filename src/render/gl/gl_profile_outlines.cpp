@@ -6,6 +6,7 @@
 #include "geometry/input_profile2.h"
 #include "geometry/shape2_db.h"
 #include "render/gl/gl_api.h"
+#include "render/gl/gl_textures.h"
 #include "render/render_settings.h"
 
 namespace {
@@ -35,9 +36,7 @@ void drawProfileOutlines(const InputProfile2* inputProfile, const Shape2DB* flat
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_RECTANGLE_ARB);
+    disableTexturing();
     glDepthMask(GL_FALSE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     float f = static_cast<float>(fade);
