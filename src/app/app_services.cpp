@@ -17,6 +17,7 @@
 #include "toolkit/alert.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/system_services.h"
+#include "toolkit/question_dialog.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -34,6 +35,10 @@ public:
         HINSTANCE result =
             ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         return reinterpret_cast<INT_PTR>(result) > 32;
+    }
+    int askUser(const char* message, const char* first, const char* second,
+                const char* third) override {
+        return ::askUser(nullptr, message, first, second, third, 0, "");
     }
 };
 

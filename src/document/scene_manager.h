@@ -102,6 +102,9 @@ public:
     bool cameraStateStored = false;
     // Numbers new untitled scenes after the first.
     int untitledCount = 0;
+    // Keeps the camera where the user put it: object creation does not move
+    // it and frame evaluation does not pose the camera track.
+    bool keepCameraView = false;
 
 private:
     void newUntitledScene();
