@@ -36,7 +36,7 @@ public:
         captureCameraCaches(members);
     }
     // Recomputes each element's arranged placement when dirty.
-    void rebuild(const std::vector<AnimTrackSegment*>& segments, int index, int flag) override;
+    int rebuild(const std::vector<AnimTrackSegment*>& segments, int index, int flag) override;
     // Copies another pose: by handle for camera and warp tracks, by name
     // for the others.
     void setFromPose(int trackType, AnimTrackSegment* pose) override;
