@@ -461,4 +461,71 @@ TEST_F(AnimTransitionTest, WarpValuesBlendBetweenThePoses) {
     EXPECT_EQ(300.0, transition->getWarpInstance()->limits);
 }
 
+TEST_F(AnimTransitionTest, SmoothPathsRunThroughTheNeighbouringPoses) {
+    AnimTransition* transition = build({{0, 0, 0}}, {{10, 0, 0}});
+    AnimTransition* second = track->appendTransition();
+    second->setFrames(30, 10);
+    second->addElementCache()->setElement(objects[0]);
+    AnimPose* third = track->appendPose();
+    third->setFrames(40, 10);
+    AnimElementCache* record = third->addElementCache();
+    record->setElement(objects[0]);
+    record->setStart(placedAt({10, 10, 0}));
+    transition->doAutoSmooth = true;
+    ASSERT_EQ(0, rebuild(transition));
+    ASSERT_EQ(1u, transition->smoothPaths.size());
+    ASSERT_EQ(4u, transition->smoothPaths[0].size());
+    const PathCurve& translate = transition->smoothPaths[0][1];
+    // Handles 0.3875 of the chord (10) long: at the end along the line from
+    // the pose after next, at the start that handle's mirror about the chord.
+    EXPECT_EQ(text({0, 0, 0}), text(translate.controlPoint(0)));
+    EXPECT_EQ(text({10, 0, 0}), text(translate.controlPoint(3)));
+    double h = 3.875 / std::sqrt(2.0);
+    EXPECT_EQ(text({10 - h, -h, 0}), text(translate.controlPoint(2)));
+    EXPECT_EQ(text({h, -h, 0}), text(translate.controlPoint(1)));
+
+    transition->evaluate(15, 0, 0);
+    EXPECT_LT(objects[0]->transform().translate().y, -0.1);
+    transition->evaluate(20, 0, 0);
+    EXPECT_EQ(text({10, 0, 0}), text(objects[0]->transform().translate()));
+}
+
+TEST_F(AnimTransitionTest, EaseSlowsTheStart) {
+    AnimTransition* transition = build({{0, 0, 0}}, {{0, 10, 0}});
+    transition->sequenceParams.startEase = 100;
+    ASSERT_EQ(0, rebuild(transition));
+    double b, eased, action, visibility;
+    transition->elementTiming(14, 0, b, eased, action, visibility, false);
+    EXPECT_DOUBLE_EQ(5.0 / 11.0, b);
+    // The curve's own point at that x, found by a dense search.
+    double best = 0.0, bestGap = 1e9;
+    for (int k = 0; k <= 200000; ++k) {
+        Vector2D point, normal;
+        transition->easeCurve.evaluate(k / 200000.0, point, &normal);
+        if (std::fabs(point.x - b) < bestGap) {
+            bestGap = std::fabs(point.x - b);
+            best = point.y;
+        }
+    }
+    EXPECT_NEAR(best, eased, 2e-4);
+    EXPECT_LT(eased, b);
+    // Given the eased progress back, the timing finds the same moment.
+    double again = eased;
+    transition->elementTiming(0, 0, b, again, action, visibility, true);
+    EXPECT_NEAR(5.0 / 11.0, b, 2e-4);
+}
+
+TEST_F(AnimTransitionTest, HiddenElementsStayUnlessSelected) {
+    AnimTransition* transition = build({{0, 0, 0}, {2, 0, 0}}, {{0, 8, 0}, {2, 8, 0}});
+    ASSERT_EQ(0, rebuild(transition));
+    for (ObjectP* object : objects) {
+        object->setVisible(false);
+        object->transform().setTranslate({-5, -5, -5});
+    }
+    scene.select(objects[1], 0);
+    transition->evaluate(20, 0, 0);
+    EXPECT_EQ(text({-5, -5, -5}), text(objects[0]->transform().translate()));
+    EXPECT_EQ(text({2, 8, 0}), text(objects[1]->transform().translate()));
+}
+
 }  // namespace
