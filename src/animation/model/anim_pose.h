@@ -61,6 +61,9 @@ public:
     void setAction(const AnimPathAction& action) { action_.assign(action); }
     void setVis(const AnimVis& vis) { vis_.assign(vis); }
     void setSettings(const AnimPoseSettings& settings) { settings_.assign(settings); }
+    // The names the preset operations use.
+    void setPoseSettings(const AnimPoseSettings& settings) { setSettings(settings); }
+    void setPathAction(const AnimPathAction& action) { setAction(action); }
     void takeWarpValues(const WarpInstance& warp, bool boundsOnly);
 
     void captureCurrentState();
