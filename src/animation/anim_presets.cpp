@@ -17,6 +17,8 @@
 #include "core/file_system.h"
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
+#include "scene/container/scene.h"
+#include "scene/objects/object.h"
 #include "render/camera.h"
 
 const char kAnimatorPresetsFolder[] = "Animator Presets";
@@ -371,6 +373,112 @@ int readScenePreset(const char* path, Camera& camera, AnimGlobals& globals, Anim
         showStreamMessage();
         if (result == kStreamEnd) break;
         if (result != kStreamOk) return result;
+    }
+    return 0;
+}
+
+const char kPresetOverlapQuestion[] =
+    "\rThe selected animation preset will overlap existing animation segments.\r\rWould you "
+    "like to clear the existing segments\ror scale the incoming animation to fit in the open "
+    "space?";
+
+int applyPresetTrack(AnimTrack& target, AnimTrack& preset, double currentFrame,
+                     const std::function<int(const char* question)>& ask) {
+    const int current = static_cast<int>(currentFrame);
+    const int count = preset.segmentCount();
+    const int first = count > 0 ? preset.segment(0)->startFrame() : 0;
+    const int offset = static_cast<int>(currentFrame - first);
+    double scale = 1.0;
+    if (count > 0) {
+        const int end = preset.segment(count - 1)->endFrame() + offset;
+        AnimTrackSegment* before = target.findSegment(current, true, nullptr);
+        AnimTrackSegment* after = target.findSegment(current, false, nullptr);
+        bool overlaps = (before != nullptr && before->endFrame() >= current) ||
+                        (after != nullptr && after->startFrame() <= end);
+        if (overlaps) {
+            switch (ask ? ask(kPresetOverlapQuestion) : kOverlapCancel) {
+                case kOverlapClear: {
+                    // The objects are left where the first pose holds them.
+                    for (int i = 0; i < target.segmentCount(); ++i) {
+                        AnimTrackSegment* s = target.segment(i);
+                        if (!s->isTransition() && s->startFrame() >= 0) {
+                            s->evaluate(s->startFrame(), 0, 0);
+                            break;
+                        }
+                    }
+                    while (target.segmentCount() > 0) target.removeSegment(0);
+                    break;
+                }
+                case kOverlapScale: {
+                    int space = after != nullptr ? after->startFrame() - current - 1 : 0;
+                    if (space < count) {
+                        showAlert("\rSorry. Not enough space to scale all incoming segments.");
+                        return 0;
+                    }
+                    scale = end != current ? static_cast<double>(space) / (end - current) : 1.0;
+                    break;
+                }
+                case kOverlapCancel:
+                    return 0;
+                default:
+                    break;
+            }
+        }
+    }
+
+    bool skipped = false;
+    for (int k = 0; k < count; ++k) {
+        AnimTrackSegment& source = *preset.segment(k);
+        GrowArray<SceneMember*> held, units, bound;
+        target.collectObjects(held, currentFrame, false);
+        for (SceneMember* member : held)
+            if (auto* object = dynamic_cast<Object*>(member); object && object->isAnimationUnit())
+                units.append(member);
+        source.mapPresetElements(bound, units);
+        int start = static_cast<int>((source.startFrame() + offset - current) * scale + current);
+        int end = static_cast<int>((source.endFrame() + offset - current) * scale + current);
+        if (AnimTrackSegment* holder = target.segmentAtFrame(start, nullptr)) {
+            start = holder->endFrame() + 1;
+            end = std::max(end, start);
+        }
+        GrowArray<SceneMember*> none;
+        int inserted = target.insertSegment(bound, none, source.isTransition() ? 1 : 0, start, end,
+                                            nullptr, nullptr);
+        AnimTrackSegment* placed = inserted >= 0 ? target.segmentAtFrame(start, nullptr) : nullptr;
+        if (placed == nullptr || placed->isTransition() != source.isTransition()) {
+            showAlert("\rSome segments were skipped due to lack of space after scaling.");
+            skipped = true;
+            continue;
+        }
+        if (auto* transition = dynamic_cast<AnimTransition*>(placed))
+            transition->copySettingsFrom(static_cast<AnimTransition&>(source));
+        else if (auto* pose = dynamic_cast<AnimPose*>(placed))
+            pose->copySettingsFrom(static_cast<AnimPose&>(source));
+        // The settings copies took the preset's parent handle, which names a
+        // member of the preset's scene: it is looked up here by name.
+        SceneMember* parent = source.parentNode();
+        SceneMember* local = nullptr;
+        if (parent != nullptr) {
+            for (int i = 0; i < target.scene()->objectCount() && local == nullptr; ++i)
+                if (std::strcmp(target.scene()->objectAt(i)->name(), parent->name()) == 0)
+                    local = target.scene()->objectAt(i);
+        }
+        NameHandle handle = local != nullptr ? local->nameHandle() : NameHandle();
+        placed->setParentNode(local != nullptr ? &handle : nullptr, source.parentMatrix(),
+                              source.parentFlag());
+        placed->applyPresetValues(source);
+        placed->setSelected(false);
+        placed->setMarked(false);
+        if (skipped) {
+            showAlert("\rSome segments were skipped due to lack of space after scaling.");
+            continue;
+        }
+        for (const AnimGroup* group : source.groups()) {
+            GrowArray<SceneMember*> members;
+            group->resolvePresetElements(target.scene(), members);
+            placed->makeGroup(target.scene(), group->groupNodeName(), members,
+                              group->groupType());
+        }
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 // preset operations add the timeline's rows and the questions to the user.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,3 +99,18 @@ int writeScenePreset(const char* path, const char* lensName, Camera& camera,
 // than "lensType", shows alert 271 and gives -1; -1 when the file cannot be
 // opened; a keyword-stream error code when reading fails. 0 when read.
 int readScenePreset(const char* path, Camera& camera, AnimGlobals& globals, AnimTrack& track);
+
+// Answers to the question that applyPresetTrack asks when the preset would
+// overlap the target's segments.
+enum PresetOverlapAnswer : int { kOverlapClear = 1, kOverlapScale = 2, kOverlapCancel = 3 };
+extern const char kPresetOverlapQuestion[];
+
+// Places the segments of a scene preset's track on target, the preset's
+// first segment at the current frame and the others with their spacing.
+// When they would overlap target's segments, ask (given the question) says
+// whether to clear target first, to scale the incoming segments into the
+// open space before the next segment, or to stop. Each segment is inserted
+// over its frames and takes the preset segment's settings, records and
+// groups; a segment that finds no room is skipped with a message. 0.
+int applyPresetTrack(AnimTrack& target, AnimTrack& preset, double currentFrame,
+                     const std::function<int(const char* question)>& ask);

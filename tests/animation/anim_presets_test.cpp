@@ -272,4 +272,74 @@ TEST_F(AnimPresetsTest, ScenePresetHoldsTheSelectedSegmentsInRowOrder) {
     }
 }
 
+TEST_F(AnimPresetsTest, AppliedPresetKeepsItsSpacingFromTheCurrentFrame) {
+    SceneX presetScene;
+    AnimTrack* preset = new AnimTrack(&presetScene, "track", AnimTrackType::Object);
+    AnimPose* a = preset->appendPose();
+    a->setFrames(5, 10);
+    a->setDescription("in");
+    AnimTransition* b = preset->appendTransition();
+    b->setFrames(15, 20);
+    b->sequenceParams.overlap = 70;
+    AnimPose* c = preset->appendPose();
+    c->setFrames(40, 5);
+
+    AnimTrack* target = new AnimTrack(&scene, "Logo", AnimTrackType::Object);
+    int asked = 0;
+    ASSERT_EQ(0, applyPresetTrack(*target, *preset, 100.6, [&](const char*) {
+        ++asked;
+        return int{kOverlapCancel};
+    }));
+    EXPECT_EQ(0, asked);
+    ASSERT_EQ(3, target->segmentCount());
+    const int frames[3][2] = {{100, 109}, {110, 129}, {135, 139}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(frames[i][0], target->segment(i)->startFrame()) << i;
+        EXPECT_EQ(frames[i][1], target->segment(i)->endFrame()) << i;
+    }
+    EXPECT_TRUE(target->segment(1)->isTransition());
+    EXPECT_DOUBLE_EQ(70, static_cast<AnimTransition*>(target->segment(1))->sequenceParams.overlap);
+    EXPECT_STREQ("in", target->segment(0)->description());
+}
+
+TEST_F(AnimPresetsTest, OverlappingPresetIsScaledIntoTheOpenSpaceOrRefused) {
+    SceneX presetScene;
+    AnimTrack* preset = new AnimTrack(&presetScene, "track", AnimTrackType::Object);
+    preset->appendPose()->setFrames(0, 50);
+    preset->appendPose()->setFrames(50, 50);
+
+    AnimTrack* target = new AnimTrack(&scene, "Logo", AnimTrackType::Object);
+    target->appendPose()->setFrames(150, 11);
+    std::vector<std::string> questions;
+    auto scale = [&](const char* q) {
+        questions.push_back(q);
+        return int{kOverlapScale};
+    };
+    // The incoming animation would end at 199; the open space runs from 100
+    // to 149, so the segments are scaled by 49 / 99.
+    ASSERT_EQ(0, applyPresetTrack(*target, *preset, 100, scale));
+    EXPECT_EQ((std::vector<std::string>{kPresetOverlapQuestion}), questions);
+    ASSERT_EQ(3, target->segmentCount());
+    EXPECT_EQ(100, target->segment(0)->startFrame());
+    EXPECT_EQ(124, target->segment(0)->endFrame());  // 100 + trunc(49 * 49 / 99)
+    EXPECT_EQ(125, target->segment(1)->startFrame());
+    EXPECT_EQ(149, target->segment(1)->endFrame());  // 100 + trunc(99 * 49 / 99)
+    EXPECT_EQ(150, target->segment(2)->startFrame());
+
+    // One free frame for two segments is not enough.
+    AnimTrack* tight = new AnimTrack(&scene, "Tight", AnimTrackType::Object);
+    tight->appendPose()->setFrames(102, 5);
+    ASSERT_EQ(0, applyPresetTrack(*tight, *preset, 100, scale));
+    EXPECT_EQ(1, tight->segmentCount());
+    EXPECT_EQ("\rSorry. Not enough space to scale all incoming segments.", alerts().back());
+
+    // "Clear" replaces the target's segments.
+    ASSERT_EQ(0, applyPresetTrack(*tight, *preset, 100, [](const char*) {
+        return int{kOverlapClear};
+    }));
+    ASSERT_EQ(2, tight->segmentCount());
+    EXPECT_EQ(100, tight->segment(0)->startFrame());
+    EXPECT_EQ(199, tight->segment(1)->endFrame());
+}
+
 }  // namespace
