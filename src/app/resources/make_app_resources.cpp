@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/resources/icon_image.h"
+
 namespace {
 
 struct MenuItem {
@@ -126,16 +128,6 @@ void writeItems(std::ofstream& rc, const std::vector<MenuItem>& items, int depth
     }
 }
 
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-}
-
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 // Icon images are numbered from here, one per group in order.
 constexpr int kFirstIconImageId = 1001;
 constexpr int kFirstFileIconId = 220;
@@ -202,22 +194,7 @@ std::vector<uint8_t> drawFileIcon(const FileIcon& icon) {
             pixels.push_back(a);
         }
     }
-    std::vector<uint8_t> image;
-    put32(image, 40);
-    put32(image, size);
-    put32(image, size * 2);  // colour rows and mask rows
-    put16(image, 1);
-    put16(image, 32);
-    put32(image, 0);
-    put32(image, static_cast<uint32_t>(pixels.size() + size * 4));
-    put32(image, 0);
-    put32(image, 0);
-    put32(image, 0);
-    put32(image, 0);
-    image.insert(image.end(), pixels.begin(), pixels.end());
-    image.insert(image.end(), size * 4, 0);  // AND mask: the alpha channel decides
-
-    return image;
+    return iconImage(pixels, size);
 }
 
 // The icon group: one 32 x 32, 32-bit image, the icon resource imageId.

@@ -61,39 +61,6 @@ void ShaderNoisePerlin::rebuild() {
     if (s.gamma != 0) buildResponseCurve(curve_, s.gamma);
 }
 
-void ShaderNoisePerlin::setSettings(const PerlinNoiseSettings& settings) {
-    settings_ = settings;
-    rebuild();
-}
-
-void ShaderNoisePerlin::copyFrom(const Shader& other) {
-    Shader::copyFrom(other);
-    if (auto* o = dynamic_cast<const ShaderNoisePerlin*>(&other)) setSettings(o->settings_);
-}
-
-bool ShaderNoisePerlin::equals(const Shader& other) const {
-    auto* o = dynamic_cast<const ShaderNoisePerlin*>(&other);
-    return o != nullptr && equalsBase(other) && settings_.equals(o->settings_);
-}
-
-void ShaderNoisePerlin::restoreFrom(const ShaderNoisePerlin& backup) {
-    Shader::copyFrom(backup);
-    generator_ = backup.generator_;
-    curve_ = backup.curve_;
-    settings_ = backup.settings_;
-}
-
-Shader* ShaderNoisePerlin::clone() const {
-    auto* copy = new ShaderNoisePerlin();
-    copy->restoreFrom(*this);
-    return copy;
-}
-
-void ShaderNoisePerlin::naturalSize(int* width, int* height) const {
-    *width = shaderTextureWidth();
-    *height = shaderTextureHeight();
-}
-
 ColorRGBA ShaderNoisePerlin::evaluate(bool grey, double u, double v, double, double, double,
                                       bool) const {
     const PerlinNoiseSettings& s = settings_;
@@ -193,12 +160,10 @@ void ShaderNoisePerlin::loadPresetIntoRows(ShaderParamList& rows, int preset) {
 }
 
 void ShaderNoisePerlin::applyEditorValues(const ShaderParamList& constRows) {
-    // The presets menu works as a command: it is cleared as soon as read.
     ShaderParamList& rows = const_cast<ShaderParamList&>(constRows);
-    int chosen = rows[kPresets].selectedId;
-    rows[kPresets].selectedId = -1;
-    if (chosen >= 1 && chosen <= static_cast<int>(perlinNoisePresets().size())) {
-        loadPresetIntoRows(rows, chosen - 1);
+    int preset = takePresetChoice(rows, kPresets, perlinNoisePresets().size());
+    if (preset >= 0) {
+        loadPresetIntoRows(rows, preset);
         rows.showAllValues();
         applyEditorValues(rows);
     } else {
@@ -221,15 +186,7 @@ void ShaderNoisePerlin::applyEditorValues(const ShaderParamList& constRows) {
 }
 
 bool ShaderNoisePerlin::openEditor(void* ownerWindow, int, bool justPicked) {
-    std::unique_ptr<ShaderNoisePerlin> backup(static_cast<ShaderNoisePerlin*>(clone()));
-    ShaderParamList rows = editorRows();
-    bool confirmed = runShaderEditorDialog(*this, rows, "Cloudy Noise Editor", 485, 600, &gEditorX,
-                                           &gEditorY, ownerWindow, justPicked);
-    if (confirmed)
-        applyEditorValues(rows);
-    else
-        restoreFrom(*backup);
-    return confirmed;
+    return runNoiseEditor("Cloudy Noise Editor", 485, 600, &gEditorX, &gEditorY, ownerWindow, justPicked);
 }
 
 // -------------------------------------------------------------- keywords
@@ -252,24 +209,14 @@ int ShaderNoisePerlin::writeCommands(CommandIO& io) {
     return io.writeFormatted("Seed %lu\n", static_cast<unsigned long>(s.seed));
 }
 
-template <double PerlinNoiseSettings::*Field>
-int ShaderNoisePerlin::readValue(CommandIO& io, CommandEnabler& target) {
-    auto& shader = static_cast<ShaderNoisePerlin&>(target);
-    double value;
-    if (io.readDouble(&value) != 0) return kStreamError;
-    shader.settings_.*Field = value;
-    shader.rebuild();
-    return kStreamOk;
-}
-
 const KeywordTable& ShaderNoisePerlin::keywords() {
     using S = ShaderNoisePerlin;
     using P = PerlinNoiseSettings;
     static const KeywordTable table(Shader::baseKeywords(),
                                     {
                                         {"Type", keywordHandler<S, &S::readType>},
-                                        {"Color1", keywordHandler<S, &S::readColor1>},
-                                        {"Color2", keywordHandler<S, &S::readColor2>},
+                                        {"Color1", keywordHandler<Base, &Base::readColor1>},
+                                        {"Color2", keywordHandler<Base, &Base::readColor2>},
                                         {"Size", &S::readValue<&P::size>},
                                         {"Complexity", &S::readValue<&P::complexity>},
                                         {"Stretch", &S::readValue<&P::stretch>},
@@ -279,7 +226,7 @@ const KeywordTable& ShaderNoisePerlin::keywords() {
                                         {"BlackPoint", &S::readValue<&P::blackPoint>},
                                         {"WhitePoint", &S::readValue<&P::whitePoint>},
                                         {"NumStripes", &S::readValue<&P::numStripes>},
-                                        {"Seed", keywordHandler<S, &S::readSeed>},
+                                        {"Seed", keywordHandler<Base, &Base::readSeed>},
                                     });
     return table;
 }
@@ -288,31 +235,6 @@ int ShaderNoisePerlin::readType(CommandIO& io) {
     char name[CommandIO::kTokenSize];
     if (io.readToken(name, sizeof name) != 0) return kStreamError;
     settings_.type = perlinTypeFromName(name);
-    rebuild();
-    return kStreamOk;
-}
-
-int ShaderNoisePerlin::readColor1(CommandIO& io) {
-    ColorRGBA c;
-    if (readColorValues(io, c) != kStreamOk) return kStreamError;
-    settings_.setColor1(c);
-    rebuild();
-    return kStreamOk;
-}
-
-int ShaderNoisePerlin::readColor2(CommandIO& io) {
-    ColorRGBA c;
-    if (readColorValues(io, c) != kStreamOk) return kStreamError;
-    settings_.setColor2(c);
-    rebuild();
-    return kStreamOk;
-}
-
-// Seeds are 32-bit; larger stored values keep their low 32 bits.
-int ShaderNoisePerlin::readSeed(CommandIO& io) {
-    unsigned long seed;
-    if (io.readUnsignedLong(&seed) != 0) return kStreamError;
-    settings_.seed = static_cast<std::uint32_t>(seed);
     rebuild();
     return kStreamOk;
 }

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "materials/shaders/noise_settings.h"
+#include "materials/shaders/noise_shader.h"
 #include "materials/shaders/perlin_noise.h"
-#include "materials/shaders/shader.h"
 
-class ShaderNoisePerlin : public Shader {
+class ShaderNoisePerlin : public NoiseShader<ShaderNoisePerlin, PerlinNoiseSettings, PerlinNoise> {
 public:
     ShaderNoisePerlin();
 
@@ -18,12 +18,6 @@ public:
     int writeCommands(CommandIO& io) override;
     static const KeywordTable& keywords();
 
-    // The base, the settings (then rebuilt).
-    void copyFrom(const Shader& other) override;
-    // The base and the settings (colours within 0.001, the name aside).
-    bool equals(const Shader& other) const override;
-    // The same settings, generator tables and response curve.
-    Shader* clone() const override;
     const char* shortName() const override { return "Cloudy"; }
     const char* displayName() const override { return "Cloudy Noise"; }
     std::string toolTip() const override { return "Double-click to open the Noise Editor"; }
@@ -36,13 +30,6 @@ public:
     bool openEditor(void* ownerWindow, int part, bool justPicked) override;
     ColorRGBA evaluate(bool grey, double uA, double vA, double uB, double vB, double time,
                        bool pointSample) const override;
-    void naturalSize(int* width, int* height) const override;
-
-    const PerlinNoiseSettings& settings() const { return settings_; }
-    // Stores the settings and rebuilds the generator and curve.
-    void setSettings(const PerlinNoiseSettings& settings);
-    const PerlinNoise& generator() const { return generator_; }
-    const CubicSegment2& responseCurve() const { return curve_; }
     // The editor rows of the current settings.
     ShaderParamList editorRows() const;
     // Rebuilds the generator (with its tables) and, for a gamma other than 0,
@@ -50,18 +37,10 @@ public:
     void rebuild();
 
 private:
+    friend Base;
+
     // Fills the rows with preset index (0-based).
     static void loadPresetIntoRows(ShaderParamList& rows, int preset);
-    void restoreFrom(const ShaderNoisePerlin& backup);
 
     int readType(CommandIO& io);
-    int readColor1(CommandIO& io);
-    int readColor2(CommandIO& io);
-    template <double PerlinNoiseSettings::*Field>
-    static int readValue(CommandIO& io, CommandEnabler& target);
-    int readSeed(CommandIO& io);
-
-    PerlinNoise generator_;
-    CubicSegment2 curve_;
-    PerlinNoiseSettings settings_;
 };

@@ -53,39 +53,6 @@ void ShaderNoiseWorley::rebuild() {
     if (s.gamma != 0) buildResponseCurve(curve_, s.gamma);
 }
 
-void ShaderNoiseWorley::setSettings(const CellularNoiseSettings& settings) {
-    settings_ = settings;
-    rebuild();
-}
-
-void ShaderNoiseWorley::copyFrom(const Shader& other) {
-    Shader::copyFrom(other);
-    if (auto* o = dynamic_cast<const ShaderNoiseWorley*>(&other)) setSettings(o->settings_);
-}
-
-bool ShaderNoiseWorley::equals(const Shader& other) const {
-    auto* o = dynamic_cast<const ShaderNoiseWorley*>(&other);
-    return o != nullptr && equalsBase(other) && settings_.equals(o->settings_);
-}
-
-void ShaderNoiseWorley::restoreFrom(const ShaderNoiseWorley& backup) {
-    Shader::copyFrom(backup);
-    generator_ = backup.generator_;
-    curve_ = backup.curve_;
-    settings_ = backup.settings_;
-}
-
-Shader* ShaderNoiseWorley::clone() const {
-    auto* copy = new ShaderNoiseWorley();
-    copy->restoreFrom(*this);
-    return copy;
-}
-
-void ShaderNoiseWorley::naturalSize(int* width, int* height) const {
-    *width = shaderTextureWidth();
-    *height = shaderTextureHeight();
-}
-
 ColorRGBA ShaderNoiseWorley::evaluate(bool grey, double u, double v, double, double, double,
                                       bool) const {
     const CellularNoiseSettings& s = settings_;
@@ -164,10 +131,9 @@ void ShaderNoiseWorley::loadPresetIntoRows(ShaderParamList& rows, int preset) {
 
 void ShaderNoiseWorley::applyEditorValues(const ShaderParamList& constRows) {
     ShaderParamList& rows = const_cast<ShaderParamList&>(constRows);
-    int chosen = rows[kPresets].selectedId;
-    rows[kPresets].selectedId = -1;
-    if (chosen >= 1 && chosen <= static_cast<int>(cellularNoisePresets().size())) {
-        loadPresetIntoRows(rows, chosen - 1);
+    int preset = takePresetChoice(rows, kPresets, cellularNoisePresets().size());
+    if (preset >= 0) {
+        loadPresetIntoRows(rows, preset);
         rows.showAllValues();
         applyEditorValues(rows);
     } else {
@@ -190,15 +156,7 @@ void ShaderNoiseWorley::applyEditorValues(const ShaderParamList& constRows) {
 }
 
 bool ShaderNoiseWorley::openEditor(void* ownerWindow, int, bool justPicked) {
-    std::unique_ptr<ShaderNoiseWorley> backup(static_cast<ShaderNoiseWorley*>(clone()));
-    ShaderParamList rows = editorRows();
-    bool confirmed = runShaderEditorDialog(*this, rows, "Cellular Noise Editor", 485, 640,
-                                           &gEditorX, &gEditorY, ownerWindow, justPicked);
-    if (confirmed)
-        applyEditorValues(rows);
-    else
-        restoreFrom(*backup);
-    return confirmed;
+    return runNoiseEditor("Cellular Noise Editor", 485, 640, &gEditorX, &gEditorY, ownerWindow, justPicked);
 }
 
 // -------------------------------------------------------------- keywords
@@ -221,16 +179,6 @@ int ShaderNoiseWorley::writeCommands(CommandIO& io) {
     return io.writeFormatted("Seed %lu\n", static_cast<unsigned long>(s.seed));
 }
 
-template <double CellularNoiseSettings::*Field>
-int ShaderNoiseWorley::readValue(CommandIO& io, CommandEnabler& target) {
-    auto& shader = static_cast<ShaderNoiseWorley&>(target);
-    double value;
-    if (io.readDouble(&value) != 0) return kStreamError;
-    shader.settings_.*Field = value;
-    shader.rebuild();
-    return kStreamOk;
-}
-
 template <int CellularNoiseSettings::*Field>
 int ShaderNoiseWorley::readSwitchValue(CommandIO& io, CommandEnabler& target) {
     auto& shader = static_cast<ShaderNoiseWorley&>(target);
@@ -248,14 +196,14 @@ const KeywordTable& ShaderNoiseWorley::keywords() {
                                     {
                                         {"Type", keywordHandler<S, &S::readType>},
                                         {"Method", keywordHandler<S, &S::readMethod>},
-                                        {"Color1", keywordHandler<S, &S::readColor1>},
-                                        {"Color2", keywordHandler<S, &S::readColor2>},
+                                        {"Color1", keywordHandler<Base, &Base::readColor1>},
+                                        {"Color2", keywordHandler<Base, &Base::readColor2>},
                                         {"Size", &S::readValue<&C::size>},
                                         {"Stretch", &S::readValue<&C::stretch>},
                                         {"Gamma", &S::readValue<&C::gamma>},
                                         {"BlackPoint", &S::readValue<&C::blackPoint>},
                                         {"WhitePoint", &S::readValue<&C::whitePoint>},
-                                        {"Seed", keywordHandler<S, &S::readSeed>},
+                                        {"Seed", keywordHandler<Base, &Base::readSeed>},
                                         {"RingComplexity", &S::readSwitchValue<&C::ringComplexity>},
                                         {"Exponent", &S::readValue<&C::exponent>},
                                         {"FlatQuality", &S::readSwitchValue<&C::flatQuality>},
@@ -275,30 +223,6 @@ int ShaderNoiseWorley::readMethod(CommandIO& io) {
     char name[CommandIO::kTokenSize];
     if (io.readToken(name, sizeof name) != 0) return kStreamError;
     settings_.method = cellularMetricFromName(name);
-    rebuild();
-    return kStreamOk;
-}
-
-int ShaderNoiseWorley::readColor1(CommandIO& io) {
-    ColorRGBA c;
-    if (readColorValues(io, c) != kStreamOk) return kStreamError;
-    settings_.setColor1(c);
-    rebuild();
-    return kStreamOk;
-}
-
-int ShaderNoiseWorley::readColor2(CommandIO& io) {
-    ColorRGBA c;
-    if (readColorValues(io, c) != kStreamOk) return kStreamError;
-    settings_.setColor2(c);
-    rebuild();
-    return kStreamOk;
-}
-
-int ShaderNoiseWorley::readSeed(CommandIO& io) {
-    unsigned long seed;
-    if (io.readUnsignedLong(&seed) != 0) return kStreamError;
-    settings_.seed = static_cast<std::uint32_t>(seed);
     rebuild();
     return kStreamOk;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame_cursors.h"
+#include "icon_image.h"
 #include "little_endian.h"
 #include "tab_pictures.h"
 
@@ -203,20 +204,7 @@ std::vector<uint8_t> drawIcon() {
             pixels.push_back(255);
         }
     }
-    std::vector<uint8_t> image;
-    put32(image, 40);
-    put32(image, size);
-    put32(image, size * 2);  // colour rows and mask rows
-    put16(image, 1);
-    put16(image, 32);
-    put32(image, 0);
-    put32(image, static_cast<uint32_t>(pixels.size() + size * 4));
-    put32(image, 0);
-    put32(image, 0);
-    put32(image, 0);
-    put32(image, 0);
-    image.insert(image.end(), pixels.begin(), pixels.end());
-    image.insert(image.end(), size * 4, 0);  // AND mask: every pixel opaque
+    std::vector<uint8_t> image = iconImage(pixels, size);
 
     std::vector<uint8_t> file;
     put16(file, 0);
