@@ -1,5 +1,6 @@
 #include "animation/anim_track.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -206,6 +207,13 @@ void AnimTrack::removeSegment(int i) {
     if (i < 0 || i >= segmentCount()) return;
     segments_.erase(segments_.begin() + i);
     segmentList_.erase(segmentList_.begin() + i);
+}
+
+void AnimTrack::sortSegmentsByStart() {
+    std::stable_sort(segments_.begin(), segments_.end(), [](const auto& a, const auto& b) {
+        return a->startFrame() < b->startFrame();
+    });
+    for (size_t i = 0; i < segments_.size(); ++i) segmentList_[i] = segments_[i].get();
 }
 
 int AnimTrack::firstSegmentVersion() const {

@@ -96,6 +96,8 @@ public:
     // Takes ownership; inserted before index (appended past the end).
     void insertSegment(AnimTrackSegment* segment, int index);
     void removeSegment(int i);
+    // Puts the segments in the order of their start frames (a stable sort).
+    void sortSegmentsByStart();
     // The first segment's major version, 0 without segments.
     int firstSegmentVersion() const;
 
