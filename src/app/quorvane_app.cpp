@@ -107,6 +107,7 @@ QuorvaneApp::~QuorvaneApp() {
     delete trackManager;
     delete textManager;
     delete flagUnitManager;
+    registerSwatchManagers(nullptr, nullptr, nullptr);
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
@@ -152,6 +153,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     materialManager = new VividMaterialManager;
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
+    registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
     trackManager = new VividTrackManager;
     textManager = new VividTextManager;
     flagUnitManager = new VividFlagUnitManager;

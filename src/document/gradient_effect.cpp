@@ -7,6 +7,7 @@
 #include "core/box.h"
 #include "document/gradient_manager.h"
 #include "materials/shaders/gradient_unit.h"
+#include "render/image/dither.h"
 #include "render/image_buffer.h"
 #include "render/layer_mask.h"
 
@@ -206,6 +207,23 @@ private:
     int gradientPass();
     ColorRGBA pixelColour(int x, int r, int corner0, const ColorRGBA* top, const ColorRGBA* bottom);
     int compositePass();
+    void compositePixel(ColorRGBA& out, int x, int r, int y, int x0, int x1, int y0, int y1,
+                        bool empty, bool onOriginal, bool alphaTarget,
+                        bool keepGradientAlpha) const;
+    void finishPixel(ColorRGBA& out, int x, int y) const {
+        if (!dither_) return;
+        ditherFloatImage(out.r, out.g, out.b, out.a,
+                         static_cast<int>(std::floor(y / ditherScale_)),
+                         static_cast<int>(std::floor(x / ditherScale_)), true);
+    }
+
+public:
+    void setDither(double scale) {
+        dither_ = true;
+        ditherScale_ = scale > 0 ? scale : 1.0;
+    }
+
+private:
 
     VividGradientManager& manager_;
     const GradientUnit& unit_;
@@ -216,6 +234,10 @@ private:
     int w_, h_;
     double pixelAspect_;
     bool quick_;
+    // Output pixels are dithered when set, the table stepping once every
+    // ditherScale pixels.
+    bool dither_ = false;
+    double ditherScale_ = 1.0;
     GradientMapping mapping_;
     GradientOversampling oversampling_;
     ImageBuffer target_;
@@ -412,50 +434,58 @@ int EffectRender::compositePass() {
         if (cancelled(r)) return manager_.cancelValue;
         for (int x = 0; x < w_; ++x) {
             ColorRGBA& out = outputAt(x, r);
-            if (!onOriginal && (x < x0 || x > x1 || y < y0 || y > y1)) {
-                out = ColorRGBA();
-                continue;
-            }
-            const ColorRGBA& in = inputAt(x, r);
-            if (empty) {
-                out = onOriginal ? in : ColorRGBA();
-                continue;
-            }
-            const float coverage = coverageAt(x, y);
-            ColorRGBA g;
-            drawn_.getPixel(x, y, g);
-            if (g.a == 0) g = ColorRGBA();
-            if (!onOriginal) {
-                out = ColorRGBA(g.r, g.g, g.b, g.a * coverage);
-                continue;
-            }
-            if (coverage <= 0) {
-                out = in;
-                continue;
-            }
-            if (!keepGradientAlpha) g.a *= coverage;
-            ColorRGBA copy = in;
-            switch (unit_.transferMode) {
-                case BlendMode::Normal:
-                    g.compositeOver(copy, false, true);
-                    break;
-                case BlendMode::Screen:
-                case BlendMode::Multiply:
-                case BlendMode::Overlay:
-                case BlendMode::Add:
-                case BlendMode::MagicGlue1:
-                case BlendMode::MagicGlue2:
-                case BlendMode::MagicGlue3:
-                    g.blendOnto(unit_.transferMode, copy);
-                    break;
-                default:  // an unknown mode leaves the picture as it is
-                    break;
-            }
-            if (alphaTarget && unit_.targetFeather == 0) copy.a = std::max(copy.a * coverage, in.a);
-            out = copy;
+            compositePixel(out, x, r, y, x0, x1, y0, y1, empty, onOriginal, alphaTarget,
+                           keepGradientAlpha);
+            finishPixel(out, x, y);
         }
     }
     return 0;
+}
+
+void EffectRender::compositePixel(ColorRGBA& out, int x, int r, int y, int x0, int x1, int y0,
+                                  int y1, bool empty, bool onOriginal, bool alphaTarget,
+                                  bool keepGradientAlpha) const {
+    if (!onOriginal && (x < x0 || x > x1 || y < y0 || y > y1)) {
+        out = ColorRGBA();
+        return;
+    }
+    const ColorRGBA& in = inputAt(x, r);
+    if (empty) {
+        out = onOriginal ? in : ColorRGBA();
+        return;
+    }
+    const float coverage = coverageAt(x, y);
+    ColorRGBA g;
+    drawn_.getPixel(x, y, g);
+    if (g.a == 0) g = ColorRGBA();
+    if (!onOriginal) {
+        out = ColorRGBA(g.r, g.g, g.b, g.a * coverage);
+        return;
+    }
+    if (coverage <= 0) {
+        out = in;
+        return;
+    }
+    if (!keepGradientAlpha) g.a *= coverage;
+    ColorRGBA copy = in;
+    switch (unit_.transferMode) {
+        case BlendMode::Normal:
+            g.compositeOver(copy, false, true);
+            break;
+        case BlendMode::Screen:
+        case BlendMode::Multiply:
+        case BlendMode::Overlay:
+        case BlendMode::Add:
+        case BlendMode::MagicGlue1:
+        case BlendMode::MagicGlue2:
+        case BlendMode::MagicGlue3:
+            g.blendOnto(unit_.transferMode, copy);
+            break;
+        default:  // an unknown mode leaves the picture as it is
+            break;
+    }
+    if (alphaTarget && unit_.targetFeather == 0) copy.a = std::max(copy.a * coverage, in.a);
+    out = copy;
 }
 
 }  // namespace
@@ -467,9 +497,8 @@ int renderGradientEffect(VividGradientManager& manager, const ColorRGBA* input, 
         if (manager.cancelled || manager.shouldCancel(0, 0)) return manager.cancelValue;
     }
     if (manager.unit == nullptr || width <= 0 || height <= 0) return 0;
-    (void)ditherScale;
-    (void)dither;
     EffectRender render(manager, input, inputRowExtra, output, outputRowExtra, width, height,
                         pixelAspect, quick);
+    if (dither) render.setDither(ditherScale);
     return render.run();
 }

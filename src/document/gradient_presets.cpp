@@ -21,33 +21,9 @@ namespace {
 const char kNotLoaded[] = "__notloaded";
 const char kPresetSaveError[] = "\rError while saving preset. Try a different name.";
 const char kIndexSaveError[] = "\rError while saving index file.";
-// Files are written under this suffix first. It must not end in ".qgr", or
-// the shelf would list a leftover one as a preset.
-const char kPendingSuffix[] = ".~save";
-
 bool nameLeavesFolder(const char* name) {
     return std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr ||
            std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-}
-
-// Writes a file through a pending copy beside it: write(io) fills the copy,
-// which replaces path only when write answered 0 and nothing failed. The
-// old file is kept otherwise. 0, 1 when the copy cannot be created, or
-// write's code (1 for a failed write).
-template <class Write>
-int writeReplacing(const std::string& path, Write write) {
-    std::string pending = path + kPendingSuffix;
-    if (pending.size() > static_cast<size_t>(kMaxPathLength)) return 1;
-    int result;
-    {
-        AFileIO io(nullptr);
-        if (io.openOutput(pending.c_str()) != 0) return 1;
-        result = write(io);
-        if (result == 0 && io.writeFailed()) result = 1;
-    }
-    if (result == 0 && std::rename(pending.c_str(), path.c_str()) != 0) result = 1;
-    if (result != 0) deletePath(pending.c_str());
-    return result;
 }
 
 }  // namespace
@@ -82,7 +58,7 @@ int writeGradientFile(const char* folder, const char* presetName, VividPresetSty
             // Preset files always carry binary thumbnails.
             const bool hex = hexThumbnails();
             setHexThumbnails(false);
-            result = writeReplacing(path.c_str(),
+            result = writeFileReplacing(path.c_str(),
                                     [record](CommandIO& io) { return record->writeCommands(io); });
             setHexThumbnails(hex);
         }
@@ -95,7 +71,7 @@ int writeGradientFile(const char* folder, const char* presetName, VividPresetSty
         PathName path;
         int result = 1;
         if (swatchFolderPath(folder, nullptr, kGradientIndexFileName, path)) {
-            result = writeReplacing(path.c_str(), [list](CommandIO& io) {
+            result = writeFileReplacing(path.c_str(), [list](CommandIO& io) {
                 // Raw lines: the keyword stream would indent them.
                 for (VividPresetStyle* preset : *list) {
                     std::string line = preset->name() + "\n";

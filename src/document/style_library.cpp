@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "document/swatch_styles.h"
+
 VividStyle* StyleLibrary::findByName(const char* name, int* index) const {
     for (int i = 0; i < count(); ++i)
         if (std::strcmp(entries_[i]->name(), name) == 0) {
@@ -122,4 +124,44 @@ void StyleLibrary::setHighlight(VividStyle* entry, bool extend) {
             entry->setHighlightFirst();
         ++highlightCount_;
     }
+}
+
+std::unique_ptr<VividStyle> StyleLibrary::insertAtFront(std::unique_ptr<VividStyle> entry) {
+    std::unique_ptr<VividStyle> replaced;
+    int index = -1;
+    if (findByName(entry->name(), &index) != nullptr && entries_[index] != entry) {
+        replaced = std::move(entries_[index]);
+        entries_.erase(entries_.begin() + index);
+        if (replaced->highlight() != 0) --highlightCount_;
+    }
+    entries_.insert(entries_.begin(), std::move(entry));
+    for (const auto& e : entries_)
+        if (e->isPlaced()) e->setBinPosition(-2, -2);
+    entries_[0]->setBinPosition(0, 0);
+    updateColumnCount();
+    for (const auto& e : entries_)
+        if (e->binColumn() == -2 && e->binRow() == -2) {
+            auto [column, row] = findFreeCell();
+            e->setBinPosition(row, column);
+            updateColumnCount();
+        }
+    updateColumnCount();
+    return replaced;
+}
+
+VividStyle* StyleLibrary::addLightCopy(VividStyle* entry, bool inBin) {
+    auto* light = dynamic_cast<VividLightStyle*>(entry);
+    if (light == nullptr) return nullptr;
+    int cell = inBin ? -2 : -1;
+    return add(std::make_unique<VividLightStyle>(light->owner(), *light, light->name(), 2), cell,
+               cell);
+}
+
+VividStyle* StyleLibrary::addMaterialCopy(VividStyle* entry, bool inBin) {
+    auto* material = dynamic_cast<VividMaterialStyle*>(entry);
+    if (material == nullptr) return nullptr;
+    int cell = inBin ? -2 : -1;
+    return add(
+        std::make_unique<VividMaterialStyle>(material->owner(), *material, material->name(), 2),
+        cell, cell);
 }

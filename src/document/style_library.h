@@ -48,6 +48,17 @@ public:
     void remove(VividStyle* entry);
     // Deletes every entry.
     void clear();
+    void deleteAll() { clear(); }
+    // Puts entry at position 0 (an entry of the same name is taken out of
+    // the library and given back), then lays the library out on the grid in
+    // list order: the new entry at (0, 0), the other placed ones in the
+    // following free cells.
+    std::unique_ptr<VividStyle> insertAtFront(std::unique_ptr<VividStyle> entry);
+    // A copy of a light or material entry (same library scene, same name,
+    // copy mode 2) added at (-2, -2) when inBin is set, else at (-1, -1).
+    // Returns the copy.
+    VividStyle* addLightCopy(VividStyle* entry, bool inBin);
+    VividStyle* addMaterialCopy(VividStyle* entry, bool inBin);
     // Moves the placed entries that follow the first gap of the grid, column
     // by column, into the first free cells; then updates columnCount and
     // sorts by cell.

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <cstdio>
+
+#include "core/afile_io.h"
 #include "core/file_system.h"
 #include "core/user_folders.h"
 
@@ -26,4 +29,19 @@ bool swatchFolderPath(const char* folder, const char* sub, const char* file, Pat
     }
     out = path.c_str();
     return true;
+}
+
+int writeFileReplacing(const std::string& path, const std::function<int(CommandIO&)>& write) {
+    std::string pending = path + ".~save";
+    if (pending.size() > static_cast<size_t>(kMaxPathLength)) return 1;
+    int result;
+    {
+        AFileIO io(nullptr);
+        if (io.openOutput(pending.c_str()) != 0) return 1;
+        result = write(io);
+        if (result == 0 && io.writeFailed()) result = 1;
+    }
+    if (result == 0 && std::rename(pending.c_str(), path.c_str()) != 0) result = 1;
+    if (result != 0) deletePath(pending.c_str());
+    return result;
 }

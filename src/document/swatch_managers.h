@@ -1,7 +1,272 @@
 // The swatch library managers of materials, object styles, lights and
 // lighting styles. The application owns one of each for the life of the
-// program; their libraries, bins and files come with the swatch libraries.
+// program.
+//
+// The lighting-style, light and material managers keep their library on a
+// grid of cells, write and read it as keyword blocks, save a whole library
+// to a file and load one back (replacing or merging, asking when names
+// clash), delete swatches with their files, and take the drops of swatch
+// tiles: reordering a bin, filling a dock or an editor, applying a lighting
+// style to the scene and a material to the part of an object.
+//
+// What they ask of windows (questions, panels, the editors and docks, the
+// light-bin scene, the pick under a drop point) goes through SwatchUi, which
+// the application fills; the default answers as a program without windows.
 #pragma once
+
+#include <memory>
+
+#include "core/command_enabler.h"
+#include "document/style_library.h"
+#include "document/swatch_files.h"
+
+class AFile;
+class Camera;
+class LightX;
+class MaterialX;
+class Object;
+class SceneMember;
+class SceneX;
+class VividLightingStyle;
+class VividLightStyle;
+class VividMaterialStyle;
+
+// Tile kinds of the swatch tiles.
+constexpr int kMaterialTileKind = 1;
+constexpr int kLightingStyleTileKind = 4;
+constexpr int kLightTileKind = 5;
+// Command ids of the material tiles: the six docks, the bin's tile n
+// (kMaterialBinFirstCommand + n) and the material editor's own swatch.
+constexpr int kFirstDockCommand = 10801;
+constexpr int kDockCount = 6;
+constexpr int kMaterialBinFirstCommand = 11200;
+constexpr int kMaterialEditorSwatchCommand = 10800;
+// Command id of the light editor's own swatch.
+constexpr int kLightEditorSwatchCommand = 10850;
+
+// What a swatch tile tells the manager about itself at a drop.
+struct SwatchTile {
+    int kind = 0;
+    // The tile's cell in its bin; a dock or editor swatch has none.
+    bool hasCell = false;
+    int column = -1;
+    int row = -1;
+    int commandId = 0;
+    // The style the tile shows, or null.
+    VividStyle* style = nullptr;
+    // Set by the source tile when the drag copies rather than moves.
+    bool copyFlag = false;
+};
+
+// The swatch being dragged: one process-wide slot that the tiles set when a
+// drag starts.
+VividStyle* swatchDragItem();
+void setSwatchDragItem(VividStyle* style);
+
+enum class SwatchPanel : int {
+    LightingStyleBin,
+    LightBin,
+    LightEditor,
+    MaterialBin,
+    MaterialEditor,
+    MaterialDocks,
+    Preview3D,
+};
+
+enum class QuestionOwner : int {
+    MainFrame,
+    LightingStyleBin,
+};
+
+class SwatchUi {
+public:
+    virtual ~SwatchUi() = default;
+    // A question with three buttons; the answer is the button's number
+    // (1, 2 or 3), anything else for a closed box.
+    virtual int askUser(QuestionOwner, const char* /*text*/, const char* /*first*/,
+                        const char* /*second*/, const char* /*third*/) {
+        return 3;
+    }
+    // A Yes/No question; true for Yes.
+    virtual bool askYesNo(const char* /*text*/) { return false; }
+    virtual void refresh(SwatchPanel) {}
+
+    // The scene that holds the light swatches' lights.
+    virtual SceneX* lightBinScene();
+
+    // The material editor and the docks panel (null or false when the
+    // panel does not exist).
+    virtual bool hasMaterialEditor() { return false; }
+    virtual VividStyle* materialEditorStyle() { return nullptr; }
+    virtual void setMaterialEditorStyle(VividStyle*) {}
+    virtual void showMaterialEditor() {}
+    virtual bool hasDocksPanel() { return false; }
+    virtual VividStyle* dockStyle(int /*dock*/) { return nullptr; }
+    virtual void setDockStyle(int /*dock*/, VividStyle*) {}
+    // Whether the material is shown in one of the six docks.
+    virtual bool isInDock(const SceneMember* /*material*/) { return false; }
+
+    // The light editor: the swatch open in it and its light.
+    virtual VividStyle* lightEditorStyle() { return nullptr; }
+    virtual LightX* lightEditorLight() { return nullptr; }
+
+    // The object and part under a drop point in a view; false when nothing
+    // is hit.
+    virtual bool pickObjectPart(void* /*view*/, const int /*dropRect*/[4], int /*viewWidth*/,
+                                int /*viewHeight*/, Camera* /*camera*/, Object** /*object*/,
+                                int* /*part*/) {
+        return false;
+    }
+    // Gives material (of the current scene) to part of object, or to the
+    // matching part of every selected object; true when a material changed.
+    virtual bool setObjectMaterial(Object* /*object*/, int /*part*/, const char* /*material*/) {
+        return false;
+    }
+    virtual bool applyMaterialToSelection(int /*part*/, const char* /*material*/) {
+        return false;
+    }
+    // The object manager brings the panels up to date with the selection.
+    virtual void refreshSelection() {}
+
+private:
+    std::unique_ptr<SceneX> lightBinScene_;
+};
+
+// The installed interface, else the default one.
+SwatchUi& swatchUi();
+// Installs the application's interface (not owned); null puts the default
+// back.
+void installSwatchUi(SwatchUi* ui);
+
+// The three managers below, each with one library (its rows per column: 1
+// for lighting styles, 5 for lights and materials) and, while a library is
+// loaded or saved, the scene that "begin" blocks read into.
+class SwatchManagerBase : public CommandEnabler {
+public:
+    SwatchManagerBase(SwatchKind kind, int rowsPerColumn);
+    SwatchManagerBase(const SwatchManagerBase&) = delete;
+    SwatchManagerBase& operator=(const SwatchManagerBase&) = delete;
+    ~SwatchManagerBase() override;
+
+    SwatchKind kind() const { return kind_; }
+    StyleLibrary& library() { return *library_; }
+    SceneX* scene() const { return scene_; }
+
+    // A record read by a "begin" block joins the library when its "Name"
+    // line is read: it is added at (-2, -2). False when the record is not
+    // one that this manager's block made.
+    bool joinLibrary(VividStyle& record);
+    // The manager of that kind that is reading a library file, or null.
+    static SwatchManagerBase* readingManager(SwatchKind kind);
+
+protected:
+    // Writes every placed entry as a block with its "Name" and "BinPosition"
+    // lines, so that a library file gives each entry back its cell.
+    int writePlacedEntries(CommandIO& io);
+    // Reads the file through a stream whose root is scene: pushes the
+    // manager, then commands until the manager is popped, the input ends or
+    // a command fails.
+    void readLibraryFile(const char* path, SceneX& scene);
+    // Begins a record read from a block: the stream's new target, held here
+    // until it joins the library.
+    int beginRecord(CommandIO& io, std::unique_ptr<VividStyle> record);
+    // Swaps in a fresh library for a load; gives back the kept one.
+    std::unique_ptr<StyleLibrary> takeLibrary();
+    void restoreLibrary(std::unique_ptr<StyleLibrary> kept);
+    void setScene(SceneX* scene, bool owned);
+    // Writes the index (and swatch files) of this kind from the library.
+    void writeIndex(const VividStyle* single, bool indexOnly);
+
+    SwatchKind kind_;
+    std::unique_ptr<StyleLibrary> library_;
+    SceneX* scene_ = nullptr;
+    std::unique_ptr<SceneX> ownedScene_;
+    std::vector<std::unique_ptr<VividStyle>> pending_;
+};
+
+class VividLightingStyleManager : public SwatchManagerBase {
+public:
+    VividLightingStyleManager();
+
+    const char* className() const override { return "VividLightingStyleManager"; }
+    const KeywordTable& commandTable() const override { return keywords(); }
+    static const KeywordTable& keywords();
+    // Every placed entry, in library order, as its block.
+    int writeCommands(CommandIO& io) override;
+
+    // Writes the manager into the file at path with the current scene as
+    // the stream's root. 0, or -1 when the file cannot be written.
+    int saveLibrary(const char* path);
+    // Reads a library file and merges its entries into the bin behind the
+    // existing columns (see the .cpp). With replace the old swatches go
+    // first, but only when the file gave entries. 0; -1 when nothing could
+    // be read (the user is told and the library is unchanged).
+    int loadLibrary(const char* path, bool replace);
+    void deleteSwatches(bool onlyHighlighted, bool deleteFiles);
+    bool dropSwatch(const SwatchTile& source, const SwatchTile* target);
+    // The scene's lights take the style's lights, matched by position; the
+    // style needs at least as many lights as the scene. False when nothing
+    // was applied.
+    bool applyStyle(VividLightingStyle* style, SceneX* scene);
+
+private:
+    int readBegin(CommandIO& io);
+};
+
+class VividLightManager : public SwatchManagerBase {
+public:
+    VividLightManager();
+
+    const char* className() const override { return "VividLightManager"; }
+    const KeywordTable& commandTable() const override { return keywords(); }
+    static const KeywordTable& keywords();
+    // The manager's scene as a block, then every placed entry.
+    int writeCommands(CommandIO& io) override;
+
+    int saveLibrary(const char* path);
+    int loadLibrary(const char* path, bool replace);
+    void deleteSwatches(bool onlyHighlighted, bool deleteFiles);
+    bool dropSwatch(const SwatchTile& source, const SwatchTile* target);
+    void clearLibrary() { library_->clear(); }
+    void afterLoad() {}
+    // A new swatch for light, in the light-bin scene (the light copied there
+    // when it lives elsewhere), added at the cell.
+    VividStyle* addSwatch(LightX* light, int column, int row);
+
+private:
+    int readBegin(CommandIO& io);
+};
+
+class VividMaterialManager : public SwatchManagerBase {
+public:
+    VividMaterialManager();
+
+    const char* className() const override { return "VividMaterialManager"; }
+    const KeywordTable& commandTable() const override { return keywords(); }
+    static const KeywordTable& keywords();
+    int writeCommands(CommandIO& io) override;
+
+    int saveLibrary(const char* path);
+    int loadLibrary(const char* path, bool replace);
+    void deleteSwatches(bool onlyHighlighted, bool deleteFiles);
+    bool dropSwatch(const SwatchTile& source, const SwatchTile* target);
+    // A new swatch for a material of the current scene, outside the bin.
+    VividStyle* addSwatch(MaterialX* material);
+
+    // When a placed entry has the style's name, asks whether to make a
+    // copy: Yes gives a new copy (mode 2), otherwise the style itself.
+    VividStyle* copyIfInBin(VividStyle* style);
+    // Offers to keep an edited material that is in no bin cell and used
+    // nowhere; true only when it was kept (added to the bin, files written).
+    bool offerToKeepEditedMaterial(VividStyle* entry);
+    // Highlights every entry whose material is in no dock, not in the
+    // editor and not used by the current scene.
+    void highlightUnused();
+    VividStyle* findStyleForMaterial(const SceneMember* material) const;
+
+private:
+    int readBegin(CommandIO& io);
+};
 
 class VividObjectStyleManager {
 public:
@@ -10,23 +275,25 @@ public:
     VividObjectStyleManager& operator=(const VividObjectStyleManager&) = delete;
 };
 
-class VividMaterialManager {
-public:
-    VividMaterialManager() = default;
-    VividMaterialManager(const VividMaterialManager&) = delete;
-    VividMaterialManager& operator=(const VividMaterialManager&) = delete;
-};
+// The managers the application made (null before and after); the swatch
+// drops of the views reach them here.
+void registerSwatchManagers(VividMaterialManager* materials, VividLightManager* lights,
+                            VividLightingStyleManager* lightingStyles);
+VividMaterialManager* materialManager();
+VividLightManager* lightManager();
+VividLightingStyleManager* lightingStyleManager();
 
-class VividLightManager {
-public:
-    VividLightManager() = default;
-    VividLightManager(const VividLightManager&) = delete;
-    VividLightManager& operator=(const VividLightManager&) = delete;
-};
+// The answer of the last material clash question (1 ignore, 2 replace,
+// 4 rename); 0 before any.
+int lastMaterialMergeAnswer();
 
-class VividLightingStyleManager {
-public:
-    VividLightingStyleManager() = default;
-    VividLightingStyleManager(const VividLightingStyleManager&) = delete;
-    VividLightingStyleManager& operator=(const VividLightingStyleManager&) = delete;
-};
+// A material swatch dropped on a view: the part under the drop point gets
+// the style's material (the matching part of every selected object when the
+// object is selected). Unless keep is set, the material is first copied into
+// the current scene under a unique name.
+void dropMaterialSwatch(void* view, VividStyle* style, const int dropRect[4], int viewWidth,
+                        int viewHeight, bool keep, Camera* camera);
+// Refreshes the material editor panel.
+void refreshMaterialEditor();
+// The style shown in a dock (0 to 5), or null.
+VividStyle* paletteDockStyle(int dock);

@@ -1,6 +1,12 @@
 #include "document/vivid_style.h"
 
+#include <cstdio>
+
+#include "core/path_name.h"
+#include "scene/container/scene_utilities.h"
+#include "scene/container/scene_x.h"
 #include "scene/members/scene_member.h"
+#include "scene/undo/undo_recording.h"
 
 int VividStyle::writeCommands(CommandIO& io) {
     if (thumbnail_ != nullptr && !thumbnail_->empty()) thumbnail_->write(io, true);
@@ -20,6 +26,22 @@ const KeywordTable& VividStyle::thumbnailKeywords() {
 void VividStyle::setItem(const NameHandle& other, SceneX* owner) {
     item_.assign(other);
     if (owner != nullptr) owner_ = owner;
+}
+
+SceneMember* VividStyle::member() const {
+    return static_cast<SceneMember*>(item_.member());
+}
+
+bool VividStyle::rename(const char* newName) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%s", newName != nullptr ? newName : "");
+    sanitizeName(text, sizeof text);
+    if (owner_ != nullptr && memberNameExists(*owner_, text, true)) return false;
+    SceneMember* held = member();
+    if (held == nullptr) return false;
+    if (owner_ != nullptr) recordUndoNameChange(*owner_, name(), text);
+    held->rename(text);
+    return true;
 }
 
 void VividStyle::setBinPosition(int row, int column) {
@@ -50,11 +72,14 @@ bool VividStyle::setThumbnail(std::unique_ptr<Thumbnail> picture) {
     return thumbnailStale_;
 }
 
-// The cell is not taken from the file: the library places the swatch.
+// A swatch file's cell is not taken: the library places the swatch. Only a
+// swatch that joined a library from a library file (by its "Name" line)
+// takes the cell it was saved in.
 int VividStyle::readBinPosition(CommandIO& io) {
     int row = 0, column = 0;
     io.readSwitch(&row);
     io.readSwitch(&column);
+    if (joinedLibrary_) setBinPosition(row, column);
     return kStreamOk;
 }
 

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/command_enabler.h"
 #include "core/name_table.h"
 #include "materials/thumbnail.h"
 
+class SceneMember;
 class SceneX;
 
 class VividStyle : public CommandEnabler {
@@ -31,6 +33,13 @@ public:
     const NameHandle& nameHandle() const { return item_; }
     // Points at other's item; a non-null owner replaces the owner.
     void setItem(const NameHandle& other, SceneX* owner = nullptr);
+    // The held member, or null.
+    SceneMember* member() const;
+    // Gives the held member a new name, cleaned for use as a file name:
+    // false when the owner scene has a member of that name already or the
+    // swatch holds no member; else one undo step of the name change is
+    // recorded in the owner scene and the member renamed.
+    virtual bool rename(const char* newName);
 
     int highlight() const { return highlight_; }
     void setHighlightFirst() { highlight_ = 1; }
@@ -62,6 +71,13 @@ public:
 
     // True when the item lacks some of its texture maps.
     virtual bool hasDependencies() const { return false; }
+    // Empties list and fills it with what the held item depends on.
+    virtual void collectDependencies(std::vector<SceneMember*>& list) const { list.clear(); }
+
+    // Set while the swatch belongs to a library that it joined when its
+    // "Name" line was read; a "BinPosition" line then gives it its cell.
+    bool joinedLibrary() const { return joinedLibrary_; }
+    void setJoinedLibrary(bool on) { joinedLibrary_ = on; }
 
 protected:
     std::unique_ptr<Thumbnail> thumbnail_;
@@ -79,4 +95,5 @@ private:
     std::int16_t binRow_ = -2;
     std::int16_t binColumn_ = -2;
     int highlight_ = 0;
+    bool joinedLibrary_ = false;
 };

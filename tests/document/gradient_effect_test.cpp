@@ -396,3 +396,23 @@ TEST(GradientEffect, EmptyTargetOrCancelLeaveTheOutput) {
                                        1, true, false));
     EXPECT_EQ(before, asked);
 }
+
+TEST(GradientEffect, DitheringMovesPixelsByLessThanHalfAStep) {
+    GradientUnit unit = solidUnit(0.2f, 0.4f, 0.9f);
+    Picture in(8, 6, ColorRGBA(0, 0, 0, 1));
+    Picture plain(8, 6, ColorRGBA());
+    Picture dithered(8, 6, ColorRGBA());
+    ASSERT_EQ(0, render(unit, in, plain));
+    VividGradientManager manager(nullptr);
+    manager.unit = &unit;
+    ASSERT_EQ(0, renderGradientEffect(manager, in.pixels.data(), 0, dithered.pixels.data(), 0, 8,
+                                      6, 2.0, 1.0, false, true));
+    int changed = 0;
+    for (size_t i = 0; i < plain.pixels.size(); ++i) {
+        expectColour(plain.pixels[i], dithered.pixels[i], 0.5f / 255 + 1e-6f);
+        if (plain.pixels[i].r != dithered.pixels[i].r) ++changed;
+    }
+    EXPECT_GT(changed, 0);
+    // With a scale of 2, pixel pairs share a table cell.
+    EXPECT_EQ(dithered.at(0, 0).r, dithered.at(1, 0).r);
+}

@@ -1,0 +1,17 @@
+// Dithering of float pixels: a fixed table of small noise values, 160 x 120,
+// tiled over the picture, breaks up the bands that quantising smooth ramps
+// to 8 bits would show.
+#pragma once
+
+constexpr int kDitherTableWidth = 160;
+constexpr int kDitherTableHeight = 120;
+
+// The noise value at (column mod 160, row mod 120), in [-0.5, 0.5) / 255.
+float ditherNoise(int row, int column);
+
+// Dithers one pixel in place: the noise of its table cell (with mirror, the
+// row counts from the bottom of the table, 119 - row) is added to the
+// premultiplied colour and to the alpha, which are clamped to 0..1; the
+// colour is un-premultiplied again when the alpha lies between 0 and 1.
+void ditherFloatImage(float& red, float& green, float& blue, float& alpha, int row, int column,
+                      bool mirror);
