@@ -528,4 +528,41 @@ TEST_F(AnimTransitionTest, HiddenElementsStayUnlessSelected) {
     EXPECT_EQ(text({2, 8, 0}), text(objects[1]->transform().translate()));
 }
 
+TEST_F(AnimTransitionTest, SettingsTravelWithTheTrack) {
+    AnimTransition* transition = build({{0, 0, 0}, {1, 0, 0}}, {{0, 2, 0}, {1, 2, 0}});
+    transition->launchOrder = {1, 0};
+    transition->doAutoSmooth = true;
+    transition->sequenceParams.overlap = 30;
+    transition->vis.visType = kVisFadeOff;
+    std::string text = writtenLines(*track);
+    AnimTrack* read = new AnimTrack(&scene, "read", AnimTrackType::Object);
+    ASSERT_EQ(0, readLines(*read, text + "end AnimTrack\n"));
+    ASSERT_EQ(3, read->segmentCount());
+    auto* copy = dynamic_cast<AnimTransition*>(read->segment(1));
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ((std::vector<int>{1, 0}), copy->launchOrder);
+    EXPECT_TRUE(copy->doAutoSmooth);
+    EXPECT_DOUBLE_EQ(30, copy->sequenceParams.overlap);
+    EXPECT_EQ(kVisFadeOff, copy->vis.visType);
+
+    SceneX other;
+    AnimTrack* copied = new AnimTrack(&other, "copied", *track);
+    auto* across = dynamic_cast<AnimTransition*>(copied->segment(1));
+    ASSERT_NE(nullptr, across);
+    EXPECT_EQ((std::vector<int>{1, 0}), across->launchOrder);
+    EXPECT_DOUBLE_EQ(30, across->sequenceParams.overlap);
+}
+
+TEST_F(AnimTransitionTest, UnprimedActionRunsAPrimingPassFirst) {
+    AnimTransition* transition = build({{0, 0, 0}}, {{0, 10, 0}});
+    transition->pathAction.actionType = kActionSpin;
+    transition->pathAction.amount1 = 90;
+    ASSERT_EQ(0, rebuild(transition));
+    ASSERT_EQ(0, transition->actionPrimed[0]);
+    transition->evaluate(12, 0, 0);
+    EXPECT_EQ(1, transition->actionPrimed[0]);
+    // The priming pass captured the rotation where the end blend starts.
+    EXPECT_TRUE(transition->actionState[0].capturedFlag);
+}
+
 }  // namespace

@@ -8,6 +8,15 @@
 
 AnimTransition::AnimTransition(Scene* scene, AnimTrack* track) : AnimTrackSegment(scene, track) {
     pathAction.reset();
+    initCommands();
+}
+
+void AnimTransition::initCommands() {
+    currentWarp.reset();
+    fromWarp.reset();
+    toWarp.reset();
+    doAutoSmooth = false;
+    launchOrder.clear();
 }
 
 AnimTransition::~AnimTransition() = default;

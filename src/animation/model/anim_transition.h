@@ -66,6 +66,10 @@ public:
     // Copies a segment, possibly of another scene (the track's copy).
     void copyFrom(const AnimTrackSegment& source) override;
 
+    // The state a new transition starts from: no warps, no auto-smooth, no
+    // stored launch order (the keyword table is shared by all transitions).
+    void initCommands();
+
     // --- Copying and editing ---
     void copyTransition(const AnimTransition& other);
     // Description, timeline flags, auto-smooth, the five blocks, the parent
