@@ -17,9 +17,9 @@
 #include "core/file_system.h"
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
+#include "render/camera.h"
 #include "scene/container/scene.h"
 #include "scene/objects/object.h"
-#include "render/camera.h"
 
 const char kAnimatorPresetsFolder[] = "Animator Presets";
 const char kPosePresetsFolder[] = "Pose Presets";
@@ -172,8 +172,8 @@ int renamePresetFile(const char* kind, const char* oldName, const char* newName,
     if (fullPath != nullptr && fullPath[0] != '\0') {
         std::string source = from.c_str();
         size_t slash = source.rfind('/');
-        target = (slash == std::string::npos ? std::string() : source.substr(0, slash + 1)) +
-                 newName;
+        target =
+            (slash == std::string::npos ? std::string() : source.substr(0, slash + 1)) + newName;
     } else {
         PathName built;
         if (!animPresetPath(kind, newName, built)) return -1;
@@ -304,8 +304,8 @@ int applySegmentPresetFile(SegmentPresetKind kind, const char* name, AnimTrackSe
     return 0;
 }
 
-int writeScenePreset(const char* path, const char* lensName, Camera& camera,
-                     AnimGlobals& globals, AnimTrack& track, bool selectedOnly) {
+int writeScenePreset(const char* path, const char* lensName, Camera& camera, AnimGlobals& globals,
+                     AnimTrack& track, bool selectedOnly) {
     AFile file(path);
     if (file.create() != 0) {
         showNotSaved(path);
@@ -476,8 +476,7 @@ int applyPresetTrack(AnimTrack& target, AnimTrack& preset, double currentFrame,
         for (const AnimGroup* group : source.groups()) {
             GrowArray<SceneMember*> members;
             group->resolvePresetElements(target.scene(), members);
-            placed->makeGroup(target.scene(), group->groupNodeName(), members,
-                              group->groupType());
+            placed->makeGroup(target.scene(), group->groupNodeName(), members, group->groupType());
         }
     }
     return 0;

@@ -91,8 +91,8 @@ int applySegmentPresetFile(SegmentPresetKind kind, const char* name, AnimTrackSe
 // lines, the time base's lines and the track's name with its segments (only
 // the selected ones with selectedOnly) in row order. 0, or -1 with a message
 // when the file cannot be written.
-int writeScenePreset(const char* path, const char* lensName, Camera& camera,
-                     AnimGlobals& globals, AnimTrack& track, bool selectedOnly);
+int writeScenePreset(const char* path, const char* lensName, Camera& camera, AnimGlobals& globals,
+                     AnimTrack& track, bool selectedOnly);
 // Reads a scene preset from path into camera, globals and track (members of
 // one scene, which creates placeholders for missing references). A first
 // line other than an "animVersion" of 5 or below, or a second keyword other

@@ -19,8 +19,7 @@ constexpr unsigned kPartsAnimatedWithIt = 32u;
 constexpr unsigned kPartAnimatedByParent = 64u;
 
 AnimTrack* trackAt(Scene& scene, int i) {
-    return i >= 0 && i < scene.trackCount() ? dynamic_cast<AnimTrack*>(scene.trackAt(i))
-                                            : nullptr;
+    return i >= 0 && i < scene.trackCount() ? dynamic_cast<AnimTrack*>(scene.trackAt(i)) : nullptr;
 }
 
 DAGNode* asNode(SceneMember* member) {

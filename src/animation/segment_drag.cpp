@@ -39,9 +39,9 @@ int snapFrame(const GrowArray<int>& snapFrames, int span, int frame) {
     return result;
 }
 
-int collectSnapFrames(GrowArray<int>& out, int span, const std::vector<AnimTrack*>& rows,
-                      int frame, bool includeFrame, bool skipSelected,
-                      const AnimTrackSegment* skip, int frameStart, int frameEnd) {
+int collectSnapFrames(GrowArray<int>& out, int span, const std::vector<AnimTrack*>& rows, int frame,
+                      bool includeFrame, bool skipSelected, const AnimTrackSegment* skip,
+                      int frameStart, int frameEnd) {
     out.count = 0;
     if (span == 0) return 0;
     if (includeFrame) out.append(frame);
@@ -161,9 +161,8 @@ int dragSegments(AnimTrack& track, RunDrag& drag, const GrowArray<int>& snapFram
         int low = -runStart;
         if (AnimTrackSegment* p = drag.previous) {
             int pEnd = drag.previousStart + drag.previousCount - 1;
-            int first = drag.linkedPrevious
-                            ? drag.previousStart + (p->isTransition() ? 0 : 1)
-                            : (p->isTransition() ? pEnd : pEnd + 1);
+            int first = drag.linkedPrevious ? drag.previousStart + (p->isTransition() ? 0 : 1)
+                                            : (p->isTransition() ? pEnd : pEnd + 1);
             low = std::max(low, first - runStart);
         }
         int high = wanted;
@@ -211,8 +210,9 @@ int dragSegments(AnimTrack& track, RunDrag& drag, const GrowArray<int>& snapFram
         return 0;
     }
     for (int i = 0; i < n; ++i) {
-        drag.run[static_cast<size_t>(i)]->setFrames(drag.startsAtDrag[static_cast<size_t>(i)] + offset,
-                     drag.countsAtDrag[static_cast<size_t>(i)]);
+        drag.run[static_cast<size_t>(i)]->setFrames(
+            drag.startsAtDrag[static_cast<size_t>(i)] + offset,
+            drag.countsAtDrag[static_cast<size_t>(i)]);
     }
     const int newStart = runStart + offset, newEnd = runEnd + offset;
     if (jumped) {

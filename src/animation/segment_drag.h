@@ -28,9 +28,9 @@ int snapFrame(const GrowArray<int>& snapFrames, int span, int frame);
 // + 1, repeats next to each other left out. skipSelected leaves out the
 // starts of selected segments (and of segments after a selected one), skip
 // one segment. Nothing is collected when span is 0. Returns the count.
-int collectSnapFrames(GrowArray<int>& out, int span, const std::vector<AnimTrack*>& rows,
-                      int frame, bool includeFrame, bool skipSelected,
-                      const AnimTrackSegment* skip, int frameStart, int frameEnd);
+int collectSnapFrames(GrowArray<int>& out, int span, const std::vector<AnimTrack*>& rows, int frame,
+                      bool includeFrame, bool skipSelected, const AnimTrackSegment* skip,
+                      int frameStart, int frameEnd);
 
 // The value multi-row drags pass between rows: a query asks a row for the
 // offset (or scale) it would take and changes nothing; an order hands every

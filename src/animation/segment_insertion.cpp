@@ -56,8 +56,7 @@ SegmentInsertion insertSegmentOnTrack(AnimTrack& track, int kind, int start, int
     }
     if (parentSource != nullptr) fresh->copyParentFrom(*parentSource);
     if (auto* transition = dynamic_cast<AnimTransition*>(fresh))
-        if (track.trackType() == AnimTrackType::Camera ||
-            track.trackType() == AnimTrackType::Warp)
+        if (track.trackType() == AnimTrackType::Camera || track.trackType() == AnimTrackType::Warp)
             transition->doAutoSmooth = true;
     track.propagateInheritance(index - 1);
     if (copyFrom != nullptr && track.trackType() != AnimTrackType::Camera) {

@@ -9,8 +9,8 @@ class AnimTrackSegment;
 
 // What an insertion did besides adding the new segment.
 struct SegmentInsertion {
-    int index = -1;       // the new segment's index, -1 when refused
-    int splitIndex = -1;  // a segment split off the one the new segment cut, or -1
+    int index = -1;         // the new segment's index, -1 when refused
+    int splitIndex = -1;    // a segment split off the one the new segment cut, or -1
     bool replaced = false;  // a segment over exactly the same frames was replaced
 };
 

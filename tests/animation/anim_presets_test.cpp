@@ -1,5 +1,7 @@
 // Animation presets on disk: segment presets saved and applied, the
 // listing, deleting and renaming of preset files, and scene presets.
+#include "animation/anim_presets.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 
 #include "animation/anim_block_text.h"
 #include "animation/anim_globals.h"
-#include "animation/anim_presets.h"
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
@@ -145,8 +146,8 @@ TEST_F(AnimPresetsTest, PresetsOfTheOtherKindChangeNothing) {
     EXPECT_DOUBLE_EQ(45, target.path.bowAmount);
     EXPECT_EQ(kActionTwirl, target.pathAction.actionType);
 
-    EXPECT_EQ(-1, applySegmentPresetFile(SegmentPresetKind::PathAction, "missing", &target,
-                                         &applied));
+    EXPECT_EQ(-1,
+              applySegmentPresetFile(SegmentPresetKind::PathAction, "missing", &target, &applied));
     EXPECT_FALSE(applied);
 }
 
@@ -287,9 +288,9 @@ TEST_F(AnimPresetsTest, AppliedPresetKeepsItsSpacingFromTheCurrentFrame) {
     AnimTrack* target = new AnimTrack(&scene, "Logo", AnimTrackType::Object);
     int asked = 0;
     ASSERT_EQ(0, applyPresetTrack(*target, *preset, 100.6, [&](const char*) {
-        ++asked;
-        return int{kOverlapCancel};
-    }));
+                  ++asked;
+                  return int{kOverlapCancel};
+              }));
     EXPECT_EQ(0, asked);
     ASSERT_EQ(3, target->segmentCount());
     const int frames[3][2] = {{100, 109}, {110, 129}, {135, 139}};
@@ -334,9 +335,8 @@ TEST_F(AnimPresetsTest, OverlappingPresetIsScaledIntoTheOpenSpaceOrRefused) {
     EXPECT_EQ("\rSorry. Not enough space to scale all incoming segments.", alerts().back());
 
     // "Clear" replaces the target's segments.
-    ASSERT_EQ(0, applyPresetTrack(*tight, *preset, 100, [](const char*) {
-        return int{kOverlapClear};
-    }));
+    ASSERT_EQ(
+        0, applyPresetTrack(*tight, *preset, 100, [](const char*) { return int{kOverlapClear}; }));
     ASSERT_EQ(2, tight->segmentCount());
     EXPECT_EQ(100, tight->segment(0)->startFrame());
     EXPECT_EQ(199, tight->segment(1)->endFrame());

@@ -1,6 +1,8 @@
 // Transitions: their keyword block and settings copies, the rebuild from the
 // neighbouring poses (launch orders, windows, ease) and the evaluation at a
 // frame (fractions, placements, fades, warp values).
+#include "animation/model/anim_transition.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "animation/anim_block_text.h"
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
-#include "animation/model/anim_transition.h"
 #include "animation/model/anim_version.h"
 #include "core/ui_hooks.h"
 #include "scene/container/scene_x.h"
@@ -79,7 +80,8 @@ protected:
 };
 
 TEST_F(AnimTransitionTest, BlockRoundTripsWithItsSettings) {
-    AnimTransition* transition = build({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{0, 5, 0}, {1, 5, 0}, {2, 5, 0}});
+    AnimTransition* transition =
+        build({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{0, 5, 0}, {1, 5, 0}, {2, 5, 0}});
     transition->setDescription("fly");
     transition->path.bowAmount = 30;
     transition->launchOrder = {2, 0, 1};
@@ -92,10 +94,9 @@ TEST_F(AnimTransitionTest, BlockRoundTripsWithItsSettings) {
     transition->cacheAt(1)->setReverseArch(true);
 
     std::string written = writtenLines(*transition);
-    for (const char* line :
-         {" launchOrder 2\n launchOrder 0\n launchOrder 1\n doAutoSmooth 1\n", "begin AnimPath",
-          "begin AnimSmoothingParams", "begin AnimSequenceParams", "begin AnimPathAction",
-          "begin AnimVis"})
+    for (const char* line : {" launchOrder 2\n launchOrder 0\n launchOrder 1\n doAutoSmooth 1\n",
+                             "begin AnimPath", "begin AnimSmoothingParams",
+                             "begin AnimSequenceParams", "begin AnimPathAction", "begin AnimVis"})
         EXPECT_NE(std::string::npos, written.find(line)) << line;
     EXPECT_LT(written.find("begin AnimElementCache"), written.find("begin AnimPath\n"));
 
@@ -122,12 +123,9 @@ TEST_F(AnimTransitionTest, VersionsAboveFiveFiveAndUnknownBlocksAreRefused) {
         bool alert;
     };
     const Case cases[] = {
-        {"animVersion \"5.5\"\n", 0, false},
-        {"animVersion \"4.9\"\n", 0, false},
-        {"animVersion \"5.6\"\n", -1, true},
-        {"animVersion \"6.0\"\n", -1, true},
-        {"begin AnimPose\n", -1, false},
-        {"end AnimPose\n", -1, false},
+        {"animVersion \"5.5\"\n", 0, false}, {"animVersion \"4.9\"\n", 0, false},
+        {"animVersion \"5.6\"\n", -1, true}, {"animVersion \"6.0\"\n", -1, true},
+        {"begin AnimPose\n", -1, false},     {"end AnimPose\n", -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -160,12 +158,9 @@ TEST_F(AnimTransitionTest, CopiedLaunchOrderIsAPermutationOfTheRecords) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {{4, 2, 0, 3, 1}, 3, {2, 0, 1}},
-        {{1, 0, 2}, 3, {1, 0, 2}},
-        {{2, 0}, 3, {2, 0, 1}},
-        {{}, 2, {0, 1}},
-        {{0, 0, 5, 1}, 3, {0, 1, 2}},
-        {{4, 3}, 3, {0, 1, 2}},
+        {{4, 2, 0, 3, 1}, 3, {2, 0, 1}}, {{1, 0, 2}, 3, {1, 0, 2}},
+        {{2, 0}, 3, {2, 0, 1}},          {{}, 2, {0, 1}},
+        {{0, 0, 5, 1}, 3, {0, 1, 2}},    {{4, 3}, 3, {0, 1, 2}},
     };
     for (const Case& c : cases) {
         AnimTransition source(&scene, nullptr);
@@ -236,8 +231,8 @@ TEST_F(AnimTransitionTest, LaunchOrdersByType) {
     // lies 0.005 above B's (a tie, decided by the left edges: B first) and
     // D stands lowest and furthest right; A and C share their left and right
     // edges (ties decided by their tops and bottoms).
-    AnimTransition* transition =
-        build({{0, 0.005, 0}, {-3, 0, 0}, {0, 5, 0}, {4, -5, 0}}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    AnimTransition* transition = build({{0, 0.005, 0}, {-3, 0, 0}, {0, 5, 0}, {4, -5, 0}},
+                                       {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
     struct Case {
         int type;
         std::vector<int> expected;
@@ -303,7 +298,8 @@ TEST_F(AnimTransitionTest, SelectionOrderAndStoredOrders) {
 }
 
 TEST_F(AnimTransitionTest, OverlapSetsTheWindows) {
-    AnimTransition* transition = build(std::vector<Vector3D>(4), std::vector<Vector3D>(4, {0, 3, 0}));
+    AnimTransition* transition =
+        build(std::vector<Vector3D>(4), std::vector<Vector3D>(4, {0, 3, 0}));
     struct Case {
         double overlap;
         std::vector<double> starts, ends;

@@ -1,6 +1,8 @@
 // Keeping the tracks in step with the scene's objects: tweaks, moving
 // objects within a track, the selection, and the conversion of old element
 // groups.
+#include "animation/scene_tracks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
-#include "animation/scene_tracks.h"
 #include "core/ui_hooks.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/group.h"

@@ -1,5 +1,7 @@
 // Timeline drags in frames: snapping, edge drags with their limits and
 // linked neighbours, and runs of segments moved together.
+#include "animation/segment_drag.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
-#include "animation/segment_drag.h"
 #include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 
@@ -19,8 +20,9 @@ protected:
     AnimTrack* build(std::initializer_list<std::tuple<int, int, bool>> segments) {
         track = new AnimTrack(&scene, "t", AnimTrackType::Object);
         for (auto [start, end, transition] : segments) {
-            AnimTrackSegment* s = transition ? static_cast<AnimTrackSegment*>(track->appendTransition())
-                                             : track->appendPose();
+            AnimTrackSegment* s = transition
+                                      ? static_cast<AnimTrackSegment*>(track->appendTransition())
+                                      : track->appendPose();
             s->setFrames(start, end - start + 1);
         }
         return track;

@@ -1,4 +1,6 @@
 // Inserting poses and transitions into tracks and committing copy drags.
+#include "animation/segment_insertion.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
-#include "animation/segment_insertion.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"

@@ -188,7 +188,8 @@ int AnimTransition::rebuild(const std::vector<AnimTrackSegment*>& segments, int 
         // placements.
         std::vector<std::pair<DAGNode*, Transform>> children;
         for (int c = 0; c < object->childCount(false); ++c)
-            if (DAGNode* child = object->childAt(c)) children.emplace_back(child, child->transform());
+            if (DAGNode* child = object->childAt(c))
+                children.emplace_back(child, child->transform());
         Vector3D origin = cache.start().origin();
         Transform& placed = object->transform();
         placed.setOrigin(origin);
@@ -284,7 +285,8 @@ int AnimTransition::rebuild(const std::vector<AnimTrackSegment*>& segments, int 
         }
         if (sequenceParams.startGaps > 0.0) {
             double r = randomUnit(g + 1000);
-            start = clamp(start + (0.5 - r * sequenceParams.startGaps * 0.01) * span / frames, 0, 1);
+            start =
+                clamp(start + (0.5 - r * sequenceParams.startGaps * 0.01) * span / frames, 0, 1);
         }
         if (sequenceParams.endGaps > 0.0) {
             double r = randomUnit(g + 2000);
@@ -423,8 +425,9 @@ void AnimTransition::computeLaunchOrder() {
             for (int j = 1; j < count; ++j) {
                 double r = chain.next();
                 int k = static_cast<int>(r * (j + 1));
-                if (k != 0) std::swap(launchOrder[static_cast<size_t>(j)],
-                                      launchOrder[static_cast<size_t>(j - k)]);
+                if (k != 0)
+                    std::swap(launchOrder[static_cast<size_t>(j)],
+                              launchOrder[static_cast<size_t>(j - k)]);
             }
             break;
         }
@@ -635,8 +638,8 @@ void AnimTransition::buildSmoothPaths(const std::vector<AnimTrackSegment*>& segm
             if (hasNN)
                 curve.setControlPoint(2, N + unitOrSame(P - nnl[c]) * (endLength * L));
             else if (hasPP)
-                curve.setControlPoint(2, mirroredHandle(N, unitOrSame(N - P),
-                                                        unitOrSame(N - ppl[c]), endLength * L));
+                curve.setControlPoint(
+                    2, mirroredHandle(N, unitOrSame(N - P), unitOrSame(N - ppl[c]), endLength * L));
             else
                 curve.setControlPoint(2, N + unitOrSame(P - N) * (endLength * L));
             curve.buildLengthTable(frameCount());
