@@ -232,3 +232,60 @@ int dragSegments(AnimTrack& track, RunDrag& drag, const GrowArray<int>& snapFram
     }
     return 0;
 }
+
+int dragSegmentEdgeScaled(ScaledEdgeDrag& drag, DragExchange* exchange) {
+    const int n = static_cast<int>(drag.run.size());
+    if (n == 0 || drag.startsAtDrag.size() != drag.run.size() ||
+        drag.countsAtDrag.size() != drag.run.size())
+        return -1;
+    auto startAt = [&](int i) { return drag.startsAtDrag[static_cast<size_t>(i)]; };
+    auto endAt = [&](int i) { return startAt(i) + drag.countsAtDrag[static_cast<size_t>(i)] - 1; };
+    const int left = startAt(0);
+    const int right = endAt(n - 1);
+    double factor = 1.0;
+    if (exchange != nullptr && !exchange->query) {
+        factor = exchange->value / 100000.0;
+    } else if (drag.startEdge) {
+        int low = drag.outside != nullptr ? drag.outsideStart + 1 : 0;
+        int newLeft = std::min(std::max(drag.frame, low), right - n);
+        factor = static_cast<double>(right - newLeft + 1) / (right - left + 1);
+    } else {
+        int high = drag.outside != nullptr ? drag.outsideStart + drag.outsideCount - 2 : 1000000;
+        int newRight = std::max(std::min(drag.frame - 1, high), left + n - 1);
+        factor = static_cast<double>(newRight - left + 1) / (right - left + 1);
+    }
+    if (exchange != nullptr && exchange->query) {
+        exchange->value = static_cast<int>(factor * 100000.0);
+        return 0;
+    }
+    std::vector<int> starts(static_cast<size_t>(n)), ends(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        double s = startAt(i), e = endAt(i);
+        int a = drag.startEdge ? static_cast<int>(right - (right - s) * factor)
+                               : static_cast<int>(left + (s - left) * factor);
+        int b = drag.startEdge ? static_cast<int>(right - (right - e) * factor)
+                               : static_cast<int>(left + (e - left) * factor);
+        if (i > 0 && startAt(i) == endAt(i - 1) + 1) a = ends[static_cast<size_t>(i - 1)] + 1;
+        starts[static_cast<size_t>(i)] = a;
+        ends[static_cast<size_t>(i)] = std::max(b, a);
+    }
+    for (int i = 0; i < n; ++i)
+        setBounds(*drag.run[static_cast<size_t>(i)], starts[static_cast<size_t>(i)],
+                  ends[static_cast<size_t>(i)]);
+    if (AnimTrackSegment* outside = drag.outside) {
+        const int outsideEnd = drag.outsideStart + drag.outsideCount - 1;
+        if (drag.startEdge) {
+            int end = left == outsideEnd + 1 ? starts.front() - 1
+                                             : std::min(outsideEnd, starts.front() - 1);
+            setBounds(*outside, drag.outsideStart, end);
+        } else {
+            // The segment after the run gives way to the run's new end; it
+            // never shares the run's last frame.
+            int start = drag.outsideStart == right + 1
+                            ? ends.back() + 1
+                            : std::max(drag.outsideStart, ends.back() + 1);
+            setBounds(*outside, start, outsideEnd);
+        }
+    }
+    return 0;
+}

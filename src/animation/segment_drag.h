@@ -103,3 +103,25 @@ struct RunDrag {
 // offset. 0.
 int dragSegments(AnimTrack& track, RunDrag& drag, const GrowArray<int>& snapFrames, int span,
                  DragExchange* exchange, bool* colliding);
+
+// An edge drag that stretches or squeezes a run of segments: the run (first
+// to last selected of the row) with its bounds when the drag began, which
+// edge moves, the frame it is dragged to, and the segment on that side of
+// the run (the one before for the start edge, after for the end edge).
+struct ScaledEdgeDrag {
+    std::vector<AnimTrackSegment*> run;
+    std::vector<int> startsAtDrag;
+    std::vector<int> countsAtDrag;
+    bool startEdge = true;
+    int frame = 0;
+    AnimTrackSegment* outside = nullptr;
+    int outsideStart = 0, outsideCount = 0;
+};
+// The far end of the run stays; the dragged end follows the frame (the
+// outside segment keeps a frame, every run segment keeps one) and the run's
+// segments scale about the far end, those that touched stay touching. The
+// outside segment follows when it touched the run, else it only gives way.
+// With a query the scale times 100,000 is stored in the exchange and
+// nothing changes; with an order its value sets the scale. 0, or -1 for a
+// run that does not fit the description.
+int dragSegmentEdgeScaled(ScaledEdgeDrag& drag, DragExchange* exchange);

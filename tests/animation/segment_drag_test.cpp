@@ -182,4 +182,42 @@ TEST_F(SegmentDragTest, RunJumpsIntoFreeSpaceOrStopsAtTheLimit) {
     EXPECT_EQ(0, combineDragAnswers({}));
 }
 
+TEST_F(SegmentDragTest, ScaledEdgesStretchTheRunAboutItsFarEnd) {
+    build({{0, 9, false}, {10, 19, false}, {20, 29, false}, {30, 39, false}});
+    auto scaled = [&](bool startEdge, int frame, AnimTrackSegment* outside) {
+        ScaledEdgeDrag d;
+        d.run = {track->segment(1), track->segment(2)};
+        d.startsAtDrag = {10, 20};
+        d.countsAtDrag = {10, 10};
+        d.startEdge = startEdge;
+        d.frame = frame;
+        d.outside = outside;
+        if (outside != nullptr) {
+            d.outsideStart = outside->startFrame();
+            d.outsideCount = outside->frameCount();
+        }
+        return d;
+    };
+    // The start edge from 10 to 5: a scale of 25 / 20 about frame 29.
+    ScaledEdgeDrag d = scaled(true, 5, track->segment(0));
+    DragExchange query{true, 0};
+    ASSERT_EQ(0, dragSegmentEdgeScaled(d, &query));
+    EXPECT_EQ(125000, query.value);
+    EXPECT_EQ("0-9 10-19 20-29 30-39", bounds());
+    ASSERT_EQ(0, dragSegmentEdgeScaled(d, nullptr));
+    EXPECT_EQ("0-4 5-16 17-29 30-39", bounds());
+
+    // The end edge squeezed to end at 21: a scale of 12 / 20 about frame 10;
+    // the touching segment after the run follows.
+    build({{0, 9, false}, {10, 19, false}, {20, 29, false}, {30, 39, false}});
+    d = scaled(false, 22, track->segment(3));
+    ASSERT_EQ(0, dragSegmentEdgeScaled(d, nullptr));
+    EXPECT_EQ("0-9 10-15 16-21 22-39", bounds());
+    // Each run segment keeps a frame however far the edge goes.
+    build({{0, 9, false}, {10, 19, false}, {20, 29, false}, {30, 39, false}});
+    d = scaled(false, -50, track->segment(3));
+    ASSERT_EQ(0, dragSegmentEdgeScaled(d, nullptr));
+    EXPECT_EQ("0-9 10-10 11-11 12-39", bounds());
+}
+
 }  // namespace
