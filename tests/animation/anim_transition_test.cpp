@@ -16,6 +16,7 @@
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_version.h"
 #include "core/ui_hooks.h"
+#include "render/camera.h"
 #include "scene/container/scene_x.h"
 #include "scene/objects/warp_instance.h"
 #include "scene/primitives/object_p.h"
@@ -559,6 +560,33 @@ TEST_F(AnimTransitionTest, UnprimedActionRunsAPrimingPassFirst) {
     EXPECT_EQ(1, transition->actionPrimed[0]);
     // The priming pass captured the rotation where the end blend starts.
     EXPECT_TRUE(transition->actionState[0].capturedFlag);
+}
+
+TEST_F(AnimTransitionTest, CameraFollowsItsSmoothPathToTheNextPose) {
+    auto* camera = new CameraX(&scene, "Camera");
+    track = new AnimTrack(&scene, "Camera Track", AnimTrackType::Camera);
+    AnimPose* first = track->appendPose();
+    first->setFrames(0, 10);
+    AnimTransition* transition = track->appendTransition();
+    transition->setFrames(10, 10);
+    AnimPose* last = track->appendPose();
+    last->setFrames(20, 10);
+    for (AnimTrackSegment* s :
+         {static_cast<AnimTrackSegment*>(first), static_cast<AnimTrackSegment*>(transition),
+          static_cast<AnimTrackSegment*>(last)})
+        s->addElementCache()->setCamera(camera);
+    first->cacheAt(0)->cameraCache().eye = {0, 0, 100};
+    first->cacheAt(0)->cameraCache().distance = 100;
+    last->cacheAt(0)->cameraCache().eye = {50, 20, 80};
+    last->cacheAt(0)->cameraCache().distance = 60;
+    transition->doAutoSmooth = true;
+    ASSERT_EQ(0, rebuild(transition));
+    transition->evaluate(14, 0, 0);
+    EXPECT_GT(camera->eye().x, 0.5);
+    EXPECT_LT(camera->eye().x, 49.5);
+    transition->evaluate(20, 0, 0);
+    EXPECT_EQ(text({50, 20, 80}), text(camera->eye()));
+    EXPECT_DOUBLE_EQ(60, camera->distance());
 }
 
 }  // namespace

@@ -207,6 +207,24 @@ void AnimTransition::evaluateElement(Transform& xf, double t, AnimElementCache& 
             continue;
         }
         Transform u("trs", "xyz");
+        auto* camera = dynamic_cast<Camera*>(cache.camera());
+        if (doAutoSmooth && camera != nullptr && !smoothPaths.empty() &&
+            smoothPaths.back().size() >= 6) {
+            // A camera has no placement of its own to end in: its state
+            // follows the smooth path to the end, the next pose's camera.
+            const SmoothPath& channels = smoothPaths.back();
+            Vector3D v[6];
+            for (int k = 0; k < 6; ++k)
+                channels[static_cast<size_t>(k)].evaluate(progress, v[k], nullptr, nullptr);
+            camera->setEye(v[0]);
+            camera->setTarget(v[1]);
+            camera->setDistance(v[2].x);
+            camera->setTumbleLeftRight(v[3].x);
+            camera->setTumbleUpDown(v[4].x);
+            camera->setRoll(v[5].x);
+            xf = camera->transform();
+            continue;
+        }
         if (progress >= 0.999999) {
             u = to;
         } else {
@@ -224,21 +242,7 @@ void AnimTransition::evaluateElement(Transform& xf, double t, AnimElementCache& 
                       pathAction.actionType == kActionFollow2D, actionScale, movesFlags[zi] != 0,
                       pathRanks[zi], movingCount, ahead);
             u = a;
-            auto* camera = dynamic_cast<Camera*>(cache.camera());
-            if (doAutoSmooth && camera != nullptr && !smoothPaths.empty() &&
-                smoothPaths.back().size() >= 6) {
-                const SmoothPath& channels = smoothPaths.back();
-                Vector3D v[6];
-                for (int k = 0; k < 6; ++k)
-                    channels[static_cast<size_t>(k)].evaluate(progress, v[k], nullptr, nullptr);
-                camera->setEye(v[0]);
-                camera->setTarget(v[1]);
-                camera->setDistance(v[2].x);
-                camera->setTumbleLeftRight(v[3].x);
-                camera->setTumbleUpDown(v[4].x);
-                camera->setRoll(v[5].x);
-                u = camera->transform();
-            } else if (doAutoSmooth) {
+            if (doAutoSmooth) {
                 std::vector<const PathCurve*> curves;
                 for (const PathCurve& curve : smooth) curves.push_back(&curve);
                 Transform s = transformFromCurveEnds(curves, true);
