@@ -165,4 +165,28 @@ TEST_F(SceneTracksTest, ElementGroupsBecomeGroupObjects) {
     EXPECT_EQ("AUpdated wordBC", names(listed));
 }
 
+TEST_F(SceneTracksTest, DetachedObjectsLeaveEveryTrack) {
+    AnimTrack* t = track("t", {"A", "C", "B"});
+    object("C")->setParentByName("A");
+    GrowArray<NameHandle> handles;
+    handles.append(object("A")->nameHandle());
+    ASSERT_EQ(0, detachObjectsFromTracks(scene, handles, false));
+    GrowArray<SceneMember*> listed;
+    t->associatedObjects(listed);
+    EXPECT_EQ("B", names(listed));
+    EXPECT_EQ("B", recordNames(*t->segment(0)));
+    // The child, under a top-level object, goes back to the root.
+    EXPECT_EQ(scene.root(), object("C")->parent());
+
+    // In set mode a root-level object brings nothing but itself.
+    AnimTrack* u = track("u", {"D", "E"});
+    object("E")->setParentByName("D");
+    handles.count = 0;
+    handles.append(object("D")->nameHandle());
+    ASSERT_EQ(0, detachObjectsFromTracks(scene, handles, true));
+    u->associatedObjects(listed);
+    EXPECT_EQ("E", names(listed));
+    EXPECT_EQ(object("D"), object("E")->parent());
+}
+
 }  // namespace
