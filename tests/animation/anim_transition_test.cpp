@@ -589,4 +589,38 @@ TEST_F(AnimTransitionTest, CameraFollowsItsSmoothPathToTheNextPose) {
     EXPECT_DOUBLE_EQ(60, camera->distance());
 }
 
+TEST_F(AnimTransitionTest, LoneTransitionHasStraightHandlesAlongTheChord) {
+    AnimTransition* transition = build({{0, 0, 0}}, {{8, 6, 0}});
+    transition->doAutoSmooth = true;
+    transition->smoothingParams.startSmooth = 100;
+    transition->smoothingParams.endSmooth = 50;
+    ASSERT_EQ(0, rebuild(transition));
+    const PathCurve& translate = transition->smoothPaths[0][1];
+    // Chord length 10: handles 3.875 and 1.9375 long along it.
+    EXPECT_EQ(text({3.1, 2.325, 0}), text(translate.controlPoint(1)));
+    EXPECT_EQ(text({8 - 1.55, 6 - 1.1625, 0}), text(translate.controlPoint(2)));
+}
+
+TEST_F(AnimTransitionTest, WarpTransitionTakesThePosesWarpsAtEveryRebuild) {
+    track = new AnimTrack(&scene, "w", AnimTrackType::Warp);
+    AnimPose* first = track->appendPose();
+    first->setFrames(0, 10);
+    AnimTransition* transition = track->appendTransition();
+    transition->setFrames(10, 10);
+    AnimPose* last = track->appendPose();
+    last->setFrames(20, 10);
+    WarpInstance warp;
+    warp.amount = 10;
+    first->setWarpInstance(&warp);
+    last->setWarpInstance(&warp);
+    transition->doAutoSmooth = true;
+    ASSERT_EQ(0, transition->rebuild(track->segments(), 1, 0));
+    EXPECT_EQ(10.0, transition->fromWarp->amount);
+    first->getWarpInstance()->amount = 70;
+    ASSERT_EQ(0, transition->rebuild(track->segments(), 1, 0));
+    EXPECT_EQ(70.0, transition->fromWarp->amount);
+    EXPECT_EQ(70.0, transition->currentWarp->amount);
+    EXPECT_EQ(10.0, transition->toWarp->amount);
+}
+
 }  // namespace
