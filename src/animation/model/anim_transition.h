@@ -161,7 +161,7 @@ private:
     bool isHidden(const AnimElementCache& cache) const;
     // Applies the path action to u for element z (mode 1: about the common
     // centre).
-    void applyAction(Transform& u, int z, double b, double progress, double actionFraction,
+    void applyAction(Transform& u, int z, double progress, double actionFraction,
                      const Vector3D& tangent, const Vector3D& normal, int mode);
     void precomputeFollowAngles(int z, int rank);
 

@@ -129,13 +129,12 @@ void AnimTransition::evaluate(double t, int holdStart, int applyTweaks) {
                   doAutoSmooth ? smoothPaths[static_cast<size_t>(z)] : SmoothPath(), progress,
                   tangent, normal, pathAction.actionType == kActionFollow2D, actionScale, true,
                   pathRanks[static_cast<size_t>(z)], movingCount, false);
-        applyAction(cache.currentTransform(), z, b, progress, action, tangent, normal, 1);
+        applyAction(cache.currentTransform(), z, progress, action, tangent, normal, 1);
     }
 }
 
-void AnimTransition::applyAction(Transform& u, int z, double b, double progress,
-                                 double actionFraction, const Vector3D& tangent,
-                                 const Vector3D& normal, int mode) {
+void AnimTransition::applyAction(Transform& u, int z, double progress, double actionFraction,
+                                 const Vector3D& tangent, const Vector3D& normal, int mode) {
     const auto zi = static_cast<size_t>(z);
     PathActionInputs in;
     in.scene = scene();
@@ -150,7 +149,6 @@ void AnimTransition::applyAction(Transform& u, int z, double b, double progress,
     in.tangent = tangent;
     in.normal = normal;
     in.blend = &actionState[zi];
-    (void)b;
     if (versionMajor() > 3) {
         int ignored = mode;
         evaluatePathAction(pathAction, u, in, &ignored);
@@ -255,7 +253,7 @@ void AnimTransition::evaluateElement(Transform& xf, double t, AnimElementCache& 
                 u.setTranslate(from.translate() + carried);
             }
             if (movesFlags[zi] == 1)
-                applyAction(u, z, b, progress, action, tangent, normal, 0);
+                applyAction(u, z, progress, action, tangent, normal, 0);
             else
                 actionPrimed[zi] = 1;
         }
