@@ -216,6 +216,12 @@ void AnimTrack::sortSegmentsByStart() {
     for (size_t i = 0; i < segments_.size(); ++i) segmentList_[i] = segments_[i].get();
 }
 
+void AnimTrack::reverseSegments(int first, int last) {
+    if (first < 0 || last >= segmentCount() || first >= last) return;
+    std::reverse(segments_.begin() + first, segments_.begin() + last + 1);
+    std::reverse(segmentList_.begin() + first, segmentList_.begin() + last + 1);
+}
+
 int AnimTrack::firstSegmentVersion() const {
     return segmentList_.empty() ? 0 : segmentList_[0]->versionMajor();
 }

@@ -98,6 +98,8 @@ public:
     void removeSegment(int i);
     // Puts the segments in the order of their start frames (a stable sort).
     void sortSegmentsByStart();
+    // Reverses the order of segments first..last (frames unchanged).
+    void reverseSegments(int first, int last);
     // The first segment's major version, 0 without segments.
     int firstSegmentVersion() const;
 
