@@ -13,9 +13,11 @@
 #include "animation/anim_block_text.h"
 #include "animation/anim_globals.h"
 #include "animation/anim_track.h"
+#include "animation/fake_timeline.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
 #include "animation/model/anim_version.h"
+#include "animation/track_manager.h"
 #include "core/file_system.h"
 #include "core/ui_hooks.h"
 #include "render/camera.h"
@@ -340,6 +342,50 @@ TEST_F(AnimPresetsTest, OverlappingPresetIsScaledIntoTheOpenSpaceOrRefused) {
     ASSERT_EQ(2, tight->segmentCount());
     EXPECT_EQ(100, tight->segment(0)->startFrame());
     EXPECT_EQ(199, tight->segment(1)->endFrame());
+}
+
+TEST_F(AnimPresetsTest, TrackManagerAppliesToTheFirstSelectedSegmentOnly) {
+    FakeTrackHost host(&scene);
+    VividTrackManager manager(&host);
+    auto* track = new AnimTrack(&scene, "t", AnimTrackType::Object);
+    AnimPose* a = track->appendPose();
+    a->setFrames(0, 10);
+    AnimTransition* between = track->appendTransition();
+    between->setFrames(10, 10);
+    AnimPose* b = track->appendPose();
+    b->setFrames(20, 10);
+    FakeTimeline timeline(scene);
+    manager.timeline = &timeline;
+    FakeRowControl* row = timeline.row(0);
+    EXPECT_EQ(-1, manager.savePosePreset(nullptr, "p"));
+
+    a->settings().spread = 25;
+    a->settings().shuffleSeed = 3;
+    a->settings().randomizeSeed = 4;
+    row->segmentControl(0)->setSelected(true);
+    ASSERT_EQ(0, manager.savePosePreset(row, "p"));
+    row->segmentControl(0)->setSelected(false);
+    // With the transition selected no pose preset is written.
+    row->segmentControl(1)->setSelected(true);
+    ASSERT_EQ(0, manager.savePosePreset(row, "q"));
+    EXPECT_FALSE(pathExists(path(kPosePresetsFolder, "q").c_str()));
+    // A pose preset while the transition is the first selected changes nothing.
+    row->segmentControl(2)->setSelected(true);
+    ASSERT_EQ(0, manager.applyPosePresetFile(row, "p"));
+    EXPECT_DOUBLE_EQ(0, b->settings().spread);
+    row->segmentControl(1)->setSelected(false);
+    ASSERT_EQ(0, manager.applyPosePresetFile(row, "p"));
+    EXPECT_DOUBLE_EQ(25, b->settings().spread);
+    EXPECT_EQ(-1, manager.applyPosePresetFile(row, "missing"));
+
+    std::vector<std::string> names;
+    ASSERT_EQ(1, manager.listPresets(kPosePresetsFolder, &names, nullptr, 15000, nullptr));
+    defaultUiHooks().queueButtonAnswer(2);
+    EXPECT_EQ(0, manager.deletePreset(kPosePresetsFolder, "p", true, nullptr));
+    EXPECT_TRUE(pathExists(path(kPosePresetsFolder, "p").c_str()));
+    EXPECT_EQ(0, manager.deletePreset(kPosePresetsFolder, "p", false, nullptr));
+    EXPECT_EQ(0, manager.listPresets(kPosePresetsFolder, nullptr, nullptr, 0, nullptr));
+    manager.timeline = nullptr;
 }
 
 }  // namespace
