@@ -17,6 +17,7 @@
 #include "render/gl/gl_render_target.h"
 
 class Camera;
+class LightX;
 class ObjectX;
 class SplitMarkerEditor;
 class ImageBuffer;
@@ -153,6 +154,12 @@ public:
     // The bevel profile view into a visible window, buffers swapped. 0.
     int drawProfileView(const GLWindowContext& window, Scene* scene, RenderSettings& settings,
                         Camera& camera, ObjectX* object, SplitMarkerEditor* editor);
+    // The lighting preview of the scene's lights into a visible window,
+    // buffers swapped. 0.
+    int drawLightPreview(const GLWindowContext& window, Scene* scene, RenderSettings& settings,
+                         Camera& camera, LightX* selected);
+    // Deletes the preview display lists made in the window's context.
+    void releaseWindowLists(const GLWindowContext& window);
     void bindResultTexture(bool withOverProgram);
     void releaseResultTexture();
 
