@@ -145,8 +145,14 @@ int detachObjectsFromTracks(Scene& scene, const GrowArray<NameHandle>& objects, 
         }
         add(member);
     }
+    // A track keeps its own node: it is the track's, not an object on it.
     for (int t = 0; t < scene.trackCount(); ++t)
-        if (AnimTrack* track = trackAt(scene, t)) track->removeObjects(set);
+        if (AnimTrack* track = trackAt(scene, t)) {
+            GrowArray<SceneMember*> taken;
+            for (SceneMember* m : set)
+                if (m != track->trackNode()) taken.append(m);
+            if (taken.count > 0) track->removeObjects(taken);
+        }
     for (int i = set.count - 1; i >= 0; --i) {
         DAGNode* node = asNode(set[i]);
         if (node == nullptr || root == nullptr) continue;

@@ -274,6 +274,18 @@ public:
     int duplicateSelectedTrack();
     // Takes the objects off every track that holds them.
     void detachObjectsFromTracks(const GrowArray<SceneMember*>& objects);
+    // --- Tracks of a loaded scene (track_manager_scene_load.cpp) ---
+    // Set mode only: moves the children of the scene's groups under the set
+    // tracks' nodes and onto those tracks, then deletes the groups. 0.
+    int convertGroupsToSetTracks();
+    // Gives every track without a node a new node object (the track takes
+    // "_AnimTrack" after its name) and hangs each track's root-level
+    // elements under its node. 0.
+    int repairTrackNodes();
+    // Orders the scene's objects by track and builds one row per track with
+    // its segment controls, then rebuilds every track. -1 without a
+    // timeline, else 0.
+    int buildRowsFromScene();
     // The track created last by createTrack, or null.
     AnimTrack* lastCreatedTrack() const { return lastCreated_; }
 

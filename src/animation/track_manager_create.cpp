@@ -9,6 +9,7 @@
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_track_segment.h"
+#include "animation/scene_tracks.h"
 #include "animation/track_manager.h"
 #include "animation/track_manager_host.h"
 #include "animation/track_timeline.h"
@@ -38,14 +39,12 @@ bool contains(const GrowArray<SceneMember*>& list, const SceneMember* member) {
 }  // namespace
 
 void VividTrackManager::detachObjectsFromTracks(const GrowArray<SceneMember*>& objects) {
-    for (int i = 0; i < trackCount(); ++i)
-        if (AnimTrack* t = getTrack(i)) {
-            GrowArray<SceneMember*> held;
-            for (SceneMember* m : objects)
-                if (m != nullptr && m != t->trackNode() && t->containsObject(m, nullptr, -1))
-                    held.append(m);
-            if (held.count > 0) t->removeObjects(held);
-        }
+    SceneX* s = scene();
+    if (s == nullptr) return;
+    GrowArray<NameHandle> handles;
+    for (SceneMember* m : objects)
+        if (m != nullptr) handles.append(m->nameHandle());
+    ::detachObjectsFromTracks(*s, handles, setMode);
 }
 
 int VividTrackManager::createTrack(const char* name, const GrowArray<SceneMember*>& members,

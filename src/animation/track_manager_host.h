@@ -38,6 +38,8 @@ public:
     virtual void refreshPanel(AnimPanel) {}
     // The timeline panel moves its time display to the current frame.
     virtual void showTimelineFrame() {}
+    // The Animation Timeline panel stops playing, when it exists.
+    virtual void stopTimelinePlayback() {}
     // The timeline panel rebuilds its track menu.
     virtual void rebuildTimelineTrackMenu() {}
     // Sends a command with two values to the Animation Timeline panel:
