@@ -21,6 +21,7 @@
 #include "core/command_enabler.h"
 #include "core/grow_array.h"
 
+class AnimElementCache;
 class AnimGlobals;
 class AnimTrack;
 class AnimTrackSegment;
@@ -274,6 +275,30 @@ public:
     int duplicateSelectedTrack();
     // Takes the objects off every track that holds them.
     void detachObjectsFromTracks(const GrowArray<SceneMember*>& objects);
+    // --- Objects on tracks (track_manager_scene_objects.cpp) ---
+    // The row (and in *object the object) that new objects go into: the row
+    // of the first selected object (its track's top object for a top-level
+    // node with children; with walkUp its nearest null parent of type one,
+    // or for a part its parent animating it), else with useSelectedRow the
+    // first selected row that is no camera row, else in set mode the row of
+    // the current set; null (index -1) when none.
+    TimelineRowControl* findRowForSelection(int* rowIndex, SceneMember** object,
+                                            bool useSelectedRow, bool walkUp);
+    // The following work on the current scene at the current frame; see
+    // scene_tracks.h.
+    SceneMember* topObjectOfTrack(int trackIndex) const;
+    // Stores the member's placement into its row's track at the current
+    // frame. 0.
+    int storeObjectPosition(SceneMember* member, bool rebuild);
+    bool deselectUntrackedObjects();
+    bool hasTweakedObjects(const GrowArray<SceneMember*>& objects) const;
+    // The object's record in its track's pose at the current frame, or null.
+    AnimElementCache* elementRecordOfObject(SceneMember* object) const;
+    int moveObjectInTrack(int trackIndex, int from, int to);
+    int convertAnimationGroups();
+    // The index in the scene's track list of the row's track, or -1.
+    int trackIndexOfRow(const TimelineRowControl* row) const;
+
     // --- Tracks of a loaded scene (track_manager_scene_load.cpp) ---
     // Set mode only: moves the children of the scene's groups under the set
     // tracks' nodes and onto those tracks, then deletes the groups. 0.

@@ -56,6 +56,8 @@ public:
     virtual bool isShiftDown() { return false; }
     // The preferences' current set index goes back to 0.
     virtual void resetCurrentSetIndex() {}
+    // The preferences' current set index.
+    virtual int currentSetIndex() { return 0; }
 
     // The object manager's selection commands.
     virtual void clearObjectSelection() {}

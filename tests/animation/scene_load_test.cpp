@@ -160,4 +160,34 @@ TEST_F(SceneLoadTest, RowsFollowTheTracksAndTheObjectListTheirOrder) {
     EXPECT_EQ(a, first->segment(0)->cacheAt(1)->element());
 }
 
+TEST_F(SceneLoadTest, NewObjectsGoToTheSelectedObjectsRowElseTheSetRow) {
+    ObjectP* node = object("Set");
+    ObjectP* low = object("low");
+    ObjectP* top = object("top");
+    low->setParent(node->nameHandle());
+    top->setParent(node->nameHandle());
+    ObjectP* other = object("other");
+    objectTrack("Set_AnimTrack", node, {low, top});
+    objectTrack("Other", nullptr, {other});
+    FakeTimeline timeline(scene);
+    manager.timeline = &timeline;
+    int index = 7;
+    SceneMember* found = other;
+
+    manager.setMode = false;
+    EXPECT_EQ(nullptr, manager.findRowForSelection(&index, &found, true, true));
+    EXPECT_EQ(-1, index);
+    EXPECT_EQ(nullptr, found);
+
+    manager.setMode = true;
+    EXPECT_EQ(timeline.row(0), manager.findRowForSelection(&index, &found, true, true));
+    EXPECT_EQ(0, index);
+    EXPECT_EQ(top, found);
+
+    scene.select(other, 0);
+    EXPECT_EQ(timeline.row(1), manager.findRowForSelection(&index, &found, true, true));
+    EXPECT_EQ(1, index);
+    EXPECT_EQ(other, found);
+}
+
 }  // namespace
