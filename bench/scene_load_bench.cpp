@@ -70,6 +70,7 @@ int main() {
     double best = 1e30;
     double total = 0;
     int rows = 0;
+    double steps[4] = {0, 0, 0, 0};
     for (int run = 0; run < kRuns; ++run) {
         SceneX scene;
         fillScene(scene);
@@ -79,14 +80,24 @@ int main() {
         timeline.clearTrackRows(false);
         manager.timeline = &timeline;
         const double start = cpuMillis();
+        double mark = start;
+        auto step = [&](int i) {
+            const double now = cpuMillis();
+            steps[i] += now - mark;
+            mark = now;
+        };
         manager.enterSetMode(true, &scene);
         manager.convertGroupsToSetTracks();
         manager.convertAnimationGroups();
+        step(0);
         manager.repairTrackNodes();
+        step(1);
         manager.removeAllTracksKeepingSelection(false);
         manager.refreshTracks(static_cast<TimelineRowControl*>(nullptr));
+        step(2);
         manager.removeAllTracks(false);
         manager.buildRowsFromScene();
+        step(3);
         const double ms = cpuMillis() - start;
         best = std::min(best, ms);
         total += ms;
@@ -96,5 +107,7 @@ int main() {
     std::printf("applying a loaded scene, 200 characters on 10 tracks of 4 segments (%d rows): "
                 "%.1f ms best, %.1f ms mean of %d; goal under 250 ms\n",
                 rows, best, total / kRuns, kRuns);
+    std::printf("  per run: groups %.1f ms, track nodes %.1f ms, rebuild %.1f ms, rows %.1f ms\n",
+                steps[0] / kRuns, steps[1] / kRuns, steps[2] / kRuns, steps[3] / kRuns);
     return 0;
 }

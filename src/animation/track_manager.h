@@ -355,6 +355,9 @@ private:
     std::set<AnimTrack*> rebuilt_;
     int rebuildDepth_ = 0;
     AnimTrack* lastCreated_ = nullptr;
+    // Set while buildRowsFromScene makes rows: createTrack then leaves the
+    // rebuild of every track to its closing refreshTracks.
+    bool deferTrackRefresh_ = false;
 };
 
 // Sets a warp's four side distances from the bounds of what it deforms:

@@ -115,7 +115,8 @@ int VividTrackManager::createTrack(const char* name, const GrowArray<SceneMember
                 node != nullptr && (objects.count == 0 || objects[0] != node))
                 listed.append(node);
             for (SceneMember* m : objects) listed.append(m);
-            refreshTracks(static_cast<TimelineRowControl*>(nullptr));
+            // Rows built from a loaded scene rebuild every track once, at the end.
+            if (!deferTrackRefresh_) refreshTracks(static_cast<TimelineRowControl*>(nullptr));
             track->setAssociatedObjects(listed);
             if (addObjectsAsElements && track->animType() != kPerSegment)
                 for (AnimTrackSegment* seg : track->segments())

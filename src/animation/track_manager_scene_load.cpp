@@ -168,7 +168,9 @@ int VividTrackManager::buildRowsFromScene() {
         std::vector<std::pair<bool, bool>> flags;
         for (AnimTrackSegment* segment : segments)
             flags.emplace_back(segment->selected(), segment->marked());
+        deferTrackRefresh_ = true;
         createTrack(track->name(), members, track->trackType(), false, false, false, 0, false, -1);
+        deferTrackRefresh_ = false;
         TimelineRowControl* row = timeline->row(timeline->rowCount() - 1);
         if (row != nullptr) row->setTrackSelected(track->isSelected());
         for (AnimTrackSegment* segment : segments) {
