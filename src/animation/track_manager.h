@@ -299,6 +299,24 @@ public:
     // The index in the scene's track list of the row's track, or -1.
     int trackIndexOfRow(const TimelineRowControl* row) const;
 
+    // --- Inserting segments and committing drags (track_manager_insert.cpp) ---
+    // Inserts a pose (kind 0) or a transition (kind 1) over start..end of
+    // the row's track, with its control; with copyFrom (not on the camera
+    // track) the new segment takes that control's segment's settings. -1
+    // without a row or when refused (a pose over a pose), else 0.
+    int insertSegment(TimelineRowControl* row, int kind, int start, int end,
+                      TimelineSegmentControl* copyFrom, bool selectNew, bool keepLabel,
+                      const AnimTrackSegment* parentSource);
+    // A pose copying the row's segment at copyIndex (none for -1).
+    int insertPose(TimelineRowControl* row, int start, int end, int copyIndex, bool selectNew);
+    // A transition taking the parent of the pose before it.
+    int insertTransitionBetween(TimelineRowControl* row, int start, int end, int unused,
+                                const AnimTrackSegment* poseBefore);
+    // The control's segment moves to its dragged bounds and a copy of it
+    // is put back where it was. 0.
+    int commitSegmentDrag(TimelineRowControl* row, TimelineSegmentControl* control,
+                          bool keepLabel);
+
     // --- Tracks of a loaded scene (track_manager_scene_load.cpp) ---
     // Set mode only: moves the children of the scene's groups under the set
     // tracks' nodes and onto those tracks, then deletes the groups. 0.

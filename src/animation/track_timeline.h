@@ -27,6 +27,8 @@ public:
     // The label's edit text becomes the segment's description; the edit
     // field is hidden.
     virtual void commitLabel() = 0;
+    // Where a drag would now put the segment; without a drag, where it is.
+    virtual void draggedBounds(int* start, int* end) const;
 };
 
 // One row: the track and its segment controls.

@@ -36,8 +36,16 @@ public:
         segment_->setMarked(on);
     }
     void commitLabel() override { segment_->setDescription(label.c_str()); }
+    void draggedBounds(int* start, int* end) const override {
+        if (dragStart < 0) return TimelineSegmentControl::draggedBounds(start, end);
+        *start = dragStart;
+        *end = dragEnd;
+    }
 
     std::string label;
+    // A drag in progress puts the segment at dragStart..dragEnd (-1: none).
+    int dragStart = -1;
+    int dragEnd = -1;
 
 private:
     AnimTrackSegment* segment_;

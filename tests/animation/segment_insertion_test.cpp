@@ -8,6 +8,8 @@
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
+#include "animation/track_manager.h"
+#include "fake_timeline.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
@@ -81,6 +83,45 @@ TEST_F(SegmentInsertionTest, CopyDragLeavesACopyBehind) {
     EXPECT_EQ(kActionPoseSpin, copy->action().actionType);
     EXPECT_STREQ("hold", copy->description());
     EXPECT_EQ(1, copy->cacheCount());
+}
+
+TEST_F(SegmentInsertionTest, TheManagerKeepsOneControlPerSegment) {
+    auto* track = new AnimTrack(&scene, "t", AnimTrackType::Object);
+    GrowArray<SceneMember*> objects;
+    objects.append(new ObjectP(&scene, "A"));
+    track->setAssociatedObjects(objects);
+    track->appendPose()->setFrames(0, 5);
+    track->appendTransition()->setFrames(5, 26);
+    track->appendPose()->setFrames(31, 5);
+    FakeTrackHost host(&scene);
+    VividTrackManager manager(&host);
+    FakeTimeline timeline(scene);
+    manager.timeline = &timeline;
+    FakeRowControl* row = timeline.row(0);
+
+    EXPECT_EQ(-1, manager.insertSegment(nullptr, 0, 10, 19, nullptr, false, false, nullptr));
+    EXPECT_EQ(0, manager.insertPose(row, 10, 19, -1, true));
+    EXPECT_EQ("P0-4 T5-9 P10-19 T20-30 P31-35", layout(*track));
+    ASSERT_EQ(5, row->segmentControlCount());
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(track->segment(i), row->segmentControl(i)->segment());
+    EXPECT_TRUE(row->segmentControl(2)->isSelected());
+    EXPECT_EQ(-1, manager.insertPose(row, 12, 14, -1, false));
+    EXPECT_EQ(5, row->segmentControlCount());
+
+    // Copy drag: the last pose moves on, a copy of it stays where it was.
+    FakeSegmentControl* last = row->segmentControl(4);
+    AnimTrackSegment* moved = last->segment();
+    moved->setDescription("walk");
+    last->dragStart = 50;
+    last->dragEnd = 54;
+    EXPECT_EQ(0, manager.commitSegmentDrag(row, last, true));
+    EXPECT_EQ(50, moved->startFrame());
+    ASSERT_EQ(track->segmentCount(), row->segmentControlCount());
+    AnimTrackSegment* copy = track->segment(4);
+    EXPECT_NE(moved, copy);
+    EXPECT_EQ(31, copy->startFrame());
+    EXPECT_EQ(35, copy->endFrame());
+    manager.timeline = nullptr;
 }
 
 }  // namespace
