@@ -356,7 +356,22 @@ public:
     int applyTransitionPresetFile(TimelineRowControl* row, const char* name);
     int applyPathActionPresetFile(TimelineRowControl* row, const char* name);
 
+    // Scene presets: the selected row's track (after "Track"), or its
+    // selected segments (after "Selected"), with the camera and the time
+    // base, into the kind's preset name. -1 without a single selected row,
+    // on "Cancel" or without selected segments, else 0.
+    int saveScenePreset(const char* name, const char* kind);
+    // Reads a scene preset (fullPath, or the kind's preset name) into the
+    // first camera and the selected row's track at the current frame. 0,
+    // -1 without a single selected row or file, else the stream's error.
+    int loadPresetScene(const char* name, const char* kind, const char* fullPath);
+    // Places the preset track's segments on the selected row's track from
+    // the current frame, asking "Clear", "Scale" or "Cancel" on overlap. 0.
+    int applyPreset(AnimTrack& preset);
+
 private:
+    // The selected row when exactly one row is selected, else null.
+    TimelineRowControl* singleSelectedRow(int* rowIndex) const;
     AnimTrackSegment* firstSelectedSegmentOf(TimelineRowControl* row) const;
     int applySegmentPreset(TimelineRowControl* row, SegmentPresetKind kind, const char* name);
     Camera* currentCamera() const;

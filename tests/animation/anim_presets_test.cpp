@@ -388,4 +388,38 @@ TEST_F(AnimPresetsTest, TrackManagerAppliesToTheFirstSelectedSegmentOnly) {
     manager.timeline = nullptr;
 }
 
+TEST_F(AnimPresetsTest, ScenePresetOfOneRowLandsOnAnotherAtTheCurrentFrame) {
+    FakeTrackHost host(&scene);
+    VividTrackManager manager(&host);
+    new CameraX(&scene, "Camera");
+    auto* source = new AnimTrack(&scene, "source", AnimTrackType::Object);
+    source->appendPose()->setFrames(0, 10);
+    source->appendTransition()->setFrames(10, 10);
+    source->appendPose()->setFrames(20, 10);
+    auto* target = new AnimTrack(&scene, "target", AnimTrackType::Object);
+    FakeTimeline timeline(scene);
+    manager.timeline = &timeline;
+
+    EXPECT_EQ(-1, manager.saveScenePreset("walk", kObjectAnimationsFolder));
+    EXPECT_EQ((std::vector<std::string>{"\rPlease select a single track first."}), alerts());
+    timeline.row(0)->setTrackSelected(true);
+    defaultUiHooks().queueButtonAnswer(3);
+    EXPECT_EQ(-1, manager.saveScenePreset("walk", kObjectAnimationsFolder));
+    EXPECT_FALSE(pathExists(path(kObjectAnimationsFolder, "walk").c_str()));
+    defaultUiHooks().queueButtonAnswer(1);
+    ASSERT_EQ(0, manager.saveScenePreset("walk", kObjectAnimationsFolder));
+
+    timeline.row(0)->setTrackSelected(false);
+    timeline.row(1)->setTrackSelected(true);
+    manager.setCurrentFrameValue(100);
+    ASSERT_EQ(0, manager.loadPresetScene("walk", kObjectAnimationsFolder, nullptr));
+    ASSERT_EQ(3, target->segmentCount());
+    EXPECT_EQ(100, target->segment(0)->startFrame());
+    EXPECT_TRUE(target->segment(1)->isTransition());
+    EXPECT_EQ(120, target->segment(2)->startFrame());
+    EXPECT_EQ(129, target->segment(2)->endFrame());
+    EXPECT_EQ(3, timeline.row(1)->segmentControlCount());
+    manager.timeline = nullptr;
+}
+
 }  // namespace
