@@ -517,7 +517,7 @@ int FlagCluster::updateGeometry(DetailLevel level) {
     for (int i = 0; i < 9; ++i) {
         Object* m = members[i];
         if (m == nullptr) continue;
-        m->setParentByName(name());
+        m->linkUnder(this);
         m->setOption(kObjectOptionNew, false);
         addMemberByName(m->name());
         const int part = i == 0 ? kFlagPart : i < 5 ? kPolePart : kCapPart;
@@ -545,7 +545,7 @@ int FlagCluster::updateGeometry(DetailLevel level) {
                 std::unique_ptr<Object> taken = sx->takeObject(m->name());
                 if (taken) sx->insertObject(std::move(taken), index + k);
             }
-            m->setParentByName(name());
+            m->linkUnder(this);
             ++k;
         }
     }
