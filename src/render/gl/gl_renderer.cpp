@@ -9,6 +9,7 @@
 #include "render/camera.h"
 #include "render/gl/gl_context.h"
 #include "render/gl/gl_profile_view.h"
+#include "render/gl/gl_scene_pass.h"
 #include "render/gl/gl_textures.h"
 #include "render/image/texture_cache.h"
 #include "render/image_buffer.h"
@@ -190,7 +191,7 @@ void MotionBlurMultiPassGL::endPass(Scene*, RenderSettings& settings) {
 
 // --- Renderer --------------------------------------------------------------
 
-GLRenderer::GLRenderer(HWND window) {
+GLRenderer::GLRenderer(HWND window) : drawer_(drawScene) {
     initExtensions(window);
 }
 

@@ -127,8 +127,8 @@ public:
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
 
-    // What draws the scene (the scene pass) and what moves the animation;
-    // both are borrowed.
+    // What draws the scene (the scene pass, drawScene, unless replaced) and
+    // what moves the animation (borrowed).
     void setSceneDrawer(GLSceneDrawer drawer) { drawer_ = std::move(drawer); }
     void setFrameClock(GLFrameClock* clock) { clock_ = clock; }
     // The document's background map and the cache that holds its texture.
