@@ -24,6 +24,7 @@
 #include "scene/container/scene_x.h"
 #include "scene/undo/undo_history.h"
 #include "services/builtin_images.h"
+#include "animation/flag_simulation_link.h"
 #include "simulation/flag_unit_manager.h"
 #include "simulation/forces_manager.h"
 #include "toolkit/alert.h"
@@ -120,6 +121,8 @@ QuorvaneApp::~QuorvaneApp() {
     delete cameraManager;
     delete frameManager;
     delete renderHostStub;
+    setFlagSimulationHost(nullptr);
+    delete flagHost;
     delete forcesManager;
     delete sceneManager;
     delete strings;
@@ -173,6 +176,8 @@ bool QuorvaneApp::initialize(bool interactive) {
         frameEnd = trackManager->getFrameEnd();
         fps = trackManager->getFramesPerSecond();
     };
+    flagHost = new TrackFlagSimulationHost(*trackManager, forcesManager);
+    setFlagSimulationHost(flagHost);
     objectScrap = new ObjectScrap;
 
     trackManager->autoStorePositions = false;
