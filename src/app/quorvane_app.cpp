@@ -25,6 +25,7 @@
 #include "scene/undo/undo_history.h"
 #include "services/builtin_images.h"
 #include "animation/flag_simulation_link.h"
+#include "animation/member_classes.h"
 #include "simulation/flag_unit_manager.h"
 #include "simulation/forces_manager.h"
 #include "toolkit/alert.h"
@@ -150,6 +151,8 @@ void QuorvaneApp::cacheSubmenus() {
 bool QuorvaneApp::initialize(bool interactive) {
     strings = new qvStringTable;
     fillUiStringTable(*strings);
+    // Every member class is known before the first scene is read.
+    registerMemberClasses();
     createBuiltinImages();
     prefs = new VividPrefs;
     prefs->buildBuiltinScenes();
