@@ -310,6 +310,59 @@ TEST_F(TrackEditingTest, WithShiftAnObjectChangeReachesEverySegment) {
     EXPECT_EQ(-1, manager.updateObjectInTrack(new ObjectP(&scene, "stray"), 0));
 }
 
+TEST_F(TrackEditingTest, ElementPositionsFollowTheTrackMode) {
+    // Per track every pose takes the position; per segment only the one at
+    // the current frame.
+    for (int mode : {kPerTrack, kPerSegment}) {
+        SCOPED_TRACE(mode);
+        SceneX fresh;
+        FakeTrackHost freshHost(&fresh);
+        VividTrackManager m(&freshHost);
+        auto* t = new AnimTrack(&fresh, "Row", AnimTrackType::Object);
+        t->setAnimType(mode);
+        auto* o = new ObjectP(&fresh, "o");
+        for (int first : {0, 20}) {
+            AnimPose* pose = t->appendPose();
+            pose->setFrames(first, 10);
+            pose->addElementCache()->setElement(o);
+        }
+        GrowArray<SceneMember*> held;
+        held.append(o);
+        t->setAssociatedObjects(held);
+        FakeTimeline rows(fresh);
+        m.timeline = &rows;
+        freshHost.timeline = &rows;
+        m.setCurrentFrame(25, true, 0, true);
+        m.setObjectElementPosition(o, Vector3D(1, 2, 3), nullptr);
+        auto originX = [&](int i) { return t->segment(i)->cacheAt(0)->start().origin().x; };
+        EXPECT_DOUBLE_EQ(mode == kPerTrack ? 1 : 0, originX(0));
+        EXPECT_DOUBLE_EQ(1, originX(1));
+        EXPECT_DOUBLE_EQ(3, t->segment(1)->cacheAt(0)->start().origin().z);
+        // An object no row holds changes nothing.
+        m.setObjectElementPosition(new ObjectP(&fresh, "stray"), Vector3D(9, 9, 9), nullptr);
+        EXPECT_DOUBLE_EQ(1, originX(1));
+    }
+}
+
+TEST_F(TrackEditingTest, AnObjectChangeAtATimeReachesThePoseThere) {
+    AnimTrack* t = track("Row", "P0-9 T10-14 P15-29");
+    auto* o = new ObjectP(&scene, "o");
+    for (AnimTrackSegment* s : t->segments())
+        if (!s->isTransition()) s->addElementCache()->setElement(o);
+    auto startX = [&](int i) { return t->segment(i)->cacheAt(0)->start().translate().x; };
+    o->transform().setTranslate({4, 0, 0});
+    t->updateObject(o, 20, 0);
+    EXPECT_DOUBLE_EQ(0, startX(0));
+    EXPECT_DOUBLE_EQ(4, startX(2));
+    // On a transition nothing is stored; -1 reaches every pose.
+    o->transform().setTranslate({5, 0, 0});
+    t->updateObject(o, 12, 0);
+    EXPECT_DOUBLE_EQ(0, startX(0));
+    t->updateObject(o, -1, 0);
+    EXPECT_DOUBLE_EQ(5, startX(0));
+    EXPECT_DOUBLE_EQ(5, startX(2));
+}
+
 TEST_F(TrackEditingTest, ConvertingAsksOnlyForOldObjectTracks) {
     auto* camera = new AnimTrack(&scene, "Camera Track", AnimTrackType::Camera);
     auto* warp = new AnimTrack(&scene, "Warp", AnimTrackType::Warp);
