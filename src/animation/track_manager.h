@@ -318,6 +318,10 @@ private:
         Box3D box;
     };
     std::unordered_map<const void*, RestBox> restBoxes_;
+    // While set (the per-object passes of setCurrentFrame), the first track
+    // holding each object, which findTrackOfObject reads in place of
+    // walking every track's objects.
+    const std::unordered_map<const SceneMember*, AnimTrack*>* firstTrackOf_ = nullptr;
 };
 
 // Sets a warp's four side distances from the bounds of what it deforms:

@@ -7,6 +7,7 @@
 // applies a first (multiplyMatrices(out, a, b)).
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "animation/anim_globals.h"
 #include "animation/anim_track.h"
@@ -114,11 +115,25 @@ int VividTrackManager::setCurrentFrame(double frame, bool force, int segmentOpti
         for (Object* o : warped) o->commitWarpInstances();
     }
 
+    // The visibility of every object asks which track holds it: the tracks'
+    // objects are listed once for the whole pass.
+    std::unordered_map<const SceneMember*, AnimTrack*> firstTrack;
+    for (int i = 0; i < trackCount(); ++i) {
+        AnimTrack* t = getTrack(i);
+        if (t == nullptr) continue;
+        if (SceneMember* node = t->trackNode()) firstTrack.emplace(node, t);
+        GrowArray<SceneMember*> held;
+        t->collectObjects(held, -1, false);
+        for (SceneMember* m : held)
+            if (m != nullptr) firstTrack.emplace(m, t);
+    }
+    firstTrackOf_ = &firstTrack;
     for (int i = 0; i < s->objectCount(); ++i) {
         Object* o = s->objectAt(i);
         if (o != nullptr && isObjectVisible(selectableAncestor(o)))
             o->simulateSpringSystem(frame, simulationOn);
     }
+    firstTrackOf_ = nullptr;
 
     VividFlagUnitManager* flags = host().flagUnitManager();
     RenderSettings* settings = host().rendererSettings();
