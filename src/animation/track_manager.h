@@ -15,15 +15,18 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "animation/anim_presets.h"
 #include "core/box.h"
 #include "core/command_enabler.h"
 #include "core/grow_array.h"
 
 class AnimGlobals;
 class AnimTrack;
+class AnimTrackSegment;
 enum class AnimTrackType : int;
 class Camera;
 class Matrix4x4;
@@ -289,7 +292,33 @@ public:
     // The track created last by createTrack, or null.
     AnimTrack* lastCreatedTrack() const { return lastCreated_; }
 
+    // --- Presets (track_manager_presets.cpp; files in anim_presets.h) ---
+    // The kind's presets: names, menu items from firstId and paths, each
+    // when given; the count.
+    int listPresets(const char* kind, std::vector<std::string>* names,
+                    std::vector<PresetMenuItem>* menu, int firstId,
+                    std::vector<std::string>* paths);
+    // With ask, deletes only after "Yes". 0, or -1 when it could not.
+    int deletePreset(const char* kind, const char* name, bool ask, const char* fullPath);
+    int renamePreset(const char* kind, const char* oldName, const char* newName,
+                     const char* fullPath);
+    // The row's first selected segment into a preset file; -1 without a row
+    // or when the file cannot be written, else 0.
+    int savePosePreset(TimelineRowControl* row, const char* name);
+    int loadPosePreset(TimelineRowControl* row, const char* name);
+    int saveTransitionPreset(TimelineRowControl* row, const char* name);
+    int loadTransitionPreset(TimelineRowControl* row, const char* name);
+    // Reads a preset into the row's first selected segment when it is of the
+    // kind, then rebuilds the row's track and refreshes the timeline. 0 when
+    // read, -1 without a row or file, else the stream's error.
+    int applyPosePresetFile(TimelineRowControl* row, const char* name);
+    int applyPoseActionPresetFile(TimelineRowControl* row, const char* name);
+    int applyTransitionPresetFile(TimelineRowControl* row, const char* name);
+    int applyPathActionPresetFile(TimelineRowControl* row, const char* name);
+
 private:
+    AnimTrackSegment* firstSelectedSegmentOf(TimelineRowControl* row) const;
+    int applySegmentPreset(TimelineRowControl* row, SegmentPresetKind kind, const char* name);
     Camera* currentCamera() const;
     // The parent track of an object track at a frame (null for a root).
     AnimTrack* parentTrackAt(const AnimTrack* track, int frame) const;
