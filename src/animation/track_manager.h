@@ -13,11 +13,14 @@
 // written to or read from a keyword stream.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "animation/anim_presets.h"
+#include "core/box.h"
 #include "core/command_enabler.h"
 #include "core/grow_array.h"
 
@@ -27,14 +30,17 @@ class AnimTrack;
 class AnimTrackSegment;
 enum class AnimTrackType : int;
 class Camera;
+class Matrix4x4;
 class Object;
 class SceneMember;
 class SceneX;
 class TimelineControl;
 class TimelineRowControl;
 class TimelineSegmentControl;
+class TextBlock;
 class TrackManagerHost;
 class WarpInstance;
+struct Vector3D;
 struct Box3D;
 
 class VividTrackManager : public CommandEnabler {
@@ -255,6 +261,15 @@ public:
     // pose of its track while Shift is held); -1 when no row holds it.
     int updateObjectInTrack(SceneMember* object, int changeKind);
     void removeObjectAtCurrentFrame(SceneMember* object);
+    // The object's element position becomes position at the current frame
+    // (the segment there on a per-segment track, every segment otherwise),
+    // the members, when given, parented to it; then its row is refreshed.
+    void setObjectElementPosition(SceneMember* object, const Vector3D& position,
+                                  const GrowArray<SceneMember*>* members);
+    // Each character object of the block takes the centre of its bounds as
+    // its element position in the first track that holds it; the block's
+    // row is refreshed last. -1 when no row holds the block's object.
+    int recenterTextBlockInTracks(const TextBlock& block);
     int storeCurrentPositions(bool storeCamera, bool storeObjects, bool allObjects,
                               const GrowArray<SceneMember*>* objects, int index,
                               bool refuseMessage);
@@ -378,6 +393,13 @@ private:
     // The parent track of an object track at a frame (null for a root).
     AnimTrack* parentTrackAt(const AnimTrack* track, int frame) const;
     void evaluateWarpRest(AnimTrack* warp, AnimTrack* owner, double frame);
+    // The bounds of an object's hierarchy without warps, as
+    // Object::hierarchyBounds measures them, but read from the meshes under
+    // the objects' dynamic-geometry steps where those steps would only copy
+    // them (no warps, displacement or lattice), so that the warps cleared at
+    // every frame do not make each mesh be copied again to be measured.
+    Box3D restHierarchyBounds(Object* object, int level, const Matrix4x4* matrix);
+    Box3D restLevelBounds(Object* object, int level);
     // Appends the warp to the owner's objects; they are listed in warped
     // and take their lists once the placement pass is done.
     void placeWarp(AnimTrack* warp, AnimTrack* owner, double frame,
@@ -391,6 +413,17 @@ private:
     // Set while buildRowsFromScene makes rows: createTrack then leaves the
     // rebuild of every track to its closing refreshTracks.
     bool deferTrackRefresh_ = false;
+    // Boxes of source meshes by source port, valid while the port keeps the
+    // change stamp it had when measured (stamps are never reused).
+    struct RestBox {
+        uint64_t stamp = 0;
+        Box3D box;
+    };
+    std::unordered_map<const void*, RestBox> restBoxes_;
+    // While set (the per-object passes of setCurrentFrame), the first track
+    // holding each object, which findTrackOfObject reads in place of
+    // walking every track's objects.
+    const std::unordered_map<const SceneMember*, AnimTrack*>* firstTrackOf_ = nullptr;
 };
 
 // Sets a warp's four side distances from the bounds of what it deforms:
