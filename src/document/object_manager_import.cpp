@@ -254,7 +254,7 @@ int VividObjectManager::reloadModelObject(std::unique_ptr<SceneX>& cache, const 
 }
 
 int VividObjectManager::copyGeometryFromScene(SceneX& scene, ObjectP* object) {
-    Object* source = scene.objectAt(0);
+    Object* source = scene.objectCount() > 0 ? scene.objectAt(0) : nullptr;
     if (object == nullptr || source == nullptr || source->kind() != ObjectKind::Primitive) {
         return 207;
     }

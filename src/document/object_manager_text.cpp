@@ -1,0 +1,3 @@
+#include "document/object_manager.h"
+
+void VividObjectManager::relinkTextBlocks() {}
