@@ -162,6 +162,13 @@ public:
     // The bevel profile of the style panels' index in target, copied there
     // when absent; null for an index with no profile.
     Profile* bevelProfileAt(SceneX& target, int index);
+    // The profile of the user edge-style list for an index of the style
+    // panels' numbering (user-drawn bevels first), or null.
+    Profile* userEdgeProfileAt(int index);
+    // The preferences' user-drawn bevel styles and user edge styles, each a
+    // scene of profiles (not owned; null while there are none).
+    SceneX* userBevelStyles = nullptr;
+    SceneX* userEdgeStyles = nullptr;
     // ===== end of models, artwork, text and styles =====
 
 private:

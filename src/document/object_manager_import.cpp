@@ -319,7 +319,8 @@ void VividObjectManager::applyTransform(const Transform& target, Object* object)
     appendTracks(*scene, undo);
     for (Object* each : selected) undo.append(each);
     recordUndoForMembers(undo, 0);
-    for (Object* each : selected) applyTransformComponents(*each, target, flags[0], flags[1], flags[2]);
+    for (Object* each : selected)
+        applyTransformComponents(*each, target, flags[0], flags[1], flags[2]);
 }
 
 void applyTransformComponents(DAGNode& node, const Transform& target, const bool move[3],
@@ -335,6 +336,7 @@ void applyTransformComponents(DAGNode& node, const Transform& target, const bool
                         flag[2] ? theirs.z : mine.z);
     };
     Transform& own = node.transform();
-    if (rotate[0] || rotate[1] || rotate[2]) own.setRotate(mix(own.rotate(), target.rotate(), rotate));
+    if (rotate[0] || rotate[1] || rotate[2])
+        own.setRotate(mix(own.rotate(), target.rotate(), rotate));
     if (scale[0] || scale[1] || scale[2]) own.setScale(mix(own.scale(), target.scale(), scale));
 }

@@ -16,7 +16,3 @@ void applyTransformComponents(DAGNode& node, const Transform& target, const bool
 // Copies the profile's layer name into out (size bytes, cut to fit) and
 // returns the position after its terminating zero.
 char* copyProfileLayerName(const ProfileI& profile, char* out, int size);
-
-// The profile of the user edge-style list for an index of the style
-// panels' numbering (user-drawn bevels first), or null.
-Profile* userEdgeProfileAt(int index);

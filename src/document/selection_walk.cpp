@@ -6,7 +6,7 @@
 #include "scene/members/group.h"
 #include "scene/objects/object.h"
 
-std::vector<Object*> selectedObjectsOf(SceneX& scene) {
+std::vector<Object*> selectedObjectsOf(SceneX& scene, bool withReferences) {
     std::vector<Object*> out;
     auto addOnce = [&out](Object* object) {
         if (object == nullptr || !object->hasOption(kObjectOptionNew)) return;
@@ -17,6 +17,7 @@ std::vector<Object*> selectedObjectsOf(SceneX& scene) {
         if (member == nullptr) continue;
         if (Object* object = asObject(member)) {
             addOnce(object);
+            if (!withReferences) continue;
             GrowArray<NameHandle> referenced;
             object->collectReferencedMembers(referenced, false);
             for (const NameHandle& handle : referenced) addOnce(asObject(memberOf(handle)));

@@ -12,7 +12,9 @@
 class Object;
 class SceneX;
 
-std::vector<Object*> selectedObjectsOf(SceneX& scene);
+// Without withReferences only the selected objects themselves and the
+// children of selected groups.
+std::vector<Object*> selectedObjectsOf(SceneX& scene, bool withReferences = true);
 
 // Whether the scene's objects live in sets (the track manager's set mode).
 // Stand-in: false until the object manager reaches the track manager.

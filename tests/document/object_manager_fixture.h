@@ -19,6 +19,7 @@
 #include "extrusion/profiles/profile_property.h"
 #include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
+#include "scene/files/builtin_scene.h"
 #include "test_support/member_classes.h"
 
 class RecordingObjectUi : public ObjectManagerUi {
@@ -102,6 +103,8 @@ class ObjectManagerTest : public testing::Test {
 protected:
     void SetUp() override {
         registerAllMemberClasses();
+        // New scenes take their default style's bevel from the built-in scene.
+        if (builtinScene() == nullptr) ASSERT_EQ(0, loadBuiltinScene());
         scenes.openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
         defaultSceneHooks().setCurrentScene(scenes.currentScene());
         defaultUiHooks().reset();

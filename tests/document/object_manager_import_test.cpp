@@ -273,13 +273,13 @@ TEST_F(ExportTest, WritersGetTheObjectsUnderTheSetsWithTheRootScaledWhileTheyRun
     Vector3D scaleDuringWrite;
     GrowArray<Object*> written;
     ModelWriteOptions seen;
-    setModelWriter(ModelFormat::OBJ, [&](const char*, GrowArray<Object*>& list,
-                                         const ModelWriteOptions& options) {
-        scaleDuringWrite = scene().root()->transform().scale();
-        written = list;
-        seen = options;
-        return 0;
-    });
+    setModelWriter(ModelFormat::OBJ,
+                   [&](const char*, GrowArray<Object*>& list, const ModelWriteOptions& options) {
+                       scaleDuringWrite = scene().root()->transform().scale();
+                       written = list;
+                       seen = options;
+                       return 0;
+                   });
     EXPECT_EQ(0, manager.exportObjects());
     expectNear(Vector3D(6, 6, 6), scaleDuringWrite);
     expectNear(Vector3D(2, 2, 2), scene().root()->transform().scale());
