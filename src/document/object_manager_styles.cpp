@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kHighestSlot = 5;
+// The frame manager's number of the Material Docks panel.
+constexpr int kMaterialDocksPanel = 7;
 
 ObjectX* asExtruded(Object* object) {
     return object != nullptr && object->kind() == ObjectKind::Extruded
@@ -128,7 +130,7 @@ bool VividObjectManager::applyMaterialToSelection(int slot, const char* material
             std::string text = "\rReplace the material in dock number " + std::to_string(slot + 1) +
                                " for all selected objects?";
             if (objectManagerUi().askUser(text.c_str(), "Yes", "No") != 1) {
-                objectManagerUi().updatePanel(kPanelMaterialDocks, 0);
+                objectManagerUi().updatePanel(kMaterialDocksPanel, 0);
                 return false;
             }
             break;

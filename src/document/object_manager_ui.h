@@ -56,18 +56,6 @@ public:
     virtual const ProfilePropertyEntry* findSplit(int shape, bool perimeter) = 0;
 };
 
-// The panels the object manager updates, by the frame manager's numbers.
-enum ObjectManagerPanel : int {
-    kPanelPreview3D = 1,
-    kPanelAnimationTimeline = 2,
-    kPanelAnimationControls = 3,
-    kPanelObjectControls = 4,
-    kPanelMaterialDocks = 7,
-    kPanelMaterialSplits = 12,
-    kPanelObjectDrawing = 14,
-    kPanelObjectList = 15,
-};
-
 class ObjectManagerUi {
 public:
     virtual ~ObjectManagerUi() = default;
@@ -104,7 +92,8 @@ public:
     // and showing another there (null shows nothing).
     virtual ObjectXStyle* shownStyle() { return nullptr; }
     virtual void showStyle(ObjectXStyle* /*style*/) {}
-    // The panel's update with a number, when the panel exists.
+    // The panel's update with a number, when the panel exists (panels by
+    // the frame manager's numbers: 7 the material docks).
     virtual void updatePanel(int /*panel*/, int /*code*/) {}
     // The object-style swatch of the style named so needs a new picture.
     virtual void styleChanged(const char* /*styleName*/) {}

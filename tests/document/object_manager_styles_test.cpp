@@ -106,7 +106,7 @@ TEST_F(StylesTest, MixedDockMaterialsAskOnceAndNoLeavesEverything) {
     EXPECT_EQ(steps, undoSteps());
     EXPECT_STREQ("Red", materialIn(*a, 2));
     ASSERT_EQ(1u, ui.panelUpdates.size());
-    EXPECT_EQ(kPanelMaterialDocks, ui.panelUpdates[0].first);
+    EXPECT_EQ(7, ui.panelUpdates[0].first) << "the material docks";
 
     ui.questions.clear();
     EXPECT_TRUE(manager.applyMaterialToSelection(2, "Blue", true, true));
