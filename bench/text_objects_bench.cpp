@@ -56,7 +56,6 @@ int main() {
     registerAllMemberClasses();
     if (builtinScene() == nullptr) loadBuiltinScene();
     LineLayout layout;
-    installObjectManagerUi(&layout);
     auto font = loadDejaVuSans();
     if (font->failed()) {
         std::fprintf(stderr, "DejaVu Sans is missing\n");
@@ -72,7 +71,7 @@ int main() {
         scenes.openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
         SceneX& scene = *scenes.currentScene();
         defaultSceneHooks().setCurrentScene(&scene);
-        VividObjectManager manager(&scenes);
+        VividObjectManager manager(&scenes, nullptr, nullptr, &layout);
 
         auto* block = new TextBlock(&scene, "Typing Block");
         block->setOfficialName("Typing");
@@ -100,6 +99,5 @@ int main() {
     }
     report("build 200 character objects", builds);
     report("change the last character (goal < 50 ms)", changes);
-    installObjectManagerUi(nullptr);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "animation/anim_track.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -206,6 +207,12 @@ void AnimTrack::removeSegment(int i) {
     if (i < 0 || i >= segmentCount()) return;
     segments_.erase(segments_.begin() + i);
     segmentList_.erase(segmentList_.begin() + i);
+}
+
+void AnimTrack::reverseSegments(int first, int last) {
+    if (first < 0 || last >= segmentCount() || first >= last) return;
+    std::reverse(segments_.begin() + first, segments_.begin() + last + 1);
+    std::reverse(segmentList_.begin() + first, segmentList_.begin() + last + 1);
 }
 
 int AnimTrack::firstSegmentVersion() const {

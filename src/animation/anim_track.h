@@ -96,6 +96,8 @@ public:
     // Takes ownership; inserted before index (appended past the end).
     void insertSegment(AnimTrackSegment* segment, int index);
     void removeSegment(int i);
+    // Reverses the order of segments first..last (frames unchanged).
+    void reverseSegments(int first, int last);
     // The first segment's major version, 0 without segments.
     int firstSegmentVersion() const;
 

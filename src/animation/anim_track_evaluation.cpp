@@ -123,8 +123,10 @@ void AnimTrack::evaluateAtTime(double time, int flagA, int flagB, bool parentPas
     SceneMember* node = trackNode();
     DAGNode* root = scene()->root();
     const char* parentName = node != nullptr ? node->name() : root != nullptr ? root->name() : "";
+    DAGNode* parentNode = asNode(node != nullptr ? node : root);
     for (SceneMember* object : objects)
-        if (DAGNode* child = asNode(object); child != nullptr && child != node)
+        if (DAGNode* child = asNode(object);
+            child != nullptr && child != node && (parentNode == nullptr || child->parent() != parentNode))
             child->setParentByName(parentName);
     s->evaluate(time, flagA, flagB);
     if (!keepPlacement && placementSet_ && flagA == 0) {

@@ -1,23 +1,220 @@
-// VividTrackManager: the application's controller of the current scene's
-// tracks (the timeline rows, the current frame, storing moved objects).
+// VividTrackManager: the application's one controller of animation.
 //
-// The application owns one for the life of the program. So far it holds the
-// state the application sets at start-up and refreshes its rows on request;
-// the track operations join it with the timeline.
+// It owns no animation data: the time base (AnimGlobals) and the tracks
+// belong to the current scene, which the manager reaches on every call
+// through its host. It forwards the time base, answers queries over the
+// tracks (camera track, track of an object, visibility, solo and lock),
+// switches the flag simulations and set mode, serves the Animation
+// Timeline's rows and segments while the timeline exists, and puts the
+// whole scene at a frame (setCurrentFrame, track_manager_frame.cpp).
+// Row and segment operations are in track_manager_rows.cpp.
+//
+// The manager is a CommandEnabler with an empty keyword table: it is never
+// written to or read from a keyword stream.
 #pragma once
 
-class AnimTrack;
+#include <set>
+#include <vector>
 
-class VividTrackManager {
+#include "core/command_enabler.h"
+#include "core/grow_array.h"
+
+class AnimGlobals;
+class AnimTrack;
+enum class AnimTrackType : int;
+class Camera;
+class Object;
+class SceneMember;
+class SceneX;
+class TimelineControl;
+class TimelineRowControl;
+class TimelineSegmentControl;
+class TrackManagerHost;
+class WarpInstance;
+struct Box3D;
+
+class VividTrackManager : public CommandEnabler {
 public:
-    VividTrackManager() = default;
+    // host: the application's services (not owned); null uses the default
+    // host, which has no scene.
+    explicit VividTrackManager(TrackManagerHost* host = nullptr);
     VividTrackManager(const VividTrackManager&) = delete;
     VividTrackManager& operator=(const VividTrackManager&) = delete;
-    virtual ~VividTrackManager() = default;
+    ~VividTrackManager() override;
 
-    // Rebuilds one track's timeline row from the scene, or every row for
-    // null, keeping the selection. Without a timeline there is nothing to do.
-    void refreshTracks(AnimTrack* track);
+    int writeCommands(CommandIO&) override { return 0; }
+    const KeywordTable& commandTable() const override { return keywords(); }
+    const char* className() const override { return "VividTrackManager"; }
+    static const KeywordTable& keywords();
+
+    TrackManagerHost& host() const;
+    void setHost(TrackManagerHost* host) { host_ = host; }
+    SceneX* scene() const;
+    // The current scene's time base, or null.
+    AnimGlobals* globals() const;
+
+    // --- Time base (forwarded to the current scene's AnimGlobals) ---
+    int getFrameStart() const;
+    void setFrameStart(int frame);
+    int getFrameEnd() const;
+    void setFrameEnd(int frame);
+    double getCurrentFrame() const;
+    // Stores the current frame only; setCurrentFrame evaluates the scene.
+    void setCurrentFrameValue(double frame);
+    int getWorkFrameStart() const;
+    void setWorkFrameStart(int frame);
+    int getWorkFrameEnd() const;
+    void setWorkFrameEnd(int frame);
+    int getVisibleFrameStart() const;
+    void setVisibleFrameStart(int frame);
+    int getVisibleFrameEnd() const;
+    void setVisibleFrameEnd(int frame);
+    double getFramesPerSecond() const;
+    void setFramesPerSecond(double fps);
+    bool getDisplayAsFrames() const;
+    void setDisplayAsFrames(bool on);
+    int parseTimecode(const char* text) const;
+    void formatTimecode(int frames, char* out, bool longForm) const;
+    double parseTimecodeSeconds(const char* text) const;
+    void formatSeconds(double seconds, char* out, bool longForm) const;
+    int getMotionBlurPasses() const;
+    void setMotionBlurPasses(int passes);
+    double getMotionBlurShutter() const;
+    void setMotionBlurShutter(double degrees);
+
+    // --- Track queries, over the current scene's tracks in order ---
+    int trackCount() const;
+    AnimTrack* getTrack(int i) const;
+    // The first track when it is a camera track; no later track counts.
+    AnimTrack* getCameraTrack() const;
+    bool isCameraTrackLocked() const;
+    // The last object track before the warp track (its index in *index);
+    // for a track that is not a warp track of the list, the last object
+    // track of the list, *index untouched.
+    AnimTrack* getObjectTrackBefore(const AnimTrack* warp, int* index) const;
+    bool hasPerSegmentTrack() const;
+    void collectTracks(GrowArray<AnimTrack*>& out) const;
+    // All tracks, then (withNodes) the resolving node of every track.
+    void collectTracksAndNodes(GrowArray<SceneMember*>& out, bool withNodes) const;
+    // The first track holding the member's selectable ancestor object, with
+    // the object's position in it in *index; null (and -1) when none.
+    AnimTrack* findTrackOfObject(SceneMember* member, int* index) const;
+    int findTrackIndexOfObject(SceneMember* member) const;
+    // The lock state of the row's track, 1 (off) for a null row.
+    int getTrackLockState(const TimelineRowControl* row) const;
+    int getObjectSolo(SceneMember* member) const;
+    int getObjectLock(SceneMember* member) const;
+    // The last frame some row's track covers, never below frameEnd (or 0).
+    int getLastAnimatedFrame() const;
+
+    // --- Visibility, solo and lock ---
+    bool hasSoloTrack(bool* ghost) const;
+    bool isObjectVisible(SceneMember* member) const;
+    bool isObjectRenderable(Object* object) const;
+    // Node flag 2 on every object whose track is hidden or soloed away.
+    void markSoloHiddenNodes();
+
+    // --- Simulation ---
+    void setSimulationOn(bool on);
+    // Change flag 32 on every flag object, so its simulation is rebuilt.
+    void invalidateSimulations();
+
+    // --- Set mode ---
+    void enterSetMode(bool on, SceneX* scene);
+
+    // --- Evaluation ---
+    // The light form of setCurrentFrame: stores the frame and evaluates one
+    // track. 0.
+    int setFrameForTrack(double frame, int trackIndex);
+    // Puts the scene at frame (-1 for the stored frame): see
+    // track_manager_frame.cpp. 0.
+    int setCurrentFrame(double frame, bool force, int segmentOption, bool fullUpdate);
+    // Moves the tracks of remaining whose parent track is in parents to
+    // ordered, level by level; what cannot be placed stays in remaining.
+    void orderTracksByParent(double frame, std::vector<AnimTrack*>& remaining,
+                             std::vector<AnimTrack*>& ordered,
+                             std::vector<AnimTrack*>& parents) const;
+    // The order in which setCurrentFrame poses the tracks: parents first
+    // when some object track's segment at the frame is parented, each warp
+    // track after its object track; tracks that ordering cannot place
+    // follow in scene order. *parented tells whether ordering was needed.
+    std::vector<AnimTrack*> evaluationOrder(double frame, bool* parented, bool* hasWarp) const;
+
+    // --- Removing and deleting tracks ---
+    void removeAllTracks(bool deleteTracks);
+    void removeAllTracksKeepingSelection(bool deleteTracks);
+    bool removeEmptyTracks(bool ask);
+    int deleteSelectedTracks(TimelineRowControl* row, bool force, bool ask);
+    // True to go on with removing members that may empty tracks.
+    bool removeTrack(int skipRow, const GrowArray<SceneMember*>& members, bool ask);
+
+    // --- Timeline rows and segments (track_manager_rows.cpp) ---
+    TimelineControl* getTimelineControl() const { return timeline; }
+    int rowCount() const;
+    TimelineRowControl* getTrackControl(int row) const;
+    TimelineSegmentControl* getSegmentControl(TimelineRowControl* row, int index) const;
+    int indexOfSegmentControl(TimelineRowControl* row, const TimelineSegmentControl* s) const;
+    int firstSelectedSegment(TimelineRowControl* row) const;
+    int lastSelectedSegment(TimelineRowControl* row) const;
+    int setSegmentStartFrame(TimelineRowControl* row, int index, int frame);
+    int setSegmentEndFrame(TimelineRowControl* row, int index, int frame);
+    int refreshSegmentLabels(TimelineRowControl* row);
+    int refreshTimeRange(TimelineRowControl* row);
+    void rebuildTimelineRows();
+    void moveTrackRow(int a, int b, int c, int d);
+    bool removeObjectsFromRow(const GrowArray<SceneMember*>& objects, TimelineRowControl* row);
+
+    TimelineRowControl* findSelectedTrackControl(int* rowIndex) const;
+    bool findFirstSelectedSegment(int* rowIndex, int* segmentIndex) const;
+    TimelineSegmentControl* firstSelectedSegmentControl(int* rowIndex, int* segmentIndex) const;
+    bool findPrimarySelectedSegment(int* rowIndex, int* segmentIndex) const;
+    TimelineSegmentControl* getPrimarySelectedSegment() const;
+    TimelineRowControl* findRowOfSegmentControl(const TimelineSegmentControl* s,
+                                                int* rowIndex) const;
+    TimelineRowControl* findRowOfObject(SceneMember* member, int* rowIndex) const;
+    TimelineRowControl* findRowByTrackName(const char* name) const;
+    int indexOfRowByName(const char* name) const;
+    int indexOfRow(const TimelineRowControl* row) const;
+    int firstSelectedRowIndex(bool singleRowCounts) const;
+    int lastSelectedRowIndex(bool singleRowCounts) const;
+    TimelineSegmentControl* singleObjectSegment() const;
+    void getSegmentSpan(int* first, int* last) const;
+    void collectSelectedSegmentControls(GrowArray<TimelineSegmentControl*>& out) const;
+
+    int clearSegmentSelection(TimelineRowControl* row);
+    int selectRow(TimelineRowControl* row, bool unused, bool extend, bool selectObjects);
+    int selectTrackRows(int rowIndex, bool flag);
+    int selectSegmentControl(TimelineSegmentControl* s, bool selectRowToo, bool extend,
+                             bool refreshPanel);
+    int selectNextSegment(TimelineRowControl* row, bool extend);
+    int selectPreviousSegment(TimelineRowControl* row, bool extend);
+    int captureSelectedObjects();
+    int selectObjectsOfSelectedRows(SceneMember* primary);
+    int selectObjectsOfTrack(AnimTrack* track, bool keepSelection, bool includeFirst);
+    TimelineSegmentControl* showPoseAtFrame(TimelineRowControl* row, int frame);
+    int deleteSegmentsInRange(TimelineRowControl* row, int first, int last);
+    int scaleAllSegments(double factor);
+    void commitSegmentLabels();
+    int sortMembersByTrackOrder(GrowArray<SceneMember*>& members) const;
+    // Whether every object the row's track holds at the time is among
+    // members (an object track only), and whether its node is.
+    bool rowHoldsOnlyObjects(const TimelineRowControl* row, const GrowArray<SceneMember*>& members,
+                             double time) const;
+    bool rowNodeIsAmong(const TimelineRowControl* row,
+                        const GrowArray<SceneMember*>& members) const;
+
+    // The multi-track control of the Animation Timeline panel (not owned);
+    // null while the panel does not exist.
+    TimelineControl* timeline = nullptr;
+    bool simulationOn = true;
+    bool setMode = false;
+    bool storeAsTweak = true;
+    int dragKind = 0;
+    int dragStartX = 0;
+    GrowArray<int> snapFrames{0, 10};
+    // Clamps evaluated frames to the frame range; the timeline clears it
+    // when its control is first built.
+    bool clampToRange = true;
 
     // When set, storeCurrentPositions stores moved objects on its own; the
     // constructor sets it and the application clears it at start-up.
@@ -26,4 +223,75 @@ public:
     // load): new objects go into groups and top-level objects are not
     // duplicated.
     bool grouping = false;
+
+    // --- Normalising and editing segments (track_manager_editing.cpp) ---
+    // Makes every row well formed: a transition between poses that do not
+    // touch, no leading, trailing, empty or doubled transitions, and each
+    // transition filling the frames between its neighbours. True when a
+    // row changed. Gaps are filled through the timeline panel's command.
+    bool normalizeSegments();
+    int deleteSelectedSegments(bool addPoseFlag);
+    int clearSegmentsOfRows(TimelineRowControl* row);
+    // Reverses each row's selected run of segments and lays it out again
+    // from the run's start; -1 (with a message) when a row's run does not
+    // start and end with segments of one kind.
+    int flipSelectedSegments();
+    int resetSegmentsOfTrack(AnimTrack* track);
+    int selectRowAt(int index);
+
+    // --- Rebuilding and stored positions ---
+    // Recomputes the parent matrices of the track's segments, rebuilds them
+    // and the tracks parented to it, and re-poses the scene. -1 for null.
+    int rebuildTrack(AnimTrack* track, int changedSegment);
+    // Rebuilds the row's track, or every track for null, keeping the
+    // scene's selection.
+    int refreshTracks(TimelineRowControl* row);
+    int refreshTrackOfObject(SceneMember* object);
+    // The object's placement goes into the pose at the current frame (every
+    // pose of its track while Shift is held); -1 when no row holds it.
+    int updateObjectInTrack(SceneMember* object, int changeKind);
+    void removeObjectAtCurrentFrame(SceneMember* object);
+    int storeCurrentPositions(bool storeCamera, bool storeObjects, bool allObjects,
+                              const GrowArray<SceneMember*>* objects, int index,
+                              bool refuseMessage);
+    int storePosesAtCurrentFrame();
+    // False when the user declines converting an old-format object track.
+    bool convertTrackIfNeeded(int rowIndex);
+
+    // --- Track creation (track_manager_create.cpp) ---
+    int createTrack(const char* name, const GrowArray<SceneMember*>& members, AnimTrackType type,
+                    bool createNew, bool selectRowToo, bool addFirstPose, int unused,
+                    bool addObjectsAsElements, int insertAfter);
+    int addObjectsToTrack(int trackIndex, const GrowArray<SceneMember*>& objects,
+                          SceneMember* anchor, bool afterAnchor, bool keepOwnParents);
+    int createTracksForNewObjects(int first, int passOn, bool oneTrackEach);
+    int createTrackForUntrackedObjects();
+    int addMemberToTrack(SceneMember* member, int anchorIndex, int trackIndex, int secondIndex,
+                         bool afterAnchor);
+    int duplicateSelectedTrack();
+    // Takes the objects off every track that holds them.
+    void detachObjectsFromTracks(const GrowArray<SceneMember*>& objects);
+    // The track created last by createTrack, or null.
+    AnimTrack* lastCreatedTrack() const { return lastCreated_; }
+
+private:
+    Camera* currentCamera() const;
+    // The parent track of an object track at a frame (null for a root).
+    AnimTrack* parentTrackAt(const AnimTrack* track, int frame) const;
+    void evaluateWarpRest(AnimTrack* warp, AnimTrack* owner, double frame);
+    // Appends the warp to the owner's objects; they are listed in warped
+    // and take their lists once the placement pass is done.
+    void placeWarp(AnimTrack* warp, AnimTrack* owner, double frame,
+                   std::vector<Object*>& warped);
+
+    TrackManagerHost* host_;
+    // Tracks rebuilt within the running top-level rebuildTrack call.
+    std::set<AnimTrack*> rebuilt_;
+    int rebuildDepth_ = 0;
+    AnimTrack* lastCreated_ = nullptr;
 };
+
+// Sets a warp's four side distances from the bounds of what it deforms:
+// x and y extents for axis X or Y (and always for Spherify), for axis Z the
+// larger of the y and z extents; another axis keeps them.
+void setWarpSizesFromBounds(WarpInstance& inst, const Box3D& bounds);

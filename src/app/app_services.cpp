@@ -14,10 +14,17 @@
 #include "core/file_dialogs.h"
 #include "core/ui_hooks.h"
 #include "document/document_ui.h"
+#include "document/object_manager.h"
+#include "simulation/forces_manager.h"
 #include "toolkit/alert.h"
 #include "toolkit/file_dialogs.h"
+#include "toolkit/key_state.h"
+#include "toolkit/question_dialog.h"
 #include "toolkit/system_services.h"
+#include "toolkit/question_dialog.h"
 #include "toolkit/window.h"
+#include "ui/panels/frame_manager.h"
+#include "ui/panels/frame_window.h"
 
 namespace {
 
@@ -35,43 +42,87 @@ public:
             ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
         return reinterpret_cast<INT_PTR>(result) > 32;
     }
+    int askUser(const char* message, const char* first, const char* second,
+                const char* third) override {
+        return ::askUser(nullptr, message, first, second, third, 0, "");
+    }
 };
-
-// The project file kinds of the open and save dialogs.
-constexpr char kProjectFilter[] =
-    "Solidarium Project (.qvp)\0*.qvp\0Motionarium Project (.qva)\0*.qva\0All Files\0*.*\0";
 
 class AppDocumentUi : public DocumentUi {
 public:
-    bool chooseProjectToOpen(PathName& path) override {
-        return choose(path, false, "Select Motionarium Scene file");
-    }
-    bool chooseProjectToSave(PathName& path) override { return choose(path, true, nullptr); }
     void sceneReplaced(const char* name) override {
         if (theApp()) theApp()->retitleWindows("", name);
     }
+    bool hasTrackManager() override { return theApp() && theApp()->trackManager; }
+    CommandEnabler* forcesManager() override {
+        return theApp() ? theApp()->forcesManager : nullptr;
+    }
+    void clearObjectSelection() override {
+        if (theApp() && theApp()->objectManager) theApp()->objectManager->clearSelection();
+    }
+    void restorePanelStates() override {
+        if (theApp() && theApp()->frameManager) theApp()->frameManager->restorePanelStates();
+    }
+    bool isAltDown() override { return ::isAltDown(); }
+    bool isShiftDown() override { return ::isShiftDown(); }
+    bool isControlDown() override { return ::isControlDown(); }
+    int screenWidth() override { return static_cast<short>(GetSystemMetrics(SM_CXSCREEN)); }
+    int screenHeight() override { return static_cast<short>(GetSystemMetrics(SM_CYSCREEN)); }
+    bool frameWindowBox(WindowBox& box) override {
+        RECT r;
+        if (!theApp() || !theApp()->frameWindow || !GetWindowRect(theApp()->frameWindow, &r)) {
+            return false;
+        }
+        box = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        return true;
+    }
+    void moveFrameWindow(const WindowBox& box) override {
+        if (theApp() && theApp()->frameWindow) {
+            MoveWindow(theApp()->frameWindow, box.left, box.top, box.width, box.height, TRUE);
+        }
+    }
+    bool setupWindowExists() override { return setupWindow() != nullptr; }
+    bool setupWindowBox(WindowBox& box) override {
+        qvWindow* window = setupWindow();
+        RECT r;
+        if (window == nullptr || !GetWindowRect(window->getHwnd(), &r)) return false;
+        box = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        return true;
+    }
+    bool setupWindowMaximized(bool& maximized) override {
+        qvWindow* window = setupWindow();
+        WINDOWPLACEMENT placement = {};
+        placement.length = sizeof placement;
+        if (window == nullptr || !GetWindowPlacement(window->getHwnd(), &placement)) return false;
+        maximized = placement.showCmd == SW_SHOWMAXIMIZED;
+        return true;
+    }
+    void showSetupWindowMaximized() override {
+        if (qvWindow* window = setupWindow()) ShowWindow(window->getHwnd(), SW_SHOWMAXIMIZED);
+    }
+    void placeSetupWindow(const WindowBox& box) override {
+        qvWindow* window = setupWindow();
+        if (window == nullptr) return;
+        qvRect bounds(0, 0, box.width, box.height);
+        bounds.offset(box.left, box.top);
+        window->setBounds(bounds);
+        window->setClientSize(box.width, box.height);
+        qvEvent empty;
+        window->onSize(empty);
+    }
+    void focusSetupWindow() override {
+        if (qvWindow* window = setupWindow()) takeFocus(window);
+    }
+    int askUser(const char* text, const char* button1, const char* button2, const char* button3,
+                const char* caption) override {
+        return ::askUser(setupWindow(), text, button1, button2, button3, 0, caption ? caption : "");
+    }
 
 private:
-    static bool choose(PathName& path, bool save, const char* title) {
-        char file[MAX_PATH] = {};
-        std::string start;
-        if (!path.isEmpty() && windowsPathOf(path.c_str(), start)) {
-            lstrcpynA(file, start.c_str(), sizeof file);
-        }
-        OPENFILENAMEA dialog = {};
-        dialog.lStructSize = sizeof dialog;
-        dialog.hwndOwner = defaultAlertOwner;
-        dialog.lpstrFilter = kProjectFilter;
-        dialog.lpstrFile = file;
-        dialog.nMaxFile = sizeof file;
-        dialog.lpstrTitle = title;
-        dialog.lpstrDefExt = "qvp";
-        dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY |
-                       (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
-        bool chosen = save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
-        std::string unix;
-        if (!chosen || !unixPathOf(file, unix)) return false;
-        return path.assign(unix.c_str());
+    static qvWindow* setupWindow() {
+        QuorvaneApp* app = theApp();
+        if (app == nullptr || app->frameManager == nullptr) return nullptr;
+        return app->frameManager->frameWindow();
     }
 };
 

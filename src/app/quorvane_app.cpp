@@ -14,8 +14,10 @@
 #include "document/object_manager.h"
 #include "document/object_scrap.h"
 #include "document/scene_manager.h"
+#include "document/swatch_kinds.h"
 #include "document/swatch_managers.h"
 #include "document/text_manager.h"
+#include "document/track_host.h"
 #include "document/vivid_prefs.h"
 #include "render/camera.h"
 #include "render/media_flags.h"
@@ -105,9 +107,11 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 QuorvaneApp::~QuorvaneApp() {
     delete prefs;
     delete trackManager;
+    delete trackHost;
     delete textManager;
     delete flagUnitManager;
     registerSwatchManagers(nullptr, nullptr, nullptr);
+    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr);
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
@@ -154,12 +158,21 @@ bool QuorvaneApp::initialize(bool interactive) {
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
     registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
-    trackManager = new VividTrackManager;
-    textManager = new VividTextManager;
+    installSwatchLibraryKinds(sceneManager, materialManager, lightManager, lightingStyleManager);
     flagUnitManager = new VividFlagUnitManager;
+    trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
+    trackManager = new VividTrackManager(trackHost);
+    objectManager->setTrackManager(trackManager);
+    objectManager->setCameraManager(cameraManager);
+    textManager = new VividTextManager;
+    sceneManager->textManager = textManager;
     frameManager = new VividFrameManager;
     renderHostStub = new RenderHostStub;
     forcesManager = new VividForcesManager;
+    forcesManager->timeRange = [this](int& frameEnd, double& fps) {
+        frameEnd = trackManager->getFrameEnd();
+        fps = trackManager->getFramesPerSecond();
+    };
     objectScrap = new ObjectScrap;
 
     trackManager->autoStorePositions = false;
@@ -352,7 +365,7 @@ int QuorvaneApp::applyStartupChoice(int choice, int row, bool) {
                     created = objectManager->createLatheOrVectorObject(false);
                     break;
             }
-            if (created == 0) cameraManager->setStandardView(5, 0, 0, 0);
+            if (created == 0) cameraManager->setStandardView(5, false, nullptr, false);
             return created;
         }
         default:

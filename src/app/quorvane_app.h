@@ -15,6 +15,7 @@
 #include "core/file_spec.h"
 
 class GrowString;
+class DocumentTrackHost;
 class ObjectScrap;
 class RenderHostStub;
 class VividCameraManager;
@@ -103,6 +104,8 @@ public:
     VividLightManager* lightManager = nullptr;
     VividLightingStyleManager* lightingStyleManager = nullptr;
     VividTrackManager* trackManager = nullptr;
+    // The track manager's services (the scene, the selection commands).
+    DocumentTrackHost* trackHost = nullptr;
     VividTextManager* textManager = nullptr;
     VividFlagUnitManager* flagUnitManager = nullptr;
     VividFrameManager* frameManager = nullptr;

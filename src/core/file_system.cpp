@@ -317,6 +317,19 @@ bool deleteWithShell(const char* path, bool permanent) {
     return deletePath(entry.c_str()) == 0;
 }
 
+int deleteWithShellAndFolder(const char* path, bool permanent) {
+    if (!validPath(path)) return -1;
+    deleteWithShell(path, permanent);
+    std::string entry = withoutTrailingSlashes(path);
+    if (entry.empty()) return -1;
+    if (entryExists(entry.c_str())) ::rmdir(entry.c_str());  // only an empty folder goes
+    return entryExists(entry.c_str()) ? -1 : 0;
+}
+
+const char* systemLibraryFolder() {
+    return "/Library";
+}
+
 int deletePath(const char* path) {
     if (!validPath(path)) return -1;
     std::string entry = withoutTrailingSlashes(path);

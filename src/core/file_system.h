@@ -25,6 +25,11 @@ int movePath(const char* from, char* to);
 // system, the top-folder trash of the item's mount (.Trash/<uid> or .Trash-<uid>) for others.
 // Where no trash can take it the item is kept and false returned. True when the item is gone.
 bool deleteWithShell(const char* path, bool permanent);
+// Deletes the item as deleteWithShell does, then removes an empty folder still left at the
+// path. 0 when nothing is left at the path; -1 otherwise (an item no trash could take is kept).
+int deleteWithShellAndFolder(const char* path, bool permanent);
+// The system-wide library folder of the hosts that keep one: "/Library".
+const char* systemLibraryFolder();
 // Deletes a file, a link or a folder with everything in it. 0 when nothing is left of it
 // (including when it did not exist), -1 when something could not be deleted.
 int deletePath(const char* path);

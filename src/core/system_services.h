@@ -18,3 +18,16 @@ std::uint64_t availablePhysicalMemory(bool remember, std::int64_t* used = nullpt
 // The path of the program's executable file. False (and an empty path) when it cannot be
 // found or is longer than kMaxPathLength.
 bool moduleFileName(PathName& out);
+
+// The local date and time, as the system clock gives it.
+struct SystemTime {
+    int year = 0;
+    int month = 0;      // 1 to 12
+    int dayOfWeek = 0;  // 0 Sunday to 6 Saturday
+    int day = 0;        // 1 to 31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int milliseconds = 0;
+};
+SystemTime systemTime();

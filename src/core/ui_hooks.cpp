@@ -20,6 +20,8 @@ std::ostream& operator<<(std::ostream& out, UiHookKind kind) {
             return out << "OpenDocument";
         case UiHookKind::AskText:
             return out << "AskText";
+        case UiHookKind::AskUser:
+            return out << "AskUser";
     }
     return out << "UiHookKind(" << static_cast<int>(kind) << ")";
 }
@@ -65,6 +67,20 @@ bool RecordingUiHooks::askText(const char* prompt, std::string& text) {
     return true;
 }
 
+int RecordingUiHooks::askUser(const char* message, const char*, const char*, const char*) {
+    record({UiHookKind::AskUser, message ? message : "", 0});
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (buttonAnswers_.empty()) return 1;
+    int answer = buttonAnswers_.front();
+    buttonAnswers_.erase(buttonAnswers_.begin());
+    return answer;
+}
+
+void RecordingUiHooks::queueButtonAnswer(int button) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    buttonAnswers_.push_back(button);
+}
+
 std::vector<SystemFontEntry> RecordingUiHooks::installedFonts() {
     std::lock_guard<std::mutex> lock(mutex_);
     return fonts_;
@@ -101,6 +117,7 @@ void RecordingUiHooks::reset() {
     calls_.clear();
     openDocumentResult_ = true;
     textAnswers_.clear();
+    buttonAnswers_.clear();
 }
 
 RecordingUiHooks& defaultUiHooks() {

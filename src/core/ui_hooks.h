@@ -36,6 +36,10 @@ public:
     // edited text in text when the user confirms a text that is not empty; false (text as it
     // was) when the user cancels. Hooks without a dialog cancel.
     virtual bool askText(const char*, std::string&) { return false; }
+    // A question with up to three answer buttons (a null text leaves that
+    // button out): 1, 2 or 3 for the button pressed. Hooks without a dialog
+    // answer with the first button.
+    virtual int askUser(const char*, const char*, const char*, const char*) { return 1; }
     // The installed fonts, in the application's order. Hooks without fonts list none.
     virtual std::vector<SystemFontEntry> installedFonts() { return {}; }
     // Makes the system font of entry at a character height of pixelHeight and measures it;
@@ -45,7 +49,7 @@ public:
     }
 };
 
-enum class UiHookKind { Alert, Cursor, Beep, OpenDocument, AskText };
+enum class UiHookKind { Alert, Cursor, Beep, OpenDocument, AskText, AskUser };
 
 std::ostream& operator<<(std::ostream& out, UiHookKind kind);
 
@@ -74,6 +78,9 @@ public:
     void beep() override;
     bool openDocument(const char* target) override;
     bool askText(const char* prompt, std::string& text) override;
+    // Records the message; answers with the queued answers in turn, then 1.
+    int askUser(const char* message, const char* first, const char* second,
+                const char* third) override;
     std::vector<SystemFontEntry> installedFonts() override;
     bool measureSystemFont(const SystemFontEntry& entry, int pixelHeight,
                            SystemFontMetrics& out) override;
@@ -81,6 +88,8 @@ public:
     void setOpenDocumentResult(bool result);
     // Queues the text the next question is answered with.
     void queueTextAnswer(const std::string& answer);
+    // Queues the button number the next askUser question is answered with.
+    void queueButtonAnswer(int button);
     void setInstalledFonts(std::vector<SystemFontEntry> fonts);
     std::vector<UiHookCall> calls() const;
     // Forgets the recorded calls and restores the default answers (the font list stays).
@@ -93,6 +102,7 @@ private:
     std::vector<UiHookCall> calls_;
     bool openDocumentResult_ = true;
     std::vector<std::string> textAnswers_;
+    std::vector<int> buttonAnswers_;
     std::vector<SystemFontEntry> fonts_;
 };
 

@@ -143,6 +143,44 @@ bool supportFilesFolder(PathName& out, const char* name) {
     return moduleFolder(out, name, kSupportFolderName);
 }
 
+bool programFilesFolder(PathName& out) {
+    for (const char* folder : {"C:/Program Files (x86)", "C:/Program Files"})
+        if (pathExists(folder)) return out.assign(folder);
+    out.assign("");
+    return false;
+}
+
+bool programFolder(PathName& out) {
+    return moduleFolder(out, nullptr, nullptr);
+}
+
+bool installFilesFolder(PathName& out) {
+    return moduleFolder(out, nullptr, "install files");
+}
+
+bool imageEditorPluginFolder(PathName& out) {
+    // The host names its folder only in the system registry, which this host does not keep.
+    out.assign("");
+    return false;
+}
+
+bool compositorPluginFolder(PathName& out) {
+    PathName programs;
+    if (programFilesFolder(programs)) {
+        // The newest installed version first.
+        for (const char* version :
+             {"Adobe After Effects CS7", "Adobe After Effects CS6", "Adobe After Effects CS5.5",
+              "Adobe After Effects CS5", "Adobe After Effects CS4", "Adobe After Effects CS3",
+              "Adobe After Effects 7.0"}) {
+            std::string folder =
+                std::string(programs.c_str()) + "/Adobe/" + version + "/Support Files/Plug-ins";
+            if (pathExists(folder.c_str())) return out.assign(folder.c_str());
+        }
+    }
+    out.assign("");
+    return false;
+}
+
 void versionedName(const char* name, GrowString& out, bool withVersion) {
     out = name;
     if (withVersion && std::strcmp(name, "Libraries") != 0) {

@@ -78,6 +78,20 @@ bool installSupportFile(const char* name, const char* folder);
 // everything was copied.
 bool copyFolderTree(const char* from, const char* to);
 
+// The system's folder of installed programs: the first of "C:/Program Files (x86)" and
+// "C:/Program Files" that exists. False, with out empty, on a host that has neither.
+bool programFilesFolder(PathName& out);
+// The program's own folder, and its "install files" folder (remembered with the module
+// folder).
+bool programFolder(PathName& out);
+bool installFilesFolder(PathName& out);
+// The plug-in folders of two outside hosts the program can serve as a plug-in: an image
+// editor's, named by its newest installed version in the system registry, and a compositor's,
+// under the program-files folder. False, with out empty, where the host is not installed (a
+// host without a registry never has the first).
+bool imageEditorPluginFolder(PathName& out);
+bool compositorPluginFolder(PathName& out);
+
 // Forgets the remembered program folder (tests).
 void resetModuleFolder();
 // Names the program's folder. Under a loader (Wine runs the program inside

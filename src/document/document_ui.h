@@ -1,24 +1,149 @@
-// What the document managers ask of the windows: the file choosers, the
-// preferences dialog and the news that the scene was replaced.
+// What the document managers ask of the windows and of the application's
+// other managers (the file dialogs go through qvFileSpec): the preferences
+// dialog, the key states, the screen and the frame and set-up windows,
+// questions, the panels they refresh and the passes of the track, object,
+// camera and frame managers after a scene changed.
 //
 // The managers are engine code; the application fills this interface at
-// start-up with its dialogs and windows. The default answers as a program
-// without windows would: every chooser is cancelled, nothing is shown.
+// start-up with its windows and managers. The default answers as a program
+// without windows would: no key is held, questions take their first answer,
+// nothing is shown.
 #pragma once
 
-#include "core/path_name.h"
+class CommandEnabler;
+class RenderItemReceiver;
+class SceneX;
+
+// A window rectangle: position and size in screen pixels.
+struct WindowBox {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
 
 class DocumentUi {
 public:
     virtual ~DocumentUi() = default;
-    // Asks for a project to open; false when the user cancelled.
-    virtual bool chooseProjectToOpen(PathName&) { return false; }
-    // Asks where to save the project (path holds the current one, if any);
-    // false when the user cancelled.
-    virtual bool chooseProjectToSave(PathName&) { return false; }
-    virtual void showPreferencesDialog() {}
+    // Runs the preferences dialog; the result of the 3D Preview panel's
+    // update afterwards (0 without the panel).
+    virtual int showPreferencesDialog() { return 0; }
     // The current scene was replaced by one named name.
     virtual void sceneReplaced(const char* /*name*/) {}
+
+    // Modifier keys held at the moment of the call.
+    virtual bool isAltDown() { return false; }
+    virtual bool isShiftDown() { return false; }
+    virtual bool isControlDown() { return false; }
+    // The screen's size in pixels.
+    virtual int screenWidth() { return 1024; }
+    virtual int screenHeight() { return 768; }
+
+    // The frame window: its rectangle (false without a window) and moving
+    // it (with repainting).
+    virtual bool frameWindowBox(WindowBox&) { return false; }
+    virtual void moveFrameWindow(const WindowBox&) {}
+    // The set-up window (the panels' window): whether it exists, its
+    // rectangle, whether it is maximized (false when its placement cannot be
+    // read), showing it maximized, giving it new bounds (the client size set
+    // to the box's size and its layout redone) and giving it the focus.
+    virtual bool setupWindowExists() { return false; }
+    virtual bool setupWindowBox(WindowBox&) { return false; }
+    virtual bool setupWindowMaximized(bool& /*maximized*/) { return false; }
+    virtual void showSetupWindowMaximized() {}
+    virtual void placeSetupWindow(const WindowBox&) {}
+    virtual void focusSetupWindow() {}
+    // A question with three buttons over the set-up window: 1, 2 or 3 for
+    // the button chosen.
+    virtual int askUser(const char* /*text*/, const char* /*button1*/, const char* /*button2*/,
+                        const char* /*button3*/, const char* /*caption*/) {
+        return 1;
+    }
+
+    // The texture cache and the renderer's background texture.
+    virtual void clearTextureCache() {}
+    virtual void releaseBackgroundTexture() {}
+    // Releases the cached textures of the scene's visible pictures and
+    // textured materials.
+    virtual void releaseRendererTextures(SceneX*) {}
+
+    // The track manager. Without one (the default) the manager's lines that
+    // need it are not written and the passes below do nothing.
+    virtual bool hasTrackManager() { return false; }
+    virtual bool simulationOn() { return true; }
+    virtual void setSimulationOn(bool) {}
+    // Whether the track manager groups tracks in sets.
+    virtual bool tracksInSets() { return false; }
+    // After a load: sets mode on for the scene, the sets, the element
+    // caches and the animated elements rebuilt.
+    virtual void rebuildTrackState(SceneX*) {}
+    // After a load: the text blocks relinked, the tracks dropped (keeping
+    // the selection) and refreshed.
+    virtual void relinkTextBlocksAndTracks() {}
+    // Removes every track row (keepSelection as asked) and, when rebuild,
+    // builds the timeline again.
+    virtual void removeAllTracks(bool /*keepSelection*/, bool /*rebuild*/) {}
+    // Resets the segments of every track (files of an older major version).
+    virtual void resetAllTrackSegments() {}
+    // Puts the current frame at time.
+    virtual void setCurrentFrame(double) {}
+
+    // The camera manager: the current view restored, the view list reset to
+    // the current camera, and the camera views a project stores (blocks
+    // "VividCameraView").
+    virtual void restoreCurrentView() {}
+    // Puts the current camera in standard view n.
+    virtual void setStandardView(int) {}
+    virtual void resetCameraViews() {}
+    virtual int cameraViewCount() { return 0; }
+    virtual CommandEnabler* cameraView(int) { return nullptr; }
+    // A new camera view read from a project; the application takes it over.
+    virtual CommandEnabler* newCameraView() { return nullptr; }
+    // The object manager: the object it holds released, its selection
+    // cleared, its current object forgotten.
+    virtual void releaseHeldObject() {}
+    virtual void clearObjectSelection() {}
+    virtual void forgetCurrentObject() {}
+
+    // The forces and frame managers' blocks (null when there is none); the
+    // frame manager's current layout is cleared before it is written.
+    virtual CommandEnabler* forcesManager() { return nullptr; }
+    virtual CommandEnabler* frameManager() { return nullptr; }
+    virtual void clearCurrentLayout() {}
+    // The set-up window's live panel layout becomes the current one.
+    virtual void captureLayout() {}
+    // The frame manager's workspace trees: freed before an open, the three
+    // workspace files read again after the Prefs file, the panels' saved
+    // states re-applied, and the main window moved to its recorded place.
+    virtual void freeLayouts() {}
+    virtual void loadWorkspaces() {}
+    virtual void restorePanelStates() {}
+    virtual void applyWindowLocation() {}
+    // The text manager's font indexes cached in the scene's characters are
+    // forgotten (fonts are looked up again).
+    virtual void resetCharacterFontIndexes(SceneX*) {}
+    // The batch queue that takes render items read from a project, or null.
+    virtual RenderItemReceiver* renderItemReceiver() { return nullptr; }
+    // The panels after a load: the current layout made sure of (unless
+    // keepLayout), then the panels reset.
+    virtual void resetPanels(bool /*keepLayout*/, bool /*newScene*/) {}
+    // Updates the main panels' controls (3D Preview, Output, Material
+    // Editor, the swatch panels, Object Drawing, Object List).
+    virtual void refreshMainPanels() {}
+    // Refreshes the panels an undone or redone step touched: set 1
+    // everything, 2 lights, 3 tracks and animation panels, 4 the object
+    // manager with its panels, 5 tracks, animation panels and Object
+    // Controls.
+    virtual void refreshAfterUndo(int /*set*/) {}
+    // After the scene changed in memory: the object manager's state, the
+    // style and lighting-style swatch panels and the Light Editor.
+    virtual void refreshAfterSceneChange() {}
+    // Before a scene closes: the panels let go of what the scene's libraries
+    // hold (emptied first when emptyLibraries).
+    virtual void releaseLibraries(bool /*emptyLibraries*/) {}
+    // The Object List and Object Drawing panels updated, the tracks dropped
+    // keeping the selection.
+    virtual void afterObjectsDeleted() {}
 };
 
 // The installed interface, else the default one.

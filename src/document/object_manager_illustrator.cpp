@@ -103,7 +103,7 @@ int VividObjectManager::askIllustratorFile(PathName& path, IllustratorChoices& c
     shown.dismantleGroups = 0;
     shown.moveToCenter = 1;
     PathName chosen;
-    if (!objectManagerUi().chooseIllustratorFile(shown, optionsDisabled, owner, chosen)) return 209;
+    if (!ui().chooseIllustratorFile(shown, optionsDisabled, owner, chosen)) return 209;
     if (!optionsDisabled) choices = shown;
     path = chosen.c_str();
     return 0;

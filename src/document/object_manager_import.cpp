@@ -13,8 +13,6 @@
 #include "document/object_manager.h"
 #include "document/object_manager_ops.h"
 #include "document/scene_manager.h"
-#include "document/selection_walk.h"
-#include "scene/container/scene_hooks.h"
 #include "scene/container/scene_utilities.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/scene_files.h"
@@ -51,10 +49,6 @@ private:
     Vector3D saved_;
 };
 
-void appendTracks(SceneX& scene, GrowArray<SceneMember*>& members) {
-    sceneHooks().collectTracksAndNodes(scene, members, true);
-}
-
 bool selectedAncestorBelowRoot(SceneX& scene, Object* object, bool setMode) {
     for (DAGNode* up = object->parent(); up != nullptr && !up->isRoot(); up = up->parent()) {
         // Outside set mode a text's null is no unit of its own: its
@@ -72,7 +66,7 @@ int VividObjectManager::chooseImportFile(PathName& path, int& kind) {
     float scale = transfer.importScale;
     uint8_t center = transfer.importMoveToCenter;
     PathName chosen;
-    if (!objectManagerUi().chooseModelToImport("Select 3D Object to Import", chosenKind, scale,
+    if (!ui().chooseModelToImport("Select 3D Object to Import", chosenKind, scale,
                                                center, chosen)) {
         return 209;
     }
@@ -183,7 +177,7 @@ int VividObjectManager::exportObjects() {
     PathName path;
     // The "Best"/"Draft" layout: the track manager always exists once the
     // application has started.
-    if (!objectManagerUi().chooseModelExportFile("Export 3D Objects to:", chosen, true, path)) {
+    if (!ui().chooseModelExportFile("Export 3D Objects to:", chosen, true, path)) {
         return 0;
     }
     transfer = chosen;
@@ -265,13 +259,13 @@ int VividObjectManager::copyGeometryFromScene(SceneX& scene, ObjectP* object) {
 void VividObjectManager::centerSelectedObjects(bool keepDepth) {
     SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
     if (scene == nullptr) return;
-    std::vector<Object*> selected = selectedObjectsOf(*scene);
+    std::vector<Object*> selected = selectedObjects();
     GrowArray<SceneMember*> undo;
     for (Object* object : selected) undo.append(object);
-    appendTracks(*scene, undo);
+    appendTracks(undo);
     recordUndoForMembers(undo, 0);
 
-    bool setMode = objectsInSetMode();
+    bool setMode = inSetMode();
     GrowArray<SceneMember*> moving;
     for (Object* object : selected) {
         bool textNull = isNullPrimitiveObjectOfTypeOne(object);
@@ -310,13 +304,13 @@ void VividObjectManager::applyTransform(const Transform& target, Object* object)
     GrowArray<SceneMember*> undo;
     if (object != nullptr) {
         undo.append(object);
-        appendTracks(*scene, undo);
+        appendTracks(undo);
         recordUndoForMembers(undo, 0);
         applyTransformComponents(*object, target, flags[0], flags[1], flags[2]);
         return;
     }
-    std::vector<Object*> selected = selectedObjectsOf(*scene);
-    appendTracks(*scene, undo);
+    std::vector<Object*> selected = selectedObjects();
+    appendTracks(undo);
     for (Object* each : selected) undo.append(each);
     recordUndoForMembers(undo, 0);
     for (Object* each : selected)

@@ -9,10 +9,8 @@
 #include "document/object_manager.h"
 #include "document/object_manager_ui.h"
 #include "document/scene_manager.h"
-#include "document/selection_walk.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/profiles/file_profile.h"
-#include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
 #include "scene/objects/material.h"
 #include "scene/objects/material_stack.h"
@@ -47,36 +45,34 @@ Object* materialOwner(Object* object, int& slot) {
     return node;
 }
 
+void showInPanels(ObjectManagerUi& ui, ObjectXStyle* style) {
+    ui.showProfile(style);
+    ui.setEditedObject(style);
+}
+
 // Shows a style in the splits and drawing panels for the length of an edit
 // and brings back the one they showed before.
 class ShownStyleScope {
 public:
-    ShownStyleScope() : previous_(objectManagerUi().shownStyle()) {}
-    ~ShownStyleScope() { objectManagerUi().showStyle(previous_); }
+    explicit ShownStyleScope(ObjectManagerUi& ui) : ui_(ui), previous_(ui.shownProfile()) {}
+    ~ShownStyleScope() { showInPanels(ui_, previous_); }
     ShownStyleScope(const ShownStyleScope&) = delete;
     ShownStyleScope& operator=(const ShownStyleScope&) = delete;
 
 private:
+    ObjectManagerUi& ui_;
     ObjectXStyle* previous_;
 };
 
 // Puts the material into the split numbered like slot of the object's
 // style, through the splits panel. False without a style or a panel.
-bool setStyleSplit(ObjectX& object, int slot, const char* material) {
+bool setStyleSplit(ObjectManagerUi& ui, ObjectX& object, int slot, const char* material) {
     ObjectXStyle* style = object.style();
-    SplitAccessor* splits = objectManagerUi().splitAccessor();
+    SplitAccessor* splits = ui.splitAccessor();
     if (style == nullptr || splits == nullptr) return false;
-    objectManagerUi().showStyle(style);
+    showInPanels(ui, style);
     splits->setSplitMaterial(slot, material);
     return true;
-}
-
-// One undo step for the scene's tracks and the objects.
-void recordUndoForObjects(SceneX& scene, const std::vector<Object*>& objects) {
-    GrowArray<SceneMember*> members;
-    sceneHooks().collectTracksAndNodes(scene, members, true);
-    for (Object* object : objects) members.append(object);
-    recordUndoForMembers(members, 0);
 }
 
 GrowArray<MaterialInterval> defaultIntervals() {
@@ -99,11 +95,11 @@ bool VividObjectManager::setObjectMaterial(Object* object, int slot, const char*
     Object* owner = materialOwner(object, ownerSlot);
     if (ObjectX* extruded = asExtruded(object)) {
         ObjectXStyle* style = extruded->style();
-        if (style == nullptr || objectManagerUi().splitAccessor() == nullptr) return false;
-        ShownStyleScope scope;
+        if (style == nullptr || ui().splitAccessor() == nullptr) return false;
+        ShownStyleScope scope(ui());
         recordUndoForMember(style, 0);
-        setStyleSplit(*extruded, slot, material);
-        objectManagerUi().styleChanged(style->name());
+        setStyleSplit(ui(), *extruded, slot, material);
+        ui().styleChanged(style->name());
     } else {
         recordUndoForMember(object, 0);
         owner->setMaterialFor(object, ownerSlot, material, true);
@@ -116,7 +112,7 @@ bool VividObjectManager::applyMaterialToSelection(int slot, const char* material
                                                   bool askWhenMixed) {
     SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
     if (scene == nullptr || slot < 0 || slot > kHighestSlot) return false;
-    std::vector<Object*> selected = selectedObjectsOf(*scene);
+    std::vector<Object*> selected = selectedObjects();
 
     if (askWhenMixed) {
         Object* first = nullptr;
@@ -129,24 +125,24 @@ bool VividObjectManager::applyMaterialToSelection(int slot, const char* material
             if (first->sameMaterialsAs(1, *object)) continue;
             std::string text = "\rReplace the material in dock number " + std::to_string(slot + 1) +
                                " for all selected objects?";
-            if (objectManagerUi().askUser(text.c_str(), "Yes", "No") != 1) {
-                objectManagerUi().updatePanel(kMaterialDocksPanel, 0);
+            if (ui().askUser(text.c_str(), "Yes", "No") != 1) {
+                ui().updatePanel(kMaterialDocksPanel, 0);
                 return false;
             }
             break;
         }
     }
-    if (recordUndo) recordUndoForObjects(*scene, selected);
+    if (recordUndo) recordUndoForSelection();
 
-    ShownStyleScope scope;
+    ShownStyleScope scope(ui());
     int changed = 0;
     for (Object* object : selected) {
         int ownerSlot = slot;
         Object* owner = materialOwner(object, ownerSlot);
         if (ObjectX* extruded = asExtruded(object)) {
-            if (!setStyleSplit(*extruded, slot, material)) continue;
+            if (!setStyleSplit(ui(), *extruded, slot, material)) continue;
             extruded->markGeometryChanged();
-            objectManagerUi().styleChanged(extruded->style()->name());
+            ui().styleChanged(extruded->style()->name());
         } else {
             owner->setMaterialFor(object, ownerSlot, material, true);
         }
@@ -171,9 +167,8 @@ const char* VividObjectManager::currentMaterialName(int slot) {
 
 void VividObjectManager::applyProfileSettingToSelection(int shape, int kind, bool recordUndo,
                                                         int /*entryValue*/) {
-    SplitAccessor* splits = objectManagerUi().splitAccessor();
-    ObjectX* current = asExtruded(currentTextBlock());
-    ObjectXStyle* currentStyle = current != nullptr ? current->style() : nullptr;
+    SplitAccessor* splits = ui().splitAccessor();
+    ObjectXStyle* currentStyle = currentObject() != nullptr ? currentProfile() : nullptr;
     if (splits == nullptr || currentStyle == nullptr) return;
     const ProfilePropertyEntry* split = nullptr;
     if (kind == kStylePartPerimeter || kind == kStylePartHole) {
@@ -206,13 +201,12 @@ void VividObjectManager::applyProfileSettingToSelection(int shape, int kind, boo
                 style->setHoleInterval(shape, bands);
                 break;
         }
-        objectManagerUi().styleChanged(style->name());
+        ui().styleChanged(style->name());
     }
 }
 
 void VividObjectManager::resetIntervalsOfSelection() {
-    ObjectX* current = asExtruded(currentTextBlock());
-    if (current == nullptr || current->style() == nullptr) return;
+    if (currentProfile() == nullptr) return;
     recordUndoForSelectedExtrusions();
     GrowArray<MaterialInterval> reset = defaultIntervals();
     int cursor = 0;
@@ -228,20 +222,20 @@ void VividObjectManager::resetIntervalsOfSelection() {
             for (int shape : shapes) style->setHoleInterval(shape, reset);
         }
         style->pushSettings();
-        objectManagerUi().styleChanged(style->name());
+        ui().styleChanged(style->name());
     }
 }
 
 void VividObjectManager::resetMaterialsOfSelection() {
     SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
     if (scene == nullptr || currentObject() == nullptr) return;
-    std::vector<Object*> selected = selectedObjectsOf(*scene);
-    recordUndoForObjects(*scene, selected);
+    std::vector<Object*> selected = selectedObjects();
+    recordUndoForSelection();
     for (Object* object : selected) {
         object->resetMaterials();
         if (ObjectX* extruded = asExtruded(object)) {
             if (extruded->style() != nullptr)
-                objectManagerUi().styleChanged(extruded->style()->name());
+                ui().styleChanged(extruded->style()->name());
         }
     }
 }
@@ -258,8 +252,8 @@ void VividObjectManager::applyMeshingToSelection(bool draft, double tileX, doubl
     bool onDiffers = on != meshingOn;
     if (!tileDiffers && !edgeDiffers && !onDiffers) return;
 
-    std::vector<Object*> selected = selectedObjectsOf(*scene);
-    recordUndoForObjects(*scene, selected);
+    std::vector<Object*> selected = selectedObjects();
+    recordUndoForSelection();
     for (Object* object : selected) {
         ObjectX* extruded = asExtruded(object);
         if (extruded == nullptr) continue;
@@ -285,8 +279,8 @@ void VividObjectManager::applyMeshingToSelection(bool draft, double tileX, doubl
 void VividObjectManager::applyHardShadingAngleToSelection(double angle) {
     SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
     if (scene == nullptr || currentObject() == nullptr) return;
-    std::vector<Object*> selected = selectedObjectsOf(*scene);
-    recordUndoForObjects(*scene, selected);
+    std::vector<Object*> selected = selectedObjects();
+    recordUndoForSelection();
     for (Object* object : selected) object->setHardShadingAngle(angle, false);
 }
 
@@ -294,7 +288,7 @@ void VividObjectManager::recordUndoForSelectedExtrusions() {
     SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
     if (scene == nullptr) return;
     GrowArray<SceneMember*> members;
-    for (Object* object : selectedObjectsOf(*scene)) {
+    for (Object* object : selectedObjects()) {
         if (ObjectX* extruded = asExtruded(object)) members.append(extruded);
     }
     recordUndoForMembers(members, 0);
@@ -321,18 +315,21 @@ bool VividObjectManager::currentHardShadingAngle(double& angle) {
 }
 
 ObjectXStyle* VividObjectManager::nextSelectedStyle(int& cursor) {
-    // The walk's snapshot: taken when a walk starts, read by index after.
-    static std::vector<std::string> snapshot;
-    SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
-    if (scene == nullptr) return nullptr;
+    // The walk's snapshot: the selection without the members it refers to,
+    // taken when a walk starts and read by index after.
+    static GrowArray<NameHandle> snapshot;
+    SceneX* current = scene();
+    if (current == nullptr) return nullptr;
     if (cursor == 0) {
-        snapshot.clear();
-        for (Object* object : selectedObjectsOf(*scene, false)) snapshot.push_back(object->name());
+        GrowArray<SceneMember*> selection;
+        for (int i = 0; i < current->selectionCount(); ++i) selection.append(current->selectedAt(i));
+        snapshot.count = 0;
+        expandSelection(snapshot, selection, false);
     }
-    while (cursor >= 0 && cursor < static_cast<int>(snapshot.size())) {
-        Object* object = scene->findObject(snapshot[cursor++].c_str());
-        if (object == nullptr) return nullptr;
-        if (ObjectX* extruded = asExtruded(object)) {
+    while (cursor >= 0 && cursor < snapshot.count) {
+        SceneMember* member = memberOf(snapshot[cursor++]);
+        if (member == nullptr) return nullptr;
+        if (ObjectX* extruded = asExtruded(asObject(member))) {
             if (ObjectXStyle* style = extruded->style()) return style;
         }
     }

@@ -12,7 +12,6 @@
 #include "core/ui_hooks.h"
 #include "document/object_manager.h"
 #include "document/scene_manager.h"
-#include "document/selection_walk.h"
 #include "extrusion/objectx/object_x.h"
 #include "scene/container/scene_utilities.h"
 #include "scene/container/scene_x.h"
@@ -186,7 +185,7 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
     std::vector<TextChar*> placedChars;
     Box2D bounds;
     bool haveBounds = false;
-    bool setMode = objectsInSetMode();
+    bool setMode = inSetMode();
     for (int i = 0; i < block->charCount(); ++i) {
         busy.step();
         TextChar* c = block->charAt(i);
@@ -329,11 +328,11 @@ int VividObjectManager::rebuildTextObjects(TextBlock* block, bool updateTracks, 
     // (and so steal) the name of the block's editor block.
     SceneX scratch("TextScratch");
     TextBlock before(&scratch, *block, 2);
-    objectManagerUi().layoutTextBlock(*block);
+    ui().layoutTextBlock(*block);
     GrowArray<ObjectX*> objects;
     collectAllCharObjects(block, objects);
     bool whitespace = objects.count == block->charCount() && block->countBreaksAndSpaces() > 0;
-    objectManagerUi().reloadTextBlockFonts(*block);
+    ui().reloadTextBlockFonts(*block);
     auto* styleTemplate = dynamic_cast<ObjectXStyle*>(scene->findObjectStyle("defaultObjXStyle"));
     int result = buildTextObjects(block, &before, styleTemplate, updateTracks, whitespace, -1,
                                   nullptr, false, false, false, create, false);
@@ -424,7 +423,7 @@ void VividObjectManager::redrawEditorTextBlocks() {
     if (scene == nullptr) return;
     for (int i = 0; i < scene->textBlockCount(); ++i) {
         auto* block = static_cast<TextBlock*>(scene->textBlockAt(i));
-        if (block->hasEditorBlock()) objectManagerUi().layoutTextBlock(*block);
+        if (block->hasEditorBlock()) ui().layoutTextBlock(*block);
     }
 }
 
@@ -525,7 +524,7 @@ void VividObjectManager::purgeOrphans() {
 void VividObjectManager::deleteSelectedWithText() {
     SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
     if (scene == nullptr) return;
-    std::vector<Object*> members = selectedObjectsOf(*scene);
+    std::vector<Object*> members = selectedObjects();
     std::vector<TextBlock*> touched;
     for (Object* object : members) {
         ProfileT* face = characterFace(object);

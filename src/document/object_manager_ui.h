@@ -4,8 +4,8 @@
 // updates, the swatch pictures of changed styles and the layout of text
 // blocks, which measures characters with their fonts.
 //
-// The object manager is engine code; the application fills this interface
-// at start-up. The default answers as a program without windows: every
+// The object manager is engine code; the application gives it an
+// implementation of this interface at start-up. The default answers as a program without windows: every
 // dialog is cancelled, the question answered with its first button, there
 // are no panels and text is not laid out.
 #pragma once
@@ -86,15 +86,18 @@ public:
         return 1;
     }
 
+    // A panel of the frame manager (by its number: 7 the material docks)
+    // updates its controls with value, when the panel exists.
+    virtual void updatePanel(int /*panelIndex*/, int /*value*/) {}
+    // The Material Splits panel shows the style; the Object Drawing panel
+    // edits it.
+    virtual void showProfile(ObjectXStyle*) {}
+    virtual void setEditedObject(ObjectXStyle*) {}
+    virtual void refreshDrawingViews() {}
+    // The style the Material Splits panel shows, or null.
+    virtual ObjectXStyle* shownProfile() { return nullptr; }
     // The material-splits panel's accessor, null without the panel.
     virtual SplitAccessor* splitAccessor() { return nullptr; }
-    // The style that the splits panel and the object-drawing panel show,
-    // and showing another there (null shows nothing).
-    virtual ObjectXStyle* shownStyle() { return nullptr; }
-    virtual void showStyle(ObjectXStyle* /*style*/) {}
-    // The panel's update with a number, when the panel exists (panels by
-    // the frame manager's numbers: 7 the material docks).
-    virtual void updatePanel(int /*panel*/, int /*code*/) {}
     // The object-style swatch of the style named so needs a new picture.
     virtual void styleChanged(const char* /*styleName*/) {}
 
@@ -105,8 +108,6 @@ public:
     virtual void reloadTextBlockFonts(TextBlock& /*block*/) {}
 };
 
-// The installed interface, else the default one.
-ObjectManagerUi& objectManagerUi();
-// Installs the application's interface (not owned); null restores the
-// default.
-void installObjectManagerUi(ObjectManagerUi* ui);
+// The interface that answers as a program without windows, for a manager
+// that was given none.
+ObjectManagerUi& windowlessObjectManagerUi();

@@ -1,20 +1,24 @@
 // VividPrefs: the application's preferences, owned by the application.
 //
 // It keeps the list of recently opened projects (at most 10, the most
-// recent first) and the undo step count that new scenes get; the Prefs file
-// stores both (VividSceneManager::writePrefs).
+// recent first), the font favourites of the text dialog, the undo step count
+// that new scenes get and the settings of the preferences dialog; the Prefs
+// file stores them (VividSceneManager::writePrefs).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class SceneX;
+class TextAttr;
 
 constexpr int kMaxRecentProjects = 10;
 
 class VividPrefs {
 public:
-    VividPrefs() = default;
+    VividPrefs();
+    ~VividPrefs();
     VividPrefs(const VividPrefs&) = delete;
     VividPrefs& operator=(const VividPrefs&) = delete;
 
@@ -29,6 +33,47 @@ public:
     void removeRecentProject(int n);
     void clearRecentProjects() { recent_.clear(); }
 
+    // Font favourites. addFontFavorite replaces a favourite of the same look
+    // (TextAttr::equals), else appends a copy; appendFontFavorite appends a
+    // new default record and returns it (the Prefs reader fills it).
+    void addFontFavorite(const TextAttr& attributes);
+    TextAttr* appendFontFavorite();
+    int fontFavoriteCount() const { return static_cast<int>(favorites_.size()); }
+    TextAttr* fontFavorite(int i) const;
+    void clearFontFavorites();
+
+    void setAdvancedGLLighting(bool on) { advancedGLLighting = on; }
+    // Writes the user-drawn bevels file; the bevels come with the bevel
+    // editor, so there is nothing to write yet.
+    void saveUserBevels() {}
+
+    // The settings the Prefs file and projects store (defaults in brackets).
+    int defaultGroup = 1;
+    int shadowQuality = 512;
+    double duplicationOffset[3] = {50.0, -50.0, 0.0};
+    bool groundPlane = true;
+    int groundPlaneValue = 0;
+    int shaderTextureWidth = 256;
+    int shaderTextureHeight = 256;
+    bool advancedGLLighting = false;
+    bool highQualityGLTextures = true;
+    bool hideGLRenderWindows = true;
+    bool showTexturesECW = false;
+    bool showTexturesComp = false;
+    bool showTexturesSetup = false;
+    int saveMode = 0;
+    double hardShadingAngle = 40.0;
+    // No file written by the program sets the bounce limits; these are the
+    // renderer's usual depths.
+    int maxBounces = 4;
+    int maxShadowBounces = 2;
+    bool retainTexturesBetweenRenders = true;
+    bool realtimeSliders = true;
+    bool alertUsersOfOffscreenWindows = true;
+    bool alertAboutTweaks = true;
+    bool showToolTips = true;
+    bool showNativeFonts = true;
+
     int numberUndos() const { return numberUndos_; }
     // Stores the undo step count and applies it to scene at once (when
     // given).
@@ -40,5 +85,15 @@ public:
 
 private:
     std::vector<std::string> recent_;
-    int numberUndos_ = 30;
+    std::vector<std::unique_ptr<TextAttr>> favorites_;
+    int numberUndos_ = 50;
 };
+
+// Process-wide switches the preferences set: sliders that update the scene
+// while they move, tool tips, and the gradient editor's position.
+void setRealtimeSliders(bool on);
+bool realtimeSlidersOn();
+void setToolTipsShown(bool on);
+bool toolTipsShown();
+void setGradientEditorPosition(int position);
+int gradientEditorPosition();

@@ -113,6 +113,21 @@ void FittedBezierRun::setParameters(const float* p) {
     }
 }
 
+void FittedBezierRun::setParameters(const double* p) {
+    for (int k = 0; k < knots.count; ++k) knots[k].angle = *p++;
+    for (int i = 0; i < segments.count; ++i) {
+        segments[i].startLength = std::fabs(*p++);
+        segments[i].endLength = std::fabs(*p++);
+    }
+}
+
+GrowArray<Vector2D> collectSegmentSamples(const FittedBezierRun& run) {
+    GrowArray<Vector2D> points;
+    for (const FitSegment& segment : run.segments)
+        for (const CurveSample2& sample : segment.samples) points.append(sample.point());
+    return points;
+}
+
 double FittedBezierRun::segmentSquaredError(int i) const {
     const FitSegment& seg = segments[i];
     double s0 = knots[seg.startKnot].s;

@@ -94,10 +94,15 @@ public:
     void getParameters(GrowArray<float>& out) const;
     // Sets angles and lengths (as absolute values) from the parameters.
     void setParameters(const float* parameters);
+    void setParameters(const double* parameters);
 
 private:
     double segmentSquaredError(int i) const;
 };
+
+// The samples of every segment of the run, segment after segment, as one point list (the
+// sample a segment shares with the next comes once for each).
+GrowArray<Vector2D> collectSegmentSamples(const FittedBezierRun& run);
 
 // The runs fitted to one outline, in outline order.
 class BezierFit {

@@ -67,6 +67,21 @@ int EdgeTable::toggleEdge(int a, int b) {
     return 0;
 }
 
+int EdgeTable::edgeDirection(int a, int b) const {
+    if (bucketCount_ <= 0 || static_cast<int>(buckets_.size()) < bucketCount_) return 0;
+    a = weldOf(a);
+    b = weldOf(b);
+    int bucket = static_cast<int>((int64_t{a} + b) % bucketCount_);
+    if (bucket < 0) bucket += bucketCount_;
+    for (const Node* node = buckets_[static_cast<size_t>(bucket)]; node != nullptr;
+         node = node->next)
+        if (node->first == a && node->second == b)
+            return 1;
+        else if (node->first == b && node->second == a)
+            return -1;
+    return 0;
+}
+
 int EdgeTable::buildOutline(const PackedObjDB& mesh, const Vector3D* positions, int positionCount) {
     reset();
     int nv = mesh.vertices.count;

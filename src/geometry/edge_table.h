@@ -41,6 +41,10 @@ public:
     // bucket.
     void collectEdges(GrowArray<int>& out) const;
     int edgeCount() const;
+    // Whether the edge a - b (packed vertex numbers, welded here) is in the
+    // table in either direction: 1 when it is held as a -> b, -1 as b -> a,
+    // 0 when not at all.
+    int edgeDirection(int a, int b) const;
 
 private:
     struct Node {

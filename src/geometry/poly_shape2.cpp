@@ -20,6 +20,18 @@ LoopList2::LoopList2(const PolyShape2& shape) {
     shape.extractLoops(*this);
 }
 
+void LoopList2::simplifyLoopSpacing(double distance, bool /*flag*/) {
+    int kept = 0;
+    for (int l = 0; l < count; ++l) {
+        const GrowArray<Vector2D>& loop = data[l];
+        GrowArray<Vector2D> thin(loop.count, 10);
+        for (const Vector2D& p : loop)
+            if (thin.count == 0 || (p - thin[thin.count - 1]).length() >= distance) thin.append(p);
+        if (thin.count > 2) data[kept++] = std::move(thin);
+    }
+    count = kept;
+}
+
 void PolyShape2::clear() {
     prec.count = 0;
     vertices.count = 0;

@@ -38,6 +38,10 @@ public:
     LoopList2() = default;
     // The loops of a set, as extractLoops() gives them.
     explicit LoopList2(const PolyShape2& shape);
+    // Thins every loop: a point closer than distance to the point kept before it is dropped
+    // (the first point is always kept), and only loops left with more than two points stay.
+    // The flag is accepted for the callers' form and changes nothing.
+    void simplifyLoopSpacing(double distance, bool flag);
 };
 
 class PolyShape2 : public PointGrid {

@@ -124,6 +124,11 @@ struct RenderSettingsValues {
     bool showWind = false;
     Vector3D windDirection;
     double windSpeed = 0.0;
+    // Set mode of the track manager: the scene's objects live on one track.
+    bool setMode = false;
+    // Set while a final render is in progress (bounds then use the
+    // rendered geometry).
+    bool finalRender = false;
     double selectedAlpha2D = 0.5;
     double otherAlpha2D = 0.25;
     double pixelSize = 1.0;

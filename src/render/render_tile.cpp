@@ -68,6 +68,40 @@ bool LineSegment2D::contains(double px, double py) const {
     return true;
 }
 
+bool LineSegment2D::setEnds(double ax, double ay, double bx, double by, double w) {
+    double len = std::hypot(bx - ax, by - ay);
+    if (len == 0.0 || !std::isfinite(len)) return false;
+    dx = (bx - ax) / len;
+    dy = (by - ay) / len;
+    nx = -dy;
+    ny = dx;
+    x = ax;
+    y = ay;
+    length = len;
+    halfWidth = w;
+    return true;
+}
+
+void LineSegment2D::shiftAcross(double distance) {
+    x += nx * distance;
+    y += ny * distance;
+}
+
+bool LineSegment2D::separatedFrom(const double* xy, int corners) const {
+    if (corners <= 0) return true;
+    double alongMin = 1e300, alongMax = -1e300, acrossMin = 1e300, acrossMax = -1e300;
+    for (int k = 0; k < corners; ++k) {
+        double rx = xy[2 * k] - x, ry = xy[2 * k + 1] - y;
+        double along = rx * dx + ry * dy, across = rx * nx + ry * ny;
+        alongMin = std::min(alongMin, along);
+        alongMax = std::max(alongMax, along);
+        acrossMin = std::min(acrossMin, across);
+        acrossMax = std::max(acrossMax, across);
+    }
+    return alongMax < -halfWidth || alongMin > length + halfWidth || acrossMax < -halfWidth ||
+           acrossMin > halfWidth;
+}
+
 bool isRenderedObject(const Object& object) {
     if (object.hasOption(0x40)) {
         auto* parent = dynamic_cast<const Object*>(object.parent());
@@ -153,7 +187,7 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     SceneMember* primary = scene->selectionCount() > 0 ? scene->selectedAt(0) : nullptr;
     int count = std::min(scene->objectCount(), 65536);
     objects_.assign(static_cast<size_t>(count), nullptr);
-    lineScreens_.resize(static_cast<size_t>(count));
+    lines_.resize(static_cast<size_t>(count));
     std::vector<ObjectJob> jobs;
     for (int i = 0; i < count; ++i) {
         Object* object = scene->objectAt(i);
@@ -181,7 +215,7 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
             tiles_[r.tile]->addTriangle(r.triangle, opaqueOnly_ ? nullptr : &r.planes, r.element);
             ++triangleCounts_[r.tile];
         }
-        if (job.lines) lineScreens_[job.index] = std::move(job.screen);
+        if (job.lines) lines_[job.index] = std::move(job.lineData);
         if (job.binned && objects != nullptr) objects->append(job.object);
         job.records = std::vector<BinRecord>();
     }
@@ -251,16 +285,18 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
                 stack.usesMaterialStyle(kMaterialHiddenLine))
                 hasLines = true;
     // The display geometry port hears of an absolute material (flag 64,
-    // the mark is consumed) and of line materials (4 and 8). The tiles draw
-    // their lines from the base geometry's outlines, projected while
-    // binning, so no worker evaluates a port.
-    if (object->hasAbsoluteMaterial() || hasLines) {
-        Object::DisplayGeometrySettings display;
-        display.flags = (object->hasAbsoluteMaterial() ? 64 : 0) | (hasLines ? 4 | 8 : 0);
-        object->setHasAbsoluteMaterial(false);
-        object->displayGeometry(detail, &display);
+    // the mark is consumed) and of line materials (4 and 8: the outline
+    // edges of every tag and the silhouette edges seen from the camera).
+    const int displayFlags = (object->hasAbsoluteMaterial() ? 64 : 0) | (hasLines ? 4 | 8 : 0);
+    object->setHasAbsoluteMaterial(false);
+    if (mesh == nullptr || mesh->vertices.count == 0) {
+        if (displayFlags != 0) {
+            Object::DisplayGeometrySettings display;
+            display.flags = displayFlags;
+            object->displayGeometry(detail, &display);
+        }
+        return false;
     }
-    if (mesh == nullptr || mesh->vertices.count == 0) return false;
 
     job.object = object;
     job.index = index;
@@ -302,7 +338,84 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
         }
         job.elementStyle[e] = static_cast<std::int16_t>(std::min(style, 32767));
     }
+    if (displayFlags != 0) collectLineEdges(object, displayFlags, job);
     return true;
+}
+
+void RenderTileSet::collectLineEdges(Object* object, int displayFlags, ObjectJob& job) {
+    DetailLevel detail = renderLevel_ == 1 ? DetailLevel::Render : DetailLevel::Preview;
+    const PackedObjDB* mesh = job.mesh;
+    Object::DisplayGeometrySettings display;
+    display.flags = displayFlags;
+    if (job.lines) {
+        display.edgeTablePositions.setCapacity(mesh->vertices.count);
+        for (const PackedVertex& v : mesh->vertices) {
+            Vector3D p;
+            transformPoint(p, job.toCamera, v.position());
+            display.edgeTablePositions.append(p);
+        }
+    }
+    PackedObjDB* result = object->displayGeometry(detail, &display);
+    if (!job.lines) return;
+    // The port's own geometry carries the outline lists and the edge table
+    // and numbers its vertices like the mesh.
+    Object::DisplayGeometryPort* port = object->displayGeometryPort(object->effectiveLevel(detail));
+    const DisplayGeometry* shown = nullptr;
+    if (port != nullptr && result == &port->ownGeometry() &&
+        result->vertices.count == mesh->vertices.count)
+        shown = &port->ownGeometry();
+    const int vertexCount = mesh->vertices.count;
+    auto edgeOf = [&](int a, int b) {
+        LineEdge edge;
+        edge.a = a;
+        edge.b = b;
+        edge.silhouette = shown != nullptr ? shown->edgeTable().edgeDirection(a, b) : 0;
+        return edge;
+    };
+
+    ObjectLines& lines = job.lineData;
+    const auto n = static_cast<size_t>(mesh->elements.count);
+    lines.edgeFirst.assign(n, -1);
+    lines.edgeCount.assign(n, 0);
+    lines.listed.assign(n, 0);
+    lines.cornerFirst.assign(n, 0);
+    lines.cornerCount.assign(n, 0);
+    // Elements of one tag share its edge list.
+    std::unordered_map<int, std::pair<int, int>> tagEdges;
+    for (int e = 0; e < mesh->elements.count; ++e) {
+        if (job.elementStyle[e] <= 0) continue;
+        const int* idx = mesh->elementIndices(e);
+        const int corners = mesh->elements[e].cornerCount;
+        lines.cornerFirst[e] = static_cast<int>(lines.corners.size());
+        lines.cornerCount[e] = corners;
+        lines.corners.insert(lines.corners.end(), idx, idx + corners);
+
+        const int tag = mesh->elements[e].tag;
+        const GrowArray<OutlineEdge>* list =
+            shown != nullptr && tag >= 0 ? shown->outlineEdges(tag) : nullptr;
+        if (list != nullptr && list->count > 0) {
+            auto found = tagEdges.find(tag);
+            if (found == tagEdges.end()) {
+                int first = static_cast<int>(lines.edges.size());
+                for (const OutlineEdge& edge : *list)
+                    if (edge.from >= 0 && edge.from < vertexCount && edge.to >= 0 &&
+                        edge.to < vertexCount)
+                        lines.edges.push_back(edgeOf(edge.from, edge.to));
+                found = tagEdges
+                            .emplace(tag, std::make_pair(
+                                              first, static_cast<int>(lines.edges.size()) - first))
+                            .first;
+            }
+            lines.edgeFirst[e] = found->second.first;
+            lines.edgeCount[e] = found->second.second;
+            lines.listed[e] = 1;
+        } else {
+            lines.edgeFirst[e] = static_cast<int>(lines.edges.size());
+            lines.edgeCount[e] = corners;
+            for (int k = 0; k < corners; ++k)
+                lines.edges.push_back(edgeOf(idx[k], idx[(k + 1) % corners]));
+        }
+    }
 }
 
 // The geometry of binning: camera space, culling, depth and interpolation
@@ -314,7 +427,7 @@ void RenderTileSet::binObject(ObjectJob& job) const {
     for (int i = 0; i < mesh->vertices.count; ++i)
         transformPoint(cs[i], job.toCamera, mesh->vertices[i].position());
     if (job.lines) {
-        std::vector<float>& screen = job.screen;
+        std::vector<float>& screen = job.lineData.screen;
         screen.resize(cs.size() * 2);
         for (size_t i = 0; i < cs.size(); ++i)
             project(cs[i].x, cs[i].y, cs[i].z, &screen[2 * i], &screen[2 * i + 1]);
@@ -438,23 +551,44 @@ void RenderTileSet::binTriangle(const Vector3D p[3], const TilePlanes& planes, c
     }
 }
 
-bool RenderTileSet::elementOutline(const TileElement& e, std::vector<double>& xy) const {
-    xy.clear();
-    Object* object = objectAt(e.objectIndex);
-    if (object == nullptr) return false;
-    const std::vector<float>& screen = lineScreens_[e.objectIndex];
-    PackedObjDB* mesh =
-        object->baseGeometry(renderLevel_ == 1 ? DetailLevel::Render : DetailLevel::Preview);
-    if (mesh == nullptr || e.element >= mesh->elements.count) return false;
-    const int* idx = mesh->elementIndices(e.element);
-    int corners = mesh->elements[e.element].cornerCount;
-    for (int k = 0; k < corners; ++k) {
-        size_t i = static_cast<size_t>(idx[k]) * 2;
-        if (i + 1 >= screen.size()) return false;
-        xy.push_back(screen[i]);
-        xy.push_back(screen[i + 1]);
+void RenderTileSet::elementSegments(const TileElement& e, double halfWidth,
+                                    std::vector<LineSegment2D>& out) const {
+    out.clear();
+    if (e.objectIndex >= lines_.size()) return;
+    const ObjectLines& lines = lines_[e.objectIndex];
+    if (e.element < 0 || static_cast<size_t>(e.element) >= lines.edgeFirst.size()) return;
+    const size_t element = static_cast<size_t>(e.element);
+    if (lines.edgeFirst[element] < 0) return;
+    const std::vector<float>& screen = lines.screen;
+    const size_t vertexCount = screen.size() / 2;
+
+    // The element's projected outline, for the edge-list test.
+    std::vector<double> outline;
+    if (lines.listed[element]) {
+        for (int k = 0; k < lines.cornerCount[element]; ++k) {
+            auto v = static_cast<size_t>(lines.corners[lines.cornerFirst[element] + k]);
+            if (v >= vertexCount) return;
+            outline.push_back(screen[2 * v]);
+            outline.push_back(screen[2 * v + 1]);
+        }
     }
-    return true;
+    for (int i = 0; i < lines.edgeCount[element]; ++i) {
+        const LineEdge& edge = lines.edges[static_cast<size_t>(lines.edgeFirst[element] + i)];
+        auto a = static_cast<size_t>(edge.a), b = static_cast<size_t>(edge.b);
+        if (a >= vertexCount || b >= vertexCount) continue;
+        LineSegment2D s;
+        if (!s.setEnds(screen[2 * a], screen[2 * a + 1], screen[2 * b], screen[2 * b + 1],
+                       halfWidth))
+            continue;
+        // A silhouette edge has nothing of the object beyond it to draw the
+        // outer half of its line on: the line moves inside, to the left of
+        // the edge as the front-facing triangles run it.
+        if (edge.silhouette != 0) s.shiftAcross(halfWidth * edge.silhouette);
+        if (lines.listed[element] &&
+            s.separatedFrom(outline.data(), static_cast<int>(outline.size() / 2)))
+            continue;
+        out.push_back(s);
+    }
 }
 
 // --- RenderTile --------------------------------------------------------------
@@ -498,26 +632,7 @@ void RenderTile::prepare() {
 }
 
 void RenderTile::buildSegments(const TileElement& e, const TileLineStyle& style) {
-    segments_.clear();
-    std::vector<double> xy;
-    if (!set_->elementOutline(e, xy)) return;
-    int corners = static_cast<int>(xy.size() / 2);
-    for (int k = 0; k < corners; ++k) {
-        double ax = xy[2 * k], ay = xy[2 * k + 1];
-        double bx = xy[2 * ((k + 1) % corners)], by = xy[2 * ((k + 1) % corners) + 1];
-        double len = std::hypot(bx - ax, by - ay);
-        if (len == 0.0 || !std::isfinite(len)) continue;
-        LineSegment2D s;
-        s.dx = (bx - ax) / len;
-        s.dy = (by - ay) / len;
-        s.nx = -s.dy;
-        s.ny = s.dx;
-        s.x = ax;
-        s.y = ay;
-        s.length = len;
-        s.halfWidth = style.halfWidth;
-        segments_.push_back(s);
-    }
+    set_->elementSegments(e, style.halfWidth, segments_);
 }
 
 void RenderTile::rasterise(int n) {

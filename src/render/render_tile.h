@@ -110,6 +110,15 @@ struct LineSegment2D {
     double length;
     double halfWidth;
     bool contains(double px, double py) const;
+    // The segment from (ax, ay) to (bx, by); false, and nothing set, when
+    // its length is 0 or not finite.
+    bool setEnds(double ax, double ay, double bx, double by, double halfWidth);
+    // Moves the segment by distance along its normal.
+    void shiftAcross(double distance);
+    // Whether the segment's box (its length widened by the half width at
+    // both ends, the half width to either side) lies apart from the corners
+    // (xy pairs) on one of the box's two axes.
+    bool separatedFrom(const double* xy, int corners) const;
 };
 
 // One fragment of a pixel: what covers which share of it, and what lies
@@ -261,8 +270,12 @@ public:
     // The object of an object index.
     Object* objectAt(int index) const;
     const TileLineStyle& lineStyle(int index) const { return lineStyles_[index]; }
-    // Screen positions of the corners of an element, for line drawing.
-    bool elementOutline(const TileElement& e, std::vector<double>& xy) const;
+    // The line segments of an element of the given half width: the edges
+    // of its outline, or those of its edge list that are not apart from
+    // its outline; edges on the object's silhouette move inwards by the
+    // half width.
+    void elementSegments(const TileElement& e, double halfWidth,
+                         std::vector<LineSegment2D>& out) const;
 
     // Camera space to screen samples.
     void project(double x, double y, double z, float* sx, float* sy) const;
@@ -274,6 +287,25 @@ private:
         TileTriangle triangle;
         TilePlanes planes;
         TileElement element;
+    };
+    // One edge to draw: two vertex indices, and whether it lies on the
+    // object's silhouette (the display geometry's edge table holds it): 1
+    // held as a -> b, -1 as b -> a, 0 not on it.
+    struct LineEdge {
+        int a = 0, b = 0;
+        int silhouette = 0;
+    };
+    // What the lines of one object's elements are drawn from, settled
+    // before the tiles are prepared.
+    struct ObjectLines {
+        std::vector<float> screen;         // screen x, y of every vertex
+        std::vector<LineEdge> edges;       // the edges of every line element
+        std::vector<int> edgeFirst;        // per element: first edge, -1 when none
+        std::vector<int> edgeCount;        // per element: its edges
+        std::vector<std::uint8_t> listed;  // per element: the edges are its edge list
+        std::vector<int> corners;          // per element: corners of its outline
+        std::vector<int> cornerFirst;      // per element: first corner
+        std::vector<int> cornerCount;
     };
     // One object's binning: what the main thread settles, then the records
     // its triangles make.
@@ -288,11 +320,14 @@ private:
         bool binned = false;
         std::vector<std::int16_t> elementStyle;  // -1: not drawn, else the line style
         std::vector<std::uint8_t> elementOpaque;
-        std::vector<float> screen;  // screen corners, for objects with lines
+        ObjectLines lineData;  // for objects with lines
         std::vector<BinRecord> records;
     };
 
     bool prepareObject(Object* object, int index, int level, ObjectJob& job);
+    // The edges of the job's line elements, from the display geometry
+    // evaluated with the camera-space positions of the mesh.
+    void collectLineEdges(Object* object, int displayFlags, ObjectJob& job);
     void binObject(ObjectJob& job) const;
     // The records of a camera-space triangle (corners at or beyond the
     // near plane) for every tile its samples reach.
@@ -317,8 +352,8 @@ private:
     bool hasRegion_ = false;
     RenderRect region_;
     std::vector<TileLineStyle> lineStyles_;
-    // Screen corners of the objects with line styles, by object index.
-    std::vector<std::vector<float>> lineScreens_;
+    // The line data of the objects with line styles, by object index.
+    std::vector<ObjectLines> lines_;
     std::vector<Object*> objects_;
     std::mutex scratchMutex_;
     std::vector<std::unique_ptr<TileScratch>> freeScratch_;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -54,6 +55,9 @@ protected:
         ASSERT_NE(nullptr, application.sceneManager);
         app = &application;
         app->prefs->clearRecentProjects();
+        // Opening reads the Prefs file: one left by an earlier test would
+        // bring its recent projects back.
+        std::remove(prefsFile().c_str());
         app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
         app->sceneFile.clear();
         app->menuBar = GetMenu(app->frameWindow);

@@ -378,8 +378,12 @@ TEST_F(AppTest, CommandLineTakesProjectsOnlyAndDropsOnePairOfQuotes) {
 
     char quoted[] = "\"/no such folder/My Scene.QVP\"";
     EXPECT_TRUE(openFileFromCommandLine(quoted));
-    // The project opener got the path itself and reported it missing.
-    std::vector<UiHookCall> calls = defaultUiHooks().calls();
+    // The project opener got the path itself and reported it missing (the
+    // Prefs file read on the way sets cursors, which are no alerts).
+    std::vector<UiHookCall> calls;
+    for (const UiHookCall& call : defaultUiHooks().calls()) {
+        if (call.kind == UiHookKind::Alert) calls.push_back(call);
+    }
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ("\rUnable to open:\r/no such folder/My Scene.QVP", calls[0].text);
     EXPECT_EQ('\0', app->sceneFile.getPath()[0]);

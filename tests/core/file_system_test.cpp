@@ -318,3 +318,28 @@ TEST(FileSystem, CreateFolderAndPathExists) {
     writeTestFile(folder / "file", "x");
     EXPECT_TRUE(pathExists((folder / "file").c_str()));
 }
+
+TEST(DeleteWithShellAndFolder, ReportsWhetherAnythingIsLeft) {
+    TempFolder folder;
+    {
+        DataHomeOverride dataHome(folder.path());
+        std::string tree = folder / "tree";
+        makeTree(tree);
+        EXPECT_EQ(0, deleteWithShellAndFolder(tree.c_str(), false));
+        EXPECT_FALSE(exists(tree));
+        EXPECT_TRUE(exists(folder / "Trash/files/tree"));
+        makeTree(tree);
+        EXPECT_EQ(0, deleteWithShellAndFolder(tree.c_str(), true));
+        EXPECT_FALSE(exists(tree));
+    }
+    {
+        // No trash can take the item: it is kept, and the call says so.
+        DataHomeOverride dataHome(folder / "no-such-folder");
+        std::string tree = folder / "kept";
+        makeTree(tree);
+        EXPECT_EQ(-1, deleteWithShellAndFolder(tree.c_str(), false));
+        EXPECT_EQ("c", readTestFile(tree + "/sub/deeper/c.txt"));
+    }
+    EXPECT_EQ(0, deleteWithShellAndFolder((folder / "missing").c_str(), true));
+    EXPECT_STREQ("/Library", systemLibraryFolder());
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -81,4 +82,25 @@ TEST(SystemServices, ModuleFileNameIsThisProgram) {
     std::string name = path.c_str();
     EXPECT_EQ('/', name.front());
     EXPECT_EQ("core_tests", name.substr(name.rfind('/') + 1));
+}
+
+TEST(SystemServices, SystemTimeIsTheLocalClock) {
+    std::time_t before = std::time(nullptr);
+    SystemTime t = systemTime();
+    std::time_t after = std::time(nullptr);
+    std::tm local{};
+    local.tm_year = t.year - 1900;
+    local.tm_mon = t.month - 1;
+    local.tm_mday = t.day;
+    local.tm_hour = t.hour;
+    local.tm_min = t.minute;
+    local.tm_sec = t.second;
+    local.tm_isdst = -1;
+    std::tm check = local;
+    std::time_t read = std::mktime(&check);
+    EXPECT_GE(read, before - 1);
+    EXPECT_LE(read, after + 1);
+    EXPECT_EQ(check.tm_wday, t.dayOfWeek);
+    EXPECT_GE(t.milliseconds, 0);
+    EXPECT_LT(t.milliseconds, 1000);
 }

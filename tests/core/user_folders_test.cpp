@@ -120,6 +120,28 @@ TEST(UserFolders, ModuleFolderNamedByTheApplicationWins) {
     resetModuleFolder();
 }
 
+TEST(UserFolders, ProgramAndHostFoldersAsThisHostHasThem) {
+    setModuleFolder("/opt/solidarium/bin");
+    PathName out;
+    ASSERT_TRUE(programFolder(out));
+    EXPECT_STREQ("/opt/solidarium/bin", out.c_str());
+    ASSERT_TRUE(installFilesFolder(out));
+    EXPECT_STREQ("/opt/solidarium/bin/install files", out.c_str());
+    resetModuleFolder();
+    // This host has no program-files folder, no registry and so neither plug-in host.
+    out.assign("stale");
+    EXPECT_EQ(pathExists("C:/Program Files (x86)") || pathExists("C:/Program Files"),
+              programFilesFolder(out));
+    out.assign("stale");
+    EXPECT_FALSE(imageEditorPluginFolder(out));
+    EXPECT_TRUE(out.isEmpty());
+    if (!programFilesFolder(out)) {
+        out.assign("stale");
+        EXPECT_FALSE(compositorPluginFolder(out));
+        EXPECT_TRUE(out.isEmpty());
+    }
+}
+
 }  // namespace
 
 TEST(CopyFolderTree, CopiesEverythingOrStopsAtTheFirstFailure) {

@@ -61,8 +61,8 @@ public:
         return button;
     }
     SplitAccessor* splitAccessor() override { return accessor; }
-    ObjectXStyle* shownStyle() override { return shown; }
-    void showStyle(ObjectXStyle* style) override { shown = style; }
+    ObjectXStyle* shownProfile() override { return shown; }
+    void showProfile(ObjectXStyle* style) override { shown = style; }
     void updatePanel(int panel, int code) override { panelUpdates.emplace_back(panel, code); }
     void styleChanged(const char* name) override { changedStyles.push_back(name); }
     void layoutTextBlock(TextBlock& block) override {
@@ -99,7 +99,7 @@ private:
     RecordingObjectUi& ui_;
 };
 
-class ObjectManagerTest : public testing::Test {
+class ObjectCommandsTest : public testing::Test {
 protected:
     void SetUp() override {
         registerAllMemberClasses();
@@ -108,11 +108,9 @@ protected:
         scenes.openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
         defaultSceneHooks().setCurrentScene(scenes.currentScene());
         defaultUiHooks().reset();
-        installObjectManagerUi(&ui);
         resetModelFormatTable();
     }
     void TearDown() override {
-        installObjectManagerUi(nullptr);
         resetModelFormatTable();
         defaultSceneHooks().reset();
         defaultUiHooks().reset();
@@ -129,6 +127,6 @@ protected:
 
     VividPrefs prefs;
     VividSceneManager scenes{&prefs};
-    VividObjectManager manager{&scenes};
     RecordingObjectUi ui;
+    VividObjectManager manager{&scenes, nullptr, nullptr, &ui};
 };

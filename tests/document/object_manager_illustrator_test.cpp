@@ -38,10 +38,10 @@ Box2D outlineBounds(Profile& profile) {
     return profile.bounds(false);
 }
 
-class IllustratorTest : public ObjectManagerTest {
+class IllustratorTest : public ObjectCommandsTest {
 protected:
     void SetUp() override {
-        ObjectManagerTest::SetUp();
+        ObjectCommandsTest::SetUp();
         setIllustratorReader([this](AIParser& parser, const AIParseRequest& request) {
             ++parses;
             for (const Art& a : art) {
@@ -65,7 +65,7 @@ protected:
     }
     void TearDown() override {
         setIllustratorReader(nullptr);
-        ObjectManagerTest::TearDown();
+        ObjectCommandsTest::TearDown();
     }
     int build(bool layers, bool cycle, bool colors, bool center, GrowArray<Object*>* made) {
         return manager.buildIllustratorObjects("/art/logo.ai", layers, cycle, colors, false, center,
@@ -271,6 +271,7 @@ TEST_F(IllustratorTest, ReplacingTheFaceKeepsTheLayerNameAndSourceNamesGiveTheFi
     GrowArray<Object*> made;
     ASSERT_EQ(0, build(true, false, false, false, &made));
     auto* object = static_cast<ObjectX*>(made[0]);
+    manager.refreshSelection(false);
     char name[260];
     ASSERT_TRUE(manager.currentSourceFileName(name, sizeof name));
     EXPECT_STREQ("logo.ai", name);

@@ -31,7 +31,7 @@ int cubeReader(const char*, SceneMember* parent, GrowArray<Object*>& created, co
     return 0;
 }
 
-TEST_F(ObjectManagerTest, ImportChooserTakesKindsByExtensionIgnoringCase) {
+TEST_F(ObjectCommandsTest, ImportChooserTakesKindsByExtensionIgnoringCase) {
     struct Case {
         const char* path;
         int result;
@@ -68,7 +68,7 @@ TEST_F(ObjectManagerTest, ImportChooserTakesKindsByExtensionIgnoringCase) {
     }
 }
 
-TEST_F(ObjectManagerTest, CancellingEitherModelDialogChangesNoSetting) {
+TEST_F(ObjectCommandsTest, CancellingEitherModelDialogChangesNoSetting) {
     ui.nextPath.clear();
     ui.editExport = [](ModelTransferSettings& s) {
         s.exportScale = 4.0f;
@@ -86,7 +86,7 @@ TEST_F(ObjectManagerTest, CancellingEitherModelDialogChangesNoSetting) {
     EXPECT_EQ(0, manager.transfer.exportObjectSet);
 }
 
-TEST_F(ObjectManagerTest, AnFbxFilePassesTheChooserAndFailsNamingTheTagUnknown) {
+TEST_F(ObjectCommandsTest, AnFbxFilePassesTheChooserAndFailsNamingTheTagUnknown) {
     ui.nextPath = "/models/ship.fbx";
     EXPECT_EQ(-1, manager.import3DModel());
     ASSERT_EQ(1u, alerts().size());
@@ -96,7 +96,7 @@ TEST_F(ObjectManagerTest, AnFbxFilePassesTheChooserAndFailsNamingTheTagUnknown) 
         alerts()[0]);
 }
 
-TEST_F(ObjectManagerTest, ReadDispatchWritesTheTagAndGivesSmoothedKindsTheAngle) {
+TEST_F(ObjectCommandsTest, ReadDispatchWritesTheTagAndGivesSmoothedKindsTheAngle) {
     struct Case {
         int kind;
         const char* tag;
@@ -131,7 +131,7 @@ TEST_F(ObjectManagerTest, ReadDispatchWritesTheTagAndGivesSmoothedKindsTheAngle)
     EXPECT_STREQ("Unknown", tag);
 }
 
-TEST_F(ObjectManagerTest, ImportScaleOfOneSkipsTheScaleStepAndAHalfHalvesAboutTheOrigin) {
+TEST_F(ObjectCommandsTest, ImportScaleOfOneSkipsTheScaleStepAndAHalfHalvesAboutTheOrigin) {
     setModelReader(ModelFormat::OBJ, cubeReader);
     ui.nextPath = "/models/cube.obj";
     manager.transfer.importMoveToCenter = 0;
@@ -167,7 +167,7 @@ TEST_F(ObjectManagerTest, ImportScaleOfOneSkipsTheScaleStepAndAHalfHalvesAboutTh
     expectNear(Vector3D(5, 10, 15), nodeWorldPivot(*second));
 }
 
-TEST_F(ObjectManagerTest, ImportOfAnEmptyFileSaysNoValidObjects) {
+TEST_F(ObjectCommandsTest, ImportOfAnEmptyFileSaysNoValidObjects) {
     setModelReader(ModelFormat::OBJ,
                    [](const char*, SceneMember*, GrowArray<Object*>&, const float*) { return 0; });
     ui.nextPath = "/models/empty.obj";
@@ -176,7 +176,7 @@ TEST_F(ObjectManagerTest, ImportOfAnEmptyFileSaysNoValidObjects) {
     EXPECT_EQ(0u, alerts()[0].find("\rNo valid objects were found in this file."));
 }
 
-TEST_F(ObjectManagerTest, ApplyTransformWithinToleranceRecordsNothingAndMovesOnlyDifferingAxes) {
+TEST_F(ObjectCommandsTest, ApplyTransformWithinToleranceRecordsNothingAndMovesOnlyDifferingAxes) {
     ObjectP* cube = createCubePrimitive(&scene(), "Cube", 10, 10, 10);
     cube->transform().setTranslate(Vector3D(1, 2, 3));
     cube->transform().setRotate(Vector3D(10, 20, 30));
@@ -198,7 +198,7 @@ TEST_F(ObjectManagerTest, ApplyTransformWithinToleranceRecordsNothingAndMovesOnl
     expectNear(Vector3D(1, 3, 1), cube->transform().scale());
 }
 
-TEST_F(ObjectManagerTest, CenteringMovesASelectedNullWithItsSelectedChildNotTheChildAlone) {
+TEST_F(ObjectCommandsTest, CenteringMovesASelectedNullWithItsSelectedChildNotTheChildAlone) {
     ObjectP* null = createNullPrimitive(&scene(), "Holder", 0);
     null->transform().setTranslate(Vector3D(100, 0, 0));
     ObjectP* cube = createCubePrimitive(&scene(), "Cube", 20, 20, 20);
@@ -225,7 +225,7 @@ TEST_F(ObjectManagerTest, CenteringMovesASelectedNullWithItsSelectedChildNotTheC
     expectNear(after, nodeWorldPivot(*cube));
 }
 
-TEST_F(ObjectManagerTest, SelectingOnlyAGroupCentresNothing) {
+TEST_F(ObjectCommandsTest, SelectingOnlyAGroupCentresNothing) {
     ObjectP* cube = createCubePrimitive(&scene(), "Cube", 20, 20, 20);
     cube->transform().setTranslate(Vector3D(50, 40, 10));
     auto* group = new Group(&scene(), "Parts");
@@ -235,10 +235,10 @@ TEST_F(ObjectManagerTest, SelectingOnlyAGroupCentresNothing) {
     expectNear(Vector3D(50, 40, 10), nodeWorldPivot(*cube));
 }
 
-class ExportTest : public ObjectManagerTest {
+class ExportTest : public ObjectCommandsTest {
 protected:
     void SetUp() override {
-        ObjectManagerTest::SetUp();
+        ObjectCommandsTest::SetUp();
         holder = createNullPrimitive(&scene(), "Set", 0);
         cube = createCubePrimitive(&scene(), "Cube", 10, 10, 10);
         cube->linkUnder(holder);
@@ -336,7 +336,7 @@ TEST_F(ExportTest, ObjectFilesRoundTripThroughTheBuiltInReaderAndWriter) {
     EXPECT_EQ(parent, created[0]->parent());
 }
 
-TEST_F(ObjectManagerTest, ReloadingAnImportedObjectCopiesTheGeometryOfItsOriginalName) {
+TEST_F(ObjectCommandsTest, ReloadingAnImportedObjectCopiesTheGeometryOfItsOriginalName) {
     TempFolder folder;
     ObjectP* source = createCubePrimitive(&scene(), "Source", 30, 30, 30);
     ObjectP* holder = createNullPrimitive(&scene(), "Set", 0);

@@ -35,10 +35,10 @@ const char* materialIn(Object& object, int part) {
     return material != nullptr ? material->name() : "";
 }
 
-class StylesTest : public ObjectManagerTest {
+class StylesTest : public ObjectCommandsTest {
 protected:
     void SetUp() override {
-        ObjectManagerTest::SetUp();
+        ObjectCommandsTest::SetUp();
         ui.accessor = &splits;
         new MaterialX(&scene(), "Red");
         new MaterialX(&scene(), "Blue");
@@ -130,6 +130,7 @@ TEST_F(StylesTest, CopyingTheFrontIndexChangesOnlyExtrudedStyles) {
     scene().select(current, 1);
     scene().addToSelection(cube, 1, false, false);
     scene().addToSelection(other, 1, false, false);
+    manager.refreshSelection(false);
 
     int steps = undoSteps();
     manager.applyProfileSettingToSelection(-1, kStylePartFront, true, -1);
@@ -165,6 +166,7 @@ TEST_F(StylesTest, DraftTilesWithinAMillionthChangeNothingAndOnlyDifferingValues
     other->setDraftEdgeMeshing(7.0);
     scene().select(current, 1);
     scene().addToSelection(other, 1, false, false);
+    manager.refreshSelection(false);
 
     int steps = undoSteps();
     manager.applyMeshingToSelection(true, 25.0000005, 24.9999995, 10.0, false);

@@ -28,10 +28,10 @@ void layOutOneLine(TextBlock& block) {
     }
 }
 
-class TextObjectsTest : public ObjectManagerTest {
+class TextObjectsTest : public ObjectCommandsTest {
 protected:
     void SetUp() override {
-        ObjectManagerTest::SetUp();
+        ObjectCommandsTest::SetUp();
         font = loadDejaVuSans();
         ASSERT_FALSE(font->failed());
         ui.layout = layOutOneLine;
@@ -206,6 +206,7 @@ TEST_F(TextObjectsTest, AWholeBlockIsSelectedFromOneCharacterAndTheNullStandsFor
     ASSERT_NE(nullptr, null);
     scene().clearSelection(true);
     scene().addToSelection(null, 1, false, false);
+    manager.refreshSelection(false);
     EXPECT_EQ(objects[0], manager.currentTextBlock());
 }
 

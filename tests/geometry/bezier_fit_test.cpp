@@ -157,3 +157,29 @@ TEST(FittedBezierRun, ZeroSmoothingWidthSkipsTheBoxFilter) {
 }
 
 }  // namespace
+
+TEST(FittedBezierRun, ParametersInDoublesAndSegmentSamples) {
+    FittedBezierRun run;
+    for (int i = 0; i < 13; ++i) run.samples.append({double(i), i % 2 ? 3.0 : 0.0});
+    run.segmentSizes.append(7);
+    run.segmentSizes.append(7);
+    run.setup();
+    ASSERT_EQ(2, run.segmentCount());
+    ASSERT_EQ(3 + 4, run.parameterCount());
+    // Angles as given, handle lengths as absolute values, in double precision.
+    const double p[] = {0.1234567890123, -0.5, 2.0, 1.5, -2.25, 1e-12, 3.0};
+    run.setParameters(p);
+    EXPECT_EQ(0.1234567890123, run.knots[0].angle);
+    EXPECT_EQ(2.0, run.knots[2].angle);
+    EXPECT_EQ(1.5, run.segments[0].startLength);
+    EXPECT_EQ(2.25, run.segments[0].endLength);
+    EXPECT_EQ(3.0, run.segments[1].endLength);
+
+    // The segments' samples in order; the shared sample once for each segment.
+    GrowArray<Vector2D> points = collectSegmentSamples(run);
+    ASSERT_EQ(14, points.count);
+    EXPECT_EQ(0.0, points[0].x);
+    EXPECT_EQ(6.0, points[6].x);
+    EXPECT_EQ(6.0, points[7].x);
+    EXPECT_EQ(12.0, points[13].x);
+}

@@ -93,7 +93,17 @@ TEST(EdgeTable, SeamsWeldWithinTheirDistance) {
         EdgeTable table;
         table.buildOutline(mesh, positions.data, positions.count);
         EXPECT_EQ(c.edges, table.edgeCount());
+        // Lookups weld too and say the held direction: the left square's
+        // bottom edge both ways; the shared side only when the copies are
+        // apart (then it is on the outline), through either square's
+        // numbers.
+        EXPECT_EQ(1, table.edgeDirection(a[0], a[1]));
+        EXPECT_EQ(-1, table.edgeDirection(a[1], a[0]));
+        EXPECT_EQ(c.edges == 8 ? 1 : 0, table.edgeDirection(a[1], a[2]));
+        EXPECT_EQ(c.edges == 8 ? -1 : 0, table.edgeDirection(b[0], b[3]));
+        EXPECT_EQ(0, table.edgeDirection(a[0], a[2]));
     }
+    EXPECT_EQ(0, EdgeTable().edgeDirection(0, 1));
 }
 
 TEST(EdgeTable, TogglesAndBuckets) {

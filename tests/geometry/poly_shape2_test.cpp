@@ -440,3 +440,25 @@ TEST(PolyShape2, ExtractAndRebuildLoops) {
 }
 
 }  // namespace
+
+TEST(LoopList2, SimplifyLoopSpacingThinsPointsAndDropsShortLoops) {
+    LoopList2 loops;
+    auto loopOf = [](std::initializer_list<Vector2D> points) {
+        GrowArray<Vector2D> loop;
+        for (const Vector2D& p : points) loop.append(p);
+        return loop;
+    };
+    // Close points go, measured from the last kept point, not from the last point seen.
+    loops.append(loopOf({{0, 0}, {0.4, 0}, {0.8, 0}, {1.2, 0}, {2, 0}, {2, 2}, {0, 2}}));
+    // Three points, of which only two are apart: dropped.
+    loops.append(loopOf({{5, 5}, {5.1, 5}, {7, 5}}));
+    loops.append(loopOf({{10, 10}, {12, 10}, {12, 12}}));
+    loops.simplifyLoopSpacing(1.0, false);
+    ASSERT_EQ(2, loops.count);
+    std::vector<std::pair<double, double>> first;
+    for (const Vector2D& p : loops[0]) first.push_back({p.x, p.y});
+    std::vector<std::pair<double, double>> expected = {{0, 0}, {1.2, 0}, {2, 2}, {0, 2}};
+    EXPECT_EQ(expected, first);
+    EXPECT_EQ(3, loops[1].count);
+    EXPECT_EQ(10, loops[1][0].x);
+}

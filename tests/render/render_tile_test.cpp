@@ -222,6 +222,93 @@ TEST_F(RenderTileTest, WireframeLeavesFaceInteriorsEmpty) {
     EXPECT_EQ(-1, tile->gatherFragments(2, 20, fragments));   // outside
 }
 
+// Two quads side by side in one object, -15..0 and 0..15 across, -15..15
+// up, both with the given tag, wearing a line material of width 4.
+ObjectP* addTwoQuadLines(SceneX& scene, int tag, int style, bool hiddenFill) {
+    PackedObjDB mesh;
+    const double xs[6] = {-15, 0, 15, 15, 0, -15}, ys[6] = {-15, -15, -15, 15, 15, 15};
+    for (int i = 0; i < 6; ++i) mesh.appendVertex(float(xs[i]), float(ys[i]), 0, 0, 0, 0, 0, 1);
+    const int left[4] = {0, 1, 4, 5}, right[4] = {1, 2, 3, 4};
+    mesh.addFace(4, left, 0, 0, tag);
+    mesh.addFace(4, right, 0, 0, tag);
+    auto* object = new ObjectP(&scene, "pair", mesh);
+    auto* lines = new MaterialX(&scene, "lines");
+    lines->setMaterialStyle(style);
+    lines->lineWidth = 4;
+    lines->setUseHiddenFill(hiddenFill);
+    object->setMaterial(0, "lines", true);
+    return object;
+}
+
+TEST_F(RenderTileTest, LinesLieInsideTheSilhouetteAndFollowEdgeLists) {
+    // The view is 40 pixels wide, one unit a pixel: x = -15 is pixel
+    // column 5, x = 0 column 20. Lines are 4 wide.
+    struct Case {
+        int tag;  // -1: every face draws its own outline; else the tag's edge list
+        int style;
+        bool hiddenFill;
+        bool sharedEdgeDrawn;
+        int interior;  // what the faces' interiors hold: -1 empty line interior, -2 hidden fill, 0
+                       // nothing
+    } cases[] = {
+        {-1, kMaterialWireframe, false, true, 0},
+        {7, kMaterialWireframe, false, false, 0},
+        {-1, kMaterialHiddenLine, false, true, -1},
+        {7, kMaterialHiddenLine, true, false, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        SCOPED_TRACE(c.style);
+        SceneX scene;
+        orthoCamera(scene, 40, 40);
+        addTwoQuadLines(scene, c.tag, c.style, c.hiddenFill);
+        RenderTileSet set(&scene, settingsOf(40, 40, 1), nullptr, false);
+        RenderTile* tile = tileAt(set, 20, 20);
+        ASSERT_NE(nullptr, tile);
+        GrowArray<PixelFragment> fragments;
+        auto kind = [&](int column) {
+            int f = tile->gatherFragments(column, 20, fragments);
+            if (f < 0) return 0;
+            int element = fragments[f].element;
+            return element >= 0 ? 1 : element == -1 ? -1 : -2;
+        };
+        // The silhouette edge at column 5 carries its whole width inside:
+        // columns 5 to 8 (centres up to 3.5 in), not 9.
+        for (int column = 5; column <= 8; ++column) EXPECT_EQ(1, kind(column)) << column;
+        EXPECT_EQ(c.interior, kind(9));
+        EXPECT_EQ(0, kind(4));  // outside
+        // The shared edge at column 20 is no silhouette: its line is
+        // centred on it, 2 to either side, when it is drawn at all.
+        for (int column : {18, 19, 20, 21})
+            EXPECT_EQ(c.sharedEdgeDrawn ? 1 : c.interior, kind(column)) << column;
+        EXPECT_EQ(c.interior, kind(17));
+        EXPECT_EQ(c.interior, kind(22));
+    }
+}
+
+TEST(LineSegment2D, SeparationUsesTheSegmentBoxAxes) {
+    LineSegment2D s;
+    ASSERT_FALSE(s.setEnds(3, 4, 3, 4, 1));  // no length
+    ASSERT_TRUE(s.setEnds(0, 0, 10, 0, 1));
+    auto square = [&](double x0, double y0, double size) {
+        const double xy[8] = {x0, y0, x0 + size, y0, x0 + size, y0 + size, x0, y0 + size};
+        return s.separatedFrom(xy, 4);
+    };
+    EXPECT_TRUE(square(11.5, -1, 2));   // past the end and its half width
+    EXPECT_FALSE(square(10.5, -1, 2));  // within the end's half width
+    EXPECT_TRUE(square(2, 1.5, 2));     // above the band
+    EXPECT_FALSE(square(2, 0.5, 2));
+    EXPECT_TRUE(square(-4, -3, 1.5));  // before the start
+    EXPECT_FALSE(square(-4, -3, 5));   // spans the start corner
+    // A tilted segment: the box's own axes, not the screen's, part them.
+    ASSERT_TRUE(s.setEnds(0, 0, 10, 10, 1));
+    EXPECT_TRUE(square(6, 0, 2));   // beside the band, inside the segment's screen box
+    EXPECT_FALSE(square(4, 4, 1));  // on it
+    s.shiftAcross(2);               // the normal of (1, 1) is (-1, 1)
+    EXPECT_NEAR(-std::sqrt(2.0), s.x, 1e-12);
+    EXPECT_NEAR(std::sqrt(2.0), s.y, 1e-12);
+}
+
 TEST_F(RenderTileTest, LongHitListsAreCutWhenGathered) {
     orthoCamera(scene, 4, 4);
     RenderSettings settings = settingsOf(4, 4, 1);

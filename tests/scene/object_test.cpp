@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "geometry/keyword_text.h"
+#include "scene/members/group.h"
 #include "scene/object_test_support.h"
 #include "scene/objects/material_stack.h"
 #include "scene/objects/sampled_image.h"
@@ -242,3 +244,79 @@ TEST_F(ObjectTest, ReferencedMembersInBothOrders) {
 }
 
 }  // namespace
+
+TEST_F(ObjectTest, ElementTransformMovesEveryVertexOnce) {
+    // Two flat quads sharing the corners 1 and 4; a third sharing 2 and 3 with the second.
+    PackedObjDB strip = meshOf(
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}, {3, 0, 0}, {3, 1, 0}},
+        {{0, 1, 4, 5}, {1, 2, 3, 4}, {2, 6, 7, 3}});
+    auto* object = new ObjectP(&scene, "Strip", strip);
+    Matrix4x4 move, turn;
+    setTranslation(move, 10, 0, 0);
+    turn.setEulerRotation(90, 0, 0);  // +z normals turn to a y axis once; twice would flip them
+    object->setElementMatrix(move);
+    object->setElementNormalMatrix(turn);
+    ASSERT_TRUE(object->transformElements());
+    PackedObjDB* mesh = object->baseGeometry(DetailLevel::Render);
+    ASSERT_EQ(8, mesh->vertices.count);
+    for (const PackedVertex& v : mesh->vertices) {
+        EXPECT_GE(v.px, 10.0f);
+        EXPECT_LE(v.px, 13.0f);
+        EXPECT_NEAR(0.0, v.nz, 1e-6);
+        EXPECT_NEAR(1.0, std::abs(v.ny), 1e-6);
+    }
+    ASSERT_EQ(3, object->elementBounds().count);
+    EXPECT_EQ(10.0, object->elementBounds()[0].minX);
+    EXPECT_EQ(11.0, object->elementBounds()[0].maxX);
+    EXPECT_EQ(13.0, object->elementBounds()[2].maxX);
+
+    // Step by step, with the caller's marks: a marked corner stays, the other corners of the
+    // first quad (0, 1, 4, 5) move again and are marked.
+    GrowArray<uint8_t> moved;
+    for (int i = 0; i < mesh->vertices.count; ++i) moved.append(i == 1 ? 1 : 0);
+    object->transformElement(*mesh, 0, moved);
+    EXPECT_EQ(11.0f, mesh->vertices[1].px);
+    EXPECT_EQ(20.0f, mesh->vertices[0].px);
+    EXPECT_EQ(21.0f, mesh->vertices[4].px);
+    EXPECT_EQ(1, moved[5]);
+    EXPECT_EQ(0, moved[2]);
+    EXPECT_EQ(21.0, object->elementBounds()[0].maxX);
+    mesh->triangles.count = 0;
+    mesh->triangles.append(TriangleRecord{{2, 6, 7}, 2});
+    object->storeTriangleBounds(*mesh, 0);
+    ASSERT_EQ(1, object->triangleBounds().count);
+    EXPECT_EQ(12.0, object->triangleBounds()[0].minX);
+    EXPECT_EQ(13.0, object->triangleBounds()[0].maxX);
+
+    // The placement travels with a copy.
+    auto* copy = new ObjectP(&scene, "Copy", *object);
+    EXPECT_EQ(10.0, copy->elementMatrix()[12]);
+    EXPECT_EQ(3, copy->elementBounds().count);
+}
+
+TEST_F(ObjectTest, SmallQueries) {
+    new Group(&scene, "|VIVID_GROUP7");
+    auto* parent = new ObjectP(&scene, "Parent", boxMesh({-1, -1, -1}, {1, 1, 1}));
+    auto* plain = new ObjectP(&scene, "Plain");
+    auto* fragment = new ObjectP(&scene, "Fragment");
+    plain->setParentByName("Parent");
+    fragment->setParentByName("Parent");
+    fragment->setOption(kObjectIsFragment, true);
+    parent->setParentByName("|VIVID_GROUP7");
+    EXPECT_EQ(7, parent->parentGroupNumber());
+    EXPECT_EQ(0, plain->parentGroupNumber());
+
+    parent->removeFragmentChildren();
+    ASSERT_EQ(1, parent->childCount(false));
+    EXPECT_EQ(plain, parent->childAt(0));
+
+    EXPECT_TRUE(parent->hitsSegment({0, 0, 5}, {0, 0, -5}));
+    EXPECT_FALSE(parent->hitsSegment({3, 0, 5}, {3, 0, -5}));
+
+    GrowArray<WarpInstance> warps;
+    warps.append(WarpInstance());
+    warps.append(WarpInstance());
+    parent->replaceWarpInstances(warps);
+    EXPECT_EQ(2, parent->warpInstances().count);
+    EXPECT_EQ(0, parent->allMappingFlags());
+}

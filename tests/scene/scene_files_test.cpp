@@ -261,6 +261,11 @@ TEST_F(SceneFilesTest, CenteringMovesTheObjectsContentToTheOrigin) {
     EXPECT_NEAR(0.0, centre.x, 1e-9);
     EXPECT_NEAR(0.0, centre.y, 1e-9);
     EXPECT_NEAR(3.0, centre.z, 1e-9);
+    Vector3D same;
+    Box3D sameBox;
+    membersBounds(same, objects, &sameBox);
+    EXPECT_EQ(centre.z, same.z);
+    EXPECT_NEAR(3.0, (sameBox.minZ + sameBox.maxZ) / 2, 1e-9);
 }
 
 TEST_F(SceneFilesTest, MediaAreCheckedOnceUnlessTheUserIsAsked) {

@@ -282,6 +282,15 @@ TEST_F(SceneXTest, SelectAndDeleteKeywords) {
     EXPECT_NE(nullptr, scene.findObject("Other"));
     EXPECT_EQ(group, scene.findGroup("G"));
     EXPECT_EQ(0, group->childCount(false));
+
+    // The alternate table differs only in naming the toggle "toggle".
+    const KeywordTable& alternate = SceneX::alternateKeywords();
+    EXPECT_EQ(SceneX::keywords().count(), alternate.count());
+    EXPECT_EQ(nullptr, alternate.find("selectToggle"));
+    ASSERT_NE(nullptr, alternate.find("toggle"));
+    EXPECT_EQ(SceneX::keywords().find("selectToggle"), alternate.find("toggle"));
+    for (const char* keyword : {"name", "select", "begin", "end", "delete", "query", "?", "dump"})
+        EXPECT_EQ(SceneX::keywords().find(keyword), alternate.find(keyword)) << keyword;
 }
 
 TEST_F(SceneXTest, DeletedMemberLeavesTheSelection) {

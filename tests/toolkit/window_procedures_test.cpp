@@ -100,6 +100,7 @@ TEST_F(WindowProceduresTest, KeysInAPlainWindow) {
                     {"Tab: the key, then the character", VK_TAB, false, {1009, 9}},
                     {"Delete: the key only", VK_DELETE, false, {1046}},
                     {"Left arrow", VK_LEFT, false, {1037}},
+                    {"Down arrow: the last of the navigation block", VK_DOWN, false, {1040}},
                     {"Page Up", VK_PRIOR, false, {1033}},
                     {"digit: the character only", '5', false, {53}},
                     {"Ctrl+digit: the key only", '5', true, {1053}},
@@ -121,6 +122,7 @@ TEST_F(WindowProceduresTest, KeysInAnMdiWindowTypeNoExtraLetter) {
                     {"Ctrl+C", 'C', true, {99}},
                     {"Ctrl+I", 'I', true, {105}},
                     {"Delete", VK_DELETE, false, {1046}},
+                    {"Down arrow", VK_DOWN, false, {1040}},
                 });
     // Keys reach the window only while the frame window is shown.
     ShowWindow(frame.frame, SW_HIDE);

@@ -103,6 +103,7 @@ public:
     SceneMember* parentNode() const;
     const NameHandle& parentHandle() const { return parentNode_; }
     const Matrix4x4& parentMatrix() const { return parentMatrix_; }
+    void setParentMatrix(const Matrix4x4& matrix) { parentMatrix_ = matrix; }
     bool parentFlag() const { return parentFlag_ != 0; }
 
     // --- Groups and records ---

@@ -749,6 +749,21 @@ const KeywordTable& SceneX::keywords() {
     return table;
 }
 
+const KeywordTable& SceneX::alternateKeywords() {
+    static const KeywordTable table({
+        {"name", keywordHandler<SceneX, &SceneX::nameCommand>},
+        {"select", keywordHandler<SceneX, &SceneX::selectCommand>},
+        {"toggle", keywordHandler<SceneX, &SceneX::selectToggleCommand>},
+        {"begin", keywordHandler<SceneX, &SceneX::createMemberCommand>},
+        {"end", keywordHandler<SceneX, &SceneX::endCommand>},
+        {"delete", keywordHandler<SceneX, &SceneX::deleteCommand>},
+        {"query", keywordHandler<SceneX, &SceneX::queryCommand>},
+        {"?", keywordHandler<SceneX, &SceneX::queryCommand>},
+        {"dump", keywordHandler<SceneX, &SceneX::dumpCommand>},
+    });
+    return table;
+}
+
 int SceneX::nameCommand(CommandIO& io) {
     char token[SceneMember::kMaxNameLength + 1];
     if (io.readToken(token, sizeof token) != 0) return kStreamError;

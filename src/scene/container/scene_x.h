@@ -65,6 +65,8 @@ public:
     const KeywordTable& commandTable() const override { return keywords(); }
     const char* className() const override { return "SceneX"; }
     static const KeywordTable& keywords();
+    // The same keywords with "toggle" in place of "selectToggle".
+    static const KeywordTable& alternateKeywords();
 
     void clearWriteMarks() override;
     NameTable& nameTable() override { return names_; }

@@ -138,6 +138,10 @@ int readIntoObject(const char* path, Object* object) {
     return 0;
 }
 
+void membersBounds(Vector3D& out, const GrowArray<SceneMember*>& members, Box3D* box) {
+    out = boundsOfMembers(members, box);
+}
+
 Vector3D boundsOfMembers(const GrowArray<SceneMember*>& members, Box3D* out) {
     Box3D box;
     for (SceneMember* member : members) {

@@ -44,6 +44,8 @@ int readIntoObject(const char* path, Object* object);
 // The union of the members' world boxes, leaving out blank text characters;
 // returns its centre (the origin for an empty list) and the box when asked.
 Vector3D boundsOfMembers(const GrowArray<SceneMember*>& members, Box3D* box = nullptr);
+// boundsOfMembers with the centre written to out.
+void membersBounds(Vector3D& out, const GrowArray<SceneMember*>& members, Box3D* box);
 // Moves the objects (with what their children refer to) so that their
 // world box is centred at the origin (in x and y only with flat).
 void centerObjectsAtOrigin(const GrowArray<SceneMember*>& objects, bool flat);

@@ -111,6 +111,9 @@ void Object::buildPorts() {
 
 void Object::initDefaults() {
     kind_ = ObjectKind::Plain;
+    setIdentity(elementMatrix_);
+    setIdentity(elementNormalMatrix_);
+    for (Matrix4x4& m : placementMatrices_) setIdentity(m);
     displacementImage_.reset();
     displacementAmount_ = 0.0;
     optionWord_ = kObjectOptionNew | kObjectAnimateFragments;
@@ -234,6 +237,11 @@ void Object::copyFrom(const Object& other) {
     coordinateScale_ = other.coordinateScale_;
     coordinateOffset_ = other.coordinateOffset_;
     carried_ = other.carried_;
+    elementMatrix_ = other.elementMatrix_;
+    elementNormalMatrix_ = other.elementNormalMatrix_;
+    for (int i = 0; i < 3; ++i) placementMatrices_[i] = other.placementMatrices_[i];
+    elementBounds_ = other.elementBounds_;
+    triangleBounds_ = other.triangleBounds_;
     optionWord_ = other.optionWord_;
     visibility_ = other.visibility_;
 }

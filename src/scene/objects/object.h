@@ -287,6 +287,44 @@ public:
     // and links ports.
     void commitWarpInstances();
 
+    void replaceWarpInstances(const GrowArray<WarpInstance>& warps) { warpInstances_ = warps; }
+
+    // --- Element transform (object_elements.cpp) ---
+
+    // The placement that the element transform carries a base geometry into: positions by
+    // the element matrix, normals by the element normal matrix. The three further matrices
+    // are carried for subclasses; all five are copied with the object.
+    const Matrix4x4& elementMatrix() const { return elementMatrix_; }
+    void setElementMatrix(const Matrix4x4& matrix) { elementMatrix_ = matrix; }
+    const Matrix4x4& elementNormalMatrix() const { return elementNormalMatrix_; }
+    void setElementNormalMatrix(const Matrix4x4& matrix) { elementNormalMatrix_ = matrix; }
+    Matrix4x4& placementMatrix(int i) { return placementMatrices_[i]; }
+    const Matrix4x4& placementMatrix(int i) const { return placementMatrices_[i]; }
+    // One box per element, and one per triangle, of the last element transform.
+    const GrowArray<Box3D>& elementBounds() const { return elementBounds_; }
+    const GrowArray<Box3D>& triangleBounds() const { return triangleBounds_; }
+    // Moves the vertices of the mesh's element that moved holds no mark for (marking them)
+    // and stores the element's box at its index of elementBounds (grown as needed). moved
+    // has one mark per vertex of the mesh.
+    void transformElement(PackedObjDB& mesh, int element, GrowArray<uint8_t>& moved);
+    // Stores the box of triangle i of the mesh's triangle list at index i of triangleBounds.
+    void storeTriangleBounds(const PackedObjDB& mesh, int triangle);
+    // Carries the whole Render base geometry into the placement, element by element on the
+    // OpenMP team, each vertex moved exactly once; elementBounds gets one box per element.
+    // False when there is no Render base geometry.
+    bool transformElements();
+
+    // --- Smaller queries ---
+
+    // n when the parent is named "|VIVID_GROUP" followed by n, else 0.
+    int parentGroupNumber() const;
+    // The MappingFlag bits of every assigned stack of both sides.
+    int allMappingFlags() const;
+    // Takes every fragment child (option 0x40) out of the child list.
+    void removeFragmentChildren();
+    // Whether the segment hits the object, without hit details.
+    bool hitsSegment(const Vector3D& start, const Vector3D& end);
+
     // --- Materials ---
 
     // The assigned stack of part 0..5 (null for another part or without
@@ -367,6 +405,11 @@ private:
     Vector3D coordinateScale_{1.0, 1.0, 1.0};
     Vector3D coordinateOffset_;
     CarriedValues carried_;
+    Matrix4x4 elementMatrix_;
+    Matrix4x4 elementNormalMatrix_;
+    Matrix4x4 placementMatrices_[3];
+    GrowArray<Box3D> elementBounds_{0, 10};
+    GrowArray<Box3D> triangleBounds_{0, 10};
     unsigned optionWord_ = kObjectOptionNew | kObjectAnimateFragments;
     double visibility_ = 1.0;
     unsigned changeFlags_ = 0;

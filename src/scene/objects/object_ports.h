@@ -99,6 +99,7 @@ public:
     void buildOutlines(const PackedObjDB& mesh);
     void clearOutlines() { outlines_.count = 0; }
     EdgeTable& edgeTable() { return edgeTable_; }
+    const EdgeTable& edgeTable() const { return edgeTable_; }
 
 private:
     GrowArray<GrowArray<OutlineEdge>> outlines_;

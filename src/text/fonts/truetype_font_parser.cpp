@@ -78,18 +78,24 @@ void TrueTypeFontParser::parseBytes(const std::uint8_t* data, std::size_t size) 
     if (fontDiagnosticsOn()) fontDiagnostic("sfnt version: %08x\n", version);
     if (!readDirectory(directory)) return;
 
+    // The five tables must all be there before any is read; each is announced as it is read.
+    for (const char* tag : {"name", "maxp", "cmap", "head", "hhea"})
+        if (!findTable(tag))
+            return font.setError(std::string("The font has no '") + tag + "' table.");
     ByteReader name, maxp, cmap, head, hhea;
-    if (!requireTable("name", name) || !requireTable("maxp", maxp) || !requireTable("cmap", cmap) ||
-        !requireTable("head", head) || !requireTable("hhea", hhea))
-        return;
+    if (!requireTable("name", name)) return;
     if (fontDiagnosticsOn()) reportNames(name);
 
+    if (!requireTable("maxp", maxp)) return;
     maxp.seek(4);
     numGlyphs_ = maxp.u16();
     if (!maxp.ok()) return font.setError("The 'maxp' table is too short.");
+    if (fontDiagnosticsOn()) fontDiagnostic("  num glyphs: %d\n", numGlyphs_);
 
+    if (!requireTable("cmap", cmap)) return;
     if (!cmap_.read(cmap)) return font.setError("The font has no usable character map.");
 
+    if (!requireTable("head", head)) return;
     head.seek(18);
     font.unitsPerEm = head.s16();
     head.skip(16);
@@ -103,12 +109,18 @@ void TrueTypeFontParser::parseBytes(const std::uint8_t* data, std::size_t size) 
     if (font.unitsPerEm <= 0) return font.setError("Invalid units per em.");
     if (fontDiagnosticsOn()) {
         fontDiagnostic("  units per em: %hd\n", static_cast<short>(font.unitsPerEm));
+        fontDiagnostic("  x min: %hd\n", static_cast<short>(font.xMin));
+        fontDiagnostic("  y min: %hd\n", static_cast<short>(font.yMin));
+        fontDiagnostic("  x max: %hd\n", static_cast<short>(font.xMax));
+        fontDiagnostic("  y max: %hd\n", static_cast<short>(font.yMax));
         fontDiagnostic("  location table format: %d\n", longLocaOffsets_ ? 1 : 0);
     }
 
+    if (!requireTable("hhea", hhea)) return;
     hhea.seek(34);
     numberOfHMetrics_ = hhea.u16();
     if (!hhea.ok()) return font.setError("The 'hhea' table is too short.");
+    if (fontDiagnosticsOn()) reportHorizontalHeader(hhea);
 
     buildCodeEntries();
 
@@ -348,10 +360,11 @@ bool TrueTypeFontParser::readGlyphInto(int g, GrowArray<GlyphContour>& out, int 
     }
     ByteReader r = glyf_.sub(offset, length);
     int contours = r.s16();
-    r.skip(8);  // bounding box
+    int box[4];
+    for (int& v : box) v = r.s16();
     if (!r.ok()) return false;
-    if (contours > 0) return readSimpleGlyph(r, contours, out);
-    if (contours == -1) return readCompositeGlyph(r, out, depth);
+    if (contours > 0) return readSimpleGlyph(r, g, contours, box, out);
+    if (contours == -1) return readCompositeGlyph(r, g, out, depth);
     if (fontDiagnosticsOn()) {
         if (contours == 0)
             fontDiagnostic("  %3x empty glyph (B)\n", g);
@@ -361,7 +374,7 @@ bool TrueTypeFontParser::readGlyphInto(int g, GrowArray<GlyphContour>& out, int 
     return true;
 }
 
-bool TrueTypeFontParser::readSimpleGlyph(ByteReader& r, int contours,
+bool TrueTypeFontParser::readSimpleGlyph(ByteReader& r, int g, int contours, const int box[4],
                                          GrowArray<GlyphContour>& out) {
     endPoints_.resize(static_cast<std::size_t>(contours));
     int previous = -1;
@@ -410,9 +423,24 @@ bool TrueTypeFontParser::readSimpleGlyph(ByteReader& r, int contours,
     }
     if (!r.ok()) return false;
 
-    if (fontDiagnosticsOn())
-        fontDiagnostic("  simple glyph (%d curves, %d points)\n", contours,
+    if (fontDiagnosticsOn()) {
+        fontDiagnostic("  %3x simple glyph (%d curves, %d points)\n", g, contours,
                        static_cast<int>(points));
+        // One line a contour; "()" marks an on-curve point, "[]" an off-curve one, and "!! " a
+        // point outside the glyph's box.
+        std::size_t from = 0;
+        for (int end : endPoints_) {
+            fontDiagnostic("    { ");
+            for (std::size_t i = from; i <= static_cast<std::size_t>(end); ++i) {
+                const GlyphPoint& p = points_[i];
+                bool outside = p.x < box[0] || p.y < box[1] || p.x > box[2] || p.y > box[3];
+                fontDiagnostic("[%d %d] %s %s", p.x, p.y, p.onCurve ? "()" : "[]",
+                               outside ? "!! " : "");
+            }
+            fontDiagnostic("}\n");
+            from = static_cast<std::size_t>(end) + 1;
+        }
+    }
     int first = 0;
     for (int c = 0; c < contours; ++c) {
         int last = endPoints_[static_cast<std::size_t>(c)];
@@ -428,10 +456,10 @@ bool TrueTypeFontParser::readSimpleGlyph(ByteReader& r, int contours,
     return true;
 }
 
-bool TrueTypeFontParser::readCompositeGlyph(ByteReader& r, GrowArray<GlyphContour>& out,
+bool TrueTypeFontParser::readCompositeGlyph(ByteReader& r, int g, GrowArray<GlyphContour>& out,
                                             int depth) {
     if (depth >= kMaxCompositeDepth) return false;
-    if (fontDiagnosticsOn()) fontDiagnostic("  composite glyph\n");
+    if (fontDiagnosticsOn()) fontDiagnostic("  %3x composite glyph\n", g);
     int flags = 0;
     do {
         flags = r.u16();
@@ -543,12 +571,45 @@ void TrueTypeFontParser::readMetrics() {
         GlyphRecord& record = font.glyphRecords[firstRecord + i];
         record.advance = advance;
         record.sideBearing = lsb;
-        if (fontDiagnosticsOn()) fontDiagnostic("  %3d: width: %5d, lsb: %5d\n", g, advance, lsb);
     }
+    if (fontDiagnosticsOn()) reportMetrics(hmtx);
     // A space without width takes the width of the return.
     GlyphRecord* ret = font.findGlyphRecord(13);
     GlyphRecord* space = font.findGlyphRecord(32);
     if (ret && space && space->advance == 0) space->advance = ret->advance;
+}
+
+void TrueTypeFontParser::reportHorizontalHeader(const ByteReader& table) const {
+    ByteReader hhea = table;
+    hhea.seek(4);
+    short ascender = static_cast<short>(hhea.s16()), descender = static_cast<short>(hhea.s16());
+    short lineGap = static_cast<short>(hhea.s16()), widthMax = static_cast<short>(hhea.s16());
+    short minLeft = static_cast<short>(hhea.s16()), minRight = static_cast<short>(hhea.s16());
+    short extent = static_cast<short>(hhea.s16());
+    fontDiagnostic("  ascender:  %hd\n", ascender);
+    fontDiagnostic("  descender: %hd\n", descender);
+    fontDiagnostic("  line gap:  %hd\n", lineGap);
+    fontDiagnostic("  advance width max: %hd\n", widthMax);
+    fontDiagnostic("  min left sidebearing:  %hd\n", minLeft);
+    fontDiagnostic("  min right sidebearing: %hd\n", minRight);
+    fontDiagnostic("  max x extent: %hd\n", extent);
+    fontDiagnostic("  num horizontal metrics: %d\n", numberOfHMetrics_);
+}
+
+// Every glyph of the table: a full metric ("  ") below the count of horizontal metrics, a side
+// bearing with the last width ("- ") after it; the lines stop where the table does.
+void TrueTypeFontParser::reportMetrics(const ByteReader& table) const {
+    ByteReader hmtx = table;
+    hmtx.seek(0);
+    int advance = 0;
+    for (int g = 0; g < numGlyphs_; ++g) {
+        bool full = g < numberOfHMetrics_;
+        if (full) advance = hmtx.u16();
+        int lsb = hmtx.s16();
+        if (!hmtx.ok()) break;
+        fontDiagnostic(full ? "  %3d: width: %5d, lsb: %5d\n" : "- %3d: width: %5d, lsb: %5d\n", g,
+                       advance, lsb);
+    }
 }
 
 int skipKernSubtables(const std::uint8_t* table, std::size_t size) {

@@ -28,6 +28,7 @@ public:
     static constexpr int kMaxCompositeDepth = 8;
 
     explicit TrueTypeFontParser(quorvane::Font& font) : Parser(font) {}
+    ~TrueTypeFontParser() override = default;
 
     void parseBytes(const std::uint8_t* data, std::size_t size) override;
 
@@ -62,11 +63,16 @@ private:
     void buildCodeEntries();
     void readGlyphs();
     void readMetrics();
+    // The diagnostic lines of the "hhea" fields and of every glyph's metrics.
+    void reportHorizontalHeader(const ByteReader& hhea) const;
+    void reportMetrics(const ByteReader& hmtx) const;
     // Glyph g's location in "glyf"; false when it has no data or the location is bad.
     bool glyphLocation(int g, std::size_t& offset, std::size_t& length) const;
     bool readGlyphInto(int g, GrowArray<GlyphContour>& out, int depth);
-    bool readSimpleGlyph(ByteReader& r, int contours, GrowArray<GlyphContour>& out);
-    bool readCompositeGlyph(ByteReader& r, GrowArray<GlyphContour>& out, int depth);
+    // The glyph's bounding box (xMin, yMin, xMax, yMax) serves only the diagnostic lines.
+    bool readSimpleGlyph(ByteReader& r, int g, int contours, const int box[4],
+                         GrowArray<GlyphContour>& out);
+    bool readCompositeGlyph(ByteReader& r, int g, GrowArray<GlyphContour>& out, int depth);
 
     ByteReader file_;
     std::vector<Table> tables_;

@@ -57,6 +57,57 @@ bool isDigits(const std::string& word) {
            std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The segment header's diagnostic: the kind and data format of the segment between two lines
+// of dashes.
+void reportSegmentHeader(const char* kind, const char* format, long length) {
+    static const std::string dashes(61, '-');
+    fontDiagnostic("%s\n", dashes.c_str());
+    fontDiagnostic("  TYPE 1 SEGMENT HEADER: %s: %s, length: %d\n", kind, format,
+                   static_cast<int>(length));
+    fontDiagnostic("%s\n", dashes.c_str());
+}
+
+// Charstring operator names by operator (an escaped operator as 1200 + its second byte),
+// sorted for bisection.
+struct OperatorName {
+    int op;
+    const char* name;
+};
+constexpr OperatorName kOperatorNames[] = {
+    {1, "hstem"},
+    {3, "vstem"},
+    {4, "vmoveto"},
+    {5, "rlineto"},
+    {6, "hlineto"},
+    {7, "vlineto"},
+    {8, "rrcurveto"},
+    {9, "closepath"},
+    {10, "callsubr"},
+    {11, "return"},
+    {13, "hsbw"},
+    {14, "endchar"},
+    {21, "rmoveto"},
+    {22, "hmoveto"},
+    {30, "vhcurveto"},
+    {31, "hvcurveto"},
+    {1200, "dotsection"},
+    {1201, "vstem3"},
+    {1202, "hstem3"},
+    {1206, "seac"},
+    {1207, "sbw"},
+    {1212, "div"},
+    {1216, "callothersubr"},
+    {1217, "pop"},
+    {1233, "setcurrentpoint"},
+};
+
+const char* operatorName(int op) {
+    const OperatorName* end = kOperatorNames + sizeof kOperatorNames / sizeof kOperatorNames[0];
+    const OperatorName* it = std::lower_bound(
+        kOperatorNames, end, op, [](const OperatorName& entry, int v) { return entry.op < v; });
+    return it != end && it->op == op ? it->name : nullptr;
+}
+
 // Appends a point in place while the contour has room (the common case, kept inline).
 inline void appendPoint(GlyphContour& contour, const GlyphPoint& p) {
     if (contour.count < contour.capacity)
@@ -107,7 +158,16 @@ bool Type1FontParser::splitSegments(const std::uint8_t* data, std::size_t size) 
         std::size_t pos = 0;
         while (pos + 2 <= size && data[pos] == 128) {
             int kind = data[pos + 1];
-            if (kind != 1 && kind != 2) break;
+            if (kind != 1 && kind != 2) {
+                if (fontDiagnosticsOn())
+                    reportSegmentHeader("PC Format", "End-of-file",
+                                        pos + 6 <= size
+                                            ? long{data[pos + 2]} | (long{data[pos + 3]} << 8) |
+                                                  (long{data[pos + 4]} << 16) |
+                                                  (long{data[pos + 5]} << 24)
+                                            : 0L);
+                break;
+            }
             if (pos + 6 > size) break;
             std::size_t length = std::size_t{data[pos + 2]} | (std::size_t{data[pos + 3]} << 8) |
                                  (std::size_t{data[pos + 4]} << 16) |
@@ -118,8 +178,8 @@ bool Type1FontParser::splitSegments(const std::uint8_t* data, std::size_t size) 
             text_.insert(text_.end(), data + pos, data + pos + length);
             pos += length;
             if (fontDiagnosticsOn())
-                fontDiagnostic("  TYPE 1 SEGMENT HEADER: PC Format: %s, length: %d\n",
-                               kind == 1 ? "ASCII" : "Binary", static_cast<int>(length));
+                reportSegmentHeader("PC Format", kind == 1 ? "ASCII" : "Binary",
+                                    static_cast<long>(length));
         }
         if (text_.empty()) {
             font_.setError("Invalid Type 1 font (2).");
@@ -127,6 +187,7 @@ bool Type1FontParser::splitSegments(const std::uint8_t* data, std::size_t size) 
         }
     } else if (data[0] == '%') {
         text_.assign(data, data + size);
+        if (fontDiagnosticsOn()) reportSegmentHeader("Basic Postscript", "ASCII", 2147483647L);
     } else {
         if (fontDiagnosticsOn())
             fontDiagnostic("Unexpected first byte: '%c' (0x%02x).\n", data[0], data[0]);
@@ -139,7 +200,17 @@ bool Type1FontParser::splitSegments(const std::uint8_t* data, std::size_t size) 
         font_.setError("Invalid Type 1 font (3).");
         return false;
     }
-    position_ = pos;
+    // The first line ("%!" and the font's name and version) says nothing the parse needs; the
+    // cleartext starts after it and the blanks that follow it.
+    std::size_t end = pos;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+    if (fontDiagnosticsOn()) {
+        std::string line(text_.begin() + static_cast<std::ptrdiff_t>(pos),
+                         text_.begin() + static_cast<std::ptrdiff_t>(end));
+        fontDiagnostic("%s\n", line.c_str());
+    }
+    while (end < text_.size() && isBlank(text_[end])) ++end;
+    position_ = end;
     return true;
 }
 
@@ -148,25 +219,52 @@ std::string Type1FontParser::clearWord() {
 }
 
 std::string Type1FontParser::privateWord() {
-    return readWordAt(plain_, plain_.size(), plainPosition_);
+    std::size_t from = plainPosition_;
+    std::string word = readWordAt(plain_, plain_.size(), plainPosition_);
+    if (fontDiagnosticsOn()) reportDecrypted(from);
+    return word;
+}
+
+void Type1FontParser::reportDecrypted(std::size_t from) const {
+    for (std::size_t i = from; i < plainPosition_ && i < plain_.size(); ++i)
+        fontDiagnostic("%c", plain_[i]);
 }
 
 std::string_view Type1FontParser::privateWordView() {
+    const std::size_t from = plainPosition_;
     std::size_t pos = plainPosition_, end = plain_.size();
     while (pos < end && isBlank(plain_[pos])) ++pos;
     std::size_t start = pos;
     while (pos < end && !isBlank(plain_[pos])) ++pos;
     plainPosition_ = pos < end ? pos + 1 : pos;
+    if (fontDiagnosticsOn()) reportDecrypted(from);
     return std::string_view(reinterpret_cast<const char*>(plain_.data()) + start, pos - start);
 }
 
 void Type1FontParser::readCleartext() {
+    bool afterEncoding = false;
     while (position_ < text_.size()) {
         std::size_t wordStart = position_;
-        while (wordStart < text_.size() && isBlank(text_[wordStart])) ++wordStart;
+        // The blank that ended the previous word counts too.
+        bool newLine =
+            position_ > 0 && (text_[position_ - 1] == '\n' || text_[position_ - 1] == '\r');
+        while (wordStart < text_.size() && isBlank(text_[wordStart])) {
+            if (text_[wordStart] == '\n' || text_[wordStart] == '\r') newLine = true;
+            ++wordStart;
+        }
         std::string word = clearWord();
         if (word.empty()) break;
-        if (fontDiagnosticsOn()) fontDiagnostic(" %s", word.c_str());
+        if (word == "eexec" && afterEncoding) {
+            // The font-defined encoding read up to its "eexec".
+            if (fontDiagnosticsOn()) fontDiagnostic("eexec\n\n");
+            return;
+        }
+        // A word that starts a line starts a diagnostic line too.
+        if (fontDiagnosticsOn()) fontDiagnostic("%s%s", newLine ? "\n" : " ", word.c_str());
+        if (word == "eexec") {
+            if (fontDiagnosticsOn()) fontDiagnostic("\n\n");
+            return;
+        }
         // A key may run into its value ("/FontMatrix[..."): reading goes on after the key.
         auto key = [&](const char* name) {
             std::size_t n = std::strlen(name);
@@ -174,17 +272,18 @@ void Type1FontParser::readCleartext() {
             if (word.size() > n) position_ = wordStart + n;
             return true;
         };
-        if (word == "eexec") return;
         if (key("/FontMatrix")) {
             readFontMatrix();
         } else if (key("/Encoding")) {
             std::string value = clearWord();
+            if (fontDiagnosticsOn()) fontDiagnostic(" %s", value.c_str());
             if (value == "StandardEncoding") {
                 encoding_ = &standardEncodingVector();
             } else if (value == "ISOLatin1Encoding") {
                 encoding_ = &isoLatin1EncodingVector();
             } else if (isDigits(value)) {
                 readFontDefinedEncoding();
+                afterEncoding = true;
             }
         }
     }
@@ -212,7 +311,10 @@ void Type1FontParser::readFontDefinedEncoding() {
             name = clearWord();
         if (!name.empty() && name[0] == '/') name.erase(0, 1);
         int code = wordToInt(codeWord);
-        if (fontDiagnosticsOn()) fontDiagnostic("%d %s\n", code, name.c_str());
+        if (fontDiagnosticsOn()) {
+            fontDiagnostic("%s ", codeWord.c_str());
+            fontDiagnostic("%s\n", name.c_str());
+        }
         // Codes outside 0 to 255 are ignored.
         if (code < 0 || code > 255 || name.empty()) continue;
         entries.push_back({code, name});
@@ -324,6 +426,8 @@ bool Type1FontParser::readCharstringBytes(std::string_view& out) {
         return false;
     }
     std::uint8_t* p = plain_.data() + plainPosition_;
+    if (fontDiagnosticsOn())
+        for (long i = 0; i < length; ++i) fontDiagnostic("%c", p[i]);
     // lenIV -1: charstrings are not encrypted.
     if (lenIV_ >= 0) {
         std::uint16_t key = kCharstringKey;
@@ -353,6 +457,7 @@ void Type1FontParser::readSubrs() {
         std::string_view bytes;
         if (!readCharstringBytes(bytes)) return;
         subrs_.push_back({number, bytes});
+        if (fontDiagnosticsOn()) fontDiagnostic(" ");
     }
 }
 
@@ -421,6 +526,7 @@ void Type1FontParser::readCharStrings() {
         Path path;
         path.record = &record;
         runGlyph(glyph.second, path);
+        if (fontDiagnosticsOn()) fontDiagnostic(" ");
         for (auto it = range.first; it != range.second; ++it) {
             record.code = vector[static_cast<std::size_t>(it->second)].code;
             font_.glyphRecords.append(record);
@@ -631,6 +737,12 @@ int Type1FontParser::run(std::string_view code, std::size_t start, Path& path) {
             if (i >= size) break;
             op = 1200 + bytes[i++];
         }
+        if (diagnostics) {
+            if (const char* name = operatorName(op))
+                fontDiagnostic(" %s", name);
+            else
+                fontDiagnostic(" UNKNOWN_CMD(%d,%d)", v, v == 12 ? op - 1200 : 0);
+        }
         int n = path.count;
         bool keepStack = inFlex_;
         switch (op) {
@@ -782,8 +894,7 @@ int Type1FontParser::run(std::string_view code, std::size_t start, Path& path) {
                     seacs_.push_back({s[0], s[1], s[2], s[3], s[4], path.record->name});
                 path.ended = true;
                 break;
-            default:
-                if (diagnostics) fontDiagnostic(" UNKNOWN_CMD(%d,%d)", v, v == 12 ? op - 1200 : 0);
+            default:  // no operator: ignored
                 break;
         }
         if (!keepStack) path.count = 0;

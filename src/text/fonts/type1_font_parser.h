@@ -26,6 +26,7 @@ public:
     static constexpr int kMaxGlyphSteps = 100000;
 
     explicit Type1FontParser(quorvane::Font& font);
+    ~Type1FontParser() override = default;
 
     void parseBytes(const std::uint8_t* data, std::size_t size) override;
 
@@ -72,6 +73,9 @@ private:
     std::string privateWord();
     // The next word of the private part, in place.
     std::string_view privateWordView();
+    // The decrypted characters of the private part from from up to the read position, one
+    // diagnostic each.
+    void reportDecrypted(std::size_t from) const;
 
     std::vector<std::uint8_t> text_;  // the file's bytes without PFB segment headers
     std::vector<std::pair<std::size_t, std::size_t>> binaryRanges_;  // binary segments in text_

@@ -183,15 +183,87 @@ TEST(TrueTypeFontParser, MissingFileAndTablesFail) {
     EXPECT_EQ(0.0, font->glyphAdvance('A'));
 }
 
+// The log of parsing the bytes as a TrueType font with the diagnostics on.
+std::string diagnosticsOf(const std::vector<std::uint8_t>& bytes) {
+    clearFontDiagnosticLog();
+    setFontDiagnostics(true);
+    Font::fromBytes(false, kFontTrueType, "", bytes.data(), bytes.size(), nullptr);
+    setFontDiagnostics(false);
+    return fontDiagnosticLog();
+}
+
+// Where a table of the font starts.
+std::size_t tableStart(const std::vector<std::uint8_t>& bytes, const char* tag) {
+    int tables = bytes[4] << 8 | bytes[5];
+    for (int i = 0; i < tables; ++i) {
+        const std::uint8_t* record = &bytes[12 + 16 * i];
+        if (std::string(record, record + 4) == tag)
+            return std::size_t{record[8]} << 24 | std::size_t{record[9]} << 16 |
+                   std::size_t{record[10]} << 8 | record[11];
+    }
+    return 0;
+}
+
 TEST(TrueTypeFontParser, DiagnosticsReportTablesOnlyWhenSwitchedOn) {
     clearFontDiagnosticLog();
     parsedFont(kFontTrueType, fixturePath("outline.ttf"));
     EXPECT_EQ("", fontDiagnosticLog());
-    setFontDiagnostics(true);
-    parsedFont(kFontTrueType, fixturePath("outline.ttf"));
-    setFontDiagnostics(false);
-    EXPECT_NE(std::string::npos, fontDiagnosticLog().find("Parsing 'cmap' table:\n"));
-    EXPECT_NE(std::string::npos, fontDiagnosticLog().find("  units per em: 1000\n"));
+
+    std::vector<std::uint8_t> bytes = fileBytes(fixturePath("outline.ttf"));
+    // Glyph 2 ('A', the square 0..100) gets a box ending at x 50, and only 11 of the 12 glyphs
+    // get full horizontal metrics.
+    std::size_t glyf = tableStart(bytes, "glyf"), loca = tableStart(bytes, "loca");
+    std::size_t a = glyf + 2 * (std::size_t{bytes[loca + 4]} << 8 | bytes[loca + 5]);
+    bytes[a + 6] = 0;
+    bytes[a + 7] = 50;
+    std::size_t hhea = tableStart(bytes, "hhea");
+    bytes[hhea + 35] = 11;
+    std::string log = diagnosticsOf(bytes);
+
+    // Each table is announced before its own lines, in the order the tables are read.
+    const char* ordered[] = {
+        "sfnt version: 00010000\nBuilding font table directory:\n  OS/2 @ 296, len: 96\n",
+        "Parsing 'name' table:\n  Fixture Sans\n",
+        "Parsing 'maxp' table:\n  num glyphs: 12\n",
+        "Parsing 'cmap' table:\n  format 4: Microsoft Standard Character Map\n",
+        "Parsing 'head' table:\n  units per em: 1000\n  x min: 0\n  y min: 0\n  x max: 800\n"
+        "  y max: 700\n  location table format: 0\n",
+        "Parsing 'hhea' table:\n  ascender:  800\n  descender: -200\n  line gap:  0\n"
+        "  advance width max: 850\n  min left sidebearing:  0\n  min right sidebearing: 50\n"
+        "  max x extent: 800\n  num horizontal metrics: 11\n",
+        "  num location table entries: 13 (should equal: 12 + 1)\n",
+        "    1 empty glyph (A)\n",
+        // Points outside the glyph's box are marked; off-curve points show as "[]".
+        "    2 simple glyph (1 curves, 4 points)\n"
+        "    { [0 0] () [100 0] () !! [100 100] () !! [0 100] () }\n",
+        "    3 simple glyph (1 curves, 4 points)\n    { [0 100] [] [100 100] () ",
+        "    6 composite glyph\n      subglyph:   5\n    5 composite glyph\n      subglyph:   2\n",
+        "    2: width:   700, lsb:     0\n",
+        "   10: width:   600, lsb:     0\n-  11: width:   600, lsb:   850\n",
+    };
+    std::size_t at = 0;
+    for (const char* text : ordered) {
+        std::size_t found = log.find(text, at);
+        ASSERT_NE(std::string::npos, found) << text << "\nin\n" << log;
+        at = found;
+    }
+    // Each table is announced once.
+    EXPECT_EQ(log.find("Parsing 'cmap'"), log.rfind("Parsing 'cmap'"));
+}
+
+TEST(TrueTypeFontParser, CharacterMapFormatNames) {
+    struct Case {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"cmap0.ttf", "  format 0: Apple Standard Character Map\n"},
+        {"cmap2.ttf", "  format 2: High-byte Character Map\n"},
+        {"cmap6.ttf", "  format 6: Trimmed Character Map\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_NE(std::string::npos, diagnosticsOf(fileBytes(fixturePath(c.file))).find(c.line));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "text/fonts/font_diagnostic.h"
 #include "text/fonts/font_fixtures.h"
 
@@ -112,6 +114,58 @@ TEST(Type1FontParser, FontDefinedEncoding) {
     EXPECT_EQ(2, font->glyphRecords.count);
     EXPECT_NE(std::string::npos,
               fontDiagnosticLog().find("## Unable to find 'B' in the encoding vector. ## "));
+}
+
+// The diagnostics of parsing a fixture.
+std::string diagnosticsOf(const char* file) {
+    clearFontDiagnosticLog();
+    setFontDiagnostics(true);
+    parsedFont(kFontType1, fixturePath(file));
+    setFontDiagnostics(false);
+    return fontDiagnosticLog();
+}
+
+// Every text is found in the log, each after the one before.
+void expectInOrder(const std::string& log, std::initializer_list<const char*> texts) {
+    std::size_t at = 0;
+    for (const char* text : texts) {
+        std::size_t found = log.find(text, at);
+        ASSERT_NE(std::string::npos, found) << text << "\nin\n" << log;
+        at = found + std::strlen(text);
+    }
+}
+
+TEST(Type1FontParser, DiagnosticsFollowTheFile) {
+    const std::string dashes(61, '-');
+    // A PFB: segment headers, the first line, the cleartext words line by line, the decrypted
+    // private part, then the charstrings as numbers and operator names.
+    std::string header =
+        dashes + "\n  TYPE 1 SEGMENT HEADER: PC Format: ASCII, length: 181\n" + dashes + "\n";
+    expectInOrder(
+        diagnosticsOf("synth.pfb"),
+        {header.c_str(), "  TYPE 1 SEGMENT HEADER: PC Format: Binary, length: 854\n",
+         "  TYPE 1 SEGMENT HEADER: PC Format: End-of-file",
+         "%!PS-AdobeFont-1.0: Fixture 001\n\n12 dict begin\n/FontName /Fixture def\n",
+         "\n/Encoding StandardEncoding def\n", "\ncurrentfile eexec\n\n",
+         "dup /Private 8 dict dup begin\n/RD{string currentfile exch readstring pop}def\n",
+         "/lenIV 4 def\n/Subrs 5 array\ndup 0 15 RD ",
+         " 20 600 hsbw 0 0 rmoveto 100 0 rlineto 0 100 rlineto -100 0 rlineto closepath "
+         "endchar ",
+         " 0 1667 3 div hsbw 4 callsubr endchar ", " 1 callsubr FLEX[", "]FLEX"});
+    // A PFA with a font-defined encoding: its entries, then "eexec" ends the cleartext.
+    expectInOrder(diagnosticsOf("encoding.pfa"),
+                  {"  TYPE 1 SEGMENT HEADER: Basic Postscript: ASCII, length: 2147483647\n",
+                   "/Encoding 256", "65 A\n", "66/M M\n", "eexec\n\n", "dup /Private"});
+
+    // Bytes that name no operator.
+    Font font;
+    Type1FontParser parser(font);
+    GlyphRecord record;
+    clearFontDiagnosticLog();
+    setFontDiagnostics(true);
+    parser.runCharstring(std::string("\0\0\0\0\x8b\x02\x0c\x05\x0e", 9), record);
+    setFontDiagnostics(false);
+    EXPECT_EQ(" 0 UNKNOWN_CMD(2,0) UNKNOWN_CMD(12,5) endchar", fontDiagnosticLog());
 }
 
 TEST(Type1FontParser, CharstringNumbers) {

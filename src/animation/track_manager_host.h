@@ -1,0 +1,67 @@
+// What the track manager needs of the rest of the application: the current
+// scene, the scene manager's keep-camera-view flag, the scene renderer's
+// settings, the flag unit manager, the object manager's selection commands
+// and the panels it refreshes.
+//
+// The managers above the animation library and the Win32 world fill it in;
+// the defaults answer as a program without a scene or panels would, and
+// engine tests install a recording fake.
+#pragma once
+
+class RenderSettings;
+class SceneMember;
+class SceneX;
+class VividFlagUnitManager;
+
+// Panels of the frame manager that the track manager refreshes.
+enum class AnimPanel : int {
+    Preview3D = 1,
+    AnimationControls = 3,
+    ObjectControls = 4,
+    ObjectList = 15,
+};
+
+class TrackManagerHost {
+public:
+    virtual ~TrackManagerHost() = default;
+
+    // The scene the user works on; every operation of the manager needs one.
+    virtual SceneX* currentScene() { return nullptr; }
+    // The scene manager's flag that keeps the camera where the user put it.
+    virtual bool keepCameraView() { return false; }
+    // The scene renderer's settings, or null without a renderer.
+    virtual RenderSettings* rendererSettings() { return nullptr; }
+    // The keeper of the flag simulated last, or null.
+    virtual VividFlagUnitManager* flagUnitManager() { return nullptr; }
+
+    // Lets a panel of the frame manager update its controls, when it exists.
+    virtual void refreshPanel(AnimPanel) {}
+    // The timeline panel moves its time display to the current frame.
+    virtual void showTimelineFrame() {}
+    // The timeline panel rebuilds its track menu.
+    virtual void rebuildTimelineTrackMenu() {}
+    // Sends a command with two values to the Animation Timeline panel:
+    // 10049 makes a pose at the current frame in the selected row, 10050 a
+    // transition there. False when the panel does not exist.
+    virtual bool sendTimelineCommand(int, int, int) { return false; }
+    // Records one undo step for the scene's content.
+    virtual void recordUndoContent() {}
+    // Copies the scene's selection and pastes it through the frame
+    // window's edit commands: the copies come with a new object track at
+    // the end of the track list.
+    virtual void copyAndPasteSelection() {}
+    // Whether the Shift key is held.
+    virtual bool isShiftDown() { return false; }
+    // The preferences' current set index goes back to 0.
+    virtual void resetCurrentSetIndex() {}
+
+    // The object manager's selection commands.
+    virtual void clearObjectSelection() {}
+    // Selects the scene's object of that name (adding to the selection
+    // with add); false when there is none.
+    virtual bool selectObjectByName(const char*, bool) { return false; }
+    // The object manager takes the scene's selection as its own.
+    virtual void refreshObjectSelection() {}
+    virtual void deleteSelectedObjects() {}
+    virtual void setCurrentObject(SceneMember*) {}
+};

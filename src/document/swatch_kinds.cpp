@@ -1,0 +1,138 @@
+#include "document/swatch_kinds.h"
+
+#include <memory>
+
+#include "document/scene_manager.h"
+#include "document/style_library.h"
+#include "document/swatch_files.h"
+#include "document/swatch_libraries.h"
+#include "document/swatch_managers.h"
+#include "document/swatch_styles.h"
+#include "scene/container/scene_x.h"
+
+namespace {
+
+// What the three managers share: their library, the swatch file reader and
+// the index writer of their kind.
+class ManagedKind : public SwatchLibraryKind {
+public:
+    ManagedKind(VividSceneManager& scenes, SwatchManagerBase& manager)
+        : scenes_(scenes), manager_(manager) {}
+
+    StyleLibrary& library() override { return manager_.library(); }
+    int readSwatchFile(const char* path, VividStyle& record) override {
+        return ::readSwatchFile(path, record);
+    }
+    void insertAtFront(std::unique_ptr<VividStyle> record) override {
+        manager_.library().insertAtFront(std::move(record));
+    }
+    int writeIndex(const VividStyle* single, bool indexOnly) override {
+        return writeSwatchIndex(manager_.kind(), manager_.library(), single, indexOnly);
+    }
+
+protected:
+    VividSceneManager& scenes_;
+    SwatchManagerBase& manager_;
+};
+
+class MaterialKind : public ManagedKind {
+public:
+    MaterialKind(VividSceneManager& scenes, VividMaterialManager& manager)
+        : ManagedKind(scenes, manager), materials_(manager) {}
+    // The swatch shown in the material editor stays.
+    void emptyLibrary() override { materials_.deleteSwatches(false, false); }
+    SceneX* libraryScene() override { return scenes_.currentScene(); }
+    std::unique_ptr<VividStyle> newRecord(SceneX* scene) override {
+        return std::make_unique<VividMaterialStyle>(scene);
+    }
+    bool itemNamed(SceneX& scene, VividStyle&, const char* name, SceneMember** item) override {
+        *item = scene.findMaterial(name);
+        return *item != nullptr;
+    }
+    bool anyItem(SceneX& scene, VividStyle&) override { return scene.materialCount() > 0; }
+    std::unique_ptr<VividStyle> copyRecord(SceneX* scene, VividStyle& source, const char* name,
+                                           int copyMode) override {
+        return std::make_unique<VividMaterialStyle>(scene, static_cast<VividMaterialStyle&>(source),
+                                                    name, copyMode);
+    }
+    void refreshPanel() override { swatchUi().refresh(SwatchPanel::MaterialEditor); }
+
+private:
+    VividMaterialManager& materials_;
+};
+
+class LightKind : public ManagedKind {
+public:
+    LightKind(VividSceneManager& scenes, VividLightManager& manager)
+        : ManagedKind(scenes, manager), lights_(manager) {}
+    void emptyLibrary() override { lights_.deleteSwatches(false, false); }
+    // The scene the light manager keeps its swatches' lights in.
+    SceneX* libraryScene() override { return swatchUi().lightBinScene(); }
+    std::unique_ptr<VividStyle> newRecord(SceneX* scene) override {
+        return std::make_unique<VividLightStyle>(scene);
+    }
+    bool itemNamed(SceneX& scene, VividStyle&, const char* name, SceneMember** item) override {
+        *item = scene.findLight(name);
+        return *item != nullptr;
+    }
+    bool anyItem(SceneX& scene, VividStyle&) override { return scene.lightCount() > 0; }
+    std::unique_ptr<VividStyle> copyRecord(SceneX* scene, VividStyle& source, const char* name,
+                                           int copyMode) override {
+        return std::make_unique<VividLightStyle>(scene, static_cast<VividLightStyle&>(source), name,
+                                                 copyMode);
+    }
+    void refreshPanel() override { swatchUi().refresh(SwatchPanel::LightBin); }
+
+private:
+    VividLightManager& lights_;
+};
+
+class LightingStyleKind : public ManagedKind {
+public:
+    using ManagedKind::ManagedKind;
+    void emptyLibrary() override { manager_.library().deleteAll(); }
+    SceneX* libraryScene() override { return scenes_.currentScene(); }
+    std::unique_ptr<VividStyle> newRecord(SceneX* scene) override {
+        return std::make_unique<VividLightingStyle>(scene);
+    }
+    // A lighting style holds its scene of lights itself.
+    bool itemNamed(SceneX&, VividStyle& record, const char*, SceneMember** item) override {
+        *item = nullptr;
+        return static_cast<VividLightingStyle&>(record).lightingScene() != nullptr;
+    }
+    bool anyItem(SceneX&, VividStyle& record) override {
+        return static_cast<VividLightingStyle&>(record).lightingScene() != nullptr;
+    }
+    std::unique_ptr<VividStyle> copyRecord(SceneX* scene, VividStyle& source, const char* name,
+                                           int copyMode) override {
+        return std::make_unique<VividLightingStyle>(scene, static_cast<VividLightingStyle&>(source),
+                                                    name, copyMode);
+    }
+    void refreshPanel() override { swatchUi().refresh(SwatchPanel::LightingStyleBin); }
+};
+
+std::unique_ptr<SwatchLibraryKind> gMaterials;
+std::unique_ptr<SwatchLibraryKind> gLights;
+std::unique_ptr<SwatchLibraryKind> gLightingStyles;
+
+}  // namespace
+
+void installSwatchLibraryKinds(VividSceneManager* scenes, VividMaterialManager* materials,
+                               VividLightManager* lights,
+                               VividLightingStyleManager* lightingStyles) {
+    setSwatchLibraryKind(SwatchKind::Material, nullptr);
+    setSwatchLibraryKind(SwatchKind::Light, nullptr);
+    setSwatchLibraryKind(SwatchKind::LightingStyle, nullptr);
+    gMaterials.reset();
+    gLights.reset();
+    gLightingStyles.reset();
+    if (scenes == nullptr) return;
+    if (materials != nullptr) gMaterials = std::make_unique<MaterialKind>(*scenes, *materials);
+    if (lights != nullptr) gLights = std::make_unique<LightKind>(*scenes, *lights);
+    if (lightingStyles != nullptr) {
+        gLightingStyles = std::make_unique<LightingStyleKind>(*scenes, *lightingStyles);
+    }
+    setSwatchLibraryKind(SwatchKind::Material, gMaterials.get());
+    setSwatchLibraryKind(SwatchKind::Light, gLights.get());
+    setSwatchLibraryKind(SwatchKind::LightingStyle, gLightingStyles.get());
+}

@@ -1,0 +1,33 @@
+#include "document/track_host.h"
+
+#include "document/object_manager.h"
+#include "document/scene_manager.h"
+#include "scene/container/scene_x.h"
+#include "scene/objects/object.h"
+
+SceneX* DocumentTrackHost::currentScene() {
+    return scenes_ != nullptr ? scenes_->currentScene() : nullptr;
+}
+
+bool DocumentTrackHost::keepCameraView() {
+    return scenes_ != nullptr && scenes_->keepCameraView;
+}
+
+void DocumentTrackHost::clearObjectSelection() {
+    if (objects_ != nullptr) objects_->clearSelection();
+}
+
+bool DocumentTrackHost::selectObjectByName(const char* name, bool add) {
+    SceneX* scene = currentScene();
+    Object* object = scene != nullptr && name != nullptr ? scene->findObject(name) : nullptr;
+    if (object == nullptr) return false;
+    if (add)
+        scene->addToSelection(object, 0, true, true);
+    else
+        scene->select(object, 0);
+    return true;
+}
+
+void DocumentTrackHost::deleteSelectedObjects() {
+    if (SceneX* scene = currentScene()) scene->deleteSelection(false);
+}

@@ -1,0 +1,66 @@
+#include "render/scene_renderer.h"
+
+#include <atomic>
+
+#include "render/light.h"
+#include "render/shadow_map.h"
+
+namespace {
+
+std::atomic<bool> gRayTracedShadows{false};
+std::atomic<int> gShadowRays{36};
+
+constexpr double kPixelAspects[10] = {1.0, 0.9, 1.2, 1.07, 1.42, 1.33, 1.5, 2.0, 0.95, 1.9};
+constexpr double kSoftnesses[4] = {0.0, 0.6, 1.0, 1.5};
+
+}  // namespace
+
+void VividSceneRenderer::setPixelAspectCode(int code) {
+    if (code < 1 || code > 10) code = 1;
+    pixelAspectCode_ = code;
+    pixelAspect_ = kPixelAspects[code - 1];
+}
+
+void VividSceneRenderer::setAntiAliasCode(int code) {
+    if (code < 1 || code > 17) code = 1;
+    antiAliasCode_ = code;
+    if (code == 1) {
+        antiAliasLevel_ = 1;
+        antiAliasSoftness_ = 0.0;
+        return;
+    }
+    antiAliasLevel_ = 2 + (code - 2) / 4;
+    antiAliasSoftness_ = kSoftnesses[(code - 2) % 4];
+}
+
+void VividSceneRenderer::setOutputSize(double width, double height) {
+    outputWidth = workingWidth = width;
+    outputHeight = workingHeight = height;
+}
+
+void VividSceneRenderer::setShadows(bool on) {
+    shadows = on;
+    setRenderShadowsEnabled(on);
+}
+
+void VividSceneRenderer::setTransparentShadows(bool on) {
+    transparentShadows = on;
+    setShadowsHaveTransparency(on);
+}
+
+void VividSceneRenderer::setRayTracedShadows(bool on) {
+    rayTracedShadows = on;
+    gRayTracedShadows = on;
+}
+
+void VividSceneRenderer::setShadowRayCount(int count) {
+    shadowRays = count;
+    gShadowRays = count;
+}
+
+bool rayTracedShadowsEnabled() {
+    return gRayTracedShadows;
+}
+int shadowRayCount() {
+    return gShadowRays;
+}

@@ -1,0 +1,91 @@
+// VividSceneRenderer: the document's render settings, owned by the scene
+// manager and stored with every project (and the Prefs file): the OpenGL
+// render mode, the output size and resolution, what and how to render, the
+// guides, motion blur, anti-aliasing, the renderer kind, shadows, ambient
+// occlusion, the background and the ground plane.
+#pragma once
+
+class SceneMember;
+
+class VividSceneRenderer {
+public:
+    VividSceneRenderer() = default;
+    VividSceneRenderer(const VividSceneRenderer&) = delete;
+    VividSceneRenderer& operator=(const VividSceneRenderer&) = delete;
+
+    // Codes 1-10 give the pixel aspects 1.0, 0.9, 1.2, 1.07, 1.42, 1.33,
+    // 1.5, 2.0, 0.95 and 1.9; other codes keep the aspect of code 1.
+    void setPixelAspectCode(int code);
+    int pixelAspectCode() const { return pixelAspectCode_; }
+    double pixelAspect() const { return pixelAspect_; }
+    // Code 1 is level 1; codes 2-17 are levels 2-5, each with the softness
+    // 0, 0.6, 1.0 and 1.5 in turn. Codes outside 1-17 count as 1.
+    void setAntiAliasCode(int code);
+    int antiAliasCode() const { return antiAliasCode_; }
+    int antiAliasLevel() const { return antiAliasLevel_; }
+    double antiAliasSoftness() const { return antiAliasSoftness_; }
+
+    // The output size, set in both size pairs (the requested and the
+    // working one).
+    void setOutputSize(double width, double height);
+    // Shadows, transparent shadows and ray-traced shadows set the
+    // process-wide copies too.
+    void setShadows(bool on);
+    void setTransparentShadows(bool on);
+    void setRayTracedShadows(bool on);
+    void setShadowRayCount(int count);
+
+    // The background media: the scene's background image map, or null.
+    SceneMember* backgroundMedia() const { return backgroundMedia_; }
+    void setBackgroundMedia(SceneMember* map) { backgroundMedia_ = map; }
+    void clearBackgroundMedia() { backgroundMedia_ = nullptr; }
+
+    int glRenderMode = 2;
+    double outputWidth = 512.0, outputHeight = 512.0;
+    double workingWidth = 512.0, workingHeight = 512.0;
+    int resolutionMode = 0;
+    int renderWhat = 1;
+    int renderFields = 4;
+    bool alphaCheckers = false;
+    bool actionSafe = false;
+    bool titleSafe = false;
+    bool lowerThird = false;
+    bool upperThird = false;
+    bool twelveFieldGrid = false;
+    bool fourByThreeInside16x9 = false;
+    int pathDisplayType = 3;
+    int motionBlurSamples = 1;
+    double shutter = 0.5;  // a fraction of a frame
+    double dpi = 72.0;
+    int rendererKind = 1;  // 1 and 3 render in software, others through OpenGL
+    bool noAlphaMask = false;
+    bool shadows = true;
+    bool transparentShadows = false;
+    bool rayTracedShadows = false;
+    int shadowRays = 36;
+    int ambientOcclusion = 1;
+    int ambientRays = 16;
+    double ambientDistance = 20.0;
+    double ambientDarkness = 0.8;
+    float backgroundColor[4] = {0.9f, 0.9f, 0.9f, 1.0f};
+    double backgroundMediaOpacity = 1.0;
+    bool useBackgroundMedia = false;
+    bool groundPlane = true;
+    double groundPlaneValue = 0.0;
+    int shadowMapSize = 512;
+    bool highQualityTextures = true;
+
+private:
+    int pixelAspectCode_ = 1;
+    double pixelAspect_ = 1.0;
+    int antiAliasCode_ = 1;
+    int antiAliasLevel_ = 1;
+    double antiAliasSoftness_ = 0.0;
+    SceneMember* backgroundMedia_ = nullptr;
+};
+
+// The process-wide copies of the ray-traced shadow switch and the shadow
+// ray count (the shadow and transparent-shadow switches live with the
+// lights and shadow maps).
+bool rayTracedShadowsEnabled();
+int shadowRayCount();
