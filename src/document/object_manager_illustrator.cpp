@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "animation/track_manager.h"
 #include "core/box.h"
 #include "core/color.h"
 #include "core/ui_hooks.h"
@@ -117,10 +118,17 @@ int VividObjectManager::openIllustratorFile(bool asLayers, bool layerCycle) {
     int asked = askIllustratorFile(path, choices, false, nullptr);
     if (asked != 0) return asked;
     clearSelection();
+    SceneX* current = scene();
+    int objectsBefore = current != nullptr ? current->objectCount() : 0;
     GrowArray<Object*> created;
-    return buildIllustratorObjects(path.c_str(), choices.openAsLayers != 0, choices.layerCycle != 0,
-                                   choices.useColors != 0, choices.dismantleGroups != 0,
-                                   choices.moveToCenter != 0, &created);
+    int built = buildIllustratorObjects(
+        path.c_str(), choices.openAsLayers != 0, choices.layerCycle != 0, choices.useColors != 0,
+        choices.dismantleGroups != 0, choices.moveToCenter != 0, &created);
+    if (built != 0) return built;
+    afterObjectsCreated(false, false);
+    if (tracks_ != nullptr) tracks_->createTracksForNewObjects(objectsBefore, 0, false);
+    refreshSelection(false);
+    return 0;
 }
 
 int VividObjectManager::buildIllustratorObjects(const char* path, bool asLayers, bool layerCycle,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "animation/track_manager.h"
 #include "core/busy_cursor.h"
 #include "core/ui_hooks.h"
 #include "document/model_format_table.h"
@@ -66,8 +67,8 @@ int VividObjectManager::chooseImportFile(PathName& path, int& kind) {
     float scale = transfer.importScale;
     uint8_t center = transfer.importMoveToCenter;
     PathName chosen;
-    if (!ui().chooseModelToImport("Select 3D Object to Import", chosenKind, scale,
-                                               center, chosen)) {
+    if (!ui().chooseModelToImport("Select 3D Object to Import", chosenKind, scale, center,
+                                  chosen)) {
         return 209;
     }
     transfer.importScale = scale;
@@ -119,6 +120,7 @@ int VividObjectManager::import3DModel(SceneX* target) {
     SceneX* scene = target != nullptr ? target : current;
     if (scene == nullptr) return -1;
     recordUndoContent(*scene, true);
+    int objectsBefore = scene->objectCount();
 
     PathName path;
     int kind = 0;
@@ -167,7 +169,17 @@ int VividObjectManager::import3DModel(SceneX* target) {
             applyTransform(scaled, object);
         }
     }
+    if (tracks_ != nullptr && scene == current &&
+        tracks_->createTracksForNewObjects(objectsBefore, 0, false) != 0) {
+        for (Object* object : created) deleteMember(object);
+        restoreArrowCursor();
+        return -1;
+    }
     relinkTextBlocks();
+    if (scene == current) {
+        afterObjectsCreated(false, false);
+        refreshSelection(false);
+    }
     restoreArrowCursor();
     return 0;
 }

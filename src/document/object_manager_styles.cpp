@@ -234,8 +234,7 @@ void VividObjectManager::resetMaterialsOfSelection() {
     for (Object* object : selected) {
         object->resetMaterials();
         if (ObjectX* extruded = asExtruded(object)) {
-            if (extruded->style() != nullptr)
-                ui().styleChanged(extruded->style()->name());
+            if (extruded->style() != nullptr) ui().styleChanged(extruded->style()->name());
         }
     }
 }
@@ -322,7 +321,8 @@ ObjectXStyle* VividObjectManager::nextSelectedStyle(int& cursor) {
     if (current == nullptr) return nullptr;
     if (cursor == 0) {
         GrowArray<SceneMember*> selection;
-        for (int i = 0; i < current->selectionCount(); ++i) selection.append(current->selectedAt(i));
+        for (int i = 0; i < current->selectionCount(); ++i)
+            selection.append(current->selectedAt(i));
         snapshot.count = 0;
         expandSelection(snapshot, selection, false);
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "animation/anim_track.h"
+#include "animation/track_manager.h"
 #include "core/busy_cursor.h"
 #include "core/matrix4x4.h"
 #include "core/ui_hooks.h"
@@ -105,8 +107,8 @@ ObjectP* blockNull(SceneX& scene, const TextBlock& block) {
 }  // namespace
 
 int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
-                                         ObjectXStyle* styleTemplate, bool /*updateTracks*/,
-                                         bool whitespace, int /*row*/, Object* parent,
+                                         ObjectXStyle* styleTemplate, bool updateTracks,
+                                         bool whitespace, int row, Object* parent,
                                          bool /*rowOnlyInSetMode*/, bool rebuildAll, bool select,
                                          bool create, bool replace) {
     if (block == nullptr) return -1;
@@ -176,6 +178,13 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
         restoreArrowCursor();
         return -1;
     }
+    // The track of the characters: the given one, else the one that holds
+    // the block's first character.
+    int trackIndex = row;
+    if (trackIndex < 0 && tracks_ != nullptr && firstPresent != nullptr)
+        trackIndex = tracks_->findTrackIndexOfObject(firstPresent);
+    GrowArray<SceneMember*> newObjects;
+    GrowArray<SceneMember*> reusedObjects;
     if (select) scene->clearSelection(true);
 
     bool placeholderNote = false;
@@ -286,7 +295,11 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
         if (!reused) {
             resetPlacement(*object);
             if (select) scene->addToSelection(object, 1, false, false);
-        } else if (replace) {
+            newObjects.append(object);
+        } else {
+            reusedObjects.append(object);
+        }
+        if (reused && replace) {
             if (setMode) {
                 replaceAboutPivot(*object, firstRotate, firstScale);
             } else {
@@ -311,6 +324,16 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
         block->LastCenterOffset[0] = dx;
         block->LastCenterOffset[1] = dy;
         block->LastCenterOffset[2] = origin[2];
+    }
+    if (tracks_ != nullptr && (updateTracks || replace)) {
+        if (newObjects.count > 0 && trackIndex >= 0) {
+            tracks_->addObjectsToTrack(trackIndex, newObjects, nullptr, true, true);
+        } else if (newObjects.count > 0) {
+            tracks_->createTrack("Object Track.1", newObjects, AnimTrackType::Object, true, false,
+                                 true, 0, true, -1);
+        }
+        if (reusedObjects.count > 0)
+            tracks_->storeCurrentPositions(false, true, false, &reusedObjects, -1, false);
     }
     if (placeholderNote) {
         showAlert(

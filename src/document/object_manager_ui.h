@@ -5,9 +5,9 @@
 // blocks, which measures characters with their fonts.
 //
 // The object manager is engine code; the application gives it an
-// implementation of this interface at start-up. The default answers as a program without windows: every
-// dialog is cancelled, the question answered with its first button, there
-// are no panels and text is not laid out.
+// implementation of this interface at start-up. The default answers as a program without windows:
+// every dialog is cancelled, the question answered with its first button, there are no panels and
+// text is not laid out.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "animation/anim_track.h"
+#include "animation/track_manager.h"
 #include "document/object_manager_fixture.h"
+#include "document/track_host.h"
 #include "extrusion/objectx/object_x.h"
 #include "scene/primitives/object_p.h"
 #include "test_support/text_objects.h"
@@ -208,6 +211,82 @@ TEST_F(TextObjectsTest, AWholeBlockIsSelectedFromOneCharacterAndTheNullStandsFor
     scene().addToSelection(null, 1, false, false);
     manager.refreshSelection(false);
     EXPECT_EQ(objects[0], manager.currentTextBlock());
+}
+
+}  // namespace
+
+namespace {
+
+class TextOnTracksTest : public TextObjectsTest {
+protected:
+    void SetUp() override {
+        TextObjectsTest::SetUp();
+        manager.setTrackManager(&tracks);
+    }
+    void TearDown() override {
+        manager.setTrackManager(nullptr);
+        TextObjectsTest::TearDown();
+    }
+    int buildOnTrack(TextBlock* block, TextBlock* previous, bool replace) {
+        auto* style = dynamic_cast<ObjectXStyle*>(scene().findObjectStyle("defaultObjXStyle"));
+        int result = manager.buildTextObjects(block, previous, style, !replace, false, -1, nullptr,
+                                              false, false, false, true, replace);
+        block->renumberChars();
+        return result;
+    }
+
+    DocumentTrackHost host{&scenes, &manager, nullptr};
+    VividTrackManager tracks{&host};
+};
+
+TEST_F(TextOnTracksTest, AChangedLastLetterKeepsTheTrackOfTheOthersAndJoinsIt) {
+    TextBlock* block = makeBlock("ABC");
+    ASSERT_EQ(0, buildOnTrack(block, nullptr, false));
+    std::vector<ObjectX*> before = objectsOf(block);
+    AnimTrack* track = tracks.findTrackOfObject(before[0], nullptr);
+    ASSERT_NE(nullptr, track);
+    for (ObjectX* o : before) EXPECT_EQ(track, tracks.findTrackOfObject(o, nullptr)) << o->name();
+
+    TextAttr style = *block->charStyle(2);
+    block->removeChars(2, 1);
+    block->insertChar(2, 'D', style, false);
+    ASSERT_EQ(0, manager.rebuildTextObjects(block, true, true));
+    std::vector<ObjectX*> after = objectsOf(block);
+    ASSERT_EQ(3u, after.size());
+    EXPECT_EQ(before[0], after[0]);
+    EXPECT_EQ(before[1], after[1]);
+    for (ObjectX* o : after) EXPECT_EQ(track, tracks.findTrackOfObject(o, nullptr)) << o->name();
+}
+
+TEST_F(TextOnTracksTest, ReplacingAnUnchangedBlockInSetModeKeepsEveryWorldPlacement) {
+    tracks.setMode = true;
+    TextBlock* block = makeBlock("WAVE");
+    ASSERT_EQ(0, buildOnTrack(block, nullptr, false));
+    std::vector<ObjectX*> objects = objectsOf(block);
+    ASSERT_EQ(4u, objects.size());
+    // The characters were turned and scaled together and moved apart.
+    std::vector<Box3D> placed;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        Transform& t = objects[i]->transform();
+        t.setRotate(Vector3D(10, 20, 30));
+        t.setScale(Vector3D(1.5, 0.5, 2));
+        t.setTranslate(Vector3D(5.0 * i, -3, 7));
+        placed.push_back(objects[i]->worldBounds(DetailLevel::Preview));
+    }
+
+    SceneX scratch("copy");
+    TextBlock unchanged(&scratch, *block, 2);
+    ASSERT_EQ(0, buildOnTrack(block, &unchanged, true));
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE(i);
+        Box3D now = objects[i]->worldBounds(DetailLevel::Preview);
+        EXPECT_NEAR(placed[i].minX, now.minX, 1e-6);
+        EXPECT_NEAR(placed[i].maxX, now.maxX, 1e-6);
+        EXPECT_NEAR(placed[i].minY, now.minY, 1e-6);
+        EXPECT_NEAR(placed[i].maxY, now.maxY, 1e-6);
+        EXPECT_NEAR(placed[i].minZ, now.minZ, 1e-6);
+        EXPECT_NEAR(placed[i].maxZ, now.maxZ, 1e-6);
+    }
 }
 
 }  // namespace
