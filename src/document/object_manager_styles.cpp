@@ -315,19 +315,21 @@ bool VividObjectManager::currentHardShadingAngle(double& angle) {
 
 ObjectXStyle* VividObjectManager::nextSelectedStyle(int& cursor) {
     // The walk's snapshot: the selection without the members it refers to,
-    // taken when a walk starts and read by index after.
-    static GrowArray<NameHandle> snapshot;
+    // taken when a walk starts and read by index after. It keeps names, not
+    // handles: it outlives the scenes whose name tables the handles use.
+    static std::vector<std::string> snapshot;
     SceneX* current = scene();
     if (current == nullptr) return nullptr;
     if (cursor == 0) {
         GrowArray<SceneMember*> selection;
-        for (int i = 0; i < current->selectionCount(); ++i)
-            selection.append(current->selectedAt(i));
-        snapshot.count = 0;
-        expandSelection(snapshot, selection, false);
+        for (int i = 0; i < current->selectionCount(); ++i) selection.append(current->selectedAt(i));
+        GrowArray<NameHandle> expanded;
+        expandSelection(expanded, selection, false);
+        snapshot.clear();
+        for (const NameHandle& handle : expanded) snapshot.push_back(handle.name());
     }
-    while (cursor >= 0 && cursor < snapshot.count) {
-        SceneMember* member = memberOf(snapshot[cursor++]);
+    while (cursor >= 0 && cursor < static_cast<int>(snapshot.size())) {
+        SceneMember* member = memberNamed(*current, snapshot[cursor++].c_str());
         if (member == nullptr) return nullptr;
         if (ObjectX* extruded = asExtruded(asObject(member))) {
             if (ObjectXStyle* style = extruded->style()) return style;
