@@ -233,6 +233,9 @@ private:
     // manager), for undo steps of placements.
     void appendTracks(GrowArray<SceneMember*>& members) const;
     bool inSetMode() const;
+    // Hangs a text block's new null on every track that holds its first
+    // character, with the characters below it.
+    void hangNullOnTracks(ObjectP* null, GrowArray<ObjectX*>& chars);
 
     VividSceneManager* scenes_;
     VividTrackManager* tracks_;

@@ -499,6 +499,7 @@ void VividObjectManager::relinkTextBlocks() {
             }
             null->linkUnder(top);
         }
+        bool madeNull = !nullAbove;
         if (block->linkState() == TextBlock::kLinkUndecided) {
             const Transform& first = chars[0]->transform();
             bool same = true;
@@ -522,6 +523,7 @@ void VividObjectManager::relinkTextBlocks() {
                 someNotLinkable = true;
             }
         }
+        if (madeNull) hangNullOnTracks(null, chars);
     }
     if (someNotLinkable) {
         showAlert(
@@ -530,11 +532,55 @@ void VividObjectManager::relinkTextBlocks() {
     }
 }
 
+void VividObjectManager::hangNullOnTracks(ObjectP* null, GrowArray<ObjectX*>& chars) {
+    if (tracks_ == nullptr || chars.count == 0) return;
+    for (int t = 0; t < tracks_->trackCount(); ++t) {
+        AnimTrack* track = tracks_->getTrack(t);
+        if (track == nullptr || !track->containsObject(chars[0], nullptr, -1)) continue;
+        DAGNode* node = asDAGNode(track->trackNode());
+        if (node != nullptr) null->setParentByName(node->name());
+        GrowArray<SceneMember*> one;
+        one.append(null);
+        tracks_->addObjectsToTrack(t, one, nullptr, true, true);
+        // What lies between the track's node and a character goes below
+        // the null, and so do characters hung on the node itself.
+        GrowArray<SceneMember*> moved;
+        for (ObjectX* c : chars) {
+            DAGNode* up = c->parent();
+            DAGNode* below = c;
+            for (int depth = 0; up != nullptr && !up->isRoot() && up != node && up != null &&
+                                depth < kMaxHierarchyDepth;
+                 ++depth) {
+                below = up;
+                up = up->parent();
+            }
+            if (up == node && below != null) {
+                below->setParentByName(null->name());
+                if (std::find(moved.begin(), moved.end(), below) == moved.end())
+                    moved.append(below);
+            }
+        }
+        GrowArray<SceneMember*> members;
+        for (ObjectX* c : chars) members.append(c);
+        for (SceneMember* m : moved)
+            if (std::find(members.begin(), members.end(), m) == members.end()) members.append(m);
+        tracks_->addObjectsToTrack(t, members, null, true, true);
+        tracks_->storeCurrentPositions(false, true, false, &members, -1, false);
+    }
+}
+
 void VividObjectManager::purgeOrphans() {
     SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
     if (scene == nullptr) return;
-    // Objects on no track go once tracks hold the objects; without them
-    // every object would count as an orphan, so none is deleted here.
+    // Objects go when no track holds them. Without a track manager no
+    // track holds anything, so nothing counts as an orphan.
+    if (tracks_ != nullptr) {
+        for (int i = scene->objectCount() - 1; i >= 0; --i) {
+            Object* object = scene->objectAt(i);
+            if (object != nullptr && tracks_->findTrackOfObject(object, nullptr) == nullptr)
+                deleteMember(object);
+        }
+    }
     for (int b = scene->textBlockCount() - 1; b >= 0; --b) {
         auto* block = static_cast<TextBlock*>(scene->textBlockAt(b));
         if (block == nullptr || !block->hasEditorBlock()) continue;
@@ -590,7 +636,16 @@ void VividObjectManager::deleteSelectedWithText() {
         if (std::find(touched.begin(), touched.end(), block) == touched.end())
             touched.push_back(block);
     }
+    if (tracks_ != nullptr) {
+        GrowArray<SceneMember*> leaving;
+        for (Object* object : members) leaving.append(object);
+        tracks_->detachObjectsFromTracks(leaving);
+    }
     purgeOrphans();
+    if (tracks_ != nullptr) {
+        tracks_->refreshTracks(nullptr);
+        tracks_->setCurrentFrame(-1, true, 0, true);
+    }
     scene->deleteSelection(false);
     for (TextBlock* block : touched) {
         if (!block->CreateWhitespaces && block->isBlank()) {
@@ -598,5 +653,10 @@ void VividObjectManager::deleteSelectedWithText() {
         } else {
             rebuildTextObjects(block, true, true);
         }
+    }
+    if (tracks_ != nullptr) {
+        tracks_->refreshTracks(nullptr);
+        tracks_->setCurrentFrame(-1, true, 0, true);
+        tracks_->removeEmptyTracks(false);
     }
 }

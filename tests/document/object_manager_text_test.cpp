@@ -289,4 +289,36 @@ TEST_F(TextOnTracksTest, ReplacingAnUnchangedBlockInSetModeKeepsEveryWorldPlacem
     }
 }
 
+TEST_F(TextOnTracksTest, DeletingACharacterTakesItOffItsTrackAndKeepsTheOthers) {
+    TextBlock* block = makeBlock("XYZ");
+    ASSERT_EQ(0, buildOnTrack(block, nullptr, false));
+    std::vector<ObjectX*> objects = objectsOf(block);
+    AnimTrack* track = tracks.findTrackOfObject(objects[0], nullptr);
+    ASSERT_NE(nullptr, track);
+    std::string middle = objects[1]->name();
+    scene().select(objects[1], 1);
+    manager.deleteSelectedWithText();
+
+    EXPECT_EQ(nullptr, scene().findObject(middle.c_str()));
+    std::vector<ObjectX*> left = objectsOf(block);
+    ASSERT_EQ(2u, left.size());
+    EXPECT_EQ(objects[0], left[0]);
+    EXPECT_EQ(objects[2], left[1]);
+    for (ObjectX* o : left) EXPECT_EQ(track, tracks.findTrackOfObject(o, nullptr)) << o->name();
+}
+
+TEST_F(TextOnTracksTest, RelinkingHangsTheNewNullOnTheCharactersTrack) {
+    TextBlock* block = makeBlock("GO");
+    ASSERT_EQ(0, buildOnTrack(block, nullptr, false));
+    std::vector<ObjectX*> objects = objectsOf(block);
+    AnimTrack* track = tracks.findTrackOfObject(objects[0], nullptr);
+    ASSERT_NE(nullptr, track);
+    manager.relinkTextBlocks();
+    Object* null = scene().findObject("GO");
+    ASSERT_NE(nullptr, null);
+    EXPECT_TRUE(track->containsObject(null, nullptr, -1));
+    EXPECT_EQ(track->trackNode(), null->parent());
+    for (ObjectX* o : objects) EXPECT_EQ(null, o->parent()) << o->name();
+}
+
 }  // namespace
