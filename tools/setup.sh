@@ -8,6 +8,7 @@ packages=(
   wine wine64 wine64-tools libwine-dev fonts-wine xvfb xauth
   libfreeimage-dev libjpeg-dev zlib1g-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  libosmesa6
   fonts-dejavu-core fonts-urw-base35 python3-fonttools locales
 )
 

@@ -37,6 +37,7 @@ KeywordTable::KeywordTable(std::initializer_list<Entry> entries, int buckets) : 
     handlers_.reserve(entries.size());
     for (const Entry& entry : entries) add(entry.first, entry.second);
     names_.freeze();
+    buildQuickIndex();
 }
 
 KeywordTable::KeywordTable(const KeywordTable& base, std::initializer_list<Entry> entries,
@@ -46,6 +47,7 @@ KeywordTable::KeywordTable(const KeywordTable& base, std::initializer_list<Entry
     for (const auto& entry : base.handlers_) add(entry.first.c_str(), entry.second);
     for (const Entry& entry : entries) add(entry.first, entry.second);
     names_.freeze();
+    buildQuickIndex();
 }
 
 // The table is not shared before its construction ends, so filling it takes
@@ -70,7 +72,68 @@ CommandHandler KeywordTable::find(const char* keyword) const {
     return find(std::string_view(keyword));
 }
 
+// The first and the last (up to) eight bytes of the keyword and its length,
+// multiplied together: cheap, and keywords of one table rarely share all
+// three. Below four bytes the first, middle and last byte stand in.
+size_t KeywordTable::quickHome(std::string_view keyword) const {
+    const size_t n = keyword.size();
+    const char* p = keyword.data();
+    uint64_t head = 0, tail = 0;
+    if (n >= 8) {
+        std::memcpy(&head, p, 8);
+        std::memcpy(&tail, p + n - 8, 8);
+    } else if (n >= 4) {
+        uint32_t low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        head = low;
+        tail = high;
+    } else if (n > 0) {
+        head = uint64_t{static_cast<unsigned char>(p[0])} |
+               uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+               uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+    }
+    uint64_t h = (head * 0x9e3779b97f4a7c15ull) ^ (tail + n) * 0xc2b2ae3d27d4eb4full;
+    h ^= h >> 29;
+    h *= 0xff51afd7ed558ccdull;
+    return static_cast<size_t>(h >> quickShift_);
+}
+
+void KeywordTable::buildQuickIndex() {
+    size_t size = 16;
+    unsigned shift = 60;
+    while (size < 4 * handlers_.size()) {
+        size *= 2;
+        --shift;
+    }
+    if (handlers_.size() >= 0xFFFF) return;  // too many for the index: names_ alone
+    quick_.assign(size, 0);
+    quickShift_ = shift;
+    for (size_t k = 0; k < handlers_.size(); ++k) {
+        const std::string& keyword = handlers_[k].first;
+        // Only names the table stores whole: the name table's cut applies to
+        // the rest.
+        if (keyword.size() > size_t{NameEntry::kMaxNameLength} ||
+            keyword.find('\0') != std::string::npos)
+            continue;
+        size_t i = quickHome(keyword);
+        while (quick_[i] != 0) i = (i + 1) & (size - 1);
+        quick_[i] = static_cast<std::uint16_t>(k + 1);
+    }
+}
+
 CommandHandler KeywordTable::find(std::string_view keyword) const {
+    if (!quick_.empty() && keyword.size() <= size_t{NameEntry::kMaxNameLength}) {
+        const size_t mask = quick_.size() - 1;
+        for (size_t i = quickHome(keyword);; i = (i + 1) & mask) {
+            std::uint16_t slot = quick_[i];
+            if (slot == 0) break;
+            const std::string& name = handlers_[slot - 1u].first;
+            if (name.size() == keyword.size() &&
+                std::memcmp(name.data(), keyword.data(), keyword.size()) == 0)
+                return handlers_[slot - 1u].second;
+        }
+    }
     const NameEntry* entry = names_.find(keyword);
     if (entry == nullptr || entry->value == nullptr) return nullptr;
     return static_cast<const std::pair<std::string, CommandHandler>*>(entry->value)->second;

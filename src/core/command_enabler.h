@@ -34,6 +34,7 @@
 // base's handlers of the same keyword.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -75,9 +76,19 @@ public:
 
 private:
     void add(const char* keyword, CommandHandler handler);
+    // Fills quick_ once every keyword is in.
+    void buildQuickIndex();
+    // The slot of quick_ where a keyword of that spelling starts its probe.
+    size_t quickHome(std::string_view keyword) const;
 
     NameTable names_;
     std::vector<std::pair<std::string, CommandHandler>> handlers_;
+    // An open-addressed index of the keywords (1 + their place in
+    // handlers_, 0 for an empty slot), a power of two in size. It answers
+    // every lookup of a keyword exactly as spelt; anything else (no such
+    // keyword, a token cut by the name table's rules) goes to names_.
+    std::vector<std::uint16_t> quick_;
+    unsigned quickShift_ = 63;
 };
 
 class CommandEnabler {

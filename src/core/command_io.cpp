@@ -26,16 +26,31 @@ inline bool breaksToken(char c) {
 }
 
 // The first byte in [p, end) that ends a plain token, or end. Eight bytes
-// at a time are tested for any byte below '!' (every break is one); only
-// such a byte is then looked at alone.
+// at a time are tested for any byte below '!' (every break is one). The
+// lowest marked byte of such a word is the first byte below '!' (the marks
+// above it may be false); when that byte is no break the scan goes on after
+// it.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr bool kLittleEndian = false;
+#else
+constexpr bool kLittleEndian = true;
+#endif
+
 const char* tokenEnd(const char* p, const char* end) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHighs = 0x8080808080808080ull;
     while (end - p >= 8) {
         uint64_t word;
         std::memcpy(&word, p, 8);
-        if (((word - kOnes * '!') & ~word & kHighs) != 0) break;
-        p += 8;
+        uint64_t marks = (word - kOnes * '!') & ~word & kHighs;
+        if (marks == 0) {
+            p += 8;
+            continue;
+        }
+        if (!kLittleEndian) break;
+        p += __builtin_ctzll(marks) / 8;
+        if (breaksToken(*p)) return p;
+        ++p;
     }
     while (p < end && !breaksToken(*p)) ++p;
     return p;

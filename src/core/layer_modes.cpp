@@ -7,6 +7,7 @@ namespace {
 const char* const kMaskNames[] = {"None",   "Alpha",       "Brightness", "BrightnessAlpha",
                                   "Circle", "CircleAlpha", "Square",     "SquareAlpha"};
 const char* const kEdgeNames[] = {"None", "Invert", "EdgesOnly", "InnerGlow", "OuterGlow"};
+const char* const kWipeNames[] = {"None", "WipeOn", "WipeOff", "WipeOnOff", "WipeOffOn"};
 
 int indexOf(const char* const* names, int count, const char* text) {
     if (text == nullptr) return -1;
@@ -35,4 +36,14 @@ const char* edgeModeName(EdgeMode mode) {
 EdgeMode edgeModeFromName(const char* text) {
     int i = indexOf(kEdgeNames, 5, text);
     return i < 0 ? EdgeMode::None : static_cast<EdgeMode>(i + 1);
+}
+
+const char* wipeModeName(WipeMode mode) {
+    int i = static_cast<int>(mode) - 1;
+    return i >= 0 && i < 5 ? kWipeNames[i] : "None";
+}
+
+WipeMode wipeModeFromName(const char* text) {
+    int i = indexOf(kWipeNames, 5, text);
+    return i < 0 ? WipeMode::None : static_cast<WipeMode>(i + 1);
 }

@@ -1,5 +1,6 @@
-// How a layer effect finds its target in a picture (MaskMode) and treats the
-// target's edges (EdgeMode). Both are stored by name.
+// How a layer effect finds its target in a picture (MaskMode), treats the
+// target's edges (EdgeMode) and wipes in and out over time (WipeMode). All
+// three are stored by name.
 #pragma once
 
 enum class MaskMode : int {
@@ -29,3 +30,16 @@ MaskMode maskModeFromName(const char* text);
 const char* edgeModeName(EdgeMode mode);
 // The mode of that exact name; None for any other text.
 EdgeMode edgeModeFromName(const char* text);
+
+enum class WipeMode : int {
+    None = 1,
+    WipeOn = 2,
+    WipeOff = 3,
+    WipeOnOff = 4,
+    WipeOffOn = 5,
+};
+
+// The stored name; "None" for a value outside the list.
+const char* wipeModeName(WipeMode mode);
+// The mode of that exact name; None for any other text.
+WipeMode wipeModeFromName(const char* text);

@@ -9,15 +9,18 @@
 
 namespace {
 
+// How many times this thread holds the name lock.
+thread_local int nameLockDepth = 0;
+
 // The one lock of every name table and handle. Recursive, because rename
 // interns and releasing a renamed entry releases its successor. Never
 // destroyed, so tables and handles that outlive main can still take it.
-std::recursive_mutex& nameLock() {
-    static auto* lock = new std::recursive_mutex;
+NameTableLock& nameLock() {
+    static auto* lock = new NameTableLock;
     return *lock;
 }
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = std::lock_guard<NameTableLock>;
 
 // The process-wide lock, unless the table is frozen (read-only).
 class TableGuard {
@@ -391,7 +394,22 @@ bool NameHandle::equals(const NameHandle& other) const {
     return table_ == other.table_ && entry() == other.entry();
 }
 
-std::recursive_mutex& nameTableLock() {
+void NameTableLock::lock() {
+    if (nameLockDepth == 0) mutex_.lock();
+    ++nameLockDepth;
+}
+
+void NameTableLock::unlock() {
+    if (--nameLockDepth == 0) mutex_.unlock();
+}
+
+bool NameTableLock::try_lock() {
+    if (nameLockDepth == 0 && !mutex_.try_lock()) return false;
+    ++nameLockDepth;
+    return true;
+}
+
+NameTableLock& nameTableLock() {
     return nameLock();
 }
 

@@ -156,6 +156,19 @@ private:
 
 std::ostream& operator<<(std::ostream& out, const NameHandle& handle);
 
+// A recursive lock: the thread that holds it may take it again. The depth
+// is counted per thread, so taking it again costs no call into the mutex.
+// There is one of these, the lock of the name tables.
+class NameTableLock {
+public:
+    void lock();
+    void unlock();
+    bool try_lock();
+
+private:
+    std::mutex mutex_;
+};
+
 // The process-wide lock of the tables that can change (recursive). Code
 // outside this file takes it only to show what waits for it.
-std::recursive_mutex& nameTableLock();
+NameTableLock& nameTableLock();

@@ -36,3 +36,28 @@ bool extensionListHas(const char* list, const char* name) {
     }
     return false;
 }
+
+float glSpotExponent(double a1, double a2) {
+    const double kPi = 3.14159265358979323846;
+    double cosine = std::cos((a1 + a2) * 0.5 * kPi / 180.0);
+    if (!(cosine > 0.0)) return 0.0f;
+    // A zero cone has ln(cos) = 0: the quotient is minus infinity and the
+    // clamp takes it to 0.
+    double exponent = std::log(double(0.9f)) / std::log(cosine);
+    if (std::isnan(exponent)) return 0.0f;
+    return static_cast<float>(std::clamp(exponent, 0.0, 128.0));
+}
+
+float glSpotCutoff(double a2) {
+    return static_cast<float>(std::min(a2, 89.0) + 1.0);
+}
+
+ColorRGBA contrastShiftColor(const ColorRGBA& color) {
+    float shift = color.greyValue() < 0.5f ? 0.05f : -0.03f;
+    return ColorRGBA(color.r + shift, color.g + shift, color.b + shift, color.a);
+}
+
+ColorRGBA contrastGrey(const ColorRGBA& color) {
+    if (color.greyValue() < 0.5f) return ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+    return ColorRGBA(0.15f, 0.15f, 0.15f, 1.0f);
+}

@@ -1,7 +1,11 @@
 #include "render/image_blur.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 void buildGaussianKernel(float radius, int n, float* kernel) {
     double f = 1.0 / radius;
@@ -50,6 +54,127 @@ int blurPixel(const float* kernel, int n, int x, int y, const ImageBuffer& sourc
     return target.setPixel(x, y, ColorRGBA(clamp01(r), clamp01(g), clamp01(b), clamp01(a)));
 }
 
+namespace {
+
+// One output pixel of the Gaussian blur: rows[k] is the original row
+// y - d + k (already clamped to the image), as whole rows of RGBA floats.
+inline void blurOne(const float* const* rows, const float* kernel, int n, int x, int w, float* out,
+                    bool* transparent) {
+    const int d = (n - 1) / 2;
+    double r = 0.0, g = 0.0, b = 0.0, a = 0.0, clear = 0.0;
+    for (int row = 0; row < n; ++row) {
+        const float* line = rows[row];
+        const float* weights = kernel + n * row;
+        for (int column = 0; column < n; ++column) {
+            int sx = std::clamp(x - d + column, 0, w - 1);
+            const float* c = line + sx * 4;
+            double k = weights[column];
+            if (c[3] == 0.0f) {
+                clear += k;
+            } else {
+                r += k * c[0];
+                g += k * c[1];
+                b += k * c[2];
+            }
+            a += k * c[3];
+        }
+    }
+    if (clear > 0.0 && clear != 1.0) {
+        double scale = 1.0 / (1.0 - clear);
+        r *= scale;
+        g *= scale;
+        b *= scale;
+    }
+    out[0] = static_cast<float>(std::clamp(r, 0.0, 1.0));
+    out[1] = static_cast<float>(std::clamp(g, 0.0, 1.0));
+    out[2] = static_cast<float>(std::clamp(b, 0.0, 1.0));
+    out[3] = static_cast<float>(std::clamp(a, 0.0, 1.0));
+    if (out[3] < 1.0f) *transparent = true;
+}
+
+// Blurs rows y0..y1, columns x0..x1 of a float image in place, without a
+// copy of the whole image. The rows are split into one band per thread.
+// Before any band is written, each thread copies the rows just outside its
+// band that other threads will overwrite; inside its band it keeps the
+// originals of the last d + 1 rows it has written in a small ring. Every
+// pixel is computed from the original values exactly as a whole copy would
+// give them, so the result does not depend on the thread count.
+void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x1, int y0, int y1) {
+    const int w = image.width(), h = image.height();
+    const int d = (n - 1) / 2;
+    const size_t rowFloats = static_cast<size_t>(w) * 4;
+    const size_t rowBytes = rowFloats * sizeof(float);
+    auto* pixels = static_cast<float*>(image.pixelData());
+    const int rows = y1 - y0 + 1;
+    bool transparent = false;
+#pragma omp parallel reduction(|| : transparent)
+    {
+        const int team = omp_get_num_threads(), member = omp_get_thread_num();
+        // Bands of at least a few rows, so that a small image is not cut
+        // into bands thinner than the margins they copy.
+        const int bands = std::max(1, std::min(team, rows / std::max(4, n)));
+        const int a = member < bands
+                          ? y0 + static_cast<int>(static_cast<long>(rows) * member / bands)
+                          : y1 + 1;
+        const int b =
+            member < bands
+                ? y0 + static_cast<int>(static_cast<long>(rows) * (member + 1) / bands) - 1
+                : y1;
+        // The rows of [y0, y1] outside this band that a pixel of the band
+        // reads: up to d above it and d below it.
+        std::vector<float> margins;
+        int aboveFirst = 0, aboveCount = 0, belowFirst = 0, belowCount = 0;
+        if (a <= b) {
+            aboveFirst = std::max(y0, a - d);
+            aboveCount = a - aboveFirst;
+            belowFirst = b + 1;
+            belowCount = std::max(0, std::min(y1, b + d) - b);
+            margins.resize(static_cast<size_t>(aboveCount + belowCount) * rowFloats);
+            for (int k = 0; k < aboveCount; ++k)
+                std::memcpy(margins.data() + k * rowFloats,
+                            pixels + static_cast<size_t>(aboveFirst + k) * rowFloats, rowBytes);
+            for (int k = 0; k < belowCount; ++k)
+                std::memcpy(margins.data() + (aboveCount + k) * rowFloats,
+                            pixels + static_cast<size_t>(belowFirst + k) * rowFloats, rowBytes);
+        }
+#pragma omp barrier
+        if (a <= b) {
+            // ring[(r - a) % (d + 1)]: the original of band row r once it
+            // has been written.
+            const int ringRows = d + 1;
+            std::vector<float> ring(static_cast<size_t>(ringRows) * rowFloats);
+            std::vector<const float*> source(static_cast<size_t>(n));
+            for (int y = a; y <= b; ++y) {
+                float* target = pixels + static_cast<size_t>(y) * rowFloats;
+                float* saved = ring.data() + static_cast<size_t>((y - a) % ringRows) * rowFloats;
+                std::memcpy(saved, target, rowBytes);
+                for (int k = 0; k < n; ++k) {
+                    int r = std::clamp(y - d + k, 0, h - 1);
+                    const float* line;
+                    if (r < y0 || r > y1)
+                        line = pixels + static_cast<size_t>(r) * rowFloats;  // never written
+                    else if (r < a)
+                        line = margins.data() + static_cast<size_t>(r - aboveFirst) * rowFloats;
+                    else if (r > b)
+                        line = margins.data() +
+                               static_cast<size_t>(aboveCount + r - belowFirst) * rowFloats;
+                    else if (r <= y)
+                        line = ring.data() + static_cast<size_t>((r - a) % ringRows) * rowFloats;
+                    else
+                        line = pixels + static_cast<size_t>(r) * rowFloats;  // not yet written
+                    source[k] = line;
+                }
+                for (int x = x0; x <= x1; ++x)
+                    blurOne(source.data(), kernel, n, x, w, target + static_cast<size_t>(x) * 4,
+                            &transparent);
+            }
+        }
+    }
+    if (transparent) image.setHasTransparency(true);
+}
+
+}  // namespace
+
 // A radius of 0.5 or less (and any negative radius) leaves the image as it
 // is: the kernel would be a single cell.
 int ImageBuffer::blur(float radius, Box2D* region) {
@@ -71,56 +196,19 @@ int ImageBuffer::blur(float radius, Box2D* region) {
     }
     std::vector<float> kernel(static_cast<size_t>(n) * n);
     buildGaussianKernel(radius, n, kernel.data());
-    ImageBuffer copy(image, PixelType::Float);
-    // Rows are independent: they run on the OpenMP team, each pixel written
-    // once, so the result does not depend on the thread count. A file-backed
-    // image is not shared between threads.
+    if (y0 > y1 || x0 > x1) return 0;
     const bool inMemory = image.pixels()->tiles() == nullptr;
-    const auto* from = static_cast<const float*>(copy.pixelData());
-    auto* to = image.pixelType() == PixelType::Float && inMemory
-                   ? static_cast<float*>(image.pixelData())
-                   : nullptr;
+    if (image.pixelType() != PixelType::Float || !inMemory) {
+        // Other pixel types and file-backed images: pixel by pixel from a
+        // float copy. Rows are independent: an image in memory runs them on
+        // the OpenMP team (a file-backed one is not shared between threads).
+        ImageBuffer copy(image, PixelType::Float);
 #pragma omp parallel for schedule(static) if (inMemory)
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            if (to == nullptr || from == nullptr) {
-                blurPixel(kernel.data(), n, x, y, copy, image);
-                continue;
-            }
-            const int d = (n - 1) / 2;
-            double r = 0.0, g = 0.0, b = 0.0, a = 0.0, clear = 0.0;
-            for (int row = 0; row < n; ++row) {
-                int sy = std::clamp(y - d + row, 0, h - 1);
-                const float* line = from + static_cast<size_t>(sy) * w * 4;
-                const float* weights = kernel.data() + n * row;
-                for (int column = 0; column < n; ++column) {
-                    int sx = std::clamp(x - d + column, 0, w - 1);
-                    const float* c = line + sx * 4;
-                    double k = weights[column];
-                    if (c[3] == 0.0f) {
-                        clear += k;
-                    } else {
-                        r += k * c[0];
-                        g += k * c[1];
-                        b += k * c[2];
-                    }
-                    a += k * c[3];
-                }
-            }
-            if (clear > 0.0 && clear != 1.0) {
-                double scale = 1.0 / (1.0 - clear);
-                r *= scale;
-                g *= scale;
-                b *= scale;
-            }
-            float* out = to + (static_cast<size_t>(y) * w + x) * 4;
-            out[0] = static_cast<float>(std::clamp(r, 0.0, 1.0));
-            out[1] = static_cast<float>(std::clamp(g, 0.0, 1.0));
-            out[2] = static_cast<float>(std::clamp(b, 0.0, 1.0));
-            out[3] = static_cast<float>(std::clamp(a, 0.0, 1.0));
-            if (out[3] < 1.0f) image.setHasTransparency(true);
-        }
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) blurPixel(kernel.data(), n, x, y, copy, image);
+        return 0;
     }
+    blurFloatRows(image, kernel.data(), n, x0, x1, y0, y1);
     return 0;
 }
 

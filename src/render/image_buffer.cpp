@@ -20,11 +20,19 @@ void setFloatImageLoader(FloatImageLoader loader) {
 
 PixelStore::PixelStore(int width, int height, const float* pixels)
     : width_(width), height_(height) {
-    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    if (pixels != nullptr)
-        floats_.assign(pixels, pixels + count);
-    else
-        floats_.assign(count, 0.0f);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    floats_.resize(count);  // zeros
+    if (pixels != nullptr) {
+        // Rows of a large image are copied (and so their pages first
+        // touched) on the OpenMP team, small ones on this thread.
+        float* to = floats_.data();
+        const long rows = height;
+        const size_t rowFloats = static_cast<size_t>(width) * 4;
+#pragma omp parallel for schedule(static) if (count >= (size_t{1} << 20))
+        for (long y = 0; y < rows; ++y)
+            std::memcpy(to + static_cast<size_t>(y) * rowFloats,
+                        pixels + static_cast<size_t>(y) * rowFloats, rowFloats * sizeof(float));
+    }
     ready_ = true;
 }
 

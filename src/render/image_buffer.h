@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/box.h"
@@ -71,7 +73,29 @@ private:
     int width_;
     int height_;
     bool ready_ = false;
-    std::vector<float> floats_;
+    // Memory comes zeroed from calloc and slots are left as they are on
+    // growth: a blank image is never filled by hand, and the system can
+    // hand out zero pages that are first touched where the pixels are
+    // written (on the render threads).
+    struct ZeroedFloats {
+        using value_type = float;
+        ZeroedFloats() = default;
+        template <class U>
+        struct rebind {
+            using other = ZeroedFloats;
+        };
+        float* allocate(size_t n) {
+            void* p = std::calloc(n, sizeof(float));
+            if (p == nullptr) throw std::bad_alloc();
+            return static_cast<float*>(p);
+        }
+        void deallocate(float* p, size_t) noexcept { std::free(p); }
+        void construct(float*) noexcept {}
+        void construct(float* p, float value) noexcept { *p = value; }
+        bool operator==(const ZeroedFloats&) const { return true; }
+        bool operator!=(const ZeroedFloats&) const { return false; }
+    };
+    std::vector<float, ZeroedFloats> floats_;
     std::vector<std::uint8_t> bytes_;
     std::unique_ptr<TileStore> tiles_;
 };
@@ -168,6 +192,35 @@ public:
     int blur(float radius, Box2D* region);
     // Copies the odd (or even) rows of a same-sized float source.
     void copyFieldLines(const ImageBuffer& source, bool oddRows);
+
+    // Box filters on summed-area tables, in image_box_filter.cpp. Channel
+    // masks: 1 red, 2 green, 4 blue, 8 alpha, 16 blurred alpha into the
+    // colour channels (pixel keeps its alpha), 32 single box, 64 single box
+    // without the odd-radius widening. A region, when given, is cut to the
+    // image and handed back grown to cover what changed; without one the
+    // whole image is processed.
+
+    // Fills sums (made a float image of this size) with the running sums of
+    // the selected channels over the pixels of alpha 0.001 or more, and
+    // counts (width x height ints, may be null) with how many such pixels.
+    void buildSummedAreaTables(ImageBuffer& sums, int* counts, int channelMask) const;
+    // One box pass of a fractional radius in place; the working tables are
+    // made for the call when not given (reciprocals: entry k = 1 / k, at
+    // least 3 (trunc(radius) + 2)^2 entries). Returns 0.
+    int boxBlurPass(float radius, Box2D* region, int channelMask, ImageBuffer* sums = nullptr,
+                    int* counts = nullptr, const double* reciprocals = nullptr);
+    // Three box passes of radius x 0.6666667, close to a Gaussian at a cost
+    // that does not grow with the radius. Returns 0.
+    int smoothBlur(float radius, Box2D* region, int channelMask);
+    // Replace each alpha by the strength of a glow inside (or outside) the
+    // shape given by the alpha. A shapeCopy receives the shape first and is
+    // blurred in its place (all channels); fast takes one box pass instead
+    // of smoothBlur. Return 0.
+    int innerGlowMask(double radius, Box2D* region, bool fast, ImageBuffer* shapeCopy);
+    int outerGlowMask(double radius, Box2D* region, bool fast, ImageBuffer* shapeCopy);
+    // Replaces the selected channels by 1 in a band about radius wide along
+    // the edge of the shape in the last selected channel, 0 elsewhere.
+    int edgesOnlyMask(double radius, Box2D* region, int channelMask);
 
 private:
     template <class Change>

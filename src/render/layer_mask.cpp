@@ -11,6 +11,9 @@ namespace {
 float circleCoverage(const MaskTarget& t, int x, int k, double pixelAspect, bool quick, float a) {
     double o = t.shear == 0.0 ? 0.0 : (k - t.centerY) * t.shear * 2.0;
     double h = t.halfWidth, v = t.halfHeight;
+    // A circle without width or height covers nothing (and the stretch
+    // below would divide by zero).
+    if (!(h > 0 && v > 0)) return 0.0f;
     double sx = 1.0, sy = 1.0, r;
     if (v <= h) {
         sy = h / v;
@@ -37,6 +40,51 @@ float squareCoverage(const MaskTarget& t, int x, int k, double pixelAspect, bool
     if (ex < 1) return std::min(a, static_cast<float>(ex));
     if (ey < 1) return std::min(a, static_cast<float>(ey));
     return a;
+}
+
+// The blur of the mask builder: the smooth blur, or one box pass when quick.
+void maskBlur(ImageBuffer& image, double radius, Box2D& region, int channels, bool quick) {
+    if (quick)
+        image.boxBlurPass(static_cast<float>(radius), &region, channels);
+    else
+        image.smoothBlur(static_cast<float>(radius), &region, channels);
+}
+
+// The edge effect, then the feather, all limited to the mask's bounds.
+void applyEdgeEffect(ImageBuffer& mask, MaskTarget& t, bool quick, Box2D& bounds,
+                     ImageBuffer* coloured) {
+    constexpr int kAllChannels = 15, kAlphaChannel = 8;
+    switch (t.edgeMode) {
+        case EdgeMode::None:
+            if (coloured != nullptr) {
+                maskBlur(*coloured, t.feather, bounds, kAllChannels, quick);
+                t.feather = 0.0;
+            }
+            break;
+        case EdgeMode::EdgesOnly:
+            mask.edgesOnlyMask(t.thickness, &bounds, kAlphaChannel);
+            break;
+        case EdgeMode::InnerGlow:
+        case EdgeMode::OuterGlow: {
+            ImageBuffer& glowing = coloured != nullptr ? *coloured : mask;
+            ImageBuffer* shape = coloured != nullptr && !t.separateMask ? &mask : nullptr;
+            if (t.edgeMode == EdgeMode::InnerGlow)
+                glowing.innerGlowMask(t.feather, &bounds, quick, shape);
+            else
+                glowing.outerGlowMask(t.feather, &bounds, quick, shape);
+            t.feather = 0.0;
+            break;
+        }
+        default:
+            break;
+    }
+    const bool brightness =
+        t.maskMode == MaskMode::Brightness || t.maskMode == MaskMode::BrightnessAlpha;
+    if (coloured != nullptr && t.separateMask && brightness) {
+        t.feather = 1.0;
+        maskBlur(mask, 1.0, bounds, kAllChannels, quick);
+    }
+    if (t.feather > 0) maskBlur(mask, t.feather, bounds, kAlphaChannel, quick);
 }
 
 }  // namespace
@@ -98,5 +146,6 @@ int buildLayerMask(ImageBuffer& mask, MaskTarget t, const ColorRGBA* source, int
             }
         }
     }
+    applyEdgeEffect(mask, t, quick, maskBounds, coloured);
     return status;
 }

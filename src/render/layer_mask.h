@@ -42,10 +42,9 @@ using LayerMaskProgress = bool (*)(int done, int total, int* status);
 // image, covered pixels are also written there with alpha = coverage and the
 // colour given (colourKind 1), the source colour (2) or black. Answers 0, or
 // the status word when the progress callback stopped the work.
-//
-// The edge effects other than Invert (edges only, inner and outer glow) and
-// the feather blur need the image filters, which this build has not got: the
-// mask is left as the shape or picture gave it.
+// Then the edge effect (edges only, inner or outer glow of the coloured image
+// or else of the mask) and the feather blur, limited to maskBounds, which
+// grows to cover them; quick takes one box pass for each blur.
 int buildLayerMask(ImageBuffer& mask, MaskTarget target, const ColorRGBA* source, int rowSkip,
                    int width, int height, double pixelAspect, bool quick, Box2D& maskBounds,
                    Box2D& sourceBounds, LayerMaskProgress progress, ImageBuffer* coloured,

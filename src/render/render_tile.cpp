@@ -206,20 +206,49 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     const int jobCount = static_cast<int>(jobs.size());
 #pragma omp parallel for schedule(dynamic, 1)
     for (int j = 0; j < jobCount; ++j) binObject(jobs[j]);
-    for (const ObjectJob& job : jobs)
-        for (const BinRecord& r : job.records) ++triangleCounts_[r.tile];
-    for (int t = 0; t < tiles_.count; ++t) tiles_[t]->reserve(triangleCounts_[t], !opaqueOnly_);
-    std::fill(triangleCounts_.begin(), triangleCounts_.end(), 0);
-    for (ObjectJob& job : jobs) {
-        for (const BinRecord& r : job.records) {
-            tiles_[r.tile]->addTriangle(r.triangle, opaqueOnly_ ? nullptr : &r.planes, r.element);
-            ++triangleCounts_[r.tile];
+    // The records go to the tiles on the team too. The jobs are cut into
+    // runs of consecutive jobs; each run counts its records per tile, and
+    // the counts give every run its first slot in every tile, so each tile
+    // holds its triangles in object order whatever the thread count.
+    const int tileCount = tiles_.count;
+    const int runs = std::min(jobCount, 64);
+    std::vector<int> slots(static_cast<size_t>(runs) * tileCount, 0);
+    auto firstJob = [&](int run) {
+        return static_cast<int>(static_cast<long>(jobCount) * run / runs);
+    };
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int run = 0; run < runs; ++run) {
+        int* counts = slots.data() + static_cast<size_t>(run) * tileCount;
+        for (int j = firstJob(run); j < firstJob(run + 1); ++j)
+            for (const BinRecord& r : jobs[j].records) ++counts[r.tile];
+    }
+    for (int t = 0; t < tileCount; ++t) {
+        int sum = 0;
+        for (int run = 0; run < runs; ++run) {
+            int& slot = slots[static_cast<size_t>(run) * tileCount + t];
+            int count = slot;
+            slot = sum;
+            sum += count;
         }
+        triangleCounts_[t] = sum;
+    }
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int t = 0; t < tileCount; ++t) tiles_[t]->resize(triangleCounts_[t], !opaqueOnly_);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int run = 0; run < runs; ++run) {
+        int* next = slots.data() + static_cast<size_t>(run) * tileCount;
+        for (int j = firstJob(run); j < firstJob(run + 1); ++j) {
+            for (const BinRecord& r : jobs[j].records)
+                tiles_[r.tile]->setTriangle(next[r.tile]++, r.triangle,
+                                            opaqueOnly_ ? nullptr : &r.planes, r.element);
+            jobs[j].records = std::vector<BinRecord>();
+        }
+    }
+    for (ObjectJob& job : jobs) {
         if (job.lines) lines_[job.index] = std::move(job.lineData);
         if (job.binned && objects != nullptr) objects->append(job.object);
-        job.records = std::vector<BinRecord>();
     }
-    for (int t = 0; t < tiles_.count; ++t)
+    for (int t = 0; t < tileCount; ++t)
         if (triangleCounts_[t] > 0) workList_.append(t);
 }
 
@@ -596,17 +625,17 @@ void RenderTileSet::elementSegments(const TileElement& e, double halfWidth,
 RenderTile::RenderTile(RenderTileSet* set, int sx0, int sx1, int sy0, int sy1, int samples)
     : set_(set), sx0_(sx0), sx1_(sx1), sy0_(sy0), sy1_(sy1), samples_(samples) {}
 
-void RenderTile::reserve(int triangles, bool withPlanes) {
-    triangles_.reserve(static_cast<size_t>(triangles));
-    elements_.reserve(static_cast<size_t>(triangles));
-    if (withPlanes) planes_.reserve(static_cast<size_t>(triangles));
+void RenderTile::resize(int triangles, bool withPlanes) {
+    triangles_.resize(static_cast<size_t>(triangles));
+    elements_.resize(static_cast<size_t>(triangles));
+    if (withPlanes) planes_.resize(static_cast<size_t>(triangles));
 }
 
-void RenderTile::addTriangle(const TileTriangle& t, const TilePlanes* planes,
+void RenderTile::setTriangle(int n, const TileTriangle& t, const TilePlanes* planes,
                              const TileElement& e) {
-    triangles_.push_back(t);
-    elements_.push_back(e);
-    if (planes != nullptr) planes_.push_back(*planes);
+    triangles_[n] = t;
+    elements_[n] = e;
+    if (planes != nullptr) planes_[n] = *planes;
 }
 
 void RenderTile::prepare() {

@@ -194,8 +194,10 @@ public:
 private:
     friend class RenderTileSet;
 
-    void reserve(int triangles, bool withPlanes);
-    void addTriangle(const TileTriangle& t, const TilePlanes* planes, const TileElement& e);
+    // Makes room for triangles triangles (with their planes unless
+    // opaque-only); setTriangle fills slot n.
+    void resize(int triangles, bool withPlanes);
+    void setTriangle(int n, const TileTriangle& t, const TilePlanes* planes, const TileElement& e);
     void rasterise(int n);
     void buildSegments(const TileElement& e, const TileLineStyle& style);
     void insertHit(int sx, int sy, const SampleHit& hit);

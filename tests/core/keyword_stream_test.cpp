@@ -401,6 +401,15 @@ TEST(KeywordTokens, CommentsQuotesAndBlanks) {
         {"\"one\"two", {"one", "two"}},
         {"\"# not a comment\"", {"# not a comment"}},
         {"plain\"quote", {"plain\"quote"}},
+        // Bytes below '!' that are no blanks stay inside a token; so do
+        // bytes above 127.
+        {"abc\x01"
+         "defghij klmnop\x0bqrstuvwx\tyz",
+         {"abc\x01"
+          "defghij",
+          "klmnop\x0bqrstuvwx", "yz"}},
+        {"\xc3\xa9t\xc3\xa9_long_token_of_many_bytes\n0123456789abcdefg h",
+         {"\xc3\xa9t\xc3\xa9_long_token_of_many_bytes", "0123456789abcdefg", "h"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

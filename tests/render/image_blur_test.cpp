@@ -1,8 +1,12 @@
 #include "render/image_blur.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 TEST(ImageBlur, GaussianKernelOfRadiusThree) {
     float kernel[49];
@@ -92,4 +96,60 @@ TEST(ImageBlur, DepthOfFieldWithoutBlurCopiesTheImage) {
     EXPECT_LT(c.r, 0.5f);
     soft->getPixel(3, 1, c);
     EXPECT_GT(c.r, 0.0f);
+}
+
+// The in-place blur of a float image equals blurring every pixel from a
+// whole copy, for any thread count, with and without a region, on images
+// whose height leaves bands of every size (clamped edges, clear pixels).
+TEST(ImageBlur, InPlaceBlurEqualsBlurFromACopy) {
+    struct Case {
+        int width, height;
+        float radius;
+        bool region;
+    } cases[] = {{37, 53, 1.5f, false},
+                 {16, 5, 3.0f, false},
+                 {29, 41, 2.2f, true},
+                 {9, 200, 4.0f, false},
+                 {3, 2, 1.5f, false}};
+    const int defaultThreads = omp_get_max_threads();
+    for (const Case& k : cases) {
+        ImageBuffer original(k.width, k.height, PixelType::Float);
+        unsigned seed = 12345u + static_cast<unsigned>(k.width);
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+        };
+        for (int y = 0; y < k.height; ++y)
+            for (int x = 0; x < k.width; ++x) {
+                float a = next() < 0.2f ? 0.0f : next();
+                original.setPixel(x, y, ColorRGBA(next(), next(), next(), a));
+            }
+        const int r = static_cast<int>(std::ceil(k.radius - 0.5f));
+        const int n = 2 * r + 1;
+        Box2D box;
+        box.extend(5, 4);
+        box.extend(20, 30);
+        int x0 = 0, y0 = 0, x1 = k.width - 1, y1 = k.height - 1;
+        if (k.region) {
+            x0 = std::max(x0, 5 - n), y0 = std::max(y0, 4 - n);
+            x1 = std::min(x1, 20 + n), y1 = std::min(y1, 30 + n);
+        }
+        std::vector<float> kernel(static_cast<size_t>(n) * n);
+        buildGaussianKernel(k.radius, n, kernel.data());
+        ImageBuffer expected(original, PixelType::Float);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) blurPixel(kernel.data(), n, x, y, original, expected);
+        for (int threads : {1, 2, 3, 8}) {
+            omp_set_num_threads(threads);
+            ImageBuffer image(original, PixelType::Float);
+            Box2D region = box;
+            image.blur(k.radius, k.region ? &region : nullptr);
+            const auto* got = static_cast<const float*>(image.pixelData());
+            const auto* want = static_cast<const float*>(expected.pixelData());
+            EXPECT_EQ(0, std::memcmp(got, want, sizeof(float) * 4 * k.width * k.height))
+                << k.width << " x " << k.height << ", " << threads << " threads";
+            EXPECT_EQ(expected.hasTransparency(), image.hasTransparency());
+        }
+    }
+    omp_set_num_threads(defaultThreads);
 }

@@ -99,3 +99,87 @@ TEST(LayerMask, ProgressStopsBeforeARow) {
     EXPECT_EQ(3, run.maskBounds.minY);  // mask rows 5, 4, 3
     EXPECT_EQ(5, run.maskBounds.maxY);
 }
+
+TEST(LayerMask, ShapesWithoutWidthOrHeightAreEmpty) {
+    struct Case {
+        MaskMode mode;
+        double halfWidth, halfHeight;
+    } cases[] = {{MaskMode::Circle, 0, 5},
+                 {MaskMode::Circle, 5, 0},
+                 {MaskMode::CircleAlpha, 0, 0},
+                 {MaskMode::Square, 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << maskModeName(c.mode) << " " << c.halfWidth << " x "
+                                        << c.halfHeight);
+        MaskRun run(9, 9, ColorRGBA(1, 1, 1, 1));
+        MaskTarget t;
+        t.maskMode = c.mode;
+        t.halfWidth = c.halfWidth;
+        t.halfHeight = c.halfHeight;
+        t.centerX = 4;
+        t.centerY = 4;
+        run.build(t, false);
+        for (int k = 0; k < 9; ++k)
+            for (int x = 0; x < 9; ++x) ASSERT_EQ(0.0f, run.at(x, k)) << x << ", " << k;
+        EXPECT_TRUE(run.maskBounds.empty());
+    }
+}
+
+namespace {
+
+// A 40 x 40 source with an opaque blue 20 x 20 square in the middle.
+struct SquareRun : MaskRun {
+    SquareRun() : MaskRun(40, 40, ColorRGBA(0, 0, 0, 0)) {
+        for (int k = 10; k < 30; ++k)
+            for (int x = 10; x < 30; ++x) source[size_t(k) * 40 + x] = ColorRGBA(0, 0, 1, 1);
+    }
+};
+
+}  // namespace
+
+TEST(LayerMask, FeatherSoftensTheMaskAndGrowsItsBounds) {
+    SquareRun run;
+    MaskTarget t;
+    t.maskMode = MaskMode::Alpha;
+    t.feather = 3;
+    run.build(t, false);
+    EXPECT_EQ(1.0f, run.at(20, 20));
+    float edge = run.at(9, 20);
+    EXPECT_GT(edge, 0.0f);
+    EXPECT_LT(edge, 0.5f);
+    EXPECT_LT(run.maskBounds.minX, 10);
+    EXPECT_GT(run.maskBounds.maxX, 29);
+}
+
+TEST(LayerMask, EdgesOnlyLeavesABandAlongTheEdge) {
+    SquareRun run;
+    MaskTarget t;
+    t.maskMode = MaskMode::Alpha;
+    t.edgeMode = EdgeMode::EdgesOnly;
+    t.thickness = 4;
+    run.build(t, false);
+    EXPECT_EQ(0.0f, run.at(20, 20));
+    EXPECT_EQ(0.0f, run.at(2, 20));
+    EXPECT_EQ(1.0f, run.at(10, 20));
+    EXPECT_EQ(1.0f, run.at(29, 20));
+}
+
+TEST(LayerMask, InnerGlowOfAColouredImageFollowsTheShape) {
+    // The coloured copy is blue: the glow must come from its coverage.
+    SquareRun run;
+    ImageBuffer coloured(40, 40, PixelType::Float);
+    MaskTarget t;
+    t.maskMode = MaskMode::Alpha;
+    t.edgeMode = EdgeMode::InnerGlow;
+    t.feather = 4;
+    buildLayerMask(run.mask, t, run.source.data(), 0, 40, 40, 1.0, false, run.maskBounds,
+                   run.sourceBounds, nullptr, &coloured, 1, ColorRGBA(0, 0, 1, 1));
+    ColorRGBA centre, edge, outside;
+    coloured.getPixel(20, 20, centre);
+    coloured.getPixel(10, 20, edge);
+    coloured.getPixel(5, 20, outside);
+    EXPECT_NEAR(0.0f, centre.a, 1e-5f);  // the float sums leave a trace
+    EXPECT_NEAR(0.59f, edge.a, 0.15f);
+    EXPECT_EQ(0.0f, outside.a);
+    EXPECT_EQ(1.0f, edge.b);
+}

@@ -13,7 +13,7 @@
 // lock cannot finish: the lock is let go after 30 s so that it ends.
 template <typename Work>
 bool finishesWhileNameLockIsHeld(Work work) {
-    std::unique_lock<std::recursive_mutex> held(nameTableLock());
+    std::unique_lock<NameTableLock> held(nameTableLock());
     std::promise<void> finished;
     std::thread worker([&] {
         work();

@@ -152,12 +152,14 @@ void OutlineProfile::setDefaultFlattenSettings() {
 // Every link feeds from a port of this same member.
 void OutlineProfile::linkPorts() {
     const NameHandle& self = nameHandle();
-    preview2DFlattened_.profileInput().connect(self, "Profile");
-    previewFlattened_.profileInput().connect(self, "Profile");
-    renderFlattened_.profileInput().connect(self, "Profile");
-    preview2DBounds_.flattenedInput().connect(self, "Preview2DFlattenedProfile");
-    previewBounds_.flattenedInput().connect(self, "PreviewFlattenedProfile");
-    renderBounds_.flattenedInput().connect(self, "RenderFlattenedProfile");
+    // The ports are this member's own, so they are linked as they are
+    // instead of being looked up by name.
+    preview2DFlattened_.profileInput().connectPort(self, &profilePort_);
+    previewFlattened_.profileInput().connectPort(self, &profilePort_);
+    renderFlattened_.profileInput().connectPort(self, &profilePort_);
+    preview2DBounds_.flattenedInput().connectPort(self, &preview2DFlattened_);
+    previewBounds_.flattenedInput().connectPort(self, &previewFlattened_);
+    renderBounds_.flattenedInput().connectPort(self, &renderFlattened_);
 }
 
 void OutlineProfile::outlineEdited() {

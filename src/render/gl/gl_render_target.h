@@ -33,6 +33,10 @@ public:
     int channelBits() const { return channelBits_; }
     int samples() const { return samples_; }
     GLuint texture() const { return texture_; }
+    // The target's own context and DC; null for one that draws in the
+    // current context.
+    HGLRC context() const { return context_; }
+    HDC dc() const { return dc_; }
 
     // Starts drawing into the target: its context current (saving the
     // caller's), cleared to (0, 0, 0, 0) when clear is set, an orthographic

@@ -6,8 +6,12 @@
 #include "render/image_buffer.h"
 #include "toolkit/alert.h"
 
-std::unique_ptr<ImageBuffer> GLTextureCachePlatform::loadImage(const char*, bool) {
-    return nullptr;
+std::unique_ptr<ImageBuffer> GLTextureCachePlatform::loadImage(const char* path,
+                                                              bool premultiply) {
+    if (path == nullptr || *path == '\0') return nullptr;
+    auto image = std::make_unique<ImageBuffer>(path, premultiply);
+    if (image->width() <= 0 || image->height() <= 0) return nullptr;
+    return image;
 }
 
 std::unique_ptr<ImageBuffer> GLTextureCachePlatform::resourceImage(int resourceId) {

@@ -6,7 +6,8 @@
 
 class GLTextureCachePlatform : public TextureCachePlatform {
 public:
-    // No file reader exists in the engine yet: files give no picture.
+    // The file's picture through the image file reader the program
+    // installs (setFloatImageLoader); null when it does not load.
     std::unique_ptr<ImageBuffer> loadImage(const char* path, bool premultiply) override;
     std::unique_ptr<ImageBuffer> resourceImage(int resourceId) override;
     unsigned createTexture(const ImageBuffer& image, void** context, void** device) override;

@@ -83,7 +83,16 @@ int uploadTexture(GLuint textureId, const ImageBuffer* image) {
     if (image == nullptr) return -1;
     glBindTexture(GL_TEXTURE_2D, textureId);
     if (image->pixels() == nullptr) return 0;
-    // The pixels in stored order, as floats for either encoding.
+    // Float pixels in memory go to GL as they are (RGBA floats, rows in
+    // stored order); other stores are converted first.
+    if (image->pixelType() == PixelType::Float) {
+        const void* data = const_cast<ImageBuffer*>(image)->pixelData();
+        if (data != nullptr) {
+            buildMipmapsChecked(GL_TEXTURE_2D, GL_RGBA, image->width(), image->height(), GL_RGBA,
+                                GL_FLOAT, data);
+            return 0;
+        }
+    }
     std::vector<float> pixels(static_cast<size_t>(image->width()) * image->height() * 4);
     float* out = pixels.data();
     for (int y = 0; y < image->height(); ++y)

@@ -63,6 +63,14 @@ AreaSampler::AreaSampler(ImageBuffer* image, const char* name, bool deferBuild,
     init(image, name, deferBuild, premultiplyFirst);
 }
 
+AreaSampler::AreaSampler(const char* path, bool deferBuild, bool premultiplyFirst) {
+    auto image = std::make_unique<ImageBuffer>(path, false);
+    init(image.get(), nullptr, deferBuild, premultiplyFirst);
+    // A deferred build keeps the image as the pending one; otherwise the
+    // table is built and the loaded image goes.
+    if (deferBuild) image.release();
+}
+
 AreaSampler::~AreaSampler() = default;
 
 void AreaSampler::init(ImageBuffer* image, const char* name, bool deferBuild,
@@ -90,7 +98,7 @@ void AreaSampler::init(ImageBuffer* image, const char* name, bool deferBuild,
     hasTransparency_ = image->hasTransparency();
     width_ = std::max(0, image->width());
     height_ = std::max(0, image->height());
-    name_ = name != nullptr ? name : "";
+    name_ = name != nullptr ? name : image->name();
     if (name_.size() > 259) name_.resize(259);
     if (deferBuild)
         pendingImage_.reset(image);

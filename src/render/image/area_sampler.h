@@ -18,12 +18,16 @@ class ImageBuffer;
 
 class AreaSampler {
 public:
-    // A sampler of image named name (the empty name when null). With
+    // A sampler of image named name (the image's name when null). With
     // deferBuild the sampler takes the image over and builds its table on
     // the first lookup; otherwise the table is built now and the caller
     // keeps the image. premultiplyFirst premultiplies the image's pixels
     // before anything else.
     AreaSampler(ImageBuffer* image, const char* name, bool deferBuild, bool premultiplyFirst);
+    // A sampler of the picture file at path (loaded without premultiplying),
+    // named by the path. A file that does not load gives a sampler without
+    // picture (getSize -1 once nothing is pending).
+    AreaSampler(const char* path, bool deferBuild, bool premultiplyFirst);
     ~AreaSampler();
     AreaSampler(const AreaSampler&) = delete;
     AreaSampler& operator=(const AreaSampler&) = delete;

@@ -155,7 +155,10 @@ void* OutputPort::evaluate() {
     return output();
 }
 
-PortLink::PortLink(const char* inputName, OutputPort* port) : port_(port), inputName_(inputName) {
+PortLink::PortLink(const char* inputName, OutputPort* port) : port_(port) {
+    size_t length = strnlen(inputName, OutputPort::kNameLength);
+    std::memcpy(inputName_, inputName, length);
+    inputName_[length] = '\0';
     if (port_ != nullptr) port_->inputs_.push_back(this);
 }
 
@@ -174,7 +177,7 @@ void PortLink::setSourcePort(OutputPort* source) {
 void PortLink::connect(const NameHandle& source, const char* portName) {
     // Held once for the handle operations below: the lock is recursive, and
     // taking it again on the owning thread is cheap.
-    std::lock_guard<std::recursive_mutex> names(nameTableLock());
+    std::lock_guard<NameTableLock> names(nameTableLock());
     auto* member = static_cast<SceneMember*>(source.member());
     if (member != nullptr) {
         OutputPort* found = member->findPort(portName);
@@ -182,11 +185,21 @@ void PortLink::connect(const NameHandle& source, const char* portName) {
             std::fputs("bad link", stdout);
             return;
         }
-        // (An unconnected link names no table and so is never equal.)
-        if (source_.table() != nullptr && source_.equals(source) && sourcePort_ == found) return;
-        source_.assign(source);
-        setSourcePort(found);
+        connectPort(source, found);
+        return;
     }
+    if (port_ != nullptr) {
+        port_->dirty_ = true;
+        port_->releaseOutput();
+    }
+}
+
+void PortLink::connectPort(const NameHandle& source, OutputPort* port) {
+    std::lock_guard<NameTableLock> names(nameTableLock());
+    // (An unconnected link names no table and so is never equal.)
+    if (source_.table() != nullptr && source_.equals(source) && sourcePort_ == port) return;
+    source_.assign(source);
+    setSourcePort(port);
     if (port_ != nullptr) {
         port_->dirty_ = true;
         port_->releaseOutput();

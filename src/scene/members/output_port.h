@@ -161,13 +161,16 @@ public:
     // prints "bad link". Unless the link already fed from that very port,
     // the owning port is marked dirty and releases its output.
     void connect(const NameHandle& source, const char* portName);
+    // The same as connect with the name of port, when the caller already
+    // holds port (a port of the member that source names).
+    void connectPort(const NameHandle& source, OutputPort* port);
     // Sets the settings the source port must hold for the input to be valid.
     void setSettings(const Settings& settings);
     bool isValid();
     void touchSource();
 
     OutputPort* port() const { return port_; }
-    const std::string& inputName() const { return inputName_; }
+    const char* inputName() const { return inputName_; }
     const NameHandle& source() const { return source_; }
     OutputPort* sourcePort() const { return sourcePort_; }
     const Settings* requiredSettings() const { return required_.get(); }
@@ -177,7 +180,9 @@ private:
     void setSourcePort(OutputPort* port);
 
     OutputPort* port_;
-    std::string inputName_;
+    // Kept inline (cut at OutputPort::kNameLength), so that a link costs no
+    // allocation of its own.
+    char inputName_[OutputPort::kNameLength + 1];
     NameHandle source_;
     OutputPort* sourcePort_ = nullptr;
     std::unique_ptr<Settings> required_;

@@ -459,3 +459,11 @@ DAGNode* topAncestor(DAGNode* node) {
 bool isTopLevel(DAGNode* node) {
     return node != nullptr && topAncestor(node) == node;
 }
+
+bool Object::isRendered() const {
+    if ((optionWord_ & 0x40u) != 0) {
+        auto* parentObject = dynamic_cast<const Object*>(parent());
+        return parentObject != nullptr && parentObject->hasOption(0x80u);
+    }
+    return (optionWord_ & 0xA0u) != 0xA0u;
+}

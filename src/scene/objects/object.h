@@ -210,6 +210,10 @@ public:
     void setOption(unsigned bits, bool on);
     bool hasOption(unsigned bits) const { return (optionWord_ & bits) != 0; }
     unsigned optionWord() const { return optionWord_; }
+    // Whether the object takes part in rendering: with option 0x40, exactly
+    // when its parent (an object) has option 0x80; otherwise unless it has
+    // both 0x80 and 0x20 itself.
+    bool isRendered() const;
 
     double hardShadingAngle() const { return hardShadingAngle_; }
     // How the animation treats the object as part of a group: 0 none, 1 hard, 2 soft.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "render/image_buffer.h"
@@ -184,4 +185,34 @@ TEST(ResizeImage, ShrinksByAreaEnlargesByRepetitionAndCopiesAtTheSameSize) {
     same->getPixel(0, 1, c);
     expectColor(c, 0, 0, 1, 1);
     EXPECT_FALSE(same->hasTransparency());
+}
+
+namespace {
+
+// Reads every path whose name starts with "rgbw" as the 2 x 2 RGBW picture.
+bool loadRgbwFile(const char* path, ImageBuffer& image) {
+    if (std::string(path).rfind("/tmp/rgbw", 0) != 0) return false;
+    const ColorRGBA pixels[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+    image.allocate(2, 2, PixelType::Float, pixels, 0);
+    return true;
+}
+
+}  // namespace
+
+TEST(AreaSampler, FileSamplersLoadTheirPictureNowOrOnFirstUse) {
+    setFloatImageLoader(loadRgbwFile);
+    for (bool defer : {false, true}) {
+        AreaSampler sampler("/tmp/rgbw.png", defer, false);
+        EXPECT_EQ(sampler.name(), "/tmp/rgbw.png");
+        int w = 0, h = 0;
+        EXPECT_EQ(sampler.getSize(w, h), 0);
+        EXPECT_EQ(w, 2);
+        ColorRGBA average;
+        sampler.boxAverage(0, 0, 1, 1, &average);
+        expectColor(average, 0.5f, 0.5f, 0.5f, 1.0f);
+    }
+    AreaSampler missing("/tmp/none.png", false, false);
+    EXPECT_EQ(missing.width(), 0);
+    EXPECT_EQ(missing.cellAt(0, 0), nullptr);
+    setFloatImageLoader(nullptr);
 }

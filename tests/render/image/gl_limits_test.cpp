@@ -1,5 +1,7 @@
 #include "render/gl_limits.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 TEST(GlLimits, LetterboxInsets) {
@@ -42,4 +44,28 @@ TEST(GlLimits, ExtensionListsMatchWholeNamesOnly) {
     EXPECT_TRUE(extensionListHas("  WGL_ARB_pbuffer  ", "WGL_ARB_pbuffer"));
     EXPECT_FALSE(extensionListHas(nullptr, "WGL_ARB_pbuffer"));
     EXPECT_FALSE(extensionListHas("", "WGL_ARB_pbuffer"));
+}
+
+TEST(GlLimits, SpotTermsStayWithinWhatOpenGLAccepts) {
+    EXPECT_EQ(glSpotExponent(0, 0), 0.0f);  // ln(cos 0) = 0: clamped from -inf
+    EXPECT_EQ(glSpotCutoff(0), 1.0f);
+    EXPECT_EQ(glSpotCutoff(120), 90.0f);
+    // ln(0.9) / ln(cos 30 degrees)
+    EXPECT_NEAR(glSpotExponent(20, 40), std::log(0.9f) / std::log(std::cos(M_PI / 6)), 1e-5);
+    EXPECT_EQ(glSpotExponent(0.01, 0.01), 128.0f);
+    // Cones whose cosine is at or below 0 (or NaN) give 0, never a NaN.
+    EXPECT_EQ(glSpotExponent(90, 92), 0.0f);  // cos 91 degrees < 0
+    EXPECT_EQ(glSpotExponent(100, 120), 0.0f);
+    EXPECT_EQ(glSpotExponent(std::nan(""), 10), 0.0f);
+}
+
+TEST(GlLimits, ContrastColoursFollowTheBackgroundsLuminance) {
+    ColorRGBA dark = contrastShiftColor(ColorRGBA(0, 0, 0, 0.5f));
+    EXPECT_FLOAT_EQ(dark.r, 0.05f);
+    EXPECT_FLOAT_EQ(dark.b, 0.05f);
+    EXPECT_FLOAT_EQ(dark.a, 0.5f);
+    ColorRGBA light = contrastShiftColor(ColorRGBA(1, 1, 1, 1));
+    EXPECT_FLOAT_EQ(light.g, 0.97f);
+    EXPECT_FLOAT_EQ(contrastGrey(ColorRGBA(0.2f, 0.2f, 0.2f, 1)).r, 1.0f);
+    EXPECT_FLOAT_EQ(contrastGrey(ColorRGBA(0.8f, 0.8f, 0.8f, 1)).r, 0.15f);
 }
