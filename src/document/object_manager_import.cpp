@@ -293,7 +293,6 @@ void VividObjectManager::centerSelectedObjects(bool keepDepth) {
 void VividObjectManager::applyTransform(const Transform& target, Object* object) {
     Object* subject = object != nullptr ? object : currentObject();
     if (subject == nullptr) return;
-    SceneX* scene = static_cast<SceneX*>(subject->scene());
 
     Vector3D pivot = nodeWorldPivot(*subject);
     const Transform& own = subject->transform();

@@ -104,7 +104,9 @@ protected:
     void SetUp() override {
         registerAllMemberClasses();
         // New scenes take their default style's bevel from the built-in scene.
-        if (builtinScene() == nullptr) ASSERT_EQ(0, loadBuiltinScene());
+        if (builtinScene() == nullptr) {
+            ASSERT_EQ(0, loadBuiltinScene());
+        }
         scenes.openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
         defaultSceneHooks().setCurrentScene(scenes.currentScene());
         defaultUiHooks().reset();

@@ -119,7 +119,9 @@ TEST_F(ObjectCommandsTest, ReadDispatchWritesTheTagAndGivesSmoothedKindsTheAngle
         EXPECT_EQ(7, manager.readModelFile(c.kind, tag, "/m", scene().root(), created));
         EXPECT_STREQ(c.tag, tag);
         EXPECT_EQ(c.getsAngle, sawAngle);
-        if (c.getsAngle) EXPECT_FLOAT_EQ(40.0f, angle);
+        if (c.getsAngle) {
+            EXPECT_FLOAT_EQ(40.0f, angle);
+        }
     }
     resetModelFormatTable();
     char tag[64];

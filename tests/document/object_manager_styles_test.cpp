@@ -224,7 +224,9 @@ TEST_F(StylesTest, BevelIndicesRunThroughDrawnEdgeAndBuiltInProfiles) {
     EXPECT_STREQ("bevels.ai:Round", round->name());
     EXPECT_EQ(nullptr, manager.bevelProfileAt(scene(), -1));
 
-    if (builtinScene() == nullptr) ASSERT_EQ(0, loadBuiltinScene());
+    if (builtinScene() == nullptr) {
+        ASSERT_EQ(0, loadBuiltinScene());
+    }
     ASSERT_GT(builtinProfileCount(), 0);
     Profile* builtin = manager.bevelProfileAt(scene(), 3);
     ASSERT_NE(nullptr, builtin);
