@@ -209,6 +209,13 @@ void AnimTrack::removeSegment(int i) {
     segmentList_.erase(segmentList_.begin() + i);
 }
 
+void AnimTrack::sortSegmentsByStart() {
+    std::stable_sort(segments_.begin(), segments_.end(), [](const auto& a, const auto& b) {
+        return a->startFrame() < b->startFrame();
+    });
+    for (size_t i = 0; i < segments_.size(); ++i) segmentList_[i] = segments_[i].get();
+}
+
 void AnimTrack::reverseSegments(int first, int last) {
     if (first < 0 || last >= segmentCount() || first >= last) return;
     std::reverse(segments_.begin() + first, segments_.begin() + last + 1);

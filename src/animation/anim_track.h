@@ -96,6 +96,8 @@ public:
     // Takes ownership; inserted before index (appended past the end).
     void insertSegment(AnimTrackSegment* segment, int index);
     void removeSegment(int i);
+    // Puts the segments in the order of their start frames (a stable sort).
+    void sortSegmentsByStart();
     // Reverses the order of segments first..last (frames unchanged).
     void reverseSegments(int first, int last);
     // The first segment's major version, 0 without segments.
@@ -147,6 +149,15 @@ public:
     void setPivotForObjects(SceneMember* pivot, Vector3D& point,
                             const GrowArray<SceneMember*>* members, double time);
     void removeObjects(const GrowArray<SceneMember*>& members);
+    // The member's element position (its pivot) becomes position in the
+    // segment at the time (per-segment tracks) or in every segment; the
+    // listed members, when given, are parented to it (setPivotForObjects).
+    void setElementPosition(SceneMember* member, const Vector3D& position,
+                            const GrowArray<SceneMember*>* members, double time);
+    // Passes an object's change to the segments at the time (every segment
+    // for -1): their poses take the object's current placement as its
+    // start. Every change kind is a change of placement.
+    void updateObject(SceneMember* object, double time, int changeKind);
     // Lists the object's children after it and gives them records.
     void expandChildren(SceneMember* object);
     // Copies source's animation onto other members: old member i becomes

@@ -4,6 +4,7 @@
 #include "animation/anim_track.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/member_factory.h"
+#include "simulation/flag_cluster.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ SceneMember* createTrack(SceneX& scene, const char* name) {
 }  // namespace
 
 void registerAnimationMembers() {
+    registerSimulationMembers();
     MemberClass timeBase{"AnimGlobals", "", false, createTimeBase};
     timeBase.assign = assignMember<AnimGlobals>;
     registerMemberClass(timeBase);

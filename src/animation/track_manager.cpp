@@ -205,6 +205,10 @@ AnimTrack* VividTrackManager::findTrackOfObject(SceneMember* member, int* index)
     if (member == nullptr) return nullptr;
     SceneMember* object = selectableAncestor(member);
     if (object == nullptr || object->memberType() != MemberType::Object) return nullptr;
+    if (firstTrackOf_ != nullptr && index == nullptr) {
+        auto found = firstTrackOf_->find(object);
+        return found != firstTrackOf_->end() ? found->second : nullptr;
+    }
     for (int i = 0; i < trackCount(); ++i) {
         AnimTrack* t = getTrack(i);
         int at = -1;

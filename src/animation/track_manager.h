@@ -13,24 +13,33 @@
 // written to or read from a keyword stream.
 #pragma once
 
+#include <cstdint>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "animation/anim_presets.h"
+#include "core/box.h"
 #include "core/command_enabler.h"
 #include "core/grow_array.h"
 
 class AnimGlobals;
 class AnimTrack;
+class AnimTrackSegment;
 enum class AnimTrackType : int;
 class Camera;
+class Matrix4x4;
 class Object;
 class SceneMember;
 class SceneX;
 class TimelineControl;
 class TimelineRowControl;
 class TimelineSegmentControl;
+class TextBlock;
 class TrackManagerHost;
 class WarpInstance;
+struct Vector3D;
 struct Box3D;
 
 class VividTrackManager : public CommandEnabler {
@@ -251,6 +260,15 @@ public:
     // pose of its track while Shift is held); -1 when no row holds it.
     int updateObjectInTrack(SceneMember* object, int changeKind);
     void removeObjectAtCurrentFrame(SceneMember* object);
+    // The object's element position becomes position at the current frame
+    // (the segment there on a per-segment track, every segment otherwise),
+    // the members, when given, parented to it; then its row is refreshed.
+    void setObjectElementPosition(SceneMember* object, const Vector3D& position,
+                                  const GrowArray<SceneMember*>* members);
+    // Each character object of the block takes the centre of its bounds as
+    // its element position in the first track that holds it; the block's
+    // row is refreshed last. -1 when no row holds the block's object.
+    int recenterTextBlockInTracks(const TextBlock& block);
     int storeCurrentPositions(bool storeCamera, bool storeObjects, bool allObjects,
                               const GrowArray<SceneMember*>* objects, int index,
                               bool refuseMessage);
@@ -274,11 +292,44 @@ public:
     // The track created last by createTrack, or null.
     AnimTrack* lastCreatedTrack() const { return lastCreated_; }
 
+    // --- Presets (track_manager_presets.cpp; files in anim_presets.h) ---
+    // The kind's presets: names, menu items from firstId and paths, each
+    // when given; the count.
+    int listPresets(const char* kind, std::vector<std::string>* names,
+                    std::vector<PresetMenuItem>* menu, int firstId,
+                    std::vector<std::string>* paths);
+    // With ask, deletes only after "Yes". 0, or -1 when it could not.
+    int deletePreset(const char* kind, const char* name, bool ask, const char* fullPath);
+    int renamePreset(const char* kind, const char* oldName, const char* newName,
+                     const char* fullPath);
+    // The row's first selected segment into a preset file; -1 without a row
+    // or when the file cannot be written, else 0.
+    int savePosePreset(TimelineRowControl* row, const char* name);
+    int loadPosePreset(TimelineRowControl* row, const char* name);
+    int saveTransitionPreset(TimelineRowControl* row, const char* name);
+    int loadTransitionPreset(TimelineRowControl* row, const char* name);
+    // Reads a preset into the row's first selected segment when it is of the
+    // kind, then rebuilds the row's track and refreshes the timeline. 0 when
+    // read, -1 without a row or file, else the stream's error.
+    int applyPosePresetFile(TimelineRowControl* row, const char* name);
+    int applyPoseActionPresetFile(TimelineRowControl* row, const char* name);
+    int applyTransitionPresetFile(TimelineRowControl* row, const char* name);
+    int applyPathActionPresetFile(TimelineRowControl* row, const char* name);
+
 private:
+    AnimTrackSegment* firstSelectedSegmentOf(TimelineRowControl* row) const;
+    int applySegmentPreset(TimelineRowControl* row, SegmentPresetKind kind, const char* name);
     Camera* currentCamera() const;
     // The parent track of an object track at a frame (null for a root).
     AnimTrack* parentTrackAt(const AnimTrack* track, int frame) const;
     void evaluateWarpRest(AnimTrack* warp, AnimTrack* owner, double frame);
+    // The bounds of an object's hierarchy without warps, as
+    // Object::hierarchyBounds measures them, but read from the meshes under
+    // the objects' dynamic-geometry steps where those steps would only copy
+    // them (no warps, displacement or lattice), so that the warps cleared at
+    // every frame do not make each mesh be copied again to be measured.
+    Box3D restHierarchyBounds(Object* object, int level, const Matrix4x4* matrix);
+    Box3D restLevelBounds(Object* object, int level);
     // Appends the warp to the owner's objects; they are listed in warped
     // and take their lists once the placement pass is done.
     void placeWarp(AnimTrack* warp, AnimTrack* owner, double frame,
@@ -289,6 +340,17 @@ private:
     std::set<AnimTrack*> rebuilt_;
     int rebuildDepth_ = 0;
     AnimTrack* lastCreated_ = nullptr;
+    // Boxes of source meshes by source port, valid while the port keeps the
+    // change stamp it had when measured (stamps are never reused).
+    struct RestBox {
+        uint64_t stamp = 0;
+        Box3D box;
+    };
+    std::unordered_map<const void*, RestBox> restBoxes_;
+    // While set (the per-object passes of setCurrentFrame), the first track
+    // holding each object, which findTrackOfObject reads in place of
+    // walking every track's objects.
+    const std::unordered_map<const SceneMember*, AnimTrack*>* firstTrackOf_ = nullptr;
 };
 
 // Sets a warp's four side distances from the bounds of what it deforms:

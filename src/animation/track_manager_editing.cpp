@@ -20,6 +20,8 @@
 #include "core/ui_hooks.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/dag_node.h"
+#include "scene/objects/object.h"
+#include "text/text_block.h"
 
 namespace {
 
@@ -335,15 +337,11 @@ int VividTrackManager::refreshTrackOfObject(SceneMember* object) {
 }
 
 int VividTrackManager::updateObjectInTrack(SceneMember* object, int changeKind) {
-    (void)changeKind;  // every kind of change is taken as the object's new placement
     TimelineRowControl* row = findRowOfObject(object, nullptr);
     AnimTrack* t = row != nullptr ? row->track() : nullptr;
     if (t == nullptr) return -1;
     // With Shift held the change reaches every segment of the track.
-    const bool everywhere = host().isShiftDown();
-    AnimTrackSegment* at = everywhere ? nullptr : t->segmentAtFrame(static_cast<int>(getCurrentFrame()), nullptr);
-    for (AnimTrackSegment* seg : t->segments())
-        if (!seg->isTransition() && (everywhere || seg == at)) seg->storeStartOf(object);
+    t->updateObject(object, host().isShiftDown() ? -1.0 : getCurrentFrame(), changeKind);
     return rebuildTrack(t, -1);
 }
 
@@ -354,6 +352,33 @@ void VividTrackManager::removeObjectAtCurrentFrame(SceneMember* object) {
     one.append(object);
     row->track()->removeObjects(one);
     refreshTracks(row);
+}
+
+void VividTrackManager::setObjectElementPosition(SceneMember* object, const Vector3D& position,
+                                                 const GrowArray<SceneMember*>* members) {
+    TimelineRowControl* row = findRowOfObject(object, nullptr);
+    if (row == nullptr || row->track() == nullptr) return;
+    row->track()->setElementPosition(object, position, members, getCurrentFrame());
+    refreshTracks(row);
+}
+
+int VividTrackManager::recenterTextBlockInTracks(const TextBlock& block) {
+    SceneX* s = scene();
+    if (s == nullptr) return -1;
+    Object* blockObject = s->findObject(block.displayName(false).c_str());
+    TimelineRowControl* blockRow = findRowOfObject(blockObject, nullptr);
+    if (blockObject == nullptr || blockRow == nullptr) return -1;
+    GrowArray<Object*> characters;
+    block.collectCharObjects(characters);
+    for (Object* c : characters) {
+        Box3D b = c->bounds(DetailLevel::Preview2D);
+        Vector3D centre((b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2, (b.minZ + b.maxZ) / 2);
+        TimelineRowControl* row = findRowOfObject(c, nullptr);
+        if (row == nullptr || row->track() == nullptr) continue;
+        row->track()->setElementPosition(c, centre, nullptr, getCurrentFrame());
+        refreshTracks(row);
+    }
+    return refreshTracks(blockRow);
 }
 
 // --- Storing positions ---

@@ -7,6 +7,7 @@
 // applies a first (multiplyMatrices(out, a, b)).
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "animation/anim_globals.h"
 #include "animation/anim_track.h"
@@ -17,8 +18,11 @@
 #include "extrusion/profiles/profile_sequence.h"
 #include "render/camera.h"
 #include "render/render_settings.h"
+#include "scene/primitives/object_p.h"
 #include "scene/container/scene_x.h"
+#include "scene/members/output_port.h"
 #include "scene/objects/object.h"
+#include "scene/objects/object_ports.h"
 #include "scene/objects/warp_instance.h"
 #include "simulation/flag_unit_manager.h"
 
@@ -111,11 +115,25 @@ int VividTrackManager::setCurrentFrame(double frame, bool force, int segmentOpti
         for (Object* o : warped) o->commitWarpInstances();
     }
 
+    // The visibility of every object asks which track holds it: the tracks'
+    // objects are listed once for the whole pass.
+    std::unordered_map<const SceneMember*, AnimTrack*> firstTrack;
+    for (int i = 0; i < trackCount(); ++i) {
+        AnimTrack* t = getTrack(i);
+        if (t == nullptr) continue;
+        if (SceneMember* node = t->trackNode()) firstTrack.emplace(node, t);
+        GrowArray<SceneMember*> held;
+        t->collectObjects(held, -1, false);
+        for (SceneMember* m : held)
+            if (m != nullptr) firstTrack.emplace(m, t);
+    }
+    firstTrackOf_ = &firstTrack;
     for (int i = 0; i < s->objectCount(); ++i) {
         Object* o = s->objectAt(i);
         if (o != nullptr && isObjectVisible(selectableAncestor(o)))
             o->simulateSpringSystem(frame, simulationOn);
     }
+    firstTrackOf_ = nullptr;
 
     VividFlagUnitManager* flags = host().flagUnitManager();
     RenderSettings* settings = host().rendererSettings();
@@ -183,14 +201,73 @@ void VividTrackManager::evaluateWarpRest(AnimTrack* warp, AnimTrack* owner, doub
             measure = inst->targetInverse;
         else
             setIdentity(measure);
-        b = node->hierarchyBounds(level, false, &measure);
+        b = restHierarchyBounds(node, static_cast<int>(level), &measure);
     } else {
         Matrix4x4 own = node->transform().matrix();
-        b = node->hierarchyBounds(level, false, &own);
+        b = restHierarchyBounds(node, static_cast<int>(level), &own);
     }
     setWarpSizesFromBounds(*inst, b);
     warp->warpBounds() = b;
     warp->applyWarpToAllPoses(*inst, true);
+}
+
+Box3D VividTrackManager::restHierarchyBounds(Object* object, int level,
+                                             const Matrix4x4* matrix) {
+    Box3D box;
+    if (!object->isVisible(true)) return box;
+    const Transform saved = object->transform();
+    object->transform() = Transform();
+    if (matrix != nullptr) object->transform().setMatrix(*matrix);
+    for (int i = 0; i < object->childCount(false); ++i) {
+        auto* child = dynamic_cast<Object*>(object->childAt(i));
+        if (child == nullptr || !child->isVisible(true)) continue;
+        if (!isNullPrimitiveObject(child))
+            box.unite(transformBox(restLevelBounds(child, level), child->worldMatrix()));
+        if (child->childCount(false) > 0)
+            box.unite(restHierarchyBounds(child, level, nullptr));
+    }
+    if (!isNullPrimitiveObject(object))
+        box.unite(transformBox(restLevelBounds(object, level), object->worldMatrix()));
+    object->transform() = saved;
+    return box;
+}
+
+Box3D VividTrackManager::restLevelBounds(Object* object, int level) {
+    const DetailLevel asked = object->effectiveLevel(static_cast<DetailLevel>(level));
+    auto* primitive = dynamic_cast<ObjectP*>(object);
+    if (primitive == nullptr || primitive->isNullPrimitive() ||
+        object->warpInstances().count > 0 || object->springLattice() != nullptr ||
+        (object->displacementImage() != nullptr && object->displacementAmount() != 0))
+        return object->levelBounds(asked);
+    // The port localBounds reads, and the dynamic step that feeds it.
+    const DetailLevel portLevel = primitive->effectiveLevel(asked) == DetailLevel::Render
+                                      ? DetailLevel::Render
+                                      : DetailLevel::Preview;
+    Object::BoundsPort* boundsPort = object->boundsPort(portLevel);
+    auto* dynamic = boundsPort != nullptr
+                        ? dynamic_cast<Object::ObjectDynPort*>(boundsPort->input.sourcePort())
+                        : nullptr;
+    if (dynamic == nullptr || boundsPort->input.requiredSettings() != nullptr ||
+        dynamic->input.requiredSettings() != nullptr)
+        return object->levelBounds(asked);
+    if (const auto* settings = static_cast<const Object::ObjectDynSettings*>(dynamic->settings()))
+        if (settings->keepWhenEmpty || settings->springLattice != nullptr ||
+            settings->displacementImage != nullptr || settings->warps.count > 0)
+            return object->levelBounds(asked);
+    OutputPort* source = dynamic->input.sourcePort();
+    auto* mesh = source != nullptr ? static_cast<PackedObjDB*>(source->evaluate()) : nullptr;
+    if (mesh == nullptr) return object->levelBounds(asked);
+    RestBox& entry = restBoxes_[source];
+    if (entry.stamp != source->stamp() || entry.stamp == 0) {
+        // Measured as the bounds port measures the copied mesh.
+        Box3D box;
+        const int n = mesh->positionCount();
+        for (int i = n - 1; i >= 0; --i) box.extend(mesh->getPosition(i));
+        if (n == 0) box.extend(Vector3D());
+        entry.stamp = source->stamp();
+        entry.box = box;
+    }
+    return entry.box;
 }
 
 void setWarpSizesFromBounds(WarpInstance& inst, const Box3D& b) {

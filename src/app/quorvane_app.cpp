@@ -24,6 +24,8 @@
 #include "scene/container/scene_x.h"
 #include "scene/undo/undo_history.h"
 #include "services/builtin_images.h"
+#include "animation/flag_simulation_link.h"
+#include "animation/member_classes.h"
 #include "simulation/flag_unit_manager.h"
 #include "simulation/forces_manager.h"
 #include "toolkit/alert.h"
@@ -120,6 +122,8 @@ QuorvaneApp::~QuorvaneApp() {
     delete cameraManager;
     delete frameManager;
     delete renderHostStub;
+    setFlagSimulationHost(nullptr);
+    delete flagHost;
     delete forcesManager;
     delete sceneManager;
     delete strings;
@@ -147,6 +151,8 @@ void QuorvaneApp::cacheSubmenus() {
 bool QuorvaneApp::initialize(bool interactive) {
     strings = new qvStringTable;
     fillUiStringTable(*strings);
+    // Every member class is known before the first scene is read.
+    registerMemberClasses();
     createBuiltinImages();
     prefs = new VividPrefs;
     prefs->buildBuiltinScenes();
@@ -173,6 +179,8 @@ bool QuorvaneApp::initialize(bool interactive) {
         frameEnd = trackManager->getFrameEnd();
         fps = trackManager->getFramesPerSecond();
     };
+    flagHost = new TrackFlagSimulationHost(*trackManager, forcesManager);
+    setFlagSimulationHost(flagHost);
     objectScrap = new ObjectScrap;
 
     trackManager->autoStorePositions = false;

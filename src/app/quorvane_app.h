@@ -21,6 +21,7 @@ class RenderHostStub;
 class VividCameraManager;
 class VividFlagUnitManager;
 class VividForcesManager;
+class TrackFlagSimulationHost;
 class VividFrameManager;
 class VividFrameWindow;
 class VividLightManager;
@@ -111,6 +112,8 @@ public:
     VividFrameManager* frameManager = nullptr;
     RenderHostStub* renderHostStub = nullptr;
     VividForcesManager* forcesManager = nullptr;
+    // What flag objects ask of the tracks and the forces.
+    TrackFlagSimulationHost* flagHost = nullptr;
     ObjectScrap* objectScrap = nullptr;
     VividPrefs* prefs = nullptr;
     qvStringTable* strings = nullptr;

@@ -684,7 +684,11 @@ void VividMaterialManager::deleteSwatches(bool onlyHighlighted, bool deleteFiles
             library_->remove(e);
         }
     }
-    if (SceneX* current = currentScene()) clearUndoHistory(*current);
+    if (SceneX* current = currentScene()) {
+        clearUndoHistory(*current);
+        // Retained materials now marked always-write go with the next save.
+        current->markMembersForWrite(true, 7);
+    }
     library_->updateColumnCount();
     if (deleteFiles) {
         library_->compact();

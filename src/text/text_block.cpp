@@ -98,6 +98,10 @@ TextBlock* TextBlock::objectBlock() const {
     return asTextBlock(memberOf(objectLink_));
 }
 
+SceneMember* TextBlock::editorBlockMember() const {
+    return memberOf(editorLink_);
+}
+
 bool TextBlock::hasEditorBlock() const {
     return memberOf(editorLink_) != nullptr;
 }

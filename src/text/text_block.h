@@ -70,6 +70,8 @@ public:
 
     bool hasEditorBlock() const;
     TextBlock* editorBlock() const;
+    // The member the editor link resolves to (whatever its kind), or null.
+    SceneMember* editorBlockMember() const;
     TextBlock* objectBlock() const;
     // Points the editor link at member (cleared for null) and clears the object link; with
     // dropObjectBlock the block the object link named is deleted.

@@ -98,7 +98,7 @@ TEST_F(AnimSegmentTest, NewSegmentWritesVersionParentAndZeroMatrix) {
                      "parentMatrix \n"
                      "  0 0 0 0 \n  0 0 0 0 \n  0 0 0 0 \n  0 0 0 0 \n"
                      "description \"\"\n"),
-              tokens(written));
+              tokens(written.substr(0, written.find("begin AnimPath"))));
     AnimTransition copy(&scene, nullptr);
     ASSERT_EQ(0, copyThroughText(segment, copy));
     EXPECT_EQ(written, writtenLines(copy));

@@ -14,10 +14,15 @@
 #include "animation/model/anim_transition.h"
 #include "animation/track_manager.h"
 #include "core/ui_hooks.h"
+#include "extrusion/extrusion_test_support.h"
+#include "extrusion/profiles/file_profile.h"
+#include "materials/material.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/group.h"
 #include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
+#include "test_support/text_objects.h"
+#include "text/text_members.h"
 
 namespace {
 
@@ -308,6 +313,95 @@ TEST_F(TrackEditingTest, WithShiftAnObjectChangeReachesEverySegment) {
     EXPECT_DOUBLE_EQ(6, startX(0));
     EXPECT_DOUBLE_EQ(6, startX(2));
     EXPECT_EQ(-1, manager.updateObjectInTrack(new ObjectP(&scene, "stray"), 0));
+}
+
+TEST_F(TrackEditingTest, ElementPositionsFollowTheTrackMode) {
+    // Per track every pose takes the position; per segment only the one at
+    // the current frame.
+    for (int mode : {kPerTrack, kPerSegment}) {
+        SCOPED_TRACE(mode);
+        SceneX fresh;
+        FakeTrackHost freshHost(&fresh);
+        VividTrackManager m(&freshHost);
+        auto* t = new AnimTrack(&fresh, "Row", AnimTrackType::Object);
+        t->setAnimType(mode);
+        auto* o = new ObjectP(&fresh, "o");
+        for (int first : {0, 20}) {
+            AnimPose* pose = t->appendPose();
+            pose->setFrames(first, 10);
+            pose->addElementCache()->setElement(o);
+        }
+        GrowArray<SceneMember*> held;
+        held.append(o);
+        t->setAssociatedObjects(held);
+        FakeTimeline rows(fresh);
+        m.timeline = &rows;
+        freshHost.timeline = &rows;
+        m.setCurrentFrame(25, true, 0, true);
+        m.setObjectElementPosition(o, Vector3D(1, 2, 3), nullptr);
+        auto originX = [&](int i) { return t->segment(i)->cacheAt(0)->start().origin().x; };
+        EXPECT_DOUBLE_EQ(mode == kPerTrack ? 1 : 0, originX(0));
+        EXPECT_DOUBLE_EQ(1, originX(1));
+        EXPECT_DOUBLE_EQ(3, t->segment(1)->cacheAt(0)->start().origin().z);
+        // An object no row holds changes nothing.
+        m.setObjectElementPosition(new ObjectP(&fresh, "stray"), Vector3D(9, 9, 9), nullptr);
+        EXPECT_DOUBLE_EQ(1, originX(1));
+    }
+}
+
+TEST_F(TrackEditingTest, RecenteringATextBlockMovesEachCharacterPivotToItsCentre) {
+    new MaterialX(&scene, "defaultMtl");
+    auto* bevel = new ProfileI(&scene, "Flat");
+    InputProfile2 side;
+    addPolygonShape(side, {{0, 0.0049}, {0, 100 - 0.0049}}, false);
+    bevel->setInputProfile(side);
+    (new ObjectXStyle(&scene, "S", 15))->setPerimeterProfileByName("Flat");
+    static std::unique_ptr<quorvane::Font> font = loadDejaVuSans();
+    std::vector<ObjectX*> characters;
+    TextBlock* block = buildText(scene, *font, "Hi", TextAttr(), "S", &characters);
+    ASSERT_EQ(2u, characters.size());
+    // No object carries the block's name yet: nothing is done.
+    EXPECT_EQ(-1, manager.recenterTextBlockInTracks(*block));
+
+    auto* null = new ObjectP(&scene, block->displayName(false).c_str());
+    null->setPrimitiveType(kPrimitiveNull);
+    AnimTrack* t = track("Text", "P0-29");
+    GrowArray<SceneMember*> held;
+    held.append(null);
+    for (ObjectX* c : characters) held.append(c);
+    for (SceneMember* m : held) t->segment(0)->addElementCache()->setElement(m);
+    t->setAssociatedObjects(held);
+    showTimeline();
+    EXPECT_EQ(0, manager.recenterTextBlockInTracks(*block));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Box3D b = characters[static_cast<size_t>(i)]->bounds(DetailLevel::Preview2D);
+        const Vector3D origin = t->segment(0)->cacheAt(i + 1)->start().origin();
+        EXPECT_NEAR((b.minX + b.maxX) / 2, origin.x, 1e-9);
+        EXPECT_NEAR((b.minY + b.maxY) / 2, origin.y, 1e-9);
+        EXPECT_NEAR((b.minZ + b.maxZ) / 2, origin.z, 1e-9);
+    }
+    EXPECT_GT(t->segment(0)->cacheAt(2)->start().origin().x,
+              t->segment(0)->cacheAt(1)->start().origin().x);
+}
+
+TEST_F(TrackEditingTest, AnObjectChangeAtATimeReachesThePoseThere) {
+    AnimTrack* t = track("Row", "P0-9 T10-14 P15-29");
+    auto* o = new ObjectP(&scene, "o");
+    for (AnimTrackSegment* s : t->segments())
+        if (!s->isTransition()) s->addElementCache()->setElement(o);
+    auto startX = [&](int i) { return t->segment(i)->cacheAt(0)->start().translate().x; };
+    o->transform().setTranslate({4, 0, 0});
+    t->updateObject(o, 20, 0);
+    EXPECT_DOUBLE_EQ(0, startX(0));
+    EXPECT_DOUBLE_EQ(4, startX(2));
+    // On a transition nothing is stored; -1 reaches every pose.
+    o->transform().setTranslate({5, 0, 0});
+    t->updateObject(o, 12, 0);
+    EXPECT_DOUBLE_EQ(0, startX(0));
+    t->updateObject(o, -1, 0);
+    EXPECT_DOUBLE_EQ(5, startX(0));
+    EXPECT_DOUBLE_EQ(5, startX(2));
 }
 
 TEST_F(TrackEditingTest, ConvertingAsksOnlyForOldObjectTracks) {

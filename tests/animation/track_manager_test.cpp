@@ -371,6 +371,53 @@ TEST_F(TrackManagerTest, WarpTracksDeformTheObjectsOfTheirObjectTrackInOrder) {
     EXPECT_EQ(kWarpTwistFromCenter, a->warpInstances()[0].style);
 }
 
+TEST_F(TrackManagerTest, WarpBoundsFollowTheUnwarpedGeometryFrameAfterFrame) {
+    ObjectP* node = object("Group");
+    node->setPrimitiveType(kPrimitiveNull);
+    ObjectP* a = object("a");
+    ObjectP* b = object("b");
+    ObjectP* ruler = object("ruler");  // a twin of a on no track, never warped
+    for (ObjectP* o : {a, b, ruler}) o->setPrimitiveType(kPrimitiveCube);
+    for (ObjectP* o : {a, b}) o->linkUnder(node);
+    a->transform().setTranslate({5, 0, 0});
+    AnimTrack* t = objectTrack("Group_AnimTrack", node, {a, b});
+    for (int i = 0; i < 2; ++i) t->segment(0)->cacheAt(i)->setParent(node);
+    auto* w = new AnimTrack(&scene, "Bend", AnimTrackType::Warp);
+    ObjectP* warpNode = object("Bend node");
+    warpNode->setPrimitiveType(kPrimitiveNull);
+    w->setTrackNodeByName(warpNode->name());
+    AnimPose* pose = w->appendPose();
+    pose->setFrames(0, 30);
+    WarpInstance inst;
+    inst.style = kWarpBendFromCenter;
+    inst.amount = 90;
+    pose->setWarpInstance(&inst);
+
+    auto expected = [&] {
+        Box3D box = ruler->bounds(DetailLevel::Preview);
+        Box3D moved = box;
+        moved.minX += 5;
+        moved.maxX += 5;
+        box.unite(moved);
+        return box;
+    };
+    for (int frame = 3; frame <= 5; ++frame) {
+        SCOPED_TRACE(frame);
+        // The second frame's cubes grow: their meshes change under the warps.
+        if (frame == 5)
+            for (ObjectP* o : {a, b, ruler}) o->setPrimValue1(3 * o->primValue1());
+        manager.setCurrentFrame(frame, true, 0, true);
+        ASSERT_EQ(1, a->warpInstances().count);
+        Box3D want = expected();
+        const Box3D& got = w->warpBounds();
+        EXPECT_DOUBLE_EQ(want.minX, got.minX);
+        EXPECT_DOUBLE_EQ(want.maxX, got.maxX);
+        EXPECT_DOUBLE_EQ(want.minY, got.minY);
+        EXPECT_DOUBLE_EQ(want.maxY, got.maxY);
+        EXPECT_DOUBLE_EQ(want.maxZ, got.maxZ);
+    }
+}
+
 TEST_F(TrackManagerTest, AWarpTrackAfterTheCameraTrackDeformsNothing) {
     ObjectP* a = object("a");
     new AnimTrack(&scene, "Camera Track", AnimTrackType::Camera);

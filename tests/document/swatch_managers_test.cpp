@@ -290,6 +290,8 @@ TEST_F(SwatchManagers, AMaterialInADockSurvivesDeletingEverySwatch) {
     EXPECT_EQ(oakStyle, materials.library().entry(0));
     EXPECT_EQ("-1,-1", cellOf(oakStyle));
     EXPECT_EQ(0, materials.library().columnCount());
+    // The scene's members are marked for the next save.
+    EXPECT_TRUE(oak->writeMark());
 }
 
 TEST_F(SwatchManagers, DraggingALightForwardClosesTheGapBehindIt) {

@@ -48,6 +48,8 @@ TEST_F(TextBlockTest, NewBlockHasAnEditorCopyLinkedBothWays) {
     EXPECT_STREQ("Hi Block - Editor TextBlock", editor->name());
     EXPECT_EQ(block, editor->objectBlock());
     EXPECT_EQ(nullptr, editor->editorBlock());
+    EXPECT_EQ(editor, block->editorBlockMember());
+    EXPECT_EQ(nullptr, editor->editorBlockMember());
     EXPECT_EQ(2, scene_.textBlockCount());
 
     // Deleting the editor block only unlinks it; deleting the object block takes its editor.

@@ -36,7 +36,7 @@ public:
         captureCameraCaches(members);
     }
     // Recomputes each element's arranged placement when dirty.
-    void rebuild(const std::vector<AnimTrackSegment*>& segments, int index, int flag) override;
+    int rebuild(const std::vector<AnimTrackSegment*>& segments, int index, int flag) override;
     // Copies another pose: by handle for camera and warp tracks, by name
     // for the others.
     void setFromPose(int trackType, AnimTrackSegment* pose) override;
@@ -61,6 +61,9 @@ public:
     void setAction(const AnimPathAction& action) { action_.assign(action); }
     void setVis(const AnimVis& vis) { vis_.assign(vis); }
     void setSettings(const AnimPoseSettings& settings) { settings_.assign(settings); }
+    // The names the preset operations use.
+    void setPoseSettings(const AnimPoseSettings& settings) { setSettings(settings); }
+    void setPathAction(const AnimPathAction& action) { setAction(action); }
     void takeWarpValues(const WarpInstance& warp, bool boundsOnly);
 
     void captureCurrentState();

@@ -59,7 +59,9 @@ public:
     virtual void captureObjects(const GrowArray<SceneMember*>& objects) = 0;
     virtual void captureElements(const GrowArray<SceneMember*>& members) = 0;
     virtual WarpInstance* getWarpInstance() = 0;
-    virtual void rebuild(const std::vector<AnimTrackSegment*>& segments, int index, int flag) = 0;
+    // Recomputes what evaluation reads when dirty: 0, or -1 when the
+    // segment cannot be rebuilt where it stands.
+    virtual int rebuild(const std::vector<AnimTrackSegment*>& segments, int index, int flag) = 0;
     virtual void setFromPose(int trackType, AnimTrackSegment* pose) = 0;
     virtual void copyElementsFrom(AnimTrackSegment* pose) = 0;
     virtual void applyToElements(double, const GrowArray<SceneMember*>&,

@@ -35,6 +35,9 @@ private:
     std::vector<Vector3D> normals_;
 };
 
+// The curves of a transition's smooth paths go by this name too.
+using SmoothPathSegment = PathCurve;
+
 // Control point 0 (atStart) or 3 of the first four curves as origin,
 // translation, rotation and scale; a default placement unless there are
 // exactly four curves.

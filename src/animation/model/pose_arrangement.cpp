@@ -59,8 +59,8 @@ void shuffleInBlocks(GrowArray<int>& order, int blockSize, int seed) {
 
 }  // namespace
 
-void AnimPose::rebuild(const std::vector<AnimTrackSegment*>& segments, int index, int) {
-    if (!isDirty() || frameCount() < 1) return;
+int AnimPose::rebuild(const std::vector<AnimTrackSegment*>& segments, int index, int) {
+    if (!isDirty() || frameCount() < 1) return 0;
     clearLocalTransforms();
     evaluate(startFrame(), 1, 0);
 
@@ -72,7 +72,7 @@ void AnimPose::rebuild(const std::vector<AnimTrackSegment*>& segments, int index
             record->appendLocal(record->currentTransform());
         }
         setDirty(false);
-        return;
+        return 0;
     }
 
     auto takesPart = [&](const AnimElementCache* unit) {
@@ -119,6 +119,7 @@ void AnimPose::rebuild(const std::vector<AnimTrackSegment*>& segments, int index
     }
     for (AnimElementCache* record : elementCaches()) record->applyTweak(record->currentTransform());
     setDirty(false);
+    return 0;
 }
 
 void AnimPose::arrange(GrowArray<SceneMember*>& members) {

@@ -11,11 +11,25 @@
 #include "geometry/input_profile2.h"
 #include "render/camera.h"
 #include "render/gl/gl_api.h"
+#include "render/gl/gl_camera.h"
+#include "render/gl/gl_frame_state.h"
+#include "render/gl/gl_hud.h"
+#include "render/gl/gl_profile_guides.h"
+#include "render/gl/gl_screen_overlays.h"
 #include "render/gl/gl_split_markers.h"
 #include "render/render_settings.h"
 
 ProfileViewPainters& profileViewPainters() {
-    static ProfileViewPainters painters;
+    static ProfileViewPainters painters = [] {
+        ProfileViewPainters p;
+        p.setupFrameState = setupFrameState;
+        p.setUpCamera = setUpGLCamera;
+        p.textWidth = textWidth;
+        p.drawWorldText = drawWorldText;
+        p.drawBevelProfileOutline = drawBevelProfileOutline;
+        p.drawViewBorder = drawViewBorder;
+        return p;
+    }();
     return painters;
 }
 

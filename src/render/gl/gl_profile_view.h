@@ -20,7 +20,8 @@ struct ColorRGBA;
 struct Vector3D;
 
 // The drawing services the view takes from the scene pass's frame state,
-// camera, text and outline code, filled in where those are built.
+// camera, text and outline code; they start as those functions, and a test
+// may put recorders in their place.
 struct ProfileViewPainters {
     void (*setupFrameState)(Scene* scene, const RenderSettings& settings) = nullptr;
     void (*setUpCamera)(Scene* scene, RenderSettings& settings, Camera& camera) = nullptr;

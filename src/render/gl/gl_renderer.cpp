@@ -8,7 +8,10 @@
 #include "materials/media_cache.h"
 #include "render/camera.h"
 #include "render/gl/gl_context.h"
+#include "render/gl/gl_frame_state.h"
+#include "render/gl/gl_lighting_preview.h"
 #include "render/gl/gl_profile_view.h"
+#include "render/gl/gl_scene_pass.h"
 #include "render/gl/gl_textures.h"
 #include "render/image/texture_cache.h"
 #include "render/image_buffer.h"
@@ -190,7 +193,7 @@ void MotionBlurMultiPassGL::endPass(Scene*, RenderSettings& settings) {
 
 // --- Renderer --------------------------------------------------------------
 
-GLRenderer::GLRenderer(HWND window) {
+GLRenderer::GLRenderer(HWND window) : drawer_(drawScene) {
     initExtensions(window);
 }
 
@@ -579,9 +582,14 @@ int GLRenderer::drawInCurrentContext(Scene* scene, RenderSettings& settings) {
     return 0;
 }
 
-int GLRenderer::drawProfileView(const GLWindowContext& window, Scene* scene,
-                                RenderSettings& settings, Camera& camera, ObjectX* object,
-                                SplitMarkerEditor* editor) {
+namespace {
+
+// Makes the window's context current with a viewport (and settings size)
+// of its client area, runs draw, clears the picture when draw fails, swaps
+// the buffers and restores the previous context. Hidden windows are left
+// alone.
+template <class Draw>
+int drawIntoWindow(const GLWindowContext& window, RenderSettings& settings, Draw draw) {
     if (window.window == nullptr || !IsWindowVisible(window.window)) return 0;
     GLContextKeeper keep;
     wglMakeCurrent(window.dc, window.context);
@@ -591,12 +599,36 @@ int GLRenderer::drawProfileView(const GLWindowContext& window, Scene* scene,
     glViewport(0, 0, w, h);
     settings.width = w;
     settings.height = h;
-    if (drawProfileViewScene(scene, settings, camera, object, editor) != 0) {
+    if (draw() != 0) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     SwapBuffers(window.dc);
     return 0;
+}
+
+}  // namespace
+
+int GLRenderer::drawProfileView(const GLWindowContext& window, Scene* scene,
+                                RenderSettings& settings, Camera& camera, ObjectX* object,
+                                SplitMarkerEditor* editor) {
+    return drawIntoWindow(window, settings, [&] {
+        return drawProfileViewScene(scene, settings, camera, object, editor);
+    });
+}
+
+int GLRenderer::drawLightPreview(const GLWindowContext& window, Scene* scene,
+                                 RenderSettings& settings, Camera& camera, LightX* selected) {
+    return drawIntoWindow(window, settings, [&] {
+        return drawLightingPreview(scene, settings, camera, selected);
+    });
+}
+
+void GLRenderer::releaseWindowLists(const GLWindowContext& window) {
+    if (window.dc == nullptr || window.context == nullptr) return;
+    GLContextKeeper keep;
+    wglMakeCurrent(window.dc, window.context);
+    deletePreviewLightLists();
 }
 
 void GLRenderer::bindResultTexture(bool withOverProgram) {

@@ -17,6 +17,7 @@
 #include "render/gl/gl_render_target.h"
 
 class Camera;
+class LightX;
 class ObjectX;
 class SplitMarkerEditor;
 class ImageBuffer;
@@ -127,8 +128,8 @@ public:
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
 
-    // What draws the scene (the scene pass) and what moves the animation;
-    // both are borrowed.
+    // What draws the scene (the scene pass, drawScene, unless replaced) and
+    // what moves the animation (borrowed).
     void setSceneDrawer(GLSceneDrawer drawer) { drawer_ = std::move(drawer); }
     void setFrameClock(GLFrameClock* clock) { clock_ = clock; }
     // The document's background map and the cache that holds its texture.
@@ -153,6 +154,12 @@ public:
     // The bevel profile view into a visible window, buffers swapped. 0.
     int drawProfileView(const GLWindowContext& window, Scene* scene, RenderSettings& settings,
                         Camera& camera, ObjectX* object, SplitMarkerEditor* editor);
+    // The lighting preview of the scene's lights into a visible window,
+    // buffers swapped. 0.
+    int drawLightPreview(const GLWindowContext& window, Scene* scene, RenderSettings& settings,
+                         Camera& camera, LightX* selected);
+    // Deletes the preview display lists made in the window's context.
+    void releaseWindowLists(const GLWindowContext& window);
     void bindResultTexture(bool withOverProgram);
     void releaseResultTexture();
 

@@ -651,15 +651,19 @@ void SceneX::markDefaultsForWrite(int flags) {
     if (SceneMember* i = findImageMap("defaultBGImageMap")) i->markForWrite();
 }
 
-void SceneX::purgeUnmarkedMembers(int flags, bool markHidden) {
+void SceneX::markMembersForWrite(bool hidden, int kinds) {
     clearWriteMarks();
-    if (markHidden) markHiddenMembers();
-    if (flags & 4) markList(MemberList::Materials);
-    if (flags & 2) markList(MemberList::ObjectStyles);
-    if (flags & 1) {
+    if (hidden) markHiddenMembers();
+    if (kinds & 4) markList(MemberList::Materials);
+    if (kinds & 2) markList(MemberList::ObjectStyles);
+    if (kinds & 1) {
         markList(MemberList::Objects);
         markList(MemberList::Tracks);
     }
+}
+
+void SceneX::purgeUnmarkedMembers(int flags, bool markHidden) {
+    markMembersForWrite(markHidden, flags);
     for (MemberList l : {MemberList::Objects, MemberList::ObjectStyles, MemberList::Materials,
                          MemberList::ImageFiles, MemberList::ImageMaps, MemberList::Profiles})
         purgeList(l);

@@ -184,6 +184,11 @@ public:
     // object, profile, track and text block; every group, camera and light;
     // and the default material, style and background image map.
     void markDefaultsForWrite(int flags);
+    // Clears every write mark, then marks the hidden and always-write
+    // members (when hidden is set) and the members of the kind bits (1
+    // objects and tracks, 2 object styles, 4 materials), each with what it
+    // references.
+    void markMembersForWrite(bool hidden, int kinds);
     // Deletes what nothing references: marks hidden members (when asked),
     // every material (flag 4), object style (flag 2), object and track (flag
     // 1), each with what it references, then deletes every unmarked member

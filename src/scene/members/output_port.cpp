@@ -180,6 +180,12 @@ void PortLink::connect(const NameHandle& source, const char* portName) {
     std::lock_guard<NameTableLock> names(nameTableLock());
     auto* member = static_cast<SceneMember*>(source.member());
     if (member != nullptr) {
+        // Relinking to the port already linked (objects relink all their
+        // ports after each change) skips the search of the port table.
+        if (sourcePort_ != nullptr && sourcePort_->owner() == member &&
+            source_.table() != nullptr && source_.equals(source) &&
+            std::strcmp(sourcePort_->name(), portName) == 0)
+            return;
         OutputPort* found = member->findPort(portName);
         if (found == nullptr) {
             std::fputs("bad link", stdout);

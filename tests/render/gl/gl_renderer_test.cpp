@@ -3,11 +3,15 @@
 #include <set>
 #include <vector>
 
+#include "materials/material.h"
 #include "render/camera.h"
 #include "render/gl/gl_context.h"
+#include "render/gl/gl_frame_state.h"
 #include "render/image_buffer.h"
 #include "render/render_settings.h"
 #include "scene/container/scene_x.h"
+#include "scene/files/builtin_scene.h"
+#include "test_support/member_classes.h"
 #include "win32_gtest.h"
 
 namespace {
@@ -268,4 +272,53 @@ TEST_F(GLRendererTest, InterlacedFieldsInterleaveTwoRenders) {
         }
         EXPECT_EQ(10.0, clock.posed);
     }
+}
+
+namespace {
+
+// A window with a GL context of its own, shared with the master context.
+class GLWindow {
+public:
+    explicit GLWindow(bool visible) {
+        ensureSharedContexts();
+        win.window = CreateWindowExA(0, "STATIC", "", WS_POPUP | (visible ? WS_VISIBLE : 0), 0, 0,
+                                     64, 48, nullptr, nullptr, nullptr, nullptr);
+        created = win.window != nullptr && createWindowContext(win.window, win.dc, win.context);
+    }
+    ~GLWindow() {
+        wglMakeCurrent(nullptr, nullptr);
+        if (win.context != nullptr) wglDeleteContext(win.context);
+        if (win.dc != nullptr) ReleaseDC(win.window, win.dc);
+        if (win.window != nullptr) DestroyWindow(win.window);
+    }
+    GLWindowContext win;
+    bool created = false;
+};
+
+}  // namespace
+
+TEST_F(GLRendererTest, LightPreviewDrawsIntoVisibleWindowsOnlyAndItsListsAreReleased) {
+    ASSERT_GE(loadBuiltinScene(), -1);
+    new MaterialX(&scene, "defaultMtl");
+    auto* camera = new CameraX(&scene, "dflt_cam");
+    camera->setDistance(300);
+    GLRenderer renderer;
+    PreviewLightLists& lists = previewLightLists();
+
+    GLWindow hidden(false);
+    ASSERT_TRUE(hidden.created);
+    EXPECT_EQ(renderer.drawLightPreview(hidden.win, &scene, settings, *camera, nullptr), 0);
+    EXPECT_EQ(lists.sphere, 0u);
+    EXPECT_EQ(settings.width, 8);
+
+    GLWindow shown(true);
+    ASSERT_TRUE(shown.created);
+    HGLRC before = wglGetCurrentContext();
+    EXPECT_EQ(renderer.drawLightPreview(shown.win, &scene, settings, *camera, nullptr), 0);
+    EXPECT_EQ(settings.width, 64);
+    EXPECT_EQ(settings.height, 48);
+    EXPECT_NE(lists.sphere, 0u);
+    EXPECT_EQ(wglGetCurrentContext(), before);
+    renderer.releaseWindowLists(shown.win);
+    EXPECT_EQ(lists.lightIcon | lists.iconBox | lists.sphere, 0u);
 }
