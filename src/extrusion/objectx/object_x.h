@@ -105,6 +105,15 @@ public:
     double draftEdgeMeshing() const { return draftEdgeMeshing_; }
     void setDraftEdgeMeshing(double step);
     double bestEdgeMeshing() const { return bestEdgeMeshing_; }
+    // The tile pair and edge meshing of the draft (or best) settings.
+    void draftMeshing(Vector2D& tile, double& edge) const {
+        tile = draftTileResolution_;
+        edge = draftEdgeMeshing_;
+    }
+    void bestMeshing(Vector2D& tile, double& edge) const {
+        tile = bestTileResolution_;
+        edge = bestEdgeMeshing_;
+    }
     void setBestEdgeMeshing(double step);
     bool reverseSweep() const { return reverseSweep_; }
     int offsetRepairMode() const { return offsetRepairMode_; }

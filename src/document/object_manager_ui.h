@@ -1,0 +1,113 @@
+// What the object manager asks of the windows: the model and Illustrator
+// file dialogs, the mixed-materials question, the material-splits and
+// object-drawing panels (with the splits panel's accessor), the panel
+// updates, the swatch pictures of changed styles and the layout of text
+// blocks, which measures characters with their fonts.
+//
+// The object manager is engine code; the application gives it an
+// implementation of this interface at start-up. The default answers as a program without windows:
+// every dialog is cancelled, the question answered with its first button, there are no panels and
+// text is not laid out.
+#pragma once
+
+#include <cstdint>
+
+#include "core/path_name.h"
+
+class ObjectXStyle;
+class TextBlock;
+struct ProfilePropertyEntry;
+
+// Which objects an export collects.
+enum class ExportObjectSet : int { All = 0, Selected = 1, Visible = 2 };
+
+// The remembered values of the import and export dialogs: one instance for
+// the whole run of the program, never saved. The dialogs show them and
+// write back the user's choice.
+struct ModelTransferSettings {
+    int lastImportFormat = 9;  // no kind chosen yet
+    float importScale = 1.0f;
+    uint8_t importMoveToCenter = 1;
+    int exportFormat = 0;
+    int exportObjectSet = 0;  // ExportObjectSet
+    int exportQuality = 0;    // 0 best, 1 draft
+    uint8_t exportBakeTransforms = 1;
+    float exportScale = 1.0f;
+};
+
+// The check boxes of the Illustrator Open dialog.
+struct IllustratorChoices {
+    uint8_t openAsLayers = 0;
+    uint8_t layerCycle = 0;
+    uint8_t useColors = 0;
+    uint8_t dismantleGroups = 0;
+    uint8_t moveToCenter = 1;
+};
+
+// The material-splits panel's view of the style it shows: its splits by
+// number and the split entries of each shape.
+class SplitAccessor {
+public:
+    virtual ~SplitAccessor() = default;
+    // Puts the material into the split numbered split of the shown style.
+    virtual void setSplitMaterial(int split, const char* material) = 0;
+    // The split entry of a shape: of the perimeter (perimeter set) or of the
+    // hole. Null when the panel has none.
+    virtual const ProfilePropertyEntry* findSplit(int shape, bool perimeter) = 0;
+};
+
+class ObjectManagerUi {
+public:
+    virtual ~ObjectManagerUi() = default;
+
+    // The model Open dialog titled title; shows and writes back the kind,
+    // the import scale and the centre flag. False when cancelled.
+    virtual bool chooseModelToImport(const char* /*title*/, int& /*kind*/, float& /*scale*/,
+                                     uint8_t& /*moveToCenter*/, PathName& /*path*/) {
+        return false;
+    }
+    // The model Save dialog titled title with the export fields of the
+    // settings (bestDraft: the "Best"/"Draft" layout, else
+    // "Final"/"Preview"); the chosen filter's extension is appended to the
+    // path. False when cancelled.
+    virtual bool chooseModelExportFile(const char* /*title*/, ModelTransferSettings& /*settings*/,
+                                       bool /*bestDraft*/, PathName& /*path*/) {
+        return false;
+    }
+    // The Illustrator Open dialog with the layer-cycle box; with
+    // optionsDisabled the boxes are greyed and choices is left alone.
+    // False when cancelled.
+    virtual bool chooseIllustratorFile(IllustratorChoices& /*choices*/, bool /*optionsDisabled*/,
+                                       void* /*owner*/, PathName& /*path*/) {
+        return false;
+    }
+    // A question with two buttons: 1 or 2 for the button pressed.
+    virtual int askUser(const char* /*text*/, const char* /*first*/, const char* /*second*/) {
+        return 1;
+    }
+
+    // A panel of the frame manager (by its number: 7 the material docks)
+    // updates its controls with value, when the panel exists.
+    virtual void updatePanel(int /*panelIndex*/, int /*value*/) {}
+    // The Material Splits panel shows the style; the Object Drawing panel
+    // edits it.
+    virtual void showProfile(ObjectXStyle*) {}
+    virtual void setEditedObject(ObjectXStyle*) {}
+    virtual void refreshDrawingViews() {}
+    // The style the Material Splits panel shows, or null.
+    virtual ObjectXStyle* shownProfile() { return nullptr; }
+    // The material-splits panel's accessor, null without the panel.
+    virtual SplitAccessor* splitAccessor() { return nullptr; }
+    // The object-style swatch of the style named so needs a new picture.
+    virtual void styleChanged(const char* /*styleName*/) {}
+
+    // Lays the block out (characters' positions, widths and base lines)
+    // without drawing it.
+    virtual void layoutTextBlock(TextBlock& /*block*/) {}
+    // Reloads the fonts the block's styles name.
+    virtual void reloadTextBlockFonts(TextBlock& /*block*/) {}
+};
+
+// The interface that answers as a program without windows, for a manager
+// that was given none.
+ObjectManagerUi& windowlessObjectManagerUi();
