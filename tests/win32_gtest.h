@@ -6,30 +6,6 @@
 // <gtest/gtest.h> directly.
 #pragma once
 
-#pragma push_macro("_WIN32")
-#pragma push_macro("_WIN64")
-#pragma push_macro("WIN32")
-#pragma push_macro("WIN64")
-#pragma push_macro("__WIN32")
-#pragma push_macro("__WIN64")
-#pragma push_macro("__WIN32__")
-#pragma push_macro("__WIN64__")
-#undef _WIN32
-#undef _WIN64
-#undef WIN32
-#undef WIN64
-#undef __WIN32
-#undef __WIN64
-#undef __WIN32__
-#undef __WIN64__
-
+#include "hide_windows_macros.h"
 #include <gtest/gtest.h>
-
-#pragma pop_macro("_WIN32")
-#pragma pop_macro("_WIN64")
-#pragma pop_macro("WIN32")
-#pragma pop_macro("WIN64")
-#pragma pop_macro("__WIN32")
-#pragma pop_macro("__WIN64")
-#pragma pop_macro("__WIN32__")
-#pragma pop_macro("__WIN64__")
+#include "restore_windows_macros.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/afile_io.h"
@@ -175,6 +176,25 @@ bool SwatchManagerBase::joinLibrary(VividStyle& record) {
     library_->add(std::move(owned), -2, -2);
     record.setJoinedLibrary(true);
     return true;
+}
+
+int SwatchManagerBase::writeSceneAndPlacedEntries(CommandIO& io) {
+    if (scene_ != nullptr) {
+        scene_->setWriteAll(true);
+        scene_->writeBlock(io);
+    }
+    return writePlacedEntries(io);
+}
+
+int SwatchManagerBase::readSceneOrRecord(CommandIO& io, const char* recordClass,
+                                         std::unique_ptr<VividStyle> (*makeRecord)(SceneX*)) {
+    char name[256] = {};
+    io.readToken(name, sizeof name);
+    if (scene_ == nullptr) return -1;
+    if (std::strcmp(name, "SceneX") == 0)
+        return loadSceneData(io, scene_) != nullptr ? kStreamOk : -1;
+    if (std::strcmp(name, recordClass) == 0) return beginRecord(io, makeRecord(scene_));
+    return -1;
 }
 
 int SwatchManagerBase::writePlacedEntries(CommandIO& io) {
@@ -411,22 +431,13 @@ const KeywordTable& VividLightManager::keywords() {
 }
 
 int VividLightManager::writeCommands(CommandIO& io) {
-    if (scene_ != nullptr) {
-        scene_->setWriteAll(true);
-        scene_->writeBlock(io);
-    }
-    return writePlacedEntries(io);
+    return writeSceneAndPlacedEntries(io);
 }
 
 int VividLightManager::readBegin(CommandIO& io) {
-    char name[256] = {};
-    io.readToken(name, sizeof name);
-    if (scene_ == nullptr) return -1;
-    std::string kind = name;
-    if (kind == "SceneX") return loadSceneData(io, scene_) != nullptr ? kStreamOk : -1;
-    if (kind == "VividLightStyle")
-        return beginRecord(io, std::make_unique<VividLightStyle>(scene_));
-    return -1;
+    return readSceneOrRecord(io, "VividLightStyle", [](SceneX* scene) -> std::unique_ptr<VividStyle> {
+        return std::make_unique<VividLightStyle>(scene);
+    });
 }
 
 int VividLightManager::saveLibrary(const char* path) {
@@ -568,22 +579,13 @@ const KeywordTable& VividMaterialManager::keywords() {
 }
 
 int VividMaterialManager::writeCommands(CommandIO& io) {
-    if (scene_ != nullptr) {
-        scene_->setWriteAll(true);
-        scene_->writeBlock(io);
-    }
-    return writePlacedEntries(io);
+    return writeSceneAndPlacedEntries(io);
 }
 
 int VividMaterialManager::readBegin(CommandIO& io) {
-    char name[256] = {};
-    io.readToken(name, sizeof name);
-    if (scene_ == nullptr) return -1;
-    std::string kind = name;
-    if (kind == "SceneX") return loadSceneData(io, scene_) != nullptr ? kStreamOk : -1;
-    if (kind == "VividMaterialStyle")
-        return beginRecord(io, std::make_unique<VividMaterialStyle>(scene_));
-    return -1;
+    return readSceneOrRecord(io, "VividMaterialStyle", [](SceneX* scene) -> std::unique_ptr<VividStyle> {
+        return std::make_unique<VividMaterialStyle>(scene);
+    });
 }
 
 int VividMaterialManager::saveLibrary(const char* path) {

@@ -170,6 +170,14 @@ protected:
     // Begins a record read from a block: the stream's new target, held here
     // until it joins the library.
     int beginRecord(CommandIO& io, std::unique_ptr<VividStyle> record);
+    // The library file of lights and materials: the manager's scene as a
+    // whole block, then the placed entries.
+    int writeSceneAndPlacedEntries(CommandIO& io);
+    // A "begin" of such a file: "SceneX" loads into the manager's scene, a
+    // block of recordClass begins a record that makeRecord gives; anything
+    // else, or no scene, fails.
+    int readSceneOrRecord(CommandIO& io, const char* recordClass,
+                          std::unique_ptr<VividStyle> (*makeRecord)(SceneX* scene));
     // Swaps in a fresh library for a load; gives back the kept one.
     std::unique_ptr<StyleLibrary> takeLibrary();
     void restoreLibrary(std::unique_ptr<StyleLibrary> kept);

@@ -1,0 +1,10 @@
+// Gives back the Windows macros that hide_windows_macros.h hid.
+
+#pragma pop_macro("_WIN32")
+#pragma pop_macro("_WIN64")
+#pragma pop_macro("WIN32")
+#pragma pop_macro("WIN64")
+#pragma pop_macro("__WIN32")
+#pragma pop_macro("__WIN64")
+#pragma pop_macro("__WIN32__")
+#pragma pop_macro("__WIN64__")
