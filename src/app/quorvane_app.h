@@ -12,7 +12,7 @@
 
 #include "core/command_enabler.h"
 #include "core/grow_array.h"
-#include "core/file_spec.h"
+#include "core/file_ref.h"
 
 class GrowString;
 class DocumentTrackHost;

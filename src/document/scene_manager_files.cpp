@@ -10,7 +10,7 @@
 #include "core/afile.h"
 #include "core/afile_io.h"
 #include "core/busy_cursor.h"
-#include "core/file_spec.h"
+#include "core/file_ref.h"
 #include "core/file_system.h"
 #include "core/mem_cmd_io.h"
 #include "core/memory_block.h"

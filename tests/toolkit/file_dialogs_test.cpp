@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "core/file_spec.h"
+#include "core/file_ref.h"
 #include "dialog_hook.h"
 #include "screen_capture.h"
 #include "toolkit/illustrator_preview.h"

@@ -1,4 +1,4 @@
-#include "core/file_spec.h"
+#include "core/file_ref.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ constexpr FileType kQuorvaneProject = 22;
 constexpr int kOBJ = 3;
 constexpr int k3DS = 6;
 
-class FileSpecTest : public testing::Test {
+class FileRefTest : public testing::Test {
 protected:
     void SetUp() override { dialogs().reset(); }
     void TearDown() override { dialogs().reset(); }
@@ -29,7 +29,7 @@ FileDialogAnswer chosen(const std::string& path, const std::string& name, int ro
 
 }  // namespace
 
-TEST_F(FileSpecTest, PathFileNameAndCopies) {
+TEST_F(FileRefTest, PathFileNameAndCopies) {
     qvFileSpec picked("/home/u/v1.2/scene.qvp");
     EXPECT_STREQ("/home/u/v1.2/scene.qvp", picked.getPath());
     EXPECT_STREQ("scene.qvp", picked.getFileName());
@@ -50,7 +50,7 @@ TEST_F(FileSpecTest, PathFileNameAndCopies) {
     EXPECT_STREQ("", tooLong.getFileName());
 }
 
-TEST_F(FileSpecTest, ExistsAsksTheDisk) {
+TEST_F(FileRefTest, ExistsAsksTheDisk) {
     TempFolder folder;
     writeTestFile(folder / "here.qvp", "x");
     EXPECT_TRUE(qvFileSpec((folder / "here.qvp").c_str()).exists());
@@ -59,7 +59,7 @@ TEST_F(FileSpecTest, ExistsAsksTheDisk) {
     EXPECT_FALSE(qvFileSpec().exists());
 }
 
-TEST_F(FileSpecTest, ExtensionForTypeWritesOnlyItsThreeKinds) {
+TEST_F(FileRefTest, ExtensionForTypeWritesOnlyItsThreeKinds) {
     struct Case {
         FileType id;
         const char* expected;
@@ -74,7 +74,7 @@ TEST_F(FileSpecTest, ExtensionForTypeWritesOnlyItsThreeKinds) {
     }
 }
 
-TEST_F(FileSpecTest, OpenDialogListsTheKindsAndTakesTheChoice) {
+TEST_F(FileRefTest, OpenDialogListsTheKindsAndTakesTheChoice) {
     const FileType ids[] = {kTarga, kProject};
     qvFileSpec picked("/old/file.qvp");
     dialogs().queue(chosen("/home/u/a.tga", "a.tga"));
@@ -99,14 +99,14 @@ TEST_F(FileSpecTest, OpenDialogListsTheKindsAndTakesTheChoice) {
     EXPECT_STREQ("", picked.getFileName());
 }
 
-TEST_F(FileSpecTest, OpenDialogWithoutKindsShowsNothing) {
+TEST_F(FileRefTest, OpenDialogWithoutKindsShowsNothing) {
     qvFileSpec picked("/old/file.qvp");
     EXPECT_TRUE(picked.chooseFileToOpen(0, nullptr, "Pick one"));
     EXPECT_STREQ("/old/file.qvp", picked.getPath());
     EXPECT_TRUE(dialogs().requests().empty());
 }
 
-TEST_F(FileSpecTest, TooLongAnswerIsAFailure) {
+TEST_F(FileRefTest, TooLongAnswerIsAFailure) {
     const FileType ids[] = {kProject};
     qvFileSpec picked("/old/file.qvp");
     dialogs().queue(chosen("/" + std::string(kMaxPathLength, 'a'), "aaa"));
@@ -114,7 +114,7 @@ TEST_F(FileSpecTest, TooLongAnswerIsAFailure) {
     EXPECT_STREQ("", picked.getPath());
 }
 
-TEST_F(FileSpecTest, SaveDialogReportsTheChosenKindAndRow) {
+TEST_F(FileRefTest, SaveDialogReportsTheChosenKindAndRow) {
     const FileType ids[] = {kTarga, kQuorvaneProject, kProject};
     qvFileSpec picked;
     FileType chosenId = 0;
@@ -147,7 +147,7 @@ TEST_F(FileSpecTest, SaveDialogReportsTheChosenKindAndRow) {
     EXPECT_STREQ("", picked.getPath());
 }
 
-TEST_F(FileSpecTest, LocateHandsSkipAllBackWhateverTheAnswer) {
+TEST_F(FileRefTest, LocateHandsSkipAllBackWhateverTheAnswer) {
     const FileType ids[] = {kTarga};
     for (bool choose : {true, false}) {
         SCOPED_TRACE(choose);
@@ -164,7 +164,7 @@ TEST_F(FileSpecTest, LocateHandsSkipAllBackWhateverTheAnswer) {
     }
 }
 
-TEST_F(FileSpecTest, FolderChooserNeedsAFileSystemPath) {
+TEST_F(FileRefTest, FolderChooserNeedsAFileSystemPath) {
     struct Case {
         const char* name;
         FolderDialogAnswer answer;
@@ -192,7 +192,7 @@ TEST_F(FileSpecTest, FolderChooserNeedsAFileSystemPath) {
     EXPECT_FALSE(dialogs().folderCalls().back().startPath.has_value());
 }
 
-TEST_F(FileSpecTest, IllustratorOptionsReachTheCallerOnlyWhenEnabled) {
+TEST_F(FileRefTest, IllustratorOptionsReachTheCallerOnlyWhenEnabled) {
     for (bool disabled : {false, true}) {
         SCOPED_TRACE(disabled);
         qvFileSpec picked;
@@ -224,7 +224,7 @@ TEST_F(FileSpecTest, IllustratorOptionsReachTheCallerOnlyWhenEnabled) {
     }
 }
 
-TEST_F(FileSpecTest, ModelImportStartsAtTheLastKindAndScalesInPerCent) {
+TEST_F(FileRefTest, ModelImportStartsAtTheLastKindAndScalesInPerCent) {
     qvFileSpec picked;
     float scale = 2.5f;
     bool centre = true;
@@ -250,7 +250,7 @@ TEST_F(FileSpecTest, ModelImportStartsAtTheLastKindAndScalesInPerCent) {
     EXPECT_FALSE(centre);
 }
 
-TEST_F(FileSpecTest, ModelExportGivesTheChosenTypesExtension) {
+TEST_F(FileRefTest, ModelExportGivesTheChosenTypesExtension) {
     struct Case {
         const char* typed;
         int row;  // of the export list, from 1

@@ -1,4 +1,4 @@
-#include "core/file_spec.h"
+#include "core/file_ref.h"
 
 #include <cstring>
 #include <string>
