@@ -385,6 +385,10 @@ public:
     int applyPreset(AnimTrack& preset);
 
 private:
+    // Selects the first segment with frames from index from on, walking by
+    // step (1 or -1); with none, clears the segment selection. Then shows
+    // the timeline frame and refreshes the animation controls.
+    void selectSegmentFrom(TimelineRowControl* row, int from, int step, bool extend);
     // The selected row when exactly one row is selected, else null.
     TimelineRowControl* singleSelectedRow(int* rowIndex) const;
     AnimTrackSegment* firstSelectedSegmentOf(TimelineRowControl* row) const;

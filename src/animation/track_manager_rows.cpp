@@ -402,19 +402,24 @@ int VividTrackManager::selectNextSegment(TimelineRowControl* row, bool extend) {
     int n = row->segmentControlCount();
     int from = lastSelectedSegment(row) + 1;
     if (from >= n) return 0;
-    for (int i = from; i < n; ++i) {
+    selectSegmentFrom(row, from, 1, extend);
+    return 0;
+}
+
+void VividTrackManager::selectSegmentFrom(TimelineRowControl* row, int from, int step,
+                                          bool extend) {
+    int n = row->segmentControlCount();
+    int found = -1;
+    for (int i = from; i >= 0 && i < n && found < 0; i += step) {
         AnimTrackSegment* s = row->segmentControl(i)->segment();
-        if (s != nullptr && s->frameCount() != 0) {
-            selectSegmentControl(row->segmentControl(i), true, extend, true);
-            host().showTimelineFrame();
-            host().refreshPanel(AnimPanel::AnimationControls);
-            return 0;
-        }
+        if (s != nullptr && s->frameCount() != 0) found = i;
     }
-    clearSegmentSelection(nullptr);
+    if (found >= 0)
+        selectSegmentControl(row->segmentControl(found), true, extend, true);
+    else
+        clearSegmentSelection(nullptr);
     host().showTimelineFrame();
     host().refreshPanel(AnimPanel::AnimationControls);
-    return 0;
 }
 
 int VividTrackManager::selectPreviousSegment(TimelineRowControl* row, bool extend) {
@@ -422,18 +427,7 @@ int VividTrackManager::selectPreviousSegment(TimelineRowControl* row, bool exten
     int first = firstSelectedSegment(row);
     int from = (first < 0 ? row->segmentControlCount() : first) - 1;
     if (from < 0) return 0;
-    for (int i = from; i >= 0; --i) {
-        AnimTrackSegment* s = row->segmentControl(i)->segment();
-        if (s != nullptr && s->frameCount() != 0) {
-            selectSegmentControl(row->segmentControl(i), true, extend, true);
-            host().showTimelineFrame();
-            host().refreshPanel(AnimPanel::AnimationControls);
-            return 0;
-        }
-    }
-    clearSegmentSelection(nullptr);
-    host().showTimelineFrame();
-    host().refreshPanel(AnimPanel::AnimationControls);
+    selectSegmentFrom(row, from, -1, extend);
     return 0;
 }
 

@@ -435,9 +435,10 @@ int VividLightManager::writeCommands(CommandIO& io) {
 }
 
 int VividLightManager::readBegin(CommandIO& io) {
-    return readSceneOrRecord(io, "VividLightStyle", [](SceneX* scene) -> std::unique_ptr<VividStyle> {
+    auto make = [](SceneX* scene) -> std::unique_ptr<VividStyle> {
         return std::make_unique<VividLightStyle>(scene);
-    });
+    };
+    return readSceneOrRecord(io, "VividLightStyle", make);
 }
 
 int VividLightManager::saveLibrary(const char* path) {
@@ -583,9 +584,10 @@ int VividMaterialManager::writeCommands(CommandIO& io) {
 }
 
 int VividMaterialManager::readBegin(CommandIO& io) {
-    return readSceneOrRecord(io, "VividMaterialStyle", [](SceneX* scene) -> std::unique_ptr<VividStyle> {
+    auto make = [](SceneX* scene) -> std::unique_ptr<VividStyle> {
         return std::make_unique<VividMaterialStyle>(scene);
-    });
+    };
+    return readSceneOrRecord(io, "VividMaterialStyle", make);
 }
 
 int VividMaterialManager::saveLibrary(const char* path) {
