@@ -6,6 +6,7 @@
 #include <string>
 
 #include "animation/track_manager.h"
+#include "app/app_object_manager_ui.h"
 #include "app/render_host_stub.h"
 #include "core/busy_cursor.h"
 #include "core/grow_string.h"
@@ -170,6 +171,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     trackManager = new VividTrackManager(trackHost);
     objectManager->setTrackManager(trackManager);
     objectManager->setCameraManager(cameraManager);
+    objectManager->setUi(&appObjectManagerUi());
     textManager = new VividTextManager;
     sceneManager->textManager = textManager;
     frameManager = new VividFrameManager;

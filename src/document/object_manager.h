@@ -143,10 +143,11 @@ public:
     void applyTransform(const Transform& target, Object* object);
 
     // --- Illustrator artwork ---
-    // The Illustrator Open dialog: 0 with the path and choices, 209 when
-    // cancelled. With optionsDisabled only the path is asked for.
+    // The Illustrator Open dialog (titled title when given): 0 with the
+    // path and choices, 209 when cancelled. With optionsDisabled only the
+    // path is asked for.
     int askIllustratorFile(PathName& path, IllustratorChoices& choices, bool optionsDisabled,
-                           void* owner);
+                           void* owner, const char* title = nullptr);
     // Asks for a file and builds its objects, selected and on tracks: 0, 209
     // cancelled, or the build's non-zero result.
     int openIllustratorFile(bool asLayers, bool layerCycle);
@@ -162,6 +163,17 @@ public:
     int reloadLayerCycle(const char* path, ProfileM* cycle);
     // Makes the whole file the object's new face: 0, or 207.
     int replaceFaceFromIllustratorFile(const char* path, ObjectX* object);
+    // Replace Illustrator Source: asks for a new file for the current
+    // extruded object (the only one selected) and reads it into its layer
+    // cycle or as its new face. 0, 202 more than one object selected, 203
+    // none, 204 no file-made face, 206 no face at all, 209 cancelled, or the
+    // reload's code.
+    int replaceIllustratorSource();
+    // Reload: re-reads the source file of every selected layer object,
+    // layer cycle and imported model, asking for files that have moved. The
+    // last reload's code, 203 without a current object, 204 when the current
+    // object has no file or nothing was reloaded.
+    int relocateIllustratorFile();
     // The file name (no folder) behind the current object; false without
     // one.
     bool currentSourceFileName(char* out, int size);

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "animation/anim_track.h"
+#include "animation/fake_timeline.h"
+#include "animation/model/anim_element_cache.h"
+#include "animation/model/anim_track_segment.h"
 #include "animation/track_manager.h"
 #include "document/object_manager_fixture.h"
 #include "document/track_host.h"
@@ -287,6 +290,38 @@ TEST_F(TextOnTracksTest, ReplacingAnUnchangedBlockInSetModeKeepsEveryWorldPlacem
         EXPECT_NEAR(placed[i].minZ, now.minZ, 1e-6);
         EXPECT_NEAR(placed[i].maxZ, now.maxZ, 1e-6);
     }
+}
+
+TEST_F(TextOnTracksTest, AnEditOfALinkedBlockMovesEachCharactersTrackPivotToItsNewCentre) {
+    TextBlock* block = makeBlock("iO");
+    ASSERT_EQ(0, buildOnTrack(block, nullptr, false));
+    manager.relinkTextBlocks();
+    std::vector<ObjectX*> objects = objectsOf(block);
+    AnimTrack* track = tracks.findTrackOfObject(objects[1], nullptr);
+    ASSERT_NE(nullptr, track);
+    // The block's null is found by its row on the timeline.
+    FakeTimeline timeline(scene());
+    tracks.timeline = &timeline;
+
+    // A wider first letter pushes the kept O to the right: its outline
+    // moves, its own transform does not.
+    TextAttr style = *block->charStyle(0);
+    block->removeChars(0, 1);
+    block->insertChar(0, 'W', style, false);
+    layOutOneLine(*block);
+    ASSERT_EQ(0, manager.rebuildTextObjects(block, true, true));
+    std::vector<ObjectX*> after = objectsOf(block);
+    ASSERT_EQ(2u, after.size());
+    EXPECT_EQ(objects[1], after[1]);
+    for (ObjectX* o : after) {
+        SCOPED_TRACE(o->name());
+        AnimElementCache* cache = track->segment(0)->findCacheByElement(o);
+        ASSERT_NE(nullptr, cache);
+        Box3D b = o->bounds(DetailLevel::Preview2D);
+        EXPECT_NEAR((b.minX + b.maxX) / 2, cache->start().origin().x, 1e-6);
+        EXPECT_NEAR((b.minY + b.maxY) / 2, cache->start().origin().y, 1e-6);
+    }
+    tracks.timeline = nullptr;
 }
 
 TEST_F(TextOnTracksTest, DeletingACharacterTakesItOffItsTrackAndKeepsTheOthers) {
