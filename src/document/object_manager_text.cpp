@@ -286,7 +286,9 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
                 scene->insertObject(std::move(taken), after);
             }
         }
-        face->setGlyphOutline(outline);
+        // A kept character whose outline comes out the same keeps its
+        // geometry: typing one letter rebuilds only that letter's object.
+        if (!reused || !face->outline().equals(outline)) face->setGlyphOutline(outline);
         placedFaces.push_back(face);
         placedChars.push_back(c);
         Box2D faceBox = face->bounds(false);
