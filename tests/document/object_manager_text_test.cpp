@@ -324,6 +324,37 @@ TEST_F(TextOnTracksTest, AnEditOfALinkedBlockMovesEachCharactersTrackPivotToItsN
     tracks.timeline = nullptr;
 }
 
+TEST_F(TextOnTracksTest, ANewCharacterJoinsTheSelectionsTrackUnlessThatIsForSetModeOnly) {
+    for (bool onlyInSetMode : {false, true}) {
+        SCOPED_TRACE(onlyInSetMode);
+        TextBlock* block = makeBlock(onlyInSetMode ? "KL" : "MN");
+        ASSERT_EQ(0, buildOnTrack(block, nullptr, false));
+        AnimTrack* own = tracks.findTrackOfObject(objectsOf(block)[0], nullptr);
+        ObjectP* other = createCubePrimitive(&scene(), onlyInSetMode ? "Cube 2" : "Cube 1", 1, 1, 1);
+        GrowArray<SceneMember*> one;
+        one.append(other);
+        tracks.createTrack("Object Track.1", one, AnimTrackType::Object, true, false, true, 0,
+                           true, -1);
+        AnimTrack* selected = tracks.findTrackOfObject(other, nullptr);
+        ASSERT_TRUE(own != nullptr && selected != nullptr && own != selected);
+        FakeTimeline timeline(scene());
+        tracks.timeline = &timeline;
+        scene().select(other, 1);
+
+        SceneX scratch("copy");
+        TextBlock before(&scratch, *block, 2);
+        block->insertChar(2, 'O', *block->charStyle(1), false);
+        layOutOneLine(*block);
+        auto* style = dynamic_cast<ObjectXStyle*>(scene().findObjectStyle("defaultObjXStyle"));
+        ASSERT_EQ(0, manager.buildTextObjects(block, &before, style, true, false, -1, nullptr,
+                                              onlyInSetMode, false, false, true, false));
+        std::vector<ObjectX*> after = objectsOf(block);
+        ASSERT_EQ(3u, after.size());
+        EXPECT_EQ(onlyInSetMode ? own : selected, tracks.findTrackOfObject(after[2], nullptr));
+        tracks.timeline = nullptr;
+    }
+}
+
 TEST_F(TextOnTracksTest, DeletingACharacterTakesItOffItsTrackAndKeepsTheOthers) {
     TextBlock* block = makeBlock("XYZ");
     ASSERT_EQ(0, buildOnTrack(block, nullptr, false));
