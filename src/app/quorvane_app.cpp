@@ -107,6 +107,10 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 }
 
 QuorvaneApp::~QuorvaneApp() {
+    if (sceneManager) {
+        sceneManager->textManager = nullptr;
+        sceneManager->cameraManager = nullptr;
+    }
     delete prefs;
     delete trackManager;
     delete trackHost;
@@ -158,6 +162,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     prefs->buildBuiltinScenes();
     sceneManager = new VividSceneManager(prefs);
     cameraManager = new VividCameraManager(sceneManager);
+    sceneManager->cameraManager = cameraManager;
     objectManager = new VividObjectManager(sceneManager);
     objectStyleManager = new VividObjectStyleManager;
     materialManager = new VividMaterialManager;
@@ -170,7 +175,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     trackManager = new VividTrackManager(trackHost);
     objectManager->setTrackManager(trackManager);
     objectManager->setCameraManager(cameraManager);
-    textManager = new VividTextManager;
+    textManager = new VividTextManager(sceneManager);
     sceneManager->textManager = textManager;
     frameManager = new VividFrameManager;
     renderHostStub = new RenderHostStub;
