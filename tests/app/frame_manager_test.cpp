@@ -4,8 +4,8 @@
 
 #include "app/app_services.h"
 #include "app_fixture.h"
-#include "document/document_ui.h"
 #include "core/path_name.h"
+#include "document/document_ui.h"
 #include "toolkit/frame_tree.h"
 
 namespace {

@@ -452,9 +452,7 @@ public:
         });
         return table;
     }
-    int writeCommands(CommandIO& io) override {
-        return io.writeFormatted("Layout %d\n", layout);
-    }
+    int writeCommands(CommandIO& io) override { return io.writeFormatted("Layout %d\n", layout); }
     int readLayout(CommandIO& io) { return io.readSwitch(&layout); }
     int layout = 0;
 };

@@ -36,7 +36,7 @@ constexpr int kSlotOfPosition[kPanelMenuItems] = {
 };
 
 constexpr const char* kWorkspaceSuffixes[] = {"System Workspaces", "User Workspaces",
-                                               "Button Workspaces"};
+                                              "Button Workspaces"};
 
 VividFrameManager& managerOf(CommandEnabler& target) {
     return static_cast<VividFrameManager&>(target);
