@@ -113,7 +113,7 @@ QuorvaneApp::~QuorvaneApp() {
     delete textManager;
     delete flagUnitManager;
     registerSwatchManagers(nullptr, nullptr, nullptr);
-    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr);
+    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr, nullptr);
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
@@ -159,12 +159,14 @@ bool QuorvaneApp::initialize(bool interactive) {
     sceneManager = new VividSceneManager(prefs);
     cameraManager = new VividCameraManager(sceneManager);
     objectManager = new VividObjectManager(sceneManager);
+    objectManager->userBevelStyles = prefs->userBevels();
     objectStyleManager = new VividObjectStyleManager;
     materialManager = new VividMaterialManager;
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
     registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
-    installSwatchLibraryKinds(sceneManager, materialManager, lightManager, lightingStyleManager);
+    installSwatchLibraryKinds(sceneManager, materialManager, objectStyleManager, lightManager,
+                              lightingStyleManager);
     flagUnitManager = new VividFlagUnitManager;
     trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
     trackManager = new VividTrackManager(trackHost);

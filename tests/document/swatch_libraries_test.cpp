@@ -266,7 +266,7 @@ TEST_F(SwatchLibrariesTest, NamesThatLeaveTheKindFolderTouchNoFile) {
 
 TEST_F(SwatchLibrariesTest, MaterialSwatchFilesLoadIntoTheMaterialManagersLibrary) {
     VividMaterialManager materials;
-    installSwatchLibraryKinds(manager.get(), &materials, nullptr, nullptr);
+    installSwatchLibraryKinds(manager.get(), &materials, nullptr, nullptr, nullptr);
     SceneX& scene = *manager->currentScene();
     auto* gold = new MaterialX(&scene, "Gold");
     gold->setTransparencyAmount(0.25);
@@ -285,5 +285,5 @@ TEST_F(SwatchLibrariesTest, MaterialSwatchFilesLoadIntoTheMaterialManagersLibrar
     EXPECT_EQ("Gold\n", readTestFile(kindFolder + "/_Material Swatches.idx"));
     manager->closeScene(true, false);
     EXPECT_EQ(0, materials.library().count());
-    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr);
+    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr, nullptr);
 }
