@@ -29,8 +29,7 @@ public:
     int writeIndex(const VividStyle* single, bool indexOnly) override {
         return writeSwatchIndex(manager_.kind(), manager_.library(), single, indexOnly);
     }
-    CommandEnabler* beginProjectRecord() override {
-        SceneX* scene = libraryScene();
+    CommandEnabler* beginProjectRecord(SceneX* scene) override {
         if (scene == nullptr) return nullptr;
         return manager_.beginProjectRecord(newRecord(scene));
     }
@@ -150,12 +149,15 @@ std::unique_ptr<SwatchLibraryKind> gObjectStyles;
 std::unique_ptr<SwatchLibraryKind> gLights;
 std::unique_ptr<SwatchLibraryKind> gLightingStyles;
 
-// A swatch block of a project: a record of the kind's library scene, or
-// null (the block is skipped) when the kind has no library.
+// A swatch block of a project: a record of the current scene (lights: of
+// the light-bin scene, which a project's second scene block fills), or null
+// (the block is skipped) when the kind has no library.
 template <SwatchKind kind>
-CommandEnabler* beginSwatchBlock(VividSceneManager&) {
+CommandEnabler* beginSwatchBlock(VividSceneManager& scenes) {
     SwatchLibraryKind* library = swatchLibraryKind(kind);
-    return library != nullptr ? library->beginProjectRecord() : nullptr;
+    if (library == nullptr) return nullptr;
+    return library->beginProjectRecord(kind == SwatchKind::Light ? scenes.lightBinScene()
+                                                                 : scenes.currentScene());
 }
 
 }  // namespace

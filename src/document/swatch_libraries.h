@@ -58,10 +58,10 @@ public:
     virtual int writeIndex(const VividStyle* single, bool indexOnly) = 0;
     // Refreshes the kind's panel after a load.
     virtual void refreshPanel() {}
-    // A new record on the library scene for a swatch block of a project: the
-    // stream's target, held until its "Name" line joins it to the library.
-    // Null when the kind reads no such blocks (the block is skipped).
-    virtual CommandEnabler* beginProjectRecord() { return nullptr; }
+    // A new record on scene for a swatch block of a project: the stream's
+    // target, held until its "Name" line joins it to the library. Null when
+    // the kind reads no such blocks (the block is skipped).
+    virtual CommandEnabler* beginProjectRecord(SceneX* /*scene*/) { return nullptr; }
     // Deletes the records of project blocks that joined no library.
     virtual void endProjectRecords() {}
 };
