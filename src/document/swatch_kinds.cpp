@@ -50,8 +50,14 @@ public:
     std::unique_ptr<VividStyle> newRecord(SceneX* scene) override {
         return std::make_unique<VividMaterialStyle>(scene);
     }
+    // The swatch's name names its material: a material the file holds under
+    // another name (a renamed or hand-made file) takes it.
     bool itemNamed(SceneX& scene, VividStyle&, const char* name, SceneMember** item) override {
         *item = scene.findMaterial(name);
+        if (*item == nullptr && scene.materialCount() > 0) {
+            *item = scene.materialAt(0);
+            (*item)->rename(name);
+        }
         return *item != nullptr;
     }
     bool anyItem(SceneX& scene, VividStyle&) override { return scene.materialCount() > 0; }
