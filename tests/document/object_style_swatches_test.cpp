@@ -201,8 +201,8 @@ TEST_F(ObjectStyleSwatchesTest, SwatchBlocksOfAProjectJoinTheirLibrariesAndItems
     objectStyles.library().add(std::make_unique<VividObjectStyle>(&scene, chrome, false, 1), -2,
                                -2);
     std::string path = folder.path() + "/first.qvp";
-    PathName spec(path.c_str());
-    ASSERT_EQ(0, manager->saveProject(spec, false, 0));
+    PathName projectPath(path.c_str());
+    ASSERT_EQ(0, manager->saveProject(projectPath, false, 0));
     std::string text = readTestFile(path);
     EXPECT_EQ(std::string::npos, text.find("begin VividMaterialStyle"));
     // Blocks as files of other programs hold them: named, unnamed, and one
@@ -229,8 +229,8 @@ TEST_F(ObjectStyleSwatchesTest, SwatchBlocksOfAProjectJoinTheirLibrariesAndItems
 
     // Saved again, the items of the swatches read come back.
     std::string again = folder.path() + "/second.qvp";
-    PathName secondSpec(again.c_str());
-    ASSERT_EQ(0, manager->saveProject(secondSpec, false, 0));
+    PathName secondPath(again.c_str());
+    ASSERT_EQ(0, manager->saveProject(secondPath, false, 0));
     manager->openScene(again.c_str(), 1, 0, 0, 1, 1, 0, 0);
     auto* goldAgain = dynamic_cast<MaterialX*>(manager->currentScene()->findMaterial("Gold"));
     ASSERT_NE(nullptr, goldAgain);
