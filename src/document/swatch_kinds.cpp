@@ -174,8 +174,7 @@ void installSwatchLibraryKinds(VividSceneManager* scenes, VividMaterialManager* 
     registerSceneManagerBlock("VividMaterialStyle", &beginSwatchBlock<SwatchKind::Material>);
     registerSceneManagerBlock("VividObjectStyle", &beginSwatchBlock<SwatchKind::ObjectStyle>);
     registerSceneManagerBlock("VividLightStyle", &beginSwatchBlock<SwatchKind::Light>);
-    registerSceneManagerBlock("VividLightingStyle",
-                              &beginSwatchBlock<SwatchKind::LightingStyle>);
+    registerSceneManagerBlock("VividLightingStyle", &beginSwatchBlock<SwatchKind::LightingStyle>);
     for (SwatchKind kind : {SwatchKind::Material, SwatchKind::ObjectStyle, SwatchKind::Light,
                             SwatchKind::LightingStyle})
         setSwatchLibraryKind(kind, nullptr);

@@ -451,8 +451,8 @@ VividObjectStyle::VividObjectStyle(SceneX* owner) : VividStyle(owner) {
     if (owner != nullptr) setItem(NameHandle(&owner->nameTable(), name.c_str()));
 }
 
-VividObjectStyle::VividObjectStyle(SceneX* owner, const VividObjectStyle& source,
-                                   const char* name, int copyMode)
+VividObjectStyle::VividObjectStyle(SceneX* owner, const VividObjectStyle& source, const char* name,
+                                   int copyMode)
     : VividStyle(owner),
       description_(source.description_),
       useDefaultScene_(source.useDefaultScene_) {
@@ -576,7 +576,9 @@ int VividObjectStyle::readNeedsUpdate(CommandIO& io) {
     return kStreamOk;
 }
 
-int VividObjectStyle::readBegin(CommandIO& io) { return readOwnerScene(io, owner()); }
+int VividObjectStyle::readBegin(CommandIO& io) {
+    return readOwnerScene(io, owner());
+}
 
 // Swatches drawn at the lighting-style width keep their centre at the
 // object-style size.
@@ -586,7 +588,7 @@ int VividObjectStyle::readEnd(CommandIO& io) {
     if (thumbnail_ != nullptr && !thumbnail_->empty() &&
         thumbnail_->width() == kWideThumbnailWidth &&
         thumbnail_->height() >= kObjectStyleThumbnailHeight)
-        thumbnail_ = centredCut(*thumbnail_, kObjectStyleThumbnailWidth,
-                                kObjectStyleThumbnailHeight);
+        thumbnail_ =
+            centredCut(*thumbnail_, kObjectStyleThumbnailWidth, kObjectStyleThumbnailHeight);
     return kStreamOk;
 }

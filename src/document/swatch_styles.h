@@ -148,8 +148,7 @@ public:
     // when empty), put into owner by copyMode; description, UseDefaultScene
     // and thumbnail copied, NeedsUpdate clear. Throws when source holds no
     // style.
-    VividObjectStyle(SceneX* owner, const VividObjectStyle& source, const char* name,
-                     int copyMode);
+    VividObjectStyle(SceneX* owner, const VividObjectStyle& source, const char* name, int copyMode);
     // Holds style (a style of another scene is copied into owner by
     // copyMode); the thumbnail is rendered at 64 x 73.
     VividObjectStyle(SceneX* owner, ObjectXStyle* style, bool useDefaultScene, int copyMode);
