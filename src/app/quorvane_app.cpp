@@ -117,7 +117,7 @@ QuorvaneApp::~QuorvaneApp() {
     delete textManager;
     delete flagUnitManager;
     registerSwatchManagers(nullptr, nullptr, nullptr);
-    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr);
+    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr, nullptr);
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
@@ -164,12 +164,14 @@ bool QuorvaneApp::initialize(bool interactive) {
     cameraManager = new VividCameraManager(sceneManager);
     sceneManager->cameraManager = cameraManager;
     objectManager = new VividObjectManager(sceneManager);
+    objectManager->userBevelStyles = prefs->userBevels();
     objectStyleManager = new VividObjectStyleManager;
     materialManager = new VividMaterialManager;
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
     registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
-    installSwatchLibraryKinds(sceneManager, materialManager, lightManager, lightingStyleManager);
+    installSwatchLibraryKinds(sceneManager, materialManager, objectStyleManager, lightManager,
+                              lightingStyleManager);
     flagUnitManager = new VividFlagUnitManager;
     trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
     trackManager = new VividTrackManager(trackHost);

@@ -19,6 +19,7 @@
 #include "document/camera_manager.h"
 #include "document/document_ui.h"
 #include "document/scene_manager.h"
+#include "document/swatch_libraries.h"
 #include "document/text_manager.h"
 #include "document/vivid_prefs.h"
 #include "materials/thumbnail.h"
@@ -197,6 +198,10 @@ void VividSceneManager::newUntitledScene() {
 }
 
 int VividSceneManager::readCommands(CommandIO& io, bool reportFirst, int stopDepth) {
+    // Swatch blocks whose record joined no library leave nothing behind.
+    struct EndSwatchBlocks {
+        ~EndSwatchBlocks() { endProjectSwatchRecords(); }
+    } endSwatchBlocks;
     BusyCursor busy(false);
     int status = 0;
     for (int n = 0; io.depth() > stopDepth && io.isOpen(); ++n) {
