@@ -7,6 +7,7 @@
 
 #include "app/quorvane_app.h"
 #include "core/file_ref.h"
+#include "document/swatch_managers.h"
 #include "toolkit/panel.h"
 #include "toolkit/question_dialog.h"
 #include "ui/panels/frame_manager.h"
@@ -87,6 +88,13 @@ void AppObjectManagerUi::updatePanel(int panelIndex, int value) {
     auto* panel = dynamic_cast<qvPanelChild*>(slot);
     if (auto* holder = dynamic_cast<qvPanel*>(slot)) panel = holder->getPanel();
     if (panel != nullptr) panel->updateControls(value);
+}
+
+void AppObjectManagerUi::styleChanged(const char* styleName) {
+    QuorvaneApp* app = theApp();
+    if (app != nullptr && app->objectStyleManager != nullptr) {
+        app->objectStyleManager->markStyleNeedsUpdate(styleName);
+    }
 }
 
 AppObjectManagerUi& appObjectManagerUi() {

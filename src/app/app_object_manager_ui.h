@@ -1,12 +1,12 @@
 // The object manager's windows in the program: the model and Illustrator
 // file dialogs and the locate dialog (through qvFileSpec and the toolkit's
-// file dialogs), its questions (the toolkit's question dialog) and the
-// updates of the frame manager's panels.
+// file dialogs), its questions (the toolkit's question dialog), the updates
+// of the frame manager's panels and the object-style swatches that need a
+// new picture.
 //
-// The Material Splits and Object Drawing panels, the object-style swatch
-// pictures and the text layout with fonts are not part of the program yet:
-// for them the windowless answers stand (no panel, no accessor, text not
-// laid out).
+// The Material Splits and Object Drawing panels and the text layout with
+// fonts are not part of the program yet: for them the windowless answers
+// stand (no panel, no accessor, text not laid out).
 #pragma once
 
 #include "document/object_manager_ui.h"
@@ -23,6 +23,7 @@ public:
                           PathName& path) override;
     int askUser(const char* text, const char* first, const char* second) override;
     void updatePanel(int panelIndex, int value) override;
+    void styleChanged(const char* styleName) override;
 };
 
 // The one instance the application gives its object manager.

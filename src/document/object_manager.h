@@ -228,8 +228,9 @@ public:
     // The profile of the user edge-style list for an index of the style
     // panels' numbering (user-drawn bevels first), or null.
     Profile* userEdgeProfileAt(int index);
-    // The preferences' user-drawn bevel styles and user edge styles, each a
-    // scene of profiles (not owned; null while there are none).
+    // The user-drawn bevel styles and user edge styles, each a scene of
+    // profiles (not owned). The drawn bevels are the preferences' unless
+    // set here; there are no edge styles while this is null.
     SceneX* userBevelStyles = nullptr;
     SceneX* userEdgeStyles = nullptr;
     // ===== end of models, artwork, text and styles =====
@@ -245,6 +246,8 @@ private:
     // manager), for undo steps of placements.
     void appendTracks(GrowArray<SceneMember*>& members) const;
     bool inSetMode() const;
+    // The user-drawn bevel styles in use: those set, else the preferences'.
+    SceneX* drawnBevels() const;
     // Hangs a text block's new null on every track that holds its first
     // character, with the characters below it.
     void hangNullOnTracks(ObjectP* null, GrowArray<ObjectX*>& chars);

@@ -1,10 +1,16 @@
 // The object manager's windows in the program: the application gives its
 // object manager the toolkit's question and file dialogs.
+#include <memory>
 #include <string>
 
 #include "app_fixture.h"
 #include "core/file_dialogs.h"
 #include "document/object_manager.h"
+#include "document/style_library.h"
+#include "document/swatch_managers.h"
+#include "document/swatch_styles.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
 #include "materials/material.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"
@@ -54,6 +60,24 @@ TEST_F(AppTest, ObjectManagerOpensIllustratorFilesThroughTheFileDialogs) {
     EXPECT_TRUE(request.illustrator.openAsLayers);
     EXPECT_FALSE(request.illustrator.optionsDisabled);
     dialogs.reset();
+}
+
+TEST_F(AppTest, ObjectManagerMarksTheSwatchOfAStyleItChanged) {
+    VividObjectStyleManager& swatches = *app->objectStyleManager;
+    StyleLibrary& library = swatches.library();
+    auto* entry = static_cast<VividObjectStyle*>(
+        library.add(std::make_unique<VividObjectStyle>(swatches.scene()), -1, -1));
+    ASSERT_FALSE(entry->needsUpdate());
+
+    SceneX& scene = *app->sceneManager->currentScene();
+    auto* style = new ObjectXStyle(&scene, entry->name(), 15u);
+    auto* object = new ObjectX(&scene, "Letter");
+    object->setStyleByName(style->name());
+    scene.select(object, 1);
+    app->objectManager->refreshSelection(false);
+    app->objectManager->resetMaterialsOfSelection();
+    EXPECT_TRUE(entry->needsUpdate());
+    library.remove(entry);
 }
 
 }  // namespace
