@@ -205,10 +205,14 @@ int dragSegments(AnimTrack& track, RunDrag& drag, const GrowArray<int>& snapFram
         offset = wanted;
         jumped = true;
     }
+    drag.offset = offset;
+    drag.jumped = jumped;
     if (exchange != nullptr && exchange->query) {
         exchange->value = offset;
+        exchange->answered = true;
         return 0;
     }
+    if (drag.floating) return 0;
     for (int i = 0; i < n; ++i) {
         drag.run[static_cast<size_t>(i)]->setFrames(
             drag.startsAtDrag[static_cast<size_t>(i)] + offset,
@@ -220,7 +224,7 @@ int dragSegments(AnimTrack& track, RunDrag& drag, const GrowArray<int>& snapFram
             drag.previous->setFrames(drag.previousStart, drag.previousCount);
         if (drag.next != nullptr && drag.linkedNext)
             drag.next->setFrames(drag.nextStart, drag.nextCount);
-        track.sortSegmentsByStart();
+        if (drag.sortAfterJump) track.sortSegmentsByStart();
     } else {
         if (drag.previous != nullptr && drag.linkedPrevious)
             drag.previous->setFrames(drag.previousStart,
@@ -256,6 +260,7 @@ int dragSegmentEdgeScaled(ScaledEdgeDrag& drag, DragExchange* exchange) {
     }
     if (exchange != nullptr && exchange->query) {
         exchange->value = static_cast<int>(factor * 100000.0);
+        exchange->answered = true;
         return 0;
     }
     std::vector<int> starts(static_cast<size_t>(n)), ends(static_cast<size_t>(n));

@@ -37,6 +37,8 @@ class SceneX;
 class TimelineControl;
 class TimelineRowControl;
 class TimelineSegmentControl;
+struct DragExchange;
+struct TimelineMouseEvent;
 class TextBlock;
 class TrackManagerHost;
 class WarpInstance;
@@ -332,6 +334,48 @@ public:
     int commitSegmentDrag(TimelineRowControl* row, TimelineSegmentControl* control,
                           bool keepLabel);
 
+    // --- Segment drags (track_manager_drag.cpp; the frames in segment_drag.h) ---
+    // Collects the frames drags snap to from the rows at the visible range
+    // (see segment_drag.h); the count.
+    int collectSnapFrames(int frame, bool includeFrame, bool skipSelected,
+                          const TimelineSegmentControl* skip);
+    int snapFrame(int frame) const;
+    // A press on a segment control starts a drag of kind 1 (start edge), 2
+    // (end edge) or 3 (whole segments); with multiRow the first selected
+    // segment of every other row with a selection is dragged too. The
+    // manager fills each dragged control's drag state, then hands it the
+    // press. 0.
+    int beginSegmentDrag(TimelineMouseEvent& event, TimelineSegmentControl* control, int kind,
+                         bool multiRow);
+    // A mouse move of the drag: every row taking part is asked what it
+    // would do, and all then do the move every row can make.
+    void continueSegmentDrag(TimelineMouseEvent& event, TimelineSegmentControl* control,
+                             bool multiRow);
+    // One step of an edge drag: the edge goes to typedFrame (-1: to the
+    // frame mouseX pixels from where the edge was when the drag began). With
+    // scaling the row's selected run is stretched. 0, or -1 when the
+    // control is in no row.
+    int dragSegmentStart(TimelineSegmentControl* control, int startAtDrag, int endAtDrag,
+                         int previousStart, int previousEnd, bool linkedPrevious, bool push,
+                         int mouseX, int typedFrame, bool snap, bool scaling,
+                         DragExchange* exchange);
+    int dragSegmentEnd(TimelineSegmentControl* control, int startAtDrag, int endAtDrag,
+                       int nextStart, int nextEnd, bool linkedNext, bool push, int mouseX,
+                       int typedFrame, bool snap, bool scaling, DragExchange* exchange);
+    // One step of a move of the run first..last (the row's selected
+    // segments when the drag began; firstIndex is first's index then). 0, or
+    // -1 when the control is in no row.
+    int dragSegments(TimelineSegmentControl* control, int startAtDrag, int endAtDrag,
+                     TimelineSegmentControl* first, TimelineSegmentControl* last, int firstIndex,
+                     int mouseX, bool linkedPrevious, int previousStart, int previousEnd,
+                     bool linkedNext, int nextStart, int nextEnd, bool snap,
+                     DragExchange* exchange);
+    // The release of a drag: the controls of the rows taking part finish
+    // their part, and the rows whose tracks changed are rebuilt and the
+    // scene re-posed once. 0.
+    int endSegmentDrag(TimelineMouseEvent& event, TimelineSegmentControl* control, int unused,
+                       bool flag, bool copyDrag);
+
     // --- Tracks of a loaded scene (track_manager_scene_load.cpp) ---
     // Set mode only: moves the children of the scene's groups under the set
     // tracks' nodes and onto those tracks, then deletes the groups. 0.
@@ -385,6 +429,11 @@ public:
     int applyPreset(AnimTrack& preset);
 
 private:
+    // Fills the drag state of a control of row for a drag of kind.
+    void prepareSegmentDrag(TimelineRowControl* row, TimelineSegmentControl* control, int kind);
+    // One drag step of the control by its drag state; with a query, whether
+    // it answered.
+    bool stepSegmentDrag(TimelineSegmentControl* control, int mouseX, DragExchange* exchange);
     // Selects the first segment with frames from index from on, walking by
     // step (1 or -1); with none, clears the segment selection. Then shows
     // the timeline frame and refreshes the animation controls.
