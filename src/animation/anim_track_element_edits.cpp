@@ -1,6 +1,9 @@
 // Edits of one member's records in a track's segments: its element
-// position and its placement after the member changed.
+// position, its placement after the member changed, and the handles of
+// every record resolved again.
 #include "animation/anim_track.h"
+#include "animation/model/anim_element_cache.h"
+#include "animation/model/anim_group.h"
 #include "animation/model/anim_track_segment.h"
 
 void AnimTrack::setElementPosition(SceneMember* member, const Vector3D& position,
@@ -16,4 +19,22 @@ void AnimTrack::updateObject(SceneMember* object, double time, int changeKind) {
     AnimTrackSegment* at = time == -1 ? nullptr : segmentAtFrame(static_cast<int>(time), nullptr);
     for (AnimTrackSegment* s : segments())
         if (!s->isTransition() && (time == -1 || s == at)) s->storeStartOf(object);
+}
+
+void AnimTrack::relinkSegments() {
+    // A handle resolves by following the forward links that renames leave;
+    // resolving moves its use onto the newest entry.
+    for (AnimTrackSegment* s : segmentList_) {
+        s->parentHandle().entry();
+        for (const AnimElementCache* c : s->elementCaches()) {
+            c->elementHandle().entry();
+            c->parentHandle().entry();
+            c->groupHandle().entry();
+            c->cameraHandle().entry();
+        }
+        for (const AnimGroup* g : s->groups()) {
+            g->groupNodeHandle().entry();
+            for (int i = 0; i < g->elementCount(); ++i) g->elementHandle(i).entry();
+        }
+    }
 }

@@ -32,6 +32,7 @@ enum class AnimTrackType : int;
 class Camera;
 class Matrix4x4;
 class Object;
+class Transform;
 class SceneMember;
 class SceneX;
 class TimelineControl;
@@ -312,6 +313,19 @@ public:
     // The object's record in its track's pose at the current frame, or null.
     AnimElementCache* elementRecordOfObject(SceneMember* object) const;
     int moveObjectInTrack(int trackIndex, int from, int to);
+    // The object's track lists the object's children after it and animates
+    // them in every segment.
+    void expandObjectInTrack(SceneMember* object);
+    // Every pose of every track takes transform for the member's record
+    // (AnimPose::setElementPlacement with the four flags). 0.
+    int updateElementInAllPoses(SceneMember* member, const Transform& transform, bool asStart,
+                                bool centerGroup, bool asTweak, bool clearTweak);
+    // In every pose of the object's track: without fromChild, each part
+    // animated by the object (option 64) takes the object's tweak about the
+    // part's own origin; with it, the object takes its first part's tweak.
+    void resetChildElementTransforms(SceneMember* object, bool fromChild);
+    // Every track's segments resolve their handles again. 0.
+    int relinkAllSegments();
     int convertAnimationGroups();
     // The index in the scene's track list of the row's track, or -1.
     int trackIndexOfRow(const TimelineRowControl* row) const;
