@@ -8,6 +8,7 @@
 // engine tests install a recording fake.
 #pragma once
 
+class Camera;
 class RenderSettings;
 class SceneMember;
 class SceneX;
@@ -16,6 +17,7 @@ class VividFlagUnitManager;
 // Panels of the frame manager that the track manager refreshes.
 enum class AnimPanel : int {
     Preview3D = 1,
+    AnimationTimeline = 2,
     AnimationControls = 3,
     ObjectControls = 4,
     ObjectList = 15,
@@ -29,6 +31,10 @@ public:
     virtual SceneX* currentScene() { return nullptr; }
     // The scene manager's flag that keeps the camera where the user put it.
     virtual bool keepCameraView() { return false; }
+    virtual void setKeepCameraView(bool) {}
+    // Hands a camera to the scene manager's camera state, which gives it
+    // back the state stored for it once one was stored.
+    virtual void enterCameraState(Camera*) {}
     // The scene renderer's settings, or null without a renderer.
     virtual RenderSettings* rendererSettings() { return nullptr; }
     // The keeper of the flag simulated last, or null.

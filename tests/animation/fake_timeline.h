@@ -17,6 +17,7 @@
 #include "animation/model/anim_track_segment.h"
 #include "animation/track_manager_host.h"
 #include "animation/track_timeline.h"
+#include "render/camera.h"
 #include "render/render_settings.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"
@@ -223,6 +224,13 @@ public:
     explicit FakeTrackHost(SceneX* scene) : scene(scene) {}
     SceneX* currentScene() override { return scene; }
     bool keepCameraView() override { return keepCamera; }
+    void setKeepCameraView(bool keep) override {
+        log.push_back(keep ? "keepCamera on" : "keepCamera off");
+        keepCamera = keep;
+    }
+    void enterCameraState(Camera* camera) override {
+        log.push_back(std::string("cameraState ") + (camera != nullptr ? camera->name() : "-"));
+    }
     RenderSettings* rendererSettings() override { return &settings; }
     VividFlagUnitManager* flagUnitManager() override { return flags; }
     void refreshPanel(AnimPanel panel) override {
