@@ -95,12 +95,14 @@ struct RunDrag {
     AnimTrackSegment* next = nullptr;
     int nextStart = 0, nextCount = 0;
     bool linkedNext = false;
-    // Whether a run that jumped over a neighbour puts the track's segments
-    // in order again; the timeline sorts them with its controls instead.
-    bool sortAfterJump = true;
-    // Out: the offset taken, and whether the run jumped over a neighbour.
+    // Whether a move that took the run past other segments puts the
+    // track's segments in start order again; the timeline sorts them with
+    // its controls instead.
+    bool sortSegments = true;
+    // Out: the offset taken, and whether the segments are out of start
+    // order after the move (before any sort).
     int offset = 0;
-    bool jumped = false;
+    bool reordered = false;
 };
 // Moves the run to the wanted place when that range is free of the track's
 // other segments (a touching neighbour counts with its bounds at the drag's

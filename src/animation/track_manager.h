@@ -256,6 +256,8 @@ public:
     // Recomputes the parent matrices of the track's segments, rebuilds them
     // and the tracks parented to it, and re-poses the scene. -1 for null.
     int rebuildTrack(AnimTrack* track, int changedSegment);
+    // rebuildTrack of the row's track; -1 without a row.
+    int rebuildRowOfControl(TimelineRowControl* row, int changedSegment);
     // Rebuilds the row's track, or every track for null, keeping the
     // scene's selection.
     int refreshTracks(TimelineRowControl* row);

@@ -421,8 +421,8 @@ int VividTrackManager::dragSegments(TimelineSegmentControl* control, int startAt
         drag.nextCount = nextEnd - nextStart + 1;
         drag.linkedNext = linkedNext;
     }
-    // The row puts its controls in order with the segments after a jump.
-    drag.sortAfterJump = false;
+    // The row puts its controls in order with the segments.
+    drag.sortSegments = false;
     bool colliding = false;
     const bool query = exchange != nullptr && exchange->query;
     if (::dragSegments(track, drag, snapFrames, snapSpan(vs, ve), exchange, &colliding) != 0)
@@ -437,7 +437,7 @@ int VividTrackManager::dragSegments(TimelineSegmentControl* control, int startAt
             state.draggedStart = run.starts[i] + drag.offset;
             state.draggedEnd = run.starts[i] + run.counts[i] - 1 + drag.offset;
         }
-    } else if (drag.jumped) {
+    } else if (drag.reordered) {
         row->sortSegments();
     }
     showDragStep(*this, row, control);

@@ -220,6 +220,32 @@ TEST_F(TrackDragTest, RowsMoveTogetherAsFarAsEveryRowCanAndAreRebuiltOnRelease) 
     EXPECT_TRUE(host.logged("panel 1"));
 }
 
+TEST_F(TrackDragTest, RunJumpingOverItsNeighboursKeepsControlsInSegmentOrder) {
+    AnimTrack* t = track("A", "P0-9 P20-29 P40-49");
+    AnimTrack* other = track("B", "P0-9");
+    showTimeline();
+    FakeSegmentControl* pose = control(0, 0);
+    pose->setSelected(true);
+    control(1, 0)->setSelected(true);
+    AnimTrackSegment* moved = pose->segment();
+    TimelineMouseEvent e = at(5);
+    ASSERT_EQ(0, manager.beginSegmentDrag(e, pose, 3, true));
+    // Row A jumps into the free frames 60-69; row B takes the same move.
+    e = at(5 + 600);
+    manager.continueSegmentDrag(e, pose, true);
+    EXPECT_EQ("P20-29 P40-49 P60-69", rowText(t));
+    EXPECT_EQ("P60-69", rowText(other));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t->segment(i), control(0, i)->segment()) << i;
+    EXPECT_EQ(moved, control(0, 2)->segment());
+    // Back onto frames 25-34: its neighbour when the drag began stops it
+    // at 10-19, and the row is in order again.
+    e = at(5 + 250 - 600);
+    manager.continueSegmentDrag(e, pose, true);
+    EXPECT_EQ("P10-19 P20-29 P40-49", rowText(t));
+    EXPECT_EQ(moved, control(0, 0)->segment());
+    EXPECT_EQ("P10-19", rowText(other));
+}
+
 TEST_F(TrackDragTest, CopyDragMovesOnlyTheControlUntilReleased) {
     AnimTrack* t = track("A", "P0-9 P20-29");
     AnimTrack* other = track("B", "P0-9 P40-49");
