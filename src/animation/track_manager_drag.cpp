@@ -22,8 +22,7 @@ AnimTrackSegment* neighbourByStart(const AnimTrack& track,
                                    const std::vector<AnimTrackSegment*>& run, int start) {
     if (start < 0) return nullptr;
     for (AnimTrackSegment* s : track.segments())
-        if (s->startFrame() == start && std::find(run.begin(), run.end(), s) == run.end())
-            return s;
+        if (s->startFrame() == start && std::find(run.begin(), run.end(), s) == run.end()) return s;
     return nullptr;
 }
 
@@ -84,8 +83,8 @@ int VividTrackManager::snapFrame(int frame) const {
     return ::snapFrame(snapFrames, snapSpan(getVisibleFrameStart(), getVisibleFrameEnd()), frame);
 }
 
-void VividTrackManager::prepareSegmentDrag(TimelineRowControl* row,
-                                           TimelineSegmentControl* control, int kind) {
+void VividTrackManager::prepareSegmentDrag(TimelineRowControl* row, TimelineSegmentControl* control,
+                                           int kind) {
     SegmentDragState& drag = control->dragState();
     AnimTrack* track = row->track();
     drag.kind = kind;
@@ -177,25 +176,25 @@ bool VividTrackManager::stepSegmentDrag(TimelineSegmentControl* control, int mou
     const bool query = exchange != nullptr && exchange->query;
     if (!query && mouseX != 0) drag.rebuildTrack = true;
     switch (drag.kind) {
-    case 1:
-        dragSegmentStart(control, drag.startAtDrag, drag.endAtDrag, drag.previousStart,
-                         drag.previousEnd, drag.linkedPrevious, false, mouseX, -1, drag.snap,
-                         drag.scaling, exchange);
-        break;
-    case 2:
-        dragSegmentEnd(control, drag.startAtDrag, drag.endAtDrag, drag.nextStart, drag.nextEnd,
-                       drag.linkedNext, false, mouseX, -1, drag.snap, drag.scaling, exchange);
-        break;
-    case 3: {
-        TimelineRowControl* row = findRowOfSegmentControl(control, nullptr);
-        dragSegments(control, drag.startAtDrag, drag.endAtDrag, drag.first, drag.last,
-                     indexOfSegmentControl(row, drag.first), mouseX, drag.linkedPrevious,
-                     drag.previousStart, drag.previousEnd, drag.linkedNext, drag.nextStart,
-                     drag.nextEnd, drag.snap, exchange);
-        break;
-    }
-    default:
-        break;
+        case 1:
+            dragSegmentStart(control, drag.startAtDrag, drag.endAtDrag, drag.previousStart,
+                             drag.previousEnd, drag.linkedPrevious, false, mouseX, -1, drag.snap,
+                             drag.scaling, exchange);
+            break;
+        case 2:
+            dragSegmentEnd(control, drag.startAtDrag, drag.endAtDrag, drag.nextStart, drag.nextEnd,
+                           drag.linkedNext, false, mouseX, -1, drag.snap, drag.scaling, exchange);
+            break;
+        case 3: {
+            TimelineRowControl* row = findRowOfSegmentControl(control, nullptr);
+            dragSegments(control, drag.startAtDrag, drag.endAtDrag, drag.first, drag.last,
+                         indexOfSegmentControl(row, drag.first), mouseX, drag.linkedPrevious,
+                         drag.previousStart, drag.previousEnd, drag.linkedNext, drag.nextStart,
+                         drag.nextEnd, drag.snap, exchange);
+            break;
+        }
+        default:
+            break;
     }
     return query && exchange->answered;
 }
@@ -355,8 +354,8 @@ int VividTrackManager::dragSegmentEnd(TimelineSegmentControl* control, int start
         drag.startEdge = false;
         const int left = run.starts.front();
         const int right = run.starts.back() + run.counts.back() - 1;
-        drag.frame = row->frameAtX(
-            row->frameRangeRect(left, right, vs, ve, fs, fe).right + mouseX, vs, ve, fs, fe);
+        drag.frame = row->frameAtX(row->frameRangeRect(left, right, vs, ve, fs, fe).right + mouseX,
+                                   vs, ve, fs, fe);
         if ((drag.outside = neighbourByEnd(track, run.segments, nextEnd)) != nullptr) {
             drag.outsideStart = nextStart;
             drag.outsideCount = nextEnd - nextStart + 1;
@@ -384,12 +383,11 @@ int VividTrackManager::dragSegmentEnd(TimelineSegmentControl* control, int start
     return 0;
 }
 
-int VividTrackManager::dragSegments(TimelineSegmentControl* control, int startAtDrag,
-                                    int endAtDrag, TimelineSegmentControl* first,
-                                    TimelineSegmentControl* last, int firstIndex, int mouseX,
-                                    bool linkedPrevious, int previousStart, int previousEnd,
-                                    bool linkedNext, int nextStart, int nextEnd, bool snap,
-                                    DragExchange* exchange) {
+int VividTrackManager::dragSegments(TimelineSegmentControl* control, int startAtDrag, int endAtDrag,
+                                    TimelineSegmentControl* first, TimelineSegmentControl* last,
+                                    int firstIndex, int mouseX, bool linkedPrevious,
+                                    int previousStart, int previousEnd, bool linkedNext,
+                                    int nextStart, int nextEnd, bool snap, DragExchange* exchange) {
     TimelineRowControl* row = findRowOfSegmentControl(control, nullptr);
     if (row == nullptr || row->track() == nullptr || control->segment() == nullptr) return -1;
     AnimTrack& track = *row->track();
@@ -449,9 +447,9 @@ int VividTrackManager::endSegmentDrag(TimelineMouseEvent& event, TimelineSegment
     event.x = kSyntheticMouseX;
     event.y = 0;
     int dragged = -1;
-    TimelineRowControl* row =
-        timeline != nullptr && control != nullptr ? findRowOfSegmentControl(control, &dragged)
-                                                  : nullptr;
+    TimelineRowControl* row = timeline != nullptr && control != nullptr
+                                  ? findRowOfSegmentControl(control, &dragged)
+                                  : nullptr;
     if (row == nullptr) return 0;
     bool rebuild = false;
     // Hands the event to every control of r. A control's release may commit

@@ -150,12 +150,12 @@ TEST_F(TrackDragTest, EndEdgeStopsBeforeTheMarkerAndTypedFramesSkipTheMouse) {
     manager.continueSegmentDrag(e, pose, false);
     EXPECT_EQ("P0-19 P20-29", rowText(t));
     // A typed frame is taken as it is; the mouse is not looked at.
-    EXPECT_EQ(0, manager.dragSegmentEnd(pose, 0, 9, 20, 29, false, false, 900, 5, false, false,
-                                        nullptr));
+    EXPECT_EQ(
+        0, manager.dragSegmentEnd(pose, 0, 9, 20, 29, false, false, 900, 5, false, false, nullptr));
     EXPECT_EQ("P0-4 P20-29", rowText(t));
     FakeSegmentControl stray(t->segment(0));
-    EXPECT_EQ(-1, manager.dragSegmentEnd(&stray, 0, 9, 20, 29, true, false, 0, 5, false, false,
-                                         nullptr));
+    EXPECT_EQ(
+        -1, manager.dragSegmentEnd(&stray, 0, 9, 20, 29, true, false, 0, 5, false, false, nullptr));
 }
 
 TEST_F(TrackDragTest, ScaledStartEdgeStretchesTheSelectedRun) {
