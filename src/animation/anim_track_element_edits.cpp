@@ -1,10 +1,11 @@
 // Edits of one member's records in a track's segments: its element
-// position, its placement after the member changed, and the handles of
-// every record resolved again.
+// position, its placement after the member changed, its removal, and the
+// handles of every record resolved again.
 #include "animation/anim_track.h"
 #include "animation/model/anim_element_cache.h"
 #include "animation/model/anim_group.h"
 #include "animation/model/anim_track_segment.h"
+#include "animation/model/anim_transition.h"
 
 void AnimTrack::setElementPosition(SceneMember* member, const Vector3D& position,
                                    const GrowArray<SceneMember*>* members, double time) {
@@ -37,4 +38,26 @@ void AnimTrack::relinkSegments() {
             for (int i = 0; i < g->elementCount(); ++i) g->elementHandle(i).entry();
         }
     }
+}
+
+void AnimTrack::removeObject(SceneMember* object, double time) {
+    if (object == nullptr) return;
+    GrowArray<SceneMember*> one;
+    one.append(object);
+    if (animType_ != kPerSegment) {
+        removeObjects(one);
+        return;
+    }
+    int at = -1;
+    AnimTrackSegment* s = rulingSegment(time, &at);
+    if (s == nullptr) return;
+    s->removeElements(one);
+    // The transitions on either side built their lists from this segment.
+    for (int i : {at - 1, at, at + 1})
+        if (auto* transition = dynamic_cast<AnimTransition*>(segment(i)))
+            transition->clearWorkingList();
+    // Once no segment holds the object it leaves the track's object list.
+    if (indexOfObject(object, -1) >= 0) return;
+    for (int i = associatedCount() - 1; i >= 0; --i)
+        if (memberOf(associated_[static_cast<size_t>(i)]) == object) removeAssociatedObjectAt(i);
 }

@@ -35,6 +35,9 @@ public:
     // Hands a camera to the scene manager's camera state, which gives it
     // back the state stored for it once one was stored.
     virtual void enterCameraState(Camera*) {}
+    // The scene manager keeps the camera's state, and puts it back.
+    virtual void storeInnerCameraState(Camera*) {}
+    virtual void applyInnerCameraState(Camera*) {}
     // The scene renderer's settings, or null without a renderer.
     virtual RenderSettings* rendererSettings() { return nullptr; }
     // The keeper of the flag simulated last, or null.
@@ -48,6 +51,13 @@ public:
     virtual void stopTimelinePlayback() {}
     // The timeline panel rebuilds its track menu.
     virtual void rebuildTimelineTrackMenu() {}
+    // The frame of the timeline panel's time marker, and moving it.
+    virtual int timelineMarkerFrame() { return 0; }
+    virtual void setTimelineMarkerFrame(int) {}
+    // Whether the Object List panel's layer list holds the member, and its
+    // rebuild of the track layers (both only while the panel is open).
+    virtual bool layerListContains(SceneMember*) { return false; }
+    virtual void refreshTrackLayers() {}
     // Sends a command with two values to the Animation Timeline panel:
     // 10049 makes a pose at the current frame in the selected row, 10050 a
     // transition there. False when the panel does not exist.
@@ -72,6 +82,8 @@ public:
     virtual bool selectObjectByName(const char*, bool) { return false; }
     // The object manager takes the scene's selection as its own.
     virtual void refreshObjectSelection() {}
+    // The object manager's refresh after objects were made or edited.
+    virtual void refreshAfterEdit() {}
     virtual void deleteSelectedObjects() {}
     virtual void setCurrentObject(SceneMember*) {}
 };

@@ -23,11 +23,14 @@ public:
     bool keepCameraView() override;
     void setKeepCameraView(bool keep) override;
     void enterCameraState(Camera* camera) override;
+    void storeInnerCameraState(Camera* camera) override;
+    void applyInnerCameraState(Camera* camera) override;
     RenderSettings* rendererSettings() override { return renderer; }
     VividFlagUnitManager* flagUnitManager() override { return flags_; }
     void clearObjectSelection() override;
     bool selectObjectByName(const char* name, bool add) override;
     void deleteSelectedObjects() override;
+    void refreshObjectSelection() override;
 
     // The scene renderer's settings, once the renderer exists (not owned).
     RenderSettings* renderer = nullptr;

@@ -231,6 +231,15 @@ public:
     void enterCameraState(Camera* camera) override {
         log.push_back(std::string("cameraState ") + (camera != nullptr ? camera->name() : "-"));
     }
+    bool layerListContains(SceneMember* m) override {
+        return std::find(layerMembers.begin(), layerMembers.end(), m) != layerMembers.end();
+    }
+    void storeInnerCameraState(Camera* c) override {
+        log.push_back(std::string("storeCamera ") + (c != nullptr ? c->name() : "-"));
+    }
+    void applyInnerCameraState(Camera* c) override {
+        log.push_back(std::string("applyCamera ") + (c != nullptr ? c->name() : "-"));
+    }
     RenderSettings* rendererSettings() override { return &settings; }
     VividFlagUnitManager* flagUnitManager() override { return flags; }
     void refreshPanel(AnimPanel panel) override {
@@ -318,6 +327,8 @@ public:
     RenderSettings settings;
     VividFlagUnitManager* flags = nullptr;
     bool keepCamera = false;
+    // Members the Object List panel's layer list holds.
+    std::vector<SceneMember*> layerMembers;
     bool shift = false;
     // Whether the timeline panel exists (it answers the timeline commands).
     bool panel = true;
