@@ -6,6 +6,8 @@
 #include <string>
 
 #include "animation/track_manager.h"
+#include "app/app_scene_hooks.h"
+#include "app/app_swatch_ui.h"
 #include "app/render_host_stub.h"
 #include "core/busy_cursor.h"
 #include "core/grow_string.h"
@@ -107,6 +109,7 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 }
 
 QuorvaneApp::~QuorvaneApp() {
+    installAppSceneHooks(nullptr);
     delete prefs;
     delete trackManager;
     delete trackHost;
@@ -117,6 +120,7 @@ QuorvaneApp::~QuorvaneApp() {
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
+    installAppSwatchUi(nullptr);
     delete objectStyleManager;
     delete objectManager;
     delete cameraManager;
@@ -164,6 +168,8 @@ bool QuorvaneApp::initialize(bool interactive) {
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
     registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
+    installAppSwatchUi(this);
+    installAppSceneHooks(this);
     installSwatchLibraryKinds(sceneManager, materialManager, lightManager, lightingStyleManager);
     flagUnitManager = new VividFlagUnitManager;
     trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
