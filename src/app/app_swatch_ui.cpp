@@ -24,8 +24,11 @@ namespace {
 // The frame-manager slot of each swatch panel, in SwatchPanel order.
 constexpr int kSlotOfPanel[] = {
     kPanelLightingStyleSwatches, kPanelLightSwatches, kPanelLightEditor, kPanelMaterialSwatches,
-    kPanelMaterialEditor,        kPanelMaterialDocks, kPanel3DPreview,
+    kPanelMaterialEditor,        kPanelMaterialDocks, kPanel3DPreview,   kPanelObjectStyleSwatches,
 };
+constexpr int kSwatchPanelCount = sizeof kSlotOfPanel / sizeof kSlotOfPanel[0];
+static_assert(kSwatchPanelCount == static_cast<int>(SwatchPanel::ObjectStyleBin) + 1,
+              "every swatch panel has its slot");
 
 std::unique_ptr<AppSwatchUi> installed;
 
@@ -47,10 +50,7 @@ bool AppSwatchUi::askYesNo(const char* text) {
 
 void AppSwatchUi::refresh(SwatchPanel panel) {
     int index = static_cast<int>(panel);
-    if (app_.frameManager == nullptr || index < 0 ||
-        index >= static_cast<int>(sizeof kSlotOfPanel / sizeof kSlotOfPanel[0])) {
-        return;
-    }
+    if (app_.frameManager == nullptr || index < 0 || index >= kSwatchPanelCount) return;
     if (auto* shown = dynamic_cast<qvPanelChild*>(app_.frameManager->panel(kSlotOfPanel[index])))
         shown->updateControls(0);
 }

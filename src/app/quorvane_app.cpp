@@ -110,13 +110,17 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 
 QuorvaneApp::~QuorvaneApp() {
     installAppSceneHooks(nullptr);
+    if (sceneManager) {
+        sceneManager->textManager = nullptr;
+        sceneManager->cameraManager = nullptr;
+    }
     delete prefs;
     delete trackManager;
     delete trackHost;
     delete textManager;
     delete flagUnitManager;
     registerSwatchManagers(nullptr, nullptr, nullptr);
-    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr);
+    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr, nullptr);
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
@@ -162,7 +166,9 @@ bool QuorvaneApp::initialize(bool interactive) {
     prefs->buildBuiltinScenes();
     sceneManager = new VividSceneManager(prefs);
     cameraManager = new VividCameraManager(sceneManager);
+    sceneManager->cameraManager = cameraManager;
     objectManager = new VividObjectManager(sceneManager);
+    objectManager->userBevelStyles = prefs->userBevels();
     objectStyleManager = new VividObjectStyleManager;
     materialManager = new VividMaterialManager;
     lightManager = new VividLightManager;
@@ -170,13 +176,14 @@ bool QuorvaneApp::initialize(bool interactive) {
     registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
     installAppSwatchUi(this);
     installAppSceneHooks(this);
-    installSwatchLibraryKinds(sceneManager, materialManager, lightManager, lightingStyleManager);
+    installSwatchLibraryKinds(sceneManager, materialManager, objectStyleManager, lightManager,
+                              lightingStyleManager);
     flagUnitManager = new VividFlagUnitManager;
     trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
     trackManager = new VividTrackManager(trackHost);
     objectManager->setTrackManager(trackManager);
     objectManager->setCameraManager(cameraManager);
-    textManager = new VividTextManager;
+    textManager = new VividTextManager(sceneManager);
     sceneManager->textManager = textManager;
     frameManager = new VividFrameManager;
     renderHostStub = new RenderHostStub;
