@@ -7,6 +7,8 @@
 
 #include "animation/track_manager.h"
 #include "app/app_object_manager_ui.h"
+#include "app/app_scene_hooks.h"
+#include "app/app_swatch_ui.h"
 #include "app/render_host_stub.h"
 #include "core/busy_cursor.h"
 #include "core/grow_string.h"
@@ -108,6 +110,7 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 }
 
 QuorvaneApp::~QuorvaneApp() {
+    installAppSceneHooks(nullptr);
     if (sceneManager) {
         sceneManager->textManager = nullptr;
         sceneManager->cameraManager = nullptr;
@@ -122,6 +125,7 @@ QuorvaneApp::~QuorvaneApp() {
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
+    installAppSwatchUi(nullptr);
     delete objectStyleManager;
     delete objectManager;
     delete cameraManager;
@@ -171,6 +175,8 @@ bool QuorvaneApp::initialize(bool interactive) {
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
     registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
+    installAppSwatchUi(this);
+    installAppSceneHooks(this);
     installSwatchLibraryKinds(sceneManager, materialManager, objectStyleManager, lightManager,
                               lightingStyleManager);
     flagUnitManager = new VividFlagUnitManager;
