@@ -256,6 +256,12 @@ RenderTileSet::~RenderTileSet() {
     for (RenderTile* tile : tiles_) delete tile;
 }
 
+int RenderTileSet::largestTileElements() const {
+    int most = 0;
+    for (int count : triangleCounts_) most = std::max(most, count);
+    return most;
+}
+
 RenderTile* RenderTileSet::tile(int i) {
     RenderTile* t = tiles_[workList_[i]];
     if (t != nullptr) t->prepare();

@@ -21,6 +21,7 @@
 #include "core/grow_array.h"
 #include "core/matrix4x4.h"
 #include "render/render_settings.h"
+#include "render/zeroed_pages.h"
 
 class Camera;
 class Object;
@@ -151,8 +152,8 @@ class RenderTileSet;
 // when prepared and give it back when released, so a frame reuses a few of
 // these instead of mapping fresh memory for every tile.
 struct TileScratch {
-    std::vector<std::int32_t> lists;
-    std::vector<float> blocking;
+    std::vector<std::int32_t, ZeroedPagesAllocator<std::int32_t, kWorkerPagesMin>> lists;
+    std::vector<float, ZeroedPagesAllocator<float, kWorkerPagesMin>> blocking;
     ChunkedPool<SampleHit> hits;
 };
 
@@ -256,6 +257,8 @@ public:
     std::unique_ptr<TileScratch> takeScratch();
     void giveBackScratch(std::unique_ptr<TileScratch> scratch);
     int allTileCount() const { return tiles_.count; }
+    // The most triangles any one tile holds.
+    int largestTileElements() const;
 
     Camera* camera() const { return camera_; }
     Scene* scene() const { return scene_; }
