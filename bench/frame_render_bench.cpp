@@ -60,7 +60,7 @@ long minorFaults() {
 
 struct Stages {
     double shadows = 0, binning = 0, tiles = 0, blur = 0;
-    long tileFaults = 0;  // page faults during the tile loop
+    long binFaults = 0, tileFaults = 0, blurFaults = 0;  // page faults taken in each
     double total() const { return shadows + binning + tiles + blur; }
 };
 
@@ -81,25 +81,29 @@ Stages renderTimed(SceneX& scene, RenderSettings& settings, ImageBuffer& image,
     }
     t.shadows = secondsSince(start);
     start = std::chrono::steady_clock::now();
+    long faults = minorFaults();
     GrowArray<Object*> objects;
     RenderTileSet set(&scene, settings, nullptr, false, &objects);
     primeMaterials(objects);
     auto* camera = dynamic_cast<Camera*>(scene.findCamera("dflt_cam"));
     MaterialShader shader(&scene);
     t.binning = secondsSince(start);
+    t.binFaults = minorFaults() - faults;
     start = std::chrono::steady_clock::now();
-    const long faults = minorFaults();
+    faults = minorFaults();
     SurfaceSample sampleTemplate = frameSampleTemplate(camera->worldMatrix().getTranslation());
     renderTilesParallel(set, sampleTemplate, shader, settings, image, nullptr, nullptr, loopTimes);
     t.tiles = secondsSince(start);
     t.tileFaults = minorFaults() - faults;
     start = std::chrono::steady_clock::now();
+    faults = minorFaults();
     if (settings.postBlur > 0) {
         image.unpremultiply();
         image.blur(static_cast<float>(settings.postBlur), nullptr);
         image.premultiply();
     }
     t.blur = secondsSince(start);
+    t.blurFaults = minorFaults() - faults;
     for (int i = 0; i < scene.lightCount(); ++i)
         dynamic_cast<LightX*>(scene.lightAt(i))->setShadowMap(nullptr);
     return t;
@@ -251,6 +255,8 @@ int main(int argc, char** argv) {
                                     loopTimes.cpuSeconds[k]);
                     std::printf("     tile loop: processor time %.3f s, %.2f of one thread's\n",
                                 cpuSum, baseCpu > 0 ? cpuSum / baseCpu : 0.0);
+                    std::printf("     page faults: binning %ld, tile loop %ld, blur %ld\n",
+                                t.binFaults, t.tileFaults, t.blurFaults);
                 }
                 std::fflush(stdout);
             }

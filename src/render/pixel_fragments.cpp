@@ -20,7 +20,7 @@ void TileElementTables::reserve(int elements) {
 
 SurfaceSample TileElementTables::sampleOf(int n) const {
     const TileElementHit& hit = hits[n];
-    SurfaceSample sample = *sampleTemplate;
+    SurfaceSample sample = sampleTemplate != nullptr ? *sampleTemplate : SurfaceSample();
     sample.element = hit.element;
     sample.triangle = hit.triangle;
     sample.backFacing = hit.backFacing;

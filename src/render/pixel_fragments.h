@@ -32,7 +32,7 @@ struct TileElementHit {
 // one set sized for the largest tile, and memory touched for the first
 // time is costly.
 struct TileElementTables {
-    const SurfaceSample* sampleTemplate = nullptr;
+    const SurfaceSample* sampleTemplate = nullptr;  // null: a default sample
     std::vector<TileElementHit> hits;
     std::vector<FragmentPlanes, ZeroedPagesAllocator<FragmentPlanes, kWorkerPagesMin>> samplers;
     std::vector<const Object*> objects;
