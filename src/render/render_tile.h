@@ -174,7 +174,7 @@ public:
     int nearestDepth(int px, int py, double* depth);
     const GrowArray<PixelFragment>& ownFragments() const { return fragments_; }
 
-    int elementCount() const { return static_cast<int>(elements_.size()); }
+    int elementCount() const { return count_; }
     const TileElement& element(int n) const { return elements_[n]; }
     const TilePlanes& planes(int n) const { return planes_[n]; }
     const TileTriangle& triangle(int n) const { return triangles_[n]; }
@@ -195,9 +195,10 @@ public:
 private:
     friend class RenderTileSet;
 
-    // Makes room for triangles triangles (with their planes unless
-    // opaque-only); setTriangle fills slot n.
-    void resize(int triangles, bool withPlanes);
+    // Gives the tile its slots: count triangles, element records and (when
+    // planes is not null) planes, in the set's storage; setTriangle fills
+    // slot n.
+    void attach(TileTriangle* triangles, TileElement* elements, TilePlanes* planes, int count);
     void setTriangle(int n, const TileTriangle& t, const TilePlanes* planes, const TileElement& e);
     void rasterise(int n);
     void buildSegments(const TileElement& e, const TileLineStyle& style);
@@ -216,9 +217,11 @@ private:
     int samples_;
     // The n-th triangle, element record and (unless opaque-only) planes
     // belong together; n is the tile element index of hits and fragments.
-    std::vector<TileTriangle> triangles_;
-    std::vector<TileElement> elements_;
-    std::vector<TilePlanes> planes_;
+    // They are slices of the set's arrays.
+    TileTriangle* triangles_ = nullptr;
+    TileElement* elements_ = nullptr;
+    TilePlanes* planes_ = nullptr;
+    int count_ = 0;
     // Per sample (in scratch_->blocking): the depth of the head when it is
     // opaque and not nearest-only, which hides every later hit that is not
     // nearest-only.
@@ -312,6 +315,9 @@ private:
         std::vector<int> cornerFirst;      // per element: first corner
         std::vector<int> cornerCount;
     };
+    // Records in large pages; each binning thread appends the records of
+    // its jobs to its own run of them.
+    using RecordRun = std::vector<BinRecord, ZeroedPagesAllocator<BinRecord, kWorkerPagesMin>>;
     // One object's binning: what the main thread settles, then the records
     // its triangles make.
     struct ObjectJob {
@@ -326,18 +332,22 @@ private:
         std::vector<std::int16_t> elementStyle;  // -1: not drawn, else the line style
         std::vector<std::uint8_t> elementOpaque;
         ObjectLines lineData;  // for objects with lines
-        std::vector<BinRecord> records;
+        int triangles = 0;  // of its drawn elements, before clipping
+        // Its records: [recordsBegin, recordsEnd) of its thread's run.
+        int run = 0;
+        size_t recordsBegin = 0, recordsEnd = 0;
     };
 
     bool prepareObject(Object* object, int index, int level, ObjectJob& job);
     // The edges of the job's line elements, from the display geometry
     // evaluated with the camera-space positions of the mesh.
     void collectLineEdges(Object* object, int displayFlags, ObjectJob& job);
-    void binObject(ObjectJob& job) const;
+    // cameraSpace is scratch for the vertices in camera space.
+    void binObject(ObjectJob& job, RecordRun& records, std::vector<Vector3D>& cameraSpace) const;
     // The records of a camera-space triangle (corners at or beyond the
     // near plane) for every tile its samples reach.
     void binTriangle(const Vector3D p[3], const TilePlanes& planes, const TileElement& e,
-                     std::vector<BinRecord>& out) const;
+                     RecordRun& out) const;
 
     Scene* scene_;
     Camera* camera_ = nullptr;
@@ -349,6 +359,10 @@ private:
     GrowArray<RenderTile*> tiles_;
     GrowArray<int> workList_;
     std::vector<int> triangleCounts_;
+    // Every tile's triangles, element records and planes, tile after tile.
+    ZeroedArray<TileTriangle, kWorkerPagesMin> triangles_;
+    ZeroedArray<TileElement, kWorkerPagesMin> elements_;
+    ZeroedArray<TilePlanes, kWorkerPagesMin> planes_;
     double xScale_ = 1.0, yScale_ = 1.0;
     int widthSamples_ = 0, heightSamples_ = 0;
     bool perspective_ = true;

@@ -56,3 +56,36 @@ struct ZeroedPagesAllocator {
         return false;
     }
 };
+
+// A fixed array of zeroed memory from allocateZeroedPages, for records
+// whose zero bytes are a valid value: nothing is written when it is made,
+// so its pages are first touched by whoever fills the slots.
+template <class T, std::size_t LargeFrom = kZeroedPagesMin>
+class ZeroedArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    ZeroedArray() = default;
+    ~ZeroedArray() { release(); }
+    ZeroedArray(const ZeroedArray&) = delete;
+    ZeroedArray& operator=(const ZeroedArray&) = delete;
+
+    // count zeroed slots in place of the old ones.
+    void reset(std::size_t count) {
+        release();
+        if (count == 0) return;
+        data_ = static_cast<T*>(allocateZeroedPages(count * sizeof(T), LargeFrom));
+        size_ = count;
+    }
+    T* data() { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    void release() {
+        if (data_ != nullptr) freeZeroedPages(data_, size_ * sizeof(T), LargeFrom);
+        data_ = nullptr;
+        size_ = 0;
+    }
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+};
