@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "core/grow_array.h"
@@ -28,11 +29,19 @@ class Object;
 class PackedObjDB;
 class Scene;
 
-// Records of fixed size kept in blocks of 4096 that never move.
-template <class T>
+// Records of fixed size kept in blocks that never move. Blocks come from
+// allocateZeroedPages: a pool that grows on a render thread costs a page
+// fault per large page, not per 4 KB.
+template <class T, int Block = 4096>
 class ChunkedPool {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
-    static constexpr int kBlock = 4096;
+    static constexpr int kBlock = Block;
+    ChunkedPool() = default;
+    ~ChunkedPool() { clear(); }
+    ChunkedPool(const ChunkedPool&) = delete;
+    ChunkedPool& operator=(const ChunkedPool&) = delete;
     int count() const { return count_; }
     T& operator[](int i) {
         auto u = static_cast<unsigned>(i);
@@ -44,11 +53,12 @@ public:
     }
     int append(const T& value) {
         if (count_ == static_cast<int>(blocks_.size()) * kBlock)
-            blocks_.push_back(std::make_unique<T[]>(kBlock));
+            blocks_.push_back(static_cast<T*>(allocateZeroedPages(kBlockBytes, kWorkerPagesMin)));
         (*this)[count_] = value;
         return count_++;
     }
     void clear() {
+        for (T* block : blocks_) freeZeroedPages(block, kBlockBytes, kWorkerPagesMin);
         blocks_.clear();
         count_ = 0;
     }
@@ -56,7 +66,8 @@ public:
     void reset() { count_ = 0; }
 
 private:
-    std::vector<std::unique_ptr<T[]>> blocks_;
+    static constexpr std::size_t kBlockBytes = sizeof(T) * static_cast<std::size_t>(Block);
+    std::vector<T*> blocks_;
     int count_ = 0;
 };
 
@@ -154,7 +165,8 @@ class RenderTileSet;
 struct TileScratch {
     std::vector<std::int32_t, ZeroedPagesAllocator<std::int32_t, kWorkerPagesMin>> lists;
     std::vector<float, ZeroedPagesAllocator<float, kWorkerPagesMin>> blocking;
-    ChunkedPool<SampleHit> hits;
+    // Blocks of one large page.
+    ChunkedPool<SampleHit, (2 << 20) / sizeof(SampleHit)> hits;
 };
 
 class RenderTile {
