@@ -8,7 +8,8 @@
 // slowest worker's busy time in the tile loop (1.00: evenly loaded),
 // "faults" the page faults taken during the tile loop.
 // Options: --quick (antialias 1 only), --aa N, --shadows off|1|6,
-// --threads N (one count only), --workers (each worker's busy time).
+// --threads N (one count only), --workers (each worker's busy time),
+// --hash (a hash of the picture's float pixels, to compare builds).
 #include <omp.h>
 #include <sys/resource.h>
 
@@ -50,6 +51,14 @@ long peakMemoryKb() {
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
     return -1;
+}
+
+// FNV-1a over the bytes of the pixels.
+unsigned long long pictureHash(const float* pixels, size_t count) {
+    unsigned long long hash = 14695981039346656037ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pixels);
+    for (size_t i = 0; i < count * sizeof(float); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
 }
 
 long minorFaults() {
@@ -112,7 +121,7 @@ Stages renderTimed(SceneX& scene, RenderSettings& settings, ImageBuffer& image,
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool quick = false, workers = false;
+    bool quick = false, workers = false, hash = false;
     int onlyAa = 0, onlyThreads = 0, repeat = 3;
     const char* onlyShadows = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -121,6 +130,8 @@ int main(int argc, char** argv) {
             quick = true;
         else if (std::strcmp(argv[i], "--workers") == 0)
             workers = true;
+        else if (std::strcmp(argv[i], "--hash") == 0)
+            hash = true;
         else if (std::strcmp(argv[i], "--aa") == 0 && hasValue)
             onlyAa = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--threads") == 0 && hasValue)
@@ -131,7 +142,7 @@ int main(int argc, char** argv) {
             onlyShadows = argv[++i];
         else {
             std::printf("usage: frame_render_bench [--quick] [--aa N] [--shadows off|1|6] "
-                        "[--threads N] [--repeat N] [--workers]\n");
+                        "[--threads N] [--repeat N] [--workers] [--hash]\n");
             return 2;
         }
     }
@@ -213,6 +224,7 @@ int main(int argc, char** argv) {
                 Stages t;
                 TileLoopTimes loopTimes;
                 bool same = true;
+                unsigned long long hashValue = 0;
                 for (int run = 0; run < repeat; ++run) {
                     ImageBuffer image(1920, 1080, PixelType::Float);
                     TileLoopTimes times;
@@ -223,6 +235,7 @@ int main(int argc, char** argv) {
                         loopTimes = times;
                     }
                     const auto* pixels = static_cast<const float*>(image.pixelData());
+                    if (hash && run == 0) hashValue = pictureHash(pixels, size_t{1920} * 1080 * 4);
                     if (reference.empty())
                         reference.assign(pixels, pixels + 1920 * 1080 * 4);
                     else if (std::memcmp(reference.data(), pixels, reference.size() * 4) != 0)
@@ -248,6 +261,7 @@ int main(int argc, char** argv) {
                     aa, mode.name, threads, t.shadows, t.binning, t.tiles, t.blur, t.total(),
                     samples / t.total(), base > 0 ? base / (t.total() * threads) : 0.0, serial,
                     balance, t.tileFaults, peakMemoryKb() / 1024.0, same ? "yes" : "NO");
+                if (hash) std::printf("     picture hash %016llx\n", hashValue);
                 if (workers) {
                     for (int k = 0; k < threads; ++k)
                         std::printf("     worker %d: %d tiles, busy %.3f s, processor %.3f s\n",
