@@ -286,8 +286,29 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
         if (job.lines) lines_[job.index] = std::move(job.lineData);
         if (job.binned && objects != nullptr) objects->append(job.object);
     }
+    // The busiest tiles go first, so that the last tiles the workers take
+    // are short ones and none is left running alone at the end. A tile's
+    // work is guessed from the samples its triangles cover: each adds
+    // half of its box clipped to the tile.
+    std::vector<double> work(static_cast<size_t>(tileCount), 0.0);
+#pragma omp parallel for schedule(dynamic, 8)
+    for (int t = 0; t < tileCount; ++t) {
+        const RenderTile& tile = *tiles_[t];
+        double sum = 0.0;
+        for (int n = 0; n < tile.elementCount(); ++n) {
+            const TileTriangle& tri = tile.triangle(n);
+            double x0 = std::max<double>(std::min({tri.x[0], tri.x[1], tri.x[2]}), tile.sx0_);
+            double x1 = std::min<double>(std::max({tri.x[0], tri.x[1], tri.x[2]}), tile.sx1_ + 1);
+            double y0 = std::max<double>(std::min({tri.y[0], tri.y[1], tri.y[2]}), tile.sy0_);
+            double y1 = std::min<double>(std::max({tri.y[0], tri.y[1], tri.y[2]}), tile.sy1_ + 1);
+            if (x1 > x0 && y1 > y0) sum += 0.5 * (x1 - x0) * (y1 - y0);
+        }
+        work[t] = sum;
+    }
     for (int t = 0; t < tileCount; ++t)
         if (triangleCounts_[t] > 0) workList_.append(t);
+    std::stable_sort(workList_.begin(), workList_.end(),
+                     [&](int a, int b) { return work[a] > work[b]; });
 }
 
 RenderTileSet::~RenderTileSet() {
