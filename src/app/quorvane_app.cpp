@@ -6,6 +6,7 @@
 #include <string>
 
 #include "animation/track_manager.h"
+#include "app/app_object_manager_ui.h"
 #include "app/render_host_stub.h"
 #include "core/busy_cursor.h"
 #include "core/grow_string.h"
@@ -107,13 +108,17 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 }
 
 QuorvaneApp::~QuorvaneApp() {
+    if (sceneManager) {
+        sceneManager->textManager = nullptr;
+        sceneManager->cameraManager = nullptr;
+    }
     delete prefs;
     delete trackManager;
     delete trackHost;
     delete textManager;
     delete flagUnitManager;
     registerSwatchManagers(nullptr, nullptr, nullptr);
-    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr);
+    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr, nullptr);
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
@@ -158,19 +163,23 @@ bool QuorvaneApp::initialize(bool interactive) {
     prefs->buildBuiltinScenes();
     sceneManager = new VividSceneManager(prefs);
     cameraManager = new VividCameraManager(sceneManager);
+    sceneManager->cameraManager = cameraManager;
     objectManager = new VividObjectManager(sceneManager);
+    objectManager->userBevelStyles = prefs->userBevels();
     objectStyleManager = new VividObjectStyleManager;
     materialManager = new VividMaterialManager;
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
     registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
-    installSwatchLibraryKinds(sceneManager, materialManager, lightManager, lightingStyleManager);
+    installSwatchLibraryKinds(sceneManager, materialManager, objectStyleManager, lightManager,
+                              lightingStyleManager);
     flagUnitManager = new VividFlagUnitManager;
     trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
     trackManager = new VividTrackManager(trackHost);
     objectManager->setTrackManager(trackManager);
     objectManager->setCameraManager(cameraManager);
-    textManager = new VividTextManager;
+    objectManager->setUi(&appObjectManagerUi());
+    textManager = new VividTextManager(sceneManager);
     sceneManager->textManager = textManager;
     frameManager = new VividFrameManager;
     renderHostStub = new RenderHostStub;
