@@ -141,8 +141,9 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--shadows") == 0 && hasValue)
             onlyShadows = argv[++i];
         else {
-            std::printf("usage: frame_render_bench [--quick] [--aa N] [--shadows off|1|6] "
-                        "[--threads N] [--repeat N] [--workers] [--hash]\n");
+            std::printf(
+                "usage: frame_render_bench [--quick] [--aa N] [--shadows off|1|6] "
+                "[--threads N] [--repeat N] [--workers] [--hash]\n");
             return 2;
         }
     }
@@ -190,9 +191,9 @@ int main(int argc, char** argv) {
     std::vector<int> threadCounts = benchThreadCounts();
     if (onlyThreads > 0) threadCounts = {onlyThreads};
     std::printf("triangles %d, 1920 x 1080, nproc %d\n", triangles, all);
-    std::printf("%2s %-12s %3s %8s %8s %8s %8s %8s %12s %5s %5s %5s %7s %8s %s\n", "aa",
-                "shadows", "thr", "shadow", "bin", "tiles", "blur", "total", "samples/s", "eff",
-                "ser%", "busy", "faults", "peakMB", "same");
+    std::printf("%2s %-12s %3s %8s %8s %8s %8s %8s %12s %5s %5s %5s %7s %8s %s\n", "aa", "shadows",
+                "thr", "shadow", "bin", "tiles", "blur", "total", "samples/s", "eff", "ser%",
+                "busy", "faults", "peakMB", "same");
     struct Shadows {
         const char* name;
         const char* option;
@@ -256,7 +257,8 @@ int main(int argc, char** argv) {
                 double samples = 1920.0 * 1080.0 * aa * aa;
                 double serial = (t.binning + t.blur) / t.total() * 100.0;
                 std::printf(
-                    "%2d %-12s %3d %8.3f %8.3f %8.3f %8.3f %8.3f %12.0f %5.2f %5.1f %5.2f %7ld %8.1f "
+                    "%2d %-12s %3d %8.3f %8.3f %8.3f %8.3f %8.3f %12.0f %5.2f %5.1f %5.2f %7ld "
+                    "%8.1f "
                     "%s\n",
                     aa, mode.name, threads, t.shadows, t.binning, t.tiles, t.blur, t.total(),
                     samples / t.total(), base > 0 ? base / (t.total() * threads) : 0.0, serial,
@@ -264,8 +266,8 @@ int main(int argc, char** argv) {
                 if (hash) std::printf("     picture hash %016llx\n", hashValue);
                 if (workers) {
                     for (int k = 0; k < threads; ++k)
-                        std::printf("     worker %d: %d tiles, busy %.3f s, processor %.3f s\n",
-                                    k, loopTimes.tiles[k], loopTimes.busySeconds[k],
+                        std::printf("     worker %d: %d tiles, busy %.3f s, processor %.3f s\n", k,
+                                    loopTimes.tiles[k], loopTimes.busySeconds[k],
                                     loopTimes.cpuSeconds[k]);
                     std::printf("     tile loop: processor time %.3f s, %.2f of one thread's\n",
                                 cpuSum, baseCpu > 0 ? cpuSum / baseCpu : 0.0);

@@ -516,8 +516,7 @@ void RenderTileSet::collectLineEdges(Object* object, int displayFlags, ObjectJob
 // The geometry of binning: camera space, culling, depth and interpolation
 // planes, near clipping and the tiles each triangle reaches. It reads only
 // the prepared job, so objects bin on several threads at once.
-void RenderTileSet::binObject(ObjectJob& job, RecordRun& records,
-                              std::vector<Vector3D>& cs) const {
+void RenderTileSet::binObject(ObjectJob& job, RecordRun& records, std::vector<Vector3D>& cs) const {
     const PackedObjDB* mesh = job.mesh;
     cs.resize(static_cast<size_t>(mesh->vertices.count));
     for (int i = 0; i < mesh->vertices.count; ++i)

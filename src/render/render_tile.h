@@ -344,7 +344,7 @@ private:
         std::vector<std::int16_t> elementStyle;  // -1: not drawn, else the line style
         std::vector<std::uint8_t> elementOpaque;
         ObjectLines lineData;  // for objects with lines
-        int triangles = 0;  // of its drawn elements, before clipping
+        int triangles = 0;     // of its drawn elements, before clipping
         // Its records: [recordsBegin, recordsEnd) of its thread's run.
         int run = 0;
         size_t recordsBegin = 0, recordsEnd = 0;

@@ -33,7 +33,8 @@ void* allocateZeroedPages(std::size_t bytes, std::size_t largeFrom) {
         std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
         if (aligned > start) munmap(mapped, aligned - start);
         std::uintptr_t end = start + size + kLargePage;
-        if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
+        if (end > aligned + size)
+            munmap(reinterpret_cast<void*>(aligned + size), end - aligned - size);
         // Only advice: without large pages the buffer works the same.
         madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
         return reinterpret_cast<void*>(aligned);

@@ -108,12 +108,8 @@ TEST(ImageBlur, InPlaceBlurEqualsBlurFromACopy) {
         float radius;
         bool region;
         int clearColumns;  // columns x < clearColumns are clear
-    } cases[] = {{37, 53, 1.5f, false, 0},
-                 {16, 5, 3.0f, false, 0},
-                 {29, 41, 2.2f, true, 0},
-                 {9, 200, 4.0f, false, 0},
-                 {3, 2, 1.5f, false, 0},
-                 {40, 30, 1.5f, false, 17},
+    } cases[] = {{37, 53, 1.5f, false, 0}, {16, 5, 3.0f, false, 0}, {29, 41, 2.2f, true, 0},
+                 {9, 200, 4.0f, false, 0}, {3, 2, 1.5f, false, 0},  {40, 30, 1.5f, false, 17},
                  {33, 45, 2.2f, true, 12}};
     const int defaultThreads = omp_get_max_threads();
     for (const Case& k : cases) {
