@@ -378,6 +378,12 @@ public:
     int dragSegmentEnd(TimelineSegmentControl* control, int startAtDrag, int endAtDrag,
                        int nextStart, int nextEnd, bool linkedNext, bool push, int mouseX,
                        int typedFrame, bool snap, bool scaling, DragExchange* exchange);
+    // The edge drag of either edge: the neighbour is the previous segment
+    // for the start edge, the next one for the end edge.
+    int dragSegmentEdge(bool startEdge, TimelineSegmentControl* control, int startAtDrag,
+                        int endAtDrag, int neighbourStart, int neighbourEnd, bool linked, bool push,
+                        int mouseX, int typedFrame, bool snap, bool scaling,
+                        DragExchange* exchange);
     // One step of a move of the run first..last (the row's selected
     // segments when the drag began; firstIndex is first's index then). 0, or
     // -1 when the control is in no row.

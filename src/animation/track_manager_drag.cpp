@@ -282,6 +282,23 @@ int VividTrackManager::dragSegmentStart(TimelineSegmentControl* control, int sta
                                         int endAtDrag, int previousStart, int previousEnd,
                                         bool linkedPrevious, bool push, int mouseX, int typedFrame,
                                         bool snap, bool scaling, DragExchange* exchange) {
+    return dragSegmentEdge(true, control, startAtDrag, endAtDrag, previousStart, previousEnd,
+                           linkedPrevious, push, mouseX, typedFrame, snap, scaling, exchange);
+}
+
+int VividTrackManager::dragSegmentEnd(TimelineSegmentControl* control, int startAtDrag,
+                                      int endAtDrag, int nextStart, int nextEnd, bool linkedNext,
+                                      bool push, int mouseX, int typedFrame, bool snap,
+                                      bool scaling, DragExchange* exchange) {
+    return dragSegmentEdge(false, control, startAtDrag, endAtDrag, nextStart, nextEnd, linkedNext,
+                           push, mouseX, typedFrame, snap, scaling, exchange);
+}
+
+int VividTrackManager::dragSegmentEdge(bool startEdge, TimelineSegmentControl* control,
+                                       int startAtDrag, int endAtDrag, int neighbourStart,
+                                       int neighbourEnd, bool linked, bool push, int mouseX,
+                                       int typedFrame, bool snap, bool scaling,
+                                       DragExchange* exchange) {
     TimelineRowControl* row = findRowOfSegmentControl(control, nullptr);
     if (row == nullptr || row->track() == nullptr || control->segment() == nullptr) return -1;
     AnimTrack& track = *row->track();
@@ -291,6 +308,8 @@ int VividTrackManager::dragSegmentStart(TimelineSegmentControl* control, int sta
     const int fe = getFrameEnd();
     const int span = snapSpan(vs, ve);
     const int current = static_cast<int>(getCurrentFrame());
+    // The pixel of the dragged edge in a rectangle of the row.
+    auto edgeX = [startEdge](const TimelineRect& r) { return startEdge ? r.left : r.right; };
     if (scaling) {
         const SegmentDragState& own = control->dragState();
         RunControls run = runControls(*this, row, control, own.first, own.last, -1);
@@ -298,14 +317,16 @@ int VividTrackManager::dragSegmentStart(TimelineSegmentControl* control, int sta
         drag.run = run.segments;
         drag.startsAtDrag = run.starts;
         drag.countsAtDrag = run.counts;
-        drag.startEdge = true;
+        drag.startEdge = startEdge;
         const int left = run.starts.front();
         const int right = run.starts.back() + run.counts.back() - 1;
-        drag.frame = row->frameAtX(row->frameRangeRect(left, right, vs, ve, fs, fe).left + mouseX,
+        drag.frame = row->frameAtX(edgeX(row->frameRangeRect(left, right, vs, ve, fs, fe)) + mouseX,
                                    vs, ve, fs, fe);
-        if ((drag.outside = neighbourByStart(track, run.segments, previousStart)) != nullptr) {
-            drag.outsideStart = previousStart;
-            drag.outsideCount = previousEnd - previousStart + 1;
+        drag.outside = startEdge ? neighbourByStart(track, run.segments, neighbourStart)
+                                 : neighbourByEnd(track, run.segments, neighbourEnd);
+        if (drag.outside != nullptr) {
+            drag.outsideStart = neighbourStart;
+            drag.outsideCount = neighbourEnd - neighbourStart + 1;
         }
         const bool query = exchange != nullptr && exchange->query;
         if (dragSegmentEdgeScaled(drag, exchange) != 0) return -1;
@@ -316,68 +337,21 @@ int VividTrackManager::dragSegmentStart(TimelineSegmentControl* control, int sta
         EdgeDrag drag;
         drag.startAtDrag = startAtDrag;
         drag.endAtDrag = endAtDrag;
-        const int x = row->frameRangeRect(startAtDrag, endAtDrag, vs, ve, fs, fe).left + mouseX;
+        const int x =
+            edgeX(row->frameRangeRect(startAtDrag, endAtDrag, vs, ve, fs, fe)) + mouseX;
         drag.typed = typedFrame >= 0;
         drag.frame = drag.typed ? typedFrame : row->frameAtX(x, vs, ve, fs, fe);
         drag.snap = snap;
         drag.nearMarker = !drag.typed && row->frameAtX(x - 5, vs, ve, fs, fe) <= current &&
                           current <= row->frameAtX(x + 5, vs, ve, fs, fe);
-        drag.linked = linkedPrevious;
+        drag.linked = linked;
         drag.push = push;
-        if (::dragSegmentStart(track, *control->segment(), drag, snapFrames, span, current) != 0)
-            return -1;
-    }
-    showDragStep(*this, row, control);
-    return 0;
-}
-
-int VividTrackManager::dragSegmentEnd(TimelineSegmentControl* control, int startAtDrag,
-                                      int endAtDrag, int nextStart, int nextEnd, bool linkedNext,
-                                      bool push, int mouseX, int typedFrame, bool snap,
-                                      bool scaling, DragExchange* exchange) {
-    TimelineRowControl* row = findRowOfSegmentControl(control, nullptr);
-    if (row == nullptr || row->track() == nullptr || control->segment() == nullptr) return -1;
-    AnimTrack& track = *row->track();
-    const int vs = getVisibleFrameStart();
-    const int ve = getVisibleFrameEnd();
-    const int fs = getFrameStart();
-    const int fe = getFrameEnd();
-    const int span = snapSpan(vs, ve);
-    const int current = static_cast<int>(getCurrentFrame());
-    if (scaling) {
-        const SegmentDragState& own = control->dragState();
-        RunControls run = runControls(*this, row, control, own.first, own.last, -1);
-        ScaledEdgeDrag drag;
-        drag.run = run.segments;
-        drag.startsAtDrag = run.starts;
-        drag.countsAtDrag = run.counts;
-        drag.startEdge = false;
-        const int left = run.starts.front();
-        const int right = run.starts.back() + run.counts.back() - 1;
-        drag.frame = row->frameAtX(row->frameRangeRect(left, right, vs, ve, fs, fe).right + mouseX,
-                                   vs, ve, fs, fe);
-        if ((drag.outside = neighbourByEnd(track, run.segments, nextEnd)) != nullptr) {
-            drag.outsideStart = nextStart;
-            drag.outsideCount = nextEnd - nextStart + 1;
-        }
-        const bool query = exchange != nullptr && exchange->query;
-        if (dragSegmentEdgeScaled(drag, exchange) != 0) return -1;
-        if (query) return 0;
-    } else {
-        if (exchange != nullptr && exchange->query) return 0;
-        EdgeDrag drag;
-        drag.startAtDrag = startAtDrag;
-        drag.endAtDrag = endAtDrag;
-        const int x = row->frameRangeRect(startAtDrag, endAtDrag, vs, ve, fs, fe).right + mouseX;
-        drag.typed = typedFrame >= 0;
-        drag.frame = drag.typed ? typedFrame : row->frameAtX(x, vs, ve, fs, fe);
-        drag.snap = snap;
-        drag.nearMarker = !drag.typed && row->frameAtX(x - 5, vs, ve, fs, fe) <= current &&
-                          current <= row->frameAtX(x + 5, vs, ve, fs, fe);
-        drag.linked = linkedNext;
-        drag.push = push;
-        if (::dragSegmentEnd(track, *control->segment(), drag, snapFrames, span, current) != 0)
-            return -1;
+        const int moved =
+            startEdge ? ::dragSegmentStart(track, *control->segment(), drag, snapFrames, span,
+                                           current)
+                      : ::dragSegmentEnd(track, *control->segment(), drag, snapFrames, span,
+                                         current);
+        if (moved != 0) return -1;
     }
     showDragStep(*this, row, control);
     return 0;
