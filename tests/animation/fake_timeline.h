@@ -341,3 +341,25 @@ inline double FakeTrackHost::currentFrame() const {
     auto* time = dynamic_cast<AnimGlobals*>(scene->timeBase());
     return time != nullptr ? time->getCurrentFrame() : 0.0;
 }
+
+// A track with a node of its own over the segments of text like
+// "P0-9 T10-19 P20-29" (P a pose, T a transition, first and last frame).
+inline AnimTrack* trackFromLayout(SceneX* scene, const char* name, const std::string& layout) {
+    auto* t = new AnimTrack(scene, name, AnimTrackType::Object);
+    auto* node = new ObjectP(scene, (std::string(name) + " node").c_str());
+    t->setTrackNodeByName(node->name());
+    size_t at = 0;
+    while (at < layout.size()) {
+        size_t end = layout.find(' ', at);
+        if (end == std::string::npos) end = layout.size();
+        std::string item = layout.substr(at, end - at);
+        int first = std::stoi(item.substr(1));
+        int last = std::stoi(item.substr(item.find('-') + 1));
+        AnimTrackSegment* s = item[0] == 'T'
+                                  ? static_cast<AnimTrackSegment*>(t->appendTransition())
+                                  : t->appendPose();
+        s->setFrames(first, last - first + 1);
+        at = end + 1;
+    }
+    return t;
+}
