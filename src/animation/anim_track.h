@@ -149,6 +149,9 @@ public:
     void setPivotForObjects(SceneMember* pivot, Vector3D& point,
                             const GrowArray<SceneMember*>* members, double time);
     void removeObjects(const GrowArray<SceneMember*>& members);
+    // Takes the object off the segment at the time on a per-segment track,
+    // off every segment (and the track's object list) otherwise.
+    void removeObject(SceneMember* object, double time);
     // The member's element position (its pivot) becomes position in the
     // segment at the time (per-segment tracks) or in every segment; the
     // listed members, when given, are parented to it (setPivotForObjects).

@@ -1,7 +1,8 @@
 // Edits of one member's records in a track's segments: its element
-// position and its placement after the member changed.
+// position, its placement after the member changed, and its removal.
 #include "animation/anim_track.h"
 #include "animation/model/anim_track_segment.h"
+#include "animation/model/anim_transition.h"
 
 void AnimTrack::setElementPosition(SceneMember* member, const Vector3D& position,
                                    const GrowArray<SceneMember*>* members, double time) {
@@ -16,4 +17,26 @@ void AnimTrack::updateObject(SceneMember* object, double time, int changeKind) {
     AnimTrackSegment* at = time == -1 ? nullptr : segmentAtFrame(static_cast<int>(time), nullptr);
     for (AnimTrackSegment* s : segments())
         if (!s->isTransition() && (time == -1 || s == at)) s->storeStartOf(object);
+}
+
+void AnimTrack::removeObject(SceneMember* object, double time) {
+    if (object == nullptr) return;
+    GrowArray<SceneMember*> one;
+    one.append(object);
+    if (animType_ != kPerSegment) {
+        removeObjects(one);
+        return;
+    }
+    int at = -1;
+    AnimTrackSegment* s = rulingSegment(time, &at);
+    if (s == nullptr) return;
+    s->removeElements(one);
+    // The transitions on either side built their lists from this segment.
+    for (int i : {at - 1, at, at + 1})
+        if (auto* transition = dynamic_cast<AnimTransition*>(segment(i)))
+            transition->clearWorkingList();
+    // Once no segment holds the object it leaves the track's object list.
+    if (indexOfObject(object, -1) >= 0) return;
+    for (int i = associatedCount() - 1; i >= 0; --i)
+        if (memberOf(associated_[static_cast<size_t>(i)]) == object) removeAssociatedObjectAt(i);
 }

@@ -20,6 +20,7 @@
 #include "scene/objects/object.h"
 #include "scene/objects/warp_instance.h"
 #include "scene/primitives/object_p.h"
+#include "text/text_members.h"
 
 namespace {
 
@@ -133,8 +134,11 @@ int VividTrackManager::createTrack(const char* name, const GrowArray<SceneMember
     }
 
     if (addFirstPose) {
+        // The panel makes the pose at its time marker and the marker stays.
+        const int marker = host().timelineMarkerFrame();
         bool sent = timeline != nullptr && rowIndex >= 0 &&
                     host().sendTimelineCommand(kCreatePoseCommand, kFromTrackCreation, 21);
+        if (sent) host().setTimelineMarkerFrame(marker);
         if (!sent) {
             AnimPose* pose = new AnimPose(s, track);
             int start = getFrameStart();
@@ -177,9 +181,9 @@ int VividTrackManager::addObjectsToTrack(int trackIndex, const GrowArray<SceneMe
         if (timeline == nullptr) return 0;
         createTrack("Object Track.1", objects, AnimTrackType::Object, true, true, true, 0, true, -1);
         trackIndex = timeline->rowCount() - 1;
-        return 0;
+    } else if (!keepOwnParents || anchor == nullptr) {
+        detachObjectsFromTracks(objects);
     }
-    if (!keepOwnParents || anchor == nullptr) detachObjectsFromTracks(objects);
     AnimTrack* track = getTrack(trackIndex);
     if (track == nullptr) return 0;
     const double now = getCurrentFrame();
@@ -191,6 +195,8 @@ int VividTrackManager::addObjectsToTrack(int trackIndex, const GrowArray<SceneMe
         if (DAGNode* p = n->parent(); p != nullptr && !p->isRoot() && !isTopLevel(p)) t = p;
         auto* primitive = dynamic_cast<ObjectP*>(object);
         const bool isNull = primitive != nullptr && primitive->isNullPrimitive();
+        // A null other than a text block's stays in the segment it is added in.
+        const bool oneSegment = isNull && !primitive->isNullOfTypeOne();
         SceneMember* parent = nullptr;
         if (t != n) {
             DAGNode* own = n->parent();
@@ -209,12 +215,22 @@ int VividTrackManager::addObjectsToTrack(int trackIndex, const GrowArray<SceneMe
             anchor = nullptr;
             afterAnchor = false;
         }
+        // Characters of one text block take their neighbour's correction.
+        TextBlock* ownBlock = nullptr;
+        TextBlock* anchorBlock = nullptr;
+        const bool sameBlock = anchor != nullptr && isTextCharacterObject(object, &ownBlock) &&
+                               isTextCharacterObject(anchor, &anchorBlock) &&
+                               ownBlock == anchorBlock;
         for (AnimTrackSegment* seg : track->segments()) {
-            if (isNull && track->animType() == kPerSegment && seg != first) continue;
+            if (oneSegment && track->animType() == kPerSegment && seg != first) continue;
             if (auto* o = dynamic_cast<Object*>(object); o != nullptr && !isNull && !o->hasOption(64u))
                 o->addChangeFlags(64u);
-            int at = seg->insertElementCache(object, anchor, afterAnchor, false);
-            if (parent != nullptr && at >= 0) seg->setElementParent(at, parent);
+            // The segment names the element to insert after and may give
+            // the new element another parent.
+            SceneMember* elementParent = parent;
+            SceneMember* place = seg->elementAndParent(anchor, elementParent, !afterAnchor);
+            int at = seg->insertElementCache(object, place, afterAnchor, sameBlock);
+            if (elementParent != nullptr && at >= 0) seg->setElementParent(at, elementParent);
         }
         anchor = object;
         afterAnchor = true;
@@ -258,7 +274,8 @@ int VividTrackManager::createTrackForUntrackedObjects() {
     GrowArray<SceneMember*> untracked;
     for (int i = 0; i < s->objectCount(); ++i) {
         Object* o = s->objectAt(i);
-        if (o != nullptr && o->hasOption(8u) && findTrackOfObject(o, nullptr) == nullptr)
+        if (o != nullptr && o->hasOption(8u) && !host().layerListContains(o) &&
+            findTrackOfObject(o, nullptr) == nullptr)
             untracked.append(o);
     }
     if (untracked.count > 0)
@@ -394,6 +411,8 @@ int VividTrackManager::duplicateSelectedTrack() {
             firstRow = false;
         }
     }
+    host().refreshTrackLayers();
+    host().refreshAfterEdit();
     host().refreshObjectSelection();
     return 0;
 }

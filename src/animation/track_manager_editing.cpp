@@ -14,10 +14,12 @@
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_track_segment.h"
+#include "animation/model/anim_transition.h"
 #include "animation/track_manager.h"
 #include "animation/track_manager_host.h"
 #include "animation/track_timeline.h"
 #include "core/ui_hooks.h"
+#include "render/camera.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/dag_node.h"
 #include "scene/objects/object.h"
@@ -42,12 +44,6 @@ Matrix4x4 worldOf(SceneMember* member) {
     setIdentity(m);
     if (auto* node = dynamic_cast<DAGNode*>(member)) m = node->worldMatrix();
     return m;
-}
-
-int selectedCount(TimelineRowControl* row) {
-    int n = 0;
-    for (int i = 0; i < row->segmentControlCount(); ++i) n += row->segmentControl(i)->isSelected();
-    return n;
 }
 
 }  // namespace
@@ -219,8 +215,15 @@ int VividTrackManager::resetSegmentsOfTrack(AnimTrack* track) {
     for (int r = 0; r < timeline->rowCount(); ++r) {
         TimelineRowControl* row = timeline->row(r);
         if (row == nullptr || (track != nullptr && row->track() != track)) continue;
-        for (AnimTrackSegment* s : row->track()->segments())
-            if (!s->isTransition()) s->resetElementTransforms();
+        // Old-format segments move their extruded objects' origins into the
+        // records and become current, so the track is converted once; the
+        // poses put the extruded objects back where they start.
+        for (AnimTrackSegment* s : row->track()->segments()) {
+            s->upgradeLegacyOrigins();
+            if (s->isTransition()) continue;
+            s->resetElementTransforms();
+            s->resetElements();
+        }
     }
     storeCurrentPositions(false, true, false, nullptr, 0, true);
     refreshTracks(nullptr);
@@ -295,7 +298,9 @@ int VividTrackManager::rebuildTrack(AnimTrack* track, int changed) {
             s->setParentMatrix(n);
             m = n;
         }
-        if (i == changed) s->setDirty(true);
+        // Transitions that smooth their paths read the poses around them.
+        auto* transition = dynamic_cast<AnimTransition*>(s);
+        if (i == changed || (transition != nullptr && transition->doAutoSmooth)) s->setDirty(true);
     }
     if (simulationOn) track->markObjectsChanged();
     if (changed >= 0 && track->segment(changed) != nullptr) track->segment(changed)->setDirty(true);
@@ -312,6 +317,10 @@ int VividTrackManager::refreshTracks(TimelineRowControl* row) {
     std::vector<NameHandle> selection;
     for (int i = 0; i < s->selectionCount(); ++i)
         if (SceneMember* m = s->selectedAt(i)) selection.emplace_back(&s->nameTable(), m->name());
+    // The rebuild poses the scene; a kept camera view survives it.
+    auto* camera = dynamic_cast<Camera*>(s->cameraCount() > 0 ? s->cameraAt(0) : nullptr);
+    const bool keepCamera = host().keepCameraView();
+    if (keepCamera) host().storeInnerCameraState(camera);
     if (row != nullptr) {
         if (AnimTrack* t = row->track()) {
             for (AnimTrackSegment* seg : t->segments()) seg->setDirty(true);
@@ -326,6 +335,7 @@ int VividTrackManager::refreshTracks(TimelineRowControl* row) {
             rebuildTrack(t, -1);
         }
     }
+    if (keepCamera) host().applyInnerCameraState(camera);
     s->clearSelection(false);
     for (const NameHandle& h : selection)
         if (SceneMember* m = memberOf(h)) s->addToSelection(m, 0, false, false);
@@ -348,9 +358,7 @@ int VividTrackManager::updateObjectInTrack(SceneMember* object, int changeKind) 
 void VividTrackManager::removeObjectAtCurrentFrame(SceneMember* object) {
     TimelineRowControl* row = findRowOfObject(object, nullptr);
     if (row == nullptr || row->track() == nullptr) return;
-    GrowArray<SceneMember*> one;
-    one.append(object);
-    row->track()->removeObjects(one);
+    row->track()->removeObject(object, getCurrentFrame());
     refreshTracks(row);
 }
 
@@ -386,7 +394,9 @@ int VividTrackManager::recenterTextBlockInTracks(const TextBlock& block) {
 int VividTrackManager::storeCurrentPositions(bool storeCamera, bool storeObjects, bool allObjects,
                                              const GrowArray<SceneMember*>* objects, int index,
                                              bool refuseMessage) {
-    (void)index;  // the poses place every listed member
+    // A pose takes its members' placements from the members themselves: no
+    // caller hands over placements of its own, so index names none.
+    (void)index;
     if (storeCamera && host().keepCameraView()) return 0;
     if (storeObjects && setMode) return storePosesAtCurrentFrame();
     SceneX* s = scene();

@@ -8,6 +8,7 @@
 // engine tests install a recording fake.
 #pragma once
 
+class Camera;
 class RenderSettings;
 class SceneMember;
 class SceneX;
@@ -29,6 +30,9 @@ public:
     virtual SceneX* currentScene() { return nullptr; }
     // The scene manager's flag that keeps the camera where the user put it.
     virtual bool keepCameraView() { return false; }
+    // The scene manager keeps the camera's state, and puts it back.
+    virtual void storeInnerCameraState(Camera*) {}
+    virtual void applyInnerCameraState(Camera*) {}
     // The scene renderer's settings, or null without a renderer.
     virtual RenderSettings* rendererSettings() { return nullptr; }
     // The keeper of the flag simulated last, or null.
@@ -42,6 +46,13 @@ public:
     virtual void stopTimelinePlayback() {}
     // The timeline panel rebuilds its track menu.
     virtual void rebuildTimelineTrackMenu() {}
+    // The frame of the timeline panel's time marker, and moving it.
+    virtual int timelineMarkerFrame() { return 0; }
+    virtual void setTimelineMarkerFrame(int) {}
+    // Whether the Object List panel's layer list holds the member, and its
+    // rebuild of the track layers (both only while the panel is open).
+    virtual bool layerListContains(SceneMember*) { return false; }
+    virtual void refreshTrackLayers() {}
     // Sends a command with two values to the Animation Timeline panel:
     // 10049 makes a pose at the current frame in the selected row, 10050 a
     // transition there. False when the panel does not exist.
@@ -66,6 +77,8 @@ public:
     virtual bool selectObjectByName(const char*, bool) { return false; }
     // The object manager takes the scene's selection as its own.
     virtual void refreshObjectSelection() {}
+    // The object manager's refresh after objects were made or edited.
+    virtual void refreshAfterEdit() {}
     virtual void deleteSelectedObjects() {}
     virtual void setCurrentObject(SceneMember*) {}
 };

@@ -61,7 +61,26 @@ public:
         if (theApp() && theApp()->objectManager) theApp()->objectManager->clearSelection();
     }
     void restorePanelStates() override {
-        if (theApp() && theApp()->frameManager) theApp()->frameManager->restorePanelStates();
+        if (VividFrameManager* frames = frameManagerOf()) frames->restorePanelStates();
+    }
+    CommandEnabler* frameManager() override { return frameManagerOf(); }
+    void clearCurrentLayout() override {
+        if (VividFrameManager* frames = frameManagerOf()) frames->setCurrentLayout(nullptr);
+    }
+    void captureLayout() override {
+        if (VividFrameManager* frames = frameManagerOf()) frames->captureLayout(nullptr);
+    }
+    void freeLayouts() override {
+        if (VividFrameManager* frames = frameManagerOf()) frames->freeLayouts();
+    }
+    void loadWorkspaces() override {
+        VividFrameManager* frames = frameManagerOf();
+        for (int kind = kSystemWorkspaces; frames != nullptr && kind <= kButtonWorkspaces; ++kind) {
+            frames->loadWorkspaces(kind);
+        }
+    }
+    void applyWindowLocation() override {
+        if (VividFrameManager* frames = frameManagerOf()) frames->applyWindowLocation();
     }
     bool isAltDown() override { return ::isAltDown(); }
     bool isShiftDown() override { return ::isShiftDown(); }
@@ -119,6 +138,9 @@ public:
     }
 
 private:
+    static VividFrameManager* frameManagerOf() {
+        return theApp() ? theApp()->frameManager : nullptr;
+    }
     static qvWindow* setupWindow() {
         QuorvaneApp* app = theApp();
         if (app == nullptr || app->frameManager == nullptr) return nullptr;
@@ -130,6 +152,10 @@ AppUiHooks appHooks;
 AppDocumentUi appDocumentUi;
 
 }  // namespace
+
+void installAppDocumentUi() {
+    installDocumentUi(&appDocumentUi);
+}
 
 void installAppServices() {
     installUiHooks(&appHooks);

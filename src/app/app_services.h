@@ -5,3 +5,5 @@
 #pragma once
 
 void installAppServices();
+// Only the document managers' side (tests keep the recording window hooks).
+void installAppDocumentUi();

@@ -107,13 +107,17 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 }
 
 QuorvaneApp::~QuorvaneApp() {
+    if (sceneManager) {
+        sceneManager->textManager = nullptr;
+        sceneManager->cameraManager = nullptr;
+    }
     delete prefs;
     delete trackManager;
     delete trackHost;
     delete textManager;
     delete flagUnitManager;
     registerSwatchManagers(nullptr, nullptr, nullptr);
-    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr);
+    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr, nullptr);
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
@@ -158,19 +162,22 @@ bool QuorvaneApp::initialize(bool interactive) {
     prefs->buildBuiltinScenes();
     sceneManager = new VividSceneManager(prefs);
     cameraManager = new VividCameraManager(sceneManager);
+    sceneManager->cameraManager = cameraManager;
     objectManager = new VividObjectManager(sceneManager);
+    objectManager->userBevelStyles = prefs->userBevels();
     objectStyleManager = new VividObjectStyleManager;
     materialManager = new VividMaterialManager;
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
     registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
-    installSwatchLibraryKinds(sceneManager, materialManager, lightManager, lightingStyleManager);
+    installSwatchLibraryKinds(sceneManager, materialManager, objectStyleManager, lightManager,
+                              lightingStyleManager);
     flagUnitManager = new VividFlagUnitManager;
     trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
     trackManager = new VividTrackManager(trackHost);
     objectManager->setTrackManager(trackManager);
     objectManager->setCameraManager(cameraManager);
-    textManager = new VividTextManager;
+    textManager = new VividTextManager(sceneManager);
     sceneManager->textManager = textManager;
     frameManager = new VividFrameManager;
     renderHostStub = new RenderHostStub;

@@ -135,6 +135,9 @@ public:
     // After a load and for a new scene: the lens rebuilt from its text and
     // the camera stored into entry 0.
     void syncCurrentView();
+    // The same after a load: re-applies the current camera's lens and keeps
+    // it as the current view.
+    void restoreCurrentView() { syncCurrentView(); }
     void fillCameraViewMenu(ViewMenuBuilder& menu, bool withSavedViews) const;
 
     // Writes every view, entry 0 included, as "VividCameraView" blocks.

@@ -88,17 +88,6 @@ public:
     // Puts the current frame at time.
     virtual void setCurrentFrame(double) {}
 
-    // The camera manager: the current view restored, the view list reset to
-    // the current camera, and the camera views a project stores (blocks
-    // "VividCameraView").
-    virtual void restoreCurrentView() {}
-    // Puts the current camera in standard view n.
-    virtual void setStandardView(int) {}
-    virtual void resetCameraViews() {}
-    virtual int cameraViewCount() { return 0; }
-    virtual CommandEnabler* cameraView(int) { return nullptr; }
-    // A new camera view read from a project; the application takes it over.
-    virtual CommandEnabler* newCameraView() { return nullptr; }
     // The object manager: the object it holds released, its selection
     // cleared, its current object forgotten.
     virtual void releaseHeldObject() {}
@@ -119,9 +108,6 @@ public:
     virtual void loadWorkspaces() {}
     virtual void restorePanelStates() {}
     virtual void applyWindowLocation() {}
-    // The text manager's font indexes cached in the scene's characters are
-    // forgotten (fonts are looked up again).
-    virtual void resetCharacterFontIndexes(SceneX*) {}
     // The batch queue that takes render items read from a project, or null.
     virtual RenderItemReceiver* renderItemReceiver() { return nullptr; }
     // The panels after a load: the current layout made sure of (unless

@@ -222,7 +222,8 @@ void VividObjectManager::refreshSelection(bool force) {
     Object* current = firstSelectedObject();
     current_ = handleOf(current);
     if (current != nullptr) {
-        if (auto* extruded = dynamic_cast<ObjectX*>(current))
+        // A text-block null stands for its first character's style.
+        if (auto* extruded = dynamic_cast<ObjectX*>(currentTextBlock()))
             currentStyle_ = handleOf(extruded->style());
         GrowArray<NameHandle> referenced;
         current->collectReferencedMembers(referenced, false);

@@ -12,6 +12,7 @@
 #include "core/busy_cursor.h"
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
+#include "document/camera_manager.h"
 #include "document/document_ui.h"
 #include "document/style_library.h"
 #include "document/swatch_libraries.h"
@@ -131,7 +132,7 @@ void VividSceneManager::applyLoadedState(bool refreshViews, bool newScene, bool 
 
     ui.rebuildTrackState(currentScene_.get());
     ui.relinkTextBlocksAndTracks();
-    if (refreshViews) ui.restoreCurrentView();
+    if (refreshViews && cameraManager != nullptr) cameraManager->restoreCurrentView();
     ui.forgetCurrentObject();
     if (refreshViews) ui.resetPanels(keepLayout, newScene);
     bool tracks = ui.hasTrackManager();
@@ -227,7 +228,7 @@ void VividSceneManager::closeScene(bool emptyLibraries, bool clearTextures) {
         }
     }
     ui.releaseLibraries(emptyLibraries);
-    ui.resetCameraViews();
+    if (cameraManager != nullptr) cameraManager->resetViews();
     ui.clearObjectSelection();
     if (currentScene_) {
         SceneX& scene = *currentScene_;
@@ -416,7 +417,7 @@ void VividSceneManager::resetAfterSceneChange() {
     DocumentUi& ui = documentUi();
     ui.clearObjectSelection();
     ui.forgetCurrentObject();
-    ui.restoreCurrentView();
+    if (cameraManager != nullptr) cameraManager->restoreCurrentView();
     if (currentScene_) currentScene_->clearSelection(false);
     ui.refreshAfterSceneChange();
 }

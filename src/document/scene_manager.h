@@ -34,6 +34,7 @@ class MemCmdIO;
 class SceneMember;
 class SceneX;
 class Thumbnail;
+class VividCameraManager;
 class VividPrefs;
 class VividSceneRenderer;
 class VividTextManager;
@@ -318,9 +319,12 @@ public:
     // Keeps the camera where the user put it: object creation does not move
     // it and frame evaluation does not pose the camera track.
     bool keepCameraView = false;
-    // The text manager whose dialog place the files store (not owned; the
-    // application sets it).
+    // The text manager whose dialog place the files store and whose cached
+    // font positions an open forgets (not owned; the application sets it).
     VividTextManager* textManager = nullptr;
+    // The camera manager whose views a project stores, reset when a scene
+    // closes and restored after a load (not owned; the application sets it).
+    VividCameraManager* cameraManager = nullptr;
 
 private:
     void newUntitledScene();

@@ -16,8 +16,11 @@
 #include "core/memory_block.h"
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
+#include "document/camera_manager.h"
 #include "document/document_ui.h"
 #include "document/scene_manager.h"
+#include "document/swatch_libraries.h"
+#include "document/text_manager.h"
 #include "document/vivid_prefs.h"
 #include "materials/thumbnail.h"
 #include "render/media_flags.h"
@@ -195,6 +198,10 @@ void VividSceneManager::newUntitledScene() {
 }
 
 int VividSceneManager::readCommands(CommandIO& io, bool reportFirst, int stopDepth) {
+    // Swatch blocks whose record joined no library leave nothing behind.
+    struct EndSwatchBlocks {
+        ~EndSwatchBlocks() { endProjectSwatchRecords(); }
+    } endSwatchBlocks;
     BusyCursor busy(false);
     int status = 0;
     for (int n = 0; io.depth() > stopDepth && io.isOpen(); ++n) {
@@ -380,8 +387,10 @@ int VividSceneManager::openScene(const char* path, int refreshViews, int reloadF
     applyLoadedState(refreshViews != 0, !withPath, keepPanelStates != 0);
     currentScene_->setChangedSinceSaved(false);
     ui.sceneReplaced(currentScene_->name());
-    if (!withPath) ui.setStandardView(5);
-    ui.resetCharacterFontIndexes(currentScene_.get());
+    if (!withPath && cameraManager != nullptr) {
+        cameraManager->setStandardView(5, false, nullptr, false);
+    }
+    if (textManager != nullptr) textManager->resetCharacterFontIndexes();
     if (keepPanelStates == 0) ui.restorePanelStates();
     if (withPath) ui.applyWindowLocation();
     return result;

@@ -9,6 +9,7 @@
 #include "core/path_name.h"
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
+#include "document/camera_manager.h"
 #include "document/document_ui.h"
 #include "document/scene_manager.h"
 #include "document/text_manager.h"
@@ -197,9 +198,8 @@ struct SceneManagerKeywords {
             return 0;
         }
         if (std::strcmp(name, "VividCameraView") == 0) {
-            CommandEnabler* view = documentUi().newCameraView();
-            if (view == nullptr) return skipBlock(io, name);
-            io.pushObject(view);
+            if (m.cameraManager == nullptr) return skipBlock(io, name);
+            io.pushObject(m.cameraManager->beginReadView());
             return 0;
         }
         if (std::strcmp(name, "RenderItemUnit") == 0) {
@@ -644,9 +644,7 @@ int VividSceneManager::writeCommands(CommandIO& io) {
         io.writeFormatted("end SceneX\n");
     } else {
         if (scene != nullptr) scene->writeBlock(io);
-        for (int i = 0; i < documentUi().cameraViewCount(); ++i) {
-            if (CommandEnabler* view = documentUi().cameraView(i)) view->writeBlock(io);
-        }
+        if (cameraManager != nullptr) cameraManager->writeViews(io);
     }
     if (CommandEnabler* forces = documentUi().forcesManager()) forces->writeBlock(io);
     if (CommandEnabler* frames = documentUi().frameManager()) {

@@ -72,6 +72,11 @@ SwatchLibraryKind* swatchLibraryKind(SwatchKind kind) {
     return gKinds[static_cast<int>(kind)];
 }
 
+void endProjectSwatchRecords() {
+    for (SwatchLibraryKind* kind : gKinds)
+        if (kind != nullptr) kind->endProjectRecords();
+}
+
 bool materialSwatchExists(const char* name) {
     return swatchExists(SwatchKind::Material, name);
 }

@@ -14,6 +14,7 @@
 
 #include "document/swatch_files.h"
 
+class CommandEnabler;
 class SceneMember;
 class SceneX;
 class StyleLibrary;
@@ -57,12 +58,21 @@ public:
     virtual int writeIndex(const VividStyle* single, bool indexOnly) = 0;
     // Refreshes the kind's panel after a load.
     virtual void refreshPanel() {}
+    // A new record on scene for a swatch block of a project: the stream's
+    // target, held until its "Name" line joins it to the library. Null when
+    // the kind reads no such blocks (the block is skipped).
+    virtual CommandEnabler* beginProjectRecord(SceneX* /*scene*/) { return nullptr; }
+    // Deletes the records of project blocks that joined no library.
+    virtual void endProjectRecords() {}
 };
 
 // The kinds the application's managers provide (not owned); null when a
 // kind has no library, which then loads and writes nothing.
 void setSwatchLibraryKind(SwatchKind kind, SwatchLibraryKind* library);
 SwatchLibraryKind* swatchLibraryKind(SwatchKind kind);
+// Ends the swatch blocks of a project read: every kind deletes the records
+// that joined no library.
+void endProjectSwatchRecords();
 
 // The number of swatch kinds.
 constexpr int kSwatchKindCount = 4;

@@ -41,6 +41,8 @@ const char kNothingRead[] = "\rNo swatches could be read from the library file:\
 SwatchUi* installedUi = nullptr;
 VividStyle* dragItem = nullptr;
 SwatchManagerBase* readingManagers[4] = {};
+// The managers holding records of a project's swatch blocks.
+SwatchManagerBase* projectReaders[4] = {};
 VividMaterialManager* registeredMaterials = nullptr;
 VividLightManager* registeredLights = nullptr;
 VividLightingStyleManager* registeredLightingStyles = nullptr;
@@ -156,13 +158,26 @@ SwatchManagerBase::SwatchManagerBase(SwatchKind kind, int rowsPerColumn)
 
 SwatchManagerBase::~SwatchManagerBase() {
     // The entries name members of the scenes: they go first.
-    pending_.clear();
+    dropPendingRecords();
     library_.reset();
     ownedScene_.reset();
 }
 
 SwatchManagerBase* SwatchManagerBase::readingManager(SwatchKind kind) {
-    return readingManagers[static_cast<int>(kind)];
+    const int k = static_cast<int>(kind);
+    return readingManagers[k] != nullptr ? readingManagers[k] : projectReaders[k];
+}
+
+VividStyle* SwatchManagerBase::beginProjectRecord(std::unique_ptr<VividStyle> record) {
+    projectReaders[static_cast<int>(kind_)] = this;
+    pending_.push_back(std::move(record));
+    return pending_.back().get();
+}
+
+void SwatchManagerBase::dropPendingRecords() {
+    pending_.clear();
+    if (projectReaders[static_cast<int>(kind_)] == this)
+        projectReaders[static_cast<int>(kind_)] = nullptr;
 }
 
 bool SwatchManagerBase::joinLibrary(VividStyle& record) {

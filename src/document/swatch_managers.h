@@ -71,6 +71,7 @@ enum class SwatchPanel : int {
     MaterialEditor,
     MaterialDocks,
     Preview3D,
+    ObjectStyleBin,
 };
 
 enum class QuestionOwner : int {
@@ -156,8 +157,14 @@ public:
     // line is read: it is added at (-2, -2). False when the record is not
     // one that this manager's block made.
     bool joinLibrary(VividStyle& record);
-    // The manager of that kind that is reading a library file, or null.
+    // The manager of that kind that is reading a library file, else the
+    // one that began a record of a project's block, or null.
     static SwatchManagerBase* readingManager(SwatchKind kind);
+    // A record of a project's block, on scene: held here and joining the
+    // library when its "Name" line is read. The stream's new target.
+    VividStyle* beginProjectRecord(std::unique_ptr<VividStyle> record);
+    // Deletes the records of blocks that joined no library.
+    void dropPendingRecords();
 
 protected:
     // Writes every placed entry as a block with its "Name" and "BinPosition"
@@ -276,11 +283,30 @@ private:
     int readBegin(CommandIO& io);
 };
 
-class VividObjectStyleManager {
+// The object-style library (one row): what loading swatch files, reading
+// projects and writing the index need of it.
+class VividObjectStyleManager : public SwatchManagerBase {
 public:
-    VividObjectStyleManager() = default;
-    VividObjectStyleManager(const VividObjectStyleManager&) = delete;
-    VividObjectStyleManager& operator=(const VividObjectStyleManager&) = delete;
+    VividObjectStyleManager();
+
+    const char* className() const override { return "VividObjectStyleManager"; }
+    const KeywordTable& commandTable() const override { return keywords(); }
+    static const KeywordTable& keywords();
+    // The manager's scene as a block, then every placed entry.
+    int writeCommands(CommandIO& io) override;
+
+    // Deletes every entry (onlyHighlighted: the highlighted ones), with its
+    // swatch file when deleteFiles; then the current scene's undo history
+    // is cleared and its members marked for writing. With deleteFiles the
+    // bin is compacted and the index rewritten.
+    void deleteSwatches(bool onlyHighlighted, bool deleteFiles);
+    // The first entry of exactly that name, or null.
+    VividStyle* findStyleByName(const char* name) const;
+    // Sets the NeedsUpdate switch of the entry of that name.
+    void markStyleNeedsUpdate(const char* name);
+
+private:
+    int readBegin(CommandIO& io);
 };
 
 // The managers the application made (null before and after); the swatch

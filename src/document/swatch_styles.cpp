@@ -7,6 +7,7 @@
 
 #include "core/path_name.h"
 #include "document/swatch_managers.h"
+#include "extrusion/objectx/object_x_style.h"
 #include "materials/image_file.h"
 #include "materials/material.h"
 #include "materials/thumbnail.h"
@@ -422,3 +423,172 @@ int VividMaterialStyle::readName(CommandIO& io) {
 }
 
 int VividMaterialStyle::readBegin(CommandIO& io) { return readOwnerScene(io, owner()); }
+
+// --- VividObjectStyle ---
+
+namespace {
+
+constexpr int kObjectStyleThumbnailWidth = 64;
+constexpr int kObjectStyleThumbnailHeight = 73;
+// The lighting-style size that older object-style swatches were drawn at.
+constexpr int kWideThumbnailWidth = 110;
+
+// The centred width x height of picture (which is at least that large).
+std::unique_ptr<Thumbnail> centredCut(const Thumbnail& picture, int width, int height) {
+    auto cut = std::make_unique<Thumbnail>(width, height);
+    const int left = (picture.width() - width) / 2;
+    const int top = (picture.height() - height) / 2;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(cut->pixelAddress(0, y), picture.pixelAddress(left, top + y),
+                    static_cast<size_t>(width) * 3);
+    return cut;
+}
+
+}  // namespace
+
+VividObjectStyle::VividObjectStyle(SceneX* owner) : VividStyle(owner) {
+    std::string name = newRecordName(owner, "New Object Style.");
+    if (owner != nullptr) setItem(NameHandle(&owner->nameTable(), name.c_str()));
+}
+
+VividObjectStyle::VividObjectStyle(SceneX* owner, const VividObjectStyle& source, const char* name,
+                                   int copyMode)
+    : VividStyle(owner),
+      description_(source.description_),
+      useDefaultScene_(source.useDefaultScene_) {
+    ObjectXStyle* held = source.objectStyle();
+    if (held == nullptr || owner == nullptr)
+        throw std::runtime_error("an object-style swatch without a style cannot be copied");
+    if (source.thumbnail_ != nullptr) {
+        thumbnail_ = copyOf(source.thumbnail_.get());
+        thumbnailStale_ = false;
+    }
+    const char* wanted = name != nullptr && name[0] != '\0' ? name : "New Object Style.";
+    SceneMember* copy = copyMemberInto(*owner, *held, copyMode, wanted);
+    if (copy == nullptr) throw std::runtime_error("an object style could not be copied");
+    setItem(copy->nameHandle());
+    copy->setAlwaysWrite(true);
+}
+
+VividObjectStyle::VividObjectStyle(SceneX* owner, ObjectXStyle* style, bool useDefaultScene,
+                                   int copyMode)
+    : VividStyle(owner), useDefaultScene_(useDefaultScene) {
+    if (style == nullptr) return;
+    SceneMember* held = style;
+    if (owner != nullptr && style->scene() != owner) {
+        held = copyMemberInto(*owner, *style, copyMode);
+        if (held == nullptr) throw std::runtime_error("an object style could not be copied");
+    }
+    setItem(held->nameHandle());
+    held->setAlwaysWrite(true);
+    renderThumbnail(kObjectStyleThumbnailWidth, kObjectStyleThumbnailHeight);
+}
+
+VividObjectStyle::~VividObjectStyle() {
+    if (SceneMember* held = member()) held->setAlwaysWrite(false);
+}
+
+const KeywordTable& VividObjectStyle::keywords() {
+    static const KeywordTable table(
+        VividStyle::thumbnailKeywords(),
+        {
+            {"Name", keywordHandler<VividObjectStyle, &VividObjectStyle::readName>},
+            {"Description", keywordHandler<VividObjectStyle, &VividObjectStyle::readDescription>},
+            {"UseDefaultScene",
+             keywordHandler<VividObjectStyle, &VividObjectStyle::readUseDefaultScene>},
+            {"NeedsUpdate", keywordHandler<VividObjectStyle, &VividObjectStyle::readNeedsUpdate>},
+            {"begin", keywordHandler<VividObjectStyle, &VividObjectStyle::readBegin>},
+            {"end", keywordHandler<VividObjectStyle, &VividObjectStyle::readEnd>},
+        });
+    return table;
+}
+
+ObjectXStyle* VividObjectStyle::objectStyle() const {
+    return dynamic_cast<ObjectXStyle*>(member());
+}
+
+int VividObjectStyle::writeCommands(CommandIO& io) {
+    ObjectXStyle* held = objectStyle();
+    if (held == nullptr) return -1;
+    VividStyle::writeCommands(io);
+    io.writeFormatted("Description \"%s\"\n", escapeQuotes(description_.c_str()).c_str());
+    io.writeFormatted("UseDefaultScene %d\n", useDefaultScene_ ? 1 : 0);
+    io.writeFormatted("NeedsUpdate %d\n", needsUpdate_ ? 1 : 0);
+    return writeMemberScene(io, "Object Style Swatch", *held);
+}
+
+Thumbnail* VividObjectStyle::renderThumbnail(int width, int height) {
+    thumbnail_.reset();
+    if (objectStyle() == nullptr) return nullptr;
+    thumbnail_ = renderedPicture(*this, width, height);
+    thumbnailStale_ = false;
+    return thumbnail_.get();
+}
+
+bool VividObjectStyle::hasDependencies() const {
+    std::vector<SceneMember*> list;
+    collectDependencies(list);
+    return !list.empty();
+}
+
+void VividObjectStyle::collectDependencies(std::vector<SceneMember*>& list) const {
+    list.clear();
+    ObjectXStyle* held = objectStyle();
+    if (held == nullptr) return;
+    std::vector<ImageFile*> media;
+    held->collectMedia(media);
+    for (ImageFile* file : media) list.push_back(file);
+}
+
+void VividObjectStyle::setDescription(const char* text) {
+    if (text != nullptr && std::strlen(text) <= 254) description_ = text;
+}
+
+int VividObjectStyle::readName(CommandIO& io) {
+    char name[256] = {};
+    io.readToken(name, sizeof name);
+    if (owner() == nullptr) return -1;
+    auto* found = dynamic_cast<ObjectXStyle*>(owner()->findObjectStyle(name));
+    if (found == nullptr) return -1;
+    setItem(found->nameHandle());
+    joinReadingLibrary(*this, SwatchManagerBase::readingManager(SwatchKind::ObjectStyle));
+    return kStreamOk;
+}
+
+int VividObjectStyle::readDescription(CommandIO& io) {
+    std::string text;
+    io.readToken(text);
+    if (text.size() < 255) description_ = text;
+    return kStreamOk;
+}
+
+int VividObjectStyle::readUseDefaultScene(CommandIO& io) {
+    int value = 0;
+    if (io.readSwitch(&value) != kStreamOk) return -1;
+    useDefaultScene_ = value != 0;
+    return kStreamOk;
+}
+
+int VividObjectStyle::readNeedsUpdate(CommandIO& io) {
+    int value = 0;
+    if (io.readSwitch(&value) != kStreamOk) return -1;
+    needsUpdate_ = value != 0;
+    return kStreamOk;
+}
+
+int VividObjectStyle::readBegin(CommandIO& io) {
+    return readOwnerScene(io, owner());
+}
+
+// Swatches drawn at the lighting-style width keep their centre at the
+// object-style size.
+int VividObjectStyle::readEnd(CommandIO& io) {
+    int result = endBlockHandler(io, *this);
+    if (result != kStreamOk) return result;
+    if (thumbnail_ != nullptr && !thumbnail_->empty() &&
+        thumbnail_->width() == kWideThumbnailWidth &&
+        thumbnail_->height() >= kObjectStyleThumbnailHeight)
+        thumbnail_ =
+            centredCut(*thumbnail_, kObjectStyleThumbnailWidth, kObjectStyleThumbnailHeight);
+    return kStreamOk;
+}

@@ -133,3 +133,56 @@ private:
     int readName(CommandIO& io);
     int readBegin(CommandIO& io);
 };
+
+class ObjectXStyle;
+
+// An object-style swatch: one ObjectXStyle of its owner scene (marked
+// always-write while held), a description and two switches. Its keyword
+// lines are the content of an object-style swatch file (".qvs").
+class VividObjectStyle : public VividStyle {
+public:
+    // A new swatch named "New Object Style." (made unique in owner), holding
+    // nothing yet.
+    explicit VividObjectStyle(SceneX* owner);
+    // A copy of the style that source holds, named name ("New Object Style."
+    // when empty), put into owner by copyMode; description, UseDefaultScene
+    // and thumbnail copied, NeedsUpdate clear. Throws when source holds no
+    // style.
+    VividObjectStyle(SceneX* owner, const VividObjectStyle& source, const char* name, int copyMode);
+    // Holds style (a style of another scene is copied into owner by
+    // copyMode); the thumbnail is rendered at 64 x 73.
+    VividObjectStyle(SceneX* owner, ObjectXStyle* style, bool useDefaultScene, int copyMode);
+    ~VividObjectStyle() override;
+
+    const char* className() const override { return "VividObjectStyle"; }
+    const KeywordTable& commandTable() const override { return keywords(); }
+    static const KeywordTable& keywords();
+    // Thumbnail lines, "Description", "UseDefaultScene", "NeedsUpdate" and
+    // an "Object Style Swatch" scene block with a copy of the style. -1,
+    // writing nothing, without a style.
+    int writeCommands(CommandIO& io) override;
+    Thumbnail* renderThumbnail(int width, int height) override;
+    // Whether the held style's materials use pictures, and which.
+    bool hasDependencies() const override;
+    void collectDependencies(std::vector<SceneMember*>& list) const override;
+
+    ObjectXStyle* objectStyle() const;
+    const std::string& description() const { return description_; }
+    // Stored when at most 254 characters long.
+    void setDescription(const char* text);
+    bool needsUpdate() const { return needsUpdate_; }
+    void setNeedsUpdate(bool on) { needsUpdate_ = on; }
+    bool useDefaultScene() const { return useDefaultScene_; }
+
+private:
+    int readName(CommandIO& io);
+    int readDescription(CommandIO& io);
+    int readUseDefaultScene(CommandIO& io);
+    int readNeedsUpdate(CommandIO& io);
+    int readBegin(CommandIO& io);
+    int readEnd(CommandIO& io);
+
+    std::string description_;
+    bool needsUpdate_ = false;
+    bool useDefaultScene_ = false;
+};

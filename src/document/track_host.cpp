@@ -13,6 +13,14 @@ bool DocumentTrackHost::keepCameraView() {
     return scenes_ != nullptr && scenes_->keepCameraView;
 }
 
+void DocumentTrackHost::storeInnerCameraState(Camera* camera) {
+    if (scenes_ != nullptr) scenes_->storeInnerCameraState(camera);
+}
+
+void DocumentTrackHost::applyInnerCameraState(Camera* camera) {
+    if (scenes_ != nullptr) scenes_->applyInnerCameraState(camera);
+}
+
 void DocumentTrackHost::clearObjectSelection() {
     if (objects_ != nullptr) objects_->clearSelection();
 }
@@ -30,4 +38,8 @@ bool DocumentTrackHost::selectObjectByName(const char* name, bool add) {
 
 void DocumentTrackHost::deleteSelectedObjects() {
     if (SceneX* scene = currentScene()) scene->deleteSelection(false);
+}
+
+void DocumentTrackHost::refreshObjectSelection() {
+    if (objects_ != nullptr) objects_->refreshSelection(false);
 }

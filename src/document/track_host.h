@@ -21,11 +21,14 @@ public:
 
     SceneX* currentScene() override;
     bool keepCameraView() override;
+    void storeInnerCameraState(Camera* camera) override;
+    void applyInnerCameraState(Camera* camera) override;
     RenderSettings* rendererSettings() override { return renderer; }
     VividFlagUnitManager* flagUnitManager() override { return flags_; }
     void clearObjectSelection() override;
     bool selectObjectByName(const char* name, bool add) override;
     void deleteSelectedObjects() override;
+    void refreshObjectSelection() override;
 
     // The scene renderer's settings, once the renderer exists (not owned).
     RenderSettings* renderer = nullptr;

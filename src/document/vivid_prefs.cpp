@@ -3,12 +3,66 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/afile_io.h"
+#include "core/command_io.h"
+#include "core/path_name.h"
+#include "core/ui_hooks.h"
+#include "core/user_folders.h"
+#include "document/swatch_folders.h"
+#include "materials/thumbnail.h"
 #include "scene/container/scene_x.h"
+#include "scene/members/scene_member.h"
 #include "scene/undo/undo_history.h"
 #include "text/text_attr.h"
 
-VividPrefs::VividPrefs() = default;
+const char kUserBevelsFileName[] = "Quorvane User-Drawn Bevels";
+
+namespace {
+
+constexpr char kUserBevelsSceneName[] = "UserDrawnBevelsStyles";
+
+}  // namespace
+
+VividPrefs::VividPrefs() : userBevels_(std::make_unique<SceneX>(kUserBevelsSceneName)) {}
 VividPrefs::~VividPrefs() = default;
+
+int VividPrefs::saveUserBevels() {
+    if (userBevels_->profileCount() == 0) return 0;
+    PathName path;
+    int result = 1;
+    if (makerAppDataFolder(path, kUserBevelsFileName)) {
+        const bool hex = hexThumbnails();
+        setHexThumbnails(true);
+        result = writeFileReplacing(path.c_str(), [this](CommandIO& io) {
+            for (int i = 0; i < userBevels_->profileCount(); ++i) {
+                if (userBevels_->profileAt(i)->writeBlock(io) != 0) return 1;
+            }
+            return 0;
+        });
+        setHexThumbnails(hex);
+    }
+    if (result == 0) return 0;
+    std::string text = std::string("\rUnable to open '") + kUserBevelsFileName +
+                       "' file for writing.\r\rSettings may not be saved properly.";
+    showAlert(text.c_str());
+    return -1;
+}
+
+int VividPrefs::loadUserBevels() {
+    userBevels_ = std::make_unique<SceneX>(kUserBevelsSceneName);
+    PathName path;
+    if (!makerAppDataFolder(path, kUserBevelsFileName)) return -1;
+    AFileIO io(userBevels_.get(), false);
+    if (io.openInput(path.c_str()) != 0) return -1;
+    io.pushObject(userBevels_.get());
+    while (io.depth() > 0 && io.isOpen()) {
+        int result = io.readNextCommand();
+        if (commandMessage()[0] != '\0') showAlert(commandMessage());
+        if (result == kStreamEnd) break;
+        if (result != kStreamOk) return result;
+    }
+    return 0;
+}
 
 const char* VividPrefs::recentProject(int n) const {
     return n >= 0 && n < recentProjectCount() ? recent_[static_cast<size_t>(n)].c_str() : "";

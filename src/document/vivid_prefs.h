@@ -14,6 +14,7 @@ class SceneX;
 class TextAttr;
 
 constexpr int kMaxRecentProjects = 10;
+extern const char kUserBevelsFileName[];  // "Quorvane User-Drawn Bevels"
 
 class VividPrefs {
 public:
@@ -43,9 +44,21 @@ public:
     void clearFontFavorites();
 
     void setAdvancedGLLighting(bool on) { advancedGLLighting = on; }
-    // Writes the user-drawn bevels file; the bevels come with the bevel
-    // editor, so there is nothing to write yet.
-    void saveUserBevels() {}
+
+    // The user-drawn bevels: a scene of profiles ("UserDrawnBevelsStyles"),
+    // kept in kUserBevelsFileName in the maker's application-data folder.
+    SceneX* userBevels() const { return userBevels_.get(); }
+    // Writes every profile of the scene as its block (thumbnails as text
+    // while writing), through a pending copy that replaces the file only
+    // when every write succeeded. Without profiles the file is left alone.
+    // 0; -1 with a message when the file cannot be written (the old one is
+    // kept).
+    int saveUserBevels();
+    // Replaces the scene with a new empty one and reads the file into it;
+    // the reader's messages are shown. 0, -1 when the file does not open
+    // (no message: a missing file is normal), else the failing command's
+    // result.
+    int loadUserBevels();
 
     // The settings the Prefs file and projects store (defaults in brackets).
     int defaultGroup = 1;
@@ -80,10 +93,12 @@ public:
     void setNumberUndos(int n, SceneX* scene);
 
     // Builds the scenes that swatch thumbnails and the direction ball are
-    // drawn with; they come with the swatch editors.
-    void buildBuiltinScenes() {}
+    // drawn with (they come with the swatch editors), then reads the
+    // user-drawn bevels.
+    void buildBuiltinScenes() { loadUserBevels(); }
 
 private:
+    std::unique_ptr<SceneX> userBevels_;
     std::vector<std::string> recent_;
     std::vector<std::unique_ptr<TextAttr>> favorites_;
     int numberUndos_ = 50;

@@ -17,6 +17,7 @@
 #include "animation/model/anim_track_segment.h"
 #include "animation/track_manager_host.h"
 #include "animation/track_timeline.h"
+#include "render/camera.h"
 #include "render/render_settings.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"
@@ -196,6 +197,15 @@ public:
     explicit FakeTrackHost(SceneX* scene) : scene(scene) {}
     SceneX* currentScene() override { return scene; }
     bool keepCameraView() override { return keepCamera; }
+    bool layerListContains(SceneMember* m) override {
+        return std::find(layerMembers.begin(), layerMembers.end(), m) != layerMembers.end();
+    }
+    void storeInnerCameraState(Camera* c) override {
+        log.push_back(std::string("storeCamera ") + (c != nullptr ? c->name() : "-"));
+    }
+    void applyInnerCameraState(Camera* c) override {
+        log.push_back(std::string("applyCamera ") + (c != nullptr ? c->name() : "-"));
+    }
     RenderSettings* rendererSettings() override { return &settings; }
     VividFlagUnitManager* flagUnitManager() override { return flags; }
     void refreshPanel(AnimPanel panel) override {
@@ -283,6 +293,8 @@ public:
     RenderSettings settings;
     VividFlagUnitManager* flags = nullptr;
     bool keepCamera = false;
+    // Members the Object List panel's layer list holds.
+    std::vector<SceneMember*> layerMembers;
     bool shift = false;
     // Whether the timeline panel exists (it answers the timeline commands).
     bool panel = true;

@@ -3,6 +3,7 @@
 // and duplicating tracks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/ui_hooks.h"
 #include "extrusion/extrusion_test_support.h"
 #include "extrusion/profiles/file_profile.h"
+#include "render/camera.h"
 #include "materials/material.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/group.h"
@@ -264,6 +266,31 @@ TEST_F(TrackRebuildTest, DependentTracksAreRebuiltAndCyclesEnd) {
     EXPECT_EQ(0, manager.rebuildTrack(trackA, -1));
 }
 
+TEST_F(TrackEditingTest, AutoSmoothTransitionsFollowEveryRebuild) {
+    // A pose moved without being marked reaches a smoothing transition at
+    // the next rebuild of its track; a plain transition keeps what it had.
+    for (bool smooth : {true, false}) {
+        SCOPED_TRACE(smooth);
+        AnimTrack* t = track(smooth ? "Smooth" : "Plain", "P0-9 T10-19 P20-29");
+        auto* o = new ObjectP(&scene, smooth ? "smooth o" : "plain o");
+        for (AnimTrackSegment* s : t->segments()) s->addElementCache()->setElement(o);
+        GrowArray<SceneMember*> held;
+        held.append(o);
+        t->setAssociatedObjects(held);
+        auto* transition = static_cast<AnimTransition*>(t->segment(1));
+        transition->doAutoSmooth = smooth;
+        manager.refreshTracks(nullptr);
+        ASSERT_TRUE(transition->isBuilt());
+        const double before = transition->toTransforms[0].translate().x;
+
+        Transform moved("trs", "xyz");
+        moved.setTranslate({40, 0, 0});
+        t->segment(2)->cacheAt(0)->setStart(moved);
+        manager.rebuildTrack(t, -1);
+        EXPECT_DOUBLE_EQ(smooth ? 40 : before, transition->toTransforms[0].translate().x);
+    }
+}
+
 // --- Storing positions ---
 
 TEST_F(TrackEditingTest, StoringOnATransitionShowsOneMessage) {
@@ -349,7 +376,8 @@ TEST_F(TrackEditingTest, ElementPositionsFollowTheTrackMode) {
     }
 }
 
-TEST_F(TrackEditingTest, RecenteringATextBlockMovesEachCharacterPivotToItsCentre) {
+// A text block "Hi" with its two character objects.
+TextBlock* buildHi(SceneX& scene, std::vector<ObjectX*>& characters) {
     new MaterialX(&scene, "defaultMtl");
     auto* bevel = new ProfileI(&scene, "Flat");
     InputProfile2 side;
@@ -357,8 +385,12 @@ TEST_F(TrackEditingTest, RecenteringATextBlockMovesEachCharacterPivotToItsCentre
     bevel->setInputProfile(side);
     (new ObjectXStyle(&scene, "S", 15))->setPerimeterProfileByName("Flat");
     static std::unique_ptr<quorvane::Font> font = loadDejaVuSans();
+    return buildText(scene, *font, "Hi", TextAttr(), "S", &characters);
+}
+
+TEST_F(TrackEditingTest, RecenteringATextBlockMovesEachCharacterPivotToItsCentre) {
     std::vector<ObjectX*> characters;
-    TextBlock* block = buildText(scene, *font, "Hi", TextAttr(), "S", &characters);
+    TextBlock* block = buildHi(scene, characters);
     ASSERT_EQ(2u, characters.size());
     // No object carries the block's name yet: nothing is done.
     EXPECT_EQ(-1, manager.recenterTextBlockInTracks(*block));
@@ -404,6 +436,64 @@ TEST_F(TrackEditingTest, AnObjectChangeAtATimeReachesThePoseThere) {
     EXPECT_DOUBLE_EQ(5, startX(2));
 }
 
+TEST_F(TrackEditingTest, RemovingAnObjectAtTheCurrentFrameFollowsTheTrackMode) {
+    // Per segment the object leaves only the pose at the frame; per track
+    // it leaves every segment and the track's list.
+    for (int mode : {kPerTrack, kPerSegment}) {
+        SCOPED_TRACE(mode);
+        AnimTrack* t = track(mode == kPerTrack ? "Whole" : "Parts", "P0-9 T10-14 P15-29");
+        t->setAnimType(mode);
+        auto* o = new ObjectP(&scene, mode == kPerTrack ? "whole o" : "parts o");
+        auto* keep = new ObjectP(&scene, mode == kPerTrack ? "whole keep" : "parts keep");
+        for (AnimTrackSegment* s : t->segments())
+            if (!s->isTransition())
+                for (ObjectP* each : {o, keep}) s->addElementCache()->setElement(each);
+        GrowArray<SceneMember*> held;
+        held.append(o);
+        held.append(keep);
+        t->setAssociatedObjects(held);
+        auto listed = [&](SceneMember* m) {
+            GrowArray<SceneMember*> all;
+            t->associatedObjects(all);
+            return std::find(all.begin(), all.end(), m) != all.end();
+        };
+        showTimeline();
+        manager.setCurrentFrame(20, true, 0, true);
+        manager.removeObjectAtCurrentFrame(o);
+        EXPECT_EQ(nullptr, t->segment(2)->findCacheByElement(o));
+        EXPECT_EQ(mode == kPerSegment, t->segment(0)->findCacheByElement(o) != nullptr);
+        EXPECT_NE(nullptr, t->segment(2)->findCacheByElement(keep));
+        EXPECT_EQ(mode == kPerSegment, listed(o));
+        EXPECT_TRUE(listed(keep));
+
+        // Per segment, once the last segment lets it go it leaves the list.
+        if (mode == kPerSegment) {
+            manager.setCurrentFrame(5, true, 0, true);
+            manager.removeObjectAtCurrentFrame(o);
+            EXPECT_FALSE(t->containsObject(o, nullptr, -1));
+            EXPECT_FALSE(listed(o));
+        }
+        manager.timeline = nullptr;
+    }
+}
+
+TEST_F(TrackEditingTest, RefreshingKeepsAKeptCameraView) {
+    new CameraX(&scene, "cam");
+    track("Row", "P0-9");
+    for (bool keep : {false, true}) {
+        host.keepCamera = keep;
+        host.log.clear();
+        manager.refreshTracks(nullptr);
+        const std::vector<std::string> expected =
+            keep ? std::vector<std::string>{"storeCamera cam", "applyCamera cam"}
+                 : std::vector<std::string>{};
+        std::vector<std::string> camera;
+        for (const std::string& line : host.log)
+            if (line.find("Camera") != std::string::npos) camera.push_back(line);
+        EXPECT_EQ(expected, camera);
+    }
+}
+
 TEST_F(TrackEditingTest, ConvertingAsksOnlyForOldObjectTracks) {
     auto* camera = new AnimTrack(&scene, "Camera Track", AnimTrackType::Camera);
     auto* warp = new AnimTrack(&scene, "Warp", AnimTrackType::Warp);
@@ -419,6 +509,14 @@ TEST_F(TrackEditingTest, ConvertingAsksOnlyForOldObjectTracks) {
     EXPECT_FALSE(manager.convertTrackIfNeeded(2));
     ASSERT_EQ(1u, defaultUiHooks().calls().size());
     EXPECT_EQ(UiHookKind::AskUser, defaultUiHooks().calls()[0].kind);
+    EXPECT_EQ(3, old->firstSegmentVersion());
+
+    // Converted once, the track is current and is not asked about again.
+    defaultUiHooks().queueButtonAnswer(1);
+    EXPECT_TRUE(manager.convertTrackIfNeeded(2));
+    EXPECT_EQ(5, old->firstSegmentVersion());
+    EXPECT_TRUE(manager.convertTrackIfNeeded(2));
+    EXPECT_EQ(2u, defaultUiHooks().calls().size());
 }
 
 // --- Making tracks ---
@@ -486,6 +584,55 @@ TEST_F(TrackEditingTest, OneTrackEachGivesATrackAndARowPerObject) {
     manager.createTracksForNewObjects(0, 0, true);
     EXPECT_EQ(3, scene.trackCount());
     EXPECT_EQ(3, timeline->rowCount());
+}
+
+TEST_F(TrackEditingTest, UntrackedObjectsInTheLayerListGetNoTrack) {
+    auto* listed = new ObjectP(&scene, "listed");
+    auto* loose = new ObjectP(&scene, "loose");
+    for (ObjectP* o : {listed, loose}) o->setOption(8u, true);
+    host.layerMembers.push_back(listed);
+    manager.createTrackForUntrackedObjects();
+    AnimTrack* t = manager.lastCreatedTrack();
+    ASSERT_NE(nullptr, t);
+    EXPECT_TRUE(t->containsObject(loose, nullptr, -1));
+    EXPECT_FALSE(t->containsObject(listed, nullptr, -1));
+}
+
+TEST_F(TrackEditingTest, ObjectsGivenToANewTrackHangUnderItsNode) {
+    showTimeline();
+    host.panel = false;
+    GrowArray<SceneMember*> objects;
+    for (const char* name : {"a", "b"}) objects.append(new ObjectP(&scene, name));
+    manager.addObjectsToTrack(-1, objects, nullptr, true, false);
+    AnimTrack* t = manager.lastCreatedTrack();
+    ASSERT_NE(nullptr, t);
+    for (SceneMember* m : objects) {
+        SCOPED_TRACE(m->name());
+        EXPECT_EQ(t->trackNode(), static_cast<ObjectP*>(m)->parent());
+        EXPECT_TRUE(t->containsObject(m, nullptr, -1));
+    }
+    EXPECT_TRUE(timeline->row(timeline->rowCount() - 1)->track()->isSelected());
+}
+
+TEST_F(TrackEditingTest, ACharacterAddedAfterOneOfItsBlockTakesItsCorrection) {
+    std::vector<ObjectX*> characters;
+    buildHi(scene, characters);
+    ASSERT_EQ(2u, characters.size());
+    AnimTrack* t = track("Text", "P0-29");
+    auto* other = new ObjectP(&scene, "other");
+    Transform tweak("trs", "xyz");
+    tweak.setTranslate({7, 0, 0});
+    AnimElementCache* first = t->segment(0)->addElementCache();
+    first->setElement(characters[0]);
+    first->setTweak(tweak);
+    GrowArray<SceneMember*> one;
+    one.append(characters[1]);
+    manager.addObjectsToTrack(0, one, characters[0], true, false);
+    EXPECT_DOUBLE_EQ(7, t->segment(0)->findCacheByElement(characters[1])->tweak().translate().x);
+    // An object of no text block starts without a correction.
+    one[0] = other;
+    manager.addObjectsToTrack(0, one, characters[0], true, false);
+    EXPECT_DOUBLE_EQ(0, t->segment(0)->findCacheByElement(other)->tweak().translate().x);
 }
 
 TEST_F(TrackEditingTest, DuplicatingAnObjectTrackWithItsWarps) {

@@ -211,6 +211,8 @@ TEST_F(TextObjectsTest, AWholeBlockIsSelectedFromOneCharacterAndTheNullStandsFor
     scene().addToSelection(null, 1, false, false);
     manager.refreshSelection(false);
     EXPECT_EQ(objects[0], manager.currentTextBlock());
+    ASSERT_NE(nullptr, manager.currentProfile());
+    EXPECT_EQ(objects[0]->style(), manager.currentProfile());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "core/memory_block.h"
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
+#include "document/camera_manager.h"
 #include "document/document_ui.h"
 #include "document/text_manager.h"
 #include "document/version_text.h"
@@ -34,6 +36,8 @@
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 #include "text/text_attr.h"
+#include "text/text_block.h"
+#include "text/text_char.h"
 
 namespace {
 
@@ -434,6 +438,108 @@ TEST_F(SceneManagerTest, PrefsFileHoldsSettingsListsAndOnlyTheAnimationGlobals) 
     EXPECT_EQ(longPath, readPrefs.recentProject(0));
     EXPECT_EQ(1, readPrefs.fontFavoriteCount());
     EXPECT_EQ(120, dynamic_cast<AnimGlobals*>(reader.currentScene()->timeBase())->getFrameEnd());
+}
+
+// A frame-manager block of one number: counts how often it was cleared,
+// written and read.
+class RecordingFrameBlock : public CommandEnabler {
+public:
+    const char* className() const override { return "VividFrameManager"; }
+    const KeywordTable& commandTable() const override {
+        static const KeywordTable table({
+            {"Layout", keywordHandler<RecordingFrameBlock, &RecordingFrameBlock::readLayout>},
+            {"end", endBlockHandler},
+        });
+        return table;
+    }
+    int writeCommands(CommandIO& io) override { return io.writeFormatted("Layout %d\n", layout); }
+    int readLayout(CommandIO& io) { return io.readSwitch(&layout); }
+    int layout = 0;
+};
+
+class FrameUi : public FakeUi {
+public:
+    CommandEnabler* frameManager() override { return &frames; }
+    void clearCurrentLayout() override { ++clears; }
+    RecordingFrameBlock frames;
+    int clears = 0;
+};
+
+TEST_F(SceneManagerTest, ProjectsCarryTheCameraViewsAndTheFrameManagersBlockLast) {
+    FrameUi frameUi;
+    installDocumentUi(&frameUi);
+    VividCameraManager cameras(manager.get());
+    manager->cameraManager = &cameras;
+    manager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+    // A new scene's views: the current one, in standard view 5.
+    ASSERT_EQ(1, cameras.viewCount());
+    EXPECT_STREQ(VividCameraManager::kCurrentViewName, cameras.viewAt(0)->name.c_str());
+    cameras.addView("Close \"up\"", nullptr)->distance = 42.5;
+    frameUi.frames.layout = 7;
+
+    PathName path((folder / "views.qvp").c_str());
+    ASSERT_EQ(0, manager->saveProject(path, false, 0));
+    EXPECT_EQ(1, frameUi.clears);
+    std::string written = unindented(readTestFile(path.c_str()));
+    size_t scene = written.find("end SceneX\n");
+    size_t current = written.find("begin VividCameraView\nName \"##VividCurrentCameraView##\"");
+    size_t close = written.find("begin VividCameraView\nName \"Close \\\"up\\\"\"");
+    size_t frames = written.find("begin VividFrameManager\nLayout 7\nend VividFrameManager\n");
+    ASSERT_NE(std::string::npos, frames);
+    EXPECT_LT(scene, current);
+    EXPECT_LT(current, close);
+    EXPECT_LT(close, frames);
+    EXPECT_EQ(written.size(), frames + std::strlen("begin VividFrameManager\nLayout 7\nend "
+                                                   "VividFrameManager\n"));
+
+    // Reading: the views join the manager in their order, the block reaches
+    // the frame manager.
+    frameUi.frames.layout = 0;
+    ASSERT_EQ(-1, manager->openScene(path.c_str(), 1, 1, 0, 1, 1, 0, 0));
+    ASSERT_TRUE(manager->projectOpened());
+    ASSERT_EQ(2, cameras.viewCount());
+    EXPECT_STREQ("Close \"up\"", cameras.viewAt(1)->name.c_str());
+    EXPECT_DOUBLE_EQ(42.5, cameras.viewAt(1)->distance);
+    EXPECT_EQ(7, frameUi.frames.layout);
+
+    // The Prefs file ends with the block too, and holds no camera view.
+    ASSERT_EQ(0, manager->writePrefs());
+    std::string prefsText = unindented(readTestFile(prefsFilePath()));
+    EXPECT_EQ(std::string::npos, prefsText.find("VividCameraView"));
+    EXPECT_LT(prefsText.find("end SceneX\n"), prefsText.find("begin VividFrameManager\n"));
+
+    // Without a camera manager or a frame manager the blocks are passed over.
+    manager->cameraManager = nullptr;
+    installDocumentUi(&ui);
+    EXPECT_EQ(0, manager->openScene(path.c_str(), 1, 1, 0, 1, 1, 0, 0));
+    EXPECT_TRUE(manager->projectOpened());
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(SceneManagerTest, OpeningAProjectForgetsTheFontPositionsItsCharactersCached) {
+    VividTextManager fonts(manager.get());
+    manager->textManager = &fonts;
+    manager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+    auto* block = new TextBlock(manager->currentScene(), "words");
+    TextAttr* used = block->addStyle();
+    TextAttr* unused = block->addStyle();
+    used->Index = 4;
+    unused->Index = 6;
+    block->appendChar('a');
+    block->charAt(0)->attrIndex = 0;
+    fonts.resetCharacterFontIndexes();
+    EXPECT_EQ(-1, used->Index);
+    EXPECT_EQ(6, unused->Index);
+
+    // A saved index comes back forgotten after an open.
+    used->Index = 4;
+    PathName path((folder / "words.qvp").c_str());
+    ASSERT_EQ(0, manager->saveProject(path, false, 0));
+    ASSERT_NE(std::string::npos, readTestFile(path.c_str()).find("Index 4"));
+    manager->openScene(path.c_str(), 1, 1, 0, 1, 1, 0, 0);
+    auto* read = dynamic_cast<TextBlock*>(manager->currentScene()->findTextBlock("words"));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(-1, read->styleAt(read->charAt(0)->attrIndex)->Index);
 }
 
 TEST_F(SceneManagerTest, APrefsFileThatCannotBeWrittenKeepsTheOldOne) {

@@ -266,7 +266,7 @@ TEST_F(SwatchLibrariesTest, NamesThatLeaveTheKindFolderTouchNoFile) {
 
 TEST_F(SwatchLibrariesTest, MaterialSwatchFilesLoadIntoTheMaterialManagersLibrary) {
     VividMaterialManager materials;
-    installSwatchLibraryKinds(manager.get(), &materials, nullptr, nullptr);
+    installSwatchLibraryKinds(manager.get(), &materials, nullptr, nullptr, nullptr);
     SceneX& scene = *manager->currentScene();
     auto* gold = new MaterialX(&scene, "Gold");
     gold->setTransparencyAmount(0.25);
@@ -283,7 +283,16 @@ TEST_F(SwatchLibrariesTest, MaterialSwatchFilesLoadIntoTheMaterialManagersLibrar
     EXPECT_EQ(1, added);
     EXPECT_EQ(0, manager->writeMaterialIndex(nullptr, true));
     EXPECT_EQ("Gold\n", readTestFile(kindFolder + "/_Material Swatches.idx"));
+
+    // A file renamed by hand: its material takes the swatch's name.
+    std::filesystem::rename(kindFolder + "/Gold.qvm", kindFolder + "/Sunset.qvm");
+    swatchFile("_Material Swatches.idx", "Sunset\n");
+    manager->loadMaterialLibrary(nullptr, true, false);
+    ASSERT_NE(nullptr, materials.library().findByName("Sunset"));
+    auto* sunset = dynamic_cast<MaterialX*>(scene.findMaterial("Sunset"));
+    ASSERT_NE(nullptr, sunset);
+    EXPECT_DOUBLE_EQ(0.25, sunset->getTransparencyAmount());
     manager->closeScene(true, false);
     EXPECT_EQ(0, materials.library().count());
-    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr);
+    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr, nullptr);
 }

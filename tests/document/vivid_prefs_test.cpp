@@ -3,8 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "core/path_name.h"
+#include "core/ui_hooks.h"
+#include "core/user_folders.h"
+#include "extrusion/profiles/file_profile.h"
+#include "scene/container/scene_x.h"
+#include "test_support/member_classes.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -46,4 +57,78 @@ TEST(VividPrefs, ProjectsReadFromTheFileAreAppendedUpToTen) {
     EXPECT_STREQ("/r/9", prefs.recentProject(9));
     prefs.clearRecentProjects();
     EXPECT_EQ(0, prefs.recentProjectCount());
+}
+
+namespace {
+
+// The user's folders inside a temporary folder for the life of the guard.
+class TemporaryUserFolders {
+public:
+    TemporaryUserFolders() {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            ::setenv(name, (folder / name).c_str(), 1);
+        }
+    }
+    ~TemporaryUserFolders() {
+        for (auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    TempFolder folder;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+}  // namespace
+
+TEST(VividPrefs, UserDrawnBevelsAreWrittenAndReadBack) {
+    registerAllMemberClasses();
+    TemporaryUserFolders folders;
+    defaultUiHooks().reset();
+    PathName path;
+    ASSERT_TRUE(makerAppDataFolder(path, kUserBevelsFileName));
+    VividPrefs prefs;
+    EXPECT_EQ(0, prefs.saveUserBevels());  // no profiles: no file
+    EXPECT_FALSE(std::filesystem::exists(path.c_str()));
+
+    new ProfileI(prefs.userBevels(), "Chisel");
+    new ProfileI(prefs.userBevels(), "Cove");
+    ASSERT_EQ(0, prefs.saveUserBevels());
+    EXPECT_NE(std::string::npos, readTestFile(path.c_str()).find("begin ProfileI"));
+
+    VividPrefs later;
+    ASSERT_EQ(0, later.loadUserBevels());
+    ASSERT_EQ(2, later.userBevels()->profileCount());
+    EXPECT_STREQ("Chisel", later.userBevels()->profileAt(0)->name());
+    EXPECT_STREQ("Cove", later.userBevels()->profileAt(1)->name());
+    EXPECT_STREQ("UserDrawnBevelsStyles", later.userBevels()->name());
+    EXPECT_TRUE(defaultUiHooks().calls().empty());
+}
+
+TEST(VividPrefs, AUserBevelsFileThatCannotBeWrittenIsReportedAndKept) {
+    registerAllMemberClasses();
+    TemporaryUserFolders folders;
+    defaultUiHooks().reset();
+    PathName path;
+    ASSERT_TRUE(makerAppDataFolder(path, kUserBevelsFileName));
+    VividPrefs prefs;
+    EXPECT_EQ(-1, prefs.loadUserBevels());  // a missing file is silent
+    new ProfileI(prefs.userBevels(), "Chisel");
+    // A folder in the file's place cannot be replaced.
+    std::filesystem::create_directories(std::string(path.c_str()) + "/inside");
+    EXPECT_EQ(-1, prefs.saveUserBevels());
+    EXPECT_TRUE(std::filesystem::exists(std::string(path.c_str()) + "/inside"));
+    ASSERT_EQ(1u, defaultUiHooks().calls().size());
+    EXPECT_EQ(
+        "\rUnable to open 'Quorvane User-Drawn Bevels' file for writing.\r\rSettings may not be "
+        "saved properly.",
+        defaultUiHooks().calls()[0].text);
+    defaultUiHooks().reset();
 }

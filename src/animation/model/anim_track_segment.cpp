@@ -495,6 +495,15 @@ void AnimTrackSegment::upgradeLegacyOrigins() {
     setVersion(5, 0);
 }
 
+void AnimTrackSegment::resetElements() {
+    for (AnimElementCache* cache : caches_) {
+        auto* extruded = dynamic_cast<ObjectX*>(cache->element());
+        if (extruded == nullptr) continue;
+        extruded->transform().setTranslate(cache->start().translate());
+        extruded->transform().setRotate(cache->start().rotate());
+    }
+}
+
 void AnimTrackSegment::writeDebugText(AFile& file) {
     char line[512];
     std::snprintf(line, sizeof line, "%s -- Start Frame %d -- End Frame %d\n\n",

@@ -166,6 +166,9 @@ public:
     // Moves the whole-number part of old extruded objects' start origin z
     // into the translation and marks the segment version 5.0.
     void upgradeLegacyOrigins();
+    // Puts every extruded object of the records back at the position and
+    // orientation its record starts from.
+    void resetElements();
 
     // --- Upkeep across segments (segment_upkeep.cpp) ---
     // Takes over inherited settings from the segment before; whether
