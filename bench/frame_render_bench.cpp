@@ -3,8 +3,15 @@
 // and 5, shadows off and on (softness 1 and 6), on 1, 2, 4 and all
 // threads. Prints the time of each stage (shadow maps, binning, tile loop,
 // post blur), samples per second, peak memory and parallel efficiency, and
-// checks that every thread count gives the same picture.
+// checks that every thread count gives the same picture. Each figure is the
+// fastest of --repeat N renders (3 by default); "busy" is the mean over the
+// slowest worker's busy time in the tile loop (1.00: evenly loaded),
+// "faults" the page faults taken during the tile loop.
+// Options: --quick (antialias 1 only), --aa N, --shadows off|1|6,
+// --threads N (one count only), --workers (each worker's busy time),
+// --hash (a hash of the picture's float pixels, to compare builds).
 #include <omp.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -46,13 +53,29 @@ long peakMemoryKb() {
     return -1;
 }
 
+// FNV-1a over the bytes of the pixels.
+unsigned long long pictureHash(const float* pixels, size_t count) {
+    unsigned long long hash = 14695981039346656037ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(pixels);
+    for (size_t i = 0; i < count * sizeof(float); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 struct Stages {
     double shadows = 0, binning = 0, tiles = 0, blur = 0;
+    long binFaults = 0, tileFaults = 0, blurFaults = 0;  // page faults taken in each
     double total() const { return shadows + binning + tiles + blur; }
 };
 
 // The stages of renderSceneFrame, timed one by one.
-Stages renderTimed(SceneX& scene, RenderSettings& settings, ImageBuffer& image) {
+Stages renderTimed(SceneX& scene, RenderSettings& settings, ImageBuffer& image,
+                   TileLoopTimes* loopTimes) {
     Stages t;
     auto start = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<ShadowMap>> maps;
@@ -67,23 +90,29 @@ Stages renderTimed(SceneX& scene, RenderSettings& settings, ImageBuffer& image) 
     }
     t.shadows = secondsSince(start);
     start = std::chrono::steady_clock::now();
+    long faults = minorFaults();
     GrowArray<Object*> objects;
     RenderTileSet set(&scene, settings, nullptr, false, &objects);
     primeMaterials(objects);
     auto* camera = dynamic_cast<Camera*>(scene.findCamera("dflt_cam"));
     MaterialShader shader(&scene);
     t.binning = secondsSince(start);
+    t.binFaults = minorFaults() - faults;
     start = std::chrono::steady_clock::now();
+    faults = minorFaults();
     SurfaceSample sampleTemplate = frameSampleTemplate(camera->worldMatrix().getTranslation());
-    renderTilesParallel(set, sampleTemplate, shader, settings, image, nullptr);
+    renderTilesParallel(set, sampleTemplate, shader, settings, image, nullptr, nullptr, loopTimes);
     t.tiles = secondsSince(start);
+    t.tileFaults = minorFaults() - faults;
     start = std::chrono::steady_clock::now();
+    faults = minorFaults();
     if (settings.postBlur > 0) {
         image.unpremultiply();
         image.blur(static_cast<float>(settings.postBlur), nullptr);
         image.premultiply();
     }
     t.blur = secondsSince(start);
+    t.blurFaults = minorFaults() - faults;
     for (int i = 0; i < scene.lightCount(); ++i)
         dynamic_cast<LightX*>(scene.lightAt(i))->setShadowMap(nullptr);
     return t;
@@ -92,7 +121,32 @@ Stages renderTimed(SceneX& scene, RenderSettings& settings, ImageBuffer& image) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    bool quick = false, workers = false, hash = false;
+    int onlyAa = 0, onlyThreads = 0, repeat = 3;
+    const char* onlyShadows = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--quick") == 0)
+            quick = true;
+        else if (std::strcmp(argv[i], "--workers") == 0)
+            workers = true;
+        else if (std::strcmp(argv[i], "--hash") == 0)
+            hash = true;
+        else if (std::strcmp(argv[i], "--aa") == 0 && hasValue)
+            onlyAa = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--threads") == 0 && hasValue)
+            onlyThreads = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--repeat") == 0 && hasValue)
+            repeat = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--shadows") == 0 && hasValue)
+            onlyShadows = argv[++i];
+        else {
+            std::printf(
+                "usage: frame_render_bench [--quick] [--aa N] [--shadows off|1|6] "
+                "[--threads N] [--repeat N] [--workers] [--hash]\n");
+            return 2;
+        }
+    }
     registerBenchMemberClasses();
     SceneX scene;
     auto* camera = new CameraX(&scene, "dflt_cam");
@@ -134,19 +188,24 @@ int main(int argc, char** argv) {
     spot->setIntensity(0.5);
 
     const int all = omp_get_num_procs();
-    const std::vector<int> threadCounts = benchThreadCounts();
+    std::vector<int> threadCounts = benchThreadCounts();
+    if (onlyThreads > 0) threadCounts = {onlyThreads};
     std::printf("triangles %d, 1920 x 1080, nproc %d\n", triangles, all);
-    std::printf("%2s %-12s %3s %8s %8s %8s %8s %8s %12s %5s %5s %8s %s\n", "aa", "shadows", "thr",
-                "shadow", "bin", "tiles", "blur", "total", "samples/s", "eff", "ser%", "peakMB",
-                "same");
+    std::printf("%2s %-12s %3s %8s %8s %8s %8s %8s %12s %5s %5s %5s %7s %8s %s\n", "aa", "shadows",
+                "thr", "shadow", "bin", "tiles", "blur", "total", "samples/s", "eff", "ser%",
+                "busy", "faults", "peakMB", "same");
     struct Shadows {
         const char* name;
+        const char* option;
         bool on;
         int softness;
-    } shadowModes[] = {{"off", false, 6}, {"softness 1", true, 1}, {"softness 6", true, 6}};
+    } shadowModes[] = {
+        {"off", "off", false, 6}, {"softness 1", "1", true, 1}, {"softness 6", "6", true, 6}};
     std::vector<int> aas = quick ? std::vector<int>{1} : std::vector<int>{1, 3, 5};
+    if (onlyAa > 0) aas = {onlyAa};
     for (int aa : aas) {
         for (const Shadows& mode : shadowModes) {
+            if (onlyShadows != nullptr && std::strcmp(onlyShadows, mode.option) != 0) continue;
             sun->setShadow(mode.on);
             spot->setShadow(mode.on);
             sun->setShadowSoftness(mode.softness);
@@ -159,26 +218,62 @@ int main(int argc, char** argv) {
             settings.renderShadows = mode.on;
             settings.shadowMapSize = 1024;
             settings.postBlur = 1.5;
-            double base = 0;
+            double base = 0, baseCpu = 0;
             std::vector<float> reference;
             for (int threads : threadCounts) {
                 omp_set_num_threads(threads);
-                ImageBuffer image(1920, 1080, PixelType::Float);
-                Stages t = renderTimed(scene, settings, image);
-                const auto* pixels = static_cast<const float*>(image.pixelData());
+                Stages t;
+                TileLoopTimes loopTimes;
                 bool same = true;
-                if (reference.empty())
-                    reference.assign(pixels, pixels + 1920 * 1080 * 4);
-                else
-                    same = std::memcmp(reference.data(), pixels, reference.size() * 4) == 0;
+                unsigned long long hashValue = 0;
+                for (int run = 0; run < repeat; ++run) {
+                    ImageBuffer image(1920, 1080, PixelType::Float);
+                    TileLoopTimes times;
+                    if (getenv("PRETOUCH")) std::memset(image.pixelData(), 0, 1920 * 1080 * 16);
+                    Stages s = renderTimed(scene, settings, image, &times);
+                    if (run == 0 || s.total() < t.total()) {
+                        t = s;
+                        loopTimes = times;
+                    }
+                    const auto* pixels = static_cast<const float*>(image.pixelData());
+                    if (hash && run == 0) hashValue = pictureHash(pixels, size_t{1920} * 1080 * 4);
+                    if (reference.empty())
+                        reference.assign(pixels, pixels + 1920 * 1080 * 4);
+                    else if (std::memcmp(reference.data(), pixels, reference.size() * 4) != 0)
+                        same = false;
+                }
+                loopTimes.busySeconds.resize(static_cast<size_t>(threads), 0.0);
+                loopTimes.cpuSeconds.resize(static_cast<size_t>(threads), 0.0);
+                loopTimes.tiles.resize(static_cast<size_t>(threads), 0);
+                double busyMax = 0, busySum = 0, cpuSum = 0;
+                for (int k = 0; k < threads; ++k) {
+                    busyMax = std::max(busyMax, loopTimes.busySeconds[k]);
+                    busySum += loopTimes.busySeconds[k];
+                    cpuSum += loopTimes.cpuSeconds[k];
+                }
+                if (threads == 1) baseCpu = cpuSum;
+                const double balance = busyMax > 0 ? busySum / threads / busyMax : 0.0;
                 if (threads == 1) base = t.total();
                 double samples = 1920.0 * 1080.0 * aa * aa;
                 double serial = (t.binning + t.blur) / t.total() * 100.0;
                 std::printf(
-                    "%2d %-12s %3d %8.3f %8.3f %8.3f %8.3f %8.3f %12.0f %5.2f %5.1f %8.1f %s\n", aa,
-                    mode.name, threads, t.shadows, t.binning, t.tiles, t.blur, t.total(),
-                    samples / t.total(), base / (t.total() * threads), serial,
-                    peakMemoryKb() / 1024.0, same ? "yes" : "NO");
+                    "%2d %-12s %3d %8.3f %8.3f %8.3f %8.3f %8.3f %12.0f %5.2f %5.1f %5.2f %7ld "
+                    "%8.1f "
+                    "%s\n",
+                    aa, mode.name, threads, t.shadows, t.binning, t.tiles, t.blur, t.total(),
+                    samples / t.total(), base > 0 ? base / (t.total() * threads) : 0.0, serial,
+                    balance, t.tileFaults, peakMemoryKb() / 1024.0, same ? "yes" : "NO");
+                if (hash) std::printf("     picture hash %016llx\n", hashValue);
+                if (workers) {
+                    for (int k = 0; k < threads; ++k)
+                        std::printf("     worker %d: %d tiles, busy %.3f s, processor %.3f s\n", k,
+                                    loopTimes.tiles[k], loopTimes.busySeconds[k],
+                                    loopTimes.cpuSeconds[k]);
+                    std::printf("     tile loop: processor time %.3f s, %.2f of one thread's\n",
+                                cpuSum, baseCpu > 0 ? cpuSum / baseCpu : 0.0);
+                    std::printf("     page faults: binning %ld, tile loop %ld, blur %ld\n",
+                                t.binFaults, t.tileFaults, t.blurFaults);
+                }
                 std::fflush(stdout);
             }
         }

@@ -1,6 +1,7 @@
 // Typing into 3D text: builds the character objects of a 200-character
-// block, then changes its last character and rebuilds, as each key press
-// does. Prints both times (milliseconds, best and median of the runs).
+// block on a track of the timeline, hangs them below the block's null, then
+// changes its last character twice and rebuilds, as each key press does.
+// Prints the times (milliseconds, best and median of the runs).
 // Goal: the change under 50 ms on one core.
 #include <algorithm>
 #include <chrono>
@@ -8,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "animation/fake_timeline.h"
+#include "animation/track_manager.h"
 #include "document/object_manager.h"
 #include "document/object_manager_ui.h"
 #include "document/scene_manager.h"
+#include "document/track_host.h"
 #include "document/vivid_prefs.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "scene/container/scene_hooks.h"
@@ -64,7 +68,7 @@ int main() {
 
     std::string text;
     for (int i = 0; i < 200; ++i) text += static_cast<char>('A' + i % 26);
-    std::vector<double> builds, changes;
+    std::vector<double> builds, firstChanges, changes;
     for (int run = 0; run < 7; ++run) {
         VividPrefs prefs;
         VividSceneManager scenes(&prefs);
@@ -72,6 +76,9 @@ int main() {
         SceneX& scene = *scenes.currentScene();
         defaultSceneHooks().setCurrentScene(&scene);
         VividObjectManager manager(&scenes, nullptr, nullptr, &layout);
+        DocumentTrackHost host(&scenes, &manager, nullptr);
+        VividTrackManager tracks(&host);
+        manager.setTrackManager(&tracks);
 
         auto* block = new TextBlock(&scene, "Typing Block");
         block->setOfficialName("Typing");
@@ -88,16 +95,28 @@ int main() {
                                  false, true, false);
         builds.push_back(millisecondsSince(start));
         block->renumberChars();
+        manager.relinkTextBlocks();
+        FakeTimeline timeline(scene);
+        tracks.timeline = &timeline;
 
-        TextAttr last = *block->charStyle(block->charCount() - 1);
-        block->removeChars(block->charCount() - 1, 1);
-        block->insertChar(block->charCount(), 'z', last, false);
-        start = std::chrono::steady_clock::now();
-        manager.rebuildTextObjects(block, true, true);
-        changes.push_back(millisecondsSince(start));
+        // The first key press after the build also measures every
+        // character's outline bounds for the track; the later ones find
+        // them kept.
+        for (const char code : {'y', 'z'}) {
+            TextAttr last = *block->charStyle(block->charCount() - 1);
+            block->removeChars(block->charCount() - 1, 1);
+            block->insertChar(block->charCount(), static_cast<unsigned char>(code), last, false);
+            start = std::chrono::steady_clock::now();
+            manager.rebuildTextObjects(block, true, true);
+            (code == 'y' ? firstChanges : changes).push_back(millisecondsSince(start));
+            block->renumberChars();
+        }
+        tracks.timeline = nullptr;
+        manager.setTrackManager(nullptr);
         defaultSceneHooks().setCurrentScene(nullptr);
     }
     report("build 200 character objects", builds);
+    report("first change of the last character", firstChanges);
     report("change the last character (goal < 50 ms)", changes);
     return 0;
 }

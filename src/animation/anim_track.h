@@ -161,8 +161,11 @@ public:
     // for -1): their poses take the object's current placement as its
     // start. Every change kind is a change of placement.
     void updateObject(SceneMember* object, double time, int changeKind);
-    // Lists the object's children after it and gives them records.
-    void expandChildren(SceneMember* object);
+    // Lists the object's children after it (in place of those listed
+    // before) and gives them records in every segment.
+    void replaceWithChildren(SceneMember* object);
+    // Every segment resolves its handles again (they follow renames).
+    void relinkSegments();
     // Copies source's animation onto other members: old member i becomes
     // new member i, and each group gets a new node.
     void remapOnto(const AnimTrack& source, const GrowArray<SceneMember*>& oldMembers,

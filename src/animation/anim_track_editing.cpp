@@ -305,7 +305,7 @@ void AnimTrack::setPivotForObjects(SceneMember* pivot, Vector3D& point,
     }
 }
 
-void AnimTrack::expandChildren(SceneMember* object) {
+void AnimTrack::replaceWithChildren(SceneMember* object) {
     auto* node = dynamic_cast<DAGNode*>(object);
     if (node == nullptr) return;
     for (int i = associatedCount() - 1; i >= 0; --i) {

@@ -1,6 +1,9 @@
 // Edits of one member's records in a track's segments: its element
-// position, its placement after the member changed, and its removal.
+// position, its placement after the member changed, its removal, and the
+// handles of every record resolved again.
 #include "animation/anim_track.h"
+#include "animation/model/anim_element_cache.h"
+#include "animation/model/anim_group.h"
 #include "animation/model/anim_track_segment.h"
 #include "animation/model/anim_transition.h"
 
@@ -17,6 +20,24 @@ void AnimTrack::updateObject(SceneMember* object, double time, int changeKind) {
     AnimTrackSegment* at = time == -1 ? nullptr : segmentAtFrame(static_cast<int>(time), nullptr);
     for (AnimTrackSegment* s : segments())
         if (!s->isTransition() && (time == -1 || s == at)) s->storeStartOf(object);
+}
+
+void AnimTrack::relinkSegments() {
+    // A handle resolves by following the forward links that renames leave;
+    // resolving moves its use onto the newest entry.
+    for (AnimTrackSegment* s : segmentList_) {
+        s->parentHandle().entry();
+        for (const AnimElementCache* c : s->elementCaches()) {
+            c->elementHandle().entry();
+            c->parentHandle().entry();
+            c->groupHandle().entry();
+            c->cameraHandle().entry();
+        }
+        for (const AnimGroup* g : s->groups()) {
+            g->groupNodeHandle().entry();
+            for (int i = 0; i < g->elementCount(); ++i) g->elementHandle(i).entry();
+        }
+    }
 }
 
 void AnimTrack::removeObject(SceneMember* object, double time) {

@@ -197,18 +197,25 @@ int dragSegments(AnimTrack& track, RunDrag& drag, const GrowArray<int>& snapFram
     };
 
     int offset = limited;
-    bool jumped = false;
     if (drag.floating) {
         offset = wanted;
         if (!isFree(wanted) && colliding != nullptr) *colliding = true;
     } else if (!ordered && wanted != limited && isFree(wanted)) {
         offset = wanted;
-        jumped = true;
     }
+    // The run lands wholly beyond a neighbour: it jumped over it (an
+    // ordered offset may do so as well as one computed here).
+    const bool jumped =
+        !drag.floating &&
+        ((drag.previous != nullptr && runEnd + offset < drag.previousStart) ||
+         (drag.next != nullptr && runStart + offset > drag.nextStart + drag.nextCount - 1));
+    drag.offset = offset;
     if (exchange != nullptr && exchange->query) {
         exchange->value = offset;
+        exchange->answered = true;
         return 0;
     }
+    if (drag.floating) return 0;
     for (int i = 0; i < n; ++i) {
         drag.run[static_cast<size_t>(i)]->setFrames(
             drag.startsAtDrag[static_cast<size_t>(i)] + offset,
@@ -220,7 +227,6 @@ int dragSegments(AnimTrack& track, RunDrag& drag, const GrowArray<int>& snapFram
             drag.previous->setFrames(drag.previousStart, drag.previousCount);
         if (drag.next != nullptr && drag.linkedNext)
             drag.next->setFrames(drag.nextStart, drag.nextCount);
-        track.sortSegmentsByStart();
     } else {
         if (drag.previous != nullptr && drag.linkedPrevious)
             drag.previous->setFrames(drag.previousStart,
@@ -230,6 +236,12 @@ int dragSegments(AnimTrack& track, RunDrag& drag, const GrowArray<int>& snapFram
             setBounds(*drag.next, newEnd + 1, end);
         }
     }
+    const auto& list = track.segments();
+    drag.reordered = !std::is_sorted(list.begin(), list.end(),
+                                     [](const AnimTrackSegment* a, const AnimTrackSegment* b) {
+                                         return a->startFrame() < b->startFrame();
+                                     });
+    if (drag.reordered && drag.sortSegments) track.sortSegmentsByStart();
     return 0;
 }
 
@@ -256,6 +268,7 @@ int dragSegmentEdgeScaled(ScaledEdgeDrag& drag, DragExchange* exchange) {
     }
     if (exchange != nullptr && exchange->query) {
         exchange->value = static_cast<int>(factor * 100000.0);
+        exchange->answered = true;
         return 0;
     }
     std::vector<int> starts(static_cast<size_t>(n)), ends(static_cast<size_t>(n));

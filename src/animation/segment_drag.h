@@ -39,6 +39,9 @@ int collectSnapFrames(GrowArray<int>& out, int span, const std::vector<AnimTrack
 struct DragExchange {
     bool query = false;
     int value = 0;
+    // Set by a query that had a value to give (an edge drag without
+    // scaling has none).
+    bool answered = false;
 };
 // The common value of the rows' answers: the first answer, then a positive
 // value is replaced by any smaller answer and a negative one by any larger
@@ -92,13 +95,22 @@ struct RunDrag {
     AnimTrackSegment* next = nullptr;
     int nextStart = 0, nextCount = 0;
     bool linkedNext = false;
+    // Whether a move that took the run past other segments puts the
+    // track's segments in start order again; the timeline sorts them with
+    // its controls instead.
+    bool sortSegments = true;
+    // Out: the offset taken, and whether the segments are out of start
+    // order after the move (before any sort).
+    int offset = 0;
+    bool reordered = false;
 };
 // Moves the run to the wanted place when that range is free of the track's
 // other segments (a touching neighbour counts with its bounds at the drag's
 // start: the run may jump over it), else as far as the neighbours allow (a
 // touching neighbour shrinks to one frame for a pose, none for a
-// transition). A floating run always takes the wanted place and only
-// reports whether it collides (*colliding). With a query the offset is
+// transition). A floating run always takes the wanted place, does not move
+// (the timeline shows it at drag.offset) and only reports whether it
+// collides (*colliding). With a query the offset is
 // stored in the exchange and nothing moves; with an order its value is the
 // offset. 0.
 int dragSegments(AnimTrack& track, RunDrag& drag, const GrowArray<int>& snapFrames, int span,

@@ -32,11 +32,14 @@ enum class AnimTrackType : int;
 class Camera;
 class Matrix4x4;
 class Object;
+class Transform;
 class SceneMember;
 class SceneX;
 class TimelineControl;
 class TimelineRowControl;
 class TimelineSegmentControl;
+struct DragExchange;
+struct TimelineMouseEvent;
 class TextBlock;
 class TrackManagerHost;
 class WarpInstance;
@@ -253,6 +256,8 @@ public:
     // Recomputes the parent matrices of the track's segments, rebuilds them
     // and the tracks parented to it, and re-poses the scene. -1 for null.
     int rebuildTrack(AnimTrack* track, int changedSegment);
+    // rebuildTrack of the row's track; -1 without a row.
+    int rebuildRowOfControl(TimelineRowControl* row, int changedSegment);
     // Rebuilds the row's track, or every track for null, keeping the
     // scene's selection.
     int refreshTracks(TimelineRowControl* row);
@@ -310,6 +315,19 @@ public:
     // The object's record in its track's pose at the current frame, or null.
     AnimElementCache* elementRecordOfObject(SceneMember* object) const;
     int moveObjectInTrack(int trackIndex, int from, int to);
+    // The object's track lists the object's children after it and animates
+    // them in every segment.
+    void expandObjectInTrack(SceneMember* object);
+    // Every pose of every track takes transform for the member's record
+    // (AnimPose::setElementPlacement with the four flags). 0.
+    int updateElementInAllPoses(SceneMember* member, const Transform& transform, bool asStart,
+                                bool centerGroup, bool asTweak, bool clearTweak);
+    // In every pose of the object's track: without fromChild, each part
+    // animated by the object (option 64) takes the object's tweak about the
+    // part's own origin; with it, the object takes its first part's tweak.
+    void resetChildElementTransforms(SceneMember* object, bool fromChild);
+    // Every track's segments resolve their handles again. 0.
+    int relinkAllSegments();
     int convertAnimationGroups();
     // The index in the scene's track list of the row's track, or -1.
     int trackIndexOfRow(const TimelineRowControl* row) const;
@@ -331,6 +349,48 @@ public:
     // is put back where it was. 0.
     int commitSegmentDrag(TimelineRowControl* row, TimelineSegmentControl* control,
                           bool keepLabel);
+
+    // --- Segment drags (track_manager_drag.cpp; the frames in segment_drag.h) ---
+    // Collects the frames drags snap to from the rows at the visible range
+    // (see segment_drag.h); the count.
+    int collectSnapFrames(int frame, bool includeFrame, bool skipSelected,
+                          const TimelineSegmentControl* skip);
+    int snapFrame(int frame) const;
+    // A press on a segment control starts a drag of kind 1 (start edge), 2
+    // (end edge) or 3 (whole segments); with multiRow the first selected
+    // segment of every other row with a selection is dragged too. The
+    // manager fills each dragged control's drag state, then hands it the
+    // press. 0.
+    int beginSegmentDrag(TimelineMouseEvent& event, TimelineSegmentControl* control, int kind,
+                         bool multiRow);
+    // A mouse move of the drag: every row taking part is asked what it
+    // would do, and all then do the move every row can make.
+    void continueSegmentDrag(TimelineMouseEvent& event, TimelineSegmentControl* control,
+                             bool multiRow);
+    // One step of an edge drag: the edge goes to typedFrame (-1: to the
+    // frame mouseX pixels from where the edge was when the drag began). With
+    // scaling the row's selected run is stretched. 0, or -1 when the
+    // control is in no row.
+    int dragSegmentStart(TimelineSegmentControl* control, int startAtDrag, int endAtDrag,
+                         int previousStart, int previousEnd, bool linkedPrevious, bool push,
+                         int mouseX, int typedFrame, bool snap, bool scaling,
+                         DragExchange* exchange);
+    int dragSegmentEnd(TimelineSegmentControl* control, int startAtDrag, int endAtDrag,
+                       int nextStart, int nextEnd, bool linkedNext, bool push, int mouseX,
+                       int typedFrame, bool snap, bool scaling, DragExchange* exchange);
+    // One step of a move of the run first..last (the row's selected
+    // segments when the drag began; firstIndex is first's index then). 0, or
+    // -1 when the control is in no row.
+    int dragSegments(TimelineSegmentControl* control, int startAtDrag, int endAtDrag,
+                     TimelineSegmentControl* first, TimelineSegmentControl* last, int firstIndex,
+                     int mouseX, bool linkedPrevious, int previousStart, int previousEnd,
+                     bool linkedNext, int nextStart, int nextEnd, bool snap,
+                     DragExchange* exchange);
+    // The release of a drag: the controls of the rows taking part finish
+    // their part, and the rows whose tracks changed are rebuilt and the
+    // scene re-posed once. 0.
+    int endSegmentDrag(TimelineMouseEvent& event, TimelineSegmentControl* control, int unused,
+                       bool flag, bool copyDrag);
 
     // --- Tracks of a loaded scene (track_manager_scene_load.cpp) ---
     // Set mode only: moves the children of the scene's groups under the set
@@ -385,6 +445,11 @@ public:
     int applyPreset(AnimTrack& preset);
 
 private:
+    // Fills the drag state of a control of row for a drag of kind.
+    void prepareSegmentDrag(TimelineRowControl* row, TimelineSegmentControl* control, int kind);
+    // One drag step of the control by its drag state; with a query, whether
+    // it answered.
+    bool stepSegmentDrag(TimelineSegmentControl* control, int mouseX, DragExchange* exchange);
     // Selects the first segment with frames from index from on, walking by
     // step (1 or -1); with none, clears the segment selection. Then shows
     // the timeline frame and refreshes the animation controls.

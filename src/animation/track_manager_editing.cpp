@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "animation/anim_globals.h"
 #include "animation/anim_track.h"
@@ -378,14 +379,20 @@ int VividTrackManager::recenterTextBlockInTracks(const TextBlock& block) {
     if (blockObject == nullptr || blockRow == nullptr) return -1;
     GrowArray<Object*> characters;
     block.collectCharObjects(characters);
+    // Setting an element's position reads nothing a rebuild changes, so each
+    // row is rebuilt once, after all its characters moved, rather than once
+    // per character: a block of many characters on one track stays quick.
+    std::vector<TimelineRowControl*> moved;
     for (Object* c : characters) {
         Box3D b = c->bounds(DetailLevel::Preview2D);
         Vector3D centre((b.minX + b.maxX) / 2, (b.minY + b.maxY) / 2, (b.minZ + b.maxZ) / 2);
         TimelineRowControl* row = findRowOfObject(c, nullptr);
         if (row == nullptr || row->track() == nullptr) continue;
         row->track()->setElementPosition(c, centre, nullptr, getCurrentFrame());
-        refreshTracks(row);
+        if (row != blockRow && std::find(moved.begin(), moved.end(), row) == moved.end())
+            moved.push_back(row);
     }
+    for (TimelineRowControl* row : moved) refreshTracks(row);
     return refreshTracks(blockRow);
 }
 

@@ -17,6 +17,7 @@ class VividFlagUnitManager;
 // Panels of the frame manager that the track manager refreshes.
 enum class AnimPanel : int {
     Preview3D = 1,
+    AnimationTimeline = 2,
     AnimationControls = 3,
     ObjectControls = 4,
     ObjectList = 15,
@@ -30,6 +31,10 @@ public:
     virtual SceneX* currentScene() { return nullptr; }
     // The scene manager's flag that keeps the camera where the user put it.
     virtual bool keepCameraView() { return false; }
+    virtual void setKeepCameraView(bool) {}
+    // Hands a camera to the scene manager's camera state, which gives it
+    // back the state stored for it once one was stored.
+    virtual void enterCameraState(Camera*) {}
     // The scene manager keeps the camera's state, and puts it back.
     virtual void storeInnerCameraState(Camera*) {}
     virtual void applyInnerCameraState(Camera*) {}

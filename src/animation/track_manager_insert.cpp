@@ -7,10 +7,20 @@
 #include "animation/track_manager.h"
 #include "animation/track_timeline.h"
 
-void TimelineSegmentControl::draggedBounds(int* start, int* end) const {
+void TimelineSegmentControl::draggedBounds(int* start, int* end) {
+    const SegmentDragState& drag = dragState();
     AnimTrackSegment* s = segment();
-    if (start != nullptr) *start = s != nullptr ? s->startFrame() : 0;
-    if (end != nullptr) *end = s != nullptr ? s->endFrame() : 0;
+    const bool dragged = drag.floating && drag.draggedStart >= 0;
+    if (start != nullptr) *start = dragged ? drag.draggedStart : s != nullptr ? s->startFrame() : 0;
+    if (end != nullptr) *end = dragged ? drag.draggedEnd : s != nullptr ? s->endFrame() : 0;
+}
+
+void TimelineSegmentControl::rememberBounds() {
+    SegmentDragState& drag = dragState();
+    if (AnimTrackSegment* s = segment()) {
+        drag.startAtDrag = s->startFrame();
+        drag.endAtDrag = s->endFrame();
+    }
 }
 
 int VividTrackManager::insertSegment(TimelineRowControl* row, int kind, int start, int end,
@@ -55,6 +65,16 @@ int VividTrackManager::commitSegmentDrag(TimelineRowControl* row, TimelineSegmen
     int draggedStart = 0;
     int draggedEnd = 0;
     control->draggedBounds(&draggedStart, &draggedEnd);
+    // A copy drag that ended wrote its dragged bounds into the segment and
+    // kept where it was: the copy goes back there. The control is done with
+    // the drag (the row may re-create its controls below).
+    SegmentDragState& drag = control->dragState();
+    if (drag.preDragStart >= 0)
+        segment->setFrames(drag.preDragStart, drag.preDragEnd - drag.preDragStart + 1);
+    drag.floating = false;
+    drag.colliding = false;
+    drag.preDragStart = drag.preDragEnd = -1;
+    drag.draggedStart = drag.draggedEnd = -1;
     const bool pose = !segment->isTransition();
     commitSegmentDragOnTrack(*row->track(), *segment, draggedStart, draggedEnd, keepLabel,
                              getCurrentFrame());

@@ -67,6 +67,11 @@ int VividTrackManager::loadTransitionPreset(TimelineRowControl* row, const char*
     return savePreset(*this, row, SegmentPresetKind::PathAction, firstSelectedSegmentOf(row), name);
 }
 
+int VividTrackManager::rebuildRowOfControl(TimelineRowControl* row, int changedSegment) {
+    if (row == nullptr) return -1;
+    return rebuildTrack(row->track(), changedSegment);
+}
+
 int VividTrackManager::applySegmentPreset(TimelineRowControl* row, SegmentPresetKind kind,
                                           const char* name) {
     if (row == nullptr) return -1;
@@ -75,7 +80,8 @@ int VividTrackManager::applySegmentPreset(TimelineRowControl* row, SegmentPreset
     bool applied = false;
     int result = applySegmentPresetFile(kind, name, segment, &applied);
     if (result != 0 || !applied) return result;
-    rebuildTrack(row->track(), index);
+    rebuildRowOfControl(row, index);
+    host().refreshPanel(AnimPanel::AnimationTimeline);
     host().showTimelineFrame();
     host().refreshPanel(AnimPanel::AnimationControls);
     if (timeline != nullptr) {

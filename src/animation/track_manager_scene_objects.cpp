@@ -2,13 +2,18 @@
 // objects: the row that new objects go into, storing an object's position,
 // and the scene-wide operations of scene_tracks.h over the current scene at
 // the current frame.
+#include <vector>
+
 #include "animation/anim_track.h"
 #include "animation/model/anim_element_cache.h"
+#include "animation/model/anim_pose.h"
 #include "animation/model/anim_track_segment.h"
 #include "animation/scene_tracks.h"
 #include "animation/track_manager.h"
 #include "animation/track_manager_host.h"
 #include "animation/track_timeline.h"
+#include "core/matrix4x4.h"
+#include "geometry/transform.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/dag_node.h"
 #include "scene/objects/object.h"
@@ -117,4 +122,68 @@ int VividTrackManager::moveObjectInTrack(int trackIndex, int from, int to) {
 int VividTrackManager::convertAnimationGroups() {
     SceneX* s = scene();
     return s != nullptr ? ::convertAnimationGroups(*s) : 0;
+}
+
+void VividTrackManager::expandObjectInTrack(SceneMember* object) {
+    if (AnimTrack* track = findTrackOfObject(object, nullptr)) track->replaceWithChildren(object);
+}
+
+int VividTrackManager::updateElementInAllPoses(SceneMember* member, const Transform& transform,
+                                               bool asStart, bool centerGroup, bool asTweak,
+                                               bool clearTweak) {
+    for (int i = 0; i < trackCount(); ++i) {
+        AnimTrack* track = getTrack(i);
+        if (track == nullptr) continue;
+        for (AnimTrackSegment* s : track->segments())
+            if (auto* pose = dynamic_cast<AnimPose*>(s))
+                pose->setElementPlacement(member, transform, asStart, centerGroup, asTweak,
+                                          clearTweak);
+    }
+    return 0;
+}
+
+void VividTrackManager::resetChildElementTransforms(SceneMember* object, bool fromChild) {
+    auto* node = dynamic_cast<DAGNode*>(object);
+    AnimTrack* track = node != nullptr ? findTrackOfObject(object, nullptr) : nullptr;
+    if (track == nullptr) return;
+    // The parts the object animates (option 64), in child order.
+    std::vector<SceneMember*> parts;
+    for (int c = 0; c < node->childCount(false); ++c) {
+        auto* child = dynamic_cast<Object*>(node->childAt(c));
+        if (child != nullptr && child->hasOption(kPartAnimatedByParent) && child->parent() == node)
+            parts.push_back(child);
+    }
+    for (AnimTrackSegment* s : track->segments()) {
+        if (s->isTransition()) continue;
+        AnimElementCache* record = s->findCacheByElement(object);
+        if (record == nullptr) continue;
+        if (fromChild) {
+            if (parts.empty()) continue;
+            if (AnimElementCache* first = s->findCacheByElement(parts.front()))
+                record->setTweak(first->tweak());
+            continue;
+        }
+        const Matrix4x4& m = record->tweak().matrix();
+        for (SceneMember* part : parts) {
+            AnimElementCache* own = s->findCacheByElement(part);
+            if (own == nullptr) continue;
+            // The object's tweak about the part's own origin: points move to
+            // the origin, take the tweak there and move back.
+            const Vector3D& o = own->start().origin();
+            Matrix4x4 toOrigin, back, about;
+            setTranslation(toOrigin, -o.x, -o.y, -o.z);
+            setTranslation(back, o.x, o.y, o.z);
+            multiplyMatrices(about, toOrigin, m);
+            multiplyMatrices(about, about, back);
+            Transform tweak("trs", "xyz");
+            tweak.setMatrix(about);
+            own->setTweak(tweak);
+        }
+    }
+}
+
+int VividTrackManager::relinkAllSegments() {
+    for (int i = 0; i < trackCount(); ++i)
+        if (AnimTrack* track = getTrack(i)) track->relinkSegments();
+    return 0;
 }

@@ -55,19 +55,29 @@ int VividTrackManager::saveScenePreset(const char* name, const char* kind) {
 
 int VividTrackManager::loadPresetScene(const char* name, const char* kind, const char* fullPath) {
     host().stopTimelinePlayback();
+    // The preset's camera is copied into the scene's: a kept view would hold
+    // the camera where it was. The flag is set again on every way out, so a
+    // failed load does not leave it off.
+    const bool keptView = host().keepCameraView();
+    if (keptView) host().setKeepCameraView(false);
     Camera* camera = currentCamera();
     const double clipNear = camera != nullptr ? camera->clipNear() : 0.0;
     const double clipFar = camera != nullptr ? camera->clipFar() : 0.0;
+    auto fail = [&](int result) {
+        host().enterCameraState(camera);
+        if (keptView) host().setKeepCameraView(true);
+        return result;
+    };
     int rowIndex = -1;
     TimelineRowControl* row = singleSelectedRow(&rowIndex);
     if (row == nullptr) {
         showAlert(kSingleTrack);
-        return -1;
+        return fail(-1);
     }
     PathName path;
     const char* file = fullPath;
     if (file == nullptr) {
-        if (!animPresetPath(kind, name, path)) return -1;
+        if (!animPresetPath(kind, name, path)) return fail(-1);
         file = path.c_str();
     }
     {
@@ -76,7 +86,7 @@ int VividTrackManager::loadPresetScene(const char* name, const char* kind, const
         auto* times = new AnimGlobals(&presetScene, "aGlobals");
         auto* track = new AnimTrack(&presetScene, "track", AnimTrackType::Object);
         const int result = readScenePreset(file, *cam, *times, *track);
-        if (result != 0) return result;
+        if (result != 0) return fail(result);
         if (camera != nullptr) {
             camera->copyCameraFrom(*cam);
             camera->setClip(clipNear, clipFar);
@@ -86,12 +96,14 @@ int VividTrackManager::loadPresetScene(const char* name, const char* kind, const
     refreshTracks(static_cast<TimelineRowControl*>(nullptr));
     if (TimelineRowControl* again = getTrackControl(rowIndex)) selectRow(again, true, false, true);
     host().refreshPanel(AnimPanel::Preview3D);
+    host().refreshPanel(AnimPanel::AnimationTimeline);
     host().refreshPanel(AnimPanel::AnimationControls);
     host().showTimelineFrame();
     if (timeline != nullptr) {
         timeline->refreshSegmentLabels();
         timeline->redrawRows();
     }
+    if (keptView) host().setKeepCameraView(true);
     return 0;
 }
 

@@ -12,6 +12,68 @@
 class AnimTrack;
 class AnimTrackSegment;
 class SceneMember;
+class TimelineSegmentControl;
+
+// A pixel rectangle of a row; right and bottom lie just past it.
+struct TimelineRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// The x of the mouse events that the track manager hands to the controls on
+// a drag's behalf: they take such an event for no click.
+constexpr int kSyntheticMouseX = -10000;
+
+// A mouse event as a segment control passes it to the track manager and the
+// manager passes it back to the controls.
+struct TimelineMouseEvent {
+    int x = 0;
+    int y = 0;
+    // On the manager's calls: for a drag step the pointer's offset in pixels
+    // since the press; for a release 1 for the dragged row's controls and 0
+    // for the other rows'.
+    int value = 0;
+};
+
+// What a segment control keeps of a drag. The track manager fills it when
+// the drag begins and reads and writes it at every step.
+struct SegmentDragState {
+    int kind = 0;  // 0 none, 1 start edge, 2 end edge, 3 whole segments
+    // The segment's bounds when the drag began (rememberBounds).
+    int startAtDrag = 0;
+    int endAtDrag = 0;
+    // The first and last control of the run that a move or a scaled edge
+    // drag carries: the row's selected segments when the drag began.
+    TimelineSegmentControl* first = nullptr;
+    TimelineSegmentControl* last = nullptr;
+    // The segments before and after the dragged edge or run when the drag
+    // began (-1 when none), and whether each touched it then.
+    int previousStart = -1;
+    int previousEnd = -1;
+    int nextStart = -1;
+    int nextEnd = -1;
+    bool linkedPrevious = false;
+    bool linkedNext = false;
+    // An edge drag stretches or squeezes the row's selected run.
+    bool scaling = false;
+    bool snap = true;
+    // A copy drag: the segment stays where it is and the control's dragged
+    // bounds follow the mouse; it only reports whether the place is taken.
+    bool floating = false;
+    bool colliding = false;
+    int draggedStart = -1;
+    int draggedEnd = -1;
+    // The segment's bounds before a copy drag wrote its dragged bounds into
+    // it, -1 when none: where the copy goes back.
+    int preDragStart = -1;
+    int preDragEnd = -1;
+    // Pixels the control has been moved by, added to each step's offset.
+    int offset = 0;
+    // Something moved: the track is rebuilt when the drag ends.
+    bool rebuildTrack = false;
+};
 
 // One segment of a row.
 class TimelineSegmentControl {
@@ -27,8 +89,20 @@ public:
     // The label's edit text becomes the segment's description; the edit
     // field is hidden.
     virtual void commitLabel() = 0;
-    // Where a drag would now put the segment; without a drag, where it is.
-    virtual void draggedBounds(int* start, int* end) const;
+    // Where a drag would now put the segment: the dragged bounds of a copy
+    // drag, else where the segment is.
+    void draggedBounds(int* start, int* end);
+
+    virtual SegmentDragState& dragState() = 0;
+    // The segment's bounds become the drag-start bounds.
+    void rememberBounds();
+    // The control's own part of a drag, on the manager's calls (x is
+    // kSyntheticMouseX): capturing the mouse on a press, the cursor and the
+    // undo step on a move, and on a release committing a copy drag and
+    // taking a click as a selection.
+    virtual void onMouseDown(TimelineMouseEvent&) {}
+    virtual void onMouseMove(TimelineMouseEvent&) {}
+    virtual void onMouseUp(TimelineMouseEvent&) {}
 };
 
 // One row: the track and its segment controls.
@@ -61,6 +135,20 @@ public:
     virtual void removeSelectedSegments() = 0;
     // Re-creates the segment controls from the track's segments.
     virtual void rebuildSegments() = 0;
+
+    // The row's pixel geometry for a visible frame range: the frame under
+    // an x of the row, and the rectangle of frames first..last (it ends
+    // where frame last + 1 begins).
+    virtual int frameAtX(int x, int visibleStart, int visibleEnd, int frameStart,
+                         int frameEnd) const = 0;
+    virtual TimelineRect frameRangeRect(int first, int last, int visibleStart, int visibleEnd,
+                                        int frameStart, int frameEnd) const = 0;
+    // Orders the segment controls, and the track's segments with them, by
+    // start frame.
+    virtual void sortSegments() = 0;
+    // After a move, a selected leading or trailing transition of a row of
+    // three or more segments goes between the first two touching poses.
+    virtual void placeMovedTransitions() = 0;
 };
 
 // The multi-track control of the timeline panel.

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "animation/track_manager.h"
+#include "app/app_object_manager_ui.h"
+#include "app/app_scene_hooks.h"
+#include "app/app_swatch_ui.h"
 #include "app/render_host_stub.h"
 #include "core/busy_cursor.h"
 #include "core/grow_string.h"
@@ -107,6 +110,7 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 }
 
 QuorvaneApp::~QuorvaneApp() {
+    installAppSceneHooks(nullptr);
     if (sceneManager) {
         sceneManager->textManager = nullptr;
         sceneManager->cameraManager = nullptr;
@@ -121,6 +125,7 @@ QuorvaneApp::~QuorvaneApp() {
     delete lightManager;
     delete lightingStyleManager;
     delete materialManager;
+    installAppSwatchUi(nullptr);
     delete objectStyleManager;
     delete objectManager;
     delete cameraManager;
@@ -170,6 +175,8 @@ bool QuorvaneApp::initialize(bool interactive) {
     lightManager = new VividLightManager;
     lightingStyleManager = new VividLightingStyleManager;
     registerSwatchManagers(materialManager, lightManager, lightingStyleManager);
+    installAppSwatchUi(this);
+    installAppSceneHooks(this);
     installSwatchLibraryKinds(sceneManager, materialManager, objectStyleManager, lightManager,
                               lightingStyleManager);
     flagUnitManager = new VividFlagUnitManager;
@@ -177,6 +184,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     trackManager = new VividTrackManager(trackHost);
     objectManager->setTrackManager(trackManager);
     objectManager->setCameraManager(cameraManager);
+    objectManager->setUi(&appObjectManagerUi());
     textManager = new VividTextManager(sceneManager);
     sceneManager->textManager = textManager;
     frameManager = new VividFrameManager;

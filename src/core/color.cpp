@@ -193,23 +193,35 @@ void ColorRGBA::blendOnto(BlendMode mode, ColorRGBA& beneath) const {
             addOnto(beneath);
             break;
         case BlendMode::MagicGlue1:
-            screenOnto(beneath);
-            multiplyOnto(beneath);
+            magicGlue1Onto(beneath);
             break;
         case BlendMode::MagicGlue2:
-            screenOnto(beneath);
-            overlayOnto(beneath);
-            multiplyOnto(beneath);
+            magicGlue2Onto(beneath);
             break;
         case BlendMode::MagicGlue3:
-            multiplyOnto(beneath);
-            screenOnto(beneath);
+            magicGlue3Onto(beneath);
             break;
         case BlendMode::Normal:
         default:
             normalOnto(beneath);
             break;
     }
+}
+
+void ColorRGBA::magicGlue1Onto(ColorRGBA& beneath) const {
+    screenOnto(beneath);
+    multiplyOnto(beneath);
+}
+
+void ColorRGBA::magicGlue2Onto(ColorRGBA& beneath) const {
+    screenOnto(beneath);
+    overlayOnto(beneath);
+    multiplyOnto(beneath);
+}
+
+void ColorRGBA::magicGlue3Onto(ColorRGBA& beneath) const {
+    multiplyOnto(beneath);
+    screenOnto(beneath);
 }
 
 void ColorRGBA::normalOnto(ColorRGBA& beneath) const {

@@ -85,6 +85,11 @@ struct ColorRGBA {
     void multiplyOnto(ColorRGBA& beneath) const;
     void overlayOnto(ColorRGBA& beneath) const;
     void addOnto(ColorRGBA& beneath) const;
+    // The glue modes: screen then multiply; screen, overlay, multiply;
+    // multiply then screen.
+    void magicGlue1Onto(ColorRGBA& beneath) const;
+    void magicGlue2Onto(ColorRGBA& beneath) const;
+    void magicGlue3Onto(ColorRGBA& beneath) const;
 };
 
 std::ostream& operator<<(std::ostream& out, const ColorRGBA& c);

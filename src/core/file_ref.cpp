@@ -88,7 +88,7 @@ void qvFileSpec::extensionForType(FileType id, char* buffer) const {
 bool qvFileSpec::chooseIllustratorFile(bool optionsDisabled, bool layerCycleAllowed,
                                        bool& openAsLayers, bool& layerCycle,
                                        bool& useIllustratorColors, bool& dismantleGroups,
-                                       bool& moveToCenter, void* owner) {
+                                       bool& moveToCenter, void* owner, const char* title) {
     useIllustratorColors = false;
     dismantleGroups = false;
     moveToCenter = true;
@@ -99,6 +99,7 @@ bool qvFileSpec::chooseIllustratorFile(bool optionsDisabled, bool layerCycleAllo
     request.defaultExtension = "ai";
     request.templateId = kIllustratorTemplate;
     request.owner = owner;
+    if (title) request.title = title;
     IllustratorOpenOptions& options = request.illustrator;
     options.openAsLayers = openAsLayers;
     options.layerCycle = layerCycle;

@@ -24,11 +24,13 @@ public:
     // option outputs are set to their defaults (colours and groups off, centring on) before
     // the dialog, and to the user's choices when a file is chosen with the options enabled.
     // openAsLayers and layerCycle are also the dialog's starting values. owner: the dialog's
-    // owner window, null for the foreground window.
+    // owner window, null for the foreground window; title: the dialog's title, null for the
+    // system's.
     virtual bool chooseIllustratorFile(bool optionsDisabled, bool layerCycleAllowed,
                                        bool& openAsLayers, bool& layerCycle,
                                        bool& useIllustratorColors, bool& dismantleGroups,
-                                       bool& moveToCenter, void* owner = nullptr);
+                                       bool& moveToCenter, void* owner = nullptr,
+                                       const char* title = nullptr);
     // The open dialog listing the FileType kinds ids[0..count-1], with prompt shown above
     // the system's controls and title as the dialog title (null: the system's). With no
     // kinds (count <= 0) nothing is shown and the chosen file stays as it is (true).

@@ -143,10 +143,11 @@ public:
     void applyTransform(const Transform& target, Object* object);
 
     // --- Illustrator artwork ---
-    // The Illustrator Open dialog: 0 with the path and choices, 209 when
-    // cancelled. With optionsDisabled only the path is asked for.
+    // The Illustrator Open dialog (titled title when given): 0 with the
+    // path and choices, 209 when cancelled. With optionsDisabled only the
+    // path is asked for.
     int askIllustratorFile(PathName& path, IllustratorChoices& choices, bool optionsDisabled,
-                           void* owner);
+                           void* owner, const char* title = nullptr);
     // Asks for a file and builds its objects, selected and on tracks: 0, 209
     // cancelled, or the build's non-zero result.
     int openIllustratorFile(bool asLayers, bool layerCycle);
@@ -162,6 +163,17 @@ public:
     int reloadLayerCycle(const char* path, ProfileM* cycle);
     // Makes the whole file the object's new face: 0, or 207.
     int replaceFaceFromIllustratorFile(const char* path, ObjectX* object);
+    // Replace Illustrator Source: asks for a new file for the current
+    // extruded object (the only one selected) and reads it into its layer
+    // cycle or as its new face. 0, 202 more than one object selected, 203
+    // none, 204 no file-made face, 206 no face at all, 209 cancelled, or the
+    // reload's code.
+    int replaceIllustratorSource();
+    // Reload: re-reads the source file of every selected layer object,
+    // layer cycle and imported model, asking for files that have moved. The
+    // last reload's code, 203 without a current object, 204 when the current
+    // object has no file or nothing was reloaded.
+    int relocateIllustratorFile();
     // The file name (no folder) behind the current object; false without
     // one.
     bool currentSourceFileName(char* out, int size);
@@ -216,8 +228,9 @@ public:
     // The profile of the user edge-style list for an index of the style
     // panels' numbering (user-drawn bevels first), or null.
     Profile* userEdgeProfileAt(int index);
-    // The preferences' user-drawn bevel styles and user edge styles, each a
-    // scene of profiles (not owned; null while there are none).
+    // The user-drawn bevel styles and user edge styles, each a scene of
+    // profiles (not owned). The drawn bevels are the preferences' unless
+    // set here; there are no edge styles while this is null.
     SceneX* userBevelStyles = nullptr;
     SceneX* userEdgeStyles = nullptr;
     // ===== end of models, artwork, text and styles =====
@@ -233,6 +246,8 @@ private:
     // manager), for undo steps of placements.
     void appendTracks(GrowArray<SceneMember*>& members) const;
     bool inSetMode() const;
+    // The user-drawn bevel styles in use: those set, else the preferences'.
+    SceneX* drawnBevels() const;
     // Hangs a text block's new null on every track that holds its first
     // character, with the characters below it.
     void hangNullOnTracks(ObjectP* null, GrowArray<ObjectX*>& chars);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "animation/track_manager.h"
+#include "core/afile.h"
 #include "core/box.h"
 #include "core/color.h"
 #include "core/ui_hooks.h"
@@ -28,6 +29,12 @@
 namespace {
 
 const char kNoUsablePaths[] = "\rThere were no usable vector paths in this file.";
+// The file kinds of the locate dialogs, and the panel told of reloads.
+constexpr int kIllustratorFileType = 14;
+constexpr int kAnyFileType = 34;
+constexpr int kObjectControlsPanel = 4;
+// The read buffer of the check that a source file still opens.
+constexpr int kSourceProbeBuffer = 512000;
 
 // The material of a colour of this parse, made (under the table entry's
 // name, unique in the scene) the first time the colour is used.
@@ -98,13 +105,13 @@ void copyText(const char* text, char* out, int size) {
 }  // namespace
 
 int VividObjectManager::askIllustratorFile(PathName& path, IllustratorChoices& choices,
-                                           bool optionsDisabled, void* owner) {
+                                           bool optionsDisabled, void* owner, const char* title) {
     IllustratorChoices shown = choices;
     shown.useColors = 0;
     shown.dismantleGroups = 0;
     shown.moveToCenter = 1;
     PathName chosen;
-    if (!ui().chooseIllustratorFile(shown, optionsDisabled, owner, chosen)) return 209;
+    if (!ui().chooseIllustratorFile(shown, optionsDisabled, title, owner, chosen)) return 209;
     if (!optionsDisabled) choices = shown;
     path = chosen.c_str();
     return 0;
@@ -115,7 +122,8 @@ int VividObjectManager::openIllustratorFile(bool asLayers, bool layerCycle) {
     IllustratorChoices choices;
     choices.openAsLayers = asLayers || layerCycle;
     choices.layerCycle = layerCycle;
-    int asked = askIllustratorFile(path, choices, false, nullptr);
+    int asked = askIllustratorFile(path, choices, false, nullptr,
+                                   "\rSelect an Illustrator format vector file.");
     if (asked != 0) return asked;
     clearSelection();
     SceneX* current = scene();
@@ -292,6 +300,111 @@ int VividObjectManager::replaceFaceFromIllustratorFile(const char* path, ObjectX
     }
     showAlert(kNoUsablePaths);
     return 207;
+}
+
+int VividObjectManager::replaceIllustratorSource() {
+    Object* current = currentObject();
+    if (current == nullptr) return 203;
+    if (selectedObjectCount() > 1) return 202;
+    if (current->kind() != ObjectKind::Extruded) return 204;
+    auto* object = static_cast<ObjectX*>(current);
+    Profile* face = object->faceProfile();
+    if (face == nullptr) return 206;
+    const char* format = nullptr;
+    IllustratorChoices choices;
+    auto* cycle = dynamic_cast<ProfileM*>(face);
+    auto* fileFace = dynamic_cast<ProfileI*>(face);
+    if (cycle != nullptr) {
+        format = "\rSelect a new Illustrator file to Replace the Layer Cycling 0bject: %s";
+        choices.layerCycle = 1;
+        choices.openAsLayers = 1;
+    } else if (fileFace != nullptr && !fileFace->layer().empty()) {
+        format = "\rSelect a new Illustrator file to Replace the Layer Object: %s";
+        choices.openAsLayers = 1;
+    } else if (fileFace != nullptr) {
+        format = "\rSelect a new Illustrator file to Replace the Object: %s";
+    } else {
+        return 204;
+    }
+    char prompt[512];
+    std::snprintf(prompt, sizeof prompt, format, object->name());
+    PathName path;
+    // Only the file is asked for: the object keeps how it was opened.
+    if (askIllustratorFile(path, choices, true, nullptr, prompt) != 0) return 209;
+    int code = cycle != nullptr ? reloadLayerCycle(path.c_str(), cycle)
+                                : replaceFaceFromIllustratorFile(path.c_str(), object);
+    if (code == 0) {
+        ui().updatePanel(kObjectControlsPanel, 0);
+        refreshSelection(false);
+    }
+    return code;
+}
+
+int VividObjectManager::relocateIllustratorFile() {
+    Object* current = currentObject();
+    if (current == nullptr) return 203;
+    bool extrudedWithFace = current->kind() == ObjectKind::Extruded &&
+                            static_cast<ObjectX*>(current)->faceProfile() != nullptr;
+    if (!extrudedWithFace && current->kind() != ObjectKind::Primitive) return 204;
+
+    // A source that no longer opens is looked for by the user; the answer
+    // replaces it. False when the user skips the object.
+    auto locate = [this](std::string& source, const char* format, int fileType) {
+        AFile probe(source.c_str());
+        if (probe.openRead(kSourceProbeBuffer) == 0) return true;
+        const char* name = fileNameOf(source.c_str());
+        char prompt[512];
+        std::snprintf(prompt, sizeof prompt, format, name);
+        PathName chosen;
+        if (!ui().chooseFileToOpen(prompt, fileType, name, chosen)) return false;
+        source = chosen.c_str();
+        return true;
+    };
+
+    // Objects of one model file read it once.
+    std::unique_ptr<SceneX> modelCache;
+    int result = 204;
+    int reloaded = 0;
+    int cursor = 0;
+    while (Object* object = nextSelectedObject(cursor)) {
+        int code = 0;
+        if (object->kind() == ObjectKind::Extruded) {
+            auto* extruded = static_cast<ObjectX*>(object);
+            Profile* face = extruded->faceProfile();
+            auto* cycle = dynamic_cast<ProfileM*>(face);
+            auto* layerFace = dynamic_cast<ProfileI*>(face);
+            if (layerFace != nullptr && layerFace->layer().empty()) layerFace = nullptr;
+            if (cycle == nullptr && layerFace == nullptr) continue;
+            const char* file = cycle != nullptr ? cycle->currentFilename()
+                                                : layerFace->filename().c_str();
+            std::string source = file != nullptr ? file : "";
+            if (!locate(source, "\rPlease locate Adobe Illustrator file: %s", kIllustratorFileType))
+                continue;
+            if (cycle != nullptr) {
+                cycle->setCurrentFilename(source.c_str());
+                code = reloadLayerCycle(source.c_str(), cycle);
+            } else {
+                layerFace->setFilename(source.c_str());
+                std::string layer = layerFace->layer();
+                code = reloadIllustratorLayer(source.c_str(), extruded, layer.c_str());
+            }
+        } else if (object->kind() == ObjectKind::Primitive) {
+            auto* primitive = static_cast<ObjectP*>(object);
+            // A primitive made in the program has no file to reload.
+            if (primitive->fileName().isEmpty()) continue;
+            std::string source = primitive->fileName().c_str();
+            if (!locate(source, "\rPlease locate the file: %s", kAnyFileType)) continue;
+            code = reloadModelObject(modelCache, source.c_str(), primitive);
+        } else {
+            continue;
+        }
+        result = code;
+        if (code == 0) ++reloaded;
+    }
+    if (reloaded == 0) return 204;
+    ui().updatePanel(kObjectControlsPanel, 0);
+    refreshSelection(false);
+    return result;
 }
 
 bool VividObjectManager::currentSourceFileName(char* out, int size) {

@@ -9,6 +9,7 @@
 #include "document/object_manager.h"
 #include "document/object_manager_ui.h"
 #include "document/scene_manager.h"
+#include "document/vivid_prefs.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/profiles/file_profile.h"
 #include "scene/container/scene_x.h"
@@ -338,8 +339,15 @@ ObjectXStyle* VividObjectManager::nextSelectedStyle(int& cursor) {
     return nullptr;
 }
 
+SceneX* VividObjectManager::drawnBevels() const {
+    if (userBevelStyles != nullptr) return userBevelStyles;
+    VividPrefs* prefs = scenes_ != nullptr ? scenes_->prefs() : nullptr;
+    return prefs != nullptr ? prefs->userBevels() : nullptr;
+}
+
 Profile* VividObjectManager::userEdgeProfileAt(int index) {
-    int drawn = userBevelStyles != nullptr ? userBevelStyles->profileCount() : 0;
+    SceneX* bevels = drawnBevels();
+    int drawn = bevels != nullptr ? bevels->profileCount() : 0;
     int edge = index - drawn;
     if (userEdgeStyles == nullptr || edge < 0 || edge >= userEdgeStyles->profileCount()) {
         return nullptr;
@@ -349,7 +357,8 @@ Profile* VividObjectManager::userEdgeProfileAt(int index) {
 
 Profile* VividObjectManager::bevelProfileAt(SceneX& target, int index) {
     if (index < 0) return nullptr;
-    int drawn = userBevelStyles != nullptr ? userBevelStyles->profileCount() : 0;
+    SceneX* bevels = drawnBevels();
+    int drawn = bevels != nullptr ? bevels->profileCount() : 0;
     int edges = userEdgeStyles != nullptr ? userEdgeStyles->profileCount() : 0;
     ProfileI* source = nullptr;
     std::string name;
@@ -357,7 +366,7 @@ Profile* VividObjectManager::bevelProfileAt(SceneX& target, int index) {
         source = edge;
         name = edge->layer();
     } else if (index < drawn) {
-        source = dynamic_cast<ProfileI*>(userBevelStyles->profileAt(index));
+        source = dynamic_cast<ProfileI*>(bevels->profileAt(index));
         if (source != nullptr) {
             char label[520];
             sourceLabel(*source, label, sizeof label);

@@ -109,7 +109,7 @@ ObjectP* blockNull(SceneX& scene, const TextBlock& block) {
 int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
                                          ObjectXStyle* styleTemplate, bool updateTracks,
                                          bool whitespace, int row, Object* parent,
-                                         bool /*rowOnlyInSetMode*/, bool rebuildAll, bool select,
+                                         bool rowOnlyInSetMode, bool rebuildAll, bool select,
                                          bool create, bool replace) {
     if (block == nullptr) return -1;
     auto* scene = static_cast<SceneX*>(block->scene());
@@ -155,6 +155,18 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
     double angle = 0.0;
     if (ProfileT* face = characterFace(firstPresent)) angle = face->outline().rotAngle;
 
+    // The track of the characters (taken before any object goes): the given
+    // one, else the selection's (in set mode, or unless asked to take it in
+    // set mode only), else the one that holds the block's first character.
+    bool setMode = inSetMode();
+    int trackIndex = row;
+    if (trackIndex < 0 && tracks_ != nullptr && (setMode || !rowOnlyInSetMode)) {
+        trackIndex =
+            tracks_->trackIndexOfRow(tracks_->findRowForSelection(nullptr, nullptr, false, false));
+    }
+    if (trackIndex < 0 && tracks_ != nullptr && firstPresent != nullptr)
+        trackIndex = tracks_->findTrackIndexOfObject(firstPresent);
+
     // Objects whose character no longer exists (or, without objects for
     // blanks, shows a blank) go.
     std::vector<bool> keep(present.size(), false);
@@ -178,11 +190,6 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
         restoreArrowCursor();
         return -1;
     }
-    // The track of the characters: the given one, else the one that holds
-    // the block's first character.
-    int trackIndex = row;
-    if (trackIndex < 0 && tracks_ != nullptr && firstPresent != nullptr)
-        trackIndex = tracks_->findTrackIndexOfObject(firstPresent);
     GrowArray<SceneMember*> newObjects;
     GrowArray<SceneMember*> reusedObjects;
     if (select) scene->clearSelection(true);
@@ -194,7 +201,6 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
     std::vector<TextChar*> placedChars;
     Box2D bounds;
     bool haveBounds = false;
-    bool setMode = inSetMode();
     for (int i = 0; i < block->charCount(); ++i) {
         busy.step();
         TextChar* c = block->charAt(i);
@@ -280,7 +286,9 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
                 scene->insertObject(std::move(taken), after);
             }
         }
-        face->setGlyphOutline(outline);
+        // A kept character whose outline comes out the same keeps its
+        // geometry: typing one letter rebuilds only that letter's object.
+        if (!reused || !face->outline().equals(outline)) face->setGlyphOutline(outline);
         placedFaces.push_back(face);
         placedChars.push_back(c);
         Box2D faceBox = face->bounds(false);
@@ -340,6 +348,11 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
             "\rOne or more objects cannot be created because their characters are missing in "
             "the font file.  Placeholder objects will be substituted.");
     }
+    // The new objects' geometry and bounds are built before the track
+    // manager reads them: it moves each character's element position to
+    // the centre of its bounds and updates the row of the block's null.
+    for (SceneMember* made : newObjects) static_cast<Object*>(made)->bounds(DetailLevel::Preview2D);
+    if (tracks_ != nullptr) tracks_->recenterTextBlockInTracks(*block);
     restoreArrowCursor();
     return 0;
 }
@@ -357,7 +370,11 @@ int VividObjectManager::rebuildTextObjects(TextBlock* block, bool updateTracks, 
     bool whitespace = objects.count == block->charCount() && block->countBreaksAndSpaces() > 0;
     ui().reloadTextBlockFonts(*block);
     auto* styleTemplate = dynamic_cast<ObjectXStyle*>(scene->findObjectStyle("defaultObjXStyle"));
-    int result = buildTextObjects(block, &before, styleTemplate, updateTracks, whitespace, -1,
+    // The track of the current object.
+    int row = -1;
+    if (tracks_ != nullptr && currentObject() != nullptr)
+        row = tracks_->findTrackIndexOfObject(currentObject());
+    int result = buildTextObjects(block, &before, styleTemplate, updateTracks, whitespace, row,
                                   nullptr, false, false, false, create, false);
     return result;
 }

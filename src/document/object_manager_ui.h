@@ -74,11 +74,19 @@ public:
                                        bool /*bestDraft*/, PathName& /*path*/) {
         return false;
     }
-    // The Illustrator Open dialog with the layer-cycle box; with
-    // optionsDisabled the boxes are greyed and choices is left alone.
-    // False when cancelled.
+    // The Illustrator Open dialog with the layer-cycle box, titled title
+    // (null: the system's title); with optionsDisabled the boxes are greyed
+    // and choices is left alone. False when cancelled.
     virtual bool chooseIllustratorFile(IllustratorChoices& /*choices*/, bool /*optionsDisabled*/,
-                                       void* /*owner*/, PathName& /*path*/) {
+                                       const char* /*title*/, void* /*owner*/,
+                                       PathName& /*path*/) {
+        return false;
+    }
+    // The Open dialog for one kind of file (the file dialogs' FileType: 14
+    // Illustrator files, 34 all files) with prompt above the system's
+    // controls, starting at the file name startName. False when cancelled.
+    virtual bool chooseFileToOpen(const char* /*prompt*/, int /*fileType*/,
+                                  const char* /*startName*/, PathName& /*path*/) {
         return false;
     }
     // A question with two buttons: 1 or 2 for the button pressed.

@@ -121,7 +121,20 @@ void moveWithinBin(StyleLibrary& library, VividStyle* dragged, VividStyle* targe
     library.compact();
 }
 
-void refreshPanel(SwatchPanel panel) { swatchUi().refresh(panel); }
+void refreshPanel(SwatchPanel panel) {
+    swatchUi().refresh(panel);
+}
+
+// The clash question of a material library merge: "Replace old" 18, "Rename
+// new" 20, anything else ("Ignore new") 17; the answer holds for the rest of
+// the merge (16) and is kept as the last answer.
+int mergeSwatchChoice(SceneMember*, SceneMember*) {
+    int button = swatchUi().askUser(QuestionOwner::MainFrame, kMaterialClash, "Replace old",
+                                    "Rename new", "Ignore new");
+    int decision = button == 1 ? 18 : button == 2 ? 20 : 17;
+    lastMaterialAnswer = decision;
+    return decision;
+}
 
 }  // namespace
 
@@ -645,16 +658,7 @@ int VividMaterialManager::loadLibrary(const char* path, bool replace) {
     if (replace) deleteSwatches(false, true);
     const int shift = static_cast<std::int16_t>(library_->columnCount());
     locateSceneMedia(*scratch, sceneHooks().mediaSearch(), nullptr, true, false);
-    int answer = mergeSceneInto(
-        *current, *scratch,
-        [&ui](SceneMember*, SceneMember*) {
-            int button = ui.askUser(QuestionOwner::MainFrame, kMaterialClash, "Replace old",
-                                    "Rename new", "Ignore new");
-            int decision = button == 1 ? 18 : button == 2 ? 20 : 17;
-            lastMaterialAnswer = decision;
-            return decision;
-        },
-        nullptr, false);
+    int answer = mergeSceneInto(*current, *scratch, mergeSwatchChoice, nullptr, false);
     if (answer != 1 && answer != 17) {
         for (int i = 0; i < scratch->materialCount(); ++i) {
             const char* name = scratch->materialAt(i)->name();
@@ -858,8 +862,8 @@ bool VividMaterialManager::dropSwatch(const SwatchTile& source, const SwatchTile
 
 // --- Material drops on views ---
 
-void dropMaterialSwatch(void* view, VividStyle* style, const int dropRect[4], int viewWidth,
-                        int viewHeight, bool keep, Camera* camera) {
+void dropMaterialSwatch(const ViewPickSettings* view, VividStyle* style, const int dropRect[4],
+                        int viewWidth, int viewHeight, bool keep, Camera* camera) {
     SceneX* current = currentScene();
     auto* dragged = dynamic_cast<VividMaterialStyle*>(style);
     if (current == nullptr || dragged == nullptr || dragged->material() == nullptr) return;

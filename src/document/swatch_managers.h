@@ -30,6 +30,7 @@ class SceneX;
 class VividLightingStyle;
 class VividLightStyle;
 class VividMaterialStyle;
+struct ViewPickSettings;
 
 // Tile kinds of the swatch tiles.
 constexpr int kMaterialTileKind = 1;
@@ -111,11 +112,13 @@ public:
     virtual VividStyle* lightEditorStyle() { return nullptr; }
     virtual LightX* lightEditorLight() { return nullptr; }
 
-    // The object and part under a drop point in a view; false when nothing
-    // is hit.
-    virtual bool pickObjectPart(void* /*view*/, const int /*dropRect*/[4], int /*viewWidth*/,
-                                int /*viewHeight*/, Camera* /*camera*/, Object** /*object*/,
-                                int* /*part*/) {
+    // The object and part under the centre of the drop rectangle (left,
+    // top, right, bottom in view pixels) of a view of that size, seen through
+    // camera; view holds the view's pick settings (null: the defaults).
+    // False when nothing is hit.
+    virtual bool pickObjectPart(const ViewPickSettings* /*view*/, const int /*dropRect*/[4],
+                                int /*viewWidth*/, int /*viewHeight*/, Camera* /*camera*/,
+                                Object** /*object*/, int* /*part*/) {
         return false;
     }
     // Gives material (of the current scene) to part of object, or to the
@@ -321,12 +324,12 @@ VividLightingStyleManager* lightingStyleManager();
 // 4 rename); 0 before any.
 int lastMaterialMergeAnswer();
 
-// A material swatch dropped on a view: the part under the drop point gets
-// the style's material (the matching part of every selected object when the
-// object is selected). Unless keep is set, the material is first copied into
-// the current scene under a unique name.
-void dropMaterialSwatch(void* view, VividStyle* style, const int dropRect[4], int viewWidth,
-                        int viewHeight, bool keep, Camera* camera);
+// A material swatch dropped on a view: the part under the drop point (the
+// centre of dropRect) gets the style's material (the matching part of every
+// selected object when the object is selected). Unless keep is set, the
+// material is first copied into the current scene under a unique name.
+void dropMaterialSwatch(const ViewPickSettings* view, VividStyle* style, const int dropRect[4],
+                        int viewWidth, int viewHeight, bool keep, Camera* camera);
 // Refreshes the material editor panel.
 void refreshMaterialEditor();
 // The style shown in a dock (0 to 5), or null.

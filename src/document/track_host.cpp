@@ -13,6 +13,14 @@ bool DocumentTrackHost::keepCameraView() {
     return scenes_ != nullptr && scenes_->keepCameraView;
 }
 
+void DocumentTrackHost::setKeepCameraView(bool keep) {
+    if (scenes_ != nullptr) scenes_->keepCameraView = keep;
+}
+
+void DocumentTrackHost::enterCameraState(Camera* camera) {
+    if (scenes_ != nullptr) scenes_->enterCameraState(camera);
+}
+
 void DocumentTrackHost::storeInnerCameraState(Camera* camera) {
     if (scenes_ != nullptr) scenes_->storeInnerCameraState(camera);
 }

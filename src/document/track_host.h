@@ -21,6 +21,8 @@ public:
 
     SceneX* currentScene() override;
     bool keepCameraView() override;
+    void setKeepCameraView(bool keep) override;
+    void enterCameraState(Camera* camera) override;
     void storeInnerCameraState(Camera* camera) override;
     void applyInnerCameraState(Camera* camera) override;
     RenderSettings* rendererSettings() override { return renderer; }

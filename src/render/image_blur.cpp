@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -106,6 +107,15 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
     const size_t rowBytes = rowFloats * sizeof(float);
     auto* pixels = static_cast<float*>(image.pixelData());
     const int rows = y1 - y0 + 1;
+    // What blurOne gives a pixel whose every source pixel is clear: no
+    // colour summed, alpha 0, and the colour's zeros scaled by the clear
+    // share (the kernel's sum, in blurOne's order), which may make them -0.
+    double clearShare = 0.0;
+    for (int k = 0; k < n * n; ++k) clearShare += kernel[k];
+    double zero = 0.0;
+    if (clearShare > 0.0 && clearShare != 1.0) zero *= 1.0 / (1.0 - clearShare);
+    const float colour = static_cast<float>(std::clamp(zero, 0.0, 1.0));
+    const float clearPixel[4] = {colour, colour, colour, 0.0f};
     bool transparent = false;
 #pragma omp parallel reduction(|| : transparent)
     {
@@ -144,6 +154,7 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
             const int ringRows = d + 1;
             std::vector<float> ring(static_cast<size_t>(ringRows) * rowFloats);
             std::vector<const float*> source(static_cast<size_t>(n));
+            std::vector<std::uint8_t> clearColumn(static_cast<size_t>(w));
             for (int y = a; y <= b; ++y) {
                 float* target = pixels + static_cast<size_t>(y) * rowFloats;
                 float* saved = ring.data() + static_cast<size_t>((y - a) % ringRows) * rowFloats;
@@ -164,9 +175,26 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
                         line = pixels + static_cast<size_t>(r) * rowFloats;  // not yet written
                     source[k] = line;
                 }
-                for (int x = x0; x <= x1; ++x)
-                    blurOne(source.data(), kernel, n, x, w, target + static_cast<size_t>(x) * 4,
-                            &transparent);
+                // Columns whose n source pixels are all clear: a pixel whose
+                // n x n neighbourhood is clear takes clearPixel.
+                for (int x = 0; x < w; ++x) {
+                    bool clear = true;
+                    for (int k = 0; k < n && clear; ++k)
+                        clear = source[k][static_cast<size_t>(x) * 4 + 3] == 0.0f;
+                    clearColumn[x] = clear;
+                }
+                for (int x = x0; x <= x1; ++x) {
+                    float* out = target + static_cast<size_t>(x) * 4;
+                    bool clear = true;
+                    for (int k = 0; k < n && clear; ++k)
+                        clear = clearColumn[std::clamp(x - d + k, 0, w - 1)] != 0;
+                    if (clear) {
+                        std::memcpy(out, clearPixel, sizeof clearPixel);
+                        transparent = true;
+                        continue;
+                    }
+                    blurOne(source.data(), kernel, n, x, w, out, &transparent);
+                }
             }
         }
     }

@@ -17,6 +17,7 @@
 #include "core/path_name.h"
 #include "core/vector.h"
 #include "render/tile_store.h"
+#include "render/zeroed_pages.h"
 
 // The encodings of an image's pixels.
 enum class PixelType : int { Float = 0, Byte = 1, None = 2 };
@@ -73,29 +74,11 @@ private:
     int width_;
     int height_;
     bool ready_ = false;
-    // Memory comes zeroed from calloc and slots are left as they are on
-    // growth: a blank image is never filled by hand, and the system can
-    // hand out zero pages that are first touched where the pixels are
-    // written (on the render threads).
-    struct ZeroedFloats {
-        using value_type = float;
-        ZeroedFloats() = default;
-        template <class U>
-        struct rebind {
-            using other = ZeroedFloats;
-        };
-        float* allocate(size_t n) {
-            void* p = std::calloc(n, sizeof(float));
-            if (p == nullptr) throw std::bad_alloc();
-            return static_cast<float*>(p);
-        }
-        void deallocate(float* p, size_t) noexcept { std::free(p); }
-        void construct(float*) noexcept {}
-        void construct(float* p, float value) noexcept { *p = value; }
-        bool operator==(const ZeroedFloats&) const { return true; }
-        bool operator!=(const ZeroedFloats&) const { return false; }
-    };
-    std::vector<float, ZeroedFloats> floats_;
+    // Memory comes zeroed (large pages for big images) and slots are left
+    // as they are on growth: a blank image is never filled by hand, and its
+    // pages are first touched where the pixels are written (on the render
+    // threads).
+    std::vector<float, ZeroedPagesAllocator<float>> floats_;
     std::vector<std::uint8_t> bytes_;
     std::unique_ptr<TileStore> tiles_;
 };

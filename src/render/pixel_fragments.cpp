@@ -11,28 +11,57 @@ SurfaceSample frameSampleTemplate(const Vector3D& eye) {
     return sample;
 }
 
+void TileElementTables::reserve(int elements) {
+    const auto n = static_cast<size_t>(std::max(elements, 0));
+    hits.reserve(n);
+    samplers.reserve(n);
+    objects.reserve(n);
+}
+
+SurfaceSample TileElementTables::sampleOf(int n) const {
+    const TileElementHit& hit = hits[n];
+    SurfaceSample sample = sampleTemplate != nullptr ? *sampleTemplate : SurfaceSample();
+    sample.element = hit.element;
+    sample.triangle = hit.triangle;
+    sample.backFacing = hit.backFacing;
+    sample.needs = hit.needs;
+    sample.unclipped = hit.unclipped;
+    return sample;
+}
+
 void buildTileElementTables(const RenderTile& tile, const RenderTileSet& set,
                             const SurfaceSample& sampleTemplate, TileElementTables& tables) {
     int count = tile.elementCount();
-    tables.samples.assign(static_cast<size_t>(count), sampleTemplate);
+    tables.sampleTemplate = &sampleTemplate;
+    tables.hits.assign(static_cast<size_t>(count), TileElementHit());
     tables.samplers.assign(static_cast<size_t>(count), FragmentPlanes());
     tables.objects.assign(static_cast<size_t>(count), nullptr);
+    SurfaceSample& sample = tables.scratch;
     for (int n = 0; n < count; ++n) {
         const TileElement& e = tile.element(n);
-        SurfaceSample& sample = tables.samples[n];
+        sample = sampleTemplate;
         sample.element = e.element;
         sample.triangle = e.subTriangle;
         Object* object = set.objectAt(e.objectIndex);
         tables.objects[n] = object;
-        if (object == nullptr) continue;
-        // Option 1 shades a facing element with its back-side materials.
-        bool facing = (e.flags & kTileFacing) != 0;
-        sample.backFacing = object->hasOption(1) && facing;
-        FragmentPlanes& planes = tables.samplers[n];
-        if (object->elementMaterialQuery(sample, planes) != 0) {
-            planes = FragmentPlanes();
-            planes.object = object;
+        if (object != nullptr) {
+            // Option 1 shades a facing element with its back-side materials.
+            bool facing = (e.flags & kTileFacing) != 0;
+            sample.backFacing = object->hasOption(1) && facing;
+            FragmentPlanes& planes = tables.samplers[n];
+            if (object->elementMaterialQuery(sample, planes) != 0) {
+                planes = FragmentPlanes();
+                planes.object = object;
+            }
         }
+        // The query sets the texture needs (and whether every layer is
+        // sampled); the rest of the record stays the template's.
+        TileElementHit& hit = tables.hits[n];
+        hit.element = sample.element;
+        hit.triangle = sample.triangle;
+        hit.needs = sample.needs;
+        hit.backFacing = sample.backFacing;
+        hit.unclipped = sample.unclipped;
     }
 }
 
@@ -84,8 +113,8 @@ ColorRGBA resolvePixelFragments(ColorRGBA& result, const GrowArray<PixelFragment
         ColorRGBA c(0, 0, 0, 0);
         if (f.element != -1) {
             int i = f.element >= 0 ? f.element : -2 - f.element;
-            if (i >= 0 && i < static_cast<int>(tables.samples.size())) {
-                SurfaceSample sample = tables.samples[i];
+            if (i >= 0 && i < static_cast<int>(tables.hits.size())) {
+                SurfaceSample sample = tables.sampleOf(i);
                 sample.element = f.element;
                 sample.fragmentIndex = f.element;
                 *shaded = true;

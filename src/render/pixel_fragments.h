@@ -5,21 +5,44 @@
 // the first one that is not fully clear.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/color.h"
 #include "render/render_tile.h"
+#include "render/zeroed_pages.h"
 #include "scene/objects/fragment_planes.h"
 #include "scene/objects/surface_sample.h"
 
 class Object;
 
-// One element of a tile as the shading sees it: the sample record with the
-// element's hit filled in, the planes its object fills, and the object.
+// The fields of an element's sample record that differ from the frame's
+// sample template: the hit, and the texture needs its material stack set.
+struct TileElementHit {
+    std::int32_t element = 0;
+    std::int32_t triangle = 0;
+    unsigned needs = 0;
+    bool backFacing = false;
+    bool unclipped = false;
+};
+
+// One element of a tile as the shading sees it: its sample record (the
+// frame's template with the element's hit filled in, see sampleOf), the
+// planes its object fills, and the object. Kept small: every worker holds
+// one set sized for the largest tile, and memory touched for the first
+// time is costly.
 struct TileElementTables {
-    std::vector<SurfaceSample> samples;
-    std::vector<FragmentPlanes> samplers;
+    const SurfaceSample* sampleTemplate = nullptr;  // null: a default sample
+    std::vector<TileElementHit> hits;
+    std::vector<FragmentPlanes, ZeroedPagesAllocator<FragmentPlanes, kWorkerPagesMin>> samplers;
     std::vector<const Object*> objects;
+    // The record elementMaterialQuery fills, reused element after element.
+    SurfaceSample scratch;
+
+    // Room for elements elements, so that the tables grow once per frame.
+    void reserve(int elements);
+    // The sample record of element n.
+    SurfaceSample sampleOf(int n) const;
 };
 
 // The sample every element's record starts from: the eye at the position

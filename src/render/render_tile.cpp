@@ -1,5 +1,7 @@
 #include "render/render_tile.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -202,58 +204,121 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     }
     // The geometry of the objects on the OpenMP team; the records then go
     // to the tiles in object order, so the tiles do not depend on the
-    // thread count.
+    // thread count. Each thread appends the records of its objects to its
+    // own run; runs, and the tiles' triangle arrays, take large pages, as
+    // fresh memory touched page by page makes the threads wait on each
+    // other's page faults.
     const int jobCount = static_cast<int>(jobs.size());
-#pragma omp parallel for schedule(dynamic, 1)
-    for (int j = 0; j < jobCount; ++j) binObject(jobs[j]);
-    // The records go to the tiles on the team too. The jobs are cut into
-    // runs of consecutive jobs; each run counts its records per tile, and
-    // the counts give every run its first slot in every tile, so each tile
-    // holds its triangles in object order whatever the thread count.
+    long allTriangles = 0;
+    for (const ObjectJob& job : jobs) allTriangles += job.triangles;
+    std::vector<RecordRun> records(static_cast<size_t>(std::max(omp_get_max_threads(), 1)));
+#pragma omp parallel
+    {
+        const int thread = omp_get_thread_num();
+        RecordRun& own = records[static_cast<size_t>(thread)];
+        own.reserve(static_cast<size_t>(allTriangles / omp_get_num_threads() * 3 / 2 + 256));
+        std::vector<Vector3D> cameraSpace;
+#pragma omp for schedule(dynamic, 1)
+        for (int j = 0; j < jobCount; ++j) {
+            ObjectJob& job = jobs[j];
+            job.run = thread;
+            job.recordsBegin = own.size();
+            binObject(job, own, cameraSpace);
+            job.recordsEnd = own.size();
+        }
+    }
+    auto recordsOf = [&](const ObjectJob& job) {
+        const BinRecord* first = records[static_cast<size_t>(job.run)].data();
+        return std::make_pair(first + job.recordsBegin, first + job.recordsEnd);
+    };
+    // The jobs are cut into groups of consecutive jobs; each group counts
+    // its records per tile, and the counts give every group its first slot
+    // in every tile, so each tile holds its triangles in object order
+    // whatever the thread count.
     const int tileCount = tiles_.count;
-    const int runs = std::min(jobCount, 64);
-    std::vector<int> slots(static_cast<size_t>(runs) * tileCount, 0);
-    auto firstJob = [&](int run) {
-        return static_cast<int>(static_cast<long>(jobCount) * run / runs);
+    const int groups = std::min(jobCount, 64);
+    std::vector<int> slots(static_cast<size_t>(groups) * tileCount, 0);
+    auto firstJob = [&](int group) {
+        return static_cast<int>(static_cast<long>(jobCount) * group / groups);
     };
 #pragma omp parallel for schedule(dynamic, 1)
-    for (int run = 0; run < runs; ++run) {
-        int* counts = slots.data() + static_cast<size_t>(run) * tileCount;
-        for (int j = firstJob(run); j < firstJob(run + 1); ++j)
-            for (const BinRecord& r : jobs[j].records) ++counts[r.tile];
+    for (int group = 0; group < groups; ++group) {
+        int* counts = slots.data() + static_cast<size_t>(group) * tileCount;
+        for (int j = firstJob(group); j < firstJob(group + 1); ++j) {
+            auto [r, end] = recordsOf(jobs[j]);
+            for (; r != end; ++r) ++counts[r->tile];
+        }
     }
+    size_t allRecords = 0;
+    std::vector<size_t> tileFirst(static_cast<size_t>(tileCount), 0);
     for (int t = 0; t < tileCount; ++t) {
         int sum = 0;
-        for (int run = 0; run < runs; ++run) {
-            int& slot = slots[static_cast<size_t>(run) * tileCount + t];
+        for (int group = 0; group < groups; ++group) {
+            int& slot = slots[static_cast<size_t>(group) * tileCount + t];
             int count = slot;
             slot = sum;
             sum += count;
         }
         triangleCounts_[t] = sum;
+        tileFirst[t] = allRecords;
+        allRecords += static_cast<size_t>(sum);
+    }
+    triangles_.reset(allRecords);
+    elements_.reset(allRecords);
+    if (!opaqueOnly_) planes_.reset(allRecords);
+    for (int t = 0; t < tileCount; ++t) {
+        const size_t first = tileFirst[t];
+        tiles_[t]->attach(triangles_.data() + first, elements_.data() + first,
+                          opaqueOnly_ ? nullptr : planes_.data() + first, triangleCounts_[t]);
     }
 #pragma omp parallel for schedule(dynamic, 1)
-    for (int t = 0; t < tileCount; ++t) tiles_[t]->resize(triangleCounts_[t], !opaqueOnly_);
-#pragma omp parallel for schedule(dynamic, 1)
-    for (int run = 0; run < runs; ++run) {
-        int* next = slots.data() + static_cast<size_t>(run) * tileCount;
-        for (int j = firstJob(run); j < firstJob(run + 1); ++j) {
-            for (const BinRecord& r : jobs[j].records)
-                tiles_[r.tile]->setTriangle(next[r.tile]++, r.triangle,
-                                            opaqueOnly_ ? nullptr : &r.planes, r.element);
-            jobs[j].records = std::vector<BinRecord>();
+    for (int group = 0; group < groups; ++group) {
+        int* next = slots.data() + static_cast<size_t>(group) * tileCount;
+        for (int j = firstJob(group); j < firstJob(group + 1); ++j) {
+            auto [r, end] = recordsOf(jobs[j]);
+            for (; r != end; ++r)
+                tiles_[r->tile]->setTriangle(next[r->tile]++, r->triangle,
+                                             opaqueOnly_ ? nullptr : &r->planes, r->element);
         }
     }
+    records.clear();
     for (ObjectJob& job : jobs) {
         if (job.lines) lines_[job.index] = std::move(job.lineData);
         if (job.binned && objects != nullptr) objects->append(job.object);
     }
+    // The busiest tiles go first, so that the last tiles the workers take
+    // are short ones and none is left running alone at the end. A tile's
+    // work is guessed from the samples its triangles cover: each adds
+    // half of its box clipped to the tile.
+    std::vector<double> work(static_cast<size_t>(tileCount), 0.0);
+#pragma omp parallel for schedule(dynamic, 8)
+    for (int t = 0; t < tileCount; ++t) {
+        const RenderTile& tile = *tiles_[t];
+        double sum = 0.0;
+        for (int n = 0; n < tile.elementCount(); ++n) {
+            const TileTriangle& tri = tile.triangle(n);
+            double x0 = std::max<double>(std::min({tri.x[0], tri.x[1], tri.x[2]}), tile.sx0_);
+            double x1 = std::min<double>(std::max({tri.x[0], tri.x[1], tri.x[2]}), tile.sx1_ + 1);
+            double y0 = std::max<double>(std::min({tri.y[0], tri.y[1], tri.y[2]}), tile.sy0_);
+            double y1 = std::min<double>(std::max({tri.y[0], tri.y[1], tri.y[2]}), tile.sy1_ + 1);
+            if (x1 > x0 && y1 > y0) sum += 0.5 * (x1 - x0) * (y1 - y0);
+        }
+        work[t] = sum;
+    }
     for (int t = 0; t < tileCount; ++t)
         if (triangleCounts_[t] > 0) workList_.append(t);
+    std::stable_sort(workList_.begin(), workList_.end(),
+                     [&](int a, int b) { return work[a] > work[b]; });
 }
 
 RenderTileSet::~RenderTileSet() {
     for (RenderTile* tile : tiles_) delete tile;
+}
+
+int RenderTileSet::largestTileElements() const {
+    int most = 0;
+    for (int count : triangleCounts_) most = std::max(most, count);
+    return most;
 }
 
 RenderTile* RenderTileSet::tile(int i) {
@@ -366,6 +431,7 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
             job.lines = true;
         }
         job.elementStyle[e] = static_cast<std::int16_t>(std::min(style, 32767));
+        job.triangles += corners - 2;
     }
     if (displayFlags != 0) collectLineEdges(object, displayFlags, job);
     return true;
@@ -450,9 +516,9 @@ void RenderTileSet::collectLineEdges(Object* object, int displayFlags, ObjectJob
 // The geometry of binning: camera space, culling, depth and interpolation
 // planes, near clipping and the tiles each triangle reaches. It reads only
 // the prepared job, so objects bin on several threads at once.
-void RenderTileSet::binObject(ObjectJob& job) const {
+void RenderTileSet::binObject(ObjectJob& job, RecordRun& records, std::vector<Vector3D>& cs) const {
     const PackedObjDB* mesh = job.mesh;
-    std::vector<Vector3D> cs(static_cast<size_t>(mesh->vertices.count));
+    cs.resize(static_cast<size_t>(mesh->vertices.count));
     for (int i = 0; i < mesh->vertices.count; ++i)
         transformPoint(cs[i], job.toCamera, mesh->vertices[i].position());
     if (job.lines) {
@@ -544,10 +610,10 @@ void RenderTileSet::binObject(ObjectJob& job) const {
             int n = clipTriangleToNearPlane(p, clipNear_, q);
             if (n == 0) continue;
             if ((perspective_ ? d : c) > 0.0) te.flags |= kTileFacing;
-            binTriangle(q, planes, te, job.records);
+            binTriangle(q, planes, te, records);
             if (n == 4) {
                 Vector3D second[3] = {q[0], q[2], q[3]};
-                binTriangle(second, planes, te, job.records);
+                binTriangle(second, planes, te, records);
             }
             job.binned = true;
         }
@@ -555,7 +621,7 @@ void RenderTileSet::binObject(ObjectJob& job) const {
 }
 
 void RenderTileSet::binTriangle(const Vector3D p[3], const TilePlanes& planes, const TileElement& e,
-                                std::vector<BinRecord>& out) const {
+                                RecordRun& out) const {
     BinRecord record;
     TileTriangle& t = record.triangle;
     for (int i = 0; i < 3; ++i) project(p[i].x, p[i].y, p[i].z, &t.x[i], &t.y[i]);
@@ -625,10 +691,12 @@ void RenderTileSet::elementSegments(const TileElement& e, double halfWidth,
 RenderTile::RenderTile(RenderTileSet* set, int sx0, int sx1, int sy0, int sy1, int samples)
     : set_(set), sx0_(sx0), sx1_(sx1), sy0_(sy0), sy1_(sy1), samples_(samples) {}
 
-void RenderTile::resize(int triangles, bool withPlanes) {
-    triangles_.resize(static_cast<size_t>(triangles));
-    elements_.resize(static_cast<size_t>(triangles));
-    if (withPlanes) planes_.resize(static_cast<size_t>(triangles));
+void RenderTile::attach(TileTriangle* triangles, TileElement* elements, TilePlanes* planes,
+                        int count) {
+    triangles_ = triangles;
+    elements_ = elements;
+    planes_ = planes;
+    count_ = count;
 }
 
 void RenderTile::setTriangle(int n, const TileTriangle& t, const TilePlanes* planes,
@@ -868,7 +936,7 @@ int RenderTile::buildFragment(int px, int py, const int* heads, const int* depth
         f.weight = static_cast<double>(covered) / n;
         if (element >= 0) {
             const TileElement& e = elements_[element];
-            if (element < static_cast<int>(planes_.size())) {
+            if (planes_ != nullptr) {
                 const TilePlanes& p = planes_[element];
                 double cx = px * s + sumColumn / covered + 0.5;
                 double cy = py * s + sumRow / covered + 0.5;

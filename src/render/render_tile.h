@@ -16,22 +16,32 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "core/grow_array.h"
 #include "core/matrix4x4.h"
 #include "render/render_settings.h"
+#include "render/zeroed_pages.h"
 
 class Camera;
 class Object;
 class PackedObjDB;
 class Scene;
 
-// Records of fixed size kept in blocks of 4096 that never move.
-template <class T>
+// Records of fixed size kept in blocks that never move. Blocks come from
+// allocateZeroedPages: a pool that grows on a render thread costs a page
+// fault per large page, not per 4 KB.
+template <class T, int Block = 4096>
 class ChunkedPool {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
-    static constexpr int kBlock = 4096;
+    static constexpr int kBlock = Block;
+    ChunkedPool() = default;
+    ~ChunkedPool() { clear(); }
+    ChunkedPool(const ChunkedPool&) = delete;
+    ChunkedPool& operator=(const ChunkedPool&) = delete;
     int count() const { return count_; }
     T& operator[](int i) {
         auto u = static_cast<unsigned>(i);
@@ -43,11 +53,12 @@ public:
     }
     int append(const T& value) {
         if (count_ == static_cast<int>(blocks_.size()) * kBlock)
-            blocks_.push_back(std::make_unique<T[]>(kBlock));
+            blocks_.push_back(static_cast<T*>(allocateZeroedPages(kBlockBytes, kWorkerPagesMin)));
         (*this)[count_] = value;
         return count_++;
     }
     void clear() {
+        for (T* block : blocks_) freeZeroedPages(block, kBlockBytes, kWorkerPagesMin);
         blocks_.clear();
         count_ = 0;
     }
@@ -55,7 +66,8 @@ public:
     void reset() { count_ = 0; }
 
 private:
-    std::vector<std::unique_ptr<T[]>> blocks_;
+    static constexpr std::size_t kBlockBytes = sizeof(T) * static_cast<std::size_t>(Block);
+    std::vector<T*> blocks_;
     int count_ = 0;
 };
 
@@ -151,9 +163,10 @@ class RenderTileSet;
 // when prepared and give it back when released, so a frame reuses a few of
 // these instead of mapping fresh memory for every tile.
 struct TileScratch {
-    std::vector<std::int32_t> lists;
-    std::vector<float> blocking;
-    ChunkedPool<SampleHit> hits;
+    std::vector<std::int32_t, ZeroedPagesAllocator<std::int32_t, kWorkerPagesMin>> lists;
+    std::vector<float, ZeroedPagesAllocator<float, kWorkerPagesMin>> blocking;
+    // Blocks of one large page.
+    ChunkedPool<SampleHit, (2 << 20) / sizeof(SampleHit)> hits;
 };
 
 class RenderTile {
@@ -173,7 +186,7 @@ public:
     int nearestDepth(int px, int py, double* depth);
     const GrowArray<PixelFragment>& ownFragments() const { return fragments_; }
 
-    int elementCount() const { return static_cast<int>(elements_.size()); }
+    int elementCount() const { return count_; }
     const TileElement& element(int n) const { return elements_[n]; }
     const TilePlanes& planes(int n) const { return planes_[n]; }
     const TileTriangle& triangle(int n) const { return triangles_[n]; }
@@ -194,9 +207,10 @@ public:
 private:
     friend class RenderTileSet;
 
-    // Makes room for triangles triangles (with their planes unless
-    // opaque-only); setTriangle fills slot n.
-    void resize(int triangles, bool withPlanes);
+    // Gives the tile its slots: count triangles, element records and (when
+    // planes is not null) planes, in the set's storage; setTriangle fills
+    // slot n.
+    void attach(TileTriangle* triangles, TileElement* elements, TilePlanes* planes, int count);
     void setTriangle(int n, const TileTriangle& t, const TilePlanes* planes, const TileElement& e);
     void rasterise(int n);
     void buildSegments(const TileElement& e, const TileLineStyle& style);
@@ -215,9 +229,11 @@ private:
     int samples_;
     // The n-th triangle, element record and (unless opaque-only) planes
     // belong together; n is the tile element index of hits and fragments.
-    std::vector<TileTriangle> triangles_;
-    std::vector<TileElement> elements_;
-    std::vector<TilePlanes> planes_;
+    // They are slices of the set's arrays.
+    TileTriangle* triangles_ = nullptr;
+    TileElement* elements_ = nullptr;
+    TilePlanes* planes_ = nullptr;
+    int count_ = 0;
     // Per sample (in scratch_->blocking): the depth of the head when it is
     // opaque and not nearest-only, which hides every later hit that is not
     // nearest-only.
@@ -256,6 +272,8 @@ public:
     std::unique_ptr<TileScratch> takeScratch();
     void giveBackScratch(std::unique_ptr<TileScratch> scratch);
     int allTileCount() const { return tiles_.count; }
+    // The most triangles any one tile holds.
+    int largestTileElements() const;
 
     Camera* camera() const { return camera_; }
     Scene* scene() const { return scene_; }
@@ -309,6 +327,9 @@ private:
         std::vector<int> cornerFirst;      // per element: first corner
         std::vector<int> cornerCount;
     };
+    // Records in large pages; each binning thread appends the records of
+    // its jobs to its own run of them.
+    using RecordRun = std::vector<BinRecord, ZeroedPagesAllocator<BinRecord, kWorkerPagesMin>>;
     // One object's binning: what the main thread settles, then the records
     // its triangles make.
     struct ObjectJob {
@@ -323,18 +344,22 @@ private:
         std::vector<std::int16_t> elementStyle;  // -1: not drawn, else the line style
         std::vector<std::uint8_t> elementOpaque;
         ObjectLines lineData;  // for objects with lines
-        std::vector<BinRecord> records;
+        int triangles = 0;     // of its drawn elements, before clipping
+        // Its records: [recordsBegin, recordsEnd) of its thread's run.
+        int run = 0;
+        size_t recordsBegin = 0, recordsEnd = 0;
     };
 
     bool prepareObject(Object* object, int index, int level, ObjectJob& job);
     // The edges of the job's line elements, from the display geometry
     // evaluated with the camera-space positions of the mesh.
     void collectLineEdges(Object* object, int displayFlags, ObjectJob& job);
-    void binObject(ObjectJob& job) const;
+    // cameraSpace is scratch for the vertices in camera space.
+    void binObject(ObjectJob& job, RecordRun& records, std::vector<Vector3D>& cameraSpace) const;
     // The records of a camera-space triangle (corners at or beyond the
     // near plane) for every tile its samples reach.
     void binTriangle(const Vector3D p[3], const TilePlanes& planes, const TileElement& e,
-                     std::vector<BinRecord>& out) const;
+                     RecordRun& out) const;
 
     Scene* scene_;
     Camera* camera_ = nullptr;
@@ -346,6 +371,10 @@ private:
     GrowArray<RenderTile*> tiles_;
     GrowArray<int> workList_;
     std::vector<int> triangleCounts_;
+    // Every tile's triangles, element records and planes, tile after tile.
+    ZeroedArray<TileTriangle, kWorkerPagesMin> triangles_;
+    ZeroedArray<TileElement, kWorkerPagesMin> elements_;
+    ZeroedArray<TilePlanes, kWorkerPagesMin> planes_;
     double xScale_ = 1.0, yScale_ = 1.0;
     int widthSamples_ = 0, heightSamples_ = 0;
     bool perspective_ = true;

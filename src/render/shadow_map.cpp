@@ -122,6 +122,7 @@ void renderShadowTiles(Scene* scene, Camera* camera, int size, ShadowMap& map) {
     {
         Box2D own;
         TileElementTables tables;
+        if (transparency) tables.reserve(set.largestTileElements());
         GrowArray<PixelFragment> fragments;
 #pragma omp for schedule(dynamic, 1)
         for (int i = 0; i < count; ++i) {

@@ -1,6 +1,7 @@
 #include "render/software_renderer.h"
 
 #include <omp.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,16 @@ namespace {
 std::atomic<int> processorCount{-1};
 std::atomic<bool> multiThreaded{true};
 
+// The processor time the calling thread has used.
+double threadCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 }  // namespace
 
 int renderThreadCount() {
@@ -44,20 +55,30 @@ void setMultiThreadedRendering(bool on) {
 
 int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
                         FragmentShader& shader, const RenderSettings& settings, ImageBuffer& image,
-                        ImageBuffer* depthImage, BusyCursor* busy) {
+                        ImageBuffer* depthImage, BusyCursor* busy, TileLoopTimes* loopTimes) {
     // Only ever set to -1, by whichever worker sees the cancel first.
     std::atomic<int> cancel{0};
     const int count = set.tileCount();
     const int width = image.width(), height = image.height();
     double* extra = image.extraBuffer();
     const bool unpremultiply = settings.unpremultiplyPixels;
+    if (loopTimes != nullptr) {
+        loopTimes->busySeconds.assign(static_cast<size_t>(omp_get_max_threads()), 0.0);
+        loopTimes->cpuSeconds.assign(static_cast<size_t>(omp_get_max_threads()), 0.0);
+        loopTimes->tiles.assign(static_cast<size_t>(omp_get_max_threads()), 0);
+    }
 #pragma omp parallel
     {
         GrowArray<PixelFragment> fragments;
         TileElementTables tables;
-#pragma omp for schedule(dynamic, 1)
+        tables.reserve(set.largestTileElements());
+        double busySeconds = 0.0;
+        int tilesDone = 0;
+        const double cpuStart = loopTimes != nullptr ? threadCpuSeconds() : 0.0;
+#pragma omp for schedule(dynamic, 1) nowait
         for (int i = 0; i < count; ++i) {
             if (cancel.load(std::memory_order_relaxed) != 0) continue;
+            const double tileStart = loopTimes != nullptr ? omp_get_wtime() : 0.0;
             if (busy != nullptr && omp_get_thread_num() == 0) busy->step();
             RenderTile* tile = set.tile(i);
             if (tile == nullptr) continue;
@@ -106,6 +127,18 @@ int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
             }
             set.releaseTile(i);
             if (reportRenderProgress(i, count) != 0) cancel.store(-1);
+            if (loopTimes != nullptr) {
+                busySeconds += omp_get_wtime() - tileStart;
+                ++tilesDone;
+            }
+        }
+        if (loopTimes != nullptr) {
+            const auto thread = static_cast<size_t>(omp_get_thread_num());
+            if (thread < loopTimes->busySeconds.size()) {
+                loopTimes->busySeconds[thread] = busySeconds;
+                loopTimes->cpuSeconds[thread] = threadCpuSeconds() - cpuStart;
+                loopTimes->tiles[thread] = tilesDone;
+            }
         }
     }
     return cancel.load();

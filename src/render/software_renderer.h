@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "render/pixel_fragments.h"
 #include "render/render_settings.h"
@@ -56,6 +57,15 @@ void primeMaterials(const GrowArray<Object*>& objects);
 // depthImage when given and the holdout share to the image's extra buffer.
 // Thread 0 steps busy (when given) once a tile. Returns 0, or -1 when a
 // worker saw the cancel.
+// With loopTimes given, each worker's busy time (tile preparation and
+// pixels, not waiting), its processor time in the loop and its tile count
+// are recorded, by thread number.
+struct TileLoopTimes {
+    std::vector<double> busySeconds;
+    std::vector<double> cpuSeconds;
+    std::vector<int> tiles;
+};
 int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
                         FragmentShader& shader, const RenderSettings& settings, ImageBuffer& image,
-                        ImageBuffer* depthImage, BusyCursor* busy = nullptr);
+                        ImageBuffer* depthImage, BusyCursor* busy = nullptr,
+                        TileLoopTimes* loopTimes = nullptr);

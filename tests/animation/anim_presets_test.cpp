@@ -388,10 +388,20 @@ TEST_F(AnimPresetsTest, TrackManagerAppliesToTheFirstSelectedSegmentOnly) {
     manager.timeline = nullptr;
 }
 
+// The host's calls about the kept view and the camera state.
+std::vector<std::string> keepLog(const FakeTrackHost& host) {
+    std::vector<std::string> out;
+    for (const std::string& entry : host.log)
+        if (entry.rfind("keepCamera", 0) == 0 || entry.rfind("cameraState", 0) == 0)
+            out.push_back(entry);
+    return out;
+}
+
 TEST_F(AnimPresetsTest, ScenePresetOfOneRowLandsOnAnotherAtTheCurrentFrame) {
     FakeTrackHost host(&scene);
     VividTrackManager manager(&host);
-    new CameraX(&scene, "Camera");
+    auto* camera = new CameraX(&scene, "Camera");
+    camera->setTumbleLeftRight(30);
     auto* source = new AnimTrack(&scene, "source", AnimTrackType::Object);
     source->appendPose()->setFrames(0, 10);
     source->appendTransition()->setFrames(10, 10);
@@ -409,10 +419,28 @@ TEST_F(AnimPresetsTest, ScenePresetOfOneRowLandsOnAnotherAtTheCurrentFrame) {
     defaultUiHooks().queueButtonAnswer(1);
     ASSERT_EQ(0, manager.saveScenePreset("walk", kObjectAnimationsFolder));
 
+    // Without a single row, or without the file, the camera is handed back
+    // its stored state, and a kept view stays kept.
+    host.keepCamera = true;
     timeline.row(0)->setTrackSelected(false);
+    EXPECT_EQ(-1, manager.loadPresetScene("walk", kObjectAnimationsFolder, nullptr));
     timeline.row(1)->setTrackSelected(true);
+    EXPECT_EQ(-1, manager.loadPresetScene("run", kObjectAnimationsFolder, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"keepCamera off", "cameraState Camera", "keepCamera on",
+                                        "keepCamera off", "cameraState Camera",
+                                        "keepCamera on"}),
+              keepLog(host));
+
+    // The preset's camera replaces the scene's, which keeps its clipping.
+    camera->setTumbleLeftRight(75);
+    camera->setClip(2, 900);
+    host.log.clear();
     manager.setCurrentFrameValue(100);
     ASSERT_EQ(0, manager.loadPresetScene("walk", kObjectAnimationsFolder, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"keepCamera off", "keepCamera on"}), keepLog(host));
+    EXPECT_DOUBLE_EQ(30, camera->tumbleLeftRight());
+    EXPECT_DOUBLE_EQ(2, camera->clipNear());
+    EXPECT_DOUBLE_EQ(900, camera->clipFar());
     ASSERT_EQ(3, target->segmentCount());
     EXPECT_EQ(100, target->segment(0)->startFrame());
     EXPECT_TRUE(target->segment(1)->isTransition());

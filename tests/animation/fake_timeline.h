@@ -37,16 +37,21 @@ public:
         segment_->setMarked(on);
     }
     void commitLabel() override { segment_->setDescription(label.c_str()); }
-    void draggedBounds(int* start, int* end) const override {
-        if (dragStart < 0) return TimelineSegmentControl::draggedBounds(start, end);
-        *start = dragStart;
-        *end = dragEnd;
-    }
+    SegmentDragState& dragState() override { return drag; }
+    void onMouseDown(TimelineMouseEvent& e) override { mouse("down", e); }
+    void onMouseMove(TimelineMouseEvent& e) override { mouse("move", e); }
+    void onMouseUp(TimelineMouseEvent& e) override { mouse("up", e); }
 
     std::string label;
-    // A drag in progress puts the segment at dragStart..dragEnd (-1: none).
-    int dragStart = -1;
-    int dragEnd = -1;
+    SegmentDragState drag;
+    // The mouse calls the control received: "down x value" and the like.
+    std::vector<std::string> events;
+
+private:
+    void mouse(const char* kind, const TimelineMouseEvent& e) {
+        events.push_back(std::string(kind) + " " + std::to_string(e.x) + " " +
+                         std::to_string(e.value));
+    }
 
 private:
     AnimTrackSegment* segment_;
@@ -121,6 +126,26 @@ public:
         for (AnimTrackSegment* s : track_->segments())
             segments_.push_back(std::make_unique<FakeSegmentControl>(s));
     }
+    // Every frame is pixelsPerFrame wide, from x 0 at the visible start.
+    int frameAtX(int x, int vs, int, int, int) const override {
+        int d = x >= 0 ? x / pixelsPerFrame : -((-x + pixelsPerFrame - 1) / pixelsPerFrame);
+        return vs + d;
+    }
+    TimelineRect frameRangeRect(int first, int last, int vs, int, int, int) const override {
+        TimelineRect r;
+        r.left = (first - vs) * pixelsPerFrame;
+        r.right = (last + 1 - vs) * pixelsPerFrame;
+        r.bottom = 20;
+        return r;
+    }
+    void sortSegments() override {
+        log_->push_back("sort");
+        std::stable_sort(segments_.begin(), segments_.end(), [](const auto& a, const auto& b) {
+            return a->segment()->startFrame() < b->segment()->startFrame();
+        });
+        track_->sortSegmentsByStart();
+    }
+    void placeMovedTransitions() override { log_->push_back("placeMoved"); }
     void removeSegmentsInRange(int first, int last) override {
         for (int i = segmentControlCount() - 1; i >= 0; --i) {
             int start = segments_[static_cast<size_t>(i)]->segment()->startFrame();
@@ -129,6 +154,8 @@ public:
             track_->removeSegment(i);
         }
     }
+
+    int pixelsPerFrame = 10;
 
 private:
     AnimTrack* track_;
@@ -197,6 +224,13 @@ public:
     explicit FakeTrackHost(SceneX* scene) : scene(scene) {}
     SceneX* currentScene() override { return scene; }
     bool keepCameraView() override { return keepCamera; }
+    void setKeepCameraView(bool keep) override {
+        log.push_back(keep ? "keepCamera on" : "keepCamera off");
+        keepCamera = keep;
+    }
+    void enterCameraState(Camera* camera) override {
+        log.push_back(std::string("cameraState ") + (camera != nullptr ? camera->name() : "-"));
+    }
     bool layerListContains(SceneMember* m) override {
         return std::find(layerMembers.begin(), layerMembers.end(), m) != layerMembers.end();
     }

@@ -112,8 +112,9 @@ TEST_F(SegmentInsertionTest, TheManagerKeepsOneControlPerSegment) {
     FakeSegmentControl* last = row->segmentControl(4);
     AnimTrackSegment* moved = last->segment();
     moved->setDescription("walk");
-    last->dragStart = 50;
-    last->dragEnd = 54;
+    last->drag.floating = true;
+    last->drag.draggedStart = 50;
+    last->drag.draggedEnd = 54;
     EXPECT_EQ(0, manager.commitSegmentDrag(row, last, true));
     EXPECT_EQ(50, moved->startFrame());
     ASSERT_EQ(track->segmentCount(), row->segmentControlCount());

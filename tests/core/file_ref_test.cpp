@@ -202,9 +202,11 @@ TEST_F(FileRefTest, IllustratorOptionsReachTheCallerOnlyWhenEnabled) {
             r.illustrator.useIllustratorColors = true;
             r.illustrator.moveToCenter = false;
         });
+        const char* title = disabled ? "Replace" : nullptr;
         EXPECT_TRUE(picked.chooseIllustratorFile(disabled, true, layers, cycle, colours, dismantle,
-                                                 centre));
+                                                 centre, nullptr, title));
         const FileDialogRequest& request = lastRequest();
+        EXPECT_EQ(disabled ? std::optional<std::string>("Replace") : std::nullopt, request.title);
         EXPECT_FALSE(request.illustrator.openAsLayers);  // the caller's value at the start
         EXPECT_TRUE(request.illustrator.layerCycle);
         EXPECT_EQ(disabled, request.illustrator.optionsDisabled);

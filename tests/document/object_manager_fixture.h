@@ -34,6 +34,16 @@ public:
     std::vector<std::pair<int, int>> panelUpdates;
     std::vector<std::string> changedStyles;
     int importDialogs = 0;
+    std::vector<std::string> illustratorTitles;
+    // The Open dialogs for one kind of file: their prompts, kinds and start
+    // names, answered in turn from openAnswers (empty or none: cancelled).
+    struct OpenDialog {
+        std::string prompt;
+        int fileType;
+        std::string startName;
+    };
+    std::vector<OpenDialog> openDialogs;
+    std::vector<std::string> openAnswers;
 
     bool chooseModelToImport(const char*, int&, float& scale, uint8_t& center,
                              PathName& path) override {
@@ -48,10 +58,21 @@ public:
         if (editExport) editExport(settings);
         return answer(path);
     }
-    bool chooseIllustratorFile(IllustratorChoices& choices, bool disabled, void*,
-                               PathName& path) override {
+    bool chooseIllustratorFile(IllustratorChoices& choices, bool disabled, const char* title,
+                               void*, PathName& path) override {
+        illustratorTitles.push_back(title != nullptr ? title : "");
         if (!disabled) choices = illustratorChoices;
         return answer(path);
+    }
+    bool chooseFileToOpen(const char* prompt, int fileType, const char* startName,
+                          PathName& path) override {
+        openDialogs.push_back({prompt, fileType, startName});
+        if (openAnswers.empty()) return false;
+        std::string chosen = openAnswers.front();
+        openAnswers.erase(openAnswers.begin());
+        if (chosen.empty()) return false;
+        path = chosen.c_str();
+        return true;
     }
     int askUser(const char* text, const char*, const char*) override {
         questions.push_back(text);

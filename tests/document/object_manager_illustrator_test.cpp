@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@
 #include "extrusion/profiles/profile_sequence.h"
 #include "formats/ai_parser.h"
 #include "materials/material.h"
+#include "document/model_format_table.h"
+#include "scene/primitives/object_p.h"
+#include "test_support/temp_folder.h"
 #include "scene/objects/material.h"
 #include "scene/objects/material_stack.h"
 
@@ -289,6 +293,185 @@ TEST_F(IllustratorTest, ReplacingTheFaceKeepsTheLayerNameAndSourceNamesGiveTheFi
 
     art.clear();
     EXPECT_EQ(207, manager.replaceFaceFromIllustratorFile("/art/new.ai", object));
+}
+
+TEST_F(IllustratorTest, ReplaceSourceAsksForOneFileAndReadsItByTheFaceKind) {
+    Art a;
+    a.name = "Mark";
+    a.layer = "Front";
+    Art b = a;
+    b.name = "Other";
+    b.layer = "Back";
+    art = {a, b};
+    GrowArray<Object*> made;
+    ASSERT_EQ(0, build(true, false, false, false, &made));
+    auto* mark = static_cast<ObjectX*>(made[0]);
+
+    // Refusals come before any dialog.
+    manager.clearSelection();
+    EXPECT_EQ(203, manager.replaceIllustratorSource());
+    scene().select(made[0], 1);
+    scene().toggleSelection(made[1], 1);
+    manager.refreshSelection(false);
+    EXPECT_EQ(202, manager.replaceIllustratorSource());
+    scene().select(createCubePrimitive(&scene(), "Box", 1, 1, 1), 1);
+    manager.refreshSelection(false);
+    EXPECT_EQ(204, manager.replaceIllustratorSource());
+    EXPECT_TRUE(ui.illustratorTitles.empty());
+
+    // A layer object: the dialog's boxes are greyed, so the choices the
+    // test would give are not taken; cancelling changes nothing.
+    scene().select(mark, 1);
+    manager.refreshSelection(false);
+    ui.illustratorChoices.layerCycle = 1;
+    Profile* before = mark->faceProfile();
+    EXPECT_EQ(209, manager.replaceIllustratorSource());
+    EXPECT_EQ(before, mark->faceProfile());
+    ASSERT_EQ(1u, ui.illustratorTitles.size());
+    EXPECT_EQ("\rSelect a new Illustrator file to Replace the Layer Object: Mark",
+              ui.illustratorTitles[0]);
+
+    art = {a};
+    art[0].name = "Whole";
+    ui.nextPath = "/art/new.ai";
+    EXPECT_EQ(0, manager.replaceIllustratorSource());
+    auto* face = dynamic_cast<ProfileI*>(mark->faceProfile());
+    ASSERT_NE(nullptr, face);
+    EXPECT_STREQ("Whole path", face->name());
+    EXPECT_EQ("/art/new.ai", face->filename());
+    EXPECT_EQ("Front", face->layer());
+}
+
+TEST_F(IllustratorTest, ReplaceSourceOfALayerCycleReadsEveryLayerOfTheNewFile) {
+    art.resize(3);
+    for (size_t i = 0; i < art.size(); ++i) {
+        art[i].name = "Frame " + std::to_string(i);
+        art[i].layer = art[i].name;
+    }
+    GrowArray<Object*> made;
+    ASSERT_EQ(0, build(true, true, false, false, &made));
+    auto* object = static_cast<ObjectX*>(made[0]);
+    auto* cycle = dynamic_cast<ProfileM*>(object->faceProfile());
+    ASSERT_NE(nullptr, cycle);
+    manager.refreshSelection(false);
+
+    art.resize(2);
+    ui.nextPath = "/art/cycle.ai";
+    EXPECT_EQ(0, manager.replaceIllustratorSource());
+    ASSERT_EQ(1u, ui.illustratorTitles.size());
+    EXPECT_EQ(std::string("\rSelect a new Illustrator file to Replace the Layer Cycling 0bject: ") +
+                  object->name(),
+              ui.illustratorTitles[0]);
+    EXPECT_EQ(cycle, object->faceProfile());
+    EXPECT_EQ(2, cycle->profileCount());
+}
+
+class RelocateTest : public IllustratorTest {
+protected:
+    // A layer object of the file at path.
+    ObjectX* layerObject(const std::string& path, const char* name) {
+        Art a;
+        a.name = name;
+        a.layer = name;
+        art = {a};
+        GrowArray<Object*> made;
+        EXPECT_EQ(0, manager.buildIllustratorObjects(path.c_str(), true, false, false, false,
+                                                     false, &made));
+        return made.count == 1 ? static_cast<ObjectX*>(made[0]) : nullptr;
+    }
+    std::string existingFile(const char* name) {
+        std::string path = folder.path() + "/" + name;
+        std::ofstream(path) << "art";
+        return path;
+    }
+    static std::string sourceOf(ObjectX* object) {
+        return static_cast<ProfileI*>(object->faceProfile())->filename();
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(RelocateTest, AMovedLayerFileIsLookedForAndTheAnswerBecomesItsSource) {
+    ObjectX* there = layerObject(existingFile("here.ai"), "Here");
+    Art here = art[0];
+    ObjectX* moved = layerObject("/gone/away.ai", "Away");
+    ASSERT_TRUE(there != nullptr && moved != nullptr);
+    art.insert(art.begin(), here);
+    scene().select(there, 1);
+    scene().toggleSelection(moved, 1);
+    manager.refreshSelection(false);
+
+    // Skipping the only missing file still reloads the file that opens.
+    parses = 0;
+    EXPECT_EQ(0, manager.relocateIllustratorFile());
+    EXPECT_EQ(1, parses);
+    ASSERT_EQ(1u, ui.openDialogs.size());
+    EXPECT_EQ("\rPlease locate Adobe Illustrator file: away.ai", ui.openDialogs[0].prompt);
+    EXPECT_EQ(14, ui.openDialogs[0].fileType);
+    EXPECT_EQ("away.ai", ui.openDialogs[0].startName);
+    EXPECT_EQ("/gone/away.ai", sourceOf(moved));
+
+    std::string found = existingFile("found.ai");
+    ui.openAnswers = {found};
+    ui.panelUpdates.clear();
+    art[1].width = 40;
+    parses = 0;
+    EXPECT_EQ(0, manager.relocateIllustratorFile());
+    EXPECT_EQ(2, parses);
+    EXPECT_EQ(found, sourceOf(moved));
+    EXPECT_NEAR(40, outlineBounds(*moved->faceProfile()).maxX, 1e-9);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{4, 0}}), ui.panelUpdates);
+}
+
+TEST_F(RelocateTest, NothingReloadedGives204AndAMissingCurrentObject203) {
+    EXPECT_EQ(203, manager.relocateIllustratorFile());
+    ObjectX* moved = layerObject("/gone/away.ai", "Away");
+    ASSERT_NE(nullptr, moved);
+    manager.refreshSelection(false);
+    EXPECT_EQ(204, manager.relocateIllustratorFile());  // the dialog was cancelled
+    EXPECT_EQ(1u, ui.openDialogs.size());
+
+    // An object opened without layers has no layer to reload.
+    art[0].layer = "";
+    GrowArray<Object*> made;
+    ASSERT_EQ(0, build(false, false, false, false, &made));
+    manager.refreshSelection(false);
+    ui.openDialogs.clear();
+    EXPECT_EQ(204, manager.relocateIllustratorFile());
+    EXPECT_TRUE(ui.openDialogs.empty());
+}
+
+TEST_F(RelocateTest, ModelObjectsOfOneMissingFileAskEachAndReadTheFileOnce) {
+    int reads = 0;
+    setModelReader(ModelFormat::OBJ, [&](const char*, SceneMember* parent,
+                                         GrowArray<Object*>& created, const float*) {
+        ++reads;
+        for (const char* name : {"Wheel", "Door"}) {
+            ObjectP* part = createCubePrimitive(parent->scene(), name, 5, 5, 5);
+            part->linkUnder(static_cast<DAGNode*>(parent));
+            created.append(part);
+        }
+        return 0;
+    });
+    for (const char* name : {"Wheel", "Door"}) {
+        ObjectP* part = createCubePrimitive(&scene(), (std::string("My ") + name).c_str(), 1, 1, 1);
+        part->setFileName(PathName("/models/car.obj"));
+        part->setFileType(static_cast<int>(ModelFormat::OBJ));
+        part->setOriginalName(name);
+        scene().toggleSelection(part, 1);
+    }
+    // A primitive made in the program is left alone.
+    scene().toggleSelection(createCubePrimitive(&scene(), "Made here", 1, 1, 1), 1);
+    manager.refreshSelection(false);
+    std::string found = existingFile("car.obj");
+    ui.openAnswers = {found, found};
+    int steps = undoSteps();
+    EXPECT_EQ(0, manager.relocateIllustratorFile());
+    EXPECT_EQ(steps + 2, undoSteps()) << "each object reloaded";
+    ASSERT_EQ(2u, ui.openDialogs.size());
+    EXPECT_EQ("\rPlease locate the file: car.obj", ui.openDialogs[1].prompt);
+    EXPECT_EQ(34, ui.openDialogs[1].fileType);
+    EXPECT_EQ(1, reads);
 }
 
 TEST_F(IllustratorTest, CancellingTheDialogGives209AndOpeningBuildsWithTheChoices) {

@@ -199,6 +199,20 @@ TEST_F(StylesTest, DraftTilesWithinAMillionthChangeNothingAndOnlyDifferingValues
     EXPECT_DOUBLE_EQ(12.0, other->hardShadingAngle());
 }
 
+TEST_F(StylesTest, TheDrawnBevelsAreThePreferencesUnlessOthersAreSet) {
+    auto* drawn = new ProfileI(prefs.userBevels(), "mine");
+    drawn->setFilename("/art/mine.ai");
+    drawn->setLayer("Soft");
+    Profile* soft = manager.bevelProfileAt(scene(), 0);
+    ASSERT_NE(nullptr, soft);
+    EXPECT_STREQ("mine.ai:Soft", soft->name());
+
+    SceneX other("other");
+    manager.userBevelStyles = &other;
+    EXPECT_NE(soft, manager.bevelProfileAt(scene(), 0)) << "the first built-in profile now";
+    manager.userBevelStyles = nullptr;
+}
+
 TEST_F(StylesTest, BevelIndicesRunThroughDrawnEdgeAndBuiltInProfiles) {
     SceneX drawn("drawn");
     SceneX edges("edges");

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "animation/anim_track.h"
+#include "animation/fake_timeline.h"
+#include "animation/model/anim_element_cache.h"
+#include "animation/model/anim_track_segment.h"
 #include "animation/track_manager.h"
 #include "document/object_manager_fixture.h"
 #include "document/track_host.h"
@@ -288,6 +291,69 @@ TEST_F(TextOnTracksTest, ReplacingAnUnchangedBlockInSetModeKeepsEveryWorldPlacem
         EXPECT_NEAR(placed[i].maxY, now.maxY, 1e-6);
         EXPECT_NEAR(placed[i].minZ, now.minZ, 1e-6);
         EXPECT_NEAR(placed[i].maxZ, now.maxZ, 1e-6);
+    }
+}
+
+TEST_F(TextOnTracksTest, AnEditOfALinkedBlockMovesEachCharactersTrackPivotToItsNewCentre) {
+    TextBlock* block = makeBlock("iO");
+    ASSERT_EQ(0, buildOnTrack(block, nullptr, false));
+    manager.relinkTextBlocks();
+    std::vector<ObjectX*> objects = objectsOf(block);
+    AnimTrack* track = tracks.findTrackOfObject(objects[1], nullptr);
+    ASSERT_NE(nullptr, track);
+    // The block's null is found by its row on the timeline.
+    FakeTimeline timeline(scene());
+    tracks.timeline = &timeline;
+
+    // A wider first letter pushes the kept O to the right: its outline
+    // moves, its own transform does not.
+    TextAttr style = *block->charStyle(0);
+    block->removeChars(0, 1);
+    block->insertChar(0, 'W', style, false);
+    layOutOneLine(*block);
+    ASSERT_EQ(0, manager.rebuildTextObjects(block, true, true));
+    std::vector<ObjectX*> after = objectsOf(block);
+    ASSERT_EQ(2u, after.size());
+    EXPECT_EQ(objects[1], after[1]);
+    for (ObjectX* o : after) {
+        SCOPED_TRACE(o->name());
+        AnimElementCache* cache = track->segment(0)->findCacheByElement(o);
+        ASSERT_NE(nullptr, cache);
+        Box3D b = o->bounds(DetailLevel::Preview2D);
+        EXPECT_NEAR((b.minX + b.maxX) / 2, cache->start().origin().x, 1e-6);
+        EXPECT_NEAR((b.minY + b.maxY) / 2, cache->start().origin().y, 1e-6);
+    }
+    tracks.timeline = nullptr;
+}
+
+TEST_F(TextOnTracksTest, ANewCharacterJoinsTheSelectionsTrackUnlessThatIsForSetModeOnly) {
+    for (bool onlyInSetMode : {false, true}) {
+        SCOPED_TRACE(onlyInSetMode);
+        TextBlock* block = makeBlock(onlyInSetMode ? "KL" : "MN");
+        ASSERT_EQ(0, buildOnTrack(block, nullptr, false));
+        AnimTrack* own = tracks.findTrackOfObject(objectsOf(block)[0], nullptr);
+        ObjectP* other = createCubePrimitive(&scene(), onlyInSetMode ? "Cube 2" : "Cube 1", 1, 1, 1);
+        GrowArray<SceneMember*> one;
+        one.append(other);
+        tracks.createTrack("Object Track.1", one, AnimTrackType::Object, true, false, true, 0,
+                           true, -1);
+        AnimTrack* selected = tracks.findTrackOfObject(other, nullptr);
+        ASSERT_TRUE(own != nullptr && selected != nullptr && own != selected);
+        FakeTimeline timeline(scene());
+        tracks.timeline = &timeline;
+        scene().select(other, 1);
+
+        SceneX scratch("copy");
+        TextBlock before(&scratch, *block, 2);
+        block->insertChar(2, 'O', *block->charStyle(1), false);
+        layOutOneLine(*block);
+        auto* style = dynamic_cast<ObjectXStyle*>(scene().findObjectStyle("defaultObjXStyle"));
+        ASSERT_EQ(0, manager.buildTextObjects(block, &before, style, true, false, -1, nullptr,
+                                              onlyInSetMode, false, false, true, false));
+        std::vector<ObjectX*> after = objectsOf(block);
+        ASSERT_EQ(3u, after.size());
+        EXPECT_EQ(onlyInSetMode ? own : selected, tracks.findTrackOfObject(after[2], nullptr));
+        tracks.timeline = nullptr;
     }
 }
 

@@ -50,7 +50,7 @@ public:
             if (s != nullptr && s->member() == material) return true;
         return false;
     }
-    bool pickObjectPart(void*, const int[4], int, int, Camera*, Object** object,
+    bool pickObjectPart(const ViewPickSettings*, const int[4], int, int, Camera*, Object** object,
                         int* part) override {
         *object = picked;
         *part = 2;

@@ -100,17 +100,17 @@ TEST(ImageBlur, DepthOfFieldWithoutBlurCopiesTheImage) {
 
 // The in-place blur of a float image equals blurring every pixel from a
 // whole copy, for any thread count, with and without a region, on images
-// whose height leaves bands of every size (clamped edges, clear pixels).
+// whose height leaves bands of every size (clamped edges, clear pixels,
+// clear areas wider than the kernel that still hold colour).
 TEST(ImageBlur, InPlaceBlurEqualsBlurFromACopy) {
     struct Case {
         int width, height;
         float radius;
         bool region;
-    } cases[] = {{37, 53, 1.5f, false},
-                 {16, 5, 3.0f, false},
-                 {29, 41, 2.2f, true},
-                 {9, 200, 4.0f, false},
-                 {3, 2, 1.5f, false}};
+        int clearColumns;  // columns x < clearColumns are clear
+    } cases[] = {{37, 53, 1.5f, false, 0}, {16, 5, 3.0f, false, 0}, {29, 41, 2.2f, true, 0},
+                 {9, 200, 4.0f, false, 0}, {3, 2, 1.5f, false, 0},  {40, 30, 1.5f, false, 17},
+                 {33, 45, 2.2f, true, 12}};
     const int defaultThreads = omp_get_max_threads();
     for (const Case& k : cases) {
         ImageBuffer original(k.width, k.height, PixelType::Float);
@@ -121,7 +121,7 @@ TEST(ImageBlur, InPlaceBlurEqualsBlurFromACopy) {
         };
         for (int y = 0; y < k.height; ++y)
             for (int x = 0; x < k.width; ++x) {
-                float a = next() < 0.2f ? 0.0f : next();
+                float a = next() < 0.2f || x < k.clearColumns ? 0.0f : next();
                 original.setPixel(x, y, ColorRGBA(next(), next(), next(), a));
             }
         const int r = static_cast<int>(std::ceil(k.radius - 0.5f));

@@ -23,7 +23,7 @@ public:
 
 struct Fixture {
     explicit Fixture(int elements) {
-        tables.samples.resize(static_cast<size_t>(elements));
+        tables.hits.resize(static_cast<size_t>(elements));
         tables.samplers.resize(static_cast<size_t>(elements));
         tables.objects.assign(static_cast<size_t>(elements), nullptr);
     }

@@ -58,6 +58,24 @@ TEST_F(RenderTileTest, TilesCoverTheImageColumnByColumn) {
     EXPECT_EQ(16, set.tileAt(1)->pixelY0());
 }
 
+// Tiles whose triangles cover more samples are handed out first, so that
+// the workers end on short tiles; tiles without triangles are not handed
+// out at all.
+TEST_F(RenderTileTest, BusierTilesComeFirst) {
+    orthoCamera(scene, 1100, 40);
+    RenderSettings settings = settingsOf(1100, 40, 1);
+    // Pixels 850 to 1100: 174 columns of the middle tiles, 76 of the right.
+    addQuad(scene, "quad", 300, 550, -20, 20, 0);
+    RenderTileSet set(&scene, settings, nullptr, false);
+    ASSERT_EQ(6, set.tileCount());
+    const int expected[6][2] = {{512, 0}, {512, 16}, {512, 32}, {1024, 0}, {1024, 16}, {1024, 32}};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i][0], set.tileAt(i)->pixelX0());
+        EXPECT_EQ(expected[i][1], set.tileAt(i)->pixelY0());
+    }
+}
+
 TEST_F(RenderTileTest, AntialiasAndSizeAreKeptInRange) {
     orthoCamera(scene, 10, 10);
     EXPECT_EQ(5, RenderTileSet(&scene, settingsOf(10, 10, 9), nullptr, false).samples());

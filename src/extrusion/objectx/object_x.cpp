@@ -136,6 +136,13 @@ Profile* ObjectX::faceProfile() const {
                : nullptr;
 }
 
+ObjectXStyle* ObjectX::shadingStyle() const {
+    auto* member = static_cast<SceneMember*>(style_.peekMember());
+    return member != nullptr && member->memberType() == MemberType::ObjectStyle
+               ? static_cast<ObjectXStyle*>(member)
+               : nullptr;
+}
+
 ObjectXStyle* ObjectX::style() const {
     SceneMember* member = memberOf(style_);
     return member != nullptr && member->memberType() == MemberType::ObjectStyle

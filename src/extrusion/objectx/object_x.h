@@ -72,6 +72,9 @@ public:
 
     Profile* faceProfile() const;
     ObjectXStyle* style() const;
+    // The same without the name lock, for render threads (see
+    // NameHandle::peekMember).
+    ObjectXStyle* shadingStyle() const;
     // Points the face at the name (Bezier runs of a resolved profile are
     // normalised) and relinks.
     int setFaceByName(const char* name);

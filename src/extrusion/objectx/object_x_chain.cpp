@@ -124,7 +124,8 @@ bool ObjectX::ElementInterpPort::compute(const Settings*) {
 
 const MaterialStack* ObjectX::ElementInterpData::materialStackFor(int element, bool front,
                                                                   bool useStacks) const {
-    ObjectXStyle* style = object != nullptr ? object->style() : nullptr;
+    // Asked for every element of every tile, on the render threads.
+    ObjectXStyle* style = object != nullptr ? object->shadingStyle() : nullptr;
     if (style == nullptr) return nullptr;
     if (!front && (useStacks ? style->partStacks(false) : style->partMaterials(false)).count == 0)
         front = true;

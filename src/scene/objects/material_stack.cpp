@@ -203,6 +203,12 @@ Material* MaterialStackItem::material() const {
     return static_cast<Material*>(member);
 }
 
+Material* MaterialStackItem::shadingMaterial() const {
+    auto* member = static_cast<SceneMember*>(materialHandle.peekMember());
+    if (member == nullptr || member->storedType() != MemberType::Material) return nullptr;
+    return static_cast<Material*>(member);
+}
+
 bool MaterialStackItem::equals(const MaterialStackItem& other) const {
     return material() == other.material() && enabled == other.enabled &&
            applySpread == other.applySpread && applyWidth == other.applyWidth &&
@@ -239,7 +245,8 @@ void MaterialStackItem::setTransform(const Transform& t) {
 }
 
 void MaterialStackItem::collectTextureNeeds(SurfaceSample& sample) const {
-    Material* m = material();
+    // Asked for every element of every tile, on the render threads.
+    Material* m = shadingMaterial();
     if (m == nullptr) return;
     if (mappingStyle >= kMappingSpherical && mappingStyle <= kMappingProjection)
         sample.needs |= kNeedObjectCoords;
@@ -264,7 +271,7 @@ void MaterialStackItem::loadMappingValues(SurfaceSample& sample) const {
 
 ColorRGBA MaterialStackItem::shade(SurfaceSample& s, bool warmUp, int styleOverride,
                                    int channelMask, bool premultiply, bool bake) const {
-    const Material* m = material();
+    const Material* m = shadingMaterial();
     if (m == nullptr) return ColorRGBA(0, 0, 0, 0);
     double* f = s.textureFootprint;
     if (bake) {

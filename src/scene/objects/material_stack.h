@@ -93,6 +93,10 @@ public:
     void assign(const MaterialStackItem& other) { *this = other; }
     // The material, or null when the handle does not resolve to one.
     Material* material() const;
+    // The same without the name lock and without moving the handle, for
+    // shading on render threads (see NameHandle::peekMember): a lock taken
+    // for every shaded sample made the workers wait on each other.
+    Material* shadingMaterial() const;
     // Same material (or both unresolved) and equal settings.
     bool equals(const MaterialStackItem& other) const;
     // Stores the texture transform and rebuilds textureMatrix and

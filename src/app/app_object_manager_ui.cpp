@@ -1,0 +1,103 @@
+#include "app/app_object_manager_ui.h"
+
+// windows.h comes before the headers that build on it.
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include "app/quorvane_app.h"
+#include "core/file_ref.h"
+#include "document/swatch_managers.h"
+#include "toolkit/panel.h"
+#include "toolkit/question_dialog.h"
+#include "ui/panels/frame_manager.h"
+
+bool AppObjectManagerUi::chooseModelToImport(const char* title, int& kind, float& scale,
+                                             uint8_t& moveToCenter, PathName& path) {
+    qvFileSpec file;
+    bool center = moveToCenter != 0;
+    if (!file.chooseModelToImport(title, kind, scale, center)) return false;
+    moveToCenter = center ? 1 : 0;
+    file.toPathName(path);
+    return true;
+}
+
+bool AppObjectManagerUi::chooseModelExportFile(const char* title,
+                                               ModelTransferSettings& settings, bool bestDraft,
+                                               PathName& path) {
+    qvFileSpec file;
+    int selection = settings.exportObjectSet;
+    int quality = settings.exportQuality;
+    bool bake = settings.exportBakeTransforms != 0;
+    float scale = settings.exportScale;
+    if (!file.chooseModelExportFile(title, settings.exportFormat, selection, quality, bake, scale,
+                                    bestDraft)) {
+        return false;
+    }
+    settings.exportObjectSet = selection;
+    settings.exportQuality = quality;
+    settings.exportBakeTransforms = bake ? 1 : 0;
+    settings.exportScale = scale;
+    file.toPathName(path);
+    return true;
+}
+
+bool AppObjectManagerUi::chooseIllustratorFile(IllustratorChoices& choices, bool optionsDisabled,
+                                               const char* title, void* owner, PathName& path) {
+    qvFileSpec file;
+    bool layers = choices.openAsLayers != 0;
+    bool cycle = choices.layerCycle != 0;
+    bool colors = false, dismantle = false, center = true;
+    // The object manager's dialog always shows the layer-cycle box.
+    if (!file.chooseIllustratorFile(optionsDisabled, true, layers, cycle, colors, dismantle, center,
+                                    owner, title)) {
+        return false;
+    }
+    if (!optionsDisabled) {
+        choices.openAsLayers = layers ? 1 : 0;
+        choices.layerCycle = cycle ? 1 : 0;
+        choices.useColors = colors ? 1 : 0;
+        choices.dismantleGroups = dismantle ? 1 : 0;
+        choices.moveToCenter = center ? 1 : 0;
+    }
+    file.toPathName(path);
+    return true;
+}
+
+bool AppObjectManagerUi::chooseFileToOpen(const char* prompt, int fileType, const char* startName,
+                                          PathName& path) {
+    // The toolkit's Open dialog starts without a file name: the name looked
+    // for is in the prompt.
+    qvFileSpec file(startName);
+    if (!file.chooseFileToOpen(1, &fileType, prompt)) return false;
+    file.toPathName(path);
+    return true;
+}
+
+int AppObjectManagerUi::askUser(const char* text, const char* first, const char* second) {
+    // Escape, the close box and a question that cannot be shown count as
+    // the second button.
+    return ::askUser(nullptr, text, first, second, nullptr, 0, "") == 1 ? 1 : 2;
+}
+
+void AppObjectManagerUi::updatePanel(int panelIndex, int value) {
+    QuorvaneApp* app = theApp();
+    if (app == nullptr || app->frameManager == nullptr) return;
+    qvWindow* slot = app->frameManager->panel(panelIndex);
+    // The slot holds the panel, or the holder of its tab.
+    auto* panel = dynamic_cast<qvPanelChild*>(slot);
+    if (auto* holder = dynamic_cast<qvPanel*>(slot)) panel = holder->getPanel();
+    if (panel != nullptr) panel->updateControls(value);
+}
+
+void AppObjectManagerUi::styleChanged(const char* styleName) {
+    QuorvaneApp* app = theApp();
+    if (app != nullptr && app->objectStyleManager != nullptr) {
+        app->objectStyleManager->markStyleNeedsUpdate(styleName);
+    }
+}
+
+AppObjectManagerUi& appObjectManagerUi() {
+    static AppObjectManagerUi ui;
+    return ui;
+}

@@ -1,0 +1,30 @@
+// The object manager's windows in the program: the model and Illustrator
+// file dialogs and the locate dialog (through qvFileSpec and the toolkit's
+// file dialogs), its questions (the toolkit's question dialog), the updates
+// of the frame manager's panels and the object-style swatches that need a
+// new picture.
+//
+// The Material Splits and Object Drawing panels and the text layout with
+// fonts are not part of the program yet: for them the windowless answers
+// stand (no panel, no accessor, text not laid out).
+#pragma once
+
+#include "document/object_manager_ui.h"
+
+class AppObjectManagerUi : public ObjectManagerUi {
+public:
+    bool chooseModelToImport(const char* title, int& kind, float& scale, uint8_t& moveToCenter,
+                             PathName& path) override;
+    bool chooseModelExportFile(const char* title, ModelTransferSettings& settings, bool bestDraft,
+                               PathName& path) override;
+    bool chooseIllustratorFile(IllustratorChoices& choices, bool optionsDisabled,
+                               const char* title, void* owner, PathName& path) override;
+    bool chooseFileToOpen(const char* prompt, int fileType, const char* startName,
+                          PathName& path) override;
+    int askUser(const char* text, const char* first, const char* second) override;
+    void updatePanel(int panelIndex, int value) override;
+    void styleChanged(const char* styleName) override;
+};
+
+// The one instance the application gives its object manager.
+AppObjectManagerUi& appObjectManagerUi();
