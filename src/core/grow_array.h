@@ -4,9 +4,12 @@
 // constructed element. Lowering count therefore keeps the elements past it
 // alive, and later appends assign over them, reusing what they hold (a
 // string's buffer, for example). Storage of plain values (trivially copyable
-// and destructible types) is C heap memory that grows in place where it can
-// (realloc): the elements are not copied one by one and only the new slots
-// are constructed. Other types use new[] and delete[].
+// and destructible types) and of relocatable types (see GrowArrayRelocatable)
+// is raw memory that grows in place where it can: the elements are not
+// copied one by one and only the new slots are constructed. From
+// grow_storage::kMappedBytes up that memory is mapped from the system, so
+// growing remaps pages instead of copying them. Other types use new[] and
+// delete[].
 //
 // Growth follows one rule that every instance reproduces exactly, since it
 // decides when storage moves and pointers into an array become invalid: when
@@ -16,7 +19,7 @@
 // quarter of the new capacity from 40 up, else to 10. Storage never shrinks.
 //
 // No operation checks indexes. An allocation failure throws std::bad_alloc
-// and leaves the array unchanged.
+// and leaves the elements in use unchanged.
 #pragma once
 
 #include <algorithm>
@@ -29,6 +32,30 @@
 #include <utility>
 
 #include "core/check.h"
+
+// Raw storage of GrowArray: C heap memory, or pages mapped from the system
+// from kMappedBytes up. Each call takes the size the storage was made with.
+namespace grow_storage {
+constexpr size_t kMappedBytes = size_t{2} << 20;
+// Throws std::bad_alloc when no memory is left.
+void* allocateBytes(size_t bytes);
+// Keeps the first min(oldBytes, newBytes) bytes; p may be null. Throws
+// std::bad_alloc, leaving p as it was, when no memory is left.
+void* resizeBytes(void* p, size_t oldBytes, size_t newBytes);
+void freeBytes(void* p, size_t bytes);
+}  // namespace grow_storage
+
+template <typename T>
+class GrowArray;
+
+// True for element types that may be moved to another address byte for
+// byte (they hold no pointer into themselves) and whose default constructor
+// cannot throw: their arrays then grow like arrays of plain values. A type
+// opts in with a specialisation next to its definition.
+template <typename T>
+struct GrowArrayRelocatable : std::false_type {};
+template <typename U>
+struct GrowArrayRelocatable<GrowArray<U>> : std::true_type {};
 
 // The step a reallocation to `capacity` elements leaves behind.
 inline int growthStepAfter(int capacity) {
@@ -113,12 +140,24 @@ public:
     // happens when n is below count or equal to capacity.
     void setCapacity(int n) {
         if (n < count || n == capacity) return;
-        if constexpr (kPlain) {
-            T* grown = n > 0 ? static_cast<T*>(std::realloc(data, sizeof(T) * size_t(n))) : nullptr;
-            if (n > 0 && grown == nullptr) throw std::bad_alloc();
-            if (n == 0) std::free(data);
-            // The slots past count start as new elements, as with fresh storage.
-            if (n > count) std::uninitialized_default_construct_n(grown + count, n - count);
+        if constexpr (kRaw) {
+            if (n == 0) {
+                freeStorage();
+                step = growthStepAfter(0);
+                return;
+            }
+            // The slots past count start as new elements, as with fresh
+            // storage: the old ones go before the storage moves.
+            destroySlots(data + count, capacity - count);
+            T* grown;
+            try {
+                grown = static_cast<T*>(
+                    grow_storage::resizeBytes(data, bytesOf(capacity), bytesOf(n)));
+            } catch (...) {
+                std::uninitialized_default_construct_n(data + count, capacity - count);
+                throw;
+            }
+            std::uninitialized_default_construct_n(grown + count, n - count);
             data = grown;
             capacity = n;
             step = growthStepAfter(n);
@@ -130,7 +169,7 @@ public:
         } else {
             copyElements(data, count, fresh);
         }
-        release(data);
+        release(data, capacity);
         data = fresh;
         capacity = n;
         step = growthStepAfter(n);
@@ -209,7 +248,7 @@ public:
         if (other.count >= capacity) {
             T* fresh = allocate(other.count);
             copyElements(other.data, other.count, fresh);
-            release(data);
+            release(data, capacity);
             data = fresh;
             capacity = other.count;
             step = other.step;
@@ -221,7 +260,7 @@ public:
 
     // Destroys every element and releases the storage.
     void freeStorage() {
-        release(data);
+        release(data, capacity);
         data = nullptr;
         count = 0;
         capacity = 0;
@@ -235,12 +274,22 @@ public:
 private:
     static constexpr bool kPlain =
         std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
+    // Storage is raw memory, moved byte for byte.
+    static constexpr bool kRaw = kPlain || GrowArrayRelocatable<T>::value;
+    static_assert(kPlain || !GrowArrayRelocatable<T>::value ||
+                      std::is_nothrow_default_constructible_v<T>,
+                  "relocatable elements are built without failing");
+
+    static size_t bytesOf(int n) { return sizeof(T) * static_cast<size_t>(n); }
+
+    static void destroySlots(T* p, int n) {
+        if constexpr (!std::is_trivially_destructible_v<T>) std::destroy_n(p, n);
+    }
 
     static T* allocate(int n) {
         if (n <= 0) return nullptr;
-        if constexpr (kPlain) {
-            auto* p = static_cast<T*>(std::malloc(sizeof(T) * size_t(n)));
-            if (p == nullptr) throw std::bad_alloc();
+        if constexpr (kRaw) {
+            auto* p = static_cast<T*>(grow_storage::allocateBytes(bytesOf(n)));
             std::uninitialized_default_construct_n(p, n);
             return p;
         } else {
@@ -248,11 +297,15 @@ private:
         }
     }
 
-    static void release(T* p) {
-        if constexpr (kPlain)
-            std::free(p);
-        else
+    // Destroys the n elements of storage p and releases it.
+    static void release(T* p, int n) {
+        if constexpr (kRaw) {
+            if (p == nullptr) return;
+            destroySlots(p, n);
+            grow_storage::freeBytes(p, bytesOf(n));
+        } else {
             delete[] p;
+        }
     }
 
     // Copies n elements into fresh storage; releases that storage when an
@@ -261,7 +314,7 @@ private:
         try {
             for (int i = 0; i < n; ++i) to[i] = from[i];
         } catch (...) {
-            release(to);
+            release(to, n);
             throw;
         }
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/afile.h"
@@ -17,27 +18,92 @@ namespace {
 // Bytes read from a file at a time (the buffer grows for a longer line).
 constexpr size_t kObjReadChunk = 65536;
 
-bool isWordBreak(char c) {
-    return c == ' ' || c == '\t';
-}
+// What a byte is to the reader: a word break, a line end or part of a word.
+enum CharClass : uint8_t { kWordChar = 0, kBreak = 1, kLineEnd = 2 };
 
-// One word of a line: [begin, end).
-struct Word {
-    const char* begin;
-    const char* end;
-    bool is(const char* text, size_t n) const {
-        return static_cast<size_t>(end - begin) == n && std::memcmp(begin, text, n) == 0;
+struct CharClasses {
+    uint8_t of[256] = {};
+    constexpr CharClasses() {
+        of[static_cast<uint8_t>(' ')] = kBreak;
+        of[static_cast<uint8_t>('\t')] = kBreak;
+        of[static_cast<uint8_t>('\n')] = kLineEnd;
+        of[static_cast<uint8_t>('\r')] = kLineEnd;
     }
 };
+constexpr CharClasses kClasses;
 
-// The next word at or after p (before end); false when none is left.
-bool nextWord(const char*& p, const char* end, Word& word) {
-    while (p < end && isWordBreak(*p)) ++p;
-    if (p == end) return false;
-    word.begin = p;
-    while (p < end && !isWordBreak(*p)) ++p;
-    word.end = p;
-    return true;
+inline uint8_t classOf(char c) {
+    return kClasses.of[static_cast<uint8_t>(c)];
+}
+inline bool isBreak(char c) {
+    return classOf(c) == kBreak;
+}
+inline bool isLineEnd(char c) {
+    return classOf(c) == kLineEnd;
+}
+// A word ends at a break or a line end.
+inline bool endsWord(char c) {
+    return classOf(c) != kWordChar;
+}
+inline bool isDigitChar(char c) {
+    return static_cast<unsigned>(c - '0') < 10u;
+}
+
+// The text handed to the line reader always ends with a line end, so every
+// scan below stops at one without checking for the end of the text.
+inline const char* skipBreaks(const char* p) {
+    while (isBreak(*p)) ++p;
+    return p;
+}
+inline const char* wordEnd(const char* p) {
+    while (!endsWord(*p)) ++p;
+    return p;
+}
+inline const char* lineEnd(const char* p) {
+    while (!isLineEnd(*p)) ++p;
+    return p;
+}
+
+// The number of a word that starts at p (a word character): the text is
+// read in the C locale; only its first 255 characters are looked at, and a
+// word that does not start with a number reads as 0. Returns the word's
+// end.
+const char* wordNumber(const char* p, double* out) {
+    // Nearly every number of a model is a short decimal ("-0.125000"): it
+    // is read here in one pass, exactly as parseDoubleC reads it (the digits
+    // as one integer, divided once by a power of ten).
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* q = p;
+    bool negative = *q == '-';
+    if (negative) ++q;
+    uint64_t digits = 0;
+    int count = 0;
+    while (isDigitChar(*q) && count < 19) {
+        digits = digits * 10 + static_cast<uint64_t>(*q++ - '0');
+        ++count;
+    }
+    int decimals = 0;
+    if (*q == '.') {
+        ++q;
+        while (isDigitChar(*q) && count < 19) {
+            digits = digits * 10 + static_cast<uint64_t>(*q++ - '0');
+            ++count;
+            ++decimals;
+        }
+    }
+    if (count > 0 && endsWord(*q) && digits <= (uint64_t{1} << 53) && decimals <= 22) {
+        double value = static_cast<double>(digits) / kPow10[decimals];
+        *out = negative ? -value : value;
+        return q;
+    }
+    // Anything else (exponents, long digit runs, text after the number)
+    // goes to the general reader.
+    const char* end = wordEnd(q);
+    const char* last = end - p > 255 ? p + 255 : end;
+    if (parseDoubleC(p, last, out) == nullptr) *out = 0.0;
+    return end;
 }
 
 // The entries one kind of line added: the store's index of the first, and
@@ -48,6 +114,17 @@ struct EntryRange {
 
     void added(int index) {
         if (count++ == 0) base = index;
+    }
+
+    // The store's entry of 1-based reference n, or -1 (reported) when it
+    // names no entry read so far.
+    int entry(int n, const char* what) const {
+        if (n <= 0 || n > count) {
+            std::printf("OBJ Import: %s reference %lld out of range !\n", what,
+                        static_cast<long long>(int64_t{base} + n - 1));
+            return -1;
+        }
+        return base + n - 1;
     }
 };
 
@@ -65,89 +142,163 @@ public:
         points_.initPoints(&mesh);
     }
 
-    // One line, without its line end.
-    void line(const char* p, const char* end) {
-        Word keyword;
-        if (!nextWord(p, end, keyword)) return;
-        if (keyword.is("v", 1)) {
-            positions_.added(mesh_.addPosition(vectorFromWords(p, end)));
-        } else if (keyword.is("vt", 2)) {
-            texCoords_.added(mesh_.addTexCoord(vectorFromWords(p, end)));
-        } else if (keyword.is("vn", 2)) {
-            Vector3D n = vectorFromWords(p, end);
-            normalize3D(n, n);
-            normals_.added(mesh_.addNormal(n));
-        } else if (keyword.is("f", 1)) {
-            element(faces_, p, end);
-        } else if (keyword.is("l", 1)) {
-            element(lines_, p, end);
-        } else if (keyword.is("p", 1)) {
-            element(points_, p, end);
+    // Reads the lines of [p, end), where end[-1] is a line end. Lines are
+    // read whole: a keyword and its words; empty lines are skipped.
+    void lines(const char* p, const char* end) {
+        while (p < end) {
+            p = skipBreaks(p);
+            if (isLineEnd(*p)) {
+                ++p;
+                continue;
+            }
+            p = line(p);
+            p = lineEnd(p) + 1;
         }
-        // Everything else (comments, groups, smoothing, materials, "fo") is
-        // not geometry of this reader.
     }
 
 private:
-    // The next three words as numbers; a missing word or one that is no
-    // number reads as 0. Only the first 255 characters of a word are looked
-    // at.
-    static Vector3D vectorFromWords(const char* p, const char* end) {
+    // The line whose keyword starts at p; returns where its reading stopped
+    // (the rest of the line is ignored).
+    const char* line(const char* p) {
+        const char* keyword = p;
+        p = wordEnd(p);
+        size_t length = static_cast<size_t>(p - keyword);
+        if (length == 1) {
+            switch (keyword[0]) {
+                case 'v': {
+                    Vector3D v;
+                    p = vector(p, v);
+                    positions_.added(mesh_.addPosition(v));
+                    break;
+                }
+                case 'f':
+                    return element(faces_, p);
+                case 'l':
+                    return element(lines_, p);
+                case 'p':
+                    return element(points_, p);
+                default:
+                    break;
+            }
+        } else if (length == 2 && keyword[0] == 'v') {
+            if (keyword[1] == 't') {
+                Vector3D t;
+                p = vector(p, t);
+                texCoords_.added(mesh_.addTexCoord(t));
+            } else if (keyword[1] == 'n') {
+                Vector3D n;
+                p = vector(p, n);
+                normalize3D(n, n);
+                normals_.added(mesh_.addNormal(n));
+            }
+        }
+        // Everything else (comments, groups, smoothing, materials, "fo") is
+        // not geometry of this reader.
+        return p;
+    }
+
+    // The line's next three words as numbers; a missing word reads as 0.
+    // Returns where the third word ended.
+    static const char* vector(const char* p, Vector3D& out) {
         double v[3] = {0.0, 0.0, 0.0};
-        Word word;
-        for (int k = 0; k < 3 && nextWord(p, end, word); ++k) {
-            const char* last = word.end - word.begin > 255 ? word.begin + 255 : word.end;
-            if (parseDoubleC(word.begin, last, &v[k]) == nullptr) v[k] = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            p = skipBreaks(p);
+            if (isLineEnd(*p)) break;
+            p = wordNumber(p, &v[k]);
         }
-        return {v[0], v[1], v[2]};
+        out = {v[0], v[1], v[2]};
+        return p;
     }
 
-    // The store's entry of a 1-based reference of this file, or -1
-    // (reported) when it names no entry read so far. Relative (negative)
-    // references are not resolved by this reader.
-    static int resolve(const char* begin, const char* end, const EntryRange& range,
-                       const char* what) {
-        int n = 0;
-        // Up to nine plain digits (nearly every index) are read here.
-        const char* p = begin;
-        while (p < end && p - begin < 9 && *p >= '0' && *p <= '9') n = n * 10 + (*p++ - '0');
-        if (p == begin || (p < end && *p >= '0' && *p <= '9')) {
-            if (parseIntC(begin, end, &n) == nullptr) n = 0;
-        }
-        if (n <= 0 || n > range.count) {
-            std::printf("OBJ Import: %s reference %lld out of range !\n", what,
-                        static_cast<long long>(int64_t{range.base} + n - 1));
-            return -1;
-        }
-        return range.base + n - 1;
+    // A reference field of 1 to 9 digits at p, ended by '/' or the word's
+    // end: its value, and p moved past the digits. False when the field is
+    // of another form.
+    static bool shortIndex(const char*& p, int& n) {
+        const char* begin = p;
+        int value = 0;
+        while (isDigitChar(*p) && p - begin < 9) value = value * 10 + (*p++ - '0');
+        if (p == begin || !(*p == '/' || endsWord(*p))) return false;
+        n = value;
+        return true;
     }
 
-    void element(MeshElementBuilder& builder, const char* p, const char* end) {
+    // The corners of an element line: words i, i/j, i/j/k or i//k. Returns
+    // the line's end.
+    const char* element(MeshElementBuilder& builder, const char* p) {
         builder.clear();
-        Word word;
-        while (nextWord(p, end, word)) {
-            // i, i/j, i/j/k or i//k; fields past the third are ignored.
-            const char* fields[4] = {word.begin, nullptr, nullptr, nullptr};
-            int fieldCount = 1;
-            for (const char* c = word.begin; c < word.end && fieldCount < 4; ++c) {
-                if (*c == '/') fields[fieldCount++] = c + 1;
+        for (;;) {
+            p = skipBreaks(p);
+            if (isLineEnd(*p)) break;
+            // Plain 1-based references are read in place; any other word
+            // goes to the general corner reader.
+            const char* word = p;
+            int v = 0, t = 0, n = 0;
+            bool hasT = false, hasN = false;
+            bool plain = shortIndex(p, v);
+            if (plain && *p == '/') {
+                ++p;
+                if (*p != '/') {
+                    plain = shortIndex(p, t);
+                    hasT = true;
+                }
+                if (plain && *p == '/') {
+                    ++p;
+                    plain = shortIndex(p, n) && *p != '/';
+                    hasN = true;
+                }
             }
-            // Field f runs to the slash before field f + 1, or to the word's end.
-            auto fieldEnd = [&](int f) {
-                return f + 1 < fieldCount ? fields[f + 1] - 1 : word.end;
-            };
-            int v = resolve(fields[0], fieldEnd(0), positions_, "vertex");
-            if (v >= 0) builder.addPositionIndex(v);
-            if (fieldCount >= 2 && fieldEnd(1) > fields[1]) {
-                int t = resolve(fields[1], fieldEnd(1), texCoords_, "texture vertex");
-                if (t >= 0) builder.addTexCoordIndex(t);
+            if (!plain) {
+                p = wordEnd(p);
+                corner(builder, word, p);
+                continue;
             }
-            if (fieldCount >= 3) {
-                int n = resolve(fields[2], fieldEnd(2), normals_, "normal");
-                if (n >= 0) builder.addNormalIndex(n);
+            int position = positions_.entry(v, "vertex");
+            if (position >= 0) builder.addPositionIndex(position);
+            if (hasT) {
+                int texCoord = texCoords_.entry(t, "texture vertex");
+                if (texCoord >= 0) builder.addTexCoordIndex(texCoord);
+            }
+            if (hasN) {
+                int normal = normals_.entry(n, "normal");
+                if (normal >= 0) builder.addNormalIndex(normal);
             }
         }
         builder.commit();
+        return p;
+    }
+
+    // The 1-based reference of a field: up to nine plain digits are read
+    // here, anything else as an int in the C locale (0 when it is none).
+    static int fieldValue(const char* begin, const char* end) {
+        int n = 0;
+        const char* p = begin;
+        while (p < end && p - begin < 9 && isDigitChar(*p)) n = n * 10 + (*p++ - '0');
+        if (p == begin || (p < end && isDigitChar(*p))) {
+            if (parseIntC(begin, end, &n) == nullptr) n = 0;
+        }
+        return n;
+    }
+
+    // One corner word [begin, end) of any form; fields past the third are
+    // ignored.
+    void corner(MeshElementBuilder& builder, const char* begin, const char* end) {
+        const char* fields[4] = {begin, nullptr, nullptr, nullptr};
+        int fieldCount = 1;
+        for (const char* c = begin; c < end && fieldCount < 4; ++c) {
+            if (*c == '/') fields[fieldCount++] = c + 1;
+        }
+        // Field f runs to the slash before field f + 1, or to the word's end.
+        auto fieldEnd = [&](int f) { return f + 1 < fieldCount ? fields[f + 1] - 1 : end; };
+        int v = positions_.entry(fieldValue(fields[0], fieldEnd(0)), "vertex");
+        if (v >= 0) builder.addPositionIndex(v);
+        if (fieldCount >= 2 && fieldEnd(1) > fields[1]) {
+            int t = texCoords_.entry(fieldValue(fields[1], fieldEnd(1)), "texture vertex");
+            if (t >= 0) builder.addTexCoordIndex(t);
+        }
+        if (fieldCount >= 3) {
+            int n = normals_.entry(fieldValue(fields[2], fieldEnd(2)), "normal");
+            if (n >= 0) builder.addNormalIndex(n);
+        }
     }
 
     GeometryInterface& mesh_;
@@ -155,26 +306,27 @@ private:
     MeshElementBuilder faces_, lines_, points_;
 };
 
-// Hands every line of [bytes, bytes + size) to the reader and returns the
-// start of the unfinished last line (the text after the last line end).
-const char* readLines(ObjGeometryReader& reader, const char* bytes, size_t size) {
-    const char* p = bytes;
-    const char* end = bytes + size;
-    for (;;) {
-        const char* stop = p;
-        while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
-        if (stop == end) return p;
-        if (stop > p) reader.line(p, stop);
-        p = stop + 1;
-    }
+// The end of the last whole line of [bytes, bytes + size): just past its
+// line end, or bytes when there is none.
+const char* wholeLinesEnd(const char* bytes, size_t size) {
+    const char* p = bytes + size;
+    while (p > bytes && !isLineEnd(p[-1])) --p;
+    return p;
 }
 
 }  // namespace
 
 int readObjGeometryText(GeometryInterface& mesh, const char* bytes, size_t size) {
     ObjGeometryReader reader(mesh);
-    const char* rest = readLines(reader, bytes, size);
-    if (rest < bytes + size) reader.line(rest, bytes + size);
+    const char* rest = wholeLinesEnd(bytes, size);
+    reader.lines(bytes, rest);
+    // The last line, without a line end of its own, is read from a copy
+    // that has one.
+    if (rest < bytes + size) {
+        std::string last(rest, bytes + size);
+        last += '\n';
+        reader.lines(last.data(), last.data() + last.size());
+    }
     return 0;
 }
 
@@ -184,19 +336,26 @@ int readObjGeometry(GeometryInterface& mesh, const char* path) {
     ObjGeometryReader reader(mesh);
     // The unfinished line at the end of a chunk moves to the front of the
     // buffer and the next chunk is read after it; a line longer than the
-    // buffer doubles it.
-    std::vector<char> buffer(kObjReadChunk);
+    // buffer doubles it. One byte past the buffer is kept free for the line
+    // end given to the file's last line.
+    std::vector<char> buffer(kObjReadChunk + 1);
     size_t kept = 0;
     for (;;) {
-        if (kept == buffer.size()) buffer.resize(2 * buffer.size());
-        int n = file.read(buffer.data() + kept, static_cast<int>(buffer.size() - kept));
+        size_t room = buffer.size() - 1;
+        if (kept == room) buffer.resize(2 * room + 1);
+        room = buffer.size() - 1;
+        int n = file.read(buffer.data() + kept, static_cast<int>(room - kept));
         if (n <= 0) break;
         size_t filled = kept + static_cast<size_t>(n);
-        const char* rest = readLines(reader, buffer.data(), filled);
+        const char* rest = wholeLinesEnd(buffer.data(), filled);
+        reader.lines(buffer.data(), rest);
         kept = static_cast<size_t>(buffer.data() + filled - rest);
         std::memmove(buffer.data(), rest, kept);
     }
-    if (kept > 0) reader.line(buffer.data(), buffer.data() + kept);
+    if (kept > 0) {
+        buffer[kept] = '\n';
+        reader.lines(buffer.data(), buffer.data() + kept + 1);
+    }
     file.close();
     return 0;
 }

@@ -613,6 +613,7 @@ void Curve2::buildLengthTable(double relativeTolerance) {
     // capped; the last sampling is kept.
     for (int restart = 0;; ++restart) {
         samples.clear();
+        samples.reserve(static_cast<size_t>(n) + 1);  // one allocation per sampling
         bool fine = true;
         for (int i = 0; i <= n && fine; ++i) {
             Vector2D p;

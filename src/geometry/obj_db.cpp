@@ -21,6 +21,13 @@ struct SortedCorners {
 
 }  // namespace
 
+ObjDB::Chunk::Chunk(int n)
+    : data_(static_cast<int*>(grow_storage::allocateBytes(sizeof(int) * size_t(n)))), n_(n) {}
+
+ObjDB::Chunk::~Chunk() {
+    grow_storage::freeBytes(data_, sizeof(int) * size_t(n_));
+}
+
 ObjDB::ObjDB() = default;
 
 ObjDB::ObjDB(const ObjDB& other) : GeometryInterface() {
@@ -44,6 +51,7 @@ void ObjDB::copyFrom(const ObjDB& other, bool keepTags) {
 
 void ObjDB::freePool() {
     chunks_.clear();
+    poolSize_ = 0;
     freeSlot_ = nullptr;
     freeLeft_ = 0;
 }
@@ -74,13 +82,16 @@ int* ObjDB::storeIndices(const int* list, int n) {
     if (n > chunkSize_) {
         // A list longer than a chunk gets a chunk of its own; the current
         // chunk keeps its free tail for the lists that follow.
-        chunks_.emplace_back(new int[static_cast<size_t>(n)]);
-        slot = chunks_.back().get();
+        chunks_.emplace_back(n);
+        poolSize_ += static_cast<size_t>(n);
+        slot = chunks_.back().data();
     } else {
         if (freeLeft_ < n) {
-            chunks_.emplace_back(new int[static_cast<size_t>(chunkSize_)]);
-            freeSlot_ = chunks_.back().get();
+            chunks_.emplace_back(chunkSize_);
+            freeSlot_ = chunks_.back().data();
             freeLeft_ = chunkSize_;
+            poolSize_ += static_cast<size_t>(chunkSize_);
+            if (poolSize_ >= static_cast<size_t>(kLargeChunkSize)) chunkSize_ = kLargeChunkSize;
         }
         slot = freeSlot_;
         freeSlot_ += n;

@@ -3,8 +3,10 @@
 // Outline files read as OBJ and the mesh utilities build into it. Element
 // index lists live in shared pool chunks rather than one allocation each: a
 // list goes into the free tail of the current chunk, or into a new chunk when
-// the tail is too short (the tail is then abandoned). A list longer than a
-// whole chunk gets a chunk of its own size.
+// the tail is too short (the tail is then abandoned). Once the pool holds
+// kLargeChunkSize indices, new chunks are that large, so a large mesh takes
+// few allocations (and huge pages). A list longer than a whole chunk gets a
+// chunk of its own size.
 #pragma once
 
 #include <memory>
@@ -38,6 +40,7 @@ public:
     // assigned or copied.
     static constexpr int kInitialChunkSize = 2048;
     static constexpr int kResetChunkSize = 1024;
+    static constexpr int kLargeChunkSize = 1 << 20;
 
     ObjDB();
     // Copies the vectors and every element with its lists; tags become -1.
@@ -121,8 +124,25 @@ private:
     // Unit plane normals of all elements (zero when degenerate).
     void faceNormals(GrowArray<Vector3D>& out) const;
 
-    std::vector<std::unique_ptr<int[]>> chunks_;
+    // One pool chunk: n indices of array storage.
+    class Chunk {
+    public:
+        explicit Chunk(int n);
+        Chunk(Chunk&& other) noexcept : data_(other.data_), n_(other.n_) { other.data_ = nullptr; }
+        Chunk(const Chunk&) = delete;
+        Chunk& operator=(const Chunk&) = delete;
+        Chunk& operator=(Chunk&&) = delete;
+        ~Chunk();
+        int* data() const { return data_; }
+
+    private:
+        int* data_;
+        int n_;
+    };
+
+    std::vector<Chunk> chunks_;
     int chunkSize_ = kInitialChunkSize;
+    size_t poolSize_ = 0;  // indices in all chunks
     int* freeSlot_ = nullptr;
     int freeLeft_ = 0;
     GrowArray<Vector3D> positions_{0, 10};

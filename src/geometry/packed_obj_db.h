@@ -71,11 +71,16 @@ struct PackedElement {
     // Non-zero: applyPlanarMapping gives the element planar texture
     // coordinates.
     uint8_t planarMapping = 0;
-    GrowArray<TriangleRecord> triangles{0, 10};
+    GrowArray<TriangleRecord> triangles;  // no storage, step 10
 
     // Copies every field of other, its triangles deeply.
     void assign(const PackedElement& other) { *this = other; }
 };
+
+// Elements hold no pointer into themselves: an element array grows by
+// moving its storage.
+template <>
+struct GrowArrayRelocatable<PackedElement> : std::true_type {};
 
 // The corners of one staged position: the texture-coordinate and normal
 // indices it was packed with, its vertex, and the next overflow link.

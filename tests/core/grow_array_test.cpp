@@ -290,3 +290,32 @@ TEST(GrowArray, PlainValuesKeepTheirElementsAndStartNewSlotsFresh) {
     a.append(Plain{});
     EXPECT_EQ(7, a.data[0].value);
 }
+
+// Arrays of arrays move their storage byte for byte, through the sizes that
+// are mapped from the system too: every inner array keeps its own elements,
+// and slots past count start empty.
+TEST(GrowArray, RelocatableElementsKeepTheirContentsThroughLargeGrowth) {
+    static_assert(GrowArrayRelocatable<GrowArray<int>>::value);
+    GrowArray<GrowArray<int>> a;
+    const int n = 100000;  // 2.4 MB of inner arrays
+    for (int i = 0; i < n; ++i) {
+        GrowArray<int> inner;
+        for (int k = 0; k <= i % 3; ++k) inner.append(i + k);
+        a.append(inner);
+    }
+    ASSERT_EQ(n, a.count);
+    for (int i = 0; i < n; i += 997) {
+        ASSERT_EQ(i % 3 + 1, a.data[i].count) << i;
+        EXPECT_EQ(i + i % 3, a.data[i].data[i % 3]) << i;
+    }
+    for (int i = a.count; i < a.capacity; ++i) ASSERT_EQ(0, a.data[i].count) << i;
+    GrowArray<GrowArray<int>> copy(a);
+    EXPECT_EQ(n, copy.capacity);
+    a.count = 10;
+    a.setCapacity(10);  // back below the mapped sizes
+    EXPECT_EQ(9, a.data[9].data[0]);
+    EXPECT_EQ(3, a.data[8].count);
+    copy.setCapacity(3 * n);
+    EXPECT_EQ(n - 1, copy.data[n - 1].data[0]);
+    EXPECT_EQ(0, copy.data[3 * n - 1].count);
+}

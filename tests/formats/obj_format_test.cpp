@@ -78,6 +78,10 @@ TEST(ObjGeometry, CornerForms) {
         {"f 1/7 2/2 3/3", {kMeshFace, {0, 1, 2}, {}, {}}},
         {"f 1 2 99999999999999999999", {kMeshFace, {0, 1}, {}, {}}},
         {"f x 2 3", {kMeshFace, {1, 2}, {}, {}}},
+        // Empty and extra fields, leading zeros, text after the digits (a
+        // list without one index per corner is not kept).
+        {"f 1/ 2/2/ 3//1/", {kMeshFace, {0, 1, 2}, {}, {}}},
+        {"f 001/0003 2a/2 3/1//", {kMeshFace, {0, 1, 2}, {2, 1, 0}, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -92,8 +96,10 @@ TEST(ObjGeometry, CornerForms) {
 }
 
 TEST(ObjGeometry, IgnoresOtherLinesAndReadsNumbersInTheCLocale) {
-    ObjDB db = readText("fo 1 2 3\n#v 9 9 9\nvx 1 1 1\nv 1.5 -2.25\nv 3e2 abc 7\n");
-    ASSERT_EQ(2, db.positionCount());
+    ObjDB db = readText(
+        "fo 1 2 3\n#v 9 9 9\nvx 1 1 1\nv 1.5 -2.25\nv 3e2 abc 7\n"
+        "v 1.5x 0.12345678901234567890 -.5\nv 12345678901234567890 - 5.\n");
+    ASSERT_EQ(4, db.positionCount());
     EXPECT_EQ(0, db.elementCount());
     EXPECT_EQ(1.5, db.getPosition(0).x);
     EXPECT_EQ(-2.25, db.getPosition(0).y);
@@ -101,6 +107,14 @@ TEST(ObjGeometry, IgnoresOtherLinesAndReadsNumbersInTheCLocale) {
     EXPECT_EQ(300.0, db.getPosition(1).x);
     EXPECT_EQ(0.0, db.getPosition(1).y);
     EXPECT_EQ(7.0, db.getPosition(1).z);
+    // A number followed by text reads as the number; digits past what one
+    // integer holds are read by the general reader, correctly rounded.
+    EXPECT_EQ(1.5, db.getPosition(2).x);
+    EXPECT_EQ(0.12345678901234567890, db.getPosition(2).y);
+    EXPECT_EQ(-0.5, db.getPosition(2).z);
+    EXPECT_EQ(12345678901234567890.0, db.getPosition(3).x);
+    EXPECT_EQ(0.0, db.getPosition(3).y);
+    EXPECT_EQ(5.0, db.getPosition(3).z);
 }
 
 TEST(ObjGeometry, LineEndsAndLongLines) {
