@@ -4,6 +4,8 @@
 // the windows.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -17,10 +19,12 @@
 #include "animation/model/anim_track_segment.h"
 #include "animation/track_manager_host.h"
 #include "animation/track_timeline.h"
+#include "core/ui_hooks.h"
 #include "render/camera.h"
 #include "render/render_settings.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"
+#include "test_support/member_classes.h"
 
 class FakeSegmentControl : public TimelineSegmentControl {
 public:
@@ -363,3 +367,44 @@ inline AnimTrack* trackFromLayout(SceneX* scene, const char* name, const std::st
     }
     return t;
 }
+
+// A row as text: "P0-9 T10-19 P20-29".
+inline std::string rowText(const AnimTrack* t) {
+    std::string out;
+    for (const AnimTrackSegment* s : t->segments()) {
+        if (!out.empty()) out += " ";
+        out += (s->isTransition() ? "T" : "P") + std::to_string(s->startFrame()) + "-" +
+               std::to_string(s->endFrame());
+    }
+    return out;
+}
+
+// A track manager over a scene of its own with the recording host; the
+// timeline appears when a test asks for it.
+class TrackManagerFixture : public ::testing::Test {
+protected:
+    TrackManagerFixture() : host(&scene), manager(&host) { host.manager = &manager; }
+    ~TrackManagerFixture() override {
+        manager.timeline = nullptr;
+        defaultUiHooks().reset();
+    }
+
+    AnimGlobals& time() { return *manager.globals(); }
+
+    // A track over the segments of text like "P0-9 T10-19 P20-29".
+    AnimTrack* track(const char* name, const std::string& layout) {
+        return trackFromLayout(&scene, name, layout);
+    }
+
+    void showTimeline() {
+        timeline = std::make_unique<FakeTimeline>(scene);
+        manager.timeline = timeline.get();
+        host.timeline = timeline.get();
+    }
+
+    MemberClassesRegistered registered;
+    SceneX scene;
+    FakeTrackHost host;
+    VividTrackManager manager;
+    std::unique_ptr<FakeTimeline> timeline;
+};

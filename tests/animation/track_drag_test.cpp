@@ -19,43 +19,15 @@
 
 namespace {
 
-std::string rowText(const AnimTrack* t) {
-    std::string out;
-    for (const AnimTrackSegment* s : t->segments()) {
-        if (!out.empty()) out += " ";
-        out += (s->isTransition() ? "T" : "P") + std::to_string(s->startFrame()) + "-" +
-               std::to_string(s->endFrame());
-    }
-    return out;
-}
-
-class TrackDragTest : public ::testing::Test {
+class TrackDragTest : public TrackManagerFixture {
 protected:
-    TrackDragTest() : host(&scene), manager(&host) {
-        host.manager = &manager;
+    TrackDragTest() {
         time().setFrameStart(0);
         time().setFrameEnd(200);
         // 40 frames visible: the snap span is 0, nothing snaps.
         time().setVisibleFrameStart(0);
         time().setVisibleFrameEnd(40);
         time().setCurrentFrame(100);
-    }
-    ~TrackDragTest() override {
-        manager.timeline = nullptr;
-        defaultUiHooks().reset();
-    }
-
-    AnimGlobals& time() { return *manager.globals(); }
-
-    // A track over the segments of text like "P0-9 T10-19 P20-29".
-    AnimTrack* track(const char* name, const std::string& layout) {
-        return trackFromLayout(&scene, name, layout);
-    }
-
-    void showTimeline() {
-        timeline = std::make_unique<FakeTimeline>(scene);
-        manager.timeline = timeline.get();
-        host.timeline = timeline.get();
     }
 
     FakeSegmentControl* control(int row, int index) {
@@ -70,11 +42,6 @@ protected:
         return e;
     }
 
-    MemberClassesRegistered registered;
-    SceneX scene;
-    FakeTrackHost host;
-    VividTrackManager manager;
-    std::unique_ptr<FakeTimeline> timeline;
 };
 
 TEST_F(TrackDragTest, StartEdgeFollowsThePointerAndTheMarker) {

@@ -28,46 +28,9 @@
 
 namespace {
 
-// A row as text: "P0-9 T10-19 P20-29".
-std::string rowText(const AnimTrack* t) {
-    std::string out;
-    for (const AnimTrackSegment* s : t->segments()) {
-        if (!out.empty()) out += " ";
-        out += (s->isTransition() ? "T" : "P") + std::to_string(s->startFrame()) + "-" +
-               std::to_string(s->endFrame());
-    }
-    return out;
-}
-
-class TrackEditingTest : public ::testing::Test {
+class TrackEditingTest : public TrackManagerFixture {
 protected:
-    TrackEditingTest() : host(&scene), manager(&host) {
-        host.manager = &manager;
-        time().setCurrentFrame(3);
-    }
-    ~TrackEditingTest() override {
-        manager.timeline = nullptr;
-        defaultUiHooks().reset();
-    }
-
-    AnimGlobals& time() { return *manager.globals(); }
-
-    // A track over the segments of text like "P0-9 T10-19 P20-29".
-    AnimTrack* track(const char* name, const std::string& layout) {
-        return trackFromLayout(&scene, name, layout);
-    }
-
-    void showTimeline() {
-        timeline = std::make_unique<FakeTimeline>(scene);
-        manager.timeline = timeline.get();
-        host.timeline = timeline.get();
-    }
-
-    MemberClassesRegistered registered;
-    SceneX scene;
-    FakeTrackHost host;
-    VividTrackManager manager;
-    std::unique_ptr<FakeTimeline> timeline;
+    TrackEditingTest() { time().setCurrentFrame(3); }
 };
 
 TEST_F(TrackEditingTest, NormalisingRows) {
