@@ -34,11 +34,6 @@ protected:
     void SetUp() override {
         registerAllMemberClasses();
         loadBuiltinScene();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            ::setenv(name, (folder / name).c_str(), 1);
-        }
         setModuleFolder(folder.path().c_str());
         defaultUiHooks().reset();
         installDocumentUi(&ui);
@@ -59,13 +54,6 @@ protected:
         installDocumentUi(nullptr);
         resetModuleFolder();
         defaultUiHooks().reset();
-        for (auto& [name, value] : saved_) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
     }
 
     // A style of scene named name whose perimeter is bevelled at depth.
@@ -84,16 +72,15 @@ protected:
         ASSERT_EQ(0, writeSwatchFile(SwatchKind::ObjectStyle, record));
     }
 
-    TempFolder folder;
+    // The user's folders lie in folder for the whole test.
+    TemporaryUserFolders folders;
+    const TempFolder& folder = folders.folder;
     DocumentUi ui;
     VividPrefs prefs;
     std::unique_ptr<VividSceneManager> manager;
     VividMaterialManager materials;
     VividObjectStyleManager objectStyles;
     std::string kindFolder;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace

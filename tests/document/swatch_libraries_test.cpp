@@ -118,11 +118,6 @@ protected:
     void SetUp() override {
         registerAllMemberClasses();
         loadBuiltinScene();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            ::setenv(name, (folder / name).c_str(), 1);
-        }
         setModuleFolder(folder.path().c_str());
         defaultUiHooks().reset();
         installDocumentUi(&keys);
@@ -142,13 +137,6 @@ protected:
         installDocumentUi(nullptr);
         resetModuleFolder();
         defaultUiHooks().reset();
-        for (auto& [name, value] : saved_) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
     }
     void swatchFile(const std::string& file, const std::string& content) {
         writeTestFile(kindFolder + "/" + file, content);
@@ -161,15 +149,14 @@ protected:
         return out;
     }
 
-    TempFolder folder;
+    // The user's folders lie in folder for the whole test.
+    TemporaryUserFolders folders;
+    const TempFolder& folder = folders.folder;
     KeysUi keys;
     VividPrefs prefs;
     std::unique_ptr<VividSceneManager> manager;
     std::unique_ptr<TestMaterialKind> kind;
     std::string kindFolder;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace

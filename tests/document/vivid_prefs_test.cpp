@@ -59,35 +59,6 @@ TEST(VividPrefs, ProjectsReadFromTheFileAreAppendedUpToTen) {
     EXPECT_EQ(0, prefs.recentProjectCount());
 }
 
-namespace {
-
-// The user's folders inside a temporary folder for the life of the guard.
-class TemporaryUserFolders {
-public:
-    TemporaryUserFolders() {
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            ::setenv(name, (folder / name).c_str(), 1);
-        }
-    }
-    ~TemporaryUserFolders() {
-        for (auto& [name, value] : saved_) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-    }
-    TempFolder folder;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-}  // namespace
-
 TEST(VividPrefs, UserDrawnBevelsAreWrittenAndReadBack) {
     registerAllMemberClasses();
     TemporaryUserFolders folders;

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TempFolder {
 public:
@@ -40,3 +43,28 @@ inline std::string readTestFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The user's folders inside a temporary folder for the life of the guard.
+class TemporaryUserFolders {
+public:
+    TemporaryUserFolders() {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            ::setenv(name, (folder / name).c_str(), 1);
+        }
+    }
+    ~TemporaryUserFolders() {
+        for (auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    TempFolder folder;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
