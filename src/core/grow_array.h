@@ -43,6 +43,13 @@ void* allocateBytes(size_t bytes);
 // std::bad_alloc, leaving p as it was, when no memory is left.
 void* resizeBytes(void* p, size_t oldBytes, size_t newBytes);
 void freeBytes(void* p, size_t bytes);
+// bytes of zeros mapped from the system on a 2 MiB boundary, offered huge
+// pages, so that first touching them costs one page fault per 2 MiB. Throws
+// std::bad_alloc when no memory is left. Where the system cannot map pages,
+// zeroed heap memory.
+void* mapHugePages(size_t bytes);
+// Frees what mapHugePages(bytes) returned.
+void unmapHugePages(void* p, size_t bytes) noexcept;
 }  // namespace grow_storage
 
 template <typename T>

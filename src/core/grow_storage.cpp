@@ -114,6 +114,14 @@ void freeBytes(void* p, size_t bytes) {
         std::free(p);
 }
 
+void* mapHugePages(size_t bytes) {
+    return mapFresh(roundUp(bytes == 0 ? 1 : bytes, kHugePageBytes), true);
+}
+
+void unmapHugePages(void* p, size_t bytes) noexcept {
+    if (p != nullptr) munmap(p, roundUp(bytes == 0 ? 1 : bytes, kHugePageBytes));
+}
+
 #else
 
 void* allocateBytes(size_t bytes) {
@@ -129,6 +137,16 @@ void* resizeBytes(void* p, size_t, size_t newBytes) {
 }
 
 void freeBytes(void* p, size_t) {
+    std::free(p);
+}
+
+void* mapHugePages(size_t bytes) {
+    void* p = std::calloc(1, bytes == 0 ? 1 : bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+
+void unmapHugePages(void* p, size_t) noexcept {
     std::free(p);
 }
 
