@@ -1,8 +1,13 @@
 #include "render/zeroed_pages.h"
 
+#include <omp.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -16,6 +21,61 @@ std::size_t roundedUp(std::size_t bytes) {
     return (bytes + kLargePage - 1) / kLargePage * kLargePage;
 }
 
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// Large blocks given back are kept for the next buffer of the same size, up
+// to kKeptMax bytes in all. Fresh blocks cost a page fault and a clear by
+// the system for every page on first touch, and on some hosts those faults
+// are slow and do not run in parallel: a frame that makes its shadow maps,
+// tile tables and images anew each time would spend more in them than in
+// drawing. A kept block is cleared here instead, which only writes memory
+// that is already mapped.
+constexpr std::size_t kKeptMax = std::size_t{256} << 20;
+constexpr std::size_t kKeptBlocksMax = 64;
+
+struct KeptBlock {
+    void* pointer;
+    std::size_t size;
+};
+
+std::mutex keptMutex;
+std::vector<KeptBlock> keptBlocks;
+std::size_t keptBytes = 0;
+
+void* takeKept(std::size_t size) {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    for (std::size_t i = keptBlocks.size(); i-- > 0;) {
+        if (keptBlocks[i].size != size) continue;
+        void* pointer = keptBlocks[i].pointer;
+        keptBlocks.erase(keptBlocks.begin() + static_cast<std::ptrdiff_t>(i));
+        keptBytes -= size;
+        return pointer;
+    }
+    return nullptr;
+}
+
+bool keep(void* pointer, std::size_t size) {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    if (keptBytes + size > kKeptMax || keptBlocks.size() >= kKeptBlocksMax) return false;
+    keptBlocks.push_back({pointer, size});
+    keptBytes += size;
+    return true;
+}
+
+// Clears a kept block; outside a parallel region a big one is cleared by
+// the whole team, a large page per step.
+void clearBlock(void* pointer, std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(pointer);
+    const long steps = static_cast<long>(size / kLargePage);
+    if (steps > 1 && omp_in_parallel() == 0) {
+#pragma omp parallel for schedule(static)
+        for (long i = 0; i < steps; ++i)
+            std::memset(bytes + static_cast<std::size_t>(i) * kLargePage, 0, kLargePage);
+    } else {
+        std::memset(bytes, 0, size);
+    }
+}
+#endif
+
 }  // namespace
 
 void* allocateZeroedPages(std::size_t bytes, std::size_t largeFrom) {
@@ -24,6 +84,10 @@ void* allocateZeroedPages(std::size_t bytes, std::size_t largeFrom) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= largeFrom) {
         const std::size_t size = roundedUp(bytes);
+        if (void* kept = takeKept(size)) {
+            clearBlock(kept, size);
+            return kept;
+        }
         // One large page more than needed, so that an aligned run fits; the
         // parts before and after it go back at once.
         void* mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE,
@@ -51,7 +115,8 @@ void freeZeroedPages(void* pointer, std::size_t bytes, std::size_t largeFrom) no
     (void)largeFrom;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= largeFrom) {
-        munmap(pointer, roundedUp(bytes));
+        const std::size_t size = roundedUp(bytes);
+        if (!keep(pointer, size)) munmap(pointer, size);
         return;
     }
 #endif
