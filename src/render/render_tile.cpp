@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <unordered_map>
 
 #include "geometry/packed_obj_db.h"
@@ -212,21 +213,6 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     long allTriangles = 0;
     for (const ObjectJob& job : jobs) allTriangles += job.triangles;
     std::vector<RecordRun> records(static_cast<size_t>(std::max(omp_get_max_threads(), 1)));
-#pragma omp parallel
-    {
-        const int thread = omp_get_thread_num();
-        RecordRun& own = records[static_cast<size_t>(thread)];
-        own.reserve(static_cast<size_t>(allTriangles / omp_get_num_threads() * 3 / 2 + 256));
-        std::vector<Vector3D> cameraSpace;
-#pragma omp for schedule(dynamic, 1)
-        for (int j = 0; j < jobCount; ++j) {
-            ObjectJob& job = jobs[j];
-            job.run = thread;
-            job.recordsBegin = own.size();
-            binObject(job, own, cameraSpace);
-            job.recordsEnd = own.size();
-        }
-    }
     auto recordsOf = [&](const ObjectJob& job) {
         const BinRecord* first = records[static_cast<size_t>(job.run)].data();
         return std::make_pair(first + job.recordsBegin, first + job.recordsEnd);
@@ -241,69 +227,104 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     auto firstJob = [&](int group) {
         return static_cast<int>(static_cast<long>(jobCount) * group / groups);
     };
-#pragma omp parallel for schedule(dynamic, 1)
-    for (int group = 0; group < groups; ++group) {
-        int* counts = slots.data() + static_cast<size_t>(group) * tileCount;
-        for (int j = firstJob(group); j < firstJob(group + 1); ++j) {
-            auto [r, end] = recordsOf(jobs[j]);
-            for (; r != end; ++r) ++counts[r->tile];
-        }
-    }
-    size_t allRecords = 0;
     std::vector<size_t> tileFirst(static_cast<size_t>(tileCount), 0);
-    for (int t = 0; t < tileCount; ++t) {
-        int sum = 0;
-        for (int group = 0; group < groups; ++group) {
-            int& slot = slots[static_cast<size_t>(group) * tileCount + t];
-            int count = slot;
-            slot = sum;
-            sum += count;
-        }
-        triangleCounts_[t] = sum;
-        tileFirst[t] = allRecords;
-        allRecords += static_cast<size_t>(sum);
-    }
-    triangles_.reset(allRecords);
-    elements_.reset(allRecords);
-    if (!opaqueOnly_) planes_.reset(allRecords);
-    for (int t = 0; t < tileCount; ++t) {
-        const size_t first = tileFirst[t];
-        tiles_[t]->attach(triangles_.data() + first, elements_.data() + first,
-                          opaqueOnly_ ? nullptr : planes_.data() + first, triangleCounts_[t]);
-    }
-#pragma omp parallel for schedule(dynamic, 1)
-    for (int group = 0; group < groups; ++group) {
-        int* next = slots.data() + static_cast<size_t>(group) * tileCount;
-        for (int j = firstJob(group); j < firstJob(group + 1); ++j) {
-            auto [r, end] = recordsOf(jobs[j]);
-            for (; r != end; ++r)
-                tiles_[r->tile]->setTriangle(next[r->tile]++, r->triangle,
-                                             opaqueOnly_ ? nullptr : &r->planes, r->element);
-        }
-    }
-    records.clear();
-    for (ObjectJob& job : jobs) {
-        if (job.lines) lines_[job.index] = std::move(job.lineData);
-        if (job.binned && objects != nullptr) objects->append(job.object);
-    }
     // The busiest tiles go first, so that the last tiles the workers take
     // are short ones and none is left running alone at the end. A tile's
     // work is guessed from the samples its triangles cover: each adds
     // half of its box clipped to the tile.
     std::vector<double> work(static_cast<size_t>(tileCount), 0.0);
-#pragma omp parallel for schedule(dynamic, 8)
-    for (int t = 0; t < tileCount; ++t) {
-        const RenderTile& tile = *tiles_[t];
-        double sum = 0.0;
-        for (int n = 0; n < tile.elementCount(); ++n) {
-            const TileTriangle& tri = tile.triangle(n);
-            double x0 = std::max<double>(std::min({tri.x[0], tri.x[1], tri.x[2]}), tile.sx0_);
-            double x1 = std::min<double>(std::max({tri.x[0], tri.x[1], tri.x[2]}), tile.sx1_ + 1);
-            double y0 = std::max<double>(std::min({tri.y[0], tri.y[1], tri.y[2]}), tile.sy0_);
-            double y1 = std::min<double>(std::max({tri.y[0], tri.y[1], tri.y[2]}), tile.sy1_ + 1);
-            if (x1 > x0 && y1 > y0) sum += 0.5 * (x1 - x0) * (y1 - y0);
+    std::exception_ptr failure;
+    // All passes run in one team: a team started anew for each pass costs
+    // a wake-up of every worker, and on a busy host each wake-up waits for
+    // a processor, which made binning slower with more threads.
+#pragma omp parallel
+    {
+        const int thread = omp_get_thread_num();
+        RecordRun& own = records[static_cast<size_t>(thread)];
+        own.reserve(static_cast<size_t>(allTriangles / omp_get_num_threads() * 3 / 2 + 256));
+        std::vector<Vector3D> cameraSpace;
+#pragma omp for schedule(dynamic, 1)
+        for (int j = 0; j < jobCount; ++j) {
+            ObjectJob& job = jobs[j];
+            job.run = thread;
+            job.recordsBegin = own.size();
+            binObject(job, own, cameraSpace);
+            job.recordsEnd = own.size();
         }
-        work[t] = sum;
+#pragma omp for schedule(dynamic, 1)
+        for (int group = 0; group < groups; ++group) {
+            int* counts = slots.data() + static_cast<size_t>(group) * tileCount;
+            for (int j = firstJob(group); j < firstJob(group + 1); ++j) {
+                auto [r, end] = recordsOf(jobs[j]);
+                for (; r != end; ++r) ++counts[r->tile];
+            }
+        }
+#pragma omp single
+        {
+            size_t allRecords = 0;
+            for (int t = 0; t < tileCount; ++t) {
+                int sum = 0;
+                for (int group = 0; group < groups; ++group) {
+                    int& slot = slots[static_cast<size_t>(group) * tileCount + t];
+                    int count = slot;
+                    slot = sum;
+                    sum += count;
+                }
+                triangleCounts_[t] = sum;
+                tileFirst[t] = allRecords;
+                allRecords += static_cast<size_t>(sum);
+            }
+            try {
+                triangles_.reset(allRecords);
+                elements_.reset(allRecords);
+                if (!opaqueOnly_) planes_.reset(allRecords);
+                for (int t = 0; t < tileCount; ++t) {
+                    const size_t first = tileFirst[t];
+                    tiles_[t]->attach(triangles_.data() + first, elements_.data() + first,
+                                      opaqueOnly_ ? nullptr : planes_.data() + first,
+                                      triangleCounts_[t]);
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        if (failure == nullptr) {
+#pragma omp for schedule(dynamic, 1)
+            for (int group = 0; group < groups; ++group) {
+                int* next = slots.data() + static_cast<size_t>(group) * tileCount;
+                for (int j = firstJob(group); j < firstJob(group + 1); ++j) {
+                    auto [r, end] = recordsOf(jobs[j]);
+                    for (; r != end; ++r)
+                        tiles_[r->tile]->setTriangle(next[r->tile]++, r->triangle,
+                                                     opaqueOnly_ ? nullptr : &r->planes,
+                                                     r->element);
+                }
+            }
+#pragma omp for schedule(dynamic, 8)
+            for (int t = 0; t < tileCount; ++t) {
+                const RenderTile& tile = *tiles_[t];
+                double sum = 0.0;
+                for (int n = 0; n < tile.elementCount(); ++n) {
+                    const TileTriangle& tri = tile.triangle(n);
+                    double x0 =
+                        std::max<double>(std::min({tri.x[0], tri.x[1], tri.x[2]}), tile.sx0_);
+                    double x1 =
+                        std::min<double>(std::max({tri.x[0], tri.x[1], tri.x[2]}), tile.sx1_ + 1);
+                    double y0 =
+                        std::max<double>(std::min({tri.y[0], tri.y[1], tri.y[2]}), tile.sy0_);
+                    double y1 =
+                        std::min<double>(std::max({tri.y[0], tri.y[1], tri.y[2]}), tile.sy1_ + 1);
+                    if (x1 > x0 && y1 > y0) sum += 0.5 * (x1 - x0) * (y1 - y0);
+                }
+                work[t] = sum;
+            }
+        }
+    }
+    records.clear();
+    if (failure != nullptr) std::rethrow_exception(failure);
+    for (ObjectJob& job : jobs) {
+        if (job.lines) lines_[job.index] = std::move(job.lineData);
+        if (job.binned && objects != nullptr) objects->append(job.object);
     }
     for (int t = 0; t < tileCount; ++t)
         if (triangleCounts_[t] > 0) workList_.append(t);

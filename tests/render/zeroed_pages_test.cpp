@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "render/render_tile.h"
@@ -33,8 +34,9 @@ TEST(ZeroedPages, BuffersOnBothSidesOfTheLargeSize) {
         auto* p = static_cast<unsigned char*>(allocateZeroedPages(bytes));
         ASSERT_NE(nullptr, p);
         EXPECT_TRUE(allZero(p, bytes));
-        if (bytes >= kZeroedPagesMin)
+        if (bytes >= kZeroedPagesMin) {
             EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(p) % (std::size_t{2} << 20));
+        }
         p[0] = 1;
         p[bytes - 1] = 2;
         freeZeroedPages(p, bytes);
@@ -43,6 +45,31 @@ TEST(ZeroedPages, BuffersOnBothSidesOfTheLargeSize) {
     void* small = allocateZeroedPages(kWorkerPagesMin, kWorkerPagesMin);
     EXPECT_TRUE(allZero(small, kWorkerPagesMin));
     freeZeroedPages(small, kWorkerPagesMin, kWorkerPagesMin);
+}
+
+// Large blocks given back are used again for buffers of the same size:
+// whatever the last owner wrote, the next one gets zeros, from a single
+// thread and from inside a team alike.
+TEST(ZeroedPages, BlocksUsedAgainComeBackZero) {
+    const std::size_t bytes = kZeroedPagesMin * 3 + 100;
+    for (int round = 0; round < 3; ++round) {
+        auto* p = static_cast<unsigned char*>(allocateZeroedPages(bytes));
+        ASSERT_TRUE(allZero(p, bytes));
+        std::memset(p, 0xab, bytes);
+        freeZeroedPages(p, bytes);
+    }
+    std::vector<int> dirty(4, 0);
+#pragma omp parallel for num_threads(4)
+    for (int i = 0; i < 4; ++i) {
+        auto* p = static_cast<unsigned char*>(allocateZeroedPages(kWorkerPagesMin, kWorkerPagesMin));
+        dirty[i] = allZero(p, kWorkerPagesMin) ? 0 : 1;
+        std::memset(p, 0xcd, kWorkerPagesMin);
+        freeZeroedPages(p, kWorkerPagesMin, kWorkerPagesMin);
+    }
+    EXPECT_EQ(std::vector<int>(4, 0), dirty);
+    auto* again = static_cast<unsigned char*>(allocateZeroedPages(kWorkerPagesMin, kWorkerPagesMin));
+    EXPECT_TRUE(allZero(again, kWorkerPagesMin));
+    freeZeroedPages(again, kWorkerPagesMin, kWorkerPagesMin);
 }
 
 // Arithmetic slots added by resize stay the zeros the memory came with;
