@@ -13,8 +13,9 @@
 // 1 is linear). Deleting each loaded scene is timed too (its growth from 1x
 // to 4x is printed the same way).
 //
-// Usage: io_bench [quick] [obj|mesh|profiles]
-// ("quick" scales every input down by 8; a section name runs only that one)
+// Usage: io_bench [quick] [obj|mesh|profiles|bevel|small|empty]
+// ("quick" scales every input down by 8; a section name runs only that one,
+// a kind of profile only the scenes of that kind)
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -242,7 +243,8 @@ int main(int argc, char** argv) {
         static_cast<ProfileI*>(builtinProfileAt(findBuiltinProfileIndex("Basic, Flat Sides")));
     int profiles = 20000 / divide;
     const char* kinds[] = {"bevel", "small", "empty"};
-    for (int kind = 0; kind < 3 && runs("profiles"); ++kind) {
+    for (int kind = 0; kind < 3; ++kind) {
+        if (!runs("profiles") && !runs(kinds[kind])) continue;
         std::string label = std::string("Scene of 20,000 ") + kinds[kind] + " profiles";
         benchScene(label.c_str(), folder + "/profiles.qvs", 5, [&](SceneX& scene, int scale) {
             for (int i = 0; i < profiles * scale; ++i) {

@@ -132,21 +132,25 @@ void InputProfile2::orientOpenShapes() {
     snapToFrame();
 }
 
-void InputProfile2::snapToFrame() {
+void InputProfile2::snapToFrame(bool lengthsCurrent) {
     for (CompositeCurve2& shape : shapes)
         for (Curve2& run : shape.runs) {
+            bool moved = false;
             for (int i = 0; i < run.pointCount(); ++i) {
                 CurvePoint* p = run.point(i);
                 if (p->x < -0.05 || p->x > 0.05) continue;
-                if (p->y >= -0.05 && p->y <= 0.05) {
-                    p->x = 0.0;
-                    p->y = 0.0;
-                } else if (p->y >= 99.95 && p->y <= 100.05) {
-                    p->x = 0.0;
-                    p->y = 100.0;
-                }
+                double y;
+                if (p->y >= -0.05 && p->y <= 0.05)
+                    y = 0.0;
+                else if (p->y >= 99.95 && p->y <= 100.05)
+                    y = 100.0;
+                else
+                    continue;
+                moved = moved || p->x != 0.0 || p->y != y;
+                p->x = 0.0;
+                p->y = y;
             }
-            run.updateLength();
+            if (moved || !lengthsCurrent || run.pointCount() < 2) run.updateLength();
         }
 }
 

@@ -74,7 +74,10 @@ public:
     // the x axis, then snaps to the frame.
     void orientOpenShapes();
     // Points on x = 0 near y = 0 or y = 100 move onto those frame points.
-    void snapToFrame();
+    // Each run's length is measured again; with lengthsCurrent (the caller
+    // knows every run's length matches its points) only the runs whose
+    // points moved are measured again.
+    void snapToFrame(bool lengthsCurrent = false);
     // The first and last anchors of every open shape, the lower of each pair
     // in lower. -1 when the first shape has no run of two points or more.
     int collectOpenEnds(GrowArray<CurvePoint*>& lower, GrowArray<CurvePoint*>& upper);

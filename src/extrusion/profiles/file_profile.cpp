@@ -5,37 +5,51 @@
 #include "core/path_name.h"
 #include "extrusion/profiles/primitive_outlines.h"
 
-ProfileI::ProfileI(Scene* scene, const char* name)
-    : OutlineProfile(scene, name, ProfileKind::File) {
-    initFlattenSettings();
+namespace {
+
+// Tolerance 0.1 and the frame corners for Preview2D, tolerance 1.5 without
+// them for the others.
+const Profile::FlattenedProfileSettings& preview2DSettings() {
+    static const Profile::FlattenedProfileSettings settings = [] {
+        Profile::FlattenedProfileSettings s;
+        s.tolerance = 0.1;
+        s.addFrame = true;
+        return s;
+    }();
+    return settings;
 }
 
+const Profile::FlattenedProfileSettings& otherFlattenSettings() {
+    static const Profile::FlattenedProfileSettings settings = [] {
+        Profile::FlattenedProfileSettings s;
+        s.tolerance = 1.5;
+        s.addFrame = false;
+        return s;
+    }();
+    return settings;
+}
+
+}  // namespace
+
+ProfileI::ProfileI(Scene* scene, const char* name)
+    : OutlineProfile(scene, name, ProfileKind::File, preview2DSettings(),
+                     otherFlattenSettings()) {}
+
 ProfileI::ProfileI(Scene* scene, const char* name, const ProfileI& source)
-    : OutlineProfile(scene, name, ProfileKind::File) {
-    initFlattenSettings();
+    : OutlineProfile(scene, name, ProfileKind::File, preview2DSettings(),
+                     otherFlattenSettings()) {
     assign(source);
 }
 
 ProfileI::ProfileI(Scene* scene, const ProfileI& source, int mode)
-    : OutlineProfile(scene, source, mode) {
-    initFlattenSettings();
+    : OutlineProfile(scene, source, mode, preview2DSettings(), otherFlattenSettings()) {
     assign(source);
-}
-
-void ProfileI::initFlattenSettings() {
-    FlattenedProfileSettings s;
-    s.tolerance = 0.1;
-    s.addFrame = true;
-    setFlattenSettings(DetailLevel::Preview2D, s);
-    s.tolerance = 1.5;
-    s.addFrame = false;
-    setFlattenSettings(DetailLevel::Preview, s);
-    setFlattenSettings(DetailLevel::Render, s);
 }
 
 void ProfileI::outlineEdited() {
     Profile::outlineEdited();
-    outline().snapToFrame();
+    // Automatic handles move points without measuring the runs again.
+    outline().snapToFrame(outlineJustRead() && !outline().autoHandle());
     profilePort().freshen();
 }
 

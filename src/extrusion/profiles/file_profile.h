@@ -53,9 +53,6 @@ public:
     int adjustImported(double) { return 0; }
 
 private:
-    // The first settings of the three flattened ports.
-    void initFlattenSettings();
-
     int filenameCommand(CommandIO& io);
     int layerCommand(CommandIO& io);
 

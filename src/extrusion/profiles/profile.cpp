@@ -122,7 +122,9 @@ int Profile::beginOutlineCommand(CommandIO& io) {
 int Profile::endOutlineCommand(CommandIO& io) {
     if (InputProfile2* outline = inputProfile()) {
         outline->normalizeBezierRuns();
+        outlineJustRead_ = true;
         outlineEdited();
+        outlineJustRead_ = false;
     }
     return endBlockHandler(io, *this);
 }
@@ -139,14 +141,36 @@ OutlineProfile::OutlineProfile(Scene* scene, const OutlineProfile& source, int m
     OutlineProfile::linkPorts();
 }
 
+OutlineProfile::OutlineProfile(Scene* scene, const char* name, ProfileKind kind,
+                               const FlattenedProfileSettings& preview2D,
+                               const FlattenedProfileSettings& others)
+    : Profile(scene, name, kind) {
+    setFlattenSettings(preview2D, others);
+    OutlineProfile::linkPorts();
+}
+
+OutlineProfile::OutlineProfile(Scene* scene, const OutlineProfile& source, int mode,
+                               const FlattenedProfileSettings& preview2D,
+                               const FlattenedProfileSettings& others)
+    : Profile(scene, source, mode) {
+    setFlattenSettings(preview2D, others);
+    OutlineProfile::linkPorts();
+}
+
 void OutlineProfile::setDefaultFlattenSettings() {
     FlattenedProfileSettings s;
     s.applyPointModifications = false;
     s.tolerance = 0.1;
-    preview2DFlattened_.setSettings(s);
-    s.tolerance = 1.5;
-    previewFlattened_.setSettings(s);
-    renderFlattened_.setSettings(s);
+    FlattenedProfileSettings others = s;
+    others.tolerance = 1.5;
+    setFlattenSettings(s, others);
+}
+
+void OutlineProfile::setFlattenSettings(const FlattenedProfileSettings& preview2D,
+                                        const FlattenedProfileSettings& others) {
+    preview2DFlattened_.setSettings(preview2D);
+    previewFlattened_.setSettings(others);
+    renderFlattened_.setSettings(others);
 }
 
 // Every link feeds from a port of this same member.

@@ -151,9 +151,13 @@ protected:
         : SceneMember(scene, MemberType::Profile, name), kind_(kind) {}
     Profile(Scene* scene, const Profile& source, int mode)
         : SceneMember(scene, source, mode), kind_(source.kind_) {}
+    // Whether outlineEdited is being called by the end of an outline block
+    // just read: every run's length was measured as it was read.
+    bool outlineJustRead() const { return outlineJustRead_; }
 
 private:
     int profileUse_ = 2;
+    bool outlineJustRead_ = false;
     ProfileKind kind_;
 };
 
@@ -193,6 +197,15 @@ public:
 protected:
     OutlineProfile(Scene* scene, const char* name, ProfileKind kind);
     OutlineProfile(Scene* scene, const OutlineProfile& source, int mode);
+    // The same with preview2D for the Preview2D flattener and others for
+    // the other two in place of the defaults: each port gets its settings
+    // once.
+    OutlineProfile(Scene* scene, const char* name, ProfileKind kind,
+                   const FlattenedProfileSettings& preview2D,
+                   const FlattenedProfileSettings& others);
+    OutlineProfile(Scene* scene, const OutlineProfile& source, int mode,
+                   const FlattenedProfileSettings& preview2D,
+                   const FlattenedProfileSettings& others);
 
     // Whether the flatteners may mirror the outline (character profiles
     // never do).
@@ -200,6 +213,8 @@ protected:
     // Tolerance 0.1 for Preview2D and 1.5 for the others, a corner angle of
     // 30 degrees, every switch off.
     void setDefaultFlattenSettings();
+    void setFlattenSettings(const FlattenedProfileSettings& preview2D,
+                            const FlattenedProfileSettings& others);
 
 private:
     ProfilePort profilePort_{"Profile", this};

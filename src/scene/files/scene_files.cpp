@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/c_locale.h"
 #include "core/command_enabler.h"
 #include "core/file_system.h"
+#include "core/name_table.h"
 #include "core/path_name.h"
 #include "core/ui_hooks.h"
 #include "scene/container/scene_x.h"
@@ -24,6 +26,14 @@ namespace {
 void showCommandMessage() {
     const char* message = commandMessage();
     if (message != nullptr && message[0] != '\0') showAlert(message);
+}
+
+// An alert shown while the name lock is held during a load: the lock is let
+// go while the user reads it, so no other thread waits on the dialog.
+void showAlertUnlocked(std::unique_lock<NameTableLock>& names, const char* text) {
+    names.unlock();
+    showAlert(text);
+    names.lock();
 }
 
 }  // namespace
@@ -50,19 +60,27 @@ SceneX* loadSceneData(CommandIO& stream, SceneX* scene) {
     }
     int depth = stream.depth();
     stream.pushObject(scene);
-    while (stream.depth() > depth && stream.isOpen()) {
-        int result = stream.readNextCommand();
-        // A command that succeeded may still leave a warning (a refused
-        // parent link, an outline file not read): the user sees it too.
-        showCommandMessage();
-        if (result == kStreamOk) continue;
-        if (result == kStreamEnd) break;
-        std::string text =
-            std::string("\rError loading scene data in file:\r  ") + stream.inputPath();
-        while (stream.depth() > depth) stream.popObject();
-        scene->finishLoad();
-        showAlert(text.c_str());
-        return nullptr;  // a scene made here goes with `made`
+    {
+        // Every member read links ports and names handles, each under the
+        // name lock; held here once for the whole read, each of those takes
+        // it again at the cost of a counter (the lock is recursive).
+        std::unique_lock<NameTableLock> names(nameTableLock());
+        while (stream.depth() > depth && stream.isOpen()) {
+            int result = stream.readNextCommand();
+            // A command that succeeded may still leave a warning (a refused
+            // parent link, an outline file not read): the user sees it too.
+            const char* message = commandMessage();
+            if (message != nullptr && message[0] != '\0') showAlertUnlocked(names, message);
+            if (result == kStreamOk) continue;
+            if (result == kStreamEnd) break;
+            std::string text =
+                std::string("\rError loading scene data in file:\r  ") + stream.inputPath();
+            while (stream.depth() > depth) stream.popObject();
+            names.unlock();
+            scene->finishLoad();
+            showAlert(text.c_str());
+            return nullptr;  // a scene made here goes with `made`
+        }
     }
     reportCutShortBlock(stream, depth);
     while (stream.depth() > depth) stream.popObject();

@@ -110,9 +110,14 @@ int SceneMember::nameCommand(CommandIO& io) {
     std::string text = sanitizeMemberName(token);
     NameEntry* entry = scene_->nameTable().find(text.c_str());
     bool taken = entry != nullptr && entry->value != nullptr;
-    if (taken) scene_->makeDuplicateName(text);
-    rename(text.c_str());
-    if (taken) scene_->noteLoadRename(io, token, name());
+    if (taken) {
+        scene_->makeDuplicateName(text);
+        rename(text.c_str());
+        scene_->noteLoadRename(io, token, name());
+    } else if (text != name()) {
+        // Already clean: renamed without cleaning it a second time.
+        scene_->nameTable().rename(name_.entry(), text.c_str());
+    }
     return kStreamOk;
 }
 
