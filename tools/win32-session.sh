@@ -152,19 +152,28 @@ case "$command" in
     # writes to a file, which is streamed to our output while it runs. The
     # file is deleted at once (it lives on through the open descriptors), so
     # a run that is killed leaves nothing behind and has shown what it wrote.
-    output=$(mktemp "$dir/output.XXXXXX") || setup_error "cannot make an output file in $dir"
-    exec 3>"$output" 4<"$output"
-    rm -f "$output"
-    "${program_environment[@]}" "$@" >&3 2>&3 </dev/null 3>&- 4<&- &
-    program=$!
-    exec 3>&-
-    while kill -0 "$program" 2>/dev/null; do
+    # A failed run that wrote nothing at all never reached the program's own
+    # code (Wine did not get it started, which happens now and then while the
+    # machine is busy): it is started once more.
+    for attempt in 1 2; do
+      output=$(mktemp "$dir/output.XXXXXX") || setup_error "cannot make an output file in $dir"
+      exec 3>"$output" 4<"$output"
+      rm -f "$output"
+      "${program_environment[@]}" "$@" >&3 2>&3 </dev/null 3>&- 4<&- &
+      program=$!
+      exec 3>&-
+      while kill -0 "$program" 2>/dev/null; do
+        cat <&4
+        sleep 0.05
+      done
+      wait "$program"
+      status=$?
       cat <&4
-      sleep 0.05
+      wrote=$(stat -L -c %s /dev/fd/4 2>/dev/null || echo 1)
+      exec 4<&-
+      [ "$status" -ne 0 ] && [ "$wrote" = 0 ] && [ "$attempt" = 1 ] || break
+      echo "win32-session: the program ended with status $status before writing anything; starting it again" >&2
     done
-    wait "$program"
-    status=$?
-    cat <&4
     exit $status
     ;;
   *)
