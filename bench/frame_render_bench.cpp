@@ -160,11 +160,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     render_fixtures::addRoundBevelStyle(scene);
-    const char* text = "SOLIDARIUMRENDERSBEVELLEDGLYPHSWITHSHADOWSANDLIGHTS";
-    for (int k = 0; k < 50; ++k)
-        render_fixtures::addGlyph(scene, font, text[k], k, 40.0)
-            ->transform()
-            .setTranslate(Vector3D(-260 + 52 * (k % 10), -20, -160 + 60 * (k / 10)));
+    render_fixtures::addGlyphRows(scene, font, "SOLIDARIUMRENDERSBEVELLEDGLYPHSWITHSHADOWSANDLIGHTS");
     addGround(scene);
     int triangles = 0;
     for (int i = 0; i < scene.objectCount(); ++i) {

@@ -139,11 +139,8 @@ World& world() {
             return made;
         }
         render_fixtures::addRoundBevelStyle(scene);
-        const char* text = "SOLIDARIUMRENDERSBEVELLEDGLYPHSWITHSHADOWSANDLIGHTS";
-        for (int k = 0; k < 50; ++k)
-            render_fixtures::addGlyph(scene, font, text[k], k, 40.0)
-                ->transform()
-                .setTranslate(Vector3D(-260 + 52 * (k % 10), -20, -160 + 60 * (k / 10)));
+        render_fixtures::addGlyphRows(scene, font,
+                                      "SOLIDARIUMRENDERSBEVELLEDGLYPHSWITHSHADOWSANDLIGHTS");
         for (int i = 0; i < scene.objectCount(); ++i) {
             scene.objectAt(i)->evaluateWorldGeometry(DetailLevel::Render);
             PackedObjDB* mesh = scene.objectAt(i)->baseGeometry(DetailLevel::Render);

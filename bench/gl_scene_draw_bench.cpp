@@ -67,11 +67,7 @@ int main() {
         return 1;
     }
     render_fixtures::addRoundBevelStyle(scene);
-    const char* text = "SOLIDARIUMDRAWSBEVELLEDGLYPHSINOPENGLVIEWSEVERYMOVE";
-    for (int k = 0; k < 50; ++k)
-        render_fixtures::addGlyph(scene, font, text[k], k, 40.0)
-            ->transform()
-            .setTranslate(Vector3D(-260 + 52 * (k % 10), -20, -160 + 60 * (k / 10)));
+    render_fixtures::addGlyphRows(scene, font, "SOLIDARIUMDRAWSBEVELLEDGLYPHSINOPENGLVIEWSEVERYMOVE");
     auto* ambient = new LightX(&scene, "ambient");
     ambient->setLightType(static_cast<int>(LightType::Ambient));
     ambient->setIntensity(0.2);

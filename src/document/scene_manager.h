@@ -331,6 +331,7 @@ private:
     std::string untitledName();
     void resetDocumentRenderSettings();
     int readCommands(CommandIO& io, bool reportFirst, int stopDepth);
+    void repairSceneMedia(bool relink);
     int writeProjectFile(const char* path);
     int loadLibrary(SwatchKind kind, int* newCount, bool emptyFirst, bool mergeIntoScene);
     int writeLibraryIndex(SwatchKind kind, const VividStyle* single, bool indexOnly);

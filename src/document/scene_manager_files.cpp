@@ -228,6 +228,20 @@ int VividSceneManager::readCommands(CommandIO& io, bool reportFirst, int stopDep
     return status;
 }
 
+// Looks for the pictures of the current scene that are missing, asking
+// where each one is (repairMissingMap); relink as locateSceneMedia takes it.
+void VividSceneManager::repairSceneMedia(bool relink) {
+    locateSceneMedia(
+        *currentScene_,
+        [this](const char* name, std::string& path, bool ask) {
+            PathName found;
+            int result = repairMissingMap(name, &found, nullptr, ask);
+            if (result == 0) path = found.c_str();
+            return result;
+        },
+        nullptr, true, relink);
+}
+
 int VividSceneManager::readProjectFile(AFile* file, bool repairMedia, bool intoManager,
                                        bool noMerge, bool freshScene, bool clearTextures) {
     if (freshScene) {
@@ -244,17 +258,7 @@ int VividSceneManager::readProjectFile(AFile* file, bool repairMedia, bool intoM
     if (status != kStreamOk && status != kStreamEnd) return status;
     file->close();
     buildLightBinDefaults();
-    if (repairMedia) {
-        locateSceneMedia(
-            *currentScene_,
-            [this](const char* name, std::string& path, bool ask) {
-                PathName found;
-                int result = repairMissingMap(name, &found, nullptr, ask);
-                if (result == 0) path = found.c_str();
-                return result;
-            },
-            nullptr, true, false);
-    }
+    if (repairMedia) repairSceneMedia(false);
     if (olderVersionFile || !noMerge) mergeNewSwatches();
     return status;
 }
@@ -443,17 +447,7 @@ int VividSceneManager::readProjectFromMemory(const MemoryBlock* block, bool refr
     if (status != kStreamOk && status != kStreamEnd) return status;
     buildLightBinDefaults();
     if (finish) {
-        if (repairMedia) {
-            locateSceneMedia(
-                *currentScene_,
-                [this](const char* name, std::string& path, bool ask) {
-                    PathName found;
-                    int result = repairMissingMap(name, &found, nullptr, ask);
-                    if (result == 0) path = found.c_str();
-                    return result;
-                },
-                nullptr, true, true);
-        }
+        if (repairMedia) repairSceneMedia(true);
         applyLoadedState(refreshViews, false, false);
         documentUi().rebuildTrackState(currentScene_.get());
         mergeNewSwatches();

@@ -69,6 +69,19 @@ protected:
         return transition;
     }
 
+    // A warp track of a pose over frames 0-9, a transition over 10-19 and
+    // a pose over 20-29; the transition is returned, the poses set.
+    AnimTransition* warpTrack(AnimPose** first, AnimPose** last) {
+        track = new AnimTrack(&scene, "w", AnimTrackType::Warp);
+        *first = track->appendPose();
+        (*first)->setFrames(0, 10);
+        AnimTransition* transition = track->appendTransition();
+        transition->setFrames(10, 10);
+        *last = track->appendPose();
+        (*last)->setFrames(20, 10);
+        return transition;
+    }
+
     int rebuild(AnimTransition* transition) {
         transition->setDirty(true);
         return transition->rebuild(track->segments(), 1, 0);
@@ -429,13 +442,9 @@ TEST_F(AnimTransitionTest, EvaluationWaitsForARebuildAfterRecordsChange) {
 }
 
 TEST_F(AnimTransitionTest, WarpValuesBlendBetweenThePoses) {
-    track = new AnimTrack(&scene, "w", AnimTrackType::Warp);
-    AnimPose* first = track->appendPose();
-    first->setFrames(0, 10);
-    AnimTransition* transition = track->appendTransition();
-    transition->setFrames(10, 10);
-    AnimPose* last = track->appendPose();
-    last->setFrames(20, 10);
+    AnimPose* first = nullptr;
+    AnimPose* last = nullptr;
+    AnimTransition* transition = warpTrack(&first, &last);
     WarpInstance a, b;
     a.amount = b.amount = 37.3;
     a.limits = 100;
@@ -602,13 +611,9 @@ TEST_F(AnimTransitionTest, LoneTransitionHasStraightHandlesAlongTheChord) {
 }
 
 TEST_F(AnimTransitionTest, WarpTransitionTakesThePosesWarpsAtEveryRebuild) {
-    track = new AnimTrack(&scene, "w", AnimTrackType::Warp);
-    AnimPose* first = track->appendPose();
-    first->setFrames(0, 10);
-    AnimTransition* transition = track->appendTransition();
-    transition->setFrames(10, 10);
-    AnimPose* last = track->appendPose();
-    last->setFrames(20, 10);
+    AnimPose* first = nullptr;
+    AnimPose* last = nullptr;
+    AnimTransition* transition = warpTrack(&first, &last);
     WarpInstance warp;
     warp.amount = 10;
     first->setWarpInstance(&warp);

@@ -87,6 +87,15 @@ inline ObjectX* addGlyph(SceneX& scene, quorvane::Font& font, int code, int inde
     return text;
 }
 
+// Five rows of ten glyphs of text (50 characters) in front of the camera,
+// 40 units each, 52 apart in a row and 60 between rows.
+inline void addGlyphRows(SceneX& scene, quorvane::Font& font, const char* text) {
+    for (int k = 0; k < 50; ++k)
+        addGlyph(scene, font, text[k], k, 40.0)
+            ->transform()
+            .setTranslate(Vector3D(-260 + 52 * (k % 10), -20, -160 + 60 * (k / 10)));
+}
+
 // The bold face of the font package the project installs.
 constexpr const char* kBoldFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
