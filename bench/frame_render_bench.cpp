@@ -107,9 +107,7 @@ Stages renderTimed(SceneX& scene, RenderSettings& settings, ImageBuffer& image,
     start = std::chrono::steady_clock::now();
     faults = minorFaults();
     if (settings.postBlur > 0) {
-        image.unpremultiply();
-        image.blur(static_cast<float>(settings.postBlur), nullptr);
-        image.premultiply();
+        image.blurPremultiplied(static_cast<float>(settings.postBlur));
     }
     t.blur = secondsSince(start);
     t.blurFaults = minorFaults() - faults;
@@ -160,7 +158,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     render_fixtures::addRoundBevelStyle(scene);
-    render_fixtures::addGlyphRows(scene, font, "SOLIDARIUMRENDERSBEVELLEDGLYPHSWITHSHADOWSANDLIGHTS");
+    render_fixtures::addGlyphRows(scene, font,
+                                  "SOLIDARIUMRENDERSBEVELLEDGLYPHSWITHSHADOWSANDLIGHTS");
     addGround(scene);
     int triangles = 0;
     for (int i = 0; i < scene.objectCount(); ++i) {

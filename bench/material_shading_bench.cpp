@@ -12,9 +12,9 @@
 #include "materials/material_channel.h"
 #include "materials/materials_members.h"
 #include "materials/shaders/shader_image.h"
-#include "materials/shading_light.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/dag_node.h"
+#include "scene/members/shading_light.h"
 #include "scene/objects/surface_sample.h"
 
 namespace {
@@ -25,6 +25,7 @@ public:
     BenchLight(Scene* scene, const char* name, Vector3D at)
         : DAGNode(scene, MemberType::Light, name), at_(at) {}
     const char* className() const override { return "BenchLight"; }
+    const ShadingLight* shadingLight() const override { return this; }
     const KeywordTable& commandTable() const override { return SceneMember::keywords(); }
     MemberType memberType() const override { return MemberType::Light; }
     void markForWrite() override {}

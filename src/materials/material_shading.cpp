@@ -6,9 +6,9 @@
 #include "materials/material.h"
 #include "materials/material_channel.h"
 #include "materials/media_cache.h"
-#include "materials/shading_light.h"
 #include "scene/container/scene.h"
 #include "scene/members/dag_node.h"
+#include "scene/members/shading_light.h"
 #include "scene/objects/surface_sample.h"
 
 namespace {
@@ -31,7 +31,7 @@ bool visibleForShading(const DAGNode* node) {
     if (!node->hasNodeFlags(kNodeVis)) return false;
     const auto* parent = static_cast<const SceneMember*>(node->parentHandle().peekMember());
     for (int steps = 0; parent != nullptr && steps < kMaxHierarchyDepth; ++steps) {
-        const auto* p = dynamic_cast<const DAGNode*>(parent);
+        const DAGNode* p = parent->dagNode();
         if (p == nullptr || p->isRoot()) break;
         if (!p->hasNodeFlags(kNodeVis)) return false;
         parent = static_cast<const SceneMember*>(p->parentHandle().peekMember());
@@ -262,7 +262,7 @@ ColorRGBA MaterialX::shadeStyle(SurfaceSample& s, int style, int mask, bool prem
         const ColorRGBA white(1, 1, 1, 1);
         for (int i = 0; i < sc->lightCount(); ++i) {
             const DAGNode* node = sc->lightAt(i);
-            const auto* light = dynamic_cast<const ShadingLight*>(node);
+            const ShadingLight* light = node != nullptr ? node->shadingLight() : nullptr;
             if (light == nullptr || !visibleForShading(node)) continue;
             double shadow = 0;
             if (light->shadingLightType() == ShadingLight::kAmbient) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 void buildGaussianKernel(float radius, int n, float* kernel) {
@@ -59,16 +60,19 @@ namespace {
 
 // One output pixel of the Gaussian blur: rows[k] is the original row
 // y - d + k (already clamped to the image), as whole rows of RGBA floats.
+// Interior pixels (the whole kernel inside the row) skip the column clamp;
+// both paths add the same terms in the same order.
 inline void blurOne(const float* const* rows, const float* kernel, int n, int x, int w, float* out,
                     bool* transparent) {
     const int d = (n - 1) / 2;
     double r = 0.0, g = 0.0, b = 0.0, a = 0.0, clear = 0.0;
+    const bool interior = x >= d && x + d < w;
     for (int row = 0; row < n; ++row) {
         const float* line = rows[row];
         const float* weights = kernel + n * row;
         for (int column = 0; column < n; ++column) {
-            int sx = std::clamp(x - d + column, 0, w - 1);
-            const float* c = line + sx * 4;
+            const int sx = interior ? x - d + column : std::clamp(x - d + column, 0, w - 1);
+            const float* c = line + static_cast<size_t>(sx) * 4;
             double k = weights[column];
             if (c[3] == 0.0f) {
                 clear += k;
@@ -93,14 +97,42 @@ inline void blurOne(const float* const* rows, const float* kernel, int n, int x,
     if (out[3] < 1.0f) *transparent = true;
 }
 
+// What unpremultiply() and premultiply() do to one float pixel.
+// unpremultiplyPixel returns whether it changed the pixel.
+inline bool unpremultiplyPixel(float* p) {
+    const float a = p[3];
+    if (a <= 0.0f || a >= 1.0f) return false;
+    p[0] = std::min(p[0] / a, 1.0f);
+    p[1] = std::min(p[1] / a, 1.0f);
+    p[2] = std::min(p[2] / a, 1.0f);
+    return true;
+}
+
+inline void premultiplyPixel(float* p) {
+    const float a = p[3];
+    if (a >= 1.0f) return;
+    p[0] *= a;
+    p[1] *= a;
+    p[2] *= a;
+}
+
 // Blurs rows y0..y1, columns x0..x1 of a float image in place, without a
-// copy of the whole image. The rows are split into one band per thread.
-// Before any band is written, each thread copies the rows just outside its
-// band that other threads will overwrite; inside its band it keeps the
-// originals of the last d + 1 rows it has written in a small ring. Every
-// pixel is computed from the original values exactly as a whole copy would
-// give them, so the result does not depend on the thread count.
-void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x1, int y0, int y1) {
+// copy of the whole image. The rows are cut into bands, several per thread
+// and handed out as threads come free, because a band of clear sky costs a
+// fraction of a band of objects. First every band's margins (the rows just
+// outside it, up to d above and below, that other bands overwrite) are
+// copied; then each band runs down its rows with a window of the n original
+// rows its current row reads, each row copied into the window before the
+// band writes it. Every pixel is computed from the original values exactly
+// as a whole copy would give them, so the result does not depend on the
+// thread count.
+//
+// With premultiplied, the image holds premultiplied colour and the blur
+// works on straight colour: rows are unpremultiplied as they enter the
+// window and blurred pixels premultiplied as they are written, the same
+// values unpremultiply(), blur() and premultiply() give in three passes.
+void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x1, int y0, int y1,
+                   bool premultiplied) {
     const int w = image.width(), h = image.height();
     const int d = (n - 1) / 2;
     const size_t rowFloats = static_cast<size_t>(w) * 4;
@@ -115,85 +147,95 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
     double zero = 0.0;
     if (clearShare > 0.0 && clearShare != 1.0) zero *= 1.0 / (1.0 - clearShare);
     const float colour = static_cast<float>(std::clamp(zero, 0.0, 1.0));
-    const float clearPixel[4] = {colour, colour, colour, 0.0f};
+    float clearPixel[4] = {colour, colour, colour, 0.0f};
+    if (premultiplied) premultiplyPixel(clearPixel);
+
+    // Bands of at least a few rows (and twice the kernel), so that margins
+    // stay a small share of what a band blurs.
+    const int bands = std::max(1, std::min(omp_get_max_threads() * 8, rows / std::max(4, 2 * n)));
+    auto bandFirst = [&](int k) {
+        return y0 + static_cast<int>(static_cast<long>(rows) * k / bands);
+    };
+    // Band k's margin rows: [aboveFirst, first) and (last, belowLast], kept
+    // from marginStart[k] on in margins.
+    std::vector<size_t> marginStart(static_cast<size_t>(bands) + 1, 0);
+    for (int k = 0; k < bands; ++k) {
+        const int first = bandFirst(k), last = bandFirst(k + 1) - 1;
+        const int above = first - std::max(y0, first - d);
+        const int below = std::max(0, std::min(y1, last + d) - last);
+        marginStart[k + 1] = marginStart[k] + static_cast<size_t>(above + below) * rowFloats;
+    }
+    std::unique_ptr<float[]> margins(new float[std::max<size_t>(marginStart[bands], 1)]);
     bool transparent = false;
 #pragma omp parallel reduction(|| : transparent)
     {
-        const int team = omp_get_num_threads(), member = omp_get_thread_num();
-        // Bands of at least a few rows, so that a small image is not cut
-        // into bands thinner than the margins they copy.
-        const int bands = std::max(1, std::min(team, rows / std::max(4, n)));
-        const int a = member < bands
-                          ? y0 + static_cast<int>(static_cast<long>(rows) * member / bands)
-                          : y1 + 1;
-        const int b =
-            member < bands
-                ? y0 + static_cast<int>(static_cast<long>(rows) * (member + 1) / bands) - 1
-                : y1;
-        // The rows of [y0, y1] outside this band that a pixel of the band
-        // reads: up to d above it and d below it.
-        std::vector<float> margins;
-        int aboveFirst = 0, aboveCount = 0, belowFirst = 0, belowCount = 0;
-        if (a <= b) {
-            aboveFirst = std::max(y0, a - d);
-            aboveCount = a - aboveFirst;
-            belowFirst = b + 1;
-            belowCount = std::max(0, std::min(y1, b + d) - b);
-            margins.resize(static_cast<size_t>(aboveCount + belowCount) * rowFloats);
-            for (int k = 0; k < aboveCount; ++k)
-                std::memcpy(margins.data() + k * rowFloats,
-                            pixels + static_cast<size_t>(aboveFirst + k) * rowFloats, rowBytes);
-            for (int k = 0; k < belowCount; ++k)
-                std::memcpy(margins.data() + (aboveCount + k) * rowFloats,
-                            pixels + static_cast<size_t>(belowFirst + k) * rowFloats, rowBytes);
+#pragma omp for schedule(static)
+        for (int k = 0; k < bands; ++k) {
+            const int first = bandFirst(k), last = bandFirst(k + 1) - 1;
+            const int aboveFirst = std::max(y0, first - d);
+            const int belowLast = std::min(y1, last + d);
+            float* to = margins.get() + marginStart[k];
+            for (int r = aboveFirst; r < first; ++r, to += rowFloats)
+                std::memcpy(to, pixels + static_cast<size_t>(r) * rowFloats, rowBytes);
+            for (int r = last + 1; r <= belowLast; ++r, to += rowFloats)
+                std::memcpy(to, pixels + static_cast<size_t>(r) * rowFloats, rowBytes);
         }
-#pragma omp barrier
-        if (a <= b) {
-            // ring[(r - a) % (d + 1)]: the original of band row r once it
-            // has been written.
-            const int ringRows = d + 1;
-            std::vector<float> ring(static_cast<size_t>(ringRows) * rowFloats);
-            std::vector<const float*> source(static_cast<size_t>(n));
-            std::vector<std::uint8_t> clearColumn(static_cast<size_t>(w));
-            for (int y = a; y <= b; ++y) {
+        // (The loop's barrier: no band is written before every margin is kept.)
+        std::vector<float> window(static_cast<size_t>(n) * rowFloats);
+        std::vector<const float*> source(static_cast<size_t>(n));
+        std::vector<std::uint8_t> clearColumn(static_cast<size_t>(w));
+#pragma omp for schedule(dynamic, 1)
+        for (int k = 0; k < bands; ++k) {
+            const int first = bandFirst(k), last = bandFirst(k + 1) - 1;
+            const int aboveFirst = std::max(y0, first - d);
+            const float* above = margins.get() + marginStart[k];
+            const float* below = above + static_cast<size_t>(first - aboveFirst) * rowFloats;
+            // Row r of the image (before clamping) goes to window slot
+            // (r - first + d) mod n; it is copied before any row that reads
+            // it is written.
+            auto slot = [&](int r) {
+                return window.data() + static_cast<size_t>((r - first + d) % n) * rowFloats;
+            };
+            auto load = [&](int r) {
+                const int c = std::clamp(r, 0, h - 1);
+                const float* from;
+                if (c < y0 || c > y1 || (c >= first && c <= last))
+                    from = pixels + static_cast<size_t>(c) * rowFloats;  // not written yet
+                else if (c < first)
+                    from = above + static_cast<size_t>(c - aboveFirst) * rowFloats;
+                else
+                    from = below + static_cast<size_t>(c - last - 1) * rowFloats;
+                float* to = slot(r);
+                std::memcpy(to, from, rowBytes);
+                if (premultiplied)
+                    for (int x = 0; x < w; ++x)
+                        if (unpremultiplyPixel(to + static_cast<size_t>(x) * 4)) transparent = true;
+            };
+            for (int r = first - d; r < first + d; ++r) load(r);
+            for (int y = first; y <= last; ++y) {
+                load(y + d);
+                for (int k2 = 0; k2 < n; ++k2) source[k2] = slot(y - d + k2);
                 float* target = pixels + static_cast<size_t>(y) * rowFloats;
-                float* saved = ring.data() + static_cast<size_t>((y - a) % ringRows) * rowFloats;
-                std::memcpy(saved, target, rowBytes);
-                for (int k = 0; k < n; ++k) {
-                    int r = std::clamp(y - d + k, 0, h - 1);
-                    const float* line;
-                    if (r < y0 || r > y1)
-                        line = pixels + static_cast<size_t>(r) * rowFloats;  // never written
-                    else if (r < a)
-                        line = margins.data() + static_cast<size_t>(r - aboveFirst) * rowFloats;
-                    else if (r > b)
-                        line = margins.data() +
-                               static_cast<size_t>(aboveCount + r - belowFirst) * rowFloats;
-                    else if (r <= y)
-                        line = ring.data() + static_cast<size_t>((r - a) % ringRows) * rowFloats;
-                    else
-                        line = pixels + static_cast<size_t>(r) * rowFloats;  // not yet written
-                    source[k] = line;
-                }
                 // Columns whose n source pixels are all clear: a pixel whose
                 // n x n neighbourhood is clear takes clearPixel.
                 for (int x = 0; x < w; ++x) {
                     bool clear = true;
-                    for (int k = 0; k < n && clear; ++k)
-                        clear = source[k][static_cast<size_t>(x) * 4 + 3] == 0.0f;
+                    for (int k2 = 0; k2 < n && clear; ++k2)
+                        clear = source[k2][static_cast<size_t>(x) * 4 + 3] == 0.0f;
                     clearColumn[x] = clear;
                 }
                 for (int x = x0; x <= x1; ++x) {
                     float* out = target + static_cast<size_t>(x) * 4;
                     bool clear = true;
-                    for (int k = 0; k < n && clear; ++k)
-                        clear = clearColumn[std::clamp(x - d + k, 0, w - 1)] != 0;
+                    for (int k2 = 0; k2 < n && clear; ++k2)
+                        clear = clearColumn[std::clamp(x - d + k2, 0, w - 1)] != 0;
                     if (clear) {
                         std::memcpy(out, clearPixel, sizeof clearPixel);
                         transparent = true;
                         continue;
                     }
                     blurOne(source.data(), kernel, n, x, w, out, &transparent);
+                    if (premultiplied) premultiplyPixel(out);
                 }
             }
         }
@@ -236,7 +278,28 @@ int ImageBuffer::blur(float radius, Box2D* region) {
             for (int x = x0; x <= x1; ++x) blurPixel(kernel.data(), n, x, y, copy, image);
         return 0;
     }
-    blurFloatRows(image, kernel.data(), n, x0, x1, y0, y1);
+    blurFloatRows(image, kernel.data(), n, x0, x1, y0, y1, false);
+    return 0;
+}
+
+int ImageBuffer::blurPremultiplied(float radius) {
+    if (pixels() == nullptr || width() <= 0) return 0;
+    if (pixelType() != PixelType::Float || pixels()->tiles() != nullptr) {
+        unpremultiply();
+        blur(radius, nullptr);
+        premultiply();
+        return 0;
+    }
+    if (!(radius > 0.5f)) {
+        // What the two conversions alone do to the pixels.
+        unpremultiply();
+        premultiply();
+        return 0;
+    }
+    const int n = 2 * static_cast<int>(std::ceil(radius - 0.5f)) + 1;
+    std::vector<float> kernel(static_cast<size_t>(n) * n);
+    buildGaussianKernel(radius, n, kernel.data());
+    blurFloatRows(*this, kernel.data(), n, 0, width() - 1, 0, height() - 1, true);
     return 0;
 }
 

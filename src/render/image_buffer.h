@@ -173,6 +173,10 @@ public:
     // unchanged. With region, only pixels inside it (grown first by the
     // kernel width, and handed back grown) change. In image_blur.cpp.
     int blur(float radius, Box2D* region);
+    // Blurs a whole image of premultiplied colour as unpremultiply(),
+    // blur(radius, nullptr) and premultiply() would, in one pass over a
+    // float image in memory. In image_blur.cpp.
+    int blurPremultiplied(float radius);
     // Copies the odd (or even) rows of a same-sized float source.
     void copyFieldLines(const ImageBuffer& source, bool oddRows);
 

@@ -5,8 +5,8 @@
 
 #include "core/color.h"
 #include "core/grow_array.h"
-#include "materials/shading_light.h"
 #include "render/camera.h"
+#include "scene/members/shading_light.h"
 
 class ShadowMap;
 
@@ -55,6 +55,7 @@ public:
     LightX(Scene* scene, const LightX& source, int mode);
 
     const char* className() const override { return "LightX"; }
+    const ShadingLight* shadingLight() const override { return this; }
     const KeywordTable& commandTable() const override { return keywords(); }
     void markForWrite() override { setWriteMark(true); }
     // The camera block, then the light lines.

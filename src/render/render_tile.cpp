@@ -424,7 +424,38 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
     job.cullPositive = object->hasOption(2);
     job.cullNegative = object->hasOption(4);
 
+    // What an element takes from its part's material stack, worked out
+    // once per part: the elements of a mesh share a handful of parts.
+    struct PartLook {
+        bool skipped = false;  // a matte surface in an opaque-only set
+        std::uint8_t opaque = 0;
+        int style = 0;
+        bool lines = false;
+    };
+    std::unordered_map<int, PartLook> parts;
     std::unordered_map<const MaterialStack*, int> styleOf;
+    auto lookOf = [&](int part) -> const PartLook& {
+        auto known = parts.find(part);
+        if (known != parts.end()) return known->second;
+        PartLook look;
+        const MaterialStack* stack = object->materialStack(part, true);
+        if (opaqueOnly_ && stack != nullptr && stack->usesMaterialStyle(kMaterialMatte)) {
+            look.skipped = true;
+        } else {
+            look.opaque = opaqueSurfaces_ && !stackHasTransparency(stack);
+            if (stack != nullptr && (stack->usesMaterialStyle(kMaterialWireframe) ||
+                                     stack->usesMaterialStyle(kMaterialHiddenLine))) {
+                auto found = styleOf.find(stack);
+                if (found == styleOf.end()) {
+                    lineStyles_.push_back(lineStyleOf(*stack, samples_));
+                    found = styleOf.emplace(stack, static_cast<int>(lineStyles_.size()) - 1).first;
+                }
+                look.style = std::min(found->second, 65535);
+                look.lines = true;
+            }
+        }
+        return parts.emplace(part, look).first->second;
+    };
     job.elementStyle.assign(static_cast<size_t>(mesh->elements.count), -1);
     job.elementOpaque.assign(static_cast<size_t>(mesh->elements.count), 0);
     for (int e = 0; e < mesh->elements.count; ++e) {
@@ -437,21 +468,11 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
             if (idx[k] < 0 || idx[k] >= mesh->vertices.count) bad = true;
         if (bad) continue;
 
-        const MaterialStack* stack = object->materialStack(element.part, true);
-        if (opaqueOnly_ && stack != nullptr && stack->usesMaterialStyle(kMaterialMatte)) continue;
-        job.elementOpaque[e] = opaqueSurfaces_ && !stackHasTransparency(stack);
-        int style = 0;
-        if (stack != nullptr && (stack->usesMaterialStyle(kMaterialWireframe) ||
-                                 stack->usesMaterialStyle(kMaterialHiddenLine))) {
-            auto found = styleOf.find(stack);
-            if (found == styleOf.end()) {
-                lineStyles_.push_back(lineStyleOf(*stack, samples_));
-                found = styleOf.emplace(stack, static_cast<int>(lineStyles_.size()) - 1).first;
-            }
-            style = std::min(found->second, 65535);
-            job.lines = true;
-        }
-        job.elementStyle[e] = static_cast<std::int16_t>(std::min(style, 32767));
+        const PartLook& look = lookOf(element.part);
+        if (look.skipped) continue;
+        job.elementOpaque[e] = look.opaque;
+        if (look.lines) job.lines = true;
+        job.elementStyle[e] = static_cast<std::int16_t>(std::min(look.style, 32767));
         job.triangles += corners - 2;
     }
     if (displayFlags != 0) collectLineEdges(object, displayFlags, job);

@@ -291,9 +291,7 @@ int renderSceneFrame(ImageBuffer* image, Scene* scene, RenderSettings* settings,
         if (auto* light = dynamic_cast<LightX*>(scene->lightAt(i))) light->setShadowMap(nullptr);
     maps.clear();
     if (result == 0 && settings->postBlur > 0.0) {
-        image->unpremultiply();
-        image->blur(static_cast<float>(settings->postBlur), nullptr);
-        image->premultiply();
+        image->blurPremultiplied(static_cast<float>(settings->postBlur));
     }
     if (busy) restoreArrowCursor();
     return result;

@@ -14,10 +14,10 @@
 #include "materials/shaders/shader_color.h"
 #include "materials/shaders/shader_image.h"
 #include "materials/shaders/shader_layer_map.h"
-#include "materials/shading_light.h"
 #include "member_text.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/dag_node.h"
+#include "scene/members/shading_light.h"
 #include "scene/objects/material_stack.h"
 #include "scene/objects/surface_sample.h"
 #include "test_support/member_classes.h"
@@ -33,6 +33,7 @@ public:
           intensity_(intensity),
           shadow_(shadow) {}
     const char* className() const override { return "FakeLight"; }
+    const ShadingLight* shadingLight() const override { return this; }
     const KeywordTable& commandTable() const override { return SceneMember::keywords(); }
     MemberType memberType() const override { return MemberType::Light; }
     void markForWrite() override { setWriteMark(true); }

@@ -149,6 +149,19 @@ TEST(ImageBlur, InPlaceBlurEqualsBlurFromACopy) {
             EXPECT_EQ(0, std::memcmp(got, want, sizeof(float) * 4 * k.width * k.height))
                 << k.width << " x " << k.height << ", " << threads << " threads";
             EXPECT_EQ(expected.hasTransparency(), image.hasTransparency());
+            if (k.region) continue;
+            // The one-pass blur of premultiplied colour gives what the three
+            // passes give.
+            ImageBuffer threePasses(original, PixelType::Float);
+            threePasses.unpremultiply();
+            threePasses.blur(k.radius, nullptr);
+            threePasses.premultiply();
+            ImageBuffer onePass(original, PixelType::Float);
+            onePass.blurPremultiplied(k.radius);
+            EXPECT_EQ(0, std::memcmp(onePass.pixelData(), threePasses.pixelData(),
+                                     sizeof(float) * 4 * k.width * k.height))
+                << k.width << " x " << k.height << ", " << threads << " threads, premultiplied";
+            EXPECT_EQ(threePasses.hasTransparency(), onePass.hasTransparency());
         }
     }
     omp_set_num_threads(defaultThreads);

@@ -42,7 +42,7 @@ NameHandle rootHandle(Scene* scene) {
 }  // namespace
 
 DAGNode* asDAGNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
+    return member != nullptr ? member->dagNode() : nullptr;
 }
 
 DAGNode::DAGNode(Scene* scene, MemberType type, const char* name)

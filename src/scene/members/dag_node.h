@@ -16,6 +16,8 @@
 #include "scene/members/output_port.h"
 #include "scene/members/scene_member.h"
 
+class ShadingLight;
+
 // The display flags of a node (file keywords in quotes).
 enum NodeFlag : unsigned {
     kNodeSuppressed = 2u,          // hidden by the tracks' solo or visibility states
@@ -52,6 +54,11 @@ public:
     ~DAGNode() override;
 
     MemberType memberType() const override { return MemberType::Node; }
+    DAGNode* dagNode() override { return this; }
+    const DAGNode* dagNode() const override { return this; }
+    // The interface material shading lights with, for a node that is a
+    // light that shades; null for any other node.
+    virtual const ShadingLight* shadingLight() const { return nullptr; }
 
     // Copies other's flag word and Transform.
     virtual void copyTransformFrom(const DAGNode& other);

@@ -20,6 +20,7 @@
 
 class Scene;
 class OutputPort;
+class DAGNode;
 
 // The member type codes. A scene files each member into the typed list of
 // its code; 13 and 14 are not used.
@@ -73,6 +74,10 @@ public:
     // Whether this member's settings equal other's (a member of the same
     // class); members without comparable settings answer true.
     virtual bool equals(const SceneMember& other) const;
+    // This member as a hierarchy node, or null when it is not one. (A
+    // virtual call: walks up the hierarchy ask it at every step.)
+    virtual DAGNode* dagNode() { return nullptr; }
+    virtual const DAGNode* dagNode() const { return nullptr; }
     // For an animation track, the member it animates; null for any other
     // member.
     virtual SceneMember* trackedMember() const { return nullptr; }

@@ -1,9 +1,10 @@
 // What material shading asks of a scene light.
 //
 // Lights belong to a higher library; the scene's light list hands them out
-// as nodes. A light that shades implements this interface as well, and the
-// shading finds it by a cross-cast of the node, so the materials never name
-// the light classes.
+// as nodes. A light that shades implements this interface as well and hands
+// it out by DAGNode::shadingLight(), so the materials never name the light
+// classes. (A virtual call: shading asks it for every light of every
+// fragment, where a cross-cast would search the class tree each time.)
 #pragma once
 
 #include "core/color.h"
