@@ -4,9 +4,10 @@
 // threads. Prints the time of each stage (shadow maps, binning, tile loop,
 // post blur), samples per second, peak memory and parallel efficiency, and
 // checks that every thread count gives the same picture. Each figure is the
-// fastest of --repeat N renders (3 by default); "busy" is the mean over the
-// slowest worker's busy time in the tile loop (1.00: evenly loaded),
-// "faults" the page faults taken during the tile loop.
+// fastest of --repeat N renders (3 by default), made in rounds over the
+// thread counts; "busy" is the mean over the slowest worker's busy time in
+// the tile loop (1.00: evenly loaded), "faults" the page faults taken
+// during the tile loop.
 // Options: --quick (antialias 1 only), --aa N, --shadows off|1|6,
 // --threads N (one count only), --workers (each worker's busy time),
 // --hash (a hash of the picture's float pixels, to compare builds).
@@ -215,28 +216,41 @@ int main(int argc, char** argv) {
             settings.postBlur = 1.5;
             double base = 0, baseCpu = 0;
             std::vector<float> reference;
-            for (int threads : threadCounts) {
-                omp_set_num_threads(threads);
+            // The renders go in rounds over the thread counts, so that a
+            // slow spell of the host falls on every count alike.
+            struct Best {
                 Stages t;
                 TileLoopTimes loopTimes;
                 bool same = true;
                 unsigned long long hashValue = 0;
-                for (int run = 0; run < repeat; ++run) {
+            };
+            std::vector<Best> best(threadCounts.size());
+            for (int run = 0; run < repeat; ++run) {
+                for (size_t c = 0; c < threadCounts.size(); ++c) {
+                    omp_set_num_threads(threadCounts[c]);
                     ImageBuffer image(1920, 1080, PixelType::Float);
                     TileLoopTimes times;
-                    if (getenv("PRETOUCH")) std::memset(image.pixelData(), 0, 1920 * 1080 * 16);
                     Stages s = renderTimed(scene, settings, image, &times);
-                    if (run == 0 || s.total() < t.total()) {
-                        t = s;
-                        loopTimes = times;
+                    Best& b = best[c];
+                    if (run == 0 || s.total() < b.t.total()) {
+                        b.t = s;
+                        b.loopTimes = times;
                     }
                     const auto* pixels = static_cast<const float*>(image.pixelData());
-                    if (hash && run == 0) hashValue = pictureHash(pixels, size_t{1920} * 1080 * 4);
+                    if (hash && run == 0)
+                        b.hashValue = pictureHash(pixels, size_t{1920} * 1080 * 4);
                     if (reference.empty())
                         reference.assign(pixels, pixels + 1920 * 1080 * 4);
                     else if (std::memcmp(reference.data(), pixels, reference.size() * 4) != 0)
-                        same = false;
+                        b.same = false;
                 }
+            }
+            for (size_t c = 0; c < threadCounts.size(); ++c) {
+                const int threads = threadCounts[c];
+                const Stages& t = best[c].t;
+                TileLoopTimes& loopTimes = best[c].loopTimes;
+                const bool same = best[c].same;
+                const unsigned long long hashValue = best[c].hashValue;
                 loopTimes.busySeconds.resize(static_cast<size_t>(threads), 0.0);
                 loopTimes.cpuSeconds.resize(static_cast<size_t>(threads), 0.0);
                 loopTimes.tiles.resize(static_cast<size_t>(threads), 0);

@@ -1,13 +1,17 @@
 #include "render/image_blur.h"
 
 #include <omp.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
+
+#include "render/zeroed_pages.h"
 
 void buildGaussianKernel(float radius, int n, float* kernel) {
     double f = 1.0 / radius;
@@ -60,30 +64,48 @@ namespace {
 
 // One output pixel of the Gaussian blur: rows[k] is the original row
 // y - d + k (already clamped to the image), as whole rows of RGBA floats.
-// Interior pixels (the whole kernel inside the row) skip the column clamp;
-// both paths add the same terms in the same order.
+// Interior pixels (the whole kernel inside the row) skip the column clamp.
+// The four channels of a sample are summed side by side in double, term by
+// term in the same order as blurPixel, so both give the same bits. (A clear
+// sample adds nothing but its weight to the clear share: its zero alpha
+// would leave the alpha sum as it is.)
 inline void blurOne(const float* const* rows, const float* kernel, int n, int x, int w, float* out,
                     bool* transparent) {
     const int d = (n - 1) / 2;
-    double r = 0.0, g = 0.0, b = 0.0, a = 0.0, clear = 0.0;
+    double clear = 0.0;
     const bool interior = x >= d && x + d < w;
+#if defined(__SSE2__)
+    __m128d rg = _mm_setzero_pd(), ba = _mm_setzero_pd();
+#else
+    double rgba[4] = {0.0, 0.0, 0.0, 0.0};
+#endif
     for (int row = 0; row < n; ++row) {
         const float* line = rows[row];
         const float* weights = kernel + n * row;
         for (int column = 0; column < n; ++column) {
             const int sx = interior ? x - d + column : std::clamp(x - d + column, 0, w - 1);
             const float* c = line + static_cast<size_t>(sx) * 4;
-            double k = weights[column];
+            const double k = weights[column];
             if (c[3] == 0.0f) {
                 clear += k;
-            } else {
-                r += k * c[0];
-                g += k * c[1];
-                b += k * c[2];
+                continue;
             }
-            a += k * c[3];
+#if defined(__SSE2__)
+            const __m128 v = _mm_loadu_ps(c);
+            const __m128d kk = _mm_set1_pd(k);
+            rg = _mm_add_pd(rg, _mm_mul_pd(kk, _mm_cvtps_pd(v)));
+            ba = _mm_add_pd(ba, _mm_mul_pd(kk, _mm_cvtps_pd(_mm_movehl_ps(v, v))));
+#else
+            for (int i = 0; i < 4; ++i) rgba[i] += k * c[i];
+#endif
         }
     }
+#if defined(__SSE2__)
+    double rgba[4];
+    _mm_storeu_pd(rgba, rg);
+    _mm_storeu_pd(rgba + 2, ba);
+#endif
+    double r = rgba[0], g = rgba[1], b = rgba[2], a = rgba[3];
     if (clear > 0.0 && clear != 1.0) {
         double scale = 1.0 / (1.0 - clear);
         r *= scale;
@@ -165,7 +187,9 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
         const int below = std::max(0, std::min(y1, last + d) - last);
         marginStart[k + 1] = marginStart[k] + static_cast<size_t>(above + below) * rowFloats;
     }
-    std::unique_ptr<float[]> margins(new float[std::max<size_t>(marginStart[bands], 1)]);
+    // Large pages: the margins are megabytes of fresh memory each frame.
+    ZeroedArray<float> margins;
+    margins.reset(std::max<size_t>(marginStart[bands], 1));
     bool transparent = false;
 #pragma omp parallel reduction(|| : transparent)
     {
@@ -174,7 +198,7 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
             const int first = bandFirst(k), last = bandFirst(k + 1) - 1;
             const int aboveFirst = std::max(y0, first - d);
             const int belowLast = std::min(y1, last + d);
-            float* to = margins.get() + marginStart[k];
+            float* to = margins.data() + marginStart[k];
             for (int r = aboveFirst; r < first; ++r, to += rowFloats)
                 std::memcpy(to, pixels + static_cast<size_t>(r) * rowFloats, rowBytes);
             for (int r = last + 1; r <= belowLast; ++r, to += rowFloats)
@@ -188,7 +212,7 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
         for (int k = 0; k < bands; ++k) {
             const int first = bandFirst(k), last = bandFirst(k + 1) - 1;
             const int aboveFirst = std::max(y0, first - d);
-            const float* above = margins.get() + marginStart[k];
+            const float* above = margins.data() + marginStart[k];
             const float* below = above + static_cast<size_t>(first - aboveFirst) * rowFloats;
             // Row r of the image (before clamping) goes to window slot
             // (r - first + d) mod n; it is copied before any row that reads
