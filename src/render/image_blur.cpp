@@ -119,6 +119,39 @@ inline void blurOne(const float* const* rows, const float* kernel, int n, int x,
     if (out[3] < 1.0f) *transparent = true;
 }
 
+// blurOne for an interior pixel of an N x N neighbourhood without a clear
+// sample: the same terms in the same order, without a test per sample.
+template <int N>
+inline void blurSolid(const float* const* rows, const float* kernel, int x, float* out,
+                      bool* transparent) {
+    constexpr int d = (N - 1) / 2;
+#if defined(__SSE2__)
+    __m128d rg = _mm_setzero_pd(), ba = _mm_setzero_pd();
+    for (int row = 0; row < N; ++row) {
+        const float* c = rows[row] + static_cast<size_t>(x - d) * 4;
+        for (int column = 0; column < N; ++column, c += 4) {
+            const __m128 v = _mm_loadu_ps(c);
+            const __m128d kk = _mm_set1_pd(static_cast<double>(kernel[row * N + column]));
+            rg = _mm_add_pd(rg, _mm_mul_pd(kk, _mm_cvtps_pd(v)));
+            ba = _mm_add_pd(ba, _mm_mul_pd(kk, _mm_cvtps_pd(_mm_movehl_ps(v, v))));
+        }
+    }
+    double rgba[4];
+    _mm_storeu_pd(rgba, rg);
+    _mm_storeu_pd(rgba + 2, ba);
+#else
+    double rgba[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int row = 0; row < N; ++row) {
+        const float* c = rows[row] + static_cast<size_t>(x - d) * 4;
+        for (int column = 0; column < N; ++column, c += 4)
+            for (int i = 0; i < 4; ++i)
+                rgba[i] += static_cast<double>(kernel[row * N + column]) * c[i];
+    }
+#endif
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<float>(std::clamp(rgba[i], 0.0, 1.0));
+    if (out[3] < 1.0f) *transparent = true;
+}
+
 // What unpremultiply() and premultiply() do to one float pixel.
 // unpremultiplyPixel returns whether it changed the pixel.
 inline bool unpremultiplyPixel(float* p) {
@@ -207,7 +240,10 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
         // (The loop's barrier: no band is written before every margin is kept.)
         std::vector<float> window(static_cast<size_t>(n) * rowFloats);
         std::vector<const float*> source(static_cast<size_t>(n));
-        std::vector<std::uint8_t> clearColumn(static_cast<size_t>(w));
+        // Per window row, whether each of its pixels is clear; per column
+        // of the current output row, how many of its n sources are.
+        std::vector<std::uint8_t> windowClear(static_cast<size_t>(n) * w);
+        std::vector<std::uint16_t> clearCount(static_cast<size_t>(w));
 #pragma omp for schedule(dynamic, 1)
         for (int k = 0; k < bands; ++k) {
             const int first = bandFirst(k), last = bandFirst(k + 1) - 1;
@@ -219,6 +255,9 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
             // it is written.
             auto slot = [&](int r) {
                 return window.data() + static_cast<size_t>((r - first + d) % n) * rowFloats;
+            };
+            auto clearSlot = [&](int r) {
+                return windowClear.data() + static_cast<size_t>((r - first + d) % n) * w;
             };
             auto load = [&](int r) {
                 const int c = std::clamp(r, 0, h - 1);
@@ -234,31 +273,54 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
                 if (premultiplied)
                     for (int x = 0; x < w; ++x)
                         if (unpremultiplyPixel(to + static_cast<size_t>(x) * 4)) transparent = true;
+                std::uint8_t* clear = clearSlot(r);
+#pragma omp simd
+                for (int x = 0; x < w; ++x) clear[x] = to[static_cast<size_t>(x) * 4 + 3] == 0.0f;
             };
             for (int r = first - d; r < first + d; ++r) load(r);
             for (int y = first; y <= last; ++y) {
                 load(y + d);
                 for (int k2 = 0; k2 < n; ++k2) source[k2] = slot(y - d + k2);
                 float* target = pixels + static_cast<size_t>(y) * rowFloats;
-                // Columns whose n source pixels are all clear: a pixel whose
-                // n x n neighbourhood is clear takes clearPixel.
-                for (int x = 0; x < w; ++x) {
-                    bool clear = true;
-                    for (int k2 = 0; k2 < n && clear; ++k2)
-                        clear = source[k2][static_cast<size_t>(x) * 4 + 3] == 0.0f;
-                    clearColumn[x] = clear;
+                // How many of each column's n source pixels are clear. A
+                // pixel whose n x n neighbourhood is all clear takes
+                // clearPixel; one whose neighbourhood holds no clear pixel
+                // (and lies inside the row) takes the unbranched sum.
+                std::uint16_t* __restrict count = clearCount.data();
+                std::fill(clearCount.begin(), clearCount.end(), 0);
+                for (int k2 = 0; k2 < n; ++k2) {
+                    const std::uint8_t* __restrict clear = clearSlot(y - d + k2);
+#pragma omp simd
+                    for (int x = 0; x < w; ++x)
+                        count[x] = static_cast<std::uint16_t>(count[x] + clear[x]);
                 }
+                // The columns x - d .. x + d (clamped to the row) of the
+                // current pixel's neighbourhood: how many are all clear and
+                // how many hold no clear pixel, slid along the row.
+                int clearColumns = 0, solidColumns = 0;
+                auto enter = [&](int column, int sign) {
+                    const int c = count[std::clamp(column, 0, w - 1)];
+                    clearColumns += sign * (c == n);
+                    solidColumns += sign * (c == 0);
+                };
+                for (int column = x0 - d; column <= x0 + d; ++column) enter(column, 1);
                 for (int x = x0; x <= x1; ++x) {
+                    if (x > x0) {
+                        enter(x - d - 1, -1);
+                        enter(x + d, 1);
+                    }
                     float* out = target + static_cast<size_t>(x) * 4;
-                    bool clear = true;
-                    for (int k2 = 0; k2 < n && clear; ++k2)
-                        clear = clearColumn[std::clamp(x - d + k2, 0, w - 1)] != 0;
-                    if (clear) {
+                    if (clearColumns == n) {
                         std::memcpy(out, clearPixel, sizeof clearPixel);
                         transparent = true;
                         continue;
                     }
-                    blurOne(source.data(), kernel, n, x, w, out, &transparent);
+                    if (solidColumns == n && x >= d && x + d < w && n == 3)
+                        blurSolid<3>(source.data(), kernel, x, out, &transparent);
+                    else if (solidColumns == n && x >= d && x + d < w && n == 5)
+                        blurSolid<5>(source.data(), kernel, x, out, &transparent);
+                    else
+                        blurOne(source.data(), kernel, n, x, w, out, &transparent);
                     if (premultiplied) premultiplyPixel(out);
                 }
             }
