@@ -107,10 +107,11 @@ TEST(ImageBlur, InPlaceBlurEqualsBlurFromACopy) {
         int width, height;
         float radius;
         bool region;
-        int clearColumns;  // columns x < clearColumns are clear
-    } cases[] = {{37, 53, 1.5f, false, 0}, {16, 5, 3.0f, false, 0}, {29, 41, 2.2f, true, 0},
-                 {9, 200, 4.0f, false, 0}, {3, 2, 1.5f, false, 0},  {40, 30, 1.5f, false, 17},
-                 {33, 45, 2.2f, true, 12}};
+        int clearColumns;     // columns x < clearColumns are clear
+        bool opaque = false;  // no clear pixels past those columns
+    } cases[] = {{37, 53, 1.5f, false, 0}, {16, 5, 3.0f, false, 0},       {29, 41, 2.2f, true, 0},
+                 {9, 200, 4.0f, false, 0}, {3, 2, 1.5f, false, 0},        {40, 30, 1.5f, false, 17},
+                 {33, 45, 2.2f, true, 12}, {31, 27, 2.2f, false, 9, true}};
     const int defaultThreads = omp_get_max_threads();
     for (const Case& k : cases) {
         ImageBuffer original(k.width, k.height, PixelType::Float);
@@ -121,7 +122,7 @@ TEST(ImageBlur, InPlaceBlurEqualsBlurFromACopy) {
         };
         for (int y = 0; y < k.height; ++y)
             for (int x = 0; x < k.width; ++x) {
-                float a = next() < 0.2f || x < k.clearColumns ? 0.0f : next();
+                float a = x < k.clearColumns || (!k.opaque && next() < 0.2f) ? 0.0f : next();
                 original.setPixel(x, y, ColorRGBA(next(), next(), next(), a));
             }
         const int r = static_cast<int>(std::ceil(k.radius - 0.5f));
