@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
                 double samples = 1920.0 * 1080.0 * aa * aa;
                 double serial = (t.binning + t.blur) / t.total() * 100.0;
                 std::printf(
-                    "%2d %-12s %3d %8.3f %8.3f %8.3f %8.3f %8.3f %12.0f %5.2f %5.1f %5.2f %7ld "
+                    "%2d %-12s %3d %8.4f %8.4f %8.4f %8.4f %8.4f %12.0f %5.2f %5.1f %5.2f %7ld "
                     "%8.1f "
                     "%s\n",
                     aa, mode.name, threads, t.shadows, t.binning, t.tiles, t.blur, t.total(),

@@ -222,7 +222,7 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
     }
     // Large pages: the margins are megabytes of fresh memory each frame.
     ZeroedArray<float> margins;
-    margins.reset(std::max<size_t>(marginStart[bands], 1));
+    margins.resetForOverwrite(std::max<size_t>(marginStart[bands], 1));
     bool transparent = false;
 #pragma omp parallel reduction(|| : transparent)
     {

@@ -275,9 +275,10 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
                 allRecords += static_cast<size_t>(sum);
             }
             try {
-                triangles_.reset(allRecords);
-                elements_.reset(allRecords);
-                if (!opaqueOnly_) planes_.reset(allRecords);
+                // Every slot is written below: each tile's count is exact.
+                triangles_.resetForOverwrite(allRecords);
+                elements_.resetForOverwrite(allRecords);
+                if (!opaqueOnly_) planes_.resetForOverwrite(allRecords);
                 for (int t = 0; t < tileCount; ++t) {
                     const size_t first = tileFirst[t];
                     tiles_[t]->attach(triangles_.data() + first, elements_.data() + first,

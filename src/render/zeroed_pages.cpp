@@ -88,6 +88,18 @@ void* allocateZeroedPages(std::size_t bytes, std::size_t largeFrom) {
     return p;
 }
 
+void* allocatePagesForOverwrite(std::size_t bytes, std::size_t largeFrom) {
+    if (bytes == 0) bytes = 1;
+    if (bytes >= largeFrom) {
+        const std::size_t size = roundedUp(bytes);
+        if (void* kept = takeKept(size)) return kept;
+        return grow_storage::mapHugePages(size);
+    }
+    void* p = std::malloc(bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+
 void freeZeroedPages(void* pointer, std::size_t bytes, std::size_t largeFrom) noexcept {
     if (pointer == nullptr) return;
     if (bytes == 0) bytes = 1;

@@ -19,13 +19,19 @@ inline constexpr std::size_t kWorkerPagesMin = std::size_t{64} << 10;
 
 // bytes of zeros; throws std::bad_alloc when there is no memory.
 void* allocateZeroedPages(std::size_t bytes, std::size_t largeFrom = kZeroedPagesMin);
-// Frees what allocateZeroedPages(bytes, largeFrom) returned, with the same
-// sizes.
+// bytes for a caller that writes every one of them before reading any: as
+// allocateZeroedPages, but a kept block comes as it was left, without the
+// clear.
+void* allocatePagesForOverwrite(std::size_t bytes, std::size_t largeFrom = kZeroedPagesMin);
+// Frees what allocateZeroedPages or allocatePagesForOverwrite (bytes,
+// largeFrom) returned, with the same sizes.
 void freeZeroedPages(void* pointer, std::size_t bytes,
                      std::size_t largeFrom = kZeroedPagesMin) noexcept;
 
 // A vector allocator on allocateZeroedPages. Arithmetic elements made
 // without a value are left as they come (zero): resize() writes nothing.
+// Other elements are always constructed in place, so their memory comes
+// from allocatePagesForOverwrite, without the clear.
 template <class T, std::size_t LargeFrom = kZeroedPagesMin>
 struct ZeroedPagesAllocator {
     using value_type = T;
@@ -37,7 +43,10 @@ struct ZeroedPagesAllocator {
     template <class U>
     ZeroedPagesAllocator(const ZeroedPagesAllocator<U, LargeFrom>&) noexcept {}
     T* allocate(std::size_t n) {
-        return static_cast<T*>(allocateZeroedPages(n * sizeof(T), LargeFrom));
+        if constexpr (std::is_arithmetic_v<T>)
+            return static_cast<T*>(allocateZeroedPages(n * sizeof(T), LargeFrom));
+        else
+            return static_cast<T*>(allocatePagesForOverwrite(n * sizeof(T), LargeFrom));
     }
     void deallocate(T* p, std::size_t n) noexcept { freeZeroedPages(p, n * sizeof(T), LargeFrom); }
     template <class U, class... Args>
@@ -75,6 +84,13 @@ public:
         release();
         if (count == 0) return;
         data_ = static_cast<T*>(allocateZeroedPages(count * sizeof(T), LargeFrom));
+        size_ = count;
+    }
+    // count slots that the caller fills, every one, before reading any.
+    void resetForOverwrite(std::size_t count) {
+        release();
+        if (count == 0) return;
+        data_ = static_cast<T*>(allocatePagesForOverwrite(count * sizeof(T), LargeFrom));
         size_ = count;
     }
     T* data() { return data_; }

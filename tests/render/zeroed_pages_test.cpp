@@ -49,7 +49,8 @@ TEST(ZeroedPages, BuffersOnBothSidesOfTheLargeSize) {
 
 // Large blocks given back are used again for buffers of the same size:
 // whatever the last owner wrote, the next one gets zeros, from a single
-// thread and from inside a team alike.
+// thread and from inside a team alike, and after a block was taken for
+// overwriting.
 TEST(ZeroedPages, BlocksUsedAgainComeBackZero) {
     const std::size_t bytes = kZeroedPagesMin * 3 + 100;
     for (int round = 0; round < 3; ++round) {
@@ -58,6 +59,17 @@ TEST(ZeroedPages, BlocksUsedAgainComeBackZero) {
         std::memset(p, 0xab, bytes);
         freeZeroedPages(p, bytes);
     }
+    // A block taken for overwriting, written and given back, still comes
+    // zeroed to the next caller that asks for zeros.
+    auto* overwritten = static_cast<unsigned char*>(allocatePagesForOverwrite(bytes));
+    std::memset(overwritten, 0xef, bytes);
+    freeZeroedPages(overwritten, bytes);
+    auto* zeroed = allocateZeroedPages(bytes);
+    EXPECT_TRUE(allZero(zeroed, bytes));
+    freeZeroedPages(zeroed, bytes);
+    void* small = allocatePagesForOverwrite(100);
+    std::memset(small, 1, 100);
+    freeZeroedPages(small, 100);
     std::vector<int> dirty(4, 0);
 #pragma omp parallel for num_threads(4)
     for (int i = 0; i < 4; ++i) {
