@@ -18,6 +18,9 @@
 
 namespace {
 
+// About this many triangles make one piece of binning work.
+constexpr int kChunkTriangles = 128;
+
 // trunc of a screen value, kept inside the int range (points behind the eye
 // project far off screen).
 int truncClamped(double v) {
@@ -203,29 +206,42 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
         ObjectJob job;
         if (prepareObject(object, i, renderLevel_, job)) jobs.push_back(std::move(job));
     }
-    // The geometry of the objects on the OpenMP team; the records then go
-    // to the tiles in object order, so the tiles do not depend on the
-    // thread count. Each thread appends the records of its objects to its
-    // own run; runs, and the tiles' triangle arrays, take large pages, as
-    // fresh memory touched page by page makes the threads wait on each
-    // other's page faults.
+    // The geometry of the objects on the OpenMP team, in chunks of
+    // elements; the records then go to the tiles in object and element
+    // order, so the tiles do not depend on the thread count. Each thread
+    // appends the records of its chunks to its own run; runs, and the
+    // tiles' triangle arrays, take large pages, as fresh memory touched
+    // page by page makes the threads wait on each other's page faults.
     const int jobCount = static_cast<int>(jobs.size());
     long allTriangles = 0;
-    for (const ObjectJob& job : jobs) allTriangles += job.triangles;
+    std::vector<BinChunk> chunks;
+    for (int j = 0; j < jobCount; ++j) {
+        const ObjectJob& job = jobs[j];
+        allTriangles += job.triangles;
+        for (size_t c = 0; c < job.chunkStarts.size(); ++c) {
+            BinChunk chunk;
+            chunk.job = j;
+            chunk.firstElement = job.chunkStarts[c];
+            chunk.endElement = c + 1 < job.chunkStarts.size() ? job.chunkStarts[c + 1]
+                                                               : job.mesh->elements.count;
+            chunks.push_back(chunk);
+        }
+    }
+    const int chunkCount = static_cast<int>(chunks.size());
     std::vector<RecordRun> records(static_cast<size_t>(std::max(omp_get_max_threads(), 1)));
-    auto recordsOf = [&](const ObjectJob& job) {
-        const BinRecord* first = records[static_cast<size_t>(job.run)].data();
-        return std::make_pair(first + job.recordsBegin, first + job.recordsEnd);
+    auto recordsOf = [&](const BinChunk& chunk) {
+        const BinRecord* first = records[static_cast<size_t>(chunk.run)].data();
+        return std::make_pair(first + chunk.recordsBegin, first + chunk.recordsEnd);
     };
-    // The jobs are cut into groups of consecutive jobs; each group counts
-    // its records per tile, and the counts give every group its first slot
-    // in every tile, so each tile holds its triangles in object order
-    // whatever the thread count.
+    // The chunks are cut into groups of consecutive chunks; each group
+    // counts its records per tile, and the counts give every group its
+    // first slot in every tile, so each tile holds its triangles in object
+    // order whatever the thread count.
     const int tileCount = tiles_.count;
-    const int groups = std::min(jobCount, 64);
+    const int groups = std::min(chunkCount, 64);
     std::vector<int> slots(static_cast<size_t>(groups) * tileCount, 0);
-    auto firstJob = [&](int group) {
-        return static_cast<int>(static_cast<long>(jobCount) * group / groups);
+    auto firstChunk = [&](int group) {
+        return static_cast<int>(static_cast<long>(chunkCount) * group / groups);
     };
     std::vector<size_t> tileFirst(static_cast<size_t>(tileCount), 0);
     // The busiest tiles go first, so that the last tiles the workers take
@@ -242,20 +258,22 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
         const int thread = omp_get_thread_num();
         RecordRun& own = records[static_cast<size_t>(thread)];
         own.reserve(static_cast<size_t>(allTriangles / omp_get_num_threads() * 3 / 2 + 256));
-        std::vector<Vector3D> cameraSpace;
 #pragma omp for schedule(dynamic, 1)
-        for (int j = 0; j < jobCount; ++j) {
-            ObjectJob& job = jobs[j];
-            job.run = thread;
-            job.recordsBegin = own.size();
-            binObject(job, own, cameraSpace);
-            job.recordsEnd = own.size();
+        for (int j = 0; j < jobCount; ++j) transformObject(jobs[j]);
+#pragma omp for schedule(dynamic, 1)
+        for (int c = 0; c < chunkCount; ++c) {
+            BinChunk& chunk = chunks[c];
+            chunk.run = thread;
+            chunk.recordsBegin = own.size();
+            chunk.binned =
+                binElements(jobs[chunk.job], chunk.firstElement, chunk.endElement, own);
+            chunk.recordsEnd = own.size();
         }
 #pragma omp for schedule(dynamic, 1)
         for (int group = 0; group < groups; ++group) {
             int* counts = slots.data() + static_cast<size_t>(group) * tileCount;
-            for (int j = firstJob(group); j < firstJob(group + 1); ++j) {
-                auto [r, end] = recordsOf(jobs[j]);
+            for (int c = firstChunk(group); c < firstChunk(group + 1); ++c) {
+                auto [r, end] = recordsOf(chunks[c]);
                 for (; r != end; ++r) ++counts[r->tile];
             }
         }
@@ -293,8 +311,8 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
 #pragma omp for schedule(dynamic, 1)
             for (int group = 0; group < groups; ++group) {
                 int* next = slots.data() + static_cast<size_t>(group) * tileCount;
-                for (int j = firstJob(group); j < firstJob(group + 1); ++j) {
-                    auto [r, end] = recordsOf(jobs[j]);
+                for (int c = firstChunk(group); c < firstChunk(group + 1); ++c) {
+                    auto [r, end] = recordsOf(chunks[c]);
                     for (; r != end; ++r)
                         tiles_[r->tile]->setTriangle(next[r->tile]++, r->triangle,
                                                      opaqueOnly_ ? nullptr : &r->planes,
@@ -323,6 +341,8 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     }
     records.clear();
     if (failure != nullptr) std::rethrow_exception(failure);
+    for (const BinChunk& chunk : chunks)
+        if (chunk.binned) jobs[chunk.job].binned = true;
     for (ObjectJob& job : jobs) {
         if (job.lines) lines_[job.index] = std::move(job.lineData);
         if (job.binned && objects != nullptr) objects->append(job.object);
@@ -459,7 +479,13 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
     };
     job.elementStyle.assign(static_cast<size_t>(mesh->elements.count), -1);
     job.elementOpaque.assign(static_cast<size_t>(mesh->elements.count), 0);
+    job.chunkStarts.assign(1, 0);
+    int chunkTriangles = 0;
     for (int e = 0; e < mesh->elements.count; ++e) {
+        if (chunkTriangles >= kChunkTriangles) {
+            job.chunkStarts.push_back(e);
+            chunkTriangles = 0;
+        }
         const PackedElement& element = mesh->elements[e];
         int corners = element.cornerCount;
         if (element.kind != kMeshFace || corners < 3 || corners == 0xFFFF) continue;
@@ -475,6 +501,7 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
         if (look.lines) job.lines = true;
         job.elementStyle[e] = static_cast<std::int16_t>(std::min(look.style, 32767));
         job.triangles += corners - 2;
+        chunkTriangles += corners - 2;
     }
     if (displayFlags != 0) collectLineEdges(object, displayFlags, job);
     return true;
@@ -559,8 +586,9 @@ void RenderTileSet::collectLineEdges(Object* object, int displayFlags, ObjectJob
 // The geometry of binning: camera space, culling, depth and interpolation
 // planes, near clipping and the tiles each triangle reaches. It reads only
 // the prepared job, so objects bin on several threads at once.
-void RenderTileSet::binObject(ObjectJob& job, RecordRun& records, std::vector<Vector3D>& cs) const {
+void RenderTileSet::transformObject(ObjectJob& job) const {
     const PackedObjDB* mesh = job.mesh;
+    std::vector<Vector3D>& cs = job.cameraSpace;
     cs.resize(static_cast<size_t>(mesh->vertices.count));
     for (int i = 0; i < mesh->vertices.count; ++i)
         transformPoint(cs[i], job.toCamera, mesh->vertices[i].position());
@@ -570,8 +598,14 @@ void RenderTileSet::binObject(ObjectJob& job, RecordRun& records, std::vector<Ve
         for (size_t i = 0; i < cs.size(); ++i)
             project(cs[i].x, cs[i].y, cs[i].z, &screen[2 * i], &screen[2 * i + 1]);
     }
+}
 
-    for (int e = 0; e < mesh->elements.count; ++e) {
+bool RenderTileSet::binElements(const ObjectJob& job, int first, int end,
+                                RecordRun& records) const {
+    const PackedObjDB* mesh = job.mesh;
+    const std::vector<Vector3D>& cs = job.cameraSpace;
+    bool binned = false;
+    for (int e = first; e < end; ++e) {
         if (job.elementStyle[e] < 0) continue;
         const int corners = mesh->elements[e].cornerCount;
         const int* idx = mesh->elementIndices(e);
@@ -658,9 +692,10 @@ void RenderTileSet::binObject(ObjectJob& job, RecordRun& records, std::vector<Ve
                 Vector3D second[3] = {q[0], q[2], q[3]};
                 binTriangle(second, planes, te, records);
             }
-            job.binned = true;
+            binned = true;
         }
     }
+    return binned;
 }
 
 void RenderTileSet::binTriangle(const Vector3D p[3], const TilePlanes& planes, const TileElement& e,

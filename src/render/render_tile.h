@@ -345,17 +345,30 @@ private:
         std::vector<std::uint8_t> elementOpaque;
         ObjectLines lineData;  // for objects with lines
         int triangles = 0;     // of its drawn elements, before clipping
-        // Its records: [recordsBegin, recordsEnd) of its thread's run.
+        std::vector<Vector3D> cameraSpace;  // its vertices
+        // The first element of each of its chunks (see BinChunk).
+        std::vector<int> chunkStarts;
+    };
+    // A run of consecutive elements of one object, binned as one piece of
+    // work: a big object is cut into several so that it does not hold up
+    // the team. Its records: [recordsBegin, recordsEnd) of its thread's run.
+    struct BinChunk {
+        int job = 0;
+        int firstElement = 0, endElement = 0;
         int run = 0;
         size_t recordsBegin = 0, recordsEnd = 0;
+        bool binned = false;
     };
 
     bool prepareObject(Object* object, int index, int level, ObjectJob& job);
     // The edges of the job's line elements, from the display geometry
     // evaluated with the camera-space positions of the mesh.
     void collectLineEdges(Object* object, int displayFlags, ObjectJob& job);
-    // cameraSpace is scratch for the vertices in camera space.
-    void binObject(ObjectJob& job, RecordRun& records, std::vector<Vector3D>& cameraSpace) const;
+    // The job's vertices in camera space (and on the screen, for lines).
+    void transformObject(ObjectJob& job) const;
+    // Bins elements [first, end) of a transformed job; whether any
+    // triangle went to a tile.
+    bool binElements(const ObjectJob& job, int first, int end, RecordRun& records) const;
     // The records of a camera-space triangle (corners at or beyond the
     // near plane) for every tile its samples reach.
     void binTriangle(const Vector3D p[3], const TilePlanes& planes, const TileElement& e,
