@@ -222,8 +222,8 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
             BinChunk chunk;
             chunk.job = j;
             chunk.firstElement = job.chunkStarts[c];
-            chunk.endElement = c + 1 < job.chunkStarts.size() ? job.chunkStarts[c + 1]
-                                                               : job.mesh->elements.count;
+            chunk.endElement =
+                c + 1 < job.chunkStarts.size() ? job.chunkStarts[c + 1] : job.mesh->elements.count;
             chunks.push_back(chunk);
         }
     }
@@ -265,8 +265,7 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
             BinChunk& chunk = chunks[c];
             chunk.run = thread;
             chunk.recordsBegin = own.size();
-            chunk.binned =
-                binElements(jobs[chunk.job], chunk.firstElement, chunk.endElement, own);
+            chunk.binned = binElements(jobs[chunk.job], chunk.firstElement, chunk.endElement, own);
             chunk.recordsEnd = own.size();
         }
 #pragma omp for schedule(dynamic, 1)

@@ -343,8 +343,8 @@ private:
         bool binned = false;
         std::vector<std::int16_t> elementStyle;  // -1: not drawn, else the line style
         std::vector<std::uint8_t> elementOpaque;
-        ObjectLines lineData;  // for objects with lines
-        int triangles = 0;     // of its drawn elements, before clipping
+        ObjectLines lineData;               // for objects with lines
+        int triangles = 0;                  // of its drawn elements, before clipping
         std::vector<Vector3D> cameraSpace;  // its vertices
         // The first element of each of its chunks (see BinChunk).
         std::vector<int> chunkStarts;
