@@ -1,7 +1,9 @@
 #include "render/image_blur.h"
 
 #include <omp.h>
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -119,37 +121,96 @@ inline void blurOne(const float* const* rows, const float* kernel, int n, int x,
     if (out[3] < 1.0f) *transparent = true;
 }
 
-// blurOne for an interior pixel of an N x N neighbourhood without a clear
-// sample: the same terms in the same order, without a test per sample.
+// blurOne for the interior pixels [from, to) of a row whose n x n
+// neighbourhoods hold no clear sample: the same terms in the same order,
+// without a test per sample. N is n for the common small kernels, or 0 for
+// any n.
 template <int N>
-inline void blurSolid(const float* const* rows, const float* kernel, int x, float* out,
-                      bool* transparent) {
-    constexpr int d = (N - 1) / 2;
+void blurSolidRun(const float* const* rows, const float* kernel, int n, int from, int to,
+                  float* target, bool* transparent) {
+    const int size = N > 0 ? N : n, d = (size - 1) / 2;
+    for (int x = from; x < to; ++x) {
 #if defined(__SSE2__)
-    __m128d rg = _mm_setzero_pd(), ba = _mm_setzero_pd();
-    for (int row = 0; row < N; ++row) {
-        const float* c = rows[row] + static_cast<size_t>(x - d) * 4;
-        for (int column = 0; column < N; ++column, c += 4) {
-            const __m128 v = _mm_loadu_ps(c);
-            const __m128d kk = _mm_set1_pd(static_cast<double>(kernel[row * N + column]));
-            rg = _mm_add_pd(rg, _mm_mul_pd(kk, _mm_cvtps_pd(v)));
-            ba = _mm_add_pd(ba, _mm_mul_pd(kk, _mm_cvtps_pd(_mm_movehl_ps(v, v))));
+        __m128d rg = _mm_setzero_pd(), ba = _mm_setzero_pd();
+        for (int row = 0; row < size; ++row) {
+            const float* c = rows[row] + static_cast<size_t>(x - d) * 4;
+            for (int column = 0; column < size; ++column, c += 4) {
+                const __m128 v = _mm_loadu_ps(c);
+                const __m128d k = _mm_set1_pd(static_cast<double>(kernel[row * size + column]));
+                rg = _mm_add_pd(rg, _mm_mul_pd(k, _mm_cvtps_pd(v)));
+                ba = _mm_add_pd(ba, _mm_mul_pd(k, _mm_cvtps_pd(_mm_movehl_ps(v, v))));
+            }
         }
-    }
-    double rgba[4];
-    _mm_storeu_pd(rgba, rg);
-    _mm_storeu_pd(rgba + 2, ba);
+        double rgba[4];
+        _mm_storeu_pd(rgba, rg);
+        _mm_storeu_pd(rgba + 2, ba);
 #else
-    double rgba[4] = {0.0, 0.0, 0.0, 0.0};
-    for (int row = 0; row < N; ++row) {
-        const float* c = rows[row] + static_cast<size_t>(x - d) * 4;
-        for (int column = 0; column < N; ++column, c += 4)
-            for (int i = 0; i < 4; ++i)
-                rgba[i] += static_cast<double>(kernel[row * N + column]) * c[i];
+        double rgba[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int row = 0; row < size; ++row) {
+            const float* c = rows[row] + static_cast<size_t>(x - d) * 4;
+            for (int column = 0; column < size; ++column, c += 4)
+                for (int i = 0; i < 4; ++i)
+                    rgba[i] += static_cast<double>(kernel[row * size + column]) * c[i];
+        }
+#endif
+        float* out = target + static_cast<size_t>(x) * 4;
+        for (int i = 0; i < 4; ++i) out[i] = static_cast<float>(std::clamp(rgba[i], 0.0, 1.0));
+        if (out[3] < 1.0f) *transparent = true;
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// blurSolidRun with the four channels of a sample in one 256-bit register,
+// on processors that have them. Multiplies and adds stay separate (no
+// fused multiply-add), so every sum is rounded as in blurOne.
+template <int N>
+__attribute__((target("avx"))) void blurSolidRunWide(const float* const* rows, const float* kernel,
+                                                     int n, int from, int to, float* target,
+                                                     bool* transparent) {
+    const int size = N > 0 ? N : n, d = (size - 1) / 2;
+    const __m256d zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1.0);
+    bool clearer = false;
+    for (int x = from; x < to; ++x) {
+        __m256d sum = _mm256_setzero_pd();
+        for (int row = 0; row < size; ++row) {
+            const float* c = rows[row] + static_cast<size_t>(x - d) * 4;
+            for (int column = 0; column < size; ++column, c += 4) {
+                const __m256d k = _mm256_set1_pd(static_cast<double>(kernel[row * size + column]));
+                sum = _mm256_add_pd(sum, _mm256_mul_pd(k, _mm256_cvtps_pd(_mm_loadu_ps(c))));
+            }
+        }
+        // clamp(v, 0, 1) as std::clamp gives it, a NaN included: max and
+        // min hand back their second operand when either is a NaN.
+        sum = _mm256_min_pd(one, _mm256_max_pd(zero, sum));
+        float* out = target + static_cast<size_t>(x) * 4;
+        _mm_storeu_ps(out, _mm256_cvtpd_ps(sum));
+        if (out[3] < 1.0f) clearer = true;
+    }
+    if (clearer) *transparent = true;
+}
+#endif
+
+// The solid run of the kernel's size, on the widest registers there are.
+void blurSolidPixels(const float* const* rows, const float* kernel, int n, int from, int to,
+                     float* target, bool* transparent) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx") != 0;
+    if (wide) {
+        if (n == 3)
+            blurSolidRunWide<3>(rows, kernel, n, from, to, target, transparent);
+        else if (n == 5)
+            blurSolidRunWide<5>(rows, kernel, n, from, to, target, transparent);
+        else
+            blurSolidRunWide<0>(rows, kernel, n, from, to, target, transparent);
+        return;
     }
 #endif
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<float>(std::clamp(rgba[i], 0.0, 1.0));
-    if (out[3] < 1.0f) *transparent = true;
+    if (n == 3)
+        blurSolidRun<3>(rows, kernel, n, from, to, target, transparent);
+    else if (n == 5)
+        blurSolidRun<5>(rows, kernel, n, from, to, target, transparent);
+    else
+        blurSolidRun<0>(rows, kernel, n, from, to, target, transparent);
 }
 
 // What unpremultiply() and premultiply() do to one float pixel.
@@ -244,6 +305,9 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
         // of the current output row, how many of its n sources are.
         std::vector<std::uint8_t> windowClear(static_cast<size_t>(n) * w);
         std::vector<std::uint16_t> clearCount(static_cast<size_t>(w));
+        enum : std::uint8_t { kClear = 0, kSolid = 1, kMixed = 2 };
+        std::vector<std::uint8_t> kind(static_cast<size_t>(w)), allClear(kind), noneClear(kind),
+            clearHere(kind), solidHere(kind);
 #pragma omp for schedule(dynamic, 1)
         for (int k = 0; k < bands; ++k) {
             const int first = bandFirst(k), last = bandFirst(k + 1) - 1;
@@ -294,34 +358,70 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
                     for (int x = 0; x < w; ++x)
                         count[x] = static_cast<std::uint16_t>(count[x] + clear[x]);
                 }
-                // The columns x - d .. x + d (clamped to the row) of the
-                // current pixel's neighbourhood: how many are all clear and
-                // how many hold no clear pixel, slid along the row.
-                int clearColumns = 0, solidColumns = 0;
-                auto enter = [&](int column, int sign) {
-                    const int c = count[std::clamp(column, 0, w - 1)];
-                    clearColumns += sign * (c == n);
-                    solidColumns += sign * (c == 0);
-                };
-                for (int column = x0 - d; column <= x0 + d; ++column) enter(column, 1);
-                for (int x = x0; x <= x1; ++x) {
-                    if (x > x0) {
-                        enter(x - d - 1, -1);
-                        enter(x + d, 1);
+                // Each pixel's kind: clear when every column of its
+                // neighbourhood (x - d .. x + d, clamped to the row) is all
+                // clear, solid when none holds a clear pixel and the whole
+                // neighbourhood lies inside the row, else mixed. Solid
+                // pixels are blurred a run at a time.
+#pragma omp simd
+                for (int x = 0; x < w; ++x) {
+                    allClear[x] = count[x] == n;
+                    noneClear[x] = count[x] == 0;
+                }
+                const int inFrom = std::max(x0, d), inTo = std::min(x1, w - 1 - d);
+                if (inFrom <= inTo) {
+                    const size_t span = static_cast<size_t>(inTo - inFrom + 1);
+                    std::memcpy(clearHere.data() + inFrom, allClear.data() + inFrom - d, span);
+                    std::memcpy(solidHere.data() + inFrom, noneClear.data() + inFrom - d, span);
+                }
+                for (int k2 = 1; k2 < n; ++k2) {
+                    const std::uint8_t* __restrict a = allClear.data();
+                    const std::uint8_t* __restrict b = noneClear.data();
+                    std::uint8_t* __restrict c = clearHere.data();
+                    std::uint8_t* __restrict e = solidHere.data();
+                    const int shift = k2 - d;
+#pragma omp simd
+                    for (int x = inFrom; x <= inTo; ++x) {
+                        c[x] &= a[x + shift];
+                        e[x] &= b[x + shift];
                     }
+                }
+                // (A column is never both all clear and without a clear
+                // pixel.)
+#pragma omp simd
+                for (int x = inFrom; x <= inTo; ++x)
+                    kind[x] = static_cast<std::uint8_t>(kMixed - solidHere[x] - 2 * clearHere[x]);
+                // Pixels whose neighbourhood reaches past the row's ends.
+                for (int x = x0; x <= x1; ++x) {
+                    if (x >= inFrom && x <= inTo) {
+                        x = inTo;
+                        continue;
+                    }
+                    bool clear = true;
+                    for (int k2 = 0; k2 < n && clear; ++k2)
+                        clear = allClear[std::clamp(x - d + k2, 0, w - 1)] != 0;
+                    kind[x] = clear ? kClear : kMixed;
+                }
+                for (int x = x0; x <= x1;) {
                     float* out = target + static_cast<size_t>(x) * 4;
-                    if (clearColumns == n) {
-                        std::memcpy(out, clearPixel, sizeof clearPixel);
+                    if (kind[x] == kClear) {
+                        for (; x <= x1 && kind[x] == kClear; ++x, out += 4)
+                            std::memcpy(out, clearPixel, sizeof clearPixel);
                         transparent = true;
                         continue;
                     }
-                    if (solidColumns == n && x >= d && x + d < w && n == 3)
-                        blurSolid<3>(source.data(), kernel, x, out, &transparent);
-                    else if (solidColumns == n && x >= d && x + d < w && n == 5)
-                        blurSolid<5>(source.data(), kernel, x, out, &transparent);
-                    else
+                    if (kind[x] == kMixed) {
                         blurOne(source.data(), kernel, n, x, w, out, &transparent);
-                    if (premultiplied) premultiplyPixel(out);
+                        if (premultiplied) premultiplyPixel(out);
+                        ++x;
+                        continue;
+                    }
+                    int end = x + 1;
+                    while (end <= x1 && kind[end] == kSolid) ++end;
+                    blurSolidPixels(source.data(), kernel, n, x, end, target, &transparent);
+                    if (premultiplied)
+                        for (; x < end; ++x) premultiplyPixel(target + static_cast<size_t>(x) * 4);
+                    x = end;
                 }
             }
         }

@@ -109,9 +109,10 @@ TEST(ImageBlur, InPlaceBlurEqualsBlurFromACopy) {
         bool region;
         int clearColumns;     // columns x < clearColumns are clear
         bool opaque = false;  // no clear pixels past those columns
-    } cases[] = {{37, 53, 1.5f, false, 0}, {16, 5, 3.0f, false, 0},       {29, 41, 2.2f, true, 0},
-                 {9, 200, 4.0f, false, 0}, {3, 2, 1.5f, false, 0},        {40, 30, 1.5f, false, 17},
-                 {33, 45, 2.2f, true, 12}, {31, 27, 2.2f, false, 9, true}};
+    } cases[] = {
+        {37, 53, 1.5f, false, 0}, {16, 5, 3.0f, false, 0},        {29, 41, 2.2f, true, 0},
+        {9, 200, 4.0f, false, 0}, {3, 2, 1.5f, false, 0},         {40, 30, 1.5f, false, 17},
+        {33, 45, 2.2f, true, 12}, {31, 27, 2.2f, false, 9, true}, {30, 26, 3.0f, false, 9, true}};
     const int defaultThreads = omp_get_max_threads();
     for (const Case& k : cases) {
         ImageBuffer original(k.width, k.height, PixelType::Float);
