@@ -228,9 +228,15 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
         }
     }
     const int chunkCount = static_cast<int>(chunks.size());
-    std::vector<RecordRun> records(static_cast<size_t>(std::max(omp_get_max_threads(), 1)));
+    // Each thread's run on a cache line of its own: a run's end moves with
+    // every record, and runs sharing a line would make the threads wait on
+    // each other's writes.
+    struct alignas(64) OwnRun {
+        RecordRun run;
+    };
+    std::vector<OwnRun> records(static_cast<size_t>(std::max(omp_get_max_threads(), 1)));
     auto recordsOf = [&](const BinChunk& chunk) {
-        const BinRecord* first = records[static_cast<size_t>(chunk.run)].data();
+        const BinRecord* first = records[static_cast<size_t>(chunk.run)].run.data();
         return std::make_pair(first + chunk.recordsBegin, first + chunk.recordsEnd);
     };
     // The chunks are cut into groups of consecutive chunks; each group
@@ -256,7 +262,7 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
 #pragma omp parallel
     {
         const int thread = omp_get_thread_num();
-        RecordRun& own = records[static_cast<size_t>(thread)];
+        RecordRun& own = records[static_cast<size_t>(thread)].run;
         own.reserve(static_cast<size_t>(allTriangles / omp_get_num_threads() * 3 / 2 + 256));
 #pragma omp for schedule(dynamic, 1)
         for (int j = 0; j < jobCount; ++j) transformObject(jobs[j]);
