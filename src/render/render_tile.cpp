@@ -215,19 +215,7 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     const int jobCount = static_cast<int>(jobs.size());
     long allTriangles = 0;
     std::vector<BinChunk> chunks;
-    for (int j = 0; j < jobCount; ++j) {
-        const ObjectJob& job = jobs[j];
-        allTriangles += job.triangles;
-        for (size_t c = 0; c < job.chunkStarts.size(); ++c) {
-            BinChunk chunk;
-            chunk.job = j;
-            chunk.firstElement = job.chunkStarts[c];
-            chunk.endElement =
-                c + 1 < job.chunkStarts.size() ? job.chunkStarts[c + 1] : job.mesh->elements.count;
-            chunks.push_back(chunk);
-        }
-    }
-    const int chunkCount = static_cast<int>(chunks.size());
+    int chunkCount = 0;
     // Each thread's run on a cache line of its own: a run's end moves with
     // every record, and runs sharing a line would make the threads wait on
     // each other's writes.
@@ -244,8 +232,8 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     // first slot in every tile, so each tile holds its triangles in object
     // order whatever the thread count.
     const int tileCount = tiles_.count;
-    const int groups = std::min(chunkCount, 64);
-    std::vector<int> slots(static_cast<size_t>(groups) * tileCount, 0);
+    int groups = 0;
+    std::vector<int> slots;
     auto firstChunk = [&](int group) {
         return static_cast<int>(static_cast<long>(chunkCount) * group / groups);
     };
@@ -263,9 +251,30 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     {
         const int thread = omp_get_thread_num();
         RecordRun& own = records[static_cast<size_t>(thread)].run;
-        own.reserve(static_cast<size_t>(allTriangles / omp_get_num_threads() * 3 / 2 + 256));
 #pragma omp for schedule(dynamic, 1)
-        for (int j = 0; j < jobCount; ++j) transformObject(jobs[j]);
+        for (int j = 0; j < jobCount; ++j) {
+            if (!jobs[j].classified) classifyElements(jobs[j]);
+            transformObject(jobs[j]);
+        }
+#pragma omp single
+        {
+            for (int j = 0; j < jobCount; ++j) {
+                const ObjectJob& job = jobs[j];
+                allTriangles += job.triangles;
+                for (size_t c = 0; c < job.chunkStarts.size(); ++c) {
+                    BinChunk chunk;
+                    chunk.job = j;
+                    chunk.firstElement = job.chunkStarts[c];
+                    chunk.endElement = c + 1 < job.chunkStarts.size() ? job.chunkStarts[c + 1]
+                                                                      : job.mesh->elements.count;
+                    chunks.push_back(chunk);
+                }
+            }
+            chunkCount = static_cast<int>(chunks.size());
+            groups = std::min(chunkCount, 64);
+            slots.assign(static_cast<size_t>(groups) * tileCount, 0);
+        }
+        own.reserve(static_cast<size_t>(allTriangles / omp_get_num_threads() * 3 / 2 + 256));
 #pragma omp for schedule(dynamic, 1)
         for (int c = 0; c < chunkCount; ++c) {
             BinChunk& chunk = chunks[c];
@@ -450,42 +459,60 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
     job.cullPositive = object->hasOption(2);
     job.cullNegative = object->hasOption(4);
 
-    // What an element takes from its part's material stack, worked out
-    // once per part: the elements of a mesh share a handful of parts.
-    struct PartLook {
-        bool skipped = false;  // a matte surface in an opaque-only set
-        std::uint8_t opaque = 0;
-        int style = 0;
-        bool lines = false;
-    };
-    std::unordered_map<int, PartLook> parts;
+    // The looks of the parts that drawable faces use, worked out once per
+    // part (a mesh has a handful), in part order. Asking for a part's stack
+    // makes the stacks up to it, as drawing the face would.
+    int maxPart = -1;
+    for (int e = 0; e < mesh->elements.count; ++e) {
+        const PackedElement& element = mesh->elements[e];
+        const int corners = element.cornerCount;
+        if (element.kind != kMeshFace || corners < 3 || corners == 0xFFFF) continue;
+        if (element.part <= maxPart || element.part > kMaxMaterialPart) continue;
+        const int* idx = mesh->elementIndices(e);
+        bool bad = false;
+        for (int k = 0; k < corners; ++k)
+            if (idx[k] < 0 || idx[k] >= mesh->vertices.count) bad = true;
+        if (!bad) maxPart = element.part;
+    }
     std::unordered_map<const MaterialStack*, int> styleOf;
-    auto lookOf = [&](int part) -> const PartLook& {
-        auto known = parts.find(part);
-        if (known != parts.end()) return known->second;
+    auto lookOf = [&](const MaterialStack* stack) {
         PartLook look;
-        const MaterialStack* stack = object->materialStack(part, true);
         if (opaqueOnly_ && stack != nullptr && stack->usesMaterialStyle(kMaterialMatte)) {
             look.skipped = true;
-        } else {
-            look.opaque = opaqueSurfaces_ && !stackHasTransparency(stack);
-            if (stack != nullptr && (stack->usesMaterialStyle(kMaterialWireframe) ||
-                                     stack->usesMaterialStyle(kMaterialHiddenLine))) {
-                auto found = styleOf.find(stack);
-                if (found == styleOf.end()) {
-                    lineStyles_.push_back(lineStyleOf(*stack, samples_));
-                    found = styleOf.emplace(stack, static_cast<int>(lineStyles_.size()) - 1).first;
-                }
-                look.style = std::min(found->second, 65535);
-                look.lines = true;
-            }
+            return look;
         }
-        return parts.emplace(part, look).first->second;
+        look.opaque = opaqueSurfaces_ && !stackHasTransparency(stack);
+        if (stack != nullptr && (stack->usesMaterialStyle(kMaterialWireframe) ||
+                                 stack->usesMaterialStyle(kMaterialHiddenLine))) {
+            auto found = styleOf.find(stack);
+            if (found == styleOf.end()) {
+                lineStyles_.push_back(lineStyleOf(*stack, samples_));
+                found = styleOf.emplace(stack, static_cast<int>(lineStyles_.size()) - 1).first;
+            }
+            look.style = std::min(found->second, 65535);
+            look.lines = true;
+        }
+        return look;
     };
+    job.partLooks.clear();
+    for (int part = 0; part <= maxPart; ++part)
+        job.partLooks.push_back(lookOf(object->materialStack(part, true)));
+    job.noStackLook = lookOf(nullptr);
+    // Lines need the element tables now; other objects have theirs filled
+    // in on the team.
+    if (displayFlags != 0) classifyElements(job);
+    if (displayFlags != 0) collectLineEdges(object, displayFlags, job);
+    return true;
+}
+
+void RenderTileSet::classifyElements(ObjectJob& job) {
+    const PackedObjDB* mesh = job.mesh;
     job.elementStyle.assign(static_cast<size_t>(mesh->elements.count), -1);
     job.elementOpaque.assign(static_cast<size_t>(mesh->elements.count), 0);
     job.chunkStarts.assign(1, 0);
+    job.triangles = 0;
     int chunkTriangles = 0;
+    const int looks = static_cast<int>(job.partLooks.size());
     for (int e = 0; e < mesh->elements.count; ++e) {
         if (chunkTriangles >= kChunkTriangles) {
             job.chunkStarts.push_back(e);
@@ -500,7 +527,9 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
             if (idx[k] < 0 || idx[k] >= mesh->vertices.count) bad = true;
         if (bad) continue;
 
-        const PartLook& look = lookOf(element.part);
+        const PartLook& look = element.part >= 0 && element.part < looks
+                                   ? job.partLooks[static_cast<size_t>(element.part)]
+                                   : job.noStackLook;
         if (look.skipped) continue;
         job.elementOpaque[e] = look.opaque;
         if (look.lines) job.lines = true;
@@ -508,8 +537,7 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
         job.triangles += corners - 2;
         chunkTriangles += corners - 2;
     }
-    if (displayFlags != 0) collectLineEdges(object, displayFlags, job);
-    return true;
+    job.classified = true;
 }
 
 void RenderTileSet::collectLineEdges(Object* object, int displayFlags, ObjectJob& job) {

@@ -332,6 +332,13 @@ private:
     using RecordRun = std::vector<BinRecord, ZeroedPagesAllocator<BinRecord, kWorkerPagesMin>>;
     // One object's binning: what the main thread settles, then the records
     // its triangles make.
+    // What an element takes from its part's material stack.
+    struct PartLook {
+        bool skipped = false;  // a matte surface in an opaque-only set
+        std::uint8_t opaque = 0;
+        int style = 0;
+        bool lines = false;
+    };
     struct ObjectJob {
         Object* object = nullptr;
         int index = 0;
@@ -346,6 +353,10 @@ private:
         ObjectLines lineData;               // for objects with lines
         int triangles = 0;                  // of its drawn elements, before clipping
         std::vector<Vector3D> cameraSpace;  // its vertices
+        // The looks of parts 0 .. n - 1, and of parts without a stack.
+        std::vector<PartLook> partLooks;
+        PartLook noStackLook;
+        bool classified = false;  // elementStyle and the rest are filled in
         // The first element of each of its chunks (see BinChunk).
         std::vector<int> chunkStarts;
     };
@@ -361,6 +372,9 @@ private:
     };
 
     bool prepareObject(Object* object, int index, int level, ObjectJob& job);
+    // Fills in the job's element tables (style, opaque, triangles, chunks)
+    // from its part looks; reads nothing but the job.
+    static void classifyElements(ObjectJob& job);
     // The edges of the job's line elements, from the display geometry
     // evaluated with the camera-space positions of the mesh.
     void collectLineEdges(Object* object, int displayFlags, ObjectJob& job);
