@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "render/camera.h"
@@ -22,6 +23,11 @@ std::atomic<bool> transparentShadows{false};
 
 // A flat extent would divide by zero: it is widened to this.
 constexpr double kMinExtent = 1e-6;
+
+// A cell holds a surface when its depth is above this.
+constexpr double kEmptyDepth = 0.00001;
+// A surface shadows a point farther than this beyond it.
+constexpr double kShadowBias = 0.001;
 
 }  // namespace
 
@@ -69,12 +75,76 @@ void ShadowMap::extents(double* left, double* bottom, double* nearValue, double*
     *farValue = extents_[5];
 }
 
+void ShadowMap::summariseDepths() {
+    const int w = width(), h = height();
+    blocksAcross_ = 0;
+    blockNearest_.clear();
+    blockFarthest_.clear();
+    if (kernelSize_ <= 1 || w <= 0 || h <= 0) return;
+    const int across = (w + kBlock - 1) / kBlock, down = (h + kBlock - 1) / kBlock;
+    blockNearest_.resize(static_cast<size_t>(across) * down);
+    blockFarthest_.resize(blockNearest_.size());
+    const auto* pixels = static_cast<const float*>(pixelData());
+    const float infinity = std::numeric_limits<float>::infinity();
+#pragma omp parallel for schedule(static)
+    for (int by = 0; by < down; ++by) {
+        for (int bx = 0; bx < across; ++bx) {
+            float nearest = infinity, farthest = 0.0f;
+            for (int y = by * kBlock; y < std::min(h, (by + 1) * kBlock); ++y)
+                for (int x = bx * kBlock; x < std::min(w, (bx + 1) * kBlock); ++x) {
+                    const float d = pixels[(static_cast<size_t>(y) * w + x) * 4];
+                    if (static_cast<double>(d) > kEmptyDepth) {
+                        nearest = std::min(nearest, d);
+                        farthest = std::max(farthest, d);
+                    } else {
+                        farthest = infinity;
+                    }
+                }
+            blockNearest_[static_cast<size_t>(by) * across + bx] = nearest;
+            blockFarthest_[static_cast<size_t>(by) * across + bx] = farthest;
+        }
+    }
+    // The sum of the cell loop below when every cell shadows with alpha 1,
+    // term by term in the same order.
+    double sum = 0.0;
+    for (int i = 0; i < kernelSize_ * kernelSize_; ++i) sum += kernel_[i] * 1.0f;
+    fullShadow_ = sum;
+    blocksAcross_ = across;
+}
+
 double ShadowMap::litFraction(int x, int y, double depth) const {
     if (x < bounds_.minX || x > bounds_.maxX || y < bounds_.minY || y > bounds_.maxY) return 1.0;
     const int k = kernelSize_, r = k / 2;
     const int w = width(), h = height();
+    if (blocksAcross_ > 0 && x - r >= 0 && x + r < w && y - r >= 0 && y + r < h) {
+        // Every surface under the kernel lies within [nearest, farthest]:
+        // all at or beyond the point, none shadows it (the sum below stays
+        // 0); all in front of it, with no empty cell, every cell shadows.
+        float nearest = std::numeric_limits<float>::infinity(), farthest = 0.0f;
+        for (int by = (y - r) / kBlock; by <= (y + r) / kBlock; ++by)
+            for (int bx = (x - r) / kBlock; bx <= (x + r) / kBlock; ++bx) {
+                const size_t b = static_cast<size_t>(by) * blocksAcross_ + bx;
+                nearest = std::min(nearest, blockNearest_[b]);
+                farthest = std::max(farthest, blockFarthest_[b]);
+            }
+        if (static_cast<double>(nearest) + kShadowBias >= depth) return 1.0;
+        if (!hasTransparency() && static_cast<double>(farthest) + kShadowBias < depth)
+            return 1.0 - fullShadow_;
+    }
     const auto* pixels = static_cast<const float*>(const_cast<ShadowMap*>(this)->pixelData());
     double sum = 0.0;
+    if (x - r >= 0 && x + r < w && y - r >= 0 && y + r < h) {
+        // Inside the map: the same sum without a test of each cell's place.
+        for (int i = 0; i < k; ++i) {
+            const float* cell = pixels + (static_cast<size_t>(y - r + i) * w + (x - r)) * 4;
+            const float* weights = kernel_.data() + static_cast<size_t>(i) * k;
+            for (int j = 0; j < k; ++j, cell += 4) {
+                const double d = cell[0];
+                if (d > kEmptyDepth && d + kShadowBias < depth) sum += weights[j] * cell[3];
+            }
+        }
+        return 1.0 - sum;
+    }
     for (int i = 0; i < k; ++i) {
         int cy = y - r + i;
         for (int j = 0; j < k; ++j) {
@@ -85,7 +155,7 @@ double ShadowMap::litFraction(int x, int y, double depth) const {
             }
             const float* cell = pixels + (static_cast<size_t>(cy) * w + cx) * 4;
             double d = cell[0];
-            if (d > 0.00001 && d + 0.001 < depth) sum += kernel_[i * k + j] * cell[3];
+            if (d > kEmptyDepth && d + kShadowBias < depth) sum += kernel_[i * k + j] * cell[3];
         }
     }
     return 1.0 - sum;
@@ -193,6 +263,7 @@ void renderShadowTiles(Scene* scene, Camera* camera, int size, ShadowMap& map) {
         bounds.maxY += k;
     }
     map.setContentBounds(bounds);
+    map.summariseDepths();
 }
 
 }  // namespace

@@ -41,6 +41,11 @@ public:
     // 1 for fully lit, down to 0; cells of the kernel outside the map
     // count as occluding.
     double litFraction(int x, int y, double depth) const;
+    // Keeps the nearest and farthest depth of each block of the map's
+    // cells, once the map is drawn: a kernel that lies in blocks all beyond
+    // (or all in front of) the point gives its answer without visiting its
+    // cells. Changing the pixels afterwards needs another call.
+    void summariseDepths();
 
 private:
     bool orthographic_;
@@ -51,6 +56,14 @@ private:
     double extents_[6] = {0, 0, 0, 0, 0, 0};
     int kernelSize_ = 1;
     std::vector<float> kernel_;
+    // Per block of kBlock x kBlock cells: the least depth of its cells that
+    // hold a surface (infinity without one) and the greatest depth of its
+    // cells (infinity when one is empty). Empty until summariseDepths.
+    static constexpr int kBlock = 4;
+    int blocksAcross_ = 0;
+    std::vector<float> blockNearest_, blockFarthest_;
+    // What litFraction sums over a kernel of opaque cells that all shadow.
+    double fullShadow_ = 0.0;
 };
 
 // The map of a directional or spot light for the frame (null for point and

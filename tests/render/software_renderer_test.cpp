@@ -222,6 +222,41 @@ TEST(ShadowMap, KernelsAndBounds) {
     EXPECT_EQ(1.0, hard.litFraction(4, 4, 10.0005));
 }
 
+// Summarised depths answer every lookup exactly as the cell-by-cell sum:
+// a map of blocks near and far, empty patches and a sloping patch, probed
+// everywhere at depths in front of, among and beyond its surfaces, opaque
+// and with a transparent cell.
+TEST(ShadowMap, SummarisedDepthsGiveTheSameFractions) {
+    Matrix4x4 identity;
+    setIdentity(identity);
+    for (bool transparent : {false, true}) {
+        ShadowMap plain(true, identity, 45, 37, 3);
+        for (int y = 0; y < 37; ++y)
+            for (int x = 0; x < 45; ++x) {
+                float depth = x < 15 ? 5.0f : x < 30 ? 20.0f + 0.3f * y : 40.0f;
+                if ((x / 6 + y / 5) % 4 == 3) depth = 0.0f;  // empty patches
+                plain.setPixel(x, y, ColorRGBA(depth, 0, 0, 1));
+            }
+        if (transparent) plain.setPixel(20, 20, ColorRGBA(25, 0, 0, 0.5f));
+        Box2D bounds;
+        bounds.extend(0, 0);
+        bounds.extend(44, 36);
+        plain.setContentBounds(bounds);
+        ShadowMap summarised(true, identity, 45, 37, 3);
+        std::memcpy(summarised.pixelData(), plain.pixelData(), sizeof(float) * 4 * 45 * 37);
+        summarised.setHasTransparency(plain.hasTransparency());
+        summarised.setContentBounds(bounds);
+        summarised.summariseDepths();
+        int differences = 0;
+        for (double depth : {1.0, 5.0005, 5.002, 25.0, 30.0, 40.0, 41.0, 100.0})
+            for (int y = 0; y < 37; ++y)
+                for (int x = 0; x < 45; ++x)
+                    if (plain.litFraction(x, y, depth) != summarised.litFraction(x, y, depth))
+                        ++differences;
+        EXPECT_EQ(0, differences) << (transparent ? "transparent" : "opaque");
+    }
+}
+
 TEST_F(SoftwareRendererTest, ShadowMapStoresMidpointsOfClosedObjects) {
     // Two sheets 10 apart in one object, and a single sheet beside them.
     ObjectP* slab = addQuad(scene, "slab", -10, 10, -10, 10, 10);
