@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "render/zeroed_pages.h"
@@ -190,27 +191,33 @@ __attribute__((target("avx"))) void blurSolidRunWide(const float* const* rows, c
 }
 #endif
 
+// Calls run with std::integral_constant<int, N>: N the kernel size when
+// a solid run has a copy unrolled for it, else 0.
+template <class Run>
+void byKernelSize(int n, Run run) {
+    if (n == 3)
+        run(std::integral_constant<int, 3>());
+    else if (n == 5)
+        run(std::integral_constant<int, 5>());
+    else
+        run(std::integral_constant<int, 0>());
+}
+
 // The solid run of the kernel's size, on the widest registers there are.
 void blurSolidPixels(const float* const* rows, const float* kernel, int n, int from, int to,
                      float* target, bool* transparent) {
 #if defined(__x86_64__) || defined(__i386__)
     static const bool wide = __builtin_cpu_supports("avx") != 0;
     if (wide) {
-        if (n == 3)
-            blurSolidRunWide<3>(rows, kernel, n, from, to, target, transparent);
-        else if (n == 5)
-            blurSolidRunWide<5>(rows, kernel, n, from, to, target, transparent);
-        else
-            blurSolidRunWide<0>(rows, kernel, n, from, to, target, transparent);
+        byKernelSize(n, [&](auto size) {
+            blurSolidRunWide<decltype(size)::value>(rows, kernel, n, from, to, target, transparent);
+        });
         return;
     }
 #endif
-    if (n == 3)
-        blurSolidRun<3>(rows, kernel, n, from, to, target, transparent);
-    else if (n == 5)
-        blurSolidRun<5>(rows, kernel, n, from, to, target, transparent);
-    else
-        blurSolidRun<0>(rows, kernel, n, from, to, target, transparent);
+    byKernelSize(n, [&](auto size) {
+        blurSolidRun<decltype(size)::value>(rows, kernel, n, from, to, target, transparent);
+    });
 }
 
 // What unpremultiply() and premultiply() do to one float pixel.
