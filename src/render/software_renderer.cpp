@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "core/busy_cursor.h"
+#include "geometry/fast_trig.h"
 #include "materials/material.h"
 #include "render/camera.h"
 #include "render/image_blur.h"
 #include "render/image_buffer.h"
 #include "render/light.h"
 #include "render/material_shading.h"
+#include "render/scene_renderer.h"
 #include "render/shadow_map.h"
 #include "scene/container/scene.h"
 #include "scene/container/scene_utilities.h"
@@ -256,8 +258,9 @@ int renderSceneFrame(ImageBuffer* image, Scene* scene, RenderSettings* settings,
         auto* light = dynamic_cast<LightX*>(scene->lightAt(i));
         if (light != nullptr && light->isVisibleInHierarchy()) {
             light->updateDirection();
+            // The document's ray-traced shadow switch turns the maps off.
             ShadowMap* map = nullptr;
-            if (settings->renderShadows && light->castsShadow())
+            if (!rayTracedShadowsEnabled() && settings->renderShadows && light->castsShadow())
                 map = renderShadowMap(scene, light, *settings);
             light->setShadowMap(map);
             if (map != nullptr) {
@@ -284,6 +287,9 @@ int renderSceneFrame(ImageBuffer* image, Scene* scene, RenderSettings* settings,
         job.scene = scene;
         job.settings = *settings;
         job.shader = shader;
+        // The shading code's lazily built tables are built here, before
+        // any worker asks for them.
+        fastArcSine(0.0);
         omp_set_num_threads(renderThreadCount());
         if (renderTiles(job) != 0) result = -1;
     }

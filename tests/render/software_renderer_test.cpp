@@ -10,6 +10,7 @@
 #include "render/image_buffer.h"
 #include "render/light.h"
 #include "render/render_fixtures.h"
+#include "render/scene_renderer.h"
 #include "render/shadow_map.h"
 #include "scene/container/scene_utilities.h"
 #include "services/default_scene.h"
@@ -116,6 +117,16 @@ TEST_F(SoftwareRendererTest, DirectionalShadowHasTheLightsDarknessAndHardEdges) 
     const bool onLeft = left.r < right.r;
     ColorRGBA shadowed = onLeft ? left : right;
     EXPECT_LT(shadowed.r, 0.5f * lit.r);
+    // The document's ray-traced shadow switch leaves the lights without
+    // maps: the same spot comes out lit.
+    VividSceneRenderer documentRenderer;
+    documentRenderer.setRayTracedShadows(true);
+    ImageBuffer withoutMaps(100, 100, PixelType::Float);
+    ASSERT_EQ(0, renderSceneFrame(&withoutMaps, &scene, &settings));
+    documentRenderer.setRayTracedShadows(false);
+    ColorRGBA unshadowed;
+    withoutMaps.getPixel(onLeft ? 20 : 60, 50, unshadowed);
+    EXPECT_GT(unshadowed.r, 0.9f * lit.r);
 
     // The light's own answer, with the frame's map attached again.
     light->updateDirection();
