@@ -26,6 +26,7 @@
 #include "materials/thumbnail.h"
 #include "render/camera.h"
 #include "render/scene_renderer.h"
+#include "render/software_renderer.h"
 #include "scene/container/scene_x.h"
 #include "scene/undo/undo_history.h"
 #include "scene/undo/undo_recording.h"
@@ -68,6 +69,8 @@ VividSceneManager::VividSceneManager(VividPrefs* prefs) : prefs_(prefs) {
     renderer_->setShadows(true);
     DocumentUi& ui = documentUi();
     multiThreadedRendering = !(ui.isAltDown() && ui.isShiftDown());
+    // Software frames run on every processor, or on one when it is off.
+    setMultiThreadedRendering(multiThreadedRendering);
 }
 
 VividSceneManager::~VividSceneManager() {

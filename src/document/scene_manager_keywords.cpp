@@ -19,6 +19,7 @@
 #include "materials/shaders/shader.h"
 #include "materials/thumbnail.h"
 #include "render/scene_renderer.h"
+#include "render/software_renderer.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/scene_files.h"
 #include "scene/objects/object.h"
@@ -456,7 +457,8 @@ const KeywordTable& SceneManagerKeywords::table() {
         {"LightingStyleSwatchScroll", ignoreSwitch},
         {"RetainTexturesBetweenRenders",
          SWITCH_HANDLER(K::prefs(t).retainTexturesBetweenRenders = v != 0)},
-        {"MultiThreadedRendering", SWITCH_HANDLER(m.multiThreadedRendering = v != 0)},
+        {"MultiThreadedRendering", SWITCH_HANDLER(m.multiThreadedRendering = v != 0;
+                                                  setMultiThreadedRendering(v != 0))},
         {"RealtimeSliders", SWITCH_HANDLER({
              K::prefs(t).realtimeSliders = v != 0;
              setRealtimeSliders(v != 0);

@@ -439,12 +439,18 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
 }  // namespace
 
 // A radius of 0.5 or less (and any negative radius) leaves the image as it
-// is: the kernel would be a single cell.
+// is: the kernel is a single cell, by which a region still grows.
 int ImageBuffer::blur(float radius, Box2D* region) {
     ImageBuffer& image = *this;
-    if (!(radius > 0.5f) || image.width() <= 0) return 0;
-    const int r = static_cast<int>(std::ceil(radius - 0.5f));
+    const int r = radius > 0.5f ? static_cast<int>(std::ceil(radius - 0.5f)) : 0;
     const int n = 2 * r + 1;
+    if (region != nullptr && r == 0) {
+        region->minX -= n;
+        region->minY -= n;
+        region->maxX += n;
+        region->maxY += n;
+    }
+    if (r == 0 || image.width() <= 0) return 0;
     const int w = image.width(), h = image.height();
     int x0 = 0, x1 = w - 1, y0 = 0, y1 = h - 1;
     if (region != nullptr) {
@@ -535,6 +541,7 @@ std::unique_ptr<ImageBuffer> depthOfFieldBlur(const ImageBuffer& image,
         p[1] = std::min(1.0f, static_cast<float>(p[1] + weight * c.g));
         p[2] = std::min(1.0f, static_cast<float>(p[2] + weight * c.b));
         p[3] = std::min(1.0f, static_cast<float>(p[3] + weight * c.a));
+        if (p[3] < 1.0f) result->setHasTransparency(true);
     };
     for (int sy = -m; sy < h + m; ++sy) {
         int cy = std::clamp(sy, 0, h - 1);
@@ -579,11 +586,5 @@ std::unique_ptr<ImageBuffer> depthOfFieldBlur(const ImageBuffer& image,
             }
         }
     }
-    // The transparency flag follows the summed alphas.
-    for (size_t i = 3; i < static_cast<size_t>(w) * h * 4; i += 4)
-        if (out[i] < 1.0f) {
-            result->setHasTransparency(true);
-            break;
-        }
     return result;
 }

@@ -207,7 +207,8 @@ double LightX::shadowFactor(const Vector3D& p) const {
         px = width * s * q.x + width * 0.5 + 0.5;
         py = height * s * q.y + height * 0.5 + 0.5;
     }
-    if (!(px >= 0.0 && px < width && py >= 0.0 && py < height)) return 1.0;
+    // The cell is trunc(px), trunc(py): values in (-1, 0) still read cell 0.
+    if (!(px > -1.0 && px < width && py > -1.0 && py < height)) return 1.0;
     double f = map.litFraction(static_cast<int>(px), static_cast<int>(py), depth);
     if (f >= 1.0) return f;
     return static_cast<float>(1.0 - (1.0 - f) * shadowDarkness_);

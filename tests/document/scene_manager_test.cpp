@@ -1,6 +1,7 @@
 #include "document/scene_manager.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "materials/thumbnail.h"
 #include "render/camera.h"
 #include "render/scene_renderer.h"
+#include "render/software_renderer.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/builtin_scene.h"
 #include "scene/undo/undo_history.h"
@@ -301,6 +303,7 @@ TEST_F(SceneManagerTest, AProjectBringsBackEveryProjectValueInTheLayoutsOrder) {
     EXPECT_EQ(1, freshPrefs.saveMode);
     EXPECT_FALSE(freshPrefs.realtimeSliders || freshPrefs.alertUsersOfOffscreenWindows);
     EXPECT_FALSE(reader.multiThreadedRendering);
+    EXPECT_EQ(1, renderThreadCount());
     EXPECT_EQ(3, reader.textVariableBatch);
     EXPECT_STREQ("/t/names \"a\".txt", reader.textVariableFile.c_str());
     ASSERT_EQ(1, reader.textVariableRowCount());
@@ -313,6 +316,7 @@ TEST_F(SceneManagerTest, AProjectBringsBackEveryProjectValueInTheLayoutsOrder) {
     EXPECT_EQ("Serif \"Bold\"", freshText.lastFontUsed);
     EXPECT_EQ(2, gradientEditorPosition());
     setGradientEditorPosition(0);
+    setMultiThreadedRendering(true);  // the read turned it off for the process
 }
 
 TEST_F(SceneManagerTest, ReadingClampsAndRefusesValuesAsTheFormatSays) {
@@ -657,9 +661,13 @@ TEST_F(SceneManagerTest, ANullBackgroundPathKeepsTheMapButStopsWritingIt) {
 
 TEST_F(SceneManagerTest, AltAndShiftAtConstructionTurnMultiThreadingOff) {
     EXPECT_TRUE(manager->multiThreadedRendering);
+    EXPECT_EQ(omp_get_max_threads(), renderThreadCount());
     ui.alt = ui.shift = true;
     VividSceneManager held(&prefs);
     EXPECT_FALSE(held.multiThreadedRendering);
+    // Software frames then run on one thread.
+    EXPECT_EQ(1, renderThreadCount());
+    setMultiThreadedRendering(true);
 }
 
 TEST_F(SceneManagerTest, OffscreenWindowsAreResetAtOnceWithCtrlOrOnRequest) {

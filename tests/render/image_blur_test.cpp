@@ -29,6 +29,13 @@ TEST(ImageBlur, SmallOrNegativeRadiusLeavesTheImage) {
         EXPECT_EQ(1.0f, c.r) << radius;
         image.getPixel(1, 2, c);
         EXPECT_EQ(0.0f, c.a) << radius;
+        // A region still grows by the single cell.
+        Box2D region;
+        region.extend(1, 1);
+        region.extend(3, 3);
+        image.blur(radius, &region);
+        EXPECT_EQ(0.0, region.minX);
+        EXPECT_EQ(4.0, region.maxY);
     }
 }
 
