@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "render/camera.h"
+#include "materials/media_cache.h"
 #include "render/gl/gl_camera.h"
 #include "render/gl/gl_context.h"
 #include "render/gl/gl_draw_order.h"
@@ -30,9 +30,9 @@
 #include "render/gl/gl_texture_cache_platform.h"
 #include "render/gl/gl_textures.h"
 #include "render/image/texture_cache.h"
-#include "render/light.h"
 #include "render/render_fixtures.h"
-#include "materials/media_cache.h"
+#include "render/scene/camera.h"
+#include "render/scene/light.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "render/gl/gl_context.h"
 #include "render/gl/gl_texture_cache_platform.h"
 #include "render/image/area_sampler.h"
+#include "render/image/image_buffer.h"
 #include "render/image/texture_cache.h"
-#include "render/image_buffer.h"
 #include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 

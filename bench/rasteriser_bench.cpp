@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "geometry/packed_obj_db.h"
-#include "render/camera.h"
-#include "render/image_buffer.h"
-#include "render/software_renderer.h"
+#include "render/image/image_buffer.h"
+#include "render/scene/camera.h"
+#include "render/software/software_renderer.h"
 #include "render_bench_support.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"

@@ -17,7 +17,7 @@
 #include "core/file_system.h"
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene.h"
 #include "scene/objects/object.h"
 

@@ -20,7 +20,7 @@
 #include "animation/track_manager_host.h"
 #include "animation/track_timeline.h"
 #include "core/ui_hooks.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/dag_node.h"
 #include "scene/objects/object.h"

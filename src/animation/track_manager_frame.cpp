@@ -16,14 +16,14 @@
 #include "animation/track_manager_host.h"
 #include "core/scene_time.h"
 #include "extrusion/profiles/profile_sequence.h"
-#include "render/camera.h"
 #include "render/render_settings.h"
-#include "scene/primitives/object_p.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/output_port.h"
 #include "scene/objects/object.h"
 #include "scene/objects/object_ports.h"
 #include "scene/objects/warp_instance.h"
+#include "scene/primitives/object_p.h"
 #include "simulation/flag_unit_manager.h"
 
 namespace {

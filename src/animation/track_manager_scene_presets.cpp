@@ -11,7 +11,7 @@
 #include "animation/track_manager_host.h"
 #include "animation/track_timeline.h"
 #include "core/ui_hooks.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
 
 namespace {

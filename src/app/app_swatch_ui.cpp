@@ -9,7 +9,7 @@
 #include "document/scene_manager.h"
 #include "document/swatch_styles.h"
 #include "document/swatch_thumbnails.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "render/scene_renderer.h"
 #include "scene/container/scene_utilities.h"
 #include "scene/container/scene_x.h"

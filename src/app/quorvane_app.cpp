@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string>
 
+#include "animation/flag_simulation_link.h"
+#include "animation/member_classes.h"
 #include "animation/track_manager.h"
 #include "app/app_object_manager_ui.h"
 #include "app/app_scene_hooks.h"
@@ -22,13 +24,11 @@
 #include "document/text_manager.h"
 #include "document/track_host.h"
 #include "document/vivid_prefs.h"
-#include "render/camera.h"
 #include "render/media_flags.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
 #include "scene/undo/undo_history.h"
 #include "services/builtin_images.h"
-#include "animation/flag_simulation_link.h"
-#include "animation/member_classes.h"
 #include "simulation/flag_unit_manager.h"
 #include "simulation/forces_manager.h"
 #include "toolkit/alert.h"

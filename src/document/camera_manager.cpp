@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "document/scene_manager.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
 #include "scene/undo/undo_recording.h"
 #include "services/default_scene.h"

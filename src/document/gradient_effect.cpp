@@ -8,8 +8,8 @@
 #include "document/gradient_manager.h"
 #include "materials/shaders/gradient_unit.h"
 #include "render/image/dither.h"
-#include "render/image_buffer.h"
-#include "render/layer_mask.h"
+#include "render/image/image_buffer.h"
+#include "render/image/layer_mask.h"
 
 namespace {
 

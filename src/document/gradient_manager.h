@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/command_enabler.h"
-#include "render/layer_mask.h"
+#include "render/image/layer_mask.h"
 
 class GradientUnit;
 

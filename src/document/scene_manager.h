@@ -23,7 +23,7 @@
 #include "core/grow_string.h"
 #include "core/path_name.h"
 #include "document/text_variables.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 
 class AFile;
 class Camera;

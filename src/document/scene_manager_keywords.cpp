@@ -19,7 +19,7 @@
 #include "materials/shaders/shader.h"
 #include "materials/thumbnail.h"
 #include "render/scene_renderer.h"
-#include "render/software_renderer.h"
+#include "render/software/software_renderer.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/scene_files.h"
 #include "scene/objects/object.h"

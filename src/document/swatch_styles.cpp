@@ -11,7 +11,7 @@
 #include "materials/image_file.h"
 #include "materials/material.h"
 #include "materials/thumbnail.h"
-#include "render/light.h"
+#include "render/scene/light.h"
 #include "scene/container/scene_utilities.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/member_copy.h"

@@ -1,7 +1,7 @@
 #include "render/render_members.h"
 
-#include "render/camera.h"
-#include "render/light.h"
+#include "render/scene/camera.h"
+#include "render/scene/light.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/member_factory.h"
 

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "render/light.h"
-#include "render/shadow_map.h"
+#include "render/scene/light.h"
+#include "render/software/shadow_map.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 #include "scene/files/builtin_scene.h"
 #include "services/builtin_pictures.h"
 

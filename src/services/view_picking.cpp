@@ -1,6 +1,6 @@
 #include "services/view_picking.h"
 
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene.h"
 #include "scene/objects/object.h"
 

@@ -20,7 +20,7 @@
 #include "animation/track_manager.h"
 #include "core/file_system.h"
 #include "core/ui_hooks.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"

@@ -16,7 +16,7 @@
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_version.h"
 #include "core/ui_hooks.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
 #include "scene/objects/warp_instance.h"
 #include "scene/primitives/object_p.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/light.h"
+#include "render/scene/light.h"
 #include "scene/object_test_support.h"
 #include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"

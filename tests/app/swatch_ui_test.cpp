@@ -8,7 +8,7 @@
 #include "app_fixture.h"
 #include "document/swatch_styles.h"
 #include "materials/material.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_utilities.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"

@@ -12,7 +12,7 @@
 #include "core/ui_hooks.h"
 #include "document/scene_manager.h"
 #include "document/vivid_prefs.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
 #include "test_support/temp_folder.h"
 

@@ -13,7 +13,7 @@
 #include "document/scene_manager.h"
 #include "document/track_host.h"
 #include "document/vivid_prefs.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/group.h"
 #include "scene/primitives/object_p.h"

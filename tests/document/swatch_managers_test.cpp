@@ -15,7 +15,7 @@
 #include "document/swatch_styles.h"
 #include "materials/material.h"
 #include "materials/thumbnail.h"
-#include "render/light.h"
+#include "render/scene/light.h"
 #include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
 #include "scene/objects/object.h"

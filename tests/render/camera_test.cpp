@@ -1,4 +1,4 @@
-#include "render/camera.h"
+#include "render/scene/camera.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 
 #include "geometry/keyword_text.h"
-#include "render/light.h"
 #include "render/render_fixtures.h"
+#include "render/scene/light.h"
 #include "scene/container/scene_x.h"
 #include "test_support/member_classes.h"
 

@@ -1,4 +1,4 @@
-#include "render/image_blur.h"
+#include "render/image/image_blur.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>

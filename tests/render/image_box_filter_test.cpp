@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 
 namespace {
 

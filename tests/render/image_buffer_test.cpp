@@ -1,4 +1,4 @@
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 
 #include <gtest/gtest.h>
 

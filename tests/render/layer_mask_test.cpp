@@ -1,10 +1,10 @@
-#include "render/layer_mask.h"
+#include "render/image/layer_mask.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/render_tile.h"
+#include "render/software/render_tile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/software_renderer.h"
+#include "render/software/software_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <fstream>
 
 #include "materials/material.h"
-#include "render/image_buffer.h"
-#include "render/light.h"
+#include "render/image/image_buffer.h"
 #include "render/render_fixtures.h"
+#include "render/scene/light.h"
 #include "render/scene_renderer.h"
-#include "render/shadow_map.h"
+#include "render/software/shadow_map.h"
 #include "scene/container/scene_utilities.h"
 #include "services/default_scene.h"
 

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 #include "render/render_fixtures.h"
-#include "render/software_renderer.h"
+#include "render/software/software_renderer.h"
 #include "scene/objects/object.h"
 
 using namespace render_fixtures;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "render/render_tile.h"
+#include "render/software/render_tile.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/ui_hooks.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
 #include "scene/objects/object_c.h"

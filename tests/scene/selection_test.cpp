@@ -11,7 +11,7 @@
 #include "materials/image_file.h"
 #include "materials/image_map.h"
 #include "materials/material.h"
-#include "render/light.h"
+#include "render/scene/light.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"

@@ -4,8 +4,8 @@
 
 #include "animation/anim_track.h"
 #include "core/mem_cmd_io.h"
-#include "render/camera.h"
-#include "render/light.h"
+#include "render/scene/camera.h"
+#include "render/scene/light.h"
 #include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/group.h"

@@ -8,7 +8,7 @@
 #include "animation/model/keyword_members.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene.h"
 #include "scene/container/scene_x.h"
 #include "scene/objects/object.h"

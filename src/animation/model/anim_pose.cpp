@@ -5,7 +5,7 @@
 
 #include "animation/anim_globals.h"
 #include "animation/model/path_action_eval.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene.h"
 #include "scene/container/scene_x.h"
 #include "scene/objects/object.h"

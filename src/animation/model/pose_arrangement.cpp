@@ -7,7 +7,7 @@
 #include "animation/model/anim_pose.h"
 #include "animation/model/distribution_shapes.h"
 #include "core/random_unit.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene.h"
 #include "scene/objects/object.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "animation/model/anim_transition.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene.h"
 #include "scene/objects/object.h"
 #include "scene/objects/warp_instance.h"

@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 #include "toolkit/alert.h"
 
 namespace {

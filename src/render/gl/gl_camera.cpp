@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "core/matrix4x4.h"
-#include "render/camera.h"
 #include "render/gl/gl_api.h"
 #include "render/gl_limits.h"
 #include "render/render_settings.h"
+#include "render/scene/camera.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "render/gl/gl_api.h"
 #include "render/gl/gl_camera.h"
 #include "render/gl/gl_textures.h"
-#include "render/light.h"
 #include "render/render_settings.h"
+#include "render/scene/light.h"
 
 namespace {
 

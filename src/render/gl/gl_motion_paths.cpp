@@ -1,9 +1,9 @@
 #include "render/gl/gl_motion_paths.h"
 
-#include "render/camera.h"
 #include "render/gl/gl_api.h"
 #include "render/gl/gl_scene_pass.h"
 #include "render/render_settings.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene.h"
 #include "scene/objects/object.h"
 

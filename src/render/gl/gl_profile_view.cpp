@@ -9,7 +9,6 @@
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/profile.h"
 #include "geometry/input_profile2.h"
-#include "render/camera.h"
 #include "render/gl/gl_api.h"
 #include "render/gl/gl_camera.h"
 #include "render/gl/gl_frame_state.h"
@@ -18,6 +17,7 @@
 #include "render/gl/gl_screen_overlays.h"
 #include "render/gl/gl_split_markers.h"
 #include "render/render_settings.h"
+#include "render/scene/camera.h"
 
 ProfileViewPainters& profileViewPainters() {
     static ProfileViewPainters painters = [] {

@@ -6,16 +6,16 @@
 #include "core/ui_hooks.h"
 #include "materials/image_map.h"
 #include "materials/media_cache.h"
-#include "render/camera.h"
 #include "render/gl/gl_context.h"
 #include "render/gl/gl_frame_state.h"
 #include "render/gl/gl_lighting_preview.h"
 #include "render/gl/gl_profile_view.h"
 #include "render/gl/gl_scene_pass.h"
 #include "render/gl/gl_textures.h"
+#include "render/image/image_buffer.h"
 #include "render/image/texture_cache.h"
-#include "render/image_buffer.h"
 #include "render/render_settings.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene.h"
 
 namespace {

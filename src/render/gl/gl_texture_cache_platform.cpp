@@ -3,7 +3,7 @@
 #include "render/gl/gl_bitmap_image.h"
 #include "render/gl/gl_context.h"
 #include "render/gl/gl_textures.h"
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 #include "toolkit/alert.h"
 
 std::unique_ptr<ImageBuffer> GLTextureCachePlatform::loadImage(const char* path,

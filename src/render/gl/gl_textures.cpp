@@ -7,7 +7,7 @@
 #include "render/gl/gl_bitmap_image.h"
 #include "render/gl/gl_context.h"
 #include "render/image/checker_image.h"
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 
 namespace {
 

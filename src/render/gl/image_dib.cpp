@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 #include "toolkit/picture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 
 std::unique_ptr<ImageBuffer> makeCheckerImage(int width, int height, const ColorRGBA& color) {
     constexpr float step = 40.0f / 255.0f;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 
 int resampleImageInto(const ImageBuffer& source, ImageBuffer& target) {
     const int sw = source.width(), sh = source.height();

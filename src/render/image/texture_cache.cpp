@@ -10,7 +10,7 @@
 #include "materials/image_map.h"
 #include "materials/material.h"
 #include "render/image/area_sampler.h"
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 
 namespace {
 

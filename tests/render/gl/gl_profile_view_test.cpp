@@ -4,8 +4,8 @@
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/file_profile.h"
 #include "geometry/input_profile2.h"
-#include "render/camera.h"
 #include "render/render_settings.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
 #include "win32_gtest.h"
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "materials/material.h"
-#include "render/camera.h"
 #include "render/gl/gl_context.h"
 #include "render/gl/gl_frame_state.h"
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 #include "render/render_settings.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/builtin_scene.h"
 #include "test_support/member_classes.h"

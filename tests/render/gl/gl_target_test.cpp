@@ -5,7 +5,7 @@
 #include "render/gl/gl_context.h"
 #include "render/gl/gl_render_target.h"
 #include "render/gl/gl_textures.h"
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 #include "win32_gtest.h"
 
 namespace {

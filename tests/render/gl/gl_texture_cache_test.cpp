@@ -1,7 +1,7 @@
 #include "render/gl/gl_context.h"
 #include "render/gl/gl_texture_cache_platform.h"
 #include "render/gl/gl_textures.h"
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 #include "win32_gtest.h"
 
 TEST(GLTextureCache, PlaceholdersComeFromResourcesAndTexturesGoWithTheMasterContext) {

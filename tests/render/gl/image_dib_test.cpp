@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 #include "toolkit/picture.h"
 #include "win32_gtest.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/pixel_fragments.h"
+#include "render/software/pixel_fragments.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,7 +16,7 @@
 #include "core/color.h"
 #include "core/path_name.h"
 #include "core/vector.h"
-#include "render/tile_store.h"
+#include "render/image/tile_store.h"
 #include "render/zeroed_pages.h"
 
 // The encodings of an image's pixels.

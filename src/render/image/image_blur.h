@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/box.h"
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 
 // Fills the n x n kernel of radius: cell (i, j) weighs 2^(-2 (u^2 + v^2))
 // with u = i / radius - 1 and v = j / radius - 1 (0 for n = 1), normalised

@@ -1,4 +1,4 @@
-#include "render/material_shading.h"
+#include "render/software/material_shading.h"
 
 #include "materials/material.h"
 #include "scene/container/scene.h"

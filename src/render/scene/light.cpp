@@ -1,4 +1,4 @@
-#include "render/light.h"
+#include "render/scene/light.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "materials/sample_directions.h"
-#include "render/shadow_map.h"
+#include "render/software/shadow_map.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/color.h"
-#include "render/render_tile.h"
+#include "render/software/render_tile.h"
 #include "render/zeroed_pages.h"
 #include "scene/objects/fragment_planes.h"
 #include "scene/objects/surface_sample.h"

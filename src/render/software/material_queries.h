@@ -3,7 +3,7 @@
 // the material classes' own answers plug in here.
 #pragma once
 
-#include "render/render_tile.h"
+#include "render/software/render_tile.h"
 
 class MaterialStack;
 

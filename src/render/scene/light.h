@@ -5,7 +5,7 @@
 
 #include "core/color.h"
 #include "core/grow_array.h"
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/members/shading_light.h"
 
 class ShadowMap;

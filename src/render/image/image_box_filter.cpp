@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 
 namespace {
 

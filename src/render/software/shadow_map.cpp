@@ -1,4 +1,4 @@
-#include "render/shadow_map.h"
+#include "render/software/shadow_map.h"
 
 #include <omp.h>
 
@@ -8,11 +8,11 @@
 #include <limits>
 #include <mutex>
 
-#include "render/camera.h"
-#include "render/light.h"
-#include "render/material_shading.h"
-#include "render/render_tile.h"
-#include "render/software_renderer.h"
+#include "render/scene/camera.h"
+#include "render/scene/light.h"
+#include "render/software/material_shading.h"
+#include "render/software/render_tile.h"
+#include "render/software/software_renderer.h"
 #include "scene/container/scene.h"
 #include "scene/container/scene_utilities.h"
 #include "scene/objects/object.h"

@@ -3,7 +3,7 @@
 // and of transparent shadow maps is shaded here.
 #pragma once
 
-#include "render/pixel_fragments.h"
+#include "render/software/pixel_fragments.h"
 
 class Material;
 class Scene;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "render/camera.h"
+#include "render/scene/camera.h"
 #include "scene/container/scene.h"
 #include "scene/objects/object.h"
 

@@ -1,9 +1,9 @@
-#include "render/layer_mask.h"
+#include "render/image/layer_mask.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "core/box.h"
 #include "core/matrix4x4.h"
-#include "render/image_buffer.h"
+#include "render/image/image_buffer.h"
 #include "render/render_settings.h"
 
 class LightX;

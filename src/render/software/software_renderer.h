@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "render/pixel_fragments.h"
 #include "render/render_settings.h"
+#include "render/software/pixel_fragments.h"
 
 class BusyCursor;
 class Camera;

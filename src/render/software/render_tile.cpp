@@ -1,4 +1,4 @@
-#include "render/render_tile.h"
+#include "render/software/render_tile.h"
 
 #include <omp.h>
 
@@ -9,8 +9,8 @@
 
 #include "geometry/packed_obj_db.h"
 #include "materials/material.h"
-#include "render/camera.h"
-#include "render/material_queries.h"
+#include "render/scene/camera.h"
+#include "render/software/material_queries.h"
 #include "scene/container/scene.h"
 #include "scene/objects/material_stack.h"
 #include "scene/objects/object.h"

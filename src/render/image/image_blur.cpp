@@ -1,4 +1,4 @@
-#include "render/image_blur.h"
+#include "render/image/image_blur.h"
 
 #include <omp.h>
 #if defined(__x86_64__) || defined(__i386__)

@@ -1,4 +1,4 @@
-#include "render/software_renderer.h"
+#include "render/software/software_renderer.h"
 
 #include <omp.h>
 #include <sys/resource.h>
@@ -11,13 +11,13 @@
 #include "core/busy_cursor.h"
 #include "geometry/fast_trig.h"
 #include "materials/material.h"
-#include "render/camera.h"
-#include "render/image_blur.h"
-#include "render/image_buffer.h"
-#include "render/light.h"
-#include "render/material_shading.h"
+#include "render/image/image_blur.h"
+#include "render/image/image_buffer.h"
+#include "render/scene/camera.h"
+#include "render/scene/light.h"
 #include "render/scene_renderer.h"
-#include "render/shadow_map.h"
+#include "render/software/material_shading.h"
+#include "render/software/shadow_map.h"
 #include "scene/container/scene.h"
 #include "scene/container/scene_utilities.h"
 #include "scene/objects/material_stack.h"

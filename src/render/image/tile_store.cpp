@@ -1,4 +1,4 @@
-#include "render/tile_store.h"
+#include "render/image/tile_store.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "render/material_queries.h"
+#include "render/software/material_queries.h"
 
 #include "materials/material.h"
 #include "scene/objects/material_stack.h"
