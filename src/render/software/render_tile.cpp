@@ -616,9 +616,10 @@ void RenderTileSet::collectLineEdges(Object* object, int displayFlags, ObjectJob
     }
 }
 
-// The geometry of binning: camera space, culling, depth and interpolation
-// planes, near clipping and the tiles each triangle reaches. It reads only
-// the prepared job, so objects bin on several threads at once.
+// The geometry of binning: camera space (transformObject), then culling,
+// depth and interpolation planes, near clipping and the tiles each
+// triangle reaches (binElements). Both read only the prepared job, so
+// objects and their chunks bin on several threads at once.
 void RenderTileSet::transformObject(ObjectJob& job) const {
     const PackedObjDB* mesh = job.mesh;
     std::vector<Vector3D>& cs = job.cameraSpace;

@@ -371,6 +371,9 @@ private:
         bool binned = false;
     };
 
+    // On the calling thread: evaluates the object's geometry and display
+    // flags, sets up its job and works out the looks of its parts; false
+    // when the object draws nothing.
     bool prepareObject(Object* object, int index, int level, ObjectJob& job);
     // Fills in the job's element tables (style, opaque, triangles, chunks)
     // from its part looks; reads nothing but the job.
