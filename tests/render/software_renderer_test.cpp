@@ -235,12 +235,12 @@ TEST(ShadowMap, KernelsAndBounds) {
 
 // Summarised depths answer every lookup exactly as the cell-by-cell sum:
 // a map of blocks near and far, empty patches and a sloping patch, probed
-// everywhere at depths in front of, among and beyond its surfaces, opaque
-// and with a transparent cell.
+// everywhere at depths in front of, among and beyond its surfaces, opaque,
+// with a transparent cell and with a cell whose alpha is above 1.
 TEST(ShadowMap, SummarisedDepthsGiveTheSameFractions) {
     Matrix4x4 identity;
     setIdentity(identity);
-    for (bool transparent : {false, true}) {
+    for (float oddAlpha : {1.0f, 0.5f, 1.25f}) {
         ShadowMap plain(true, identity, 45, 37, 3);
         for (int y = 0; y < 37; ++y)
             for (int x = 0; x < 45; ++x) {
@@ -248,7 +248,7 @@ TEST(ShadowMap, SummarisedDepthsGiveTheSameFractions) {
                 if ((x / 6 + y / 5) % 4 == 3) depth = 0.0f;  // empty patches
                 plain.setPixel(x, y, ColorRGBA(depth, 0, 0, 1));
             }
-        if (transparent) plain.setPixel(20, 20, ColorRGBA(25, 0, 0, 0.5f));
+        plain.setPixel(10, 19, ColorRGBA(5, 0, 0, oddAlpha));  // inside a full block
         Box2D bounds;
         bounds.extend(0, 0);
         bounds.extend(44, 36);
@@ -264,7 +264,7 @@ TEST(ShadowMap, SummarisedDepthsGiveTheSameFractions) {
                 for (int x = 0; x < 45; ++x)
                     if (plain.litFraction(x, y, depth) != summarised.litFraction(x, y, depth))
                         ++differences;
-        EXPECT_EQ(0, differences) << (transparent ? "transparent" : "opaque");
+        EXPECT_EQ(0, differences) << "alpha " << oddAlpha;
     }
 }
 

@@ -86,16 +86,19 @@ void ShadowMap::summariseDepths() {
     blockFarthest_.resize(blockNearest_.size());
     const auto* pixels = static_cast<const float*>(pixelData());
     const float infinity = std::numeric_limits<float>::infinity();
-#pragma omp parallel for schedule(static)
+    bool translucent = false;
+#pragma omp parallel for schedule(static) reduction(|| : translucent)
     for (int by = 0; by < down; ++by) {
         for (int bx = 0; bx < across; ++bx) {
             float nearest = infinity, farthest = 0.0f;
             for (int y = by * kBlock; y < std::min(h, (by + 1) * kBlock); ++y)
                 for (int x = bx * kBlock; x < std::min(w, (bx + 1) * kBlock); ++x) {
-                    const float d = pixels[(static_cast<size_t>(y) * w + x) * 4];
+                    const float* cell = pixels + (static_cast<size_t>(y) * w + x) * 4;
+                    const float d = cell[0];
                     if (static_cast<double>(d) > kEmptyDepth) {
                         nearest = std::min(nearest, d);
                         farthest = std::max(farthest, d);
+                        if (cell[3] != 1.0f) translucent = true;
                     } else {
                         farthest = infinity;
                     }
@@ -109,6 +112,7 @@ void ShadowMap::summariseDepths() {
     double sum = 0.0;
     for (int i = 0; i < kernelSize_ * kernelSize_; ++i) sum += kernel_[i] * 1.0f;
     fullShadow_ = sum;
+    opaqueCells_ = !translucent;
     blocksAcross_ = across;
 }
 
@@ -128,7 +132,7 @@ double ShadowMap::litFraction(int x, int y, double depth) const {
                 farthest = std::max(farthest, blockFarthest_[b]);
             }
         if (static_cast<double>(nearest) + kShadowBias >= depth) return 1.0;
-        if (!hasTransparency() && static_cast<double>(farthest) + kShadowBias < depth)
+        if (opaqueCells_ && static_cast<double>(farthest) + kShadowBias < depth)
             return 1.0 - fullShadow_;
     }
     const auto* pixels = static_cast<const float*>(const_cast<ShadowMap*>(this)->pixelData());

@@ -62,8 +62,10 @@ private:
     static constexpr int kBlock = 4;
     int blocksAcross_ = 0;
     std::vector<float> blockNearest_, blockFarthest_;
-    // What litFraction sums over a kernel of opaque cells that all shadow.
+    // What litFraction sums over a kernel of opaque cells that all shadow,
+    // and whether every cell that holds a surface has alpha 1.
     double fullShadow_ = 0.0;
+    bool opaqueCells_ = false;
 };
 
 // The map of a directional or spot light for the frame (null for point and
