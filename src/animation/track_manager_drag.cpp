@@ -66,6 +66,33 @@ RunControls runControls(VividTrackManager& manager, TimelineRowControl* row,
     return run;
 }
 
+// The row of a dragged segment's control with its track, and the frame
+// ranges through which the row turns pixels into frames.
+struct DragRow {
+    TimelineRowControl* row = nullptr;
+    AnimTrack* track = nullptr;
+    int vs = 0, ve = 0, fs = 0, fe = 0;
+
+    int frameAtX(int x) const { return row->frameAtX(x, vs, ve, fs, fe); }
+    TimelineRect rangeRect(int first, int last) const {
+        return row->frameRangeRect(first, last, vs, ve, fs, fe);
+    }
+};
+
+// No row when the control has no segment on a track of the timeline.
+DragRow dragRowOf(VividTrackManager& manager, TimelineSegmentControl* control) {
+    DragRow d;
+    TimelineRowControl* row = manager.findRowOfSegmentControl(control, nullptr);
+    if (row == nullptr || row->track() == nullptr || control->segment() == nullptr) return d;
+    d.row = row;
+    d.track = row->track();
+    d.vs = manager.getVisibleFrameStart();
+    d.ve = manager.getVisibleFrameEnd();
+    d.fs = manager.getFrameStart();
+    d.fe = manager.getFrameEnd();
+    return d;
+}
+
 }  // namespace
 
 int VividTrackManager::collectSnapFrames(int frame, bool includeFrame, bool skipSelected,
@@ -299,14 +326,11 @@ int VividTrackManager::dragSegmentEdge(bool startEdge, TimelineSegmentControl* c
                                        int neighbourEnd, bool linked, bool push, int mouseX,
                                        int typedFrame, bool snap, bool scaling,
                                        DragExchange* exchange) {
-    TimelineRowControl* row = findRowOfSegmentControl(control, nullptr);
-    if (row == nullptr || row->track() == nullptr || control->segment() == nullptr) return -1;
-    AnimTrack& track = *row->track();
-    const int vs = getVisibleFrameStart();
-    const int ve = getVisibleFrameEnd();
-    const int fs = getFrameStart();
-    const int fe = getFrameEnd();
-    const int span = snapSpan(vs, ve);
+    const DragRow at = dragRowOf(*this, control);
+    if (at.row == nullptr) return -1;
+    TimelineRowControl* row = at.row;
+    AnimTrack& track = *at.track;
+    const int span = snapSpan(at.vs, at.ve);
     const int current = static_cast<int>(getCurrentFrame());
     // The pixel of the dragged edge in a rectangle of the row.
     auto edgeX = [startEdge](const TimelineRect& r) { return startEdge ? r.left : r.right; };
@@ -320,8 +344,7 @@ int VividTrackManager::dragSegmentEdge(bool startEdge, TimelineSegmentControl* c
         drag.startEdge = startEdge;
         const int left = run.starts.front();
         const int right = run.starts.back() + run.counts.back() - 1;
-        drag.frame = row->frameAtX(edgeX(row->frameRangeRect(left, right, vs, ve, fs, fe)) + mouseX,
-                                   vs, ve, fs, fe);
+        drag.frame = at.frameAtX(edgeX(at.rangeRect(left, right)) + mouseX);
         drag.outside = startEdge ? neighbourByStart(track, run.segments, neighbourStart)
                                  : neighbourByEnd(track, run.segments, neighbourEnd);
         if (drag.outside != nullptr) {
@@ -337,13 +360,12 @@ int VividTrackManager::dragSegmentEdge(bool startEdge, TimelineSegmentControl* c
         EdgeDrag drag;
         drag.startAtDrag = startAtDrag;
         drag.endAtDrag = endAtDrag;
-        const int x =
-            edgeX(row->frameRangeRect(startAtDrag, endAtDrag, vs, ve, fs, fe)) + mouseX;
+        const int x = edgeX(at.rangeRect(startAtDrag, endAtDrag)) + mouseX;
         drag.typed = typedFrame >= 0;
-        drag.frame = drag.typed ? typedFrame : row->frameAtX(x, vs, ve, fs, fe);
+        drag.frame = drag.typed ? typedFrame : at.frameAtX(x);
         drag.snap = snap;
-        drag.nearMarker = !drag.typed && row->frameAtX(x - 5, vs, ve, fs, fe) <= current &&
-                          current <= row->frameAtX(x + 5, vs, ve, fs, fe);
+        drag.nearMarker =
+            !drag.typed && at.frameAtX(x - 5) <= current && current <= at.frameAtX(x + 5);
         drag.linked = linked;
         drag.push = push;
         const int moved =
@@ -362,13 +384,10 @@ int VividTrackManager::dragSegments(TimelineSegmentControl* control, int startAt
                                     int firstIndex, int mouseX, bool linkedPrevious,
                                     int previousStart, int previousEnd, bool linkedNext,
                                     int nextStart, int nextEnd, bool snap, DragExchange* exchange) {
-    TimelineRowControl* row = findRowOfSegmentControl(control, nullptr);
-    if (row == nullptr || row->track() == nullptr || control->segment() == nullptr) return -1;
-    AnimTrack& track = *row->track();
-    const int vs = getVisibleFrameStart();
-    const int ve = getVisibleFrameEnd();
-    const int fs = getFrameStart();
-    const int fe = getFrameEnd();
+    const DragRow at = dragRowOf(*this, control);
+    if (at.row == nullptr) return -1;
+    TimelineRowControl* row = at.row;
+    AnimTrack& track = *at.track;
     RunControls run = runControls(*this, row, control, first, last, firstIndex);
     if (run.segments.empty()) return -1;
     run.starts[static_cast<size_t>(run.dragged)] = startAtDrag;
@@ -379,8 +398,7 @@ int VividTrackManager::dragSegments(TimelineSegmentControl* control, int startAt
     drag.startsAtDrag = run.starts;
     drag.countsAtDrag = run.counts;
     drag.dragged = run.dragged;
-    drag.frame = row->frameAtX(
-        row->frameRangeRect(startAtDrag, endAtDrag, vs, ve, fs, fe).left + mouseX, vs, ve, fs, fe);
+    drag.frame = at.frameAtX(at.rangeRect(startAtDrag, endAtDrag).left + mouseX);
     drag.snap = snap;
     drag.floating = control->dragState().floating;
     if ((drag.previous = neighbourByStart(track, run.segments, previousStart)) != nullptr) {
@@ -397,7 +415,7 @@ int VividTrackManager::dragSegments(TimelineSegmentControl* control, int startAt
     drag.sortSegments = false;
     bool colliding = false;
     const bool query = exchange != nullptr && exchange->query;
-    if (::dragSegments(track, drag, snapFrames, snapSpan(vs, ve), exchange, &colliding) != 0)
+    if (::dragSegments(track, drag, snapFrames, snapSpan(at.vs, at.ve), exchange, &colliding) != 0)
         return -1;
     if (query) return 0;
     if (drag.floating) {

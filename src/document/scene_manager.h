@@ -331,7 +331,10 @@ private:
     std::string untitledName();
     void resetDocumentRenderSettings();
     int readCommands(CommandIO& io, bool reportFirst, int stopDepth);
-    void repairSceneMedia(bool relink);
+    // Asks where each missing picture of the current scene is (without
+    // asking when ask is off); missing, ask and relink as locateSceneMedia
+    // takes them.
+    void repairSceneMedia(bool relink, bool ask = true, bool* missing = nullptr);
     int writeProjectFile(const char* path);
     int loadLibrary(SwatchKind kind, int* newCount, bool emptyFirst, bool mergeIntoScene);
     int writeLibraryIndex(SwatchKind kind, const VividStyle* single, bool indexOnly);

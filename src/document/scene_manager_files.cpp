@@ -229,17 +229,17 @@ int VividSceneManager::readCommands(CommandIO& io, bool reportFirst, int stopDep
 }
 
 // Looks for the pictures of the current scene that are missing, asking
-// where each one is (repairMissingMap); relink as locateSceneMedia takes it.
-void VividSceneManager::repairSceneMedia(bool relink) {
+// where each one is (repairMissingMap).
+void VividSceneManager::repairSceneMedia(bool relink, bool ask, bool* missing) {
     locateSceneMedia(
         *currentScene_,
-        [this](const char* name, std::string& path, bool ask) {
+        [this](const char* name, std::string& path, bool askUser) {
             PathName found;
-            int result = repairMissingMap(name, &found, nullptr, ask);
+            int result = repairMissingMap(name, &found, nullptr, askUser);
             if (result == 0) path = found.c_str();
             return result;
         },
-        nullptr, true, relink);
+        missing, ask, relink);
 }
 
 int VividSceneManager::readProjectFile(AFile* file, bool repairMedia, bool intoManager,
@@ -586,17 +586,7 @@ int VividSceneManager::askRepairSwatch(const char* kindText) {
                        " is missing one or more texture maps.\r\rDo you want to Repair the "
                        "problem, Delete the swatch, or deal with it later?";
     int answer = documentUi().askUser(text.c_str(), "Repair", "Delete", "Cancel", nullptr);
-    if (answer == 1 && currentScene_) {
-        locateSceneMedia(
-            *currentScene_,
-            [this](const char* name, std::string& path, bool ask) {
-                PathName found;
-                int result = repairMissingMap(name, &found, nullptr, ask);
-                if (result == 0) path = found.c_str();
-                return result;
-            },
-            nullptr, true, true);
-    }
+    if (answer == 1 && currentScene_) repairSceneMedia(true);
     writeMaterialIndex();
     writeObjectStyleIndex();
     return answer;

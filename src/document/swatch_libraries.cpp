@@ -250,15 +250,7 @@ int VividSceneManager::loadSwatchLibraries(bool emptyFirst) {
     loadLightingStyleLibrary(nullptr, emptyFirst, false);
     if (!currentScene_) return 0;
     bool missing = false;
-    locateSceneMedia(
-        *currentScene_,
-        [this](const char* name, std::string& path, bool ask) {
-            PathName found;
-            int result = repairMissingMap(name, &found, nullptr, ask);
-            if (result == 0) path = found.c_str();
-            return result;
-        },
-        &missing, !noMediaPrompts, false);
+    repairSceneMedia(false, !noMediaPrompts, &missing);
     if (missing) writeAllIndexes();
     return 0;
 }

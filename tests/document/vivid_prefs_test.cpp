@@ -59,13 +59,23 @@ TEST(VividPrefs, ProjectsReadFromTheFileAreAppendedUpToTen) {
     EXPECT_EQ(0, prefs.recentProjectCount());
 }
 
-TEST(VividPrefs, UserDrawnBevelsAreWrittenAndReadBack) {
-    registerAllMemberClasses();
+// The user's folders moved aside, the alerts cleared and the path of the
+// user-drawn bevels file.
+class UserBevelsTest : public ::testing::Test {
+protected:
+    // Before the fixture makes its preferences.
+    static void SetUpTestSuite() { registerAllMemberClasses(); }
+    void SetUp() override {
+        defaultUiHooks().reset();
+        ASSERT_TRUE(makerAppDataFolder(path, kUserBevelsFileName));
+    }
+
     TemporaryUserFolders folders;
-    defaultUiHooks().reset();
     PathName path;
-    ASSERT_TRUE(makerAppDataFolder(path, kUserBevelsFileName));
     VividPrefs prefs;
+};
+
+TEST_F(UserBevelsTest, UserDrawnBevelsAreWrittenAndReadBack) {
     EXPECT_EQ(0, prefs.saveUserBevels());  // no profiles: no file
     EXPECT_FALSE(std::filesystem::exists(path.c_str()));
 
@@ -83,13 +93,7 @@ TEST(VividPrefs, UserDrawnBevelsAreWrittenAndReadBack) {
     EXPECT_TRUE(defaultUiHooks().calls().empty());
 }
 
-TEST(VividPrefs, AUserBevelsFileThatCannotBeWrittenIsReportedAndKept) {
-    registerAllMemberClasses();
-    TemporaryUserFolders folders;
-    defaultUiHooks().reset();
-    PathName path;
-    ASSERT_TRUE(makerAppDataFolder(path, kUserBevelsFileName));
-    VividPrefs prefs;
+TEST_F(UserBevelsTest, AUserBevelsFileThatCannotBeWrittenIsReportedAndKept) {
     EXPECT_EQ(-1, prefs.loadUserBevels());  // a missing file is silent
     new ProfileI(prefs.userBevels(), "Chisel");
     // A folder in the file's place cannot be replaced.

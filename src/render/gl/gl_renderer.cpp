@@ -86,16 +86,6 @@ GLTargetOptions targetOptions(const RenderSettings& settings) {
     return options;
 }
 
-Camera* renderCamera(Scene* scene, const RenderSettings& settings) {
-    if (scene == nullptr) return nullptr;
-    Camera* camera = nullptr;
-    if (!settings.cameraName.isEmpty())
-        camera = dynamic_cast<Camera*>(scene->findCamera(settings.cameraName.cString()));
-    if (camera == nullptr && scene->cameraCount() > 0)
-        camera = dynamic_cast<Camera*>(scene->cameraAt(0));
-    return camera;
-}
-
 bool& glQualityWarningShown() {
     static bool shown = false;
     return shown;

@@ -47,10 +47,6 @@ using GLSceneDrawer = std::function<int(Scene* scene, RenderSettings& settings)>
 // The target options that the settings ask for.
 GLTargetOptions targetOptions(const RenderSettings& settings);
 
-// The camera a render draws through: the one named by the settings when the
-// scene has it, else the scene's first camera; null without cameras.
-Camera* renderCamera(Scene* scene, const RenderSettings& settings);
-
 class MultiPassGL {
 public:
     // Makes both targets: 16-bit float, without a context of their own.

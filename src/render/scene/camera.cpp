@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/render_settings.h"
+#include "scene/container/scene.h"
+
 namespace {
 
 const char* const kModeWords[] = {"ORBIT", "HANDHELD", "LOOKAT", "TRANSFORM"};
@@ -401,4 +404,14 @@ void CameraX::assignFrom(const CameraX& source, int mode) {
 
 const KeywordTable& CameraX::keywords() {
     return Camera::keywords();
+}
+
+Camera* renderCamera(Scene* scene, const RenderSettings& settings) {
+    if (scene == nullptr) return nullptr;
+    Camera* camera = nullptr;
+    if (!settings.cameraName.isEmpty())
+        camera = dynamic_cast<Camera*>(scene->findCamera(settings.cameraName.cString()));
+    if (camera == nullptr && scene->cameraCount() > 0)
+        camera = dynamic_cast<Camera*>(scene->cameraAt(0));
+    return camera;
 }

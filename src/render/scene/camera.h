@@ -274,3 +274,10 @@ public:
     // the depth of field.
     void assignFrom(const CameraX& source, int mode);
 };
+
+class RenderSettings;
+
+// The camera a render draws through: the one named by the settings when the
+// scene has it, else the scene's first camera; null without cameras (or
+// without a scene).
+Camera* renderCamera(Scene* scene, const RenderSettings& settings);

@@ -173,19 +173,6 @@ void primeMaterials(const GrowArray<Object*>& objects) {
     }
 }
 
-namespace {
-
-Camera* renderCamera(Scene* scene, const RenderSettings& settings) {
-    Camera* camera = nullptr;
-    if (!settings.cameraName.isEmpty())
-        camera = dynamic_cast<Camera*>(scene->findCamera(settings.cameraName.cString()));
-    if (camera == nullptr && scene->cameraCount() > 0)
-        camera = dynamic_cast<Camera*>(scene->cameraAt(0));
-    return camera;
-}
-
-}  // namespace
-
 int renderTiles(RenderJob& job) {
     Scene* scene = job.scene;
     const RenderSettings& settings = job.settings;
