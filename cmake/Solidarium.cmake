@@ -157,10 +157,43 @@ function(solidarium_win32_resources target)
   add_dependencies(${target} ${target}_resources)
 endfunction()
 
+# The private desktops Win32 tests run on (tools/win32-session.sh): one per
+# logical core, handed to the tests by CTest as the resource "displays", one
+# desktop a test, so that as many Win32 tests run at once as CTest runs tests.
+# CTest gives out the lowest free desktops first, and a desktop is started
+# the first time a test gets it: a run with fewer parallel tests starts fewer.
+cmake_host_system_information(RESULT SOLIDARIUM_WIN32_DISPLAYS QUERY NUMBER_OF_LOGICAL_CORES)
+if(SOLIDARIUM_WIN32_DISPLAYS LESS 1)
+  set(SOLIDARIUM_WIN32_DISPLAYS 1)
+endif()
+
+# Writes the resource specification that CTest reads (named by
+# CTEST_RESOURCE_SPEC_FILE where enable_testing() is called).
+function(solidarium_write_resource_spec file)
+  set(displays "")
+  math(EXPR last "${SOLIDARIUM_WIN32_DISPLAYS} - 1")
+  foreach(id RANGE ${last})
+    if(NOT id EQUAL 0)
+      string(APPEND displays ",")
+    endif()
+    string(APPEND displays "{\"id\":\"${id}\",\"slots\":1}")
+  endforeach()
+  file(WRITE ${file}
+    "{\"version\":{\"major\":1,\"minor\":0},\"local\":[{\"displays\":[${displays}]}]}\n")
+endfunction()
+
+# The properties of a test that runs on a private desktop.
+function(solidarium_win32_test_properties)
+  set_tests_properties(${ARGN} PROPERTIES
+    LABELS win32
+    FIXTURES_REQUIRED win32
+    RESOURCE_GROUPS displays:1)
+endfunction()
+
 # solidarium_win32_tests(name LIBS lib...)
 # One Winelib GoogleTest executable per Win32 test folder. Each test runs on
-# the private display and Wine prefix of the build folder (fixture "win32"),
-# one at a time, since they share that display and its keyboard focus.
+# a private display and Wine prefix of the build folder (fixture "win32"),
+# alone on its display, beside the tests on the other displays.
 function(solidarium_win32_tests name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -176,16 +209,14 @@ function(solidarium_win32_tests name)
   # Listing the tests needs no Wine: they are read from the sources.
   gtest_add_tests(TARGET ${name} SOURCES ${sources}
     WORKING_DIRECTORY ${artefacts} TEST_LIST tests)
-  set_tests_properties(${tests} PROPERTIES
-    LABELS win32
-    FIXTURES_REQUIRED win32
-    RESOURCE_LOCK win32_display
-    TIMEOUT 120)
+  solidarium_win32_test_properties(${tests})
+  set_tests_properties(${tests} PROPERTIES TIMEOUT 120)
 endfunction()
 
-# The fixture that starts and stops the private display and Wine prefix.
+# The fixture that makes the template prefix before the Win32 tests and ends
+# their displays after them.
 function(solidarium_win32_fixture)
-  add_test(NAME win32.setup COMMAND ${SOLIDARIUM_WIN32_SESSION} start ${SOLIDARIUM_WIN32_DIR})
+  add_test(NAME win32.setup COMMAND ${SOLIDARIUM_WIN32_SESSION} prepare ${SOLIDARIUM_WIN32_DIR})
   add_test(NAME win32.cleanup COMMAND ${SOLIDARIUM_WIN32_SESSION} stop ${SOLIDARIUM_WIN32_DIR})
   set_tests_properties(win32.setup PROPERTIES FIXTURES_SETUP win32 LABELS win32 TIMEOUT 300)
   set_tests_properties(win32.cleanup PROPERTIES FIXTURES_CLEANUP win32 LABELS win32 TIMEOUT 60)

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# The private desktop that Win32-world tests run on: an Xvfb display and a
-# Wine prefix, both inside a folder of the build tree.
+# The private desktops that Win32-world tests run on. Each is an Xvfb display
+# with a Wine prefix of its own, in a numbered folder of DIR; every prefix is
+# a copy of one template prefix, made once, so that a new desktop starts in a
+# second or two. Tests run in parallel, one per desktop: no test shares its
+# display, keyboard focus or clipboard with another.
 #
-#   win32-session.sh start DIR        start Xvfb, make the prefix once, start wineserver
-#   win32-session.sh stop DIR         end wineserver and the Xvfb started by "start"
-#   win32-session.sh run DIR CMD...   run CMD on that display and prefix
+#   win32-session.sh prepare DIR          make the template prefix once
+#   win32-session.sh start DIR [N]        start desktop N (default 0)
+#   win32-session.sh run DIR CMD...       run CMD on a desktop (see below)
+#   win32-session.sh stop DIR             end every desktop started in DIR
 #
-# A display that cannot be started or is gone is a set-up error, reported as such.
-# A program built with -DSOLIDARIUM_SANITIZE=ON runs with AddressSanitizer's
-# run-time preloaded (see sanitizer_environment).
+# "run" takes the desktop that CTest gave the test (the "displays" resource,
+# in CTEST_RESOURCE_GROUP_0_DISPLAYS) and starts it the first time; run by
+# hand, it takes desktop 0, which "start" must have started.
+# A display that cannot be started or is gone is a set-up error, reported as
+# such. A program built with -DSOLIDARIUM_SANITIZE=ON runs with
+# AddressSanitizer's run-time preloaded (see sanitizer_environment).
 set -uo pipefail
 
 wine_fonts=/usr/share/wine/fonts
@@ -16,32 +23,190 @@ wine_fonts=/usr/share/wine/fonts
 command=${1:-}
 dir=${2:-}
 if [ -z "$command" ] || [ -z "$dir" ]; then
-  echo "usage: $0 start|stop|run DIR [command...]" >&2
+  echo "usage: $0 prepare|start|stop|run DIR [desktop|command...]" >&2
   exit 2
 fi
 shift 2
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
+template="$dir/template"
 
 setup_error() {
   echo "set-up error: $*" >&2
   exit 1
 }
 
+# The environment of a prefix: wine_environment PREFIX.
 wine_environment() {
-  export WINEPREFIX="$dir/prefix"
+  export WINEPREFIX="$1"
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree=;mshtml="
   export WINEARCH=win64
 }
 
-# Wine's desktop process of this prefix is running.
+# Runs a command while holding a lock file, so that two callers never make
+# the template or start one desktop at the same time: locked FILE CMD...
+# The lock is on descriptor 9, which the processes a desktop keeps running
+# must not inherit (they would hold the lock for as long as they live).
+locked() {
+  local file=$1
+  shift
+  (
+    flock 9 || exit 1
+    "$@"
+  ) 9>"$file"
+}
+
+# An Xvfb on a free display number, for the desktop folder $1; its number is
+# written to $1/display once it accepts clients.
+start_xvfb() {
+  local folder=$1 fifo number=""
+  fifo="$folder/displayfd"
+  rm -f "$fifo"
+  mkfifo "$fifo" || setup_error "cannot make $fifo"
+  # Xvfb writes the display number it picked to fd 3 once it accepts clients.
+  setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    </dev/null >"$folder/xvfb.log" 2>&1 3>"$fifo" 9>&- &
+  echo $! >"$folder/xvfb.pid"
+  read -r -t 30 number <"$fifo"
+  rm -f "$fifo"
+  if [ -z "$number" ] || ! xvfb_running "$folder"; then
+    cat "$folder/xvfb.log" >&2
+    stop_xvfb "$folder"
+    setup_error "Xvfb did not start"
+  fi
+  echo ":$number" >"$folder/display"
+}
+
+xvfb_running() {
+  [ -f "$1/xvfb.pid" ] && kill -0 "$(cat "$1/xvfb.pid")" 2>/dev/null
+}
+
+stop_xvfb() {
+  if xvfb_running "$1"; then
+    kill "$(cat "$1/xvfb.pid")" 2>/dev/null
+  fi
+  rm -f "$1/xvfb.pid" "$1/display"
+}
+
+# The template prefix, made once: Wine's first start, the system fonts and
+# the settings every desktop needs. It is complete when its "ready" stamp is.
+make_template() {
+  [ -f "$template/ready" ] && return 0
+  command -v Xvfb >/dev/null || setup_error "Xvfb is not installed (run tools/setup.sh)"
+  command -v wine >/dev/null || setup_error "wine is not installed (run tools/setup.sh)"
+  [ -d "$wine_fonts" ] || setup_error "$wine_fonts is missing (run tools/setup.sh)"
+  echo "making the Wine prefix $template/prefix (once)"
+  rm -rf "$template"
+  mkdir -p "$template"
+  start_xvfb "$template"
+  DISPLAY=$(cat "$template/display")
+  export DISPLAY
+  wine_environment "$template/prefix"
+  (
+    wineboot --init && wineserver -w &&
+      # Wine's own replacements of the system fonts ("MS Sans Serif",
+      # Marlett for the caption buttons, ...) come with fonts-wine, in
+      # Wine's data folder; this Wine looks for them only in the prefix's
+      # Fonts folder.
+      mkdir -p "$WINEPREFIX/drive_c/windows/Fonts" &&
+      ln -sf "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/" &&
+      # Without a window manager on the display, Wine would wait for one to
+      # withdraw every top-level window it hides; its windows are left
+      # unmanaged instead.
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f &&
+      # Folders whose names begin with '.' are ordinary folders on the host:
+      # the folder chooser lists them, so that it can open at a folder below
+      # one (a build folder under a user's cache folder, for example).
+      wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f &&
+      wineserver -w
+  ) >"$template/wineboot.log" 2>&1 9>&-
+  local status=$?
+  stop_xvfb "$template"
+  if [ $status -ne 0 ]; then
+    cat "$template/wineboot.log" >&2
+    setup_error "making the Wine prefix failed"
+  fi
+  touch "$template/ready"
+}
+
+# Desktop N's prefix, a copy of the template. Wine's programs and libraries
+# (system32, winsxs: most of the prefix) are never written once the prefix is
+# made, so the copy shares them through hard links; the rest is copied.
+copy_template() {
+  local prefix=$1
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  tar -C "$template/prefix" --exclude=./drive_c/windows/system32 \
+    --exclude=./drive_c/windows/winsxs -cf - . | tar -C "$prefix" -xf - ||
+    setup_error "cannot copy the Wine prefix to $prefix"
+  local shared
+  for shared in drive_c/windows/system32 drive_c/windows/winsxs; do
+    if [ -d "$template/prefix/$shared" ]; then
+      cp -al "$template/prefix/$shared" "$prefix/$shared" ||
+        setup_error "cannot link $shared into $prefix"
+    fi
+  done
+  touch "$prefix/.copied"
+}
+
+# Wine's desktop process of the current prefix is running.
 desktop_running() {
   local pid
   for pid in $(pgrep -f 'explorer.exe /desktop'); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && return 0
+    grep -qxz "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null && return 0
   done
   return 1
+}
+
+# Starts desktop folder $1 (Xvfb, the prefix's wineserver and its desktop
+# process) unless it is running.
+start_desktop() {
+  local folder=$1
+  mkdir -p "$folder"
+  wine_environment "$folder/prefix"
+  if xvfb_running "$folder" && desktop_running; then
+    return 0
+  fi
+  echo "win32-session: starting desktop ${folder##*/}" >&2
+  # What an interrupted run left behind is ended first.
+  [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
+  stop_xvfb "$folder"
+  if [ ! -f "$WINEPREFIX/.copied" ] || [ "$template/ready" -nt "$WINEPREFIX/.copied" ]; then
+    copy_template "$WINEPREFIX"
+  fi
+  start_xvfb "$folder"
+  DISPLAY=$(cat "$folder/display")
+  export DISPLAY
+  # Kept alive between test processes, ended by "stop".
+  wineserver -p </dev/null >/dev/null 2>&1 9>&-
+  # The desktop process, which Wine would otherwise start for the first
+  # window of every run, serves the whole session; a program run under
+  # AddressSanitizer could not start it.
+  setsid wine explorer.exe /desktop </dev/null >"$folder/desktop.log" 2>&1 9>&- &
+  # A busy machine can take a while to start it: up to a minute.
+  for _ in $(seq 1 600); do
+    desktop_running && break
+    sleep 0.1
+  done
+  desktop_running || setup_error "Wine's desktop process did not start (see $folder/desktop.log)"
+}
+
+stop_desktop() {
+  local folder=$1
+  wine_environment "$folder/prefix"
+  if [ -d "$WINEPREFIX" ]; then
+    wineserver -k 2>/dev/null
+  fi
+  stop_xvfb "$folder"
+}
+
+# The desktop CTest gave this test, or 0.
+allocated_desktop() {
+  local allocation=${CTEST_RESOURCE_GROUP_0_DISPLAYS:-}
+  if [[ "$allocation" =~ id:([0-9]+) ]]; then
+    echo "${BASH_REMATCH[1]}"
+  fi
 }
 
 # A program linked with AddressSanitizer (a Winelib program NAME whose module
@@ -60,92 +225,38 @@ sanitizer_environment() {
     "ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}")
 }
 
-xvfb_running() {
-  [ -f "$dir/xvfb.pid" ] && kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null
-}
-
-stop_xvfb() {
-  if xvfb_running; then
-    kill "$(cat "$dir/xvfb.pid")" 2>/dev/null
-  fi
-  rm -f "$dir/xvfb.pid" "$dir/display"
-}
-
 case "$command" in
+  prepare)
+    locked "$dir/template.lock" make_template || exit 1
+    ;;
   start)
-    command -v Xvfb >/dev/null || setup_error "Xvfb is not installed (run tools/setup.sh)"
-    command -v wine >/dev/null || setup_error "wine is not installed (run tools/setup.sh)"
-    # What an interrupted run left behind is ended first.
-    wine_environment
-    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
-    stop_xvfb
-    fifo="$dir/displayfd"
-    rm -f "$fifo"
-    mkfifo "$fifo" || setup_error "cannot make $fifo"
-    # Xvfb writes the display number it picked to fd 3 once it accepts clients.
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-      </dev/null >"$dir/xvfb.log" 2>&1 3>"$fifo" &
-    echo $! >"$dir/xvfb.pid"
-    number=""
-    read -r -t 30 number <"$fifo"
-    rm -f "$fifo"
-    if [ -z "$number" ] || ! xvfb_running; then
-      cat "$dir/xvfb.log" >&2
-      stop_xvfb
-      setup_error "Xvfb did not start"
-    fi
-    echo ":$number" >"$dir/display"
-    export DISPLAY=":$number"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      echo "making the Wine prefix $WINEPREFIX (once)"
-      wineboot --init >"$dir/wineboot.log" 2>&1 || {
-        cat "$dir/wineboot.log" >&2
-        setup_error "wineboot failed"
-      }
-      wineserver -w
-    fi
-    # Wine's own replacements of the system fonts ("MS Sans Serif", Marlett
-    # for the caption buttons, ...) come with fonts-wine, in Wine's data
-    # folder; this Wine looks for them only in the prefix's Fonts folder.
-    [ -d "$wine_fonts" ] || setup_error "$wine_fonts is missing (run tools/setup.sh)"
-    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-    ln -sf "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/" ||
-      setup_error "cannot link Wine's fonts into the prefix"
-    # Without a window manager on the display, Wine would wait for one to
-    # withdraw every top-level window it hides; its windows are left
-    # unmanaged instead.
-    if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
-      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$dir/wineboot.log" 2>&1 ||
-        setup_error "cannot configure the Wine prefix"
-      wineserver -w
-    fi
-    # Kept alive between test processes, ended by "stop".
-    wineserver -p </dev/null >/dev/null 2>&1
-    # The desktop process, which Wine would otherwise start for the first
-    # window of every run, serves the whole session; a program run under
-    # AddressSanitizer could not start it.
-    setsid wine explorer.exe /desktop </dev/null >"$dir/desktop.log" 2>&1 &
-    for _ in $(seq 1 100); do
-      desktop_running && break
-      sleep 0.1
-    done
-    desktop_running || setup_error "Wine's desktop process did not start (see $dir/desktop.log)"
-    echo "Win32 test display $DISPLAY, prefix $WINEPREFIX"
+    desktop=${1:-0}
+    [[ "$desktop" =~ ^[0-9]+$ ]] || setup_error "desktop '$desktop' is not a number"
+    locked "$dir/template.lock" make_template || exit 1
+    locked "$dir/$desktop.lock" start_desktop "$dir/$desktop" || exit 1
+    echo "Win32 test display $(cat "$dir/$desktop/display"), prefix $dir/$desktop/prefix"
     ;;
   stop)
-    wine_environment
-    if [ -d "$WINEPREFIX" ]; then
-      wineserver -k 2>/dev/null
-    fi
-    stop_xvfb
+    for folder in "$dir"/[0-9]*/; do
+      [ -d "$folder" ] && stop_desktop "${folder%/}"
+    done
+    true
     ;;
   run)
     [ $# -gt 0 ] || setup_error "nothing to run"
-    xvfb_running && [ -f "$dir/display" ] ||
-      setup_error "the private X display is not running (the win32 set-up test starts it)"
-    DISPLAY=$(cat "$dir/display")
+    desktop=$(allocated_desktop)
+    if [ -n "$desktop" ]; then
+      locked "$dir/template.lock" make_template || exit 1
+      locked "$dir/$desktop.lock" start_desktop "$dir/$desktop" || exit 1
+    else
+      desktop=0
+    fi
+    folder="$dir/$desktop"
+    xvfb_running "$folder" && [ -f "$folder/display" ] ||
+      setup_error "the private X display is not running (run \"$0 start $dir\" first)"
+    DISPLAY=$(cat "$folder/display")
     export DISPLAY
-    wine_environment
+    wine_environment "$folder/prefix"
     sanitizer_environment "$1"
     # Wine starts helper processes (the desktop, services) that outlive the
     # program and would hold on to our caller's output pipe, so the program
@@ -156,7 +267,7 @@ case "$command" in
     # code (Wine did not get it started, which happens now and then while the
     # machine is busy): it is started once more.
     for attempt in 1 2; do
-      output=$(mktemp "$dir/output.XXXXXX") || setup_error "cannot make an output file in $dir"
+      output=$(mktemp "$folder/output.XXXXXX") || setup_error "cannot make an output file in $folder"
       exec 3>"$output" 4<"$output"
       rm -f "$output"
       "${program_environment[@]}" "$@" >&3 2>&3 </dev/null 3>&- 4<&- &
@@ -177,7 +288,7 @@ case "$command" in
     exit $status
     ;;
   *)
-    echo "usage: $0 start|stop|run DIR [command...]" >&2
+    echo "usage: $0 prepare|start|stop|run DIR [desktop|command...]" >&2
     exit 2
     ;;
 esac

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "toolkit/system_services.h"
@@ -57,9 +58,42 @@ bool hasTemplate(int id) {
 FileDialogRequest* gPromptRequest = nullptr;
 LocateOptions* gLocateOptions = nullptr;
 
-int CALLBACK folderDialogCallback(HWND window, UINT message, LPARAM, LPARAM data) {
-    if (message == BFFM_INITIALIZED && data != 0) {
-        SendMessageA(window, BFFM_SETSELECTIONA, TRUE, data);
+// The folder the chooser is to open at, and how far the dialog has got in showing it.
+struct FolderStart {
+    std::string windowsPath;
+    bool shown = false;
+    int retries = 0;
+};
+
+// Wine's folder chooser fills its tree while it selects: a folder that the shell has not
+// listed yet (one made a moment ago, for example) can be missed, and the selection then stops
+// at another item. The folder is selected once the dialog is up and, while it has not been
+// shown, again when the selection lands elsewhere, a bounded number of times, so that a user
+// who picks another folder at once is not pulled back for long.
+constexpr int kFolderSelectRetries = 3;
+
+bool sameFolder(const std::string& a, const char* b) {
+    return lstrcmpiA(a.c_str(), b) == 0;
+}
+
+int CALLBACK folderDialogCallback(HWND window, UINT message, LPARAM lParam, LPARAM data) {
+    auto* start = reinterpret_cast<FolderStart*>(data);
+    if (start == nullptr) return 0;
+    if (message == BFFM_INITIALIZED) {
+        SendMessageA(window, BFFM_SETSELECTIONA, TRUE,
+                     reinterpret_cast<LPARAM>(start->windowsPath.c_str()));
+    } else if (message == BFFM_SELCHANGED && !start->shown) {
+        char selected[MAX_PATH] = {};
+        auto* item = reinterpret_cast<LPCITEMIDLIST>(lParam);
+        if (item != nullptr && SHGetPathFromIDListA(item, selected) &&
+            sameFolder(start->windowsPath, selected)) {
+            start->shown = true;
+        } else if (start->retries < kFolderSelectRetries) {
+            ++start->retries;
+            // Posted: the dialog is inside its own selection change here.
+            PostMessageA(window, BFFM_SETSELECTIONA, TRUE,
+                         reinterpret_cast<LPARAM>(start->windowsPath.c_str()));
+        }
     }
     return 0;
 }
@@ -115,15 +149,20 @@ FileDialogAnswer ToolkitFileDialogs::run(FileDialogRequest& request) {
 }
 
 FolderDialogAnswer ToolkitFileDialogs::chooseFolder(const char* title, const char* startPath) {
-    std::string start = startPath ? windowsPathOf(startPath) : "";
+    FolderStart start;
+    if (startPath) start.windowsPath = windowsPathOf(startPath);
+    // The shell answers folder paths without a trailing separator, drive roots aside.
+    while (start.windowsPath.size() > 3 && start.windowsPath.back() == '\\') {
+        start.windowsPath.pop_back();
+    }
     char displayName[MAX_PATH] = {};
     BROWSEINFOA info = {};
     info.pszDisplayName = displayName;
     info.lpszTitle = title;
     info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
-    if (startPath) {
+    if (!start.windowsPath.empty()) {
         info.lpfn = folderDialogCallback;
-        info.lParam = reinterpret_cast<LPARAM>(start.c_str());
+        info.lParam = reinterpret_cast<LPARAM>(&start);
     }
     FolderDialogAnswer answer;
     LPITEMIDLIST item = SHBrowseForFolderA(&info);

@@ -3,11 +3,14 @@
 #include "toolkit/file_dialogs.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
 #include <commdlg.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/file_ref.h"
@@ -367,23 +370,113 @@ TEST_F(FileDialogsTest, ExportFollowsTheChosenTypeAndDisablesOptionsForOwnObject
     EXPECT_EQ(2, selection);
 }
 
+// The host path of the folder the chooser's tree has selected: the names of the selected item
+// and its parents below the item of drive Z:, which Wine maps to the host's root.
+std::string shownFolder(HWND dialog) {
+    HWND tree = FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr);
+    std::string path;
+    for (HTREEITEM item = TreeView_GetSelection(tree); item; item = TreeView_GetParent(tree, item)) {
+        char text[MAX_PATH] = {};
+        TVITEMA info = {};
+        info.mask = TVIF_TEXT;
+        info.hItem = item;
+        info.pszText = text;
+        info.cchTextMax = sizeof text;
+        SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&info));
+        std::string name = text;
+        if (name.size() >= 4 && name.compare(name.size() - 4, 4, "(Z:)") == 0) {
+            return path.empty() ? "/" : path;
+        }
+        path = "/" + name + path;
+    }
+    return "";  // not below drive Z:
+}
+
+// Presses a button of a dialog once the dialog shows what the test waits for: the check runs
+// from a timer of the dialog's own modal loop, so the dialog goes on filling itself meanwhile.
+// A dialog that never gets there is cancelled after half a minute, failing the test instead
+// of hanging it.
+class PressWhen {
+public:
+    PressWhen(HWND dialog, int button, std::function<bool()> ready)
+        : dialog_(dialog), button_(button), ready_(std::move(ready)) {
+        current() = this;
+        SetTimer(nullptr, 0, 10, tick);
+    }
+    ~PressWhen() { current() = nullptr; }
+
+private:
+    static PressWhen*& current() {
+        static PressWhen* pending = nullptr;
+        return pending;
+    }
+    static void CALLBACK tick(HWND, UINT, UINT_PTR timer, DWORD) {
+        PressWhen* self = current();
+        if (self == nullptr || !IsWindow(self->dialog_)) {
+            KillTimer(nullptr, timer);
+            return;
+        }
+        bool ready = self->ready_();
+        if (!ready && ++self->ticks_ < kGiveUpTicks) return;
+        KillTimer(nullptr, timer);
+        current() = nullptr;
+        pressButton(self->dialog_, ready ? self->button_ : IDCANCEL);
+    }
+    static constexpr int kGiveUpTicks = 3000;
+    HWND dialog_;
+    int button_;
+    std::function<bool()> ready_;
+    int ticks_ = 0;
+};
+
 TEST_F(FileDialogsTest, FolderChooserStartsAtTheCurrentPath) {
-    // The build folder, two levels above the test program's: this Wine's folder chooser
-    // does not always reach deeper folders when it is asked to select them.
+    // Folders made a moment ago, which the shell has not listed yet, at several depths and
+    // with awkward names, and the build folder, which it has.
+    std::string fresh = hostFolder + "/chooser-" + std::to_string(GetCurrentProcessId());
     std::string buildFolder = hostFolder.substr(0, hostFolder.find("/tests/toolkit/"));
-    qvFileSpec dialogFile(buildFolder.c_str());
-    {
-        DialogHook hook([&](HWND dialog) { later.run([dialog] { pressButton(dialog, IDOK); }); });
+    const std::string folders[] = {
+        buildFolder,
+        fresh,
+        fresh + "/one/two/three/four/five",
+        fresh + "/with a blank",
+        fresh + "/.hidden/inner",
+    };
+    for (const std::string& folder : folders) {
+        std::string windowsPath = "Z:" + folder;
+        for (char& c : windowsPath) {
+            if (c == '/') c = '\\';
+        }
+        SHCreateDirectoryExA(nullptr, windowsPath.c_str(), nullptr);
+    }
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        qvFileSpec dialogFile(folder.c_str());
+        std::unique_ptr<PressWhen> press;
+        DialogHook hook([&](HWND dialog) {
+            press = std::make_unique<PressWhen>(dialog, IDOK,
+                                                [&, dialog] { return shownFolder(dialog) == folder; });
+        });
         EXPECT_TRUE(dialogFile.chooseFolder("Choose the maps folder", true));
-        EXPECT_EQ(buildFolder, dialogFile.getPath());
+        EXPECT_EQ(folder, dialogFile.getPath());
         EXPECT_STRNE("", dialogFile.getFileName());  // the name the dialog shows for it
     }
     {
         DialogHook hook(
             [&](HWND dialog) { later.run([dialog] { pressButton(dialog, IDCANCEL); }); });
+        qvFileSpec dialogFile(buildFolder.c_str());
         EXPECT_FALSE(dialogFile.chooseFolder("Choose the maps folder", true));
         EXPECT_STREQ("", dialogFile.getPath());
     }
+    std::string windowsFresh = "Z:" + fresh;
+    for (char& c : windowsFresh) {
+        if (c == '/') c = '\\';
+    }
+    windowsFresh.push_back('\0');  // the shell takes a list of paths, ended by an empty one
+    SHFILEOPSTRUCTA remove = {};
+    remove.wFunc = FO_DELETE;
+    remove.pFrom = windowsFresh.c_str();
+    remove.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+    SHFileOperationA(&remove);
 }
 
 TEST_F(FileDialogsTest, FolderWithoutAHostPathIsNotChosen) {

@@ -16,13 +16,14 @@ fail() {
   exit 1
 }
 
-outputs() { find "$dir" -maxdepth 1 -name 'output.*' | sort; }
+outputs() { find "$dir" -maxdepth 2 -name 'output.*' | sort; }
 before=$(outputs)
 
 # The program writes one line and then waits far longer than this test does.
 setsid "$session" run "$dir" sh -c 'echo "before the hang"; exec sleep 60' >"$log" 2>&1 &
 run=$!
-for _ in $(seq 1 100); do
+# (The first run on a desktop starts it, which takes a few seconds.)
+for _ in $(seq 1 500); do
   grep -q "before the hang" "$log" && break
   sleep 0.1
 done
