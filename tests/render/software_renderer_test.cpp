@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "materials/material.h"
 #include "render/image/image_buffer.h"
@@ -157,6 +158,50 @@ TEST_F(SoftwareRendererTest, ThreadCountGivesTheSamePicture) {
     setMultiThreadedRendering(true);
     ASSERT_EQ(0, renderSceneFrame(&multi, &scene, &settings));
     EXPECT_EQ(0, std::memcmp(single.pixelData(), multi.pixelData(), 100 * 100 * 16));
+}
+
+TEST_F(SoftwareRendererTest, EveryObjectOfAVeryLargeSceneIsDrawnWithItsOwnMaterial) {
+    // 70,000 one-pixel quads, one on each pixel from the bottom row up: more
+    // objects than a 16-bit index counts. Those past 65,535 are blue, the
+    // others red, under a white light straight down.
+    const int width = 281, height = 250, count = 70000, late = 65536;
+    orthoCamera(scene, width, height);
+    auto* early = new MaterialX(&scene, "defaultMtl");
+    early->setBaseColor(ColorRGBA(1, 0, 0, 1));
+    auto* blue = new MaterialX(&scene, "late");
+    blue->setBaseColor(ColorRGBA(0, 0, 1, 1));
+    auto* light = new LightX(&scene, "sun");
+    light->setLightType(static_cast<int>(LightType::Directional));
+    light->transform().setTranslate(Vector3D(0, 0, 60));
+    for (int i = 0; i < count; ++i) {
+        const double x = i % width - width / 2.0, y = i / width - height / 2.0;
+        ObjectP* quad =
+            addQuad(scene, ("q" + std::to_string(i)).c_str(), x, x + 1, y, y + 1, 0);
+        if (i >= late) quad->setMaterial(0, "late", true);
+    }
+    ASSERT_EQ(count, scene.objectCount());
+    RenderSettings settings = settingsOf(width, height, 1);
+    ImageBuffer image(width, height, PixelType::Float);
+    ASSERT_EQ(0, renderSceneFrame(&image, &scene, &settings));
+    int drawn = 0, blueDrawn = 0;
+    for (int index = 0; index < width * height; ++index) {
+        ColorRGBA c;
+        image.getPixel(index % width, height - 1 - index / width, c);
+        if (index >= count) {
+            ASSERT_EQ(0.0f, c.a) << index;
+            continue;
+        }
+        ASSERT_EQ(1.0f, c.a) << index;
+        ++drawn;
+        if (index >= late) {
+            ASSERT_GT(c.b - c.r, 0.1f) << index;
+            ++blueDrawn;
+        } else {
+            ASSERT_GT(c.r - c.b, 0.1f) << index;
+        }
+    }
+    EXPECT_EQ(count, drawn);
+    EXPECT_EQ(count - late, blueDrawn);
 }
 
 TEST_F(SoftwareRendererTest, CancelBeforeTheTileLoopLeavesTheImage) {

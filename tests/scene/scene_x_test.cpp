@@ -42,6 +42,31 @@ private:
     NameHandle material_;
 };
 
+// What the deletions of a scene's nodes found left of the lists a deletion
+// searches: the most handles the Root still listed, the most members still
+// selected, and how many nodes still had a parent or children.
+struct TeardownWatch {
+    int deleted = 0;
+    int rootChildren = 0;
+    int selected = 0;
+    int linked = 0;
+};
+TeardownWatch watch;
+
+class WatchedNode : public Object {
+public:
+    WatchedNode(Scene* scene, const char* name) : Object(scene, name) {}
+    ~WatchedNode() override {
+        ++watch.deleted;
+        watch.rootChildren = std::max(watch.rootChildren, scene()->root()->childCount(false));
+        watch.selected = std::max(watch.selected, scene()->selectionCount());
+        if (parent() != nullptr || childCount(false) > 0) ++watch.linked;
+    }
+    const char* className() const override { return "WatchedNode"; }
+    const KeywordTable& commandTable() const override { return DAGNode::keywords(); }
+    void markForWrite() override { setWriteMark(true); }
+};
+
 // A material of a class that the purge does not know by name.
 class OddMaterial : public Material {
 public:
@@ -213,6 +238,36 @@ TEST_F(SceneXTest, DestroyingDeletesAnObjectListedSeveralTimesOnce) {
         EXPECT_EQ(3, doomed.objectCount());
     }
     EXPECT_EQ(1, destroyed);
+}
+
+TEST_F(SceneXTest, DestroyingDeletesEveryNodeWithoutListsLeftToSearch) {
+    // A node deleted on its own searches its parent's child list and the
+    // selection, and moves its children to its parent: for a whole scene
+    // that made the time grow with the square of the member count. Here
+    // every node's deletion finds those lists empty, whatever the scene
+    // holds: 600 nodes under the Root, chains three deep under a group,
+    // every node selected.
+    watch = TeardownWatch();
+    int made = 0;
+    {
+        SceneX doomed;
+        new Group(&doomed, "Rig");
+        for (int i = 0; i < 600; ++i) {
+            const std::string name = "Node" + std::to_string(i);
+            auto* node = new WatchedNode(&doomed, name.c_str());
+            ++made;
+            if (i % 3 == 1) node->setParentByName("Rig");
+            if (i % 3 == 2) node->setParentByName(("Node" + std::to_string(i - 1)).c_str());
+            doomed.addToSelection(node, 1, false, false);
+        }
+        ASSERT_EQ(600, doomed.selectionCount());
+        ASSERT_EQ(200, doomed.root()->childCount(false) - 1);
+        ASSERT_EQ(1, doomed.findObject("Node1")->childCount(false));
+    }
+    EXPECT_EQ(made, watch.deleted);
+    EXPECT_EQ(0, watch.rootChildren);
+    EXPECT_EQ(0, watch.selected);
+    EXPECT_EQ(0, watch.linked);
 }
 
 TEST_F(SceneXTest, PurgeDeletesWhatNothingReferences) {

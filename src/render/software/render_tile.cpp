@@ -188,10 +188,8 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
         hasRegion_ = true;
     }
 
-    // Object indices are 16-bit in the tile records: objects past 65,536
-    // are not rendered.
     SceneMember* primary = scene->selectionCount() > 0 ? scene->selectedAt(0) : nullptr;
-    int count = std::min(scene->objectCount(), 65536);
+    const int count = scene->objectCount();
     objects_.assign(static_cast<size_t>(count), nullptr);
     lines_.resize(static_cast<size_t>(count));
     std::vector<ObjectJob> jobs;
@@ -489,7 +487,7 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
                 lineStyles_.push_back(lineStyleOf(*stack, samples_));
                 found = styleOf.emplace(stack, static_cast<int>(lineStyles_.size()) - 1).first;
             }
-            look.style = std::min(found->second, 65535);
+            look.style = found->second;
             look.lines = true;
         }
         return look;
@@ -533,7 +531,7 @@ void RenderTileSet::classifyElements(ObjectJob& job) {
         if (look.skipped) continue;
         job.elementOpaque[e] = look.opaque;
         if (look.lines) job.lines = true;
-        job.elementStyle[e] = static_cast<std::int16_t>(std::min(look.style, 32767));
+        job.elementStyle[e] = look.style;
         job.triangles += corners - 2;
         chunkTriangles += corners - 2;
     }
@@ -669,8 +667,8 @@ bool RenderTileSet::binElements(const ObjectJob& job, int first, int end,
             te.subTriangle = static_cast<std::uint16_t>(std::min(k, 65535));
             te.flags =
                 opaque ? (job.partlyClear ? kTileOpaque | kTilePartlyClear : kTileOpaque) : 0;
-            te.objectIndex = static_cast<std::uint16_t>(job.index);
-            te.lineStyle = static_cast<std::uint16_t>(job.elementStyle[e]);
+            te.objectIndex = job.index;
+            te.lineStyle = job.elementStyle[e];
 
             double plane[4];
             planeOf(p[0], p[1], p[2], plane);
@@ -761,7 +759,7 @@ void RenderTileSet::binTriangle(const Vector3D p[3], const TilePlanes& planes, c
 void RenderTileSet::elementSegments(const TileElement& e, double halfWidth,
                                     std::vector<LineSegment2D>& out) const {
     out.clear();
-    if (e.objectIndex >= lines_.size()) return;
+    if (e.objectIndex < 0 || static_cast<size_t>(e.objectIndex) >= lines_.size()) return;
     const ObjectLines& lines = lines_[e.objectIndex];
     if (e.element < 0 || static_cast<size_t>(e.element) >= lines.edgeFirst.size()) return;
     const size_t element = static_cast<size_t>(e.element);

@@ -88,11 +88,11 @@ struct TileElement {
     std::int32_t element = 0;       // index of the element in its object's geometry
     std::uint16_t subTriangle = 0;  // which triangle of the element's fan
     std::uint8_t flags = 0;         // TileElementFlag bits
-    std::uint16_t objectIndex = 0;
+    std::int32_t objectIndex = 0;   // the object's place in the scene's object list
     // perspective: 1 / depth = A x + B y + C; orthographic: depth = A x + B y + C
     float depthPlane[3] = {0, 0, 0};
     // Index into the set's line styles (0: none).
-    std::uint16_t lineStyle = 0;
+    std::int32_t lineStyle = 0;
 };
 
 // u = U . (x, y, 1), v = V . (x, y, 1) (perspective: each divided by the
@@ -110,7 +110,7 @@ struct SampleHit {
     float depth = 0.0f;
     std::uint8_t opaque = 0;
     std::uint8_t keepNearestOnly = 0;
-    std::uint16_t objectIndex = 0;
+    std::int32_t objectIndex = 0;
     std::int32_t next = -1;  // index in the tile's hit pool, -1 at the end
 };
 
@@ -348,7 +348,7 @@ private:
         bool cullPositive = false, cullNegative = false;
         bool lines = false;
         bool binned = false;
-        std::vector<std::int16_t> elementStyle;  // -1: not drawn, else the line style
+        std::vector<std::int32_t> elementStyle;  // -1: not drawn, else the line style
         std::vector<std::uint8_t> elementOpaque;
         ObjectLines lineData;               // for objects with lines
         int triangles = 0;                  // of its drawn elements, before clipping

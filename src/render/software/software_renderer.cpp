@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "core/busy_cursor.h"
@@ -150,7 +151,10 @@ int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
 // that the images and caches shading builds lazily exist before the
 // workers share the materials.
 void primeMaterials(const GrowArray<Object*>& objects) {
+    // In order of first use; the set keeps the look-up constant however
+    // many materials the objects have.
     std::vector<const Material*> materials;
+    std::unordered_set<const Material*> seen;
     GrowArray<NameHandle> names;
     for (Object* object : objects) {
         for (int side = 1; side >= 0; --side) {
@@ -159,8 +163,7 @@ void primeMaterials(const GrowArray<Object*>& objects) {
             for (const NameHandle& name : names) {
                 auto* material =
                     dynamic_cast<const Material*>(static_cast<SceneMember*>(name.member()));
-                if (material != nullptr &&
-                    std::find(materials.begin(), materials.end(), material) == materials.end())
+                if (material != nullptr && seen.insert(material).second)
                     materials.push_back(material);
             }
         }

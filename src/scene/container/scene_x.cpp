@@ -132,14 +132,17 @@ SceneX::SceneX(const char* name) : names_(kNameBuckets) {
 }
 
 SceneX::~SceneX() {
-    // An object listed twice would be deleted twice.
-    GrowArray<SceneMember*>& objects = list(MemberList::Objects);
-    keepOneOccurrence(objects, false);
-    // With every object under the Root, deleting the groups moves nothing.
-    for (int i = 0; i < objects.count; ++i) {
-        auto* object = static_cast<Object*>(objects[i]);
-        if (object->parent() != root_.get()) object->setParentByName("root");
-    }
+    // Every member goes, so no selection or link between nodes needs to be
+    // kept up to date: dropped first, they leave each deletion nothing to
+    // search or move, and emptying the scene takes time linear in its
+    // members (a node's deletion would otherwise search its parent's child
+    // list and move its children to the parent).
+    selection_.count = 0;
+    for (MemberList l :
+         {MemberList::Cameras, MemberList::Objects, MemberList::Lights, MemberList::Groups})
+        for (SceneMember* member : list(l))
+            if (DAGNode* node = asDAGNode(member)) node->forgetHierarchyLinks();
+    root_->forgetHierarchyLinks();
     undoHistory_.reset();
     timeBase_.reset();
     for (MemberList l :

@@ -306,6 +306,12 @@ void DAGNode::dropChildrenMovedAway() {
     children_.count = kept;
 }
 
+void DAGNode::forgetHierarchyLinks() {
+    for (int i = 0; i < children_.count; ++i) children_[i].reset();
+    children_.count = 0;
+    parent_.reset();
+}
+
 void DAGNode::setNodeFlags(unsigned bits, bool on) {
     if (on)
         flags_ |= bits;

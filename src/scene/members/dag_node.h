@@ -111,6 +111,10 @@ public:
     int linkUnderDeferred(DAGNode* newParent, DAGNode** oldParent);
     // Removes the handles of children that now lie under another node.
     void dropChildrenMovedAway();
+    // Drops the links to the parent and the children without moving any
+    // node: for a scene deleting all its nodes at once, whose deletions then
+    // find no lists to search.
+    void forgetHierarchyLinks();
     // Moves the origin to the centre of the world box of what the children
     // refer to (with z 0 when zeroDepth is set), carried into the node's
     // frame, keeping the placement: the node does not move. -1 when the node
