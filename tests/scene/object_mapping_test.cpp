@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "materials/material.h"
@@ -162,39 +164,120 @@ int distinct(const PackedObjDB& mesh, int element, bool v) {
     return static_cast<int>(values.size());
 }
 
-TEST_F(ObjectMappingTest, TheSeamPassNeverCollapsesTheFacesOfLowPolyMeshes) {
-    // A cube under cubic mapping had one or two coordinates per face, and a
-    // one-segment cylinder v = 1 on every side vertex.
+// The mesh of a primitive of smoothness 1 whose parts 0 to 5 all map by
+// style, as applyMaterialMapping leaves it.
+PackedObjDB lowPolyMapped(SceneX& scene, int type, int style) {
+    ObjectP::PrimitiveSettings settings;
+    settings.type = type;
+    settings.segments = 1;
+    settings.primVal1 = settings.primVal2 = settings.primVal3 = 100;
+    PackedObjDB mesh;
+    buildPrimitiveMesh(settings, mesh);
+    ObjectP* object = customObject(&scene, "Low", PackedObjDB());
+    for (int part = 0; part < 6; ++part) {
+        MaterialStack* stack = object->materialStack(part, true);
+        stack->setItemMaterial(0, NameHandle(&scene.nameTable(), "Mat"));
+        stack->getItem(0)->mappingStyle = style;
+    }
+    object->applyMaterialMapping(mesh);
+    deleteMember(object);
+    return mesh;
+}
+
+TEST_F(ObjectMappingTest, EveryFaceOfALowPolyCubeKeepsItsFourCorners) {
+    // Cubic mapping on the 100-unit cube: each face maps through the plane
+    // of its normal's axis, 100 x 100 units to 1 x 1: front, top and bottom
+    // u = x / 100 + 0.5, the sides u = 0.5 - z / 100; v = y / 100 + 0.5, on
+    // top and bottom 0.5 - z / 100. The face on the negative side of an axis
+    // takes -u (-v for the bottom). The seam pass once pulled a corner at
+    // u = 0 of the back and left faces onto its neighbour's place.
+    new MaterialX(&scene, "Mat");
+    struct Corner {
+        float x, y, z, u, v;
+    };
+    struct Face {
+        int part;
+        Corner corners[4];
+    };
+    const Face faces[] = {
+        {0, {{50, 50, 50, 1, 1}, {-50, 50, 50, 0, 1}, {-50, -50, 50, 0, 0}, {50, -50, 50, 1, 0}}},
+        {1,
+         {{-50, 50, -50, 0, 1}, {50, 50, -50, -1, 1}, {50, -50, -50, -1, 0}, {-50, -50, -50, 0, 0}}},
+        {2, {{50, 50, -50, 1, 1}, {-50, 50, -50, 0, 1}, {-50, 50, 50, 0, 0}, {50, 50, 50, 1, 0}}},
+        {3,
+         {{50, -50, 50, 1, 0}, {-50, -50, 50, 0, 0}, {-50, -50, -50, 0, -1}, {50, -50, -50, 1, -1}}},
+        {4,
+         {{-50, 50, 50, 0, 1}, {-50, 50, -50, -1, 1}, {-50, -50, -50, -1, 0}, {-50, -50, 50, 0, 0}}},
+        {5, {{50, 50, -50, 1, 1}, {50, 50, 50, 0, 1}, {50, -50, 50, 0, 0}, {50, -50, -50, 1, 0}}},
+    };
+    PackedObjDB mesh = lowPolyMapped(scene, kPrimitiveCube, kMappingCubic);
+    ASSERT_EQ(6, mesh.elements.count);
+    for (const Face& face : faces) {
+        SCOPED_TRACE(testing::Message() << "part " << face.part);
+        int e = 0;
+        while (e < mesh.elements.count && mesh.elements[e].part != face.part) ++e;
+        ASSERT_LT(e, mesh.elements.count);
+        ASSERT_EQ(4, mesh.elements[e].cornerCount);
+        const int* index = mesh.elementIndices(e);
+        for (const Corner& corner : face.corners) {
+            SCOPED_TRACE(testing::Message() << corner.x << " " << corner.y << " " << corner.z);
+            int found = -1;
+            for (int c = 0; c < 4; ++c) {
+                Vector3D p = mesh.vertices[index[c]].position();
+                if (std::fabs(p.x - corner.x) < 1e-3 && std::fabs(p.y - corner.y) < 1e-3 &&
+                    std::fabs(p.z - corner.z) < 1e-3)
+                    found = index[c];
+            }
+            ASSERT_GE(found, 0);
+            EXPECT_NEAR(corner.u, mesh.vertices[found].u, 1e-6);
+            EXPECT_NEAR(corner.v, mesh.vertices[found].v, 1e-6);
+        }
+    }
+}
+
+// The number of distinct texture coordinates among an element's corners.
+int distinctCorners(const PackedObjDB& mesh, int element) {
+    std::vector<std::pair<float, float>> values;
+    const int* index = mesh.elementIndices(element);
+    for (int c = 0; c < mesh.elements[element].cornerCount; ++c) {
+        std::pair<float, float> uv(mesh.vertices[index[c]].u, mesh.vertices[index[c]].v);
+        if (std::find(values.begin(), values.end(), uv) == values.end()) values.push_back(uv);
+    }
+    return static_cast<int>(values.size());
+}
+
+TEST_F(ObjectMappingTest, EveryFaceOfALowPolyCylinderKeepsDistinctCorners) {
+    // The cylinder of smoothness 1 has four sides (part 0), and caps of four
+    // triangles (parts 1 and 2). Mapped around its own axis (Y) a cap lies
+    // across the axis: all of it maps onto one line of the texture, its
+    // centre a pole, so only the sides are counted there; mapped around Z
+    // every face keeps its corners apart. The first side's corners at u = 0
+    // once took their neighbours' places.
     new MaterialX(&scene, "Mat");
     struct Case {
-        int type;
         int style;
-    } cases[] = {{kPrimitiveCube, kMappingCubic},
-                 {kPrimitiveCylinder, kMappingCylindricalY},
-                 {kPrimitiveCylinder, kMappingCylindricalZ}};
+        bool caps;
+    };
+    const Case cases[] = {{kMappingCylindricalY, false}, {kMappingCylindricalZ, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << primitiveTypeName(c.type) << " style " << c.style);
-        ObjectP::PrimitiveSettings settings;
-        settings.type = c.type;
-        settings.segments = 1;
-        settings.primVal1 = settings.primVal2 = settings.primVal3 = 100;
-        PackedObjDB mesh;
-        buildPrimitiveMesh(settings, mesh);
-        ASSERT_GT(mesh.elements.count, 0);
-        ObjectP* object = customObject(&scene, "Low", PackedObjDB());
-        MaterialStack* stack = object->materialStack(0, true);
-        stack->setItemMaterial(0, handleOf("Mat"));
-        stack->getItem(0)->mappingStyle = c.style;
-        object->applyMaterialMapping(mesh);
+        SCOPED_TRACE(testing::Message() << "style " << c.style);
+        PackedObjDB mesh = lowPolyMapped(scene, kPrimitiveCylinder, c.style);
+        int sides = 0, caps = 0;
         for (int e = 0; e < mesh.elements.count; ++e) {
-            // The quads (the cube's faces, the cylinder's sides) keep an
-            // extent in both directions.
-            if (mesh.elements[e].cornerCount != 4) continue;
             SCOPED_TRACE(e);
-            EXPECT_GE(distinct(mesh, e, false), 2);
-            EXPECT_GE(distinct(mesh, e, true), 2);
+            const bool side = mesh.elements[e].part == 0;
+            if (!side && !c.caps) continue;
+            EXPECT_EQ(mesh.elements[e].cornerCount, distinctCorners(mesh, e));
+            // A side spans the texture both ways (a side once had v = 1 at
+            // every corner).
+            if (side) {
+                EXPECT_GE(distinct(mesh, e, false), 2);
+                EXPECT_GE(distinct(mesh, e, true), 2);
+            }
+            ++(side ? sides : caps);
         }
-        deleteMember(object);
+        EXPECT_EQ(4, sides);
+        EXPECT_EQ(c.caps ? 8 : 0, caps);
     }
 }
 

@@ -32,6 +32,17 @@ float extent(const std::vector<float>& values) {
     return high - low;
 }
 
+// The number of distinct (u, v) pairs among an element's corners.
+int distinctCorners(const std::vector<float>& u, const std::vector<float>& v) {
+    int count = 0;
+    for (size_t c = 0; c < u.size(); ++c) {
+        bool repeated = false;
+        for (size_t d = 0; d < c && !repeated; ++d) repeated = u[d] == u[c] && v[d] == v[c];
+        if (!repeated) ++count;
+    }
+    return count;
+}
+
 // Adds 1 to the small values of an element that spans the wrap (values
 // below 0.15 and at or above 0.85), when that makes the element narrower
 // without collapsing it: a face that covers the whole range on its own (a
@@ -53,7 +64,10 @@ void unwrap(std::vector<float>& values) {
 // The seam fix of one element: a corner with u exactly 0 (a pole, or the
 // seam) takes the u of a neighbour, then an element that spans the wrap in
 // u (or v) gets 1 added to its small values. Neither step may collapse an
-// element whose corners had distinct values.
+// element whose corners had distinct values, nor make two corners of
+// distinct coordinates one: a corner at u = 0 on the edge of a face that
+// spans the texture (a cube's face under cubic mapping, the first side of
+// a cylinder) keeps its place.
 void mendSeam(PackedObjDB& geometry, int element) {
     const PackedElement& e = geometry.elements[element];
     const int* index = geometry.elementIndices(element);
@@ -85,7 +99,8 @@ void mendSeam(PackedObjDB& geometry, int element) {
         }
         poled[static_cast<size_t>(c)] = poled[static_cast<size_t>(from)];
     }
-    if (allEqual(u) || !allEqual(poled)) u = poled;
+    if ((allEqual(u) || !allEqual(poled)) && distinctCorners(poled, w) >= distinctCorners(u, w))
+        u = poled;
     unwrap(u);
     unwrap(w);
     for (int c = 0; c < n; ++c) {
