@@ -171,28 +171,40 @@ bool absoluteEntryPath(const char* path, std::string& out) {
     return true;
 }
 
-// A trash folder that a top folder of a mount holds for this user, made ready (files and info
-// inside), or "" when it holds none that may be used. First topdir/.Trash/<uid>, when
-// topdir/.Trash is a real folder (not a link) with the sticky bit; else topdir/.Trash-<uid>,
-// made when missing, which must be a real folder of this user.
-std::string topdirTrash(const std::string& topdir) {
-    std::string base = topdir == "/" ? "" : topdir;
+// Makes the trash folder when missing, then checks it before anything is made inside it: it
+// must be a real folder of this user. A link is refused, as what it leads to may lie outside
+// the mount or belong to someone else; files and info are made through the folder that was
+// checked, so that a link put in its place meanwhile is not followed either.
+bool readyTrash(const std::string& trash) {
+    if (::mkdir(trash.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    int folder = ::open(trash.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return false;
+    struct stat info;
+    bool ok = ::fstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+    for (const char* inside : {"files", "info"})
+        ok = ok && (::mkdirat(folder, inside, 0700) == 0 || errno == EEXIST);
+    ::close(folder);
+    return ok;
+}
+
+}  // namespace
+
+// First topdir/.Trash/<uid>, when topdir/.Trash is a real folder (not a link) with the sticky
+// bit; else topdir/.Trash-<uid>.
+std::string topFolderTrash(const char* topFolder) {
+    if (!validPath(topFolder)) return "";
+    std::string base = std::strcmp(topFolder, "/") == 0 ? "" : topFolder;
     std::string uid = std::to_string(::getuid());
-    auto ready = [](const std::string& trash) {
-        for (const std::string& folder : {trash, trash + "/files", trash + "/info"})
-            if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        struct stat info;
-        return ::lstat(trash.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-               info.st_uid == ::getuid();
-    };
     struct stat shared;
     std::string sharedTrash = base + "/.Trash";
     if (::lstat(sharedTrash.c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) &&
-        (shared.st_mode & S_ISVTX) != 0 && ready(sharedTrash + "/" + uid))
+        (shared.st_mode & S_ISVTX) != 0 && readyTrash(sharedTrash + "/" + uid))
         return sharedTrash + "/" + uid;
     std::string own = base + "/.Trash-" + uid;
-    return ready(own) ? own : "";
+    return readyTrash(own) ? own : "";
 }
+
+namespace {
 
 // The top folder of the mount that holds the absolute path's folder: the last folder on the
 // way up that lies on the same device.
@@ -225,7 +237,7 @@ bool moveToTrash(const char* path) {
         return false;
     if (item.st_dev != home.st_dev) {
         std::string top = mountTop(absolute);
-        trash = top.empty() ? "" : topdirTrash(top);
+        trash = top.empty() ? "" : topFolderTrash(top.c_str());
         if (trash.empty()) return false;
         storedPath = top == "/" ? absolute.substr(1) : absolute.substr(top.size() + 1);
     }

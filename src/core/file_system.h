@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "core/path_name.h"
 
@@ -25,6 +26,11 @@ int movePath(const char* from, char* to);
 // system, the top-folder trash of the item's mount (.Trash/<uid> or .Trash-<uid>) for others.
 // Where no trash can take it the item is kept and false returned. True when the item is gone.
 bool deleteWithShell(const char* path, bool permanent);
+// The trash folder that the top folder of a mount holds for this user (.Trash/<uid> in a
+// shared .Trash, else .Trash-<uid>), made ready with files and info inside; "" when it holds
+// none that may be used. A trash folder must be a real folder of this user, never a link:
+// nothing is made in one that is not.
+std::string topFolderTrash(const char* topFolder);
 // Deletes the item as deleteWithShell does, then removes an empty folder still left at the
 // path. 0 when nothing is left at the path; -1 otherwise (an item no trash could take is kept).
 int deleteWithShellAndFolder(const char* path, bool permanent);

@@ -213,6 +213,72 @@ TEST(DeleteWithShell, AnItemOfAnotherMountGoesToThatMountsTrash) {
     for (const char* sub : {"/files", "/info", ""}) ::rmdir((trash + sub).c_str());
 }
 
+TEST(TopFolderTrash, OnlyARealFolderOfTheUserIsUsedAndNothingIsMadeThroughALink) {
+    // A top folder of a mount, and a folder elsewhere that links lead to:
+    // nothing may be made there. The shared trash needs the sticky bit.
+    const std::string uid = std::to_string(::getuid());
+    struct Case {
+        const char* name;
+        void (*setUp)(const std::string& top, const std::string& elsewhere);
+        const char* trash;  // relative to the top folder; "" none
+    };
+    const Case cases[] = {
+        {"no trash yet", [](const std::string&, const std::string&) {}, ".Trash-"},
+        {"own trash a link",
+         [](const std::string& top, const std::string& elsewhere) {
+             fs::create_symlink(elsewhere, top + "/.Trash-" + std::to_string(::getuid()));
+         },
+         ""},
+        {"own trash a file",
+         [](const std::string& top, const std::string&) {
+             writeTestFile(top + "/.Trash-" + std::to_string(::getuid()), "x");
+         },
+         ""},
+        {"shared trash",
+         [](const std::string& top, const std::string&) {
+             fs::create_directory(top + "/.Trash");
+             ::chmod((top + "/.Trash").c_str(), 01777);
+         },
+         ".Trash/"},
+        {"shared trash without the sticky bit",
+         [](const std::string& top, const std::string&) {
+             fs::create_directory(top + "/.Trash");
+         },
+         ".Trash-"},
+        {"shared trash a link",
+         [](const std::string& top, const std::string& elsewhere) {
+             ::chmod(elsewhere.c_str(), 01777);
+             fs::create_symlink(elsewhere, top + "/.Trash");
+         },
+         ".Trash-"},
+        {"user's folder in the shared trash a link",
+         [](const std::string& top, const std::string& elsewhere) {
+             fs::create_directory(top + "/.Trash");
+             ::chmod((top + "/.Trash").c_str(), 01777);
+             fs::create_symlink(elsewhere, top + "/.Trash/" + std::to_string(::getuid()));
+         },
+         ".Trash-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder top, elsewhere;
+        c.setUp(top.path(), elsewhere.path());
+        const std::string trash = topFolderTrash(top.path().c_str());
+        std::string expected;
+        if (std::strcmp(c.trash, ".Trash-") == 0) expected = top / (".Trash-" + uid);
+        if (std::strcmp(c.trash, ".Trash/") == 0) expected = top / (".Trash/" + uid);
+        EXPECT_EQ(expected, trash);
+        if (!trash.empty()) {
+            for (const char* inside : {"", "/files", "/info"}) {
+                struct stat info;
+                ASSERT_EQ(0, ::lstat((trash + inside).c_str(), &info)) << inside;
+                EXPECT_TRUE(S_ISDIR(info.st_mode)) << inside;
+            }
+        }
+        EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+    }
+}
+
 TEST(IsRegularFile, OnlyPlainFilesCount) {
     TempFolder folder;
     writeTestFile(folder / "file.txt", "x");
