@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,14 +43,6 @@ void addGround(SceneX& scene) {
     const int face[4] = {0, 3, 2, 1};
     mesh.addFace(4, face, 0, 0, -1);
     new ObjectP(&scene, "ground", mesh);
-}
-
-long peakMemoryKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
 }
 
 // FNV-1a over the bytes of the pixels.

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -22,19 +21,7 @@
 #include "render_bench_support.h"
 #include "scene/container/scene_x.h"
 
-namespace {
-
 constexpr int kWidth = 281, kHeight = 250;
-
-long peakMemoryKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     int count = 70000, threads = 0;

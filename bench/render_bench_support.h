@@ -5,6 +5,8 @@
 #include <omp.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "animation/animation_members.h"
@@ -31,4 +33,13 @@ inline std::vector<int> benchThreadCounts() {
 
 inline double secondsSince(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The peak resident memory of the process so far (VmHWM), in KB; -1 when unknown.
+inline long peakMemoryKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
 }

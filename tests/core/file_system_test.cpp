@@ -241,9 +241,7 @@ TEST(TopFolderTrash, OnlyARealFolderOfTheUserIsUsedAndNothingIsMadeThroughALink)
          },
          ".Trash/"},
         {"shared trash without the sticky bit",
-         [](const std::string& top, const std::string&) {
-             fs::create_directory(top + "/.Trash");
-         },
+         [](const std::string& top, const std::string&) { fs::create_directory(top + "/.Trash"); },
          ".Trash-"},
         {"shared trash a link",
          [](const std::string& top, const std::string& elsewhere) {

@@ -175,8 +175,7 @@ TEST_F(SoftwareRendererTest, EveryObjectOfAVeryLargeSceneIsDrawnWithItsOwnMateri
     light->transform().setTranslate(Vector3D(0, 0, 60));
     for (int i = 0; i < count; ++i) {
         const double x = i % width - width / 2.0, y = i / width - height / 2.0;
-        ObjectP* quad =
-            addQuad(scene, ("q" + std::to_string(i)).c_str(), x, x + 1, y, y + 1, 0);
+        ObjectP* quad = addQuad(scene, ("q" + std::to_string(i)).c_str(), x, x + 1, y, y + 1, 0);
         if (i >= late) quad->setMaterial(0, "late", true);
     }
     ASSERT_EQ(count, scene.objectCount());
