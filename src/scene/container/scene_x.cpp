@@ -76,22 +76,15 @@ void removeAll(GrowArray<SceneMember*>& list, const SceneMember* member) {
     list.count = kept;
 }
 
-// Drops repeated entries, keeping each member's first (or last) place.
-void keepOneOccurrence(GrowArray<SceneMember*>& list, bool keepLast) {
+// Drops repeated entries, keeping each member's last place.
+void keepLastOccurrence(GrowArray<SceneMember*>& list) {
     std::unordered_set<const SceneMember*> seen;
     seen.reserve(static_cast<size_t>(list.count));
-    if (keepLast) {
-        int kept = list.count;
-        for (int i = list.count - 1; i >= 0; --i)
-            if (seen.insert(list[i]).second) list[--kept] = list[i];
-        for (int i = kept; i < list.count; ++i) list[i - kept] = list[i];
-        list.count -= kept;
-    } else {
-        int kept = 0;
-        for (int i = 0; i < list.count; ++i)
-            if (seen.insert(list[i]).second) list[kept++] = list[i];
-        list.count = kept;
-    }
+    int kept = list.count;
+    for (int i = list.count - 1; i >= 0; --i)
+        if (seen.insert(list[i]).second) list[--kept] = list[i];
+    for (int i = kept; i < list.count; ++i) list[i - kept] = list[i];
+    list.count -= kept;
 }
 
 bool isHidden(const SceneMember* member) {
@@ -163,7 +156,7 @@ UndoHistory& SceneX::undoHistory() {
 // emptying a list takes time linear in its length.
 void SceneX::deleteListMembers(MemberList l) {
     GrowArray<SceneMember*>& members = list(l);
-    keepOneOccurrence(members, true);
+    keepLastOccurrence(members);
     int previous = deletingList_;
     deletingList_ = static_cast<int>(l);
     while (members.count > 0) {
