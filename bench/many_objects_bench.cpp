@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -67,15 +68,23 @@ int main(int argc, char** argv) {
             if (c.a > 0.5f) ++drawn;
         }
 
+    // Deleting runs on this thread alone: its processor time is the cost
+    // without the waits a busy machine adds.
+    auto threadSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+    };
     start = std::chrono::steady_clock::now();
+    const double deleteStart = threadSeconds();
     scene.reset();
-    const double deleted = secondsSince(start);
+    const double deleted = secondsSince(start), deletedCpu = threadSeconds() - deleteStart;
 
     std::printf("objects %d, %d x %d, threads %d\n", count, kWidth, kHeight,
                 threads > 0 ? threads : omp_get_max_threads());
     std::printf("render result %d, pixels drawn %d\n", result, drawn);
     std::printf("build %.3f s (peak %.1f MB)\n", built, builtKb / 1024.0);
     std::printf("render %.3f s (peak %.1f MB)\n", rendered, renderedKb / 1024.0);
-    std::printf("delete %.3f s\n", deleted);
+    std::printf("delete %.3f s (%.3f s of processor time)\n", deleted, deletedCpu);
     return drawn == count && result == 0 ? 0 : 1;
 }
