@@ -189,7 +189,7 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     }
 
     SceneMember* primary = scene->selectionCount() > 0 ? scene->selectedAt(0) : nullptr;
-    const int count = scene->objectCount();
+    const int count = std::min(scene->objectCount(), kMaxRenderObjects);
     objects_.assign(static_cast<size_t>(count), nullptr);
     lines_.resize(static_cast<size_t>(count));
     std::vector<ObjectJob> jobs;

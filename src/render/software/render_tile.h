@@ -102,17 +102,24 @@ struct TilePlanes {
     float v[3];
 };
 
-// One node of a sample's hit list, nearest first.
+// The most objects a tile set renders: far more than a scene can hold in
+// memory. Sample hits keep the object index in 30 bits beside two flags.
+constexpr int kMaxRenderObjects = 1 << 30;
+
+// One node of a sample's hit list, nearest first. Kept to 16 bytes: a tile
+// makes millions of them at high antialias levels.
 struct SampleHit {
+    SampleHit() : objectIndex(0), opaque(0), keepNearestOnly(0) {}
     // The tile element; -1 the empty interior of a hidden-line surface;
     // -2 - n element n seen as its hidden fill.
     std::int32_t element = 0;
     float depth = 0.0f;
-    std::uint8_t opaque = 0;
-    std::uint8_t keepNearestOnly = 0;
-    std::int32_t objectIndex = 0;
     std::int32_t next = -1;  // index in the tile's hit pool, -1 at the end
+    std::int32_t objectIndex : 30;
+    std::uint32_t opaque : 1;
+    std::uint32_t keepNearestOnly : 1;
 };
+static_assert(sizeof(SampleHit) == 16);
 
 // A thick line on the screen with rounded ends.
 struct LineSegment2D {
