@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "win32_gtest.h"
 
@@ -33,5 +34,12 @@ int main(int argc, char** argv) {
                      display ? display : "unset");
         return 2;
     }
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    // Wine gives a process a moment to finish once it has reported its end; what the C++
+    // run-time and the graphics libraries tear down after that can take longer on a busy
+    // machine, and the process is then killed, failing tests that passed. Everything the
+    // tests wrote is flushed, and the process ends at once.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(result);
 }

@@ -169,8 +169,12 @@ start_desktop() {
     return 0
   fi
   echo "win32-session: starting desktop ${folder##*/}" >&2
-  # What an interrupted run left behind is ended first.
-  [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
+  # What an interrupted run left behind is ended first, and gone before
+  # anything new connects to the prefix.
+  if [ -d "$WINEPREFIX" ]; then
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+  fi
   stop_xvfb "$folder"
   if [ ! -f "$WINEPREFIX/.copied" ] || [ "$template/ready" -nt "$WINEPREFIX/.copied" ]; then
     copy_template "$WINEPREFIX"
@@ -197,6 +201,7 @@ stop_desktop() {
   wine_environment "$folder/prefix"
   if [ -d "$WINEPREFIX" ]; then
     wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
   fi
   stop_xvfb "$folder"
 }
