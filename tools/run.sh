@@ -1,13 +1,34 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Solidarium and starts it under Wine.
 # Usage: tools/run.sh [project.qvp]
+# Wine draws the program's windows on an X display; without one, give it a
+# virtual display: xvfb-run -a -s "-screen 0 1280x1024x24" tools/run.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 
+# Without a display the program cannot make a single window: say so at once,
+# before anything is installed or built.
+if [ -z "${DISPLAY:-}" ]; then
+  {
+    echo "run: Solidarium needs an X display, and DISPLAY is not set."
+    echo "Run it from a desktop session, or on a virtual display:"
+    echo "    xvfb-run -a -s \"-screen 0 1280x1024x24\" tools/run.sh $*"
+    if ! command -v xvfb-run >/dev/null; then
+      echo "(xvfb-run comes with the package xvfb, which tools/setup.sh installs.)"
+    fi
+  } >&2
+  exit 2
+fi
+
 "$root/tools/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# A new build folder is made with Ninja; an existing one keeps the generator
+# it was made with. Only the program and what it links are built, and the
+# build tool itself configures again when a CMake file changed.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target Solidarium -j"$(nproc)"
 
 program="$build/src/app/Solidarium.exe"
 if [ ! -x "$program" ]; then
@@ -22,4 +43,10 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=;mshtml=}"
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init
 mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
 ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-exec "$program" "$@"
+status=0
+"$program" "$@" || status=$?
+# The program ends with 3 when it could not make its main window.
+if [ "$status" -eq 3 ]; then
+  echo "run: Solidarium could not open its window on the display \"$DISPLAY\"." >&2
+fi
+exit "$status"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make googletest libgtest-dev libbenchmark-dev
+  cmake g++ make ninja-build googletest libgtest-dev libbenchmark-dev
   wine wine64 wine64-tools libwine-dev fonts-wine xvfb xauth
   libfreeimage-dev libjpeg-dev zlib1g-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri
@@ -12,11 +12,14 @@ packages=(
   fonts-dejavu-core fonts-urw-base35 python3-fonttools locales
 )
 
+# One query for all of them: the run command calls this at every start.
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = "install ok installed" ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  if [ -z "${installed[$p]:-}" ]; then missing+=("$p"); fi
 done
 
 sudo=""

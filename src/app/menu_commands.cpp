@@ -245,14 +245,18 @@ void QuorvaneApp::onObjectCommand(int id) {
         case MenuCommand::Import3DModel:
             objectControlsCommand(*this, 3, 5);
             break;
-        case MenuCommand::Export3DModel:
-            if (objectManager->exportObjects() != 0) {
+        case MenuCommand::Export3DModel: {
+            int result = objectManager->exportObjects();
+            if (result == kNothingToExport) {
+                showAlert("\rThere are no objects to export.", nullptr);
+            } else if (result != 0) {
                 showAlert(
                     "\rUnable to export this scene. Please check file/folder permissions and try "
                     "again.",
                     nullptr);
             }
             break;
+        }
         case MenuCommand::ConvertToLatheObject:
             objectManager->convertObject();
             break;

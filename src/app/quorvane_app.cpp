@@ -201,14 +201,19 @@ bool QuorvaneApp::initialize(bool interactive) {
     trackManager->autoStorePositions = false;
     if (!interactive) sceneManager->quiet = true;
 
+    // The recent projects of the start-up dialog and the alerts given once
+    // come from the Prefs file.
+    sceneManager->readPrefs();
+
     static bool probed = false;
     if (!probed) {
         probed = true;
         quickTimeAvailable = probeQuickTime();
     }
-    if (!quickTimeAvailable && standalone) {
+    if (!quickTimeAvailable && standalone && !prefs->quickTimeAlertShown) {
         showAlert("\rQuickTime is not installed on this computer, so some functions will not work.",
                   nullptr);
+        prefs->quickTimeAlertShown = true;
     }
     if (trackManager) movieMediaEnabled = true;
 

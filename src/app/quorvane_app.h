@@ -54,8 +54,9 @@ public:
     // Refreshes the menus: everything for id < 0, else what depends on id.
     // Answers whether command id is enabled (true for ids not judged).
     virtual bool updateMenuItems(int id);
-    // Creates the managers and what they need, probes QuickTime and shows
-    // the splash. Always true.
+    // Creates the managers and what they need, reads the Prefs file, probes
+    // QuickTime (saying at the first start only that it is missing) and
+    // shows the splash. Always true.
     virtual bool initialize(bool interactive);
     // The top level after initialisation: 0 normal end, -1 the main window
     // reported a failure, 100 after an uncaught exception.

@@ -17,8 +17,16 @@
 #include "core/user_folders.h"
 #include "services/builtin_images.h"
 
+namespace {
+
+// The exit status when the main window cannot be made (no display to draw
+// on, most often); the run command explains it.
+constexpr int kNoMainWindowStatus = 3;
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
-    if (!registerFrameClass(instance)) return 0;
+    if (!registerFrameClass(instance)) return kNoMainWindowStatus;
     int width = static_cast<short>(GetSystemMetrics(SM_CXSCREEN));
     int height = static_cast<short>(GetSystemMetrics(SM_CYSCREEN));
 
@@ -39,7 +47,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
         CreateWindowExA(0, kFrameClassName, kProductName, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 50,
                         50, width - 100, height - 100, nullptr, nullptr, instance, nullptr);
     app->frameWindow = frame;
-    if (!frame) return 0;
+    if (!frame) {
+        freeBuiltinImages();
+        delete app;
+        return kNoMainWindowStatus;
+    }
 
     if (commandLine && commandLine[0] != '\0') openFileFromCommandLine(commandLine);
     ShowWindow(frame, showCommand);

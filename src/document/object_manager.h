@@ -36,6 +36,9 @@ class VividSceneManager;
 class VividTrackManager;
 struct Vector2D;
 
+// Export 3D Model's answer when the scene held no object of the set chosen.
+constexpr int kNothingToExport = 203;
+
 class VividObjectManager {
 public:
     // scenes: the application's scene manager (not owned); the track and
@@ -123,8 +126,8 @@ public:
     // The Import 3D Model command into target (the current scene for null):
     // 0 done, 209 cancelled, 204 refused extension, -1 failed (reported).
     int import3DModel(SceneX* target = nullptr);
-    // Export 3D Model: 0 when cancelled or written, 203 when no object was
-    // collected, -1 for an extension no kind claims or a kind that writes
+    // Export 3D Model: 0 when cancelled or written, kNothingToExport when no
+    // object was collected, -1 for an extension no kind claims or a kind that writes
     // nothing, else the writer's result.
     int exportObjects();
     // Replaces the object's geometry by that of the object of its original

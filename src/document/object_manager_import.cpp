@@ -227,7 +227,7 @@ int VividObjectManager::exportObjects() {
         if (parent == nullptr || parent->isRoot()) continue;
         list.append(object);
     }
-    if (list.count == 0) return 203;
+    if (list.count == 0) return kNothingToExport;
 
     // No writer exists for FBX: nothing is written, and saying so lets the
     // caller tell the user (answering 0 would claim a file that is not

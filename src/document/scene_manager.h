@@ -102,6 +102,12 @@ public:
     // The Prefs file's path: "Quorvane Solidarium 5 Prefs" in the maker's
     // data folder. False when the folder cannot be made.
     static bool prefsPath(PathName& out);
+    // Reads the Prefs file's settings and lists before any scene is open
+    // (the program's start: the start-up dialog lists the recent projects,
+    // and alerts given once are known), leaving no current scene. Nothing
+    // is read with Ctrl and Shift held (Alt not), as for openScene. 0, -1
+    // when there is no Prefs file, else the failed read's status.
+    int readPrefs();
 
     // Replaces the current project: the project at path, or a new untitled
     // scene for null or an empty path. refreshViews and keepPanelStates go to

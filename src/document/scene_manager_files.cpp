@@ -163,6 +163,28 @@ int VividSceneManager::writePrefs() {
     return 0;
 }
 
+int VividSceneManager::readPrefs() {
+    DocumentUi& ui = documentUi();
+    if (ui.isControlDown() && ui.isShiftDown() && !ui.isAltDown()) return 0;
+    PathName path;
+    if (!prefsPath(path)) return -1;
+    AFile file(path.c_str());
+    if (file.openRead() != 0) return -1;
+    // The file's lists replace the held ones.
+    if (prefs_ != nullptr) {
+        prefs_->clearRecentProjects();
+        prefs_->clearFontFavorites();
+    }
+    closeScene(true, false);
+    // Only a receptacle for the file's scene block.
+    currentScene_ = std::make_unique<SceneX>("Untitled");
+    readingPrefs = true;
+    int result = readProjectFile(&file, false, true, true, false, false);
+    readingPrefs = false;
+    closeScene(true, false);
+    return result == kStreamEnd ? 0 : result;
+}
+
 // --- Opening ---
 
 std::string VividSceneManager::untitledName() {

@@ -472,6 +472,11 @@ const KeywordTable& SceneManagerKeywords::table() {
              setToolTipsShown(v != 0);
          })},
         {"ShowNativeFonts", SWITCH_HANDLER(K::prefs(t).showNativeFonts = v != 0)},
+        // Once given, the alert stays given for the run: a Prefs file that
+        // was written before it and is read again does not bring it back.
+        {"QuickTimeAlertShown", SWITCH_HANDLER({
+             if (v != 0) K::prefs(t).quickTimeAlertShown = true;
+         })},
         {"SimulationOn", SWITCH_HANDLER({
              if (documentUi().hasTrackManager()) documentUi().setSimulationOn(v != 0);
          })},
@@ -604,6 +609,7 @@ int VividSceneManager::writeCommands(CommandIO& io) {
             io.writeFormatted("DoIMentionWebUpdates %d\n", 1);
             io.writeFormatted("ShowToolTips %d\n", p->showToolTips ? 1 : 0);
             io.writeFormatted("ShowNativeFonts %d\n", p->showNativeFonts ? 1 : 0);
+            io.writeFormatted("QuickTimeAlertShown %d\n", p->quickTimeAlertShown ? 1 : 0);
         }
     }
     if (tracks) {

@@ -86,6 +86,10 @@ public:
     bool alertAboutTweaks = true;
     bool showToolTips = true;
     bool showNativeFonts = true;
+    // Set once the program said at a start that QuickTime is not installed:
+    // it can never be installed here, so that is said at the first start
+    // only. Older Prefs files lack it, and the alert then comes once more.
+    bool quickTimeAlertShown = false;
 
     int numberUndos() const { return numberUndos_; }
     // Stores the undo step count and applies it to scene at once (when

@@ -1,12 +1,15 @@
 // The application object and its menu commands, in process.
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/app_paths.h"
 #include "app/menu_commands.h"
 #include "app/program_version.h"
 #include "app_fixture.h"
+#include "core/file_dialogs.h"
 #include "document/version_text.h"
 #include "scene/container/scene_x.h"
 #include "scene/undo/undo_history.h"
@@ -208,6 +211,32 @@ TEST_F(AppTest, OpenRecentOfAMissingFileReportsItAndDropsTheEntry) {
     ASSERT_EQ(1, app->prefs->recentProjectCount());
     EXPECT_STREQ("/p/kept.qvp", app->prefs->recentProject(0));
     EXPECT_EQ(before, app->sceneManager->currentScene());
+}
+
+TEST_F(AppTest, ExportOfASceneWithoutObjectsSaysThereIsNothingToExport) {
+    // The recording dialogs stand in for the system's and choose a file in
+    // the test's folder.
+    char folder[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof folder, folder);
+    std::string target;
+    ASSERT_TRUE(unixPathOf(folder, target));
+    target += "/nothing.qvo";
+    std::remove(target.c_str());
+    installFileDialogs(nullptr);
+    RecordingFileDialogs& dialogs = defaultFileDialogs();
+    dialogs.reset();
+    dialogs.queue({true, target, "nothing.qvo", 1});
+    std::string shown;
+    DialogHook hook([&](HWND dialog) {
+        shown = windowText(GetDlgItem(dialog, 0xFFFF));
+        pressButton(dialog, IDOK);
+    });
+    ASSERT_EQ(0, app->sceneManager->currentScene()->objectCount());
+    dispatch(*app, MenuCommand::Export3DModel);
+    EXPECT_EQ(1u, dialogs.requests().size());
+    EXPECT_EQ("\rThere are no objects to export.", shown);
+    EXPECT_FALSE(fileExists(target));
+    dialogs.reset();
 }
 
 TEST_F(AppTest, RevertOfAnUntitledSceneDoesNothingAfterItsQuestion) {

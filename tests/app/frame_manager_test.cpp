@@ -1,5 +1,6 @@
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "app/app_services.h"
@@ -7,6 +8,8 @@
 #include "core/path_name.h"
 #include "document/document_ui.h"
 #include "toolkit/frame_tree.h"
+#include "toolkit/screen_capture.h"
+#include "ui/panels/frame_window.h"
 
 namespace {
 
@@ -56,7 +59,6 @@ TEST_F(FrameManagerTest, ProjectsEndWithTheFrameManagersBlockAndBringItBack) {
     frames.setPanelLocation(4, offPlace);
     frames.setPanelLocation(17, place);  // outside the panels: ignored
     frames.captureLayout(leafLayout({0, 5}, 1));
-    frames.origScreenWidth = 1280;
 
     std::string path = "frames.qvp";
     PathName project(path.c_str());
@@ -76,10 +78,12 @@ TEST_F(FrameManagerTest, ProjectsEndWithTheFrameManagersBlockAndBringItBack) {
     frames.setPanelLocation(3, zero);
     frames.captureLayout(new qvFrameTree);
     frames.origScreenWidth = 0;
+    frames.origScreenHeight = 0;
     app->sceneManager->openScene(project.c_str(), 1, 1, 0, 1, 1, 0, 0);
     ASSERT_TRUE(app->sceneManager->projectOpened());
     EXPECT_DOUBLE_EQ(0.75, frames.panelLocation(3)[3]);
-    EXPECT_EQ(1280, frames.origScreenWidth);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), frames.origScreenWidth);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), frames.origScreenHeight);
     EXPECT_EQ(recorded, frames.windowLocation());
     ASSERT_NE(nullptr, frames.currentLayout());
     ASSERT_TRUE(frames.currentLayout()->root);
@@ -119,4 +123,112 @@ TEST_F(FrameManagerTest, WorkspaceFilesAreReadWithThePrefsFile) {
     std::remove(workspaceFile(kButtonWorkspaces).c_str());
     frames.loadWorkspaces(kButtonWorkspaces);
     EXPECT_EQ(nullptr, frames.buttonWorkspace(0));
+}
+
+namespace {
+
+RECT windowRect(HWND hwnd) {
+    RECT r = {};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+// The frame window's client area in screen pixels: below its menu bar.
+RECT frameClientArea(HWND frame) {
+    RECT r = {};
+    GetClientRect(frame, &r);
+    MapWindowPoints(frame, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string text(const RECT& r) {
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+           " " + std::to_string(r.bottom);
+}
+
+// Lets the windows handle what is waiting for them (their paints).
+void drainMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+// The project's text with its WindowLocation line replaced.
+std::string withWindowLocation(std::string project, const std::string& numbers) {
+    size_t line = project.find("WindowLocation ");
+    size_t end = project.find('\n', line);
+    return project.replace(line, end - line, "WindowLocation " + numbers);
+}
+
+}  // namespace
+
+TEST_F(FrameManagerTest, AReopenedProjectPutsTheSetUpWindowWhereItWasInsideTheFrame) {
+    VividFrameManager& frames = *app->frameManager;
+    HWND frame = app->frameWindow;
+    ShowWindow(frame, SW_SHOWNORMAL);
+    frames.showWindow();
+    HWND setUp = frames.frameWindow()->getHwnd();
+    RECT area = frameClientArea(frame);
+    // A window made when no place was recorded lies inside the frame too.
+    RECT made = windowRect(setUp);
+    EXPECT_GE(made.left, area.left);
+    EXPECT_GE(made.top, area.top);
+
+    // Moved by the user, saved and closed.
+    RECT moved = {area.left + 37, area.top + 23, area.left + 37 + 420, area.top + 23 + 290};
+    MoveWindow(setUp, moved.left, moved.top, 420, 290, TRUE);
+    PathName project("moved.qvp");
+    ASSERT_EQ(0, app->sceneManager->saveProject(project, false, 0));
+    std::string written = readFile(project.c_str());
+    EXPECT_NE(std::string::npos, written.find("WindowLocation " + text(moved) + "\n"));
+    EXPECT_NE(std::string::npos,
+              written.find("OrigScreenSize " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) +
+                           " " + std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "\n"));
+    frames.destroyPanels();
+    app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+    qvRect elsewhere(area.left, area.top, area.left + 300, area.top + 200);
+    frames.setWindowLocation(&elsewhere);
+    frames.buildPanels(false, false);
+    frames.showWindow();
+
+    // Reopened: back where it was.
+    app->sceneManager->openScene(project.c_str(), 1, 1, 0, 1, 1, 0, 0);
+    ASSERT_TRUE(app->sceneManager->projectOpened());
+    setUp = frames.frameWindow()->getHwnd();
+    EXPECT_EQ(text(moved), text(windowRect(setUp)));
+    RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    drainMessages();
+    std::unique_ptr<qvPicture> shot = captureScreen(windowRect(frame));
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(writeBmp(*shot, "reopened_project.bmp"));
+
+    // Places recorded elsewhere (older files say "0 0 950 560" whatever the
+    // place was) come inside the frame's client area, never over its title
+    // or menu bar; a window larger than the area takes the whole area.
+    int w = area.right - area.left, h = area.bottom - area.top;
+    struct Case {
+        const char* name;
+        std::string location;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {"at the screen's corner", "0 0 400 300",
+         {area.left, area.top, area.left + 400, area.top + 300}},
+        {"past the bottom right", "3000 2000 3400 2300",
+         {area.right - 400, area.bottom - 300, area.right, area.bottom}},
+        {"above and left of the frame, half inside", "-200 -100 300 250",
+         {area.left, area.top, area.left + 500, area.top + 350}},
+        {"larger than the area", "-10 -10 " + std::to_string(w + 100) + " " +
+                                     std::to_string(h + 50),
+         area},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string older = "older.qvp";
+        writeFile(older, withWindowLocation(written, c.location));
+        app->sceneManager->openScene(older.c_str(), 1, 1, 0, 1, 1, 0, 0);
+        ASSERT_TRUE(app->sceneManager->projectOpened());
+        EXPECT_EQ(text(c.expected), text(windowRect(frames.frameWindow()->getHwnd())));
+    }
+    frames.hideWindow();
+    ShowWindow(frame, SW_HIDE);
 }

@@ -1,15 +1,18 @@
 // Starts the built program as a separate process, the way the run command
 // does, with the user's data and documents folders inside the build folder,
-// and drives it through its windows: the QuickTime alert, the splash, the
-// start-up dialog, the frame window with its menus, and closing it. A
+// and drives it through its windows: the QuickTime alert (at the first
+// start only), the splash, the start-up dialog, the frame window with its
+// menus, and closing it. A
 // picture of the running main window is kept as artefacts/main_window.bmp.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "toolkit/screen_capture.h"
 #include "win32_gtest.h"
 
 namespace {
@@ -34,18 +37,54 @@ std::string currentFolder() {
     return folder;
 }
 
+// Sets a variable of the host's environment for its life, then puts the
+// old value back.
+class HostVariable {
+public:
+    HostVariable(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~HostVariable() {
+        if (had_) {
+            ::setenv(name_, old_.c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    HostVariable(const HostVariable&) = delete;
+    HostVariable& operator=(const HostVariable&) = delete;
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+// The start a program run is: the first one on the machine (no Prefs file
+// yet), or a later one that reads the Prefs file the last run wrote.
+enum class Start { First, Later };
+
 // The program running with its own data folders; ended (if still running)
 // when the test is done.
 class Program {
 public:
-    explicit Program(const std::string& arguments) {
+    explicit Program(const std::string& arguments, Start start = Start::First) {
         std::string base = currentFolder() + "\\program_data";
         CreateDirectoryA(base.c_str(), nullptr);
         CreateDirectoryA((base + "\\documents").c_str(), nullptr);
+        if (start == Start::First) DeleteFileA((base + "\\Quorvane\\Quorvane Solidarium 5 Prefs").c_str());
         char* unixBase = unixPath(base);
         std::string data = unixBase ? unixBase : "";
         SetEnvironmentVariableA("XDG_DATA_HOME", data.c_str());
         SetEnvironmentVariableA("XDG_DOCUMENTS_DIR", (data + "/documents").c_str());
+        // The program's own code reads the host's environment, which a new
+        // Wine process takes from this process's host environment: set for
+        // the start only, since the in-process tests keep their own.
+        HostVariable dataHome("XDG_DATA_HOME", data);
+        HostVariable documents("XDG_DOCUMENTS_DIR", data + "/documents");
         HeapFree(GetProcessHeap(), 0, unixBase);
 
         std::string command = std::string("\"") + programPath() + "\"";
@@ -163,38 +202,6 @@ std::string registryDefault(const char* key) {
     return value;
 }
 
-bool writeScreenBmp(const RECT& area, const std::string& path) {
-    int w = area.right - area.left, h = area.bottom - area.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
-    GdiFlush();
-    int rowBytes = (w * 3 + 3) & ~3;
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + static_cast<DWORD>(rowBytes * h);
-    FILE* out = std::fopen(path.c_str(), "wb");
-    bool ok = out && std::fwrite(&file, sizeof file, 1, out) == 1 &&
-              std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 &&
-              std::fwrite(bits, static_cast<size_t>(rowBytes * h), 1, out) == 1;
-    if (out) ok = std::fclose(out) == 0 && ok;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return ok;
-}
-
 }  // namespace
 
 TEST(Program, StartsShowsItsMainWindowAndEndsOnClose) {
@@ -234,11 +241,45 @@ TEST(Program, StartsShowsItsMainWindowAndEndsOnClose) {
     RECT area;
     GetWindowRect(frame, &area);
     Sleep(300);  // the last paint reaches the display
-    EXPECT_TRUE(writeScreenBmp(area, "main_window.bmp"));
+    std::unique_ptr<qvPicture> shot = captureScreen(area);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(writeBmp(*shot, "main_window.bmp"));
 
     // An unchanged scene closes without a question.
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, program.exitCode());
+}
+
+TEST(Program, SaysThatQuickTimeIsMissingAtTheFirstStartOnly) {
+    {
+        Program first("");
+        ASSERT_TRUE(first.started);
+        EXPECT_EQ("\rQuickTime is not installed on this computer, so some functions will not work.",
+                  first.answerAlert());
+        HWND startup = first.waitForWindow(isStartupDialog);
+        ASSERT_NE(nullptr, startup);
+        HWND newScene = childWithText(startup, "New Scene");
+        PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(newScene), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(newScene));
+        HWND frame =
+            first.waitForWindow([](HWND hwnd) { return className(hwnd) == "qvAppframe"; });
+        ASSERT_NE(nullptr, frame);
+        // Closing writes the Prefs file.
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        ASSERT_EQ(0, first.exitCode());
+    }
+    // The alert would come before the start-up dialog, and hold it back.
+    Program later("", Start::Later);
+    ASSERT_TRUE(later.started);
+    HWND startup = later.waitForWindow([](HWND hwnd) {
+        return isStartupDialog(hwnd) || windowText(hwnd) == "Attention !";
+    });
+    ASSERT_NE(nullptr, startup);
+    EXPECT_TRUE(isStartupDialog(startup)) << windowText(GetDlgItem(startup, 0xFFFF));
+    HWND quit = childWithText(startup, "Quit");
+    PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(quit), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(quit));
+    EXPECT_EQ(0, later.exitCode());
 }
 
 TEST(Program, RefusesACommandLineOfAnotherKindAndStartsAsUsual) {

@@ -444,6 +444,61 @@ TEST_F(SceneManagerTest, PrefsFileHoldsSettingsListsAndOnlyTheAnimationGlobals) 
     EXPECT_EQ(120, dynamic_cast<AnimGlobals*>(reader.currentScene()->timeBase())->getFrameEnd());
 }
 
+TEST_F(SceneManagerTest, TheStartReadsThePrefsListsAndTheQuickTimeAlertWithoutOpeningAScene) {
+    EXPECT_EQ(-1, manager->readPrefs());  // no Prefs file yet
+    EXPECT_FALSE(prefs.quickTimeAlertShown);
+    manager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+    prefs.pushRecentProject("/p/older.qvp");
+    prefs.pushRecentProject("/p/newer.qvp");
+    prefs.addFontFavorite(TextAttr());
+    prefs.quickTimeAlertShown = true;
+    ASSERT_EQ(0, manager->writePrefs());
+    EXPECT_NE(std::string::npos,
+              unindented(readTestFile(prefsFilePath())).find("\nQuickTimeAlertShown 1\n"));
+
+    VividPrefs started;
+    VividSceneManager starting(&started);
+    started.pushRecentProject("/p/held.qvp");
+    EXPECT_EQ(0, starting.readPrefs());
+    EXPECT_EQ(nullptr, starting.currentScene());
+    ASSERT_EQ(2, started.recentProjectCount());
+    EXPECT_STREQ("/p/newer.qvp", started.recentProject(0));
+    EXPECT_STREQ("/p/older.qvp", started.recentProject(1));
+    EXPECT_EQ(1, started.fontFavoriteCount());
+    EXPECT_TRUE(started.quickTimeAlertShown);
+    EXPECT_TRUE(alerts().empty());
+
+    // Ctrl+Shift starts without the settings, as it opens without them.
+    VividPrefs reset;
+    VividSceneManager resetting(&reset);
+    ui.control = ui.shift = true;
+    EXPECT_EQ(0, resetting.readPrefs());
+    ui.control = ui.shift = false;
+    EXPECT_EQ(0, reset.recentProjectCount());
+    EXPECT_FALSE(reset.quickTimeAlertShown);
+}
+
+TEST_F(SceneManagerTest, TheQuickTimeAlertOnceGivenIsNotBroughtBackByAnOlderPrefsFile) {
+    struct Case {
+        const char* name;
+        const char* line;
+        bool shownBefore;
+        bool shownAfter;
+    };
+    const Case cases[] = {
+        {"a file from before the alert was remembered", "", false, false},
+        {"a file that remembers it", "QuickTimeAlertShown 1\n", false, true},
+        {"a file written before this run gave it", "QuickTimeAlertShown 0\n", true, true},
+        {"no line, given in this run", "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs.quickTimeAlertShown = c.shownBefore;
+        EXPECT_EQ(0, readText(std::string("ShowNativeFonts 1\n") + c.line, true));
+        EXPECT_EQ(c.shownAfter, prefs.quickTimeAlertShown);
+    }
+}
+
 // A frame-manager block of one number: counts how often it was cleared,
 // written and read.
 class RecordingFrameBlock : public CommandEnabler {

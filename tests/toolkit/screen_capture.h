@@ -1,5 +1,5 @@
 // Pictures of windows on the test display: a window captured with its
-// frame and caption, pixels read from the capture, and the capture written
+// frame and caption, an area of the screen, pixels read from the capture, and the capture written
 // as a BMP file that people can look at.
 #pragma once
 
@@ -30,6 +30,20 @@ inline std::unique_ptr<qvPicture> captureWindow(HWND hwnd) {
     HDC windowDc = GetWindowDC(hwnd);
     bool copied = BitBlt(device.getHdc(), 0, 0, w, h, windowDc, 0, 0, SRCCOPY);
     ReleaseDC(hwnd, windowDc);
+    if (!copied) return nullptr;
+    return shot;
+}
+
+// An area of the screen as it is on the display, every window over it
+// included.
+inline std::unique_ptr<qvPicture> captureScreen(const RECT& area) {
+    GdiFlush();
+    int w = area.right - area.left, h = area.bottom - area.top;
+    auto shot = std::make_unique<qvPicture>(w, h, 24);
+    qvDevice device(shot.get());
+    HDC screen = GetDC(nullptr);
+    bool copied = BitBlt(device.getHdc(), 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
     if (!copied) return nullptr;
     return shot;
 }

@@ -9,6 +9,7 @@
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
 #include "toolkit/frame_tree.h"
+#include "toolkit/message_loop.h"
 #include "toolkit/window.h"
 #include "ui/panels/frame_window.h"
 
@@ -182,8 +183,29 @@ const double* VividFrameManager::panelLocation(int slot) const {
 
 void VividFrameManager::applyWindowLocation() {
     if (!locationKnown_ || window_ == nullptr) return;
-    MoveWindow(window_->getHwnd(), location_.left, location_.top, location_.getWidth(),
-               location_.bottom - location_.top, TRUE);
+    placeWindow(location_);
+}
+
+void VividFrameManager::placeWindow(const qvRect& rect) {
+    qvRect placed = rect;
+    // The frame's client area in screen pixels: below its title and menu
+    // bar. A window recorded on a larger screen, or by a program that did
+    // not record its place, is brought inside, made smaller where it does
+    // not fit.
+    HWND frame = frameWindowHandle();
+    RECT client;
+    if (frame != nullptr && GetClientRect(frame, &client) && client.right > 0 &&
+        client.bottom > 0) {
+        MapWindowPoints(frame, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        qvRect area(client.left, client.top, client.right, client.bottom);
+        if (placed.getWidth() > area.getWidth()) placed.setWidth(area.getWidth(), qvRect::kAnchorStart);
+        if (placed.getHeight() > area.getHeight()) {
+            placed.setHeight(area.getHeight(), qvRect::kAnchorStart);
+        }
+        placed.keepInside(area);
+    }
+    MoveWindow(window_->getHwnd(), placed.left, placed.top, placed.getWidth(), placed.getHeight(),
+               TRUE);
 }
 
 // --- Workspaces ---
@@ -318,6 +340,12 @@ int VividFrameManager::slotOfCommandId(int slot) {
 void VividFrameManager::buildPanels(bool, bool) {
     if (window_) return;
     window_ = new VividFrameWindow(location_, "Solidarium");
+    // Made centred on the screen with the recorded size as its client
+    // area; then placed where it was recorded, or kept inside the frame.
+    RECT made;
+    GetWindowRect(window_->getHwnd(), &made);
+    placeWindow(locationKnown_ ? location_
+                               : qvRect(made.left, made.top, made.right, made.bottom));
 }
 
 void VividFrameManager::destroyPanels() {
@@ -339,8 +367,22 @@ void VividFrameManager::setWindowLocation(const qvRect* rect) {
     if (rect) {
         location_ = *rect;
         locationKnown_ = true;
-    } else if (window_) {
-        window_->getBounds(location_);
-        locationKnown_ = true;
+        return;
     }
+    if (!window_) return;
+    // The window's rectangle on the screen; while it is maximized or
+    // minimized, the one it comes back to.
+    HWND hwnd = window_->getHwnd();
+    RECT r;
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof placement;
+    if ((IsZoomed(hwnd) || IsIconic(hwnd)) && GetWindowPlacement(hwnd, &placement)) {
+        r = placement.rcNormalPosition;
+    } else if (!GetWindowRect(hwnd, &r)) {
+        return;
+    }
+    location_.set(r.left, r.top, r.right, r.bottom);
+    locationKnown_ = true;
+    origScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    origScreenHeight = GetSystemMetrics(SM_CYSCREEN);
 }

@@ -88,20 +88,23 @@ public:
     static int commandIdAt(int position);
     static int slotOfCommandId(int slot);
 
-    // Creates the set-up window at its saved place, with its panels.
+    // Creates the set-up window at its saved place (centred when none was
+    // recorded), inside the frame window's client area, with its panels.
     void buildPanels(bool setUpMode, bool modal);
     // Keeps the panels' states and deletes them and the window.
     void destroyPanels();
     void restorePanelStates() {}
     void showWindow();
     void hideWindow();
-    // Records the window's rectangle (taken from the window for null).
+    // Records the window's rectangle on the screen, its frame included
+    // (taken from the window for null, with the screen's size).
     void setWindowLocation(const qvRect* rect);
     const qvRect& windowLocation() const { return location_; }
     // Whether a rectangle was recorded from a file or the window.
     bool windowLocationKnown() const { return locationKnown_; }
     // Moves and sizes the set-up window to the recorded rectangle (when one
-    // was recorded and the window exists).
+    // was recorded and the window exists), kept inside the frame window's
+    // client area.
     void applyWindowLocation();
     // A panel's last place as fractions of the workspace (left, top, right,
     // bottom); all four become 0 when any is negative. Slots outside the
@@ -143,10 +146,13 @@ public:
 
     VividFrameWindow* frameWindow() const { return window_; }
 
+    // The screen's size when the window's rectangle was taken.
     int origScreenWidth = 0;
     int origScreenHeight = 0;
 
 private:
+    // Moves the window to rect, inside the frame window's client area.
+    void placeWindow(const qvRect& rect);
     int beginCommand(CommandIO& io);
     int endCommand(CommandIO& io);
     // Takes tree out of the trees being read, when it is one of them.
