@@ -1,5 +1,7 @@
 #include "ui/output/startup_dialog.h"
 
+#include <algorithm>
+
 #include "toolkit/device.h"
 #include "toolkit/drawing_items.h"
 #include "toolkit/message_loop.h"
@@ -9,31 +11,64 @@ namespace {
 
 constexpr int kButtonHeight = 24;
 constexpr int kMargin = 12;
+// Room on each side of a label inside its button.
+constexpr int kLabelPadding = 8;
+constexpr int kListHeight = 80;
+
+struct StartupButton {
+    int id;
+    const char* label;
+    int column;  // 0 left, 1 right
+    int row;     // 0-2 above the recent list, 3 below it
+};
+
+constexpr StartupButton kButtons[] = {
+    {kStartupNewScene, "New Scene", 0, 0},
+    {kStartupOpenScene, "Open Scene...", 1, 0},
+    {kStartupCreateText, "Create 3D Text...", 0, 1},
+    {kStartupCreatePrimitive, "Create 3D Primitive", 1, 1},
+    {kStartupOpenIllustrator, "Open Illustrator File...", 0, 2},
+    {kStartupImportModel, "Import 3D Model...", 1, 2},
+    {kStartupOpenRecent, "Open Recent Scene", 0, 3},
+    {kStartupQuit, "Quit", 1, 3},
+};
 
 }  // namespace
 
 VividStartupDialog::VividStartupDialog(const qvRect& rect, const char* title)
     : qvWindow(rect, nullptr, title, false, true, false, false) {
     create();
-    int width = rect.getWidth() - 2 * kMargin;
-    int half = (width - kMargin) / 2;
-    int y = 40;
-    addButton(kStartupNewScene, "New Scene", kMargin, y, half);
-    addButton(kStartupOpenScene, "Open Scene...", 2 * kMargin + half, y, half);
-    y += kButtonHeight + 6;
-    addButton(kStartupCreateText, "Create 3D Text...", kMargin, y, half);
-    addButton(kStartupCreatePrimitive, "Create 3D Primitive", 2 * kMargin + half, y, half);
-    y += kButtonHeight + 6;
-    addButton(kStartupOpenIllustrator, "Open Illustrator File...", kMargin, y, half);
-    addButton(kStartupImportModel, "Import 3D Model...", 2 * kMargin + half, y, half);
-    y += kButtonHeight + 12;
+    // The buttons draw their labels in the system font, whose size differs
+    // from one system to another: the two columns are as wide as the widest
+    // label needs, and the dialog grows to hold them.
+    int widest = 0;
+    {
+        qvDevice device(this, true);
+        for (const StartupButton& button : kButtons) {
+            widest = std::max(widest, device.textWidth(button.label));
+        }
+    }
+    int column = std::max((rect.getWidth() - 3 * kMargin) / 2, widest + 2 * kLabelPadding);
+    int width = 2 * column + 3 * kMargin;
+    if (width > rect.getWidth()) {
+        // Grown on both sides, so that it stays centred across the screen.
+        RECT placed;
+        GetWindowRect(hwnd, &placed);
+        setClientSize(width, rect.getHeight());
+        SetWindowPos(hwnd, nullptr, placed.left - (width - rect.getWidth()) / 2, placed.top, 0, 0,
+                     SWP_NOZORDER | SWP_NOSIZE);
+    }
+    const int rowTop[] = {40, 40 + kButtonHeight + 6, 40 + 2 * (kButtonHeight + 6),
+                          40 + 3 * (kButtonHeight + 6) + 6 + kListHeight + 6};
+    for (const StartupButton& button : kButtons) {
+        addButton(button.id, button.label, kMargin + button.column * (column + kMargin),
+                  rowTop[button.row], column);
+    }
+    int listTop = 40 + 3 * (kButtonHeight + 6) + 6;
     recentList_ = CreateWindowExA(
         WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, kMargin,
-        y, width, 80, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStartupRecentList)),
-        moduleHandle(), nullptr);
-    y += 80 + 6;
-    addButton(kStartupOpenRecent, "Open Recent Scene", kMargin, y, half);
-    addButton(kStartupQuit, "Quit", 2 * kMargin + half, y, half);
+        listTop, width - 2 * kMargin, kListHeight, hwnd,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStartupRecentList)), moduleHandle(), nullptr);
 }
 
 void VividStartupDialog::addButton(int id, const char* text, int x, int y, int width) {
