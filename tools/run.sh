@@ -13,12 +13,22 @@ if [ -z "${DISPLAY:-}" ]; then
   {
     echo "run: Solidarium needs an X display, and DISPLAY is not set."
     echo "Run it from a desktop session, or on a virtual display:"
-    echo "    xvfb-run -a -s \"-screen 0 1280x1024x24\" tools/run.sh $*"
+    echo "    xvfb-run -a -s \"-screen 0 1280x1024x24\" tools/run.sh${*:+ $*}"
     if ! command -v xvfb-run >/dev/null; then
       echo "(xvfb-run comes with the package xvfb, which tools/setup.sh installs.)"
     fi
   } >&2
   exit 2
+fi
+
+export WINEPREFIX="${WINEPREFIX:-$HOME/.solidarium-wine}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=;mshtml=}"
+# Wine's first start in a session (its server and system processes) takes
+# seconds: with Wine installed and the prefix made, a process that does
+# nothing starts it now, while the set-up check and the build run.
+if [ -f "$WINEPREFIX/system.reg" ] && command -v wine >/dev/null; then
+  wine cmd /c exit >/dev/null 2>&1 </dev/null &
 fi
 
 "$root/tools/setup.sh"
@@ -35,9 +45,6 @@ if [ ! -x "$program" ]; then
   echo "run: $program was not built" >&2
   exit 1
 fi
-export WINEPREFIX="${WINEPREFIX:-$HOME/.solidarium-wine}"
-export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree=;mshtml=}"
 # Wine's replacements of the system fonts (fonts-wine) are looked for only in
 # the prefix's Fonts folder.
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init

@@ -46,7 +46,8 @@ inline std::vector<std::string> clippedButtonLabels(HWND window) {
         // A button without a font of its own draws with the system font.
         HFONT font = reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0));
         HDC dc = GetDC(child);
-        HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+        HGDIOBJ old =
+            SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
         SIZE extent = {};
         GetTextExtentPoint32A(dc, label.c_str(), static_cast<int>(label.size()), &extent);
         SelectObject(dc, old);

@@ -2,6 +2,7 @@
 // display has: the start-up dialog, every dialog template the program
 // carries, and the question dialog with the longest answers the program
 // gives it. A picture of each is kept in the artefacts folder.
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,16 +100,18 @@ TEST_F(AppTest, StartupDialogButtonsShowTheirWholeLabels) {
 
 TEST_F(AppTest, EveryDialogTemplateShowsItsButtonsWholeLabels) {
     std::vector<int> ids;
-    EnumResourceNamesA(moduleHandle(), RT_DIALOG, collectDialogId, reinterpret_cast<LONG_PTR>(&ids));
+    EnumResourceNamesA(moduleHandle(), RT_DIALOG, collectDialogId,
+                       reinterpret_cast<LONG_PTR>(&ids));
     ASSERT_GE(ids.size(), 5u);
     // The file dialogs' templates are children: they are shown in a host
     // window, as the system's dialogs show them.
-    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE | WS_BORDER, 20, 20, 700, 300,
-                                nullptr, nullptr, moduleHandle(), nullptr);
+    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE | WS_BORDER, 20, 20, 700,
+                                300, nullptr, nullptr, moduleHandle(), nullptr);
     ASSERT_NE(nullptr, host);
     for (int id : ids) {
         SCOPED_TRACE(id);
-        HWND dialog = CreateDialogParamA(moduleHandle(), MAKEINTRESOURCEA(id), host, quietDialogProc, 0);
+        HWND dialog =
+            CreateDialogParamA(moduleHandle(), MAKEINTRESOURCEA(id), host, quietDialogProc, 0);
         ASSERT_NE(nullptr, dialog);
         ShowWindow(dialog, SW_SHOWNA);
         bool child = (GetWindowLongA(dialog, GWL_STYLE) & WS_CHILD) != 0;
@@ -129,10 +132,11 @@ TEST_F(AppTest, QuestionDialogShowsTheProgramsLongestAnswersWhole) {
         {"Replace old", "Rename new", "Ignore new"},
         {"Continue", "Reset", "Stop Asking"},
     };
-    for (const Case& c : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.third);
         questionLabels = {"(no dialog)"};
-        questionPicture = std::string("question_") + c.third + ".bmp";
+        questionPicture = "question_dialog_" + std::to_string(i + 1) + ".bmp";
         // Looked at from the dialog's own loop, once it is shown.
         DialogHook hook([](HWND dialog) { SetTimer(dialog, 1, 1, lookAtQuestion); });
         EXPECT_EQ(1, askUser(nullptr, "\rA question.", c.first, c.second, c.third, 0, ""));

@@ -181,8 +181,8 @@ TEST_F(FrameManagerTest, AReopenedProjectPutsTheSetUpWindowWhereItWasInsideTheFr
     std::string written = readFile(project.c_str());
     EXPECT_NE(std::string::npos, written.find("WindowLocation " + text(moved) + "\n"));
     EXPECT_NE(std::string::npos,
-              written.find("OrigScreenSize " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) +
-                           " " + std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "\n"));
+              written.find("OrigScreenSize " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
+                           std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "\n"));
     frames.destroyPanels();
     app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
     qvRect elsewhere(area.left, area.top, area.left + 300, area.top + 200);
@@ -211,15 +211,17 @@ TEST_F(FrameManagerTest, AReopenedProjectPutsTheSetUpWindowWhereItWasInsideTheFr
         RECT expected;
     };
     const Case cases[] = {
-        {"at the screen's corner", "0 0 400 300",
+        {"at the screen's corner",
+         "0 0 400 300",
          {area.left, area.top, area.left + 400, area.top + 300}},
-        {"past the bottom right", "3000 2000 3400 2300",
+        {"past the bottom right",
+         "3000 2000 3400 2300",
          {area.right - 400, area.bottom - 300, area.right, area.bottom}},
-        {"above and left of the frame, half inside", "-200 -100 300 250",
+        {"above and left of the frame, half inside",
+         "-200 -100 300 250",
          {area.left, area.top, area.left + 500, area.top + 350}},
-        {"larger than the area", "-10 -10 " + std::to_string(w + 100) + " " +
-                                     std::to_string(h + 50),
-         area},
+        {"larger than the area",
+         "-10 -10 " + std::to_string(w + 100) + " " + std::to_string(h + 50), area},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

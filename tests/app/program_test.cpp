@@ -72,10 +72,10 @@ enum class Start { First, Later };
 class Program {
 public:
     explicit Program(const std::string& arguments, Start start = Start::First) {
-        std::string base = currentFolder() + "\\program_data";
-        CreateDirectoryA(base.c_str(), nullptr);
+        std::string base = dataFolder();
         CreateDirectoryA((base + "\\documents").c_str(), nullptr);
-        if (start == Start::First) DeleteFileA((base + "\\Quorvane\\Quorvane Solidarium 5 Prefs").c_str());
+        if (start == Start::First)
+            DeleteFileA((base + "\\Quorvane\\Quorvane Solidarium 5 Prefs").c_str());
         char* unixBase = unixPath(base);
         std::string data = unixBase ? unixBase : "";
         SetEnvironmentVariableA("XDG_DATA_HOME", data.c_str());
@@ -107,6 +107,12 @@ public:
         }
     }
 
+    // The program's data folder (made when missing).
+    static std::string dataFolder() {
+        std::string folder = currentFolder() + "\\program_data";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        return folder;
+    }
     static std::string programPath() {
         WCHAR* dos = wine_get_dos_file_name(SOLIDARIUM_PROGRAM);
         char path[MAX_PATH] = {};
@@ -250,19 +256,22 @@ TEST(Program, StartsShowsItsMainWindowAndEndsOnClose) {
     EXPECT_EQ(0, program.exitCode());
 }
 
-TEST(Program, SaysThatQuickTimeIsMissingAtTheFirstStartOnly) {
+TEST(Program, TheNextStartKnowsTheQuickTimeAlertWasGivenAndListsTheRecentProject) {
+    // A project of one setting and no scene, which opens as a new scene.
+    char* unixProject = Program::unixPath(Program::dataFolder() + "\\first.qvp");
+    ASSERT_NE(nullptr, unixProject);
+    std::string argument = unixProject;
+    HeapFree(GetProcessHeap(), 0, unixProject);
+    std::FILE* file = std::fopen(argument.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fputs("RenderDPI 72\n", file);
+    std::fclose(file);
     {
-        Program first("");
+        Program first(argument);
         ASSERT_TRUE(first.started);
         EXPECT_EQ("\rQuickTime is not installed on this computer, so some functions will not work.",
                   first.answerAlert());
-        HWND startup = first.waitForWindow(isStartupDialog);
-        ASSERT_NE(nullptr, startup);
-        HWND newScene = childWithText(startup, "New Scene");
-        PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(newScene), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(newScene));
-        HWND frame =
-            first.waitForWindow([](HWND hwnd) { return className(hwnd) == "qvAppframe"; });
+        HWND frame = first.waitForWindow([](HWND hwnd) { return className(hwnd) == "qvAppframe"; });
         ASSERT_NE(nullptr, frame);
         // Closing writes the Prefs file.
         PostMessageA(frame, WM_CLOSE, 0, 0);
@@ -271,11 +280,18 @@ TEST(Program, SaysThatQuickTimeIsMissingAtTheFirstStartOnly) {
     // The alert would come before the start-up dialog, and hold it back.
     Program later("", Start::Later);
     ASSERT_TRUE(later.started);
-    HWND startup = later.waitForWindow([](HWND hwnd) {
-        return isStartupDialog(hwnd) || windowText(hwnd) == "Attention !";
-    });
+    HWND startup = later.waitForWindow(
+        [](HWND hwnd) { return isStartupDialog(hwnd) || windowText(hwnd) == "Attention !"; });
     ASSERT_NE(nullptr, startup);
-    EXPECT_TRUE(isStartupDialog(startup)) << windowText(GetDlgItem(startup, 0xFFFF));
+    ASSERT_TRUE(isStartupDialog(startup)) << windowText(GetDlgItem(startup, 0xFFFF));
+    HWND recent = GetDlgItem(startup, 100);
+    ASSERT_EQ(1, SendMessageA(recent, LB_GETCOUNT, 0, 0));
+    // Read in the wide form: the list lives in the other process.
+    WCHAR wide[MAX_PATH] = {};
+    SendMessageW(recent, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(wide));
+    char name[MAX_PATH] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, name, sizeof name, nullptr, nullptr);
+    EXPECT_STREQ("first.qvp", name);
     HWND quit = childWithText(startup, "Quit");
     PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(quit), BN_CLICKED),
                  reinterpret_cast<LPARAM>(quit));

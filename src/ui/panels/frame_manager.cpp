@@ -198,7 +198,9 @@ void VividFrameManager::placeWindow(const qvRect& rect) {
         client.bottom > 0) {
         MapWindowPoints(frame, nullptr, reinterpret_cast<POINT*>(&client), 2);
         qvRect area(client.left, client.top, client.right, client.bottom);
-        if (placed.getWidth() > area.getWidth()) placed.setWidth(area.getWidth(), qvRect::kAnchorStart);
+        if (placed.getWidth() > area.getWidth()) {
+            placed.setWidth(area.getWidth(), qvRect::kAnchorStart);
+        }
         if (placed.getHeight() > area.getHeight()) {
             placed.setHeight(area.getHeight(), qvRect::kAnchorStart);
         }
@@ -344,8 +346,7 @@ void VividFrameManager::buildPanels(bool, bool) {
     // area; then placed where it was recorded, or kept inside the frame.
     RECT made;
     GetWindowRect(window_->getHwnd(), &made);
-    placeWindow(locationKnown_ ? location_
-                               : qvRect(made.left, made.top, made.right, made.bottom));
+    placeWindow(locationKnown_ ? location_ : qvRect(made.left, made.top, made.right, made.bottom));
 }
 
 void VividFrameManager::destroyPanels() {
