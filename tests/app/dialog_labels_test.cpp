@@ -12,20 +12,16 @@
 #include "toolkit/dialog_hook.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/screen_capture.h"
+#include "toolkit/toolkit_fixture.h"
 #include "ui/output/startup_dialog.h"
 
 namespace {
-
-void drainMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
 
 // Keeps a picture of a window as it is on the display.
 void keepPicture(HWND window, const std::string& file) {
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    drainMessages();
+    drainQueue();
     RECT area;
     GetWindowRect(window, &area);
     std::unique_ptr<qvPicture> shot = captureScreen(area);

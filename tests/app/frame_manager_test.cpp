@@ -9,6 +9,7 @@
 #include "document/document_ui.h"
 #include "toolkit/frame_tree.h"
 #include "toolkit/screen_capture.h"
+#include "toolkit/toolkit_fixture.h"
 #include "ui/panels/frame_window.h"
 
 namespace {
@@ -146,12 +147,6 @@ std::string text(const RECT& r) {
            " " + std::to_string(r.bottom);
 }
 
-// Lets the windows handle what is waiting for them (their paints).
-void drainMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
-
 // The project's text with its WindowLocation line replaced.
 std::string withWindowLocation(std::string project, const std::string& numbers) {
     size_t line = project.find("WindowLocation ");
@@ -196,7 +191,7 @@ TEST_F(FrameManagerTest, AReopenedProjectPutsTheSetUpWindowWhereItWasInsideTheFr
     setUp = frames.frameWindow()->getHwnd();
     EXPECT_EQ(text(moved), text(windowRect(setUp)));
     RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    drainMessages();
+    drainQueue();
     std::unique_ptr<qvPicture> shot = captureScreen(windowRect(frame));
     ASSERT_TRUE(shot);
     EXPECT_TRUE(writeBmp(*shot, "reopened_project.bmp"));
