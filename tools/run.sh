@@ -50,6 +50,15 @@ fi
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init
 mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
 ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+# Without a window manager on the display (a virtual one, say), Wine would
+# wait two seconds for one to withdraw every window it hides: its windows
+# are then left unmanaged. The choice is kept in the prefix and written
+# again only when the display's kind changed.
+managed=Y
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || managed=N
+if ! grep -q "^\"Managed\"=\"$managed\"" "$WINEPREFIX/user.reg" 2>/dev/null; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f >/dev/null 2>&1 || true
+fi
 status=0
 "$program" "$@" || status=$?
 # The program ends with 3 when it could not make its main window.
