@@ -127,8 +127,8 @@ public:
     // 0 done, 209 cancelled, 204 refused extension, -1 failed (reported).
     int import3DModel(SceneX* target = nullptr);
     // Export 3D Model: 0 when cancelled or written, kNothingToExport when no
-    // object was collected, -1 for an extension no kind claims or a kind that writes
-    // nothing, else the writer's result.
+    // object was collected, -1 for an extension no kind claims or a kind
+    // that writes nothing, else the writer's result.
     int exportObjects();
     // Replaces the object's geometry by that of the object of its original
     // name in its source file, read once into cache (kept for the next

@@ -196,10 +196,12 @@ TEST_F(FrameManagerTest, AReopenedProjectPutsTheSetUpWindowWhereItWasInsideTheFr
     ASSERT_TRUE(shot);
     EXPECT_TRUE(writeBmp(*shot, "reopened_project.bmp"));
 
-    // Places recorded elsewhere (older files say "0 0 950 560" whatever the
-    // place was) come inside the frame's client area, never over its title
-    // or menu bar; a window larger than the area takes the whole area.
-    int w = area.right - area.left, h = area.bottom - area.top;
+    // Places recorded elsewhere come inside the frame's client area, never
+    // over its title or menu bar; a window larger than the area takes the
+    // whole area, as the place older files hold ("0 0 950 560", whatever
+    // the real place was) does in the fixture's 800 x 600 frame.
+    ASSERT_LT(area.right - area.left, 950);
+    ASSERT_LT(area.bottom - area.top, 560);
     struct Case {
         const char* name;
         std::string location;
@@ -215,8 +217,7 @@ TEST_F(FrameManagerTest, AReopenedProjectPutsTheSetUpWindowWhereItWasInsideTheFr
         {"above and left of the frame, half inside",
          "-200 -100 300 250",
          {area.left, area.top, area.left + 500, area.top + 350}},
-        {"larger than the area",
-         "-10 -10 " + std::to_string(w + 100) + " " + std::to_string(h + 50), area},
+        {"larger than the area, as older files have it", "0 0 950 560", area},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
