@@ -50,6 +50,11 @@ fi
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init
 mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
 ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+# Folders whose names begin with '.' are ordinary folders on the host: the
+# folder chooser lists them, so that it can open at a folder below one.
+if ! grep -q '^"ShowDotFiles"="Y"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1 || true
+fi
 # Without a window manager on the display (a virtual one, say), Wine would
 # wait two seconds for one to withdraw every window it hides: its windows
 # are then left unmanaged. The choice is kept in the prefix and written
