@@ -139,7 +139,9 @@ TEST_F(AppTest, SaveQuestionAsksOnlyAboutAChangedSceneAndOnlyNoDiscardsIt) {
         EXPECT_EQ(c.goesOn, app->askSaveChanges());
         alertOpen = false;
         EXPECT_EQ(c.asked, asked);
-        if (c.asked) EXPECT_EQ("\rWould you like to save the current scene?", question);
+        if (c.asked) {
+            EXPECT_EQ("\rWould you like to save the current scene?", question);
+        }
     }
 }
 
