@@ -107,9 +107,14 @@ public:
         }
     }
 
-    // The program's data folder (made when missing).
+    // The program's data folder (made when missing), one for each test:
+    // tests run at the same time on other desktops, and a shared Prefs file
+    // would mix their recent lists.
     static std::string dataFolder() {
         std::string folder = currentFolder() + "\\program_data";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder += std::string("\\") + test->name();
         CreateDirectoryA(folder.c_str(), nullptr);
         return folder;
     }
