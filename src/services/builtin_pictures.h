@@ -1,6 +1,6 @@
 // The grey levels of the built-in pictures, one byte a pixel, row after
-// row, top row first. Written by tools/builtin_content/ (see there); do not
-// edit by hand.
+// row, top row first. Written by tools/builtin_content/ (see there) when the
+// program is built.
 #pragma once
 
 #include <cstdint>

@@ -13,12 +13,13 @@
 // The members are built with the program's own classes and written with
 // their own writers, so the text is what the program reads.
 //
-//   generate_builtin_content <repository>          writes the two files
-//   generate_builtin_content --check <repository>  compares them; 1 on a
-//                                                  difference
+//   generate_builtin_content <folder>   writes builtin_scene_text.cpp and
+//                                       builtin_pictures.cpp into the folder
+//
+// The build runs it and compiles its output into the library builtin_content;
+// the generator itself links empty stand-ins (no_builtin_content.cpp).
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -274,7 +275,7 @@ std::string sceneSource() {
 
     std::string out =
         "// The built-in scene, written by tools/builtin_content/generate_builtin_content from\n"
-        "// the designs in that folder. Do not edit: change the designs and run the generator.\n"
+        "// the designs in that folder when the program is built.\n"
         "// clang-format off\n"
         "#include \"scene/files/builtin_scene_text.h\"\n\n";
     appendArray(out, "kBuiltinProfileLines", blockLines(profiles));
@@ -313,7 +314,7 @@ void appendBytes(std::string& out, const char* name, int size,
 std::string picturesSource() {
     std::string out =
         "// The grey levels of the built-in pictures, written by\n"
-        "// tools/builtin_content/generate_builtin_content. Do not edit.\n"
+        "// tools/builtin_content/generate_builtin_content when the program is built.\n"
         "// clang-format off\n"
         "#include \"services/builtin_pictures.h\"\n\n";
     // Squares of 10 pixels in two light greys: transparency shows on them.
@@ -331,13 +332,6 @@ std::string picturesSource() {
     return out;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -347,28 +341,21 @@ bool writeFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
-    if (!(argc == 2 || check)) {
-        std::fprintf(stderr, "usage: %s [--check] <repository>\n", argv[0]);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
         return 2;
     }
-    std::string root = argv[argc - 1];
+    std::string folder = argv[1];
     struct Output {
         std::string path;
         std::string text;
     } outputs[] = {
-        {root + "/src/scene/files/builtin_scene_text.cpp", sceneSource()},
-        {root + "/src/services/builtin_pictures.cpp", picturesSource()},
+        {folder + "/builtin_scene_text.cpp", sceneSource()},
+        {folder + "/builtin_pictures.cpp", picturesSource()},
     };
     int status = 0;
     for (const Output& output : outputs) {
-        if (check) {
-            if (readFile(output.path) != output.text) {
-                std::fprintf(stderr, "%s is not what the generator writes; run it again\n",
-                             output.path.c_str());
-                status = 1;
-            }
-        } else if (!writeFile(output.path, output.text)) {
+        if (!writeFile(output.path, output.text)) {
             std::fprintf(stderr, "cannot write %s\n", output.path.c_str());
             status = 1;
         }

@@ -1,7 +1,7 @@
 // The keyword text of the built-in scene, compiled into the program: five
 // arrays of lines, read one after the other into one scene. Each ends with
 // a null entry. The arrays are written by tools/builtin_content/ from simple
-// geometric designs (see that folder); do not edit them by hand.
+// geometric designs (see that folder) when the program is built.
 #pragma once
 
 // 107 "ProfileI" blocks: the bevel profile library.
