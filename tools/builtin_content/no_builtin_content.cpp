@@ -10,7 +10,8 @@ const char* const kBuiltinLightIconLines[] = {nullptr};
 const char* const kBuiltinDirectionIconLines[] = {nullptr};
 const char* const kBuiltinDefaultsLines[] = {nullptr};
 
-const std::uint8_t kMaterialBackgroundPixels[kMaterialBackgroundSize * kMaterialBackgroundSize] = {};
-const std::uint8_t kLightStyleBackgroundPixels[kLightStyleBackgroundSize *
-                                               kLightStyleBackgroundSize] = {};
+const std::uint8_t kMaterialBackgroundPixels[kMaterialBackgroundSize * kMaterialBackgroundSize] =
+    {};
+const std::uint8_t
+    kLightStyleBackgroundPixels[kLightStyleBackgroundSize * kLightStyleBackgroundSize] = {};
 const std::uint8_t kSpareBackgroundPixels[kSpareBackgroundSize * kSpareBackgroundSize] = {};
