@@ -36,6 +36,7 @@
 #include "toolkit/question_dialog.h"
 #include "toolkit/string_table.h"
 #include "toolkit/system_services.h"
+#include "toolkit/tool_tips.h"
 #include "ui/animation/anim_timeline_panel.h"
 #include "ui/controls/ui_strings.h"
 #include "ui/output/about_dialog.h"
@@ -135,6 +136,7 @@ QuorvaneApp::~QuorvaneApp() {
     delete flagHost;
     delete forcesManager;
     delete sceneManager;
+    setUiStringTable(nullptr);
     delete strings;
     delete objectScrap;
     for (qvWindow* window : documentWindows) delete window;
@@ -159,7 +161,8 @@ void QuorvaneApp::cacheSubmenus() {
 
 bool QuorvaneApp::initialize(bool interactive) {
     strings = new qvStringTable;
-    fillUiStringTable(*strings);
+    fillUiStringTable(*strings, standalone);
+    setUiStringTable(strings);
     // Every member class is known before the first scene is read.
     registerMemberClasses();
     createBuiltinImages();
@@ -204,6 +207,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     // The recent projects of the start-up dialog and the alerts given once
     // come from the Prefs file.
     sceneManager->readPrefs();
+    toolTipsEnabled = prefs->showToolTips;
 
     static bool probed = false;
     if (!probed) {

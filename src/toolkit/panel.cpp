@@ -4,7 +4,21 @@
 #include "toolkit/drawing_items.h"
 
 qvPanelChild::qvPanelChild(const qvRect& rect, qvWindow* parentWindow, const char* text)
-    : qvTabbedWindow(rect, parentWindow, text, true, false, false, false) {}
+    : qvTabbedWindow(rect, parentWindow, text, false, false, false, false) {}
+
+void qvPanelChild::setPreferredWidth(int width, bool relayout) {
+    preferredWidth = width;
+    if (relayout) relayoutHolder();
+}
+
+void qvPanelChild::setPreferredHeight(int height, bool relayout) {
+    preferredHeight = height;
+    if (relayout) relayoutHolder();
+}
+
+void qvPanelChild::relayoutHolder() {
+    if (auto* holder = dynamic_cast<qvPanel*>(getParent())) holder->relayout();
+}
 
 qvPanel::qvPanel(const qvRect& rect, qvWindow* parentWindow, const char* text, int index)
     : qvTabbedWindow(rect, parentWindow, text, true, false, false, false), panelIndex(index) {
@@ -32,6 +46,13 @@ void qvPanel::placeInFrame(const qvRect& rect, bool isSelected) {
         getClientRect(client);
         panel->setBounds(client);
     }
+}
+
+void qvPanel::relayout() {
+    qvRect rect;
+    getBounds(rect);
+    placeInFrame(rect, !isHidden());
+    if (panel) panel->markForRedraw();
 }
 
 void qvPanel::showWithPanel() {

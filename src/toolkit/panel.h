@@ -4,7 +4,7 @@
 // small UI font, its panel, and where its frame lay in the layout (four
 // fractions of the layout rectangle) so that it can be put back there.
 //
-// This is the part of the two classes that the workspace needs.
+// Of the holder, this is the part that the workspace and the panels need.
 #pragma once
 
 #include <memory>
@@ -12,30 +12,47 @@
 
 #include "toolkit/tabbed_window.h"
 
+class qvUIState;
+
+// The base of every application panel: a hidden child window, which the
+// frame manager shows. The panel class calls create itself.
 class qvPanelChild : public qvTabbedWindow {
 public:
     qvPanelChild(const qvRect& bounds, qvWindow* parent, const char* title);
 
-    virtual void updateFromDocument(int) {}
-    virtual void updateControls(int) {}
-    // The panel's preferred size in pixels; 0 or less when it has none.
+    // The panel reloads its controls from the current document.
+    virtual void updateFromDocument(int kind) = 0;
+    // The panel brings its controls' states up to date and lays itself out.
+    virtual void updateControls(int kind) = 0;
+    // A flag of the panel for its owners, 1 at first; it reads back as its
+    // low byte.
+    virtual void setStateFlag(int flag) { stateFlag = flag; }
+    virtual bool getStateFlag() { return (stateFlag & 0xFF) != 0; }
+    // The size the panel wants, 0 for no wish (no scroll bar that way). With
+    // relayout, the holder the panel sits in lays it out again.
+    virtual void setPreferredWidth(int width, bool relayout);
+    virtual void setPreferredHeight(int height, bool relayout);
     virtual int getPreferredWidth() { return preferredWidth; }
     virtual int getPreferredHeight() { return preferredHeight; }
-    void setPreferredSize(int w, int h) {
-        preferredWidth = w;
-        preferredHeight = h;
-    }
-    void setStateFlag(int n) { stateFlag = n; }
-    int getStateFlag() const { return stateFlag; }
-    void setName(const char* text) { name = text ? text : ""; }
-    const char* getName() const { return name.c_str(); }
-    void setTitleText(const char* text) { titleText = text ? text : ""; }
-    const char* getTitleText() const { return titleText.c_str(); }
+    // The saved interface state of a panel kind that keeps one: cleared,
+    // filled from the controls before the preferences are written, and
+    // poured back into the controls after they are read. A panel without
+    // state does nothing.
+    virtual void resetUIState(qvUIState*) {}
+    virtual void storeUIState(qvUIState*) {}
+    virtual void applyUIState(qvUIState*) {}
+    virtual void setName(const char* text) { name = text ? text : ""; }
+    virtual const char* getName() { return name.c_str(); }
+    // The text on the panel's tab.
+    virtual void setTitleText(const char* text) { titleText = text ? text : ""; }
+    virtual const char* getTitleText() { return titleText.c_str(); }
 
 private:
+    void relayoutHolder();
+
+    int stateFlag = 1;
     int preferredWidth = 0;
     int preferredHeight = 0;
-    int stateFlag = 0;
     std::string name;
     std::string titleText;
 };
@@ -61,6 +78,9 @@ public:
     virtual void placeInFrame(const qvRect& rect, bool isSelected);
     // Shows the holder and its panel.
     void showWithPanel();
+    // Places the panel again in the holder's current bounds (the panel asks
+    // for it when its preferred size changes) and marks it for redraw.
+    virtual void relayout();
 
 protected:
     int panelIndex = 0;

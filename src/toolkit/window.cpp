@@ -130,18 +130,6 @@ qvWindow::~qvWindow() {
     }
 }
 
-void qvWindow::setToolTip(const char* text) {
-    // The tool-tip control itself belongs to the tool-tip code; the window
-    // keeps the text it was given.
-    if (!text || !text[0]) return;
-    copyBounded(toolTipText, text, sizeof toolTipText);
-}
-
-void qvWindow::setToolTipHelp(const char* text) {
-    if (!text) return;
-    copyBounded(toolTipHelp, text, sizeof toolTipHelp);
-}
-
 void qvWindow::setBoundsAndParent(const qvRect& rect, qvWindow* newParent) {
     parent = newParent;
     bounds = rect;

@@ -3,14 +3,10 @@
 // right border (363) and a top or bottom border (364).
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <vector>
 
-struct FrameCursor {
-    int id;
-    const char* file;
-    std::vector<uint8_t> bytes;  // the .cur file
-};
+#include "cursor_canvas.h"
+
+using FrameCursor = CursorResource;
 
 std::vector<FrameCursor> drawFrameCursors();

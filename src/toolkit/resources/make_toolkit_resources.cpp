@@ -2,19 +2,21 @@
 //   toolkit.rc      the dialog templates, the icon and the bitmap entries
 //   solidarium.ico  the program's window icon (drawn here)
 //   tab_*.bmp       the workspace frames' tab and scroll-strip pictures
-//   cursor_*.cur    the workspace frames' cursors
+//   cursor_*.cur    the workspace frames' and the scene tools' cursors
 // Usage: make_toolkit_resources OUTPUT_FOLDER
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame_cursors.h"
 #include "icon_image.h"
 #include "little_endian.h"
 #include "tab_pictures.h"
+#include "tool_cursors.h"
 
 namespace {
 
@@ -248,8 +250,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::vector<FrameCursor> cursors = drawFrameCursors();
-    for (const FrameCursor& cursor : cursors) {
+    std::vector<CursorResource> cursors = drawFrameCursors();
+    for (CursorResource& cursor : drawToolCursors()) cursors.push_back(std::move(cursor));
+    for (const CursorResource& cursor : cursors) {
         std::ofstream out(folder + "/" + cursor.file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(cursor.bytes.data()),
                   static_cast<std::streamsize>(cursor.bytes.size()));
@@ -267,7 +270,7 @@ int main(int argc, char** argv) {
     for (const TabPicture& picture : tabPictures) {
         rc << picture.id << " BITMAP \"" << picture.file << "\"\n";
     }
-    for (const FrameCursor& cursor : cursors) {
+    for (const CursorResource& cursor : cursors) {
         rc << cursor.id << " CURSOR \"" << cursor.file << "\"\n";
     }
     rc << "\n";

@@ -1,0 +1,5 @@
+#include "toolkit/ui_state.h"
+
+qvUIState* zeroValue() {
+    return nullptr;
+}
