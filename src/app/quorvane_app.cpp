@@ -206,8 +206,7 @@ bool QuorvaneApp::initialize(bool interactive) {
 
     // The recent projects of the start-up dialog and the alerts given once
     // come from the Prefs file.
-    sceneManager->readPrefs();
-    toolTipsEnabled = prefs->showToolTips;
+    readPreferences();
 
     static bool probed = false;
     if (!probed) {
@@ -233,6 +232,11 @@ bool QuorvaneApp::initialize(bool interactive) {
     splash->hide();
     delete splash;
     return true;
+}
+
+void QuorvaneApp::readPreferences() {
+    sceneManager->readPrefs();
+    toolTipsEnabled = prefs->showToolTips;
 }
 
 int QuorvaneApp::run(bool modal) {

@@ -58,6 +58,8 @@ public:
     // QuickTime (saying at the first start only that it is missing) and
     // shows the splash. Always true.
     virtual bool initialize(bool interactive);
+    // Reads the Prefs file and hands the tool-tip switch to the toolkit.
+    void readPreferences();
     // The top level after initialisation: 0 normal end, -1 the main window
     // reported a failure, 100 after an uncaught exception.
     virtual int run(bool modal);

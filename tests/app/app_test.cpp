@@ -17,6 +17,7 @@
 #include "toolkit/alert.h"
 #include "toolkit/dialog_hook.h"
 #include "toolkit/key_state.h"
+#include "toolkit/tool_tips.h"
 #include "toolkit/window.h"
 #include "ui/output/startup_dialog.h"
 #include "ui/panels/frame_window.h"
@@ -418,4 +419,23 @@ TEST_F(AppTest, CommandLineTakesProjectsOnlyAndDropsOnePairOfQuotes) {
     ASSERT_EQ(1u, calls.size());
     EXPECT_EQ("\rUnable to open:\r/no such folder/My Scene.QVP", calls[0].text);
     EXPECT_EQ('\0', app->sceneFile.getPath()[0]);
+}
+
+TEST_F(AppTest, TheShowToolTipsPreferenceSwitchesTheToolkitsTipsWhenThePrefsAreRead) {
+    for (bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        // Reading the Prefs file leaves no scene open; the file is written
+        // with one.
+        if (!app->sceneManager->currentScene())
+            app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+        app->prefs->showToolTips = shown;
+        ASSERT_EQ(0, app->sceneManager->writePrefs());
+        app->prefs->showToolTips = !shown;
+        toolTipsEnabled = !shown;
+        app->readPreferences();
+        EXPECT_EQ(shown, app->prefs->showToolTips);
+        EXPECT_EQ(shown, toolTipsEnabled);
+    }
+    app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+    std::remove(prefsFile().c_str());
 }
