@@ -1,7 +1,7 @@
 // The application of the in-process tests: one QuorvaneApp with its frame
 // window, managers and set-up window, made once for the test program (its
 // start-up shows the splash), with the user's data folder inside the build
-// folder. Each test starts from an unchanged untitled scene, an empty recent
+// folder, one for each test. Each test starts from an unchanged untitled scene, an empty recent
 // list and an empty project path.
 #pragma once
 
@@ -26,7 +26,12 @@ inline QuorvaneApp& testApp() {
     static QuorvaneApp* app = [] {
         char folder[MAX_PATH] = {};
         GetCurrentDirectoryA(sizeof folder, folder);
+        // A data folder for each test: tests run at the same time on other
+        // desktops, and would otherwise share one Prefs file.
         std::string data = std::string(folder) + "\\app_data";
+        CreateDirectoryA(data.c_str(), nullptr);
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        if (test) data += std::string("\\") + test->test_suite_name() + "." + test->name();
         CreateDirectoryA(data.c_str(), nullptr);
         WCHAR wide[MAX_PATH];
         MultiByteToWideChar(CP_ACP, 0, data.c_str(), -1, wide, MAX_PATH);

@@ -188,7 +188,7 @@ TEST_F(AppTest, RecentScenesPopupListsEachProjectOnceThenClearAndASeparator) {
 TEST_F(AppTest, ClearRecentScenesWritesThePrefsFileWithoutTheSaveQuestion) {
     app->prefs->pushRecentProject("/p/a.qvp");
     changeWithUndoStep(*app->sceneManager->currentScene());
-    DeleteFileA("app_data\\Quorvane\\Quorvane Solidarium 5 Prefs");
+    std::remove(prefsFile().c_str());
     bool asked = false;
     DialogHook hook([&](HWND dialog) {
         asked = true;
