@@ -16,7 +16,13 @@ fail() {
   exit 1
 }
 
-outputs() { find "$dir" -maxdepth 2 -name 'output.*' | sort; }
+# Only this test's desktop is looked at: tests on the other desktops make
+# (and at once delete) output files of their own meanwhile.
+desktop=0
+if [[ "${CTEST_RESOURCE_GROUP_0_DISPLAYS:-}" =~ id:([0-9]+) ]]; then
+  desktop=${BASH_REMATCH[1]}
+fi
+outputs() { find "$dir/$desktop" -maxdepth 1 -name 'output.*' | sort; }
 before=$(outputs)
 
 # The program writes one line and then waits far longer than this test does.
