@@ -426,7 +426,7 @@ void qvWindow::create() {
     }
     registerWindowClasses();
     DWORD style = getWindowStyle();
-    DWORD exStyle = isPopup() ? WS_EX_DLGMODALFRAME : 0;
+    DWORD exStyle = getExtendedStyle();
     if (resizable) style |= WS_THICKFRAME;
     char className[64];
     getWindowClassName(className);

@@ -115,6 +115,12 @@ public:
     virtual bool isHidden();
     virtual bool onCreate(qvEvent& event);
     virtual bool onDraw(qvEvent& event);
+    // The background erase (WM_ERASEBKGND): nothing is erased, since every
+    // window paints its whole client area; answers handled.
+    virtual bool drawBackground(qvEvent& event) {
+        (void)event;
+        return false;
+    }
     virtual bool onDestroy(qvEvent& event);
     virtual bool onSize(qvEvent& event);
     virtual bool onDoubleClick(qvEvent& event);
@@ -146,6 +152,10 @@ public:
     virtual HWND setParentHwnd(HWND newParent);
     virtual void registerWindowClasses();
     virtual bool isPopup() { return popup; }
+    // The extended style create() gives the handle: a modal frame for
+    // pop-ups, none otherwise; classes that wrap a system control give
+    // that control's own.
+    virtual DWORD getExtendedStyle() { return isPopup() ? WS_EX_DLGMODALFRAME : 0; }
     virtual DWORD getWindowStyle();
     virtual void getWindowClassName(char* buffer);
     virtual void getMdiWindowClassName(char* buffer);

@@ -128,7 +128,7 @@ bool dispatchEvent(qvWindow* window, UINT message, WPARAM wParam, LPARAM lParam,
             if (!window->isHidden()) window->onDraw(event);
             break;
         case kEventEraseBackground:
-            notHandled = false;  // nothing is erased
+            notHandled = window->drawBackground(event);
             break;
         case kEventDestroy:
             notHandled = window->onDestroy(event);

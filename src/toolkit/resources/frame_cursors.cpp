@@ -51,5 +51,26 @@ std::vector<FrameCursor> drawFrameCursors() {
         c.outline();
         cursors.push_back({364, "cursor_frame_top.cur", cursorFile(c, 16, 16)});
     }
+    {
+        // The dropper: a pipette whose tip, at the bottom left, is the hot
+        // spot.
+        CursorCanvas c;
+        for (int i = 0; i < 14; ++i) {
+            c.ink(2 + i, 29 - i);
+            c.ink(3 + i, 29 - i);
+        }
+        for (int y = 0; y < 6; ++y) c.line(17 + y / 2, 10 - y, 22, 10 - y);
+        c.line(15, 10, 21, 16);
+        c.outline();
+        cursors.push_back({208, "cursor_dropper.cur", cursorFile(c, 2, 29)});
+    }
+    {
+        // The colour square's cursor: a small open ring with its centre as
+        // the hot spot, so the colour under it stays visible.
+        CursorCanvas c;
+        c.circle(16, 16, 5);
+        c.outline();
+        cursors.push_back({218, "cursor_color_square.cur", cursorFile(c, 16, 16)});
+    }
     return cursors;
 }

@@ -2,7 +2,8 @@
 //   toolkit.rc      the dialog templates, the icon and the bitmap entries
 //   solidarium.ico  the program's window icon (drawn here)
 //   tab_*.bmp       the workspace frames' tab and scroll-strip pictures
-//   cursor_*.cur    the workspace frames' and the scene tools' cursors
+//   *.bmp           the basic controls' pictures (spin, step, dropper, lock, dials)
+//   cursor_*.cur    the workspace frames', the scene tools' and the colour controls' cursors
 // Usage: make_toolkit_resources OUTPUT_FOLDER
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "control_pictures.h"
 #include "frame_cursors.h"
 #include "icon_image.h"
 #include "little_endian.h"
@@ -243,6 +245,8 @@ int main(int argc, char** argv) {
     }
 
     std::vector<TabPicture> tabPictures = drawTabPictures();
+    std::vector<TabPicture> controlPictures = drawControlPictures();
+    tabPictures.insert(tabPictures.end(), controlPictures.begin(), controlPictures.end());
     for (const TabPicture& picture : tabPictures) {
         if (!writeBmpFile(picture, folder + "/" + picture.file)) {
             std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), picture.file);

@@ -1,0 +1,34 @@
+// qvOffscreenDevice: the toolkit's double buffering. A device over a 24-bit
+// DIB section the size of a window's client area (as it is when the device
+// is made); a control paints its background and content into it and copies
+// the whole buffer to its paint device in one step, so it never flickers.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "toolkit/device.h"
+
+class qvOffscreenDevice : public qvDevice {
+public:
+    explicit qvOffscreenDevice(qvWindow* window);
+    ~qvOffscreenDevice() override;
+
+    // Copies the whole buffer to the device's client area at (0, 0).
+    virtual void copyTo(qvDevice& device);
+
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
+    // The pixel (x, y), row 0 at the top, as blue, green, red bytes; null
+    // outside the buffer.
+    uint8_t* pixelAddress(int x, int y);
+
+private:
+    HBITMAP dibBitmap = nullptr;
+    HGDIOBJ previousBitmap = nullptr;
+    uint8_t* bits = nullptr;
+    BITMAPINFOHEADER header = {};
+    int width = 0;
+    int height = 0;
+};

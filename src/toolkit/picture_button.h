@@ -1,0 +1,67 @@
+// qvPictureButton: a push or toggle button that shows bitmap resources of
+// the program instead of text: normal, hover, on, on-and-hover, pressed and
+// disabled pictures, all shared through the picture cache. A click released
+// on the button notifies the parent (0, preceded by -12345 when the
+// pre-click flag is set).
+#pragma once
+
+#include "toolkit/drag_control.h"
+
+class qvDevice;
+class qvPicture;
+
+class qvPictureButton : public qvDragCtl {
+public:
+    qvPictureButton(const qvRect& bounds, qvWindow* parent, int commandId, bool draggable,
+                    int pictureOffsetX, int pictureOffsetY, int boxWidth, int boxHeight);
+    ~qvPictureButton() override;
+
+    bool onDraw(qvEvent& event) override;
+    bool onDoubleClick(qvEvent& event) override;
+    bool onMouseDown(qvEvent& event) override;
+    bool onMouseUp(qvEvent& event) override;
+    void initFields() override;
+
+    virtual void setButtonState(int state);
+    virtual int getButtonState() { return buttonState; }
+    virtual void setDoubleClickNotify(bool on) { doubleClickNotify = on; }
+    virtual bool notifiesDoubleClick() { return doubleClickNotify; }
+    virtual void setPicture(int id);
+    virtual void setOnPicture(int id);
+    virtual void setOnHoverPicture(int id);
+    virtual void setHoverPicture(int id);
+    virtual void setPressedPicture(int id);
+    virtual void setDisabledPicture(int id);
+    virtual bool isOn() { return onState == 1; }
+    virtual void setOn();
+    virtual void setOff();
+    virtual void toggle();
+    virtual qvPicture* getPicture() { return pictures[kNormal]; }
+    virtual qvPicture* getOnPicture() { return pictures[kOnSlot]; }
+    virtual qvPicture* getHoverPicture() { return pictures[kHover]; }
+    virtual qvPicture* getPressedPicture() { return pictures[kPressed]; }
+    virtual qvPicture* getDisabledPicture() { return pictures[kDisabled]; }
+    // Draws the picture of the current state into the device.
+    virtual void drawPicture(qvDevice& device);
+    virtual void freeOwnedPicture();
+    // Called before a picture slot is replaced; cached pictures are shared,
+    // so nothing is freed.
+    virtual void releasePicture(qvPicture*& picture) { (void)picture; }
+
+protected:
+    enum Slot { kNormal = 0, kHover, kOnSlot, kOnHover, kPressed, kDisabled, kSlotCount };
+    void setSlot(int slot, int id);
+    // Draws a picture in the layout box, or the 2-pixel cross without one.
+    void drawInBox(qvDevice& device, qvPicture* picture);
+
+    bool ownsPicture = false;
+    int buttonState = 3;
+    int onState = 0;
+    bool doubleClickNotify = false;
+    int pictureIds[kSlotCount] = {};
+    qvPicture* pictures[kSlotCount] = {};
+    int pictureOffsetX = 0;
+    int pictureOffsetY = 0;
+    int boxWidth = 0;
+    int boxHeight = 0;
+};

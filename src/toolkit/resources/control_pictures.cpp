@@ -1,0 +1,210 @@
+#include "control_pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+// The window grey the controls sit on (standard colour 1), so that the
+// pictures' corners melt into it.
+constexpr Rgb kWindowGrey = {140, 140, 140};
+constexpr Rgb kFace = {180, 180, 180};
+constexpr Rgb kLight = {255, 255, 255};
+constexpr Rgb kShadow = {100, 100, 100};
+constexpr Rgb kDark = {64, 64, 64};
+constexpr Rgb kInk = {0, 0, 0};
+constexpr Rgb kPressedFace = {136, 136, 136};
+constexpr Rgb kDisabledInk = {150, 150, 150};
+
+class Canvas {
+public:
+    Canvas(int id, const char* file, int w, int h, Rgb fill) : picture{id, file, w, h, {}} {
+        for (int i = 0; i < w * h; ++i) {
+            picture.rgb.push_back(fill.r);
+            picture.rgb.push_back(fill.g);
+            picture.rgb.push_back(fill.b);
+        }
+    }
+    void put(int x, int y, Rgb c) {
+        if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
+        size_t at = (static_cast<size_t>(y) * picture.width + x) * 3;
+        picture.rgb[at] = c.r;
+        picture.rgb[at + 1] = c.g;
+        picture.rgb[at + 2] = c.b;
+    }
+    void fill(int x0, int y0, int x1, int y1, Rgb c) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) put(x, y, c);
+        }
+    }
+    // A bevelled box: lit top and left, shaded bottom and right, dark rim.
+    void box(int x0, int y0, int x1, int y1, bool sunken, Rgb face) {
+        fill(x0, y0, x1, y1, face);
+        for (int x = x0; x < x1; ++x) {
+            put(x, y0, kDark);
+            put(x, y1 - 1, kDark);
+            put(x, y0 + 1, sunken ? kShadow : kLight);
+            put(x, y1 - 2, sunken ? kLight : kShadow);
+        }
+        for (int y = y0; y < y1; ++y) {
+            put(x0, y, kDark);
+            put(x1 - 1, y, kDark);
+            if (y > y0 && y < y1 - 1) {
+                put(x0 + 1, y, sunken ? kShadow : kLight);
+                put(x1 - 2, y, sunken ? kLight : kShadow);
+            }
+        }
+    }
+    // A triangle pointing up or down, centred on cx, its flat side at y.
+    void arrow(int cx, int y, int rows, bool up, Rgb c) {
+        for (int i = 0; i < rows; ++i) {
+            int row = up ? y - i : y + i;
+            for (int x = cx - (rows - 1 - i); x <= cx + (rows - 1 - i); ++x) put(x, row, c);
+        }
+    }
+    void disc(double cx, double cy, double r, Rgb c) {
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                if (dx * dx + dy * dy <= r * r) put(x, y, c);
+            }
+        }
+    }
+    void ring(double cx, double cy, double r0, double r1, Rgb c) {
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                double d2 = dx * dx + dy * dy;
+                if (d2 >= r0 * r0 && d2 <= r1 * r1) put(x, y, c);
+            }
+        }
+    }
+    void line(int x0, int y0, int x1, int y1, Rgb c) {
+        int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int i = 0; i <= steps; ++i) {
+            put(x0 + (steps ? (x1 - x0) * i / steps : 0), y0 + (steps ? (y1 - y0) * i / steps : 0),
+                c);
+        }
+    }
+    TabPicture picture;
+};
+
+// The spin button: two halves of one box, an up arrow over a down arrow.
+TabPicture spin(int id, const char* file, int held, bool disabled) {
+    Canvas c(id, file, 14, 17, kWindowGrey);
+    c.box(0, 0, 14, 9, held == 1, held == 1 ? kPressedFace : kFace);
+    c.box(0, 8, 14, 17, held == 2, held == 2 ? kPressedFace : kFace);
+    Rgb ink = disabled ? kDisabledInk : kInk;
+    c.arrow(7, 5, 3, true, ink);
+    c.arrow(7, 11, 3, false, ink);
+    return c.picture;
+}
+
+TabPicture step(int id, const char* file, bool up, bool pressed) {
+    Canvas c(id, file, 14, 9, kWindowGrey);
+    c.box(0, 0, 14, 9, pressed, pressed ? kPressedFace : kFace);
+    c.arrow(7, up ? 5 : 3, 3, up, kInk);
+    return c.picture;
+}
+
+// The dropper: a pipette leaning from the top right to its tip at the
+// bottom left, on a raised button (sunken and lit while it is on).
+TabPicture dropper(int id, const char* file, bool on, bool disabled) {
+    Canvas c(id, file, 20, 20, kWindowGrey);
+    c.box(0, 0, 20, 20, on, on ? Rgb{210, 220, 250} : kFace);
+    Rgb ink = disabled ? kDisabledInk : kInk;
+    Rgb glass = disabled ? kFace : Rgb{230, 240, 255};
+    // The bulb.
+    c.disc(14.5, 5.5, 2.6, ink);
+    // The tube: a thick diagonal with a light core, and the tip.
+    for (int i = 0; i < 9; ++i) {
+        int x = 12 - i, y = 7 + i;
+        c.put(x, y, ink);
+        c.put(x + 1, y, ink);
+        c.put(x, y - 1, ink);
+        c.put(x + 1, y - 1, glass);
+    }
+    c.line(11, 5, 15, 9, ink);  // the collar
+    c.put(3, 16, ink);
+    c.put(2, 17, disabled ? kDisabledInk : Rgb{200, 0, 0});
+    return c.picture;
+}
+
+// The lock: a padlock body with its shackle closed or swung open.
+TabPicture lock(int id, const char* file, bool locked) {
+    Canvas c(id, file, 11, 15, kWindowGrey);
+    Rgb body = locked ? Rgb{214, 170, 40} : Rgb{190, 190, 190};
+    c.fill(1, 7, 10, 14, body);
+    for (int x = 1; x < 10; ++x) {
+        c.put(x, 7, kDark);
+        c.put(x, 13, kDark);
+    }
+    for (int y = 7; y < 14; ++y) {
+        c.put(1, y, kDark);
+        c.put(9, y, kDark);
+    }
+    c.put(5, 9, kInk);
+    c.put(5, 10, kInk);
+    // The shackle: an arch over the body, its right leg lifted when open.
+    int lift = locked ? 0 : 2;
+    c.line(3, 3, 3, 7, kDark);
+    c.line(7, 3 - lift, 7, 7 - lift, kDark);
+    c.line(4, 2 - (locked ? 0 : 0), 6, 2, kDark);
+    c.put(3, 3, kDark);
+    c.put(7, 3 - lift, kDark);
+    if (!locked) c.line(4, 2, 6, 0, kDark);
+    return c.picture;
+}
+
+// A direction dial: a disc with a rim and ticks at the four quarters (and
+// finer ticks on the second set).
+TabPicture dial(int id, const char* file, bool disabled, bool fine) {
+    Canvas c(id, file, 32, 32, kWindowGrey);
+    Rgb face = disabled ? Rgb{170, 170, 170} : Rgb{226, 226, 230};
+    Rgb rim = disabled ? Rgb{120, 120, 120} : kDark;
+    c.disc(16, 16, 15.5, rim);
+    c.disc(16, 16, 14.5, face);
+    c.ring(16, 16, 13.5, 14.5, disabled ? Rgb{150, 150, 150} : kLight);
+    Rgb tick = disabled ? Rgb{130, 130, 130} : kInk;
+    int steps = fine ? 12 : 4;
+    for (int i = 0; i < steps; ++i) {
+        double a = i * 2 * 3.14159265 / steps;
+        bool quarter = i % (steps / 4) == 0;
+        double r0 = quarter ? 10.5 : 12.0;
+        for (double r = r0; r < 14.0; r += 0.5) {
+            c.put(static_cast<int>(16 + r * std::sin(a)), static_cast<int>(16 - r * std::cos(a)),
+                  tick);
+        }
+    }
+    c.disc(16, 16, 1.6, tick);
+    return c.picture;
+}
+
+}  // namespace
+
+std::vector<TabPicture> drawControlPictures() {
+    return {
+        spin(1087, "spin.bmp", 0, false),
+        spin(1088, "spin_upper_held.bmp", 1, false),
+        spin(1089, "spin_lower_held.bmp", 2, false),
+        spin(20635, "spin_disabled.bmp", 0, true),
+        step(1170, "step_up.bmp", true, false),
+        step(1171, "step_up_pressed.bmp", true, true),
+        step(1172, "step_down.bmp", false, false),
+        step(1173, "step_down_pressed.bmp", false, true),
+        dropper(323, "dropper.bmp", false, false),
+        dropper(324, "dropper_on.bmp", true, false),
+        dropper(1507, "dropper_disabled.bmp", false, true),
+        lock(1650, "lock_on.bmp", true),
+        lock(1651, "lock_off.bmp", false),
+        dial(20602, "dial.bmp", false, false),
+        dial(20603, "dial_disabled.bmp", true, false),
+        dial(28130, "dial_fine.bmp", false, true),
+        dial(28131, "dial_fine_disabled.bmp", true, true),
+    };
+}
