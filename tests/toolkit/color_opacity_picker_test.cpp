@@ -108,8 +108,8 @@ TEST_F(PickerTest, PureRedShowsItsChannelsPlacesTheMarkersAndFollowsTheMode) {
     EXPECT_DOUBLE_EQ(0.0, picker->getDarkness());
     auto shot = paintAndCapture();
     EXPECT_EQ(RGB(0xE1, 0xE1, 0xE1), at(*shot, 9, 4));  // the hue marker at the left end
-    EXPECT_EQ(RGB(0, 0, 0), at(*shot, 229, 44));        // the circle around (229, 49)
-    EXPECT_EQ(RGB(0, 0, 0), at(*shot, 229, 54));
+    EXPECT_EQ(RGB(0, 0, 0), at(*shot, 229, 44));  // the circle around (229, 49)
+    EXPECT_EQ(RGB(0, 0, 0), at(*shot, 234, 49));
     EXPECT_EQ(RGB(255, 0, 0), colourAt(picker->hueStripPicture(), 0, 5));
     EXPECT_EQ(colourAt(picker->hueStripPicture(), 2, 12), at(*shot, 10, 20));
 
@@ -141,9 +141,7 @@ TEST_F(PickerTest, AnEntrysNumberIsLimitedToAByte) {
 
 TEST_F(PickerTest, AShiftClickOnAStepButtonRecordsTenAndSendsTheStepCommand) {
     picker->setColor(qvColor(0x8080, 0x4040, 0x2020, qvColor::kModelRgb), true, true);
-    holdKey(VK_SHIFT);
-    clickAt(picker->getStepButton(0)->getHwnd(), 7, 4);
-    releaseKey(VK_SHIFT);
+    clickWith(VK_SHIFT, picker->getStepButton(0)->getHwnd(), 7, 4);
     EXPECT_EQ(1, picker->getStepChannel());
     EXPECT_EQ(10.0, picker->getStepAmount());
     EXPECT_EQ((Commands{"99 0"}), commands());
@@ -187,7 +185,7 @@ TEST_F(PickerTest, DraggingTheMarkersNotifiesAndAnOffPartStartsNoDrag) {
     mouseDown();
     mouseTo(p, 150, 22);
     mouseUp();
-    EXPECT_NEAR(142.0 / 283.0, picker->getHue(), 1e-9);
+    EXPECT_NEAR(142.0 / 283.0, picker->getHue(), 1.0 / 65535);  // kept in 16 bits
     ASSERT_LE(6u, commands().size());
     EXPECT_EQ("50 1", commands().front());
     EXPECT_EQ("50 0", commands().back());

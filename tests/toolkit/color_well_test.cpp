@@ -25,6 +25,9 @@ public:
     bool onOtherMessage(qvEvent& e) override {
         if (e.message != kAnswerChooser) return true;
         HWND dialog = reinterpret_cast<HWND>(e.wParam);
+        // The dialog's loop shows it once its queue is empty; it is shown
+        // here as that loop would.
+        if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
         red = GetDlgItemInt(dialog, COLOR_RED, nullptr, FALSE);
         green = GetDlgItemInt(dialog, COLOR_GREEN, nullptr, FALSE);
         blue = GetDlgItemInt(dialog, COLOR_BLUE, nullptr, FALSE);

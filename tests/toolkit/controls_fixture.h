@@ -3,8 +3,10 @@
 // through SendInput, and pictures of what the controls painted.
 #pragma once
 
+#include <dlfcn.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,9 @@ public:
         create();
     }
     bool handleEvent(qvEvent& e) override {
+        // The controls' notices; the system EDIT windows' own WM_COMMAND
+        // notices are not theirs.
+        if (e.message != WM_NULL) return qvTabbedWindow::handleEvent(e);
         commands.push_back(std::to_string(e.sourceId) + " " + std::to_string(e.value));
         shifted.push_back(e.shiftDown != 0);
         qvTabbedWindow::handleEvent(e);
@@ -71,8 +76,55 @@ inline void mouseTo(HWND hwnd, int x, int y) {
     drainQueue();
 }
 
+// The display's own modifier keys. Wine brings Shift and Ctrl in line with
+// the X display's keyboard on every pointer move, so a modifier held only
+// through SendInput is let go at the next move. The tests hold modifiers on
+// the display too (the XTest extension, loaded at run time), so that drags
+// with Shift held stay shifted.
+class DisplayKeys {
+public:
+    static DisplayKeys& get() {
+        static DisplayKeys keys;
+        return keys;
+    }
+    bool ready() const { return display != nullptr; }
+    void set(WORD virtualKey, bool down) {
+        if (!display) return;
+        unsigned long keysym = virtualKey == VK_SHIFT ? 0xffe1 : virtualKey == VK_CONTROL ? 0xffe3 : 0;
+        if (!keysym) return;
+        fakeKey(display, keysymToKeycode(display, keysym), down ? 1 : 0, 0);
+        sync(display, 0);
+    }
+
+private:
+    DisplayKeys() {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+        void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst) return;
+        auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+        keysymToKeycode =
+            reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11, "XKeysymToKeycode"));
+        sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
+        fakeKey = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(
+            dlsym(xtst, "XTestFakeKeyEvent"));
+        if (open && keysymToKeycode && sync && fakeKey) display = open(std::getenv("DISPLAY"));
+    }
+    void* display = nullptr;
+    unsigned char (*keysymToKeycode)(void*, unsigned long) = nullptr;
+    int (*sync)(void*, int) = nullptr;
+    int (*fakeKey)(void*, unsigned, int, unsigned long) = nullptr;
+};
+
+// Wine may answer GetAsyncKeyState from a per-thread copy up to 50 ms old
+// for keys it saw up: after pressing a key or a button the tests wait until
+// the asynchronous state shows it held, as the controls read it so.
+inline void waitUntilHeld(int virtualKey) {
+    while (!(GetAsyncKeyState(virtualKey) & 0x8000)) Sleep(1);
+}
+
 inline void mouseDown(bool right = false) {
     sendMouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
+    waitUntilHeld(right ? VK_RBUTTON : VK_LBUTTON);
     drainQueue();
 }
 
@@ -87,12 +139,20 @@ inline void clickAt(HWND hwnd, int x, int y) {
     mouseUp();
 }
 
+// A click with a key held. The pointer moves first: Wine brings the
+// modifier keys in line with the X display's own (where nothing is held) on
+// the X events a move brings.
+inline void clickWith(WORD virtualKey, HWND hwnd, int x, int y);
+
 inline void holdKey(WORD virtualKey) {
+    DisplayKeys::get().set(virtualKey, true);
     sendKey(virtualKey, false);
+    waitUntilHeld(virtualKey);
     drainQueue();
 }
 
 inline void releaseKey(WORD virtualKey) {
+    DisplayKeys::get().set(virtualKey, false);
     sendKey(virtualKey, true);
     drainQueue();
 }
@@ -101,6 +161,14 @@ inline void tapKey(WORD virtualKey) {
     sendKey(virtualKey, false);
     sendKey(virtualKey, true);
     drainQueue();
+}
+
+inline void clickWith(WORD virtualKey, HWND hwnd, int x, int y) {
+    mouseTo(hwnd, x, y);
+    holdKey(virtualKey);
+    mouseDown();
+    mouseUp();
+    releaseKey(virtualKey);
 }
 
 // Types plain text: letters, digits and the few signs the tests need.
@@ -127,6 +195,7 @@ inline COLORREF pixelIn(qvPicture& shot, HWND top, HWND window, int x, int y) {
 class ControlsTest : public testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(DisplayKeys::get().ready()) << "the display's XTest keys cannot be reached";
         resetLoopState();
         sendKey(VK_SHIFT, true);
         sendKey(VK_CONTROL, true);
@@ -137,6 +206,8 @@ protected:
         drainQueue();
     }
     void TearDown() override {
+        DisplayKeys::get().set(VK_SHIFT, false);
+        DisplayKeys::get().set(VK_CONTROL, false);
         ReleaseCapture();
         sendMouse(MOUSEEVENTF_LEFTUP);
         sendMouse(MOUSEEVENTF_RIGHTUP);

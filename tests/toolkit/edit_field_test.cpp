@@ -155,7 +155,7 @@ TEST_F(EditFieldTest, ADigitsOnlyFieldDropsLettersButTakesThemPasted) {
     EXPECT_EQ("15", shown(*field));
 
     putOnClipboard("1e5");
-    focus(*field);
+    field->setText("");
     holdKey(VK_CONTROL);
     tapKey('V');
     releaseKey(VK_CONTROL);
@@ -194,9 +194,7 @@ TEST_F(EditFieldTest, WithTheUserFlagATypedSpaceGoesToTheParentWithTheFocus) {
 TEST_F(EditFieldTest, ACtrlClickNotifiesTheFieldsOwnAddress) {
     auto field = makeField(false);
     field->setText("path");
-    holdKey(VK_CONTROL);
-    clickAt(field->getHwnd(), 10, 8);
-    releaseKey(VK_CONTROL);
+    clickWith(VK_CONTROL, field->getHwnd(), 10, 8);
     int address = static_cast<int>(reinterpret_cast<intptr_t>(field.get()));
     ASSERT_FALSE(commands().empty());
     EXPECT_EQ("77 " + std::to_string(address), commands().front());
