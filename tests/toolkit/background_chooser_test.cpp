@@ -7,6 +7,7 @@
 #include "toolkit/picture_button.h"
 #include "toolkit/picture_chooser.h"
 #include "toolkit/picture_slider.h"
+#include "toolkit/twirly_pane.h"
 
 namespace {
 
@@ -85,6 +86,20 @@ TEST_F(DividerTest, PaintsTheFirstShadeAboveOrLeftAndAFillRepaintsInItsNewColour
     clickAt(fill.getHwnd(), 10, 10);
     clickAt(vertical.getHwnd(), 1, 10);
     EXPECT_TRUE(commands().empty());
+}
+
+TEST_F(DividerTest, ATwirlyPaneAddsFillsToItsContentsAndOwnsThem) {
+    qvTwirlyPane pane(qvRect(20, 20, 220, 120), top.get(), 80, "Colour", true, false, 15);
+    qvTwirlyPaneContents* contents = pane.getContents();
+    EXPECT_EQ(qvRect(5, 15, 195, 99), boundsOf(contents));
+    qvFill* fill = pane.addFill(10, 20, 60, 30);
+    EXPECT_EQ(contents, fill->getParent());
+    EXPECT_EQ(qvRect(10, 20, 70, 50), boundsOf(fill));
+    ASSERT_EQ(1, pane.getRows().count);
+    EXPECT_EQ(fill, pane.getRows()[0]);
+    ASSERT_TRUE(fill->getBackgroundColor());
+    EXPECT_EQ(32767, fill->getBackgroundColor()->getRed());
+    EXPECT_EQ(32767, contents->getBackgroundColor()->getGreen());
 }
 
 TEST_F(BackgroundChooserTest, PlacesItsPartsAndAnswersItsQueries) {
