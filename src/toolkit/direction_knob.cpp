@@ -194,7 +194,8 @@ void qvDirectionKnob::enable() {
 
 bool qvDirectionKnob::handleEvent(qvEvent& event) {
     if (event.sourceId == 0) return true;
-    if (!qvControl::handleEvent(event)) return false;
+    // A Tab from an entry moves the focus on, and that is all.
+    if (qvControl::handleEvent(event)) return false;
     char text[kEditTextCapacity];
     float v = 0;
     if (entry1) {
