@@ -1,8 +1,7 @@
 // qvDivider: a separator line drawn in two shades of one colour, so that it
 // looks etched into the panel: the first shade above (or left), the second
-// below (or right). qvFill: a rectangle filled with one colour, or only
-// outlined in it. Neither reacts to the mouse or the keyboard, and neither
-// notifies.
+// below (or right). It does not react to the mouse or the keyboard, and
+// never notifies.
 #pragma once
 
 #include "toolkit/control.h"
@@ -32,30 +31,7 @@ private:
     bool dark = false;
 };
 
-class qvFill : public qvControl {
-public:
-    qvFill(const qvRect& bounds, qvWindow* parent, const qvColor& color, bool outlineOnly);
-    ~qvFill() override;
-
-    void getClassName(char* buffer) override;
-    bool onDraw(qvEvent& event) override;
-    bool onMouseDown(qvEvent& event) override;
-    bool onMouseUp(qvEvent& event) override;
-    bool onMouseMove(qvEvent& event) override;
-    void initFields() override;
-
-    virtual void setColor(const qvColor& color);
-
-    const qvColor* getColor() const { return color; }
-
-private:
-    qvColor* color = nullptr;  // owned
-    bool outlineOnly = false;
-};
-
 // A 2-pixel-wide vertical divider of a height at (x, y) of a parent, and a
 // 2-pixel-high horizontal one of a width, in the window grey.
 qvDivider* makeVerticalDivider(qvWindow* parent, int x, int y, int height);
 qvDivider* makeHorizontalDivider(qvWindow* parent, int x, int y, int width);
-// A fill covering a rectangle of a parent, in the window grey.
-qvFill* makeFill(qvWindow* parent, int x, int y, int width, int height);

@@ -1,7 +1,7 @@
 #include "toolkit/twirly_pane.h"
 
 #include "toolkit/caption.h"
-#include "toolkit/divider.h"
+#include "toolkit/fill.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "toolkit/checkbox.h"
 #include "toolkit/color_control.h"
 #include "toolkit/divider.h"
+#include "toolkit/fill.h"
 #include "toolkit/picture_button.h"
 #include "toolkit/picture_chooser.h"
 #include "toolkit/picture_slider.h"

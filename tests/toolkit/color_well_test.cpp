@@ -7,7 +7,7 @@
 
 #include "controls_fixture.h"
 #include "dialog_hook.h"
-#include "toolkit/divider.h"
+#include "toolkit/fill.h"
 #include "toolkit/dropper.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "toolkit/direction.h"
 #include "toolkit/direction_knob.h"
 #include "toolkit/divider.h"
+#include "toolkit/fill.h"
 #include "toolkit/dropper.h"
 #include "toolkit/palette_color.h"
 
