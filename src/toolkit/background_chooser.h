@@ -58,8 +58,8 @@ public:
 private:
     bool ownerFlag = false;
     bool lockForced = false;
-    qvColorControl* well = nullptr;      // owned
-    qvPictureSlider* slider = nullptr;   // owned
-    qvCheckbox* imageBox = nullptr;      // owned
-    qvPictureButton* lock = nullptr;     // owned
+    qvColorControl* well = nullptr;     // owned
+    qvPictureSlider* slider = nullptr;  // owned
+    qvCheckbox* imageBox = nullptr;     // owned
+    qvPictureButton* lock = nullptr;    // owned
 };

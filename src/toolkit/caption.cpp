@@ -96,7 +96,8 @@ bool qvCaption::onDraw(qvEvent&) {
     qvPaintDevice device(this);
     if (isHidden()) return false;
     qvFont kindFont(fontKind);
-    qvFont* faceFont = faceName[0] ? new qvFont(faceName, faceHeight, faceBold, faceItalic) : nullptr;
+    qvFont* faceFont =
+        faceName[0] ? new qvFont(faceName, faceHeight, faceBold, faceItalic) : nullptr;
     if (faceFont) {
         faceFont->selectInto(&device);
     } else {

@@ -32,8 +32,7 @@ private:
 };
 
 // A three-point line in one colour, end point excluded.
-void polyline(qvDevice& device, int standardColor, int x0, int y0, int x1, int y1, int x2,
-              int y2) {
+void polyline(qvDevice& device, int standardColor, int x0, int y0, int x1, int y1, int x2, int y2) {
     LinePen pen(device, standardColor);
     device.moveTo(x0, y0);
     device.lineTo(x1, y1);

@@ -88,9 +88,9 @@ qvColorOpacityPicker::qvColorOpacityPicker(const qvRect& rect, qvWindow* parentW
     for (int i = 0; i < 4; ++i) {
         captions[i] = new qvCaption(qvRect(captionX[i], Y + 8, captionX[i] + captionW[i], Y + 23),
                                     this, "", 0, kCaptionLeft, nullptr, true, 0, 0, nullptr, 0);
-        entries[i] = new qvEditField(qvRect(entryX[i], Y + 6, entryX[i] + 32, Y + 23), this,
-                                     kEntryIds[i], true, false, false, false, 0, 0, 0, false,
-                                     false);
+        entries[i] =
+            new qvEditField(qvRect(entryX[i], Y + 6, entryX[i] + 32, Y + 23), this, kEntryIds[i],
+                            true, false, false, false, 0, 0, 0, false, false);
         entries[i]->setRange(0, 255);
         int bx = entryX[i] + 32;
         stepButtons[2 * i] = new qvPictureButton(qvRect(bx, Y + 6, bx + 14, Y + 15), this,
@@ -349,9 +349,8 @@ bool qvColorOpacityPicker::onMouseDown(qvEvent& event) {
 bool qvColorOpacityPicker::onMouseMove(qvEvent& event) {
     qvControl::onMouseMove(event);
     const qvPoint& p = event.position;
-    bool squareCursor =
-        colorEnabled && (dragTarget == kSquare ||
-                         (dragTarget == kNoTarget && areas[3].containsPoint(p)));
+    bool squareCursor = colorEnabled && (dragTarget == kSquare ||
+                                         (dragTarget == kNoTarget && areas[3].containsPoint(p)));
     setCursorResource(squareCursor ? kPickerSquareCursor : -1);
     if (!isButtonDown()) return false;
     const qvRect& r0 = areas[0];
@@ -408,8 +407,7 @@ bool qvColorOpacityPicker::handleEvent(qvEvent& event) {
     }
     if (colorEnabled) {
         int a = channelOf(entries[0]), b = channelOf(entries[1]), c = channelOf(entries[2]);
-        setColor(qvColor(a, b, c, mode == 0 ? qvColor::kModelRgb : qvColor::kModelHsv), true,
-                 true);
+        setColor(qvColor(a, b, c, mode == 0 ? qvColor::kModelRgb : qvColor::kModelHsv), true, true);
     } else {
         for (int i = 0; i < 3; ++i) entries[i]->setText("");
     }

@@ -34,8 +34,7 @@ class qvColorOpacityPicker : public qvControl {
 public:
     enum DragTarget { kNoTarget = 0, kHueStrip = 1, kSquare = 2, kOpacityStrip = 3 };
 
-    qvColorOpacityPicker(const qvRect& bounds, qvWindow* parent, int commandId,
-                         int stepCommandId);
+    qvColorOpacityPicker(const qvRect& bounds, qvWindow* parent, int commandId, int stepCommandId);
     ~qvColorOpacityPicker() override;
 
     bool handleEvent(qvEvent& event) override;

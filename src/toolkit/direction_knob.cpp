@@ -349,10 +349,8 @@ void qvDirectionKnob::drawPointer(qvDevice& device, double bearing, COLORREF col
     double t1 = (bearing - 25) * kRadiansPerDegree;
     double t2 = (bearing + 25) * kRadiansPerDegree;
     POINT tip = {roundHalfUp(cx + 0.9 * R * std::sin(t)), roundHalfUp(cy - 0.9 * R * std::cos(t))};
-    POINT c1 = {roundHalfUp(cx + 0.4 * R * std::sin(t1)),
-                roundHalfUp(cy - 0.4 * R * std::cos(t1))};
-    POINT c2 = {roundHalfUp(cx + 0.4 * R * std::sin(t2)),
-                roundHalfUp(cy - 0.4 * R * std::cos(t2))};
+    POINT c1 = {roundHalfUp(cx + 0.4 * R * std::sin(t1)), roundHalfUp(cy - 0.4 * R * std::cos(t1))};
+    POINT c2 = {roundHalfUp(cx + 0.4 * R * std::sin(t2)), roundHalfUp(cy - 0.4 * R * std::cos(t2))};
     POINT points[5] = {tip, c1, c2, tip, tip};
     INT counts[1] = {5};
     HDC dc = device.getHdc();

@@ -29,9 +29,8 @@ WNDPROC classEditProc() {
 
 }  // namespace
 
-qvEditField::qvEditField(const qvRect& rect, qvWindow* parentWindow, int windowId,
-                         bool digits, bool multi, bool stored, bool upper, int, int, int,
-                         bool empty, bool quiet)
+qvEditField::qvEditField(const qvRect& rect, qvWindow* parentWindow, int windowId, bool digits,
+                         bool multi, bool stored, bool upper, int, int, int, bool empty, bool quiet)
     : qvControl(rect, parentWindow, "", 0) {
     qvEditField::initFields();
     commandId = 0;

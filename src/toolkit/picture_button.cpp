@@ -6,8 +6,8 @@
 #include "toolkit/picture.h"
 #include "toolkit/picture_cache.h"
 
-qvPictureButton::qvPictureButton(const qvRect& rect, qvWindow* parentWindow, int id,
-                                 bool draggable, int offsetX, int offsetY, int boxW, int boxH)
+qvPictureButton::qvPictureButton(const qvRect& rect, qvWindow* parentWindow, int id, bool draggable,
+                                 int offsetX, int offsetY, int boxW, int boxH)
     : qvDragCtl(rect, parentWindow, nullptr, id, draggable ? 1 : 0) {
     qvPictureButton::initFields();
     commandId = id;

@@ -15,8 +15,8 @@ constexpr int kDragKind = 7;
 // A full-size own copy of a picture.
 qvPicture* copyOf(qvPicture* picture) {
     if (!picture || picture->getWidth() <= 0 || picture->getHeight() == 0) return nullptr;
-    int w = picture->getWidth(), h = picture->getHeight() < 0 ? -picture->getHeight()
-                                                               : picture->getHeight();
+    int w = picture->getWidth(),
+        h = picture->getHeight() < 0 ? -picture->getHeight() : picture->getHeight();
     auto* copy = new qvPicture(w, h, 24);
     qvDevice device(copy);
     picture->draw(device, 0, 0, 0, 0, 1.0);
@@ -25,8 +25,8 @@ qvPicture* copyOf(qvPicture* picture) {
 
 }  // namespace
 
-qvPictureChooser::qvPictureChooser(const qvRect& rect, qvWindow* parentWindow, int id,
-                                   bool movies, const char* text)
+qvPictureChooser::qvPictureChooser(const qvRect& rect, qvWindow* parentWindow, int id, bool movies,
+                                   const char* text)
     : qvDragCtl(rect, parentWindow, nullptr, id, kDragKind) {
     qvPictureChooser::initFields();
     create();

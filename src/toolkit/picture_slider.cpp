@@ -136,8 +136,8 @@ bool qvPictureSlider::onMouseMove(qvEvent& event) {
     if (dragging) {
         int thumbX = event.position.x + grabOffset;
         double span = maximum - minimum;
-        double next = trackLength() > 0 ? (thumbX - trackLeft()) * span / trackLength() + minimum
-                                        : minimum;
+        double next =
+            trackLength() > 0 ? (thumbX - trackLeft()) * span / trackLength() + minimum : minimum;
         if (next < minimum) next = minimum;
         if (next >= maximum) next = maximum;
         if (next != value) {

@@ -93,8 +93,8 @@ bool qvScrollButton::onMouseDown(qvEvent& event) {
     double value = field->getDouble();
     notify(kNotifyPreClick, kEventOther);
     bool shift = event.shiftDown != 0;
-    double step = pressedHalf == 1 ? (shift ? stepUpShift : stepUp)
-                                   : (shift ? stepDownShift : stepDown);
+    double step =
+        pressedHalf == 1 ? (shift ? stepUpShift : stepUp) : (shift ? stepDownShift : stepDown);
     field->setDouble(value + step);
     if (getParent()) {
         getParent()->sendCommand(field->getId(), 1, kEventOther);

@@ -32,8 +32,11 @@ TEST_F(DividerTest, DerivesTheSecondShadeLighterOrDarkerWithinRange) {
         int channel;
         bool dark;
         int second;
-    } cases[] = {{40000, false, 60000}, {40000, true, 26666}, {50000, false, 65535},
-                 {0, false, 0},         {65535, true, 43690}};
+    } cases[] = {{40000, false, 60000},
+                 {40000, true, 26666},
+                 {50000, false, 65535},
+                 {0, false, 0},
+                 {65535, true, 43690}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.channel) + (c.dark ? " dark" : ""));
         qvDivider divider(qvRect(10, 10, 50, 12), top.get(), grey(c.channel), c.dark);

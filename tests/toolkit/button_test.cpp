@@ -21,10 +21,8 @@ struct Face {
 };
 
 Face faceOf(qvPicture& shot, HWND top, HWND button, int w, int h) {
-    return {pixelIn(shot, top, button, 0, h / 2),
-            pixelIn(shot, top, button, 3, 3),
-            pixelIn(shot, top, button, 1, h / 2),
-            pixelIn(shot, top, button, w - 2, h / 2)};
+    return {pixelIn(shot, top, button, 0, h / 2), pixelIn(shot, top, button, 3, 3),
+            pixelIn(shot, top, button, 1, h / 2), pixelIn(shot, top, button, w - 2, h / 2)};
 }
 
 int inkIn(qvPicture& shot, HWND top, HWND window, int w, int h) {
@@ -41,11 +39,26 @@ int inkIn(qvPicture& shot, HWND top, HWND window, int w, int h) {
 }  // namespace
 
 TEST(PaletteColor, GivesTheTablesTwentyColours) {
-    const COLORREF expected[kPaletteSize] = {
-        0xFFFFFF, 0xEEEEEE, 0xB4B4B4, 0xCCCCCC, 0xBBBBBB, 0xAAAAAA, 0x999999,
-        0x888888, 0x777777, 0x666666, 0x555555, 0x444444, 0x222222, 0x000000,
-        0x333333, 0x111111, RGB(0xCC, 0xCC, 0xFF), RGB(0x99, 0x99, 0xFF),
-        RGB(0x66, 0x66, 0xCC), RGB(0x33, 0x33, 0x99)};
+    const COLORREF expected[kPaletteSize] = {0xFFFFFF,
+                                             0xEEEEEE,
+                                             0xB4B4B4,
+                                             0xCCCCCC,
+                                             0xBBBBBB,
+                                             0xAAAAAA,
+                                             0x999999,
+                                             0x888888,
+                                             0x777777,
+                                             0x666666,
+                                             0x555555,
+                                             0x444444,
+                                             0x222222,
+                                             0x000000,
+                                             0x333333,
+                                             0x111111,
+                                             RGB(0xCC, 0xCC, 0xFF),
+                                             RGB(0x99, 0x99, 0xFF),
+                                             RGB(0x66, 0x66, 0xCC),
+                                             RGB(0x33, 0x33, 0x99)};
     for (int n = 0; n < kPaletteSize; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(expected[n], paletteColor(n));
@@ -78,7 +91,7 @@ TEST_F(ButtonTest, PaintsItsNormalPressedAndDisabledFaces) {
     EXPECT_EQ(gdi(255, 255, 255), normal.light);
     EXPECT_EQ(paletteColor(8), normal.dark);
     EXPECT_EQ(gdi(255, 255, 255), pixelIn(*shot, topHwnd(), button.getHwnd(), 40, 1));  // top
-    EXPECT_EQ(paletteColor(8), pixelIn(*shot, topHwnd(), button.getHwnd(), 40, 22));  // bottom
+    EXPECT_EQ(paletteColor(8), pixelIn(*shot, topHwnd(), button.getHwnd(), 40, 22));    // bottom
     EXPECT_EQ(gdi(255, 127, 0), pixelIn(*shot, topHwnd(), tinted.getHwnd(), 3, 3));
     // The caption leaves black ink on the face.
     EXPECT_LT(10, inkIn(*shot, topHwnd(), button.getHwnd(), 80, 24));
@@ -122,8 +135,8 @@ TEST_F(ButtonTest, ADoubleClickSendsAClickForItsSecondPress) {
 }
 
 TEST_F(ButtonTest, CaptionsDrawTheirFaceInBoldForKindTwoAndConsumeTheMouse) {
-    qvCaption regular(qvRect(10, 10, 200, 40), top.get(), "Bevel Depth", 0, kCaptionLeft,
-                      nullptr, false, 0, 0, "DejaVu Sans", 20);
+    qvCaption regular(qvRect(10, 10, 200, 40), top.get(), "Bevel Depth", 0, kCaptionLeft, nullptr,
+                      false, 0, 0, "DejaVu Sans", 20);
     qvCaption bold(qvRect(10, 50, 200, 80), top.get(), "Bevel Depth", 2, kCaptionLeft, nullptr,
                    false, 0, 0, "DejaVu Sans", 20);
     EXPECT_FALSE(regular.isFaceBold());
@@ -149,8 +162,8 @@ TEST_F(ButtonTest, CaptionsDrawTheirFaceInBoldForKindTwoAndConsumeTheMouse) {
 
 TEST_F(ButtonTest, AnOpaqueCaptionFillsItsColourAndAHiddenOneDrawsNothing) {
     qvColor red(65535, 0, 0, qvColor::kModelRgb);
-    qvCaption label(qvRect(10, 10, 110, 30), top.get(), "", 0, kCaptionCentred, nullptr, false,
-                    0, 0, nullptr, 0);
+    qvCaption label(qvRect(10, 10, 110, 30), top.get(), "", 0, kCaptionCentred, nullptr, false, 0,
+                    0, nullptr, 0);
     EXPECT_FALSE(label.isOpaque());
     label.setTextColor(nullptr);
     EXPECT_FALSE(label.isOpaque());

@@ -20,8 +20,8 @@ int countColour(qvPicture& shot, HWND top, HWND window, const qvRect& area, COLO
 }  // namespace
 
 TEST_F(CheckboxTest, ClickingTogglesThenNotifiesAndACheckedRadioBoxStaysSilent) {
-    qvCheckbox box(qvRect(20, 20, 160, 36), top.get(), "Show Grid", 7, true, false, nullptr,
-                   false, 0);
+    qvCheckbox box(qvRect(20, 20, 160, 36), top.get(), "Show Grid", 7, true, false, nullptr, false,
+                   0);
     qvCheckbox radio(qvRect(20, 60, 160, 76), top.get(), "Perspective", 8, true, true, nullptr,
                      false, 0);
     EXPECT_FALSE(box.isChecked());
@@ -62,8 +62,7 @@ TEST_F(CheckboxTest, ReleasingOutsideChangesNothingAndComingBackInToggles) {
 }
 
 TEST_F(CheckboxTest, ADisabledBoxIgnoresTheMouseGreysItsCaptionAndFollowsCheck) {
-    qvCheckbox box(qvRect(20, 20, 160, 36), top.get(), "Locked", 7, true, false, nullptr, false,
-                   0);
+    qvCheckbox box(qvRect(20, 20, 160, 36), top.get(), "Locked", 7, true, false, nullptr, false, 0);
     box.disable();
     clickAt(box.getHwnd(), 6, 8);
     EXPECT_FALSE(box.isChecked());
@@ -107,7 +106,7 @@ TEST_F(CheckboxTest, PaintsTheCheckGlyphPressedAndCheckedAndTheRadioDot) {
     HWND b = box.getHwnd();
     EXPECT_EQ(0, countColour(*shot, topHwnd(), b, well, RGB(0, 0, 0)));
     EXPECT_EQ(RGB(255, 255, 255), pixelIn(*shot, topHwnd(), b, 10, 12));
-    EXPECT_EQ(RGB(0, 0, 0), pixelIn(*shot, topHwnd(), b, 6, 4));     // the black frame line
+    EXPECT_EQ(RGB(0, 0, 0), pixelIn(*shot, topHwnd(), b, 6, 4));         // the black frame line
     EXPECT_EQ(RGB(255, 255, 255), pixelIn(*shot, topHwnd(), b, 6, 14));  // the white one
     EXPECT_EQ(RGB(255, 255, 255), pixelIn(*shot, topHwnd(), radio.getHwnd(), 6, 8));
 

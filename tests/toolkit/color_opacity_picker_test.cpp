@@ -89,7 +89,7 @@ TEST_F(PickerTest, AnOpacityEmptiesTheColourEntriesAndPalesTheColourPart) {
     EXPECT_EQ(RGB(0x88, 0x88, 0x88), at(*shot, 8, 20));  // a single grey frame
     EXPECT_EQ(colourAt(picker->hueStripPicture(), 1, 12), at(*shot, 9, 20));
     EXPECT_EQ(colourAt(picker->squarePicture(), 1, 1), at(*shot, 9, 50));
-    EXPECT_EQ(RGB(0, 0, 0), at(*shot, 236, 100));  // the opacity strip's double frame
+    EXPECT_EQ(RGB(0, 0, 0), at(*shot, 236, 100));           // the opacity strip's double frame
     EXPECT_EQ(RGB(0xE1, 0xE1, 0xE1), at(*shot, 296, 128));  // its marker at the middle
 
     picker->setOpacity(1.7);  // kept within 0-1
@@ -108,7 +108,7 @@ TEST_F(PickerTest, PureRedShowsItsChannelsPlacesTheMarkersAndFollowsTheMode) {
     EXPECT_DOUBLE_EQ(0.0, picker->getDarkness());
     auto shot = paintAndCapture();
     EXPECT_EQ(RGB(0xE1, 0xE1, 0xE1), at(*shot, 9, 4));  // the hue marker at the left end
-    EXPECT_EQ(RGB(0, 0, 0), at(*shot, 229, 44));  // the circle around (229, 49)
+    EXPECT_EQ(RGB(0, 0, 0), at(*shot, 229, 44));        // the circle around (229, 49)
     EXPECT_EQ(RGB(0, 0, 0), at(*shot, 234, 49));
     EXPECT_EQ(RGB(255, 0, 0), colourAt(picker->hueStripPicture(), 0, 5));
     EXPECT_EQ(colourAt(picker->hueStripPicture(), 2, 12), at(*shot, 10, 20));

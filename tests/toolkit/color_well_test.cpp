@@ -1,5 +1,3 @@
-#include "toolkit/color_control.h"
-
 #include <colordlg.h>
 
 #include <atomic>
@@ -7,8 +5,9 @@
 
 #include "controls_fixture.h"
 #include "dialog_hook.h"
-#include "toolkit/fill.h"
+#include "toolkit/color_control.h"
 #include "toolkit/dropper.h"
+#include "toolkit/fill.h"
 
 namespace {
 
@@ -18,8 +17,8 @@ constexpr UINT kAnswerChooser = WM_APP + 7;
 // loop: it reads the dialog, keeps a picture of it and presses a button.
 class ChooserAnswerer : public qvWindow {
 public:
-    ChooserAnswerer() : qvWindow(qvRect(0, 0, 10, 10), nullptr, "answerer", false, true, false,
-                                 false) {
+    ChooserAnswerer()
+        : qvWindow(qvRect(0, 0, 10, 10), nullptr, "answerer", false, true, false, false) {
         create();
     }
     bool onOtherMessage(qvEvent& e) override {
@@ -32,8 +31,9 @@ public:
         green = GetDlgItemInt(dialog, COLOR_GREEN, nullptr, FALSE);
         blue = GetDlgItemInt(dialog, COLOR_BLUE, nullptr, FALSE);
         GetWindowRect(dialog, &place);
-        if (addCustom) SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(COLOR_ADD, BN_CLICKED),
-                                    reinterpret_cast<LPARAM>(GetDlgItem(dialog, COLOR_ADD)));
+        if (addCustom)
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(COLOR_ADD, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, COLOR_ADD)));
         RedrawWindow(dialog, nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
         shot = captureWindow(dialog);

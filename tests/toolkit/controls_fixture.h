@@ -90,7 +90,9 @@ public:
     bool ready() const { return display != nullptr; }
     void set(WORD virtualKey, bool down) {
         if (!display) return;
-        unsigned long keysym = virtualKey == VK_SHIFT ? 0xffe1 : virtualKey == VK_CONTROL ? 0xffe3 : 0;
+        unsigned long keysym = virtualKey == VK_SHIFT     ? 0xffe1
+                               : virtualKey == VK_CONTROL ? 0xffe3
+                                                          : 0;
         if (!keysym) return;
         fakeKey(display, keysymToKeycode(display, keysym), down ? 1 : 0, 0);
         sync(display, 0);
@@ -102,8 +104,8 @@ private:
         void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
         if (!x11 || !xtst) return;
         auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
-        keysymToKeycode =
-            reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(x11, "XKeysymToKeycode"));
+        keysymToKeycode = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(
+            dlsym(x11, "XKeysymToKeycode"));
         sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
         fakeKey = reinterpret_cast<int (*)(void*, unsigned, int, unsigned long)>(
             dlsym(xtst, "XTestFakeKeyEvent"));

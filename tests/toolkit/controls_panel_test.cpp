@@ -11,8 +11,8 @@
 #include "toolkit/direction.h"
 #include "toolkit/direction_knob.h"
 #include "toolkit/divider.h"
-#include "toolkit/fill.h"
 #include "toolkit/dropper.h"
+#include "toolkit/fill.h"
 #include "toolkit/palette_color.h"
 
 namespace {
@@ -38,17 +38,18 @@ TEST(ControlsPanel, EveryControlInItsStates) {
     qvButton tinted(qvRect(280, 10, 360, 34), &top, "Tinted", 4, false, &orange);
     qvButton large(qvRect(370, 10, 470, 34), &top, "Large", 5, true, nullptr);
 
-    qvCaption plain(qvRect(10, 45, 110, 60), &top, "Caption", 0, kCaptionLeft, nullptr, false, 0,
-                    0, nullptr, 0);
-    qvCaption bold(qvRect(120, 42, 260, 62), &top, "Bold Face", 2, kCaptionLeft, nullptr, false,
-                   0, 0, "DejaVu Sans", 16);
+    qvCaption plain(qvRect(10, 45, 110, 60), &top, "Caption", 0, kCaptionLeft, nullptr, false, 0, 0,
+                    nullptr, 0);
+    qvCaption bold(qvRect(120, 42, 260, 62), &top, "Bold Face", 2, kCaptionLeft, nullptr, false, 0,
+                   0, "DejaVu Sans", 16);
     qvColor paleBlue = rgb8(200, 215, 255);
-    qvCaption opaque(qvRect(270, 45, 370, 60), &top, "Opaque", 0, kCaptionCentred, &paleBlue,
-                     true, 0, 0, nullptr, 0);
+    qvCaption opaque(qvRect(270, 45, 370, 60), &top, "Opaque", 0, kCaptionCentred, &paleBlue, true,
+                     0, 0, nullptr, 0);
     qvCapEd size(&top, 20, "Size", true, 420, 58, 50, 12.5, 1, 10, 40);
     qvCapEd depth(&top, 21, "Depth", false, 580, 58, 40, 3, 1, 10, 40);
 
-    qvCheckbox checked(qvRect(10, 80, 110, 96), &top, "Checked", 30, true, false, nullptr, false, 0);
+    qvCheckbox checked(qvRect(10, 80, 110, 96), &top, "Checked", 30, true, false, nullptr, false,
+                       0);
     checked.check();
     qvCheckbox unchecked(qvRect(120, 80, 220, 96), &top, "Unchecked", 31, true, false, nullptr,
                          false, 0);

@@ -210,8 +210,8 @@ namespace {
 class BallTest : public ControlsTest {
 protected:
     std::unique_ptr<qvDirection> makeBall(double a1, double a2, bool two) {
-        auto ball = std::make_unique<qvDirection>("Light", qvRect(200, 20, 300, 120), top.get(),
-                                                  70, a1, a2, two);
+        auto ball = std::make_unique<qvDirection>("Light", qvRect(200, 20, 300, 120), top.get(), 70,
+                                                  a1, a2, two);
         drainQueue();
         return ball;
     }

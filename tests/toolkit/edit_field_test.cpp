@@ -12,9 +12,9 @@ constexpr int kFieldId = 77;
 class EditFieldTest : public ControlsTest {
 protected:
     std::unique_ptr<qvEditField> makeField(bool digitsOnly, bool allowEmpty = false) {
-        auto field = std::make_unique<qvEditField>(qvRect(20, 20, 120, 37), top.get(), kFieldId,
-                                                   digitsOnly, false, false, false, 0, 0, 0,
-                                                   allowEmpty, false);
+        auto field =
+            std::make_unique<qvEditField>(qvRect(20, 20, 120, 37), top.get(), kFieldId, digitsOnly,
+                                          false, false, false, 0, 0, 0, allowEmpty, false);
         drainQueue();
         return field;
     }
