@@ -137,6 +137,14 @@ TEST_F(PickerTest, AnEntrysNumberIsLimitedToAByte) {
     EXPECT_EQ(0, picker->getColor().getGreen());
     EXPECT_EQ("255", entry(1));
     EXPECT_EQ((Commands{"50 -12345", "50 0", "50 0"}), commands());
+
+    // Below the range: nothing, not a near-full channel.
+    picker->getEntry(2)->focusTextEntry();
+    drainQueue();
+    typeText("-5");
+    tapKey(VK_RETURN);
+    EXPECT_EQ(0, picker->getColor().getGreen());
+    EXPECT_EQ("0", entry(2));
 }
 
 TEST_F(PickerTest, AShiftClickOnAStepButtonRecordsTenAndSendsTheStepCommand) {
