@@ -243,6 +243,30 @@ TEST_F(EditFieldTest, LongTextsReadBackWholeAndALongTextSetByTheOwnerIsNotCutOnF
     EXPECT_EQ(std::string(255, 'r'), shown(*field));
 }
 
+TEST_F(EditFieldTest, AMultiLineFieldBreaksLinesOnEnterAndCommitsOnTheKeypadsEnter) {
+    qvEditField lines(qvRect(20, 20, 200, 80), top.get(), 79, false, true, false, false, 0, 0, 0,
+                      false, false);
+    EXPECT_TRUE(GetWindowLongA(lines.getHwnd(), GWL_STYLE) & ES_MULTILINE);
+    lines.focusTextEntry();
+    drainQueue();
+    typeText("ab");
+    tapKey(VK_RETURN);
+    typeText("c");
+    EXPECT_EQ("ab\r\nc", shown(lines));
+    EXPECT_TRUE(commands().empty());
+    INPUT enter[2] = {};
+    for (INPUT& in : enter) {
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = VK_RETURN;
+        in.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+    }
+    enter[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(2, enter, sizeof enter[0]);
+    drainQueue();
+    EXPECT_EQ((Commands{"79 -12345", "79 1", "79 0"}), commands());
+    EXPECT_STREQ("ab\r\nc", lines.getCommittedText());
+}
+
 TEST_F(EditFieldTest, RangeStepsAndLimitAreKeptForTheOwner) {
     auto field = makeField(true);
     field->setRange(-5, 250);
