@@ -236,7 +236,6 @@ bool QuorvaneApp::initialize(bool interactive) {
 
 void QuorvaneApp::readPreferences() {
     sceneManager->readPrefs();
-    toolTipsEnabled = prefs->showToolTips;
 }
 
 int QuorvaneApp::run(bool modal) {

@@ -1,7 +1,6 @@
 #include "document/vivid_prefs.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include "core/afile_io.h"
 #include "core/command_io.h"
@@ -113,27 +112,3 @@ void VividPrefs::clearFontFavorites() {
     favorites_.clear();
 }
 
-namespace {
-std::atomic<bool> gRealtimeSliders{true};
-std::atomic<bool> gToolTips{true};
-std::atomic<int> gGradientEditorPosition{0};
-}  // namespace
-
-void setRealtimeSliders(bool on) {
-    gRealtimeSliders = on;
-}
-bool realtimeSlidersOn() {
-    return gRealtimeSliders;
-}
-void setToolTipsShown(bool on) {
-    gToolTips = on;
-}
-bool toolTipsShown() {
-    return gToolTips;
-}
-void setGradientEditorPosition(int position) {
-    gGradientEditorPosition = position;
-}
-int gradientEditorPosition() {
-    return gGradientEditorPosition;
-}

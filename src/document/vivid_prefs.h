@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ui_switches.h"
+
 class SceneX;
 class TextAttr;
 
@@ -107,12 +109,3 @@ private:
     std::vector<std::unique_ptr<TextAttr>> favorites_;
     int numberUndos_ = 50;
 };
-
-// Process-wide switches the preferences set: sliders that update the scene
-// while they move, tool tips, and the gradient editor's position.
-void setRealtimeSliders(bool on);
-bool realtimeSlidersOn();
-void setToolTipsShown(bool on);
-bool toolTipsShown();
-void setGradientEditorPosition(int position);
-int gradientEditorPosition();

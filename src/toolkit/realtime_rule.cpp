@@ -1,6 +1,6 @@
 #include "toolkit/realtime_rule.h"
 
-#include "document/vivid_prefs.h"
+#include "core/ui_switches.h"
 #include "toolkit/key_state.h"
 
 bool dragStepNotifies() {

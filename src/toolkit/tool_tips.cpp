@@ -10,9 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ui_switches.h"
 #include "toolkit/window.h"
-
-bool toolTipsEnabled = true;
 
 namespace {
 
@@ -42,7 +41,7 @@ void initCommonControlsOnce() {
 }  // namespace
 
 void qvWindow::setToolTip(const char* text) {
-    if (!toolTipsEnabled || !text || text[0] == '\0') return;
+    if (!toolTipsShown() || !text || text[0] == '\0') return;
     char combined[kToolTipCapacity];
     copyWithLineFeeds(combined, text, kToolTipTextLimit);
     const char* help = getToolTipHelp();
@@ -84,7 +83,7 @@ void qvWindow::setToolTip(const char* text) {
 }
 
 void qvWindow::setToolTipHelp(const char* text) {
-    if (!toolTipsEnabled) return;
+    if (!toolTipsShown()) return;
     copyWithLineFeeds(toolTipHelp, text ? text : "", kToolTipCapacity - 1);
     // The current tip text takes the explanatory text; given before any tip
     // text, it waits here for one.

@@ -5,10 +5,8 @@
 // make the window's one control; it goes with the window.
 #pragma once
 
-// Whether setToolTip and setToolTipHelp do anything; true at start. The
-// application sets it from the "ShowToolTips" preference. Tips that exist
-// stay when it changes.
-extern bool toolTipsEnabled;
+// setToolTip and setToolTipHelp do nothing while toolTipsShown() is false
+// (core/ui_switches.h: the "ShowToolTips" preference).
 
 // The most characters of a tip text that a tip shows.
 constexpr int kToolTipTextLimit = 254;

@@ -431,10 +431,10 @@ TEST_F(AppTest, TheShowToolTipsPreferenceSwitchesTheToolkitsTipsWhenThePrefsAreR
         app->prefs->showToolTips = shown;
         ASSERT_EQ(0, app->sceneManager->writePrefs());
         app->prefs->showToolTips = !shown;
-        toolTipsEnabled = !shown;
+        setToolTipsShown(!shown);
         app->readPreferences();
         EXPECT_EQ(shown, app->prefs->showToolTips);
-        EXPECT_EQ(shown, toolTipsEnabled);
+        EXPECT_EQ(shown, toolTipsShown());
     }
     app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
     std::remove(prefsFile().c_str());

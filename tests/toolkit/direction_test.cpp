@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "controls_fixture.h"
-#include "document/vivid_prefs.h"
+#include "core/ui_switches.h"
 #include "toolkit/direction_knob.h"
 #include "toolkit/edit_field.h"
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ui_switches.h"
 #include "real_input.h"
 #include "screen_capture.h"
 #include "toolkit/control.h"
@@ -58,12 +59,12 @@ class ToolTipTest : public testing::Test {
 protected:
     void SetUp() override {
         resetLoopState();
-        toolTipsEnabled = true;
+        setToolTipsShown(true);
         top = std::make_unique<RecordingWindow>(log, "top", qvRect(0, 0, 320, 120), nullptr, true);
         drainQueue();
     }
     void TearDown() override {
-        toolTipsEnabled = true;
+        setToolTipsShown(true);
         top.reset();
         drainQueue();
         resetLoopState();
@@ -157,7 +158,7 @@ TEST_F(ToolTipTest, CutsLongTexts) {
 TEST_F(ToolTipTest, WithTipsOffNeitherTextIsKeptAndLaterTipsNeedTheTextsAgain) {
     TipControl shown(top.get(), qvRect(10, 10, 130, 30), 7);
     shown.setToolTip("Shown");
-    toolTipsEnabled = false;
+    setToolTipsShown(false);
     TipControl control(top.get(), qvRect(10, 50, 130, 70), 8);
     control.setToolTip("Line width");
     control.setToolTipHelp("Thickness");
@@ -168,7 +169,7 @@ TEST_F(ToolTipTest, WithTipsOffNeitherTextIsKeptAndLaterTipsNeedTheTextsAgain) {
     EXPECT_TRUE(IsWindow(shown.tipWindow()));
     EXPECT_STREQ("Shown", shown.getToolTip());
 
-    toolTipsEnabled = true;
+    setToolTipsShown(true);
     EXPECT_EQ(nullptr, control.tipWindow());
     control.setToolTip("Line width");
     EXPECT_NE(nullptr, control.tipWindow());
@@ -190,10 +191,10 @@ TEST_F(ToolTipTest, GoesWithItsWindow) {
 // while tips were off shows none. Real mouse moves drive both.
 TEST_F(ToolTipTest, RestingTheMouseShowsTheTipUnlessTipsWereOff) {
     TipControl silent(top.get(), qvRect(10, 60, 130, 80), 8, "No tip");
-    toolTipsEnabled = false;
+    setToolTipsShown(false);
     silent.setToolTip("Silent");
     silent.setToolTipHelp("Never shown");
-    toolTipsEnabled = true;
+    setToolTipsShown(true);
     TipControl control(top.get(), qvRect(10, 10, 130, 30), 7);
     control.setToolTip("Line width");
     control.setToolTipHelp("Thickness of the outline\rin pixels");
