@@ -43,6 +43,14 @@ inline void appendPoint(GlyphContour& contour, const GlyphPoint& p) {
         contour.append(p);
 }
 
+// A DICT number as an integer. Offsets, sizes and counts of the format fit in 32 bits; a number
+// outside that range (a real such as 1.3e21) is no valid one, and casting it would be undefined.
+bool dictInteger(double value, std::int64_t& out) {
+    if (!(value >= double{INT32_MIN} && value <= double{INT32_MAX})) return false;
+    out = static_cast<std::int64_t>(value);
+    return true;
+}
+
 }  // namespace
 
 int cffSubroutineBias(int count) {
@@ -200,9 +208,11 @@ bool CffInterpreter::readPrivate(std::size_t size, std::size_t offset, Subrs& su
     ByteReader dict = cff_.sub(offset, size);
     if (dict.failed()) return fail("The Private DICT lies outside the CFF table.");
     std::int64_t subrsOffset = -1;
+    bool inRange = true;
     readDict(dict, [&](int op, const Operand* v, int n) {
-        if (op == 19) subrsOffset = static_cast<std::int64_t>(v[n - 1].value);
+        if (op == 19) inRange = dictInteger(v[n - 1].value, subrsOffset) && inRange;
     });
+    if (!inRange) return fail("A number of the CFF Private DICT is out of range.");
     if (subrsOffset <= 0) return true;
     ByteReader r = cff_;
     std::size_t at = offset + static_cast<std::size_t>(subrsOffset);
@@ -245,8 +255,13 @@ bool CffInterpreter::parseFont(const ByteReader& cff) {
     if (!topDicts.element(cff_, chosen, top)) return fail("The CFF Top DICT is missing.");
     std::int64_t charStrings = 0, privateSize = 0, privateOffset = 0, fdArray = 0, fdSelect = 0;
     bool first = true;
+    bool inRange = true;
     readDict(top, [&](int op, const Operand* v, int n) {
-        auto integer = [&](int i) { return static_cast<std::int64_t>(v[i].value); };
+        auto integer = [&](int i) {
+            std::int64_t value = 0;
+            inRange = dictInteger(v[i].value, value) && inRange;
+            return value;
+        };
         switch (op) {
             case 17:
                 charStrings = integer(n - 1);
@@ -280,6 +295,7 @@ bool CffInterpreter::parseFont(const ByteReader& cff) {
         }
         first = false;
     });
+    if (!inRange) return fail("A number of the CFF Top DICT is out of range.");
     if (charstringType_ != 2) return fail("The CFF charstrings are not of type 2.");
     if (charStrings <= 0) return fail("The CFF font has no CharStrings.");
     ByteReader cs = cff_;
@@ -302,12 +318,13 @@ bool CffInterpreter::parseFont(const ByteReader& cff) {
         ByteReader dict;
         if (!fonts.element(cff_, i, dict)) return fail("A CFF font DICT is bad.");
         std::int64_t size = 0, offset = 0;
+        bool fdInRange = true;
         readDict(dict, [&](int op, const Operand* v, int n) {
-            if (op == 18 && n >= 2) {
-                size = static_cast<std::int64_t>(v[n - 2].value);
-                offset = static_cast<std::int64_t>(v[n - 1].value);
-            }
+            if (op == 18 && n >= 2)
+                fdInRange = dictInteger(v[n - 2].value, size) &&
+                            dictInteger(v[n - 1].value, offset) && fdInRange;
         });
+        if (!fdInRange) return fail("A number of a CFF font DICT is out of range.");
         // A font DICT without a Private DICT or Subrs simply has no local subroutines.
         if (size > 0 && offset > 0 &&
             !readPrivate(static_cast<std::size_t>(size), static_cast<std::size_t>(offset),
@@ -381,7 +398,6 @@ bool CffInterpreter::runGlyph(int g, GlyphRecord& record) {
     path.record = &record;
     currentGlyph_ = g;
     firstOperatorPending_ = true;
-    firstHintmaskPending_ = true;
     stemCount_ = 0;
     run(code, path, 0);
     closeContour(path);
@@ -515,11 +531,11 @@ int CffInterpreter::run(const ByteReader& code, Path& path, int depth) {
                 break;
             case 19:
             case 20:
-                if (b == 19 && firstHintmaskPending_) {
-                    firstHintmaskPending_ = false;
-                    widthRule(0);
-                    countStems();
-                }
+                // Operands before hintmask or cntrmask are vertical stems whose vstem operator
+                // was left out, wherever the mask comes: they widen the mask and leave the
+                // stack empty.
+                widthRule(0);
+                countStems();
                 skipMask();
                 break;
             case 21:

@@ -103,6 +103,5 @@ private:
     int currentGlyph_ = 0;
     int stemCount_ = 0;
     bool firstOperatorPending_ = true;
-    bool firstHintmaskPending_ = true;
     std::uint32_t randomState_ = 0x2545F491u;
 };

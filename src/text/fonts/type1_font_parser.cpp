@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "text/fonts/character_codes.h"
 #include "text/fonts/font_diagnostic.h"
 
 namespace {
@@ -115,6 +117,18 @@ inline void appendPoint(GlyphContour& contour, const GlyphPoint& p) {
     else
         contour.append(p);
 }
+
+// Names of the standard vector that many fonts lack, with their character and the glyph that
+// usually stands in for them.
+struct NameAlternate {
+    const char* name;
+    int unicode;
+    const char* alternate;
+};
+constexpr NameAlternate kNameAlternates[] = {
+    {"nbspace", 0x00A0, "space"},
+    {"sfthyphen", 0x00AD, "hyphen"},
+};
 
 }  // namespace
 
@@ -470,14 +484,36 @@ const std::string_view* Type1FontParser::subroutine(int number) const {
     return nullptr;
 }
 
-const std::string_view* Type1FontParser::charstringOf(std::string_view name) const {
+int Type1FontParser::charstringIndexOf(std::string_view name) const {
     auto it = std::lower_bound(charstringsByName_.begin(), charstringsByName_.end(), name,
                                [this](int i, std::string_view n) {
                                    return charstrings_[static_cast<std::size_t>(i)].first < n;
                                });
-    if (it == charstringsByName_.end()) return nullptr;
-    const auto& entry = charstrings_[static_cast<std::size_t>(*it)];
-    return entry.first == name ? &entry.second : nullptr;
+    if (it == charstringsByName_.end() || charstrings_[static_cast<std::size_t>(*it)].first != name)
+        return -1;
+    return *it;
+}
+
+const std::string_view* Type1FontParser::charstringOf(std::string_view name) const {
+    int i = charstringIndexOf(name);
+    return i < 0 ? nullptr : &charstrings_[static_cast<std::size_t>(i)].second;
+}
+
+int Type1FontParser::standInGlyph(const EncodingEntry& entry) const {
+    // The character of the entry: a built-in vector is laid out like code page 1252; a font's
+    // own vector says it only through the name.
+    const NameAlternate* known = nullptr;
+    for (const NameAlternate& a : kNameAlternates)
+        if (std::strcmp(a.name, entry.name) == 0) known = &a;
+    int unicode = encoding_ != &fontEncoding_ ? windowsToUnicode(entry.code)
+                                              : (known ? known->unicode : -1);
+    if (unicode > 0) {
+        char name[16];
+        std::snprintf(name, sizeof name, "uni%04X", static_cast<unsigned>(unicode));
+        int i = charstringIndexOf(name);
+        if (i >= 0) return i;
+    }
+    return known ? charstringIndexOf(known->alternate) : -1;
 }
 
 void Type1FontParser::readCharStrings() {
@@ -508,8 +544,17 @@ void Type1FontParser::readCharStrings() {
     const std::vector<EncodingEntry>& vector = *encoding_;
     std::vector<std::pair<std::string_view, int>> entries;
     entries.reserve(vector.size());
-    for (std::size_t e = 0; e < vector.size(); ++e)
-        if (vector[e].name) entries.push_back({vector[e].name, static_cast<int>(e)});
+    for (std::size_t e = 0; e < vector.size(); ++e) {
+        if (!vector[e].name) continue;
+        // A name that the font lacks takes the font's glyph of another name for its character
+        // (the no-break space and the soft hyphen are often named uni00A0 and uni00AD).
+        int standIn = charstringOf(vector[e].name) ? -1 : standInGlyph(vector[e]);
+        if (standIn >= 0)
+            entries.push_back({charstrings_[static_cast<std::size_t>(standIn)].first,
+                               static_cast<int>(e)});
+        else
+            entries.push_back({vector[e].name, static_cast<int>(e)});
+    }
     std::sort(entries.begin(), entries.end());
     font_.glyphRecords.setCapacity(font_.glyphRecords.count + static_cast<int>(vector.size()));
     for (const auto& glyph : charstrings_) {

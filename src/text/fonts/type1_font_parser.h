@@ -4,8 +4,9 @@
 // It decrypts the private part and the charstrings, interprets the charstrings' drawing
 // operators (hints are skipped), calls subroutines, draws flex sequences as two curves, follows
 // hint replacement through OtherSubrs 3 and composes accented characters (seac). Each glyph
-// that the encoding names gets one glyph record per code of that name. Every length and count
-// read from the file is checked against the bytes present.
+// that the encoding names gets one glyph record per code of that name; a code whose name the
+// font lacks takes the font's "uniXXXX" glyph of its character or a usual alternate. Every
+// length and count read from the file is checked against the bytes present.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,12 @@ private:
     void buildAccentedCharacters();
     void keepLatestEncodingEntries();
     const std::string_view* subroutine(int number) const;
+    // The place of a name in charstrings_, -1 when the font lacks it.
+    int charstringIndexOf(std::string_view name) const;
     const std::string_view* charstringOf(std::string_view name) const;
+    // The glyph (place in charstrings_) that stands in for an entry whose name the font lacks:
+    // "uniXXXX" of its character, then a usual alternate; -1 for none.
+    int standInGlyph(const EncodingEntry& entry) const;
 
     void runGlyph(std::string_view charstring, Path& path);
     int run(std::string_view code, std::size_t start, Path& path);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
 #include "text/fonts/font_fixtures.h"
 
 namespace {
@@ -54,6 +58,10 @@ TEST(CffInterpreter, CharstringOperators) {
                 closing({117, 72}, o)})}},
         // An odd stem count carries the width.
         {'G', {join({{o}, line(o, {50, 0}), closing({50, 0}, o)})}},
+        // Operands before a cntrmask are stems: they leave the stack and widen the mask, before
+        // the first hintmask or after it.
+        {'H', {join({{o}, line(o, {100, 0}), line({100, 0}, {100, 100}), closing({100, 100}, o)})}},
+        {'I', {join({{o}, line(o, {100, 0}), line({100, 0}, {100, 100}), closing({100, 100}, o)})}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -104,23 +112,52 @@ TEST(CffInterpreter, SubroutineBias) {
     for (auto [count, bias] : cases) EXPECT_EQ(bias, cffSubroutineBias(count)) << count;
 }
 
+// The same outline within one unit per coordinate.
+testing::AssertionResult sameOutline(const GlyphRecord& a, const GlyphRecord& b) {
+    if (a.advance != b.advance)
+        return testing::AssertionFailure() << "advance " << a.advance << " vs " << b.advance;
+    if (a.contours.count != b.contours.count)
+        return testing::AssertionFailure()
+               << a.contours.count << " vs " << b.contours.count << " contours";
+    for (int i = 0; i < a.contours.count; ++i) {
+        if (a.contours[i].count != b.contours[i].count)
+            return testing::AssertionFailure() << "contour " << i << ": " << a.contours[i].count
+                                               << " vs " << b.contours[i].count << " points";
+        for (int k = 0; k < a.contours[i].count; ++k) {
+            const GlyphPoint &p = a.contours[i][k], &q = b.contours[i][k];
+            if (std::abs(p.x - q.x) > 1 || std::abs(p.y - q.y) > 1 || p.onCurve != q.onCurve)
+                return testing::AssertionFailure()
+                       << "contour " << i << " point " << k << ": " << p << " vs " << q;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST(CffInterpreter, OpenTypeAndType1FormsOfAFaceAgree) {
-    auto otf = parsedFont(kFontOpenTypeCff, kNimbusSansOtf);
-    auto pfb = parsedFont(kFontType1, fixturePath("urw.pfb"));
-    // Letters, and accented letters: A acute, e acute, u dieresis and S caron.
-    for (int code : {65, 79, 103, 38, 193, 233, 252, 138}) {
-        SCOPED_TRACE(static_cast<char>(code));
-        const GlyphRecord& a = recordOf(*otf, code);
-        const GlyphRecord& b = recordOf(*pfb, code);
-        EXPECT_EQ(a.advance, b.advance);
-        ASSERT_EQ(a.contours.count, b.contours.count);
-        for (int i = 0; i < a.contours.count; ++i) {
-            ASSERT_EQ(a.contours[i].count, b.contours[i].count) << "contour " << i;
-            for (int k = 0; k < a.contours[i].count; ++k) {
-                EXPECT_NEAR(a.contours[i][k].x, b.contours[i][k].x, 1) << i << ":" << k;
-                EXPECT_NEAR(a.contours[i][k].y, b.contours[i][k].y, 1) << i << ":" << k;
-                EXPECT_EQ(a.contours[i][k].onCurve, b.contours[i][k].onCurve);
-            }
+    // Every code of every Latin face of fonts-urw-base35 draws alike from its .otf and its .t1
+    // form; among them 'm' of NimbusRoman-Regular, C059-Roman and C059-Bold and the divide sign
+    // (247) of most faces, whose charstrings have stems before a cntrmask. The two symbol faces
+    // map their codes differently in the two forms.
+    const std::string urw = SOLIDARIUM_SYSTEM_FONTS "/";
+    std::vector<std::string> faces;
+    for (const auto& entry : std::filesystem::directory_iterator(urw + "opentype/urw-base35")) {
+        std::string face = entry.path().stem().string();
+        if (face != "StandardSymbolsPS" && face != "D050000L") faces.push_back(face);
+    }
+    std::sort(faces.begin(), faces.end());
+    ASSERT_EQ(33u, faces.size());
+    for (const std::string& face : faces) {
+        SCOPED_TRACE(face);
+        auto otf = parsedFont(kFontOpenTypeCff, urw + "opentype/urw-base35/" + face + ".otf");
+        auto t1 = parsedFont(kFontType1, urw + "type1/urw-base35/" + face + ".t1");
+        ASSERT_NE(nullptr, t1->findGlyphRecord('m'));
+        ASSERT_NE(nullptr, t1->findGlyphRecord(247));
+        for (int code = 32; code < 256; ++code) {
+            const GlyphRecord* b = t1->findGlyphRecord(code);
+            if (!b) continue;
+            const GlyphRecord* a = otf->findGlyphRecord(code);
+            ASSERT_NE(nullptr, a) << code;
+            EXPECT_TRUE(sameOutline(*a, *b)) << "code " << code;
         }
     }
 }
@@ -147,6 +184,21 @@ TEST(CffInterpreter, BadStructuresFailWithMessages) {
         CffInterpreter cff("FixtureCFF");
         EXPECT_FALSE(cff.parseFont(ByteReader(bytes.data(), bytes.size())));
         EXPECT_EQ(c.error, cff.error());
+    }
+
+    // DICT numbers that no integer of the format holds (1E30, 1.3E21, -1.3E21).
+    const std::pair<const char*, const char*> ranges[] = {
+        {"cff_top_range.cff", "A number of the CFF Top DICT is out of range."},
+        {"cff_private_range.cff", "A number of the CFF Private DICT is out of range."},
+        {"cff_fd_range.cff", "A number of a CFF font DICT is out of range."},
+    };
+    for (auto [file, error] : ranges) {
+        SCOPED_TRACE(file);
+        std::vector<std::uint8_t> bytes = fileBytes(fixturePath(file));
+        ASSERT_FALSE(bytes.empty());
+        CffInterpreter cff("");
+        EXPECT_FALSE(cff.parseFont(ByteReader(bytes.data(), bytes.size())));
+        EXPECT_EQ(error, cff.error());
     }
 }
 

@@ -18,8 +18,6 @@ inline std::string fixturePath(const std::string& name) {
 }
 
 inline const char* const kDejaVuSans = SOLIDARIUM_SYSTEM_FONTS "/truetype/dejavu/DejaVuSans.ttf";
-inline const char* const kNimbusSansOtf =
-    SOLIDARIUM_SYSTEM_FONTS "/opentype/urw-base35/NimbusSans-Regular.otf";
 
 inline std::vector<std::uint8_t> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -7,6 +7,7 @@ here, glyph by glyph; the PFB and PFA forms of a Type 1 font of the fonts-urw-ba
 made from its plain font program.
 """
 import os
+import re
 import struct
 import sys
 
@@ -237,8 +238,9 @@ def dict_int(v):
 
 def dict_real(text):
     nibbles = []
-    for ch in text:
-        nibbles.append({".": 0xA, "-": 0xE}.get(ch, None) if not ch.isdigit() else int(ch))
+    for ch in text.replace("E-", "e"):
+        nibbles.append({".": 0xA, "E": 0xB, "e": 0xC, "-": 0xE}.get(ch, None)
+                       if not ch.isdigit() else int(ch))
     nibbles.append(0xF)
     if len(nibbles) % 2:
         nibbles.append(0xF)
@@ -313,6 +315,13 @@ def cff_table(name, glyphs, local_subrs=None, global_subrs=None, matrix=None, ci
     return build(offsets)
 
 
+def patched(data, pattern, replacement):
+    """data with the one match of the regular expression pattern replaced."""
+    matches = list(re.finditer(pattern, data, re.DOTALL))
+    assert len(matches) == 1, pattern
+    return data[:matches[0].start()] + replacement + data[matches[0].end():]
+
+
 def cff_font(file_name, name, order, cmap, cff, advances=None):
     fb = FontBuilder(1000, isTTF=False)
     fb.setupGlyphOrder(order)
@@ -339,8 +348,8 @@ def _empty_t2():
 
 
 def write_cff_fonts():
-    order = [".notdef", "A", "B", "C", "D", "E", "F", "G", "M"]
-    cmap = {ord(c): c for c in "ABCDEFGM"}
+    order = [".notdef", "A", "B", "C", "D", "E", "F", "G", "M", "H", "I"]
+    cmap = {ord(c): c for c in "ABCDEFGMHI"}
     mask = bytes([0xF8])
     glyphs = [
         charstring(["endchar"]),
@@ -363,6 +372,14 @@ def write_cff_fonts():
         # G: hstem width rule with an odd count.
         charstring([300, 0, 10, "hstem", 0, 0, "rmoveto", 50, 0, "rlineto", "endchar"]),
         charstring([0, 0, "rmoveto", 500, 0, "rlineto", 0, 500, "rlineto", "endchar"]),
+        # H: two declared stems and three implicit ones before a cntrmask, as before a hintmask.
+        charstring([0, 10, 20, 10, "hstemhm", 0, 10, 20, 10, 40, 10, "cntrmask", mask,
+                    0, 0, "rmoveto", 100, 0, "rlineto", 0, 100, "rlineto", "endchar"]),
+        # I: five stems at the first hintmask, four implicit ones before a later cntrmask: the
+        # mask takes two bytes, and its second (5, rlineto as an operator) must be skipped.
+        charstring([0, 10, 20, 10, "hstemhm", 0, 10, 20, 10, 40, 10, "hintmask", mask,
+                    0, 0, "rmoveto", 100, 0, "rlineto", 50, 10, 70, 10, 90, 10, 110, 10,
+                    "cntrmask", bytes([0xFF, 5]), 0, 100, "rlineto", "endchar"]),
     ]
     local = [charstring([0, 0, "rmoveto", 30, 0, "rlineto", 0, 30, "rlineto", "return"])]
     local += [charstring(["return"])] * 99
@@ -384,6 +401,18 @@ def write_cff_fonts():
     cff_font("cff_cid.otf", "FixtureCID", [".notdef", "A", "B", "C"],
              {65: "A", 66: "B", 67: "C"}, cid)
     open(path("cff_cid.cff"), "wb").write(cid)
+
+    # DICT numbers far outside any offset, each written in the five bytes of the number it
+    # replaces: the CharStrings offset of the Top DICT (after a 0), the Subrs offset of the
+    # Private DICT (of size 6) and the Private DICT offset of the first font DICT (the one that
+    # follows the FDArray's last offset, 23).
+    top = patched(cff, rb"\x1d....\x11", bytes([139]) + dict_real("1E30") + bytes([17]))
+    private = patched(cff, rb"\x1d\x00\x00\x00\x06\x13", dict_real("1.3E21") + bytes([19]))
+    fd = patched(cid, rb"\x00\x00\x00\x17\x1d\x00\x00\x00\x06\x1d....\x12",
+                 bytes([0, 0, 0, 23]) + dict_int(6) + dict_real("-1.3E21") + bytes([18]))
+    for name, data in (("cff_top_range.cff", top), ("cff_private_range.cff", private),
+                       ("cff_fd_range.cff", fd)):
+        open(path(name), "wb").write(data)
 
 
 # --- Type 1 --------------------------------------------------------------------------------
@@ -517,6 +546,22 @@ def write_type1_fonts():
                 "dup 65 /A put\ndup 66/M put\nreadonly def\n")
     clear, binary, trailer = type1_program(T1_GLYPHS, FLEX_SUBRS, encoding=encoding)
     open(path("encoding.pfa"), "wb").write(pfa(clear, binary, trailer))
+
+    # Fonts without the vector's names of the no-break space (160) and the soft hyphen (173):
+    # one with the standard vector, one with a vector of its own.
+    def blank(name, width):
+        return (name, [0, width, "hsbw", "endchar"])
+
+    clear, binary, trailer = type1_program(
+        [blank("space", 250), blank("hyphen", 333), blank("sfthyphen", 334),
+         blank("uni00AD", 335)], [])
+    open(path("stand_in.pfa"), "wb").write(pfa(clear, binary, trailer))
+    encoding = ("/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} for\n"
+                "dup 160 /nbspace put\ndup 173 /sfthyphen put\nreadonly def\n")
+    clear, binary, trailer = type1_program(
+        [blank("space", 250), blank("uni00A0", 251), blank("hyphen", 333)], [],
+        encoding=encoding)
+    open(path("stand_in_own.pfa"), "wb").write(pfa(clear, binary, trailer))
 
     # The PFB and PFA forms of a font of the system.
     program = open(URW_T1, "rb").read()

@@ -76,6 +76,40 @@ TEST(Type1FontParser, CodesOfTheStandardVector) {
     EXPECT_EQ(nullptr, font->findGlyphRecord(96));
 }
 
+TEST(Type1FontParser, NamesTheFontLacksTakeStandIns) {
+    // The standard vector names 160 "nbspace" and 173 "sfthyphen".
+    const std::string urw =
+        SOLIDARIUM_SYSTEM_FONTS "/type1/urw-base35/NimbusRoman-Regular.t1";
+    struct Case {
+        std::string file;
+        int code;
+        const char* glyph;
+    };
+    const Case cases[] = {
+        // The font's name of the character (URW faces name both this way).
+        {urw, 160, "uni00A0"},
+        {urw, 173, "uni00AD"},
+        // No such name: the usual alternate; the vector's own name comes first.
+        {fixturePath("stand_in.pfa"), 160, "space"},
+        {fixturePath("stand_in.pfa"), 173, "sfthyphen"},
+        // A vector of the font's own: the character comes from the name.
+        {fixturePath("stand_in_own.pfa"), 160, "uni00A0"},
+        {fixturePath("stand_in_own.pfa"), 173, "hyphen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.code));
+        auto font = parsedFont(kFontType1, c.file);
+        EXPECT_EQ(c.glyph, recordOf(*font, c.code).name);
+        int records = 0;
+        for (const GlyphRecord& r : font->glyphRecords) records += r.code == c.code;
+        EXPECT_EQ(1, records);
+    }
+    // The soft hyphen draws as the hyphen does.
+    auto font = parsedFont(kFontType1, urw);
+    EXPECT_GT(recordOf(*font, 173).contours.count, 0);
+    EXPECT_EQ(contoursOf(recordOf(*font, 45)), contoursOf(recordOf(*font, 173)));
+}
+
 TEST(Type1FontParser, FileFormsParseAlike) {
     auto pfb = parsedFont(kFontType1, fixturePath("synth.pfb"));
     // PFA with capital hexadecimal digits, a plain program with a binary private part, and
