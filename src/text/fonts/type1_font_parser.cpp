@@ -118,6 +118,14 @@ inline void appendPoint(GlyphContour& contour, const GlyphPoint& p) {
         contour.append(p);
 }
 
+// Points and current positions stay within this many units of the origin, so that sums of
+// coordinates and offsets read from the file cannot overflow.
+constexpr std::int64_t kCoordinateLimit = 1000000000;
+
+std::int32_t clampCoordinate(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp(v, -kCoordinateLimit, kCoordinateLimit));
+}
+
 // Names of the standard vector that many fonts lack, with their character and the glyph that
 // usually stands in for them.
 struct NameAlternate {
@@ -357,7 +365,8 @@ void Type1FontParser::readFontMatrix() {
     for (double& v : m) {
         while (p < end && isBlank(*p)) ++p;
         auto result = std::from_chars(p, end, v);
-        if (result.ec != std::errc()) return;  // not six numbers: the matrix is ignored
+        // Not six numbers of a plausible size ("nan", "inf", 1e300): the matrix is ignored.
+        if (result.ec != std::errc() || !(std::fabs(v) <= 1e6)) return;
         p = result.ptr;
     }
     const double standard[6] = {0.001, 0, 0, 0.001, 0, 0};
@@ -624,8 +633,8 @@ void Type1FontParser::buildAccentedCharacters() {
         run(*accentCode, lenIV_ < 0 ? 0 : static_cast<std::size_t>(lenIV_), accentPath);
         for (GlyphContour& contour : accent.contours)
             for (GlyphPoint& p : contour) {
-                p.x += seac.adx;
-                p.y += seac.ady;
+                p.x = clampCoordinate(std::int64_t{p.x} + seac.adx);
+                p.y = clampCoordinate(std::int64_t{p.y} + seac.ady);
             }
         for (GlyphRecord& target : font_.glyphRecords) {
             if (target.name != seac.glyph) continue;
@@ -681,10 +690,8 @@ void Type1FontParser::addPoint(Path& path, int kind, std::int32_t dx, std::int32
         return GlyphPoint{path.x, path.y, static_cast<std::uint8_t>(on)};
     };
     auto advance = [&path](std::int32_t ddx, std::int32_t ddy) {
-        path.x = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(std::int64_t{path.x} + ddx, -1000000000, 1000000000));
-        path.y = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(std::int64_t{path.y} + ddy, -1000000000, 1000000000));
+        path.x = clampCoordinate(std::int64_t{path.x} + ddx);
+        path.y = clampCoordinate(std::int64_t{path.y} + ddy);
     };
     switch (kind) {
         case 1:
@@ -739,7 +746,8 @@ void Type1FontParser::drawFlex(Path& path) {
     }
     const std::int32_t* s = path.stack;
     // The reference point (s[0], s[1]) folds into the first control point.
-    addPoint(path, 3, s[0] + s[2], s[1] + s[3], false, true);
+    addPoint(path, 3, clampCoordinate(std::int64_t{s[0]} + s[2]),
+             clampCoordinate(std::int64_t{s[1]} + s[3]), false, true);
     addPoint(path, 3, s[4], s[5], false, true);
     addPoint(path, 3, s[6], s[7], true, true);
     addPoint(path, 3, s[8], s[9], false, true);

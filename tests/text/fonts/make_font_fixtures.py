@@ -563,6 +563,24 @@ def write_type1_fonts():
         encoding=encoding)
     open(path("stand_in_own.pfa"), "wb").write(pfa(clear, binary, trailer))
 
+    # Numbers at the edge of the 32-bit range where the interpreter adds them: the reference
+    # point of a flex (A) and the accent offset of an accented character (A acute).
+    big = 2 ** 31 - 1
+    flex = [0, 0, "rmoveto", 1, "callsubr", big, 0, "rmoveto", 2, "callsubr", big, 20,
+            "rmoveto", 2, "callsubr"]
+    flex += [10, 0, "rmoveto", 2, "callsubr"] * 5 + [50, 60, 0, 0, "callsubr", "endchar"]
+    square = [0, 0, "rmoveto", 50, 0, "rlineto", 0, 50, "rlineto", "closepath", "endchar"]
+    extreme = [("A", [0, 500, "hsbw"] + flex), ("acute", [0, 300, "hsbw"] + square),
+               ("B", [0, 300, "hsbw"] + square),
+               ("Aacute", [20, 600, "hsbw", 200, big, big, 66, 194, "seac"])]
+    clear, binary, trailer = type1_program(extreme, FLEX_SUBRS)
+    open(path("extreme.pfa"), "wb").write(pfa(clear, binary, trailer))
+    # A FontMatrix whose numbers are no plausible scale.
+    for name, matrix in (("nan_matrix.pfa", "[nan 0 0 0.001 0 0]"),
+                         ("huge_matrix.pfa", "[1e308 -1e308 1e308 0.001 0 0]")):
+        clear, binary, trailer = type1_program(extreme[1:3], [], matrix=matrix)
+        open(path(name), "wb").write(pfa(clear, binary, trailer))
+
     # The PFB and PFA forms of a font of the system.
     program = open(URW_T1, "rb").read()
     start = program.index(b"eexec") + len(b"eexec")

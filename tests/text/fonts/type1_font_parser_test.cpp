@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "text/fonts/font_diagnostic.h"
@@ -136,6 +137,31 @@ TEST(Type1FontParser, FontMatrixScalesEveryCoordinate) {
     EXPECT_EQ(Contours{square(40, 0, 200)}, contoursOf(recordOf(*font, 'A')));
     Type1FontParser standard(*font);
     EXPECT_FALSE(standard.matrixActive());
+}
+
+TEST(Type1FontParser, ExtremeNumbersStayInRange) {
+    // A flex from (2^31 - 1, 0) and an accent moved by 2^31 - 1 both ways: coordinates are
+    // clipped, never wrapped.
+    auto font = parsedFont(kFontType1, fixturePath("extreme.pfa"));
+    for (int code : {int{'A'}, 193}) {
+        SCOPED_TRACE(code);
+        const GlyphRecord& r = recordOf(*font, code);
+        ASSERT_GT(r.contours.count, 0);
+        for (const GlyphContour& c : r.contours)
+            for (const GlyphPoint& p : c) {
+                EXPECT_LE(std::abs(p.x), 1000000000);
+                EXPECT_LE(std::abs(p.y), 1000000000);
+            }
+        EXPECT_EQ(1000000000, r.contours[r.contours.count - 1][1].x);
+    }
+    // A FontMatrix of "nan" or of numbers near the double range is ignored.
+    GlyphPoint o{0, 0}, b{50, 0}, c{50, 50};
+    Contours triangle = {join({{o}, line(o, b), line(b, c), line(c, o)})};
+    for (const char* file : {"nan_matrix.pfa", "huge_matrix.pfa"}) {
+        SCOPED_TRACE(file);
+        auto other = parsedFont(kFontType1, fixturePath(file));
+        EXPECT_EQ(triangle, contoursOf(recordOf(*other, 'B')));
+    }
 }
 
 TEST(Type1FontParser, FontDefinedEncoding) {
