@@ -514,8 +514,8 @@ int Type1FontParser::standInGlyph(const EncodingEntry& entry) const {
     const NameAlternate* known = nullptr;
     for (const NameAlternate& a : kNameAlternates)
         if (std::strcmp(a.name, entry.name) == 0) known = &a;
-    int unicode = encoding_ != &fontEncoding_ ? windowsToUnicode(entry.code)
-                                              : (known ? known->unicode : -1);
+    int unicode =
+        encoding_ != &fontEncoding_ ? windowsToUnicode(entry.code) : (known ? known->unicode : -1);
     if (unicode > 0) {
         char name[16];
         std::snprintf(name, sizeof name, "uni%04X", static_cast<unsigned>(unicode));
@@ -559,8 +559,8 @@ void Type1FontParser::readCharStrings() {
         // (the no-break space and the soft hyphen are often named uni00A0 and uni00AD).
         int standIn = charstringOf(vector[e].name) ? -1 : standInGlyph(vector[e]);
         if (standIn >= 0)
-            entries.push_back({charstrings_[static_cast<std::size_t>(standIn)].first,
-                               static_cast<int>(e)});
+            entries.push_back(
+                {charstrings_[static_cast<std::size_t>(standIn)].first, static_cast<int>(e)});
         else
             entries.push_back({vector[e].name, static_cast<int>(e)});
     }

@@ -79,8 +79,7 @@ TEST(Type1FontParser, CodesOfTheStandardVector) {
 
 TEST(Type1FontParser, NamesTheFontLacksTakeStandIns) {
     // The standard vector names 160 "nbspace" and 173 "sfthyphen".
-    const std::string urw =
-        SOLIDARIUM_SYSTEM_FONTS "/type1/urw-base35/NimbusRoman-Regular.t1";
+    const std::string urw = SOLIDARIUM_SYSTEM_FONTS "/type1/urw-base35/NimbusRoman-Regular.t1";
     struct Case {
         std::string file;
         int code;
