@@ -666,12 +666,18 @@ void Type1FontParser::transformDelta(std::int32_t& dx, std::int32_t& dy) const {
     dy = static_cast<std::int32_t>(std::clamp(fontMatrix_[1] * x + fontMatrix_[3] * y, -1e9, 1e9));
 }
 
-void Type1FontParser::transformPosition(std::int32_t& x, std::int32_t& y) const {
-    if (!matrixActive_) return;
+void Type1FontParser::setCurrentPoint(Path& path, std::int32_t x, std::int32_t y) const {
+    // A position read from the file is clipped like every point, so that later sums of
+    // coordinates stay in range.
+    if (!matrixActive_) {
+        path.x = clampCoordinate(x);
+        path.y = clampCoordinate(y);
+        return;
+    }
     double px = x, py = y;
-    x = static_cast<std::int32_t>(
+    path.x = static_cast<std::int32_t>(
         std::clamp(fontMatrix_[0] * px + fontMatrix_[2] * py + fontMatrix_[4], -1e9, 1e9));
-    y = static_cast<std::int32_t>(
+    path.y = static_cast<std::int32_t>(
         std::clamp(fontMatrix_[1] * px + fontMatrix_[3] * py + fontMatrix_[5], -1e9, 1e9));
 }
 
@@ -809,20 +815,14 @@ int Type1FontParser::run(std::string_view code, std::size_t start, Path& path) {
                 if (n >= 2) {
                     path.record->sideBearing = s[0];
                     path.record->advance = s[1];
-                    std::int32_t x = s[0], y = 0;
-                    transformPosition(x, y);
-                    path.x = x;
-                    path.y = y;
+                    setCurrentPoint(path, s[0], 0);
                 }
                 break;
             case 1207:  // sbw
                 if (n >= 4) {
                     path.record->sideBearing = s[0];
                     path.record->advance = s[2];
-                    std::int32_t x = s[0], y = s[1];
-                    transformPosition(x, y);
-                    path.x = x;
-                    path.y = y;
+                    setCurrentPoint(path, s[0], s[1]);
                 }
                 break;
             case 21:  // rmoveto
@@ -882,10 +882,7 @@ int Type1FontParser::run(std::string_view code, std::size_t start, Path& path) {
                 break;
             case 1233:  // setcurrentpoint
                 if (n >= 2) {
-                    std::int32_t x = s[0], y = s[1];
-                    transformPosition(x, y);
-                    path.x = x;
-                    path.y = y;
+                    setCurrentPoint(path, s[0], s[1]);
                 }
                 break;
             case 1212: {  // div

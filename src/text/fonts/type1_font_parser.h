@@ -72,7 +72,8 @@ private:
     void closePath(Path& path);
     void drawFlex(Path& path);
     void transformDelta(std::int32_t& dx, std::int32_t& dy) const;
-    void transformPosition(std::int32_t& x, std::int32_t& y) const;
+    // Sets the current point to a position of the charstring, transformed and clipped.
+    void setCurrentPoint(Path& path, std::int32_t x, std::int32_t y) const;
 
     // Word readers over the cleartext and over the decrypted private part.
     std::string clearWord();

@@ -569,9 +569,9 @@ def write_type1_fonts():
     flex = [0, 0, "rmoveto", 1, "callsubr", big, 0, "rmoveto", 2, "callsubr", big, 20,
             "rmoveto", 2, "callsubr"]
     flex += [10, 0, "rmoveto", 2, "callsubr"] * 5 + [50, 60, 0, 0, "callsubr", "endchar"]
-    square = [0, 0, "rmoveto", 50, 0, "rlineto", 0, 50, "rlineto", "closepath", "endchar"]
-    extreme = [("A", [0, 500, "hsbw"] + flex), ("acute", [0, 300, "hsbw"] + square),
-               ("B", [0, 300, "hsbw"] + square),
+    triangle = [0, 0, "rmoveto", 50, 0, "rlineto", 0, 50, "rlineto", "closepath", "endchar"]
+    extreme = [("A", [0, 500, "hsbw"] + flex), ("acute", [0, 300, "hsbw"] + triangle),
+               ("B", [0, 300, "hsbw"] + triangle),
                ("Aacute", [20, 600, "hsbw", 200, big, big, 66, 194, "seac"])]
     clear, binary, trailer = type1_program(extreme, FLEX_SUBRS)
     open(path("extreme.pfa"), "wb").write(pfa(clear, binary, trailer))

@@ -140,7 +140,7 @@ TEST(Type1FontParser, FontMatrixScalesEveryCoordinate) {
 
 TEST(Type1FontParser, ExtremeNumbersStayInRange) {
     // A flex from (2^31 - 1, 0) and an accent moved by 2^31 - 1 both ways: coordinates are
-    // clipped, never wrapped.
+    // clipped to a billion units, never wrapped.
     auto font = parsedFont(kFontType1, fixturePath("extreme.pfa"));
     for (int code : {int{'A'}, 193}) {
         SCOPED_TRACE(code);
@@ -153,6 +153,22 @@ TEST(Type1FontParser, ExtremeNumbersStayInRange) {
             }
         EXPECT_EQ(1000000000, r.contours[r.contours.count - 1][1].x);
     }
+    // A side bearing beyond the clipping range, then lines out to the other side and back.
+    auto number = [](std::int32_t v) {
+        auto u = static_cast<std::uint32_t>(v);
+        return std::string{'\xff', static_cast<char>(u >> 24), static_cast<char>(u >> 16),
+                           static_cast<char>(u >> 8), static_cast<char>(u)};
+    };
+    const std::string zero = number(0), far = number(2000000000);
+    std::string code = std::string(4, '\0') + number(-2000000000) + zero + "\x0d";
+    for (int i = 0; i < 2; ++i) code += far + zero + "\x05";
+    code += "\x09\x0e";  // closepath, endchar
+    Type1FontParser parser(*font);
+    GlyphRecord record;
+    parser.runCharstring(code, record);
+    ASSERT_EQ(1, record.contours.count);
+    for (const GlyphPoint& p : record.contours[0]) EXPECT_LE(std::abs(p.x), 1000000000);
+
     // A FontMatrix of "nan" or of numbers near the double range is ignored.
     GlyphPoint o{0, 0}, b{50, 0}, c{50, 50};
     Contours triangle = {join({{o}, line(o, b), line(b, c), line(c, o)})};
