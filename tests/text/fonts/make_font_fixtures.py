@@ -451,8 +451,8 @@ def encrypt(data, key, lead=b"\x00\x00\x00\x00"):
     return bytes(out)
 
 
-def type1_program(glyphs, subrs, encoding="/Encoding StandardEncoding def\n",
-                  matrix="[0.001 0 0 0.001 0 0]", len_iv=4):
+def type1_private(glyphs, subrs, len_iv=4):
+    """The private part of a Type 1 program before its encryption."""
     def cs(data):
         return data if len_iv < 0 else encrypt(data, 4330)
     private = b"dup /Private 8 dict dup begin\n/RD{string currentfile exch readstring pop}def\n"
@@ -468,6 +468,12 @@ def type1_program(glyphs, subrs, encoding="/Encoding StandardEncoding def\n",
         private += b"/%s %d RD " % (name.encode(), len(data)) + data + b" ND\n"
     private += b"end\nend\nreadonly put\nnoaccess put\ndup/FontName get exch definefont pop\n"
     private += b"mark currentfile closefile\n"
+    return private
+
+
+def type1_program(glyphs, subrs, encoding="/Encoding StandardEncoding def\n",
+                  matrix="[0.001 0 0 0.001 0 0]", len_iv=4):
+    private = type1_private(glyphs, subrs, len_iv)
     clear = ("%!PS-AdobeFont-1.0: Fixture 001\n12 dict begin\n/FontName /Fixture def\n"
              "/FontMatrix " + matrix + " readonly def\n" + encoding +
              "currentdict end\ncurrentfile eexec\n").encode()
@@ -537,6 +543,8 @@ def write_type1_fonts():
 
     clear, binary, trailer = type1_program(T1_GLYPHS, FLEX_SUBRS, len_iv=-1)
     open(path("plain.pfa"), "wb").write(pfa(clear, binary, trailer))
+    # The same private part unencrypted, an input of the private part's fuzz target.
+    open(path("private.bin"), "wb").write(type1_private(T1_GLYPHS, FLEX_SUBRS, len_iv=-1))
 
     clear, binary, trailer = type1_program(T1_GLYPHS, FLEX_SUBRS,
                                            matrix="[0.002 0 0 0.002 0 0]")
