@@ -10,10 +10,18 @@
 // during the tile loop.
 // Options: --quick (antialias 1 only), --aa N, --shadows off|1|6,
 // --threads N (one count only), --workers (each worker's busy time),
-// --hash (a hash of the picture's float pixels, to compare builds).
+// --hash (a hash of the picture's float pixels, to compare builds),
+// --busy N (N other processes keep a processor busy each while the
+// renders run, as a desktop's other programs do). After each table a line
+// gives the time on all threads over the best thread count's time.
 #include <omp.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -108,11 +116,37 @@ Stages renderTimed(SceneX& scene, RenderSettings& settings, ImageBuffer& image,
     return t;
 }
 
+// Processes that each keep one processor busy until they are ended (or
+// this program ends).
+class BusyProcesses {
+public:
+    explicit BusyProcesses(int count) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                volatile unsigned long spin = 0;
+                for (;;) spin = spin + 1;
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~BusyProcesses() {
+        for (pid_t pid : pids_) kill(pid, SIGKILL);
+        for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+    }
+    BusyProcesses(const BusyProcesses&) = delete;
+    BusyProcesses& operator=(const BusyProcesses&) = delete;
+
+private:
+    std::vector<pid_t> pids_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool quick = false, workers = false, hash = false;
-    int onlyAa = 0, onlyThreads = 0, repeat = 3;
+    int onlyAa = 0, onlyThreads = 0, repeat = 3, busyCount = 0;
     const char* onlyShadows = nullptr;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
@@ -130,10 +164,12 @@ int main(int argc, char** argv) {
             repeat = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--shadows") == 0 && hasValue)
             onlyShadows = argv[++i];
+        else if (std::strcmp(argv[i], "--busy") == 0 && hasValue)
+            busyCount = std::max(0, std::atoi(argv[++i]));
         else {
             std::printf(
                 "usage: frame_render_bench [--quick] [--aa N] [--shadows off|1|6] "
-                "[--threads N] [--repeat N] [--workers] [--hash]\n");
+                "[--threads N] [--repeat N] [--workers] [--hash] [--busy N]\n");
             return 2;
         }
     }
@@ -177,7 +213,15 @@ int main(int argc, char** argv) {
     const int all = omp_get_num_procs();
     std::vector<int> threadCounts = benchThreadCounts();
     if (onlyThreads > 0) threadCounts = {onlyThreads};
-    std::printf("triangles %d, 1920 x 1080, nproc %d\n", triangles, all);
+    // With processors kept busy, the count of the processors left is measured
+    // too: the thread count a user would pick knowing of the other programs.
+    const int left = all - busyCount;
+    if (onlyThreads == 0 && busyCount > 0 && left > 0 &&
+        std::find(threadCounts.begin(), threadCounts.end(), left) == threadCounts.end())
+        threadCounts.insert(threadCounts.end() - 1, left);
+    std::printf("triangles %d, 1920 x 1080, nproc %d, busy processes %d\n", triangles, all,
+                busyCount);
+    BusyProcesses busyProcesses(busyCount);
     std::printf("%2s %-12s %3s %8s %8s %8s %8s %8s %12s %5s %5s %5s %7s %8s %s\n", "aa", "shadows",
                 "thr", "shadow", "bin", "tiles", "blur", "total", "samples/s", "eff", "ser%",
                 "busy", "faults", "peakMB", "same");
@@ -276,6 +320,16 @@ int main(int argc, char** argv) {
                 }
                 std::fflush(stdout);
             }
+            double bestTotal = 1e300;
+            int bestThreads = 0;
+            for (size_t c = 0; c < threadCounts.size(); ++c)
+                if (best[c].t.total() < bestTotal) {
+                    bestTotal = best[c].t.total();
+                    bestThreads = threadCounts[c];
+                }
+            std::printf("   all threads (%d) / best (%d threads): %.2f\n", threadCounts.back(),
+                        bestThreads, best.back().t.total() / bestTotal);
+            std::fflush(stdout);
         }
     }
     return 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/grow_array.h"
+#include "core/thread_team.h"
 
 namespace {
 
@@ -57,15 +58,15 @@ bool keep(void* pointer, std::size_t size) {
     return true;
 }
 
-// Clears a kept block; outside a parallel region a big one is cleared by
-// the whole team, a large page per step.
+// Clears a kept block; a big one is cleared by the thread team, a large
+// page per step (inside a team loop, by the calling thread alone).
 void clearBlock(void* pointer, std::size_t size) {
     auto* bytes = static_cast<unsigned char*>(pointer);
     const long steps = static_cast<long>(size / kLargePage);
-    if (steps > 1 && omp_in_parallel() == 0) {
-#pragma omp parallel for schedule(static)
-        for (long i = 0; i < steps; ++i)
+    if (steps > 1 && steps < (1L << 30) && omp_in_parallel() == 0) {
+        thread_team::forEachIndex(static_cast<int>(steps), 1, [&](int i, int) {
             std::memset(bytes + static_cast<std::size_t>(i) * kLargePage, 0, kLargePage);
+        });
     } else {
         std::memset(bytes, 0, size);
     }

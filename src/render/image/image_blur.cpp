@@ -1,6 +1,5 @@
 #include "render/image/image_blur.h"
 
-#include <omp.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
@@ -14,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/thread_team.h"
 #include "render/zeroed_pages.h"
 
 void buildGaussianKernel(float radius, int n, float* kernel) {
@@ -275,7 +275,7 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
 
     // Bands of at least a few rows (and twice the kernel), so that margins
     // stay a small share of what a band blurs.
-    const int bands = std::max(1, std::min(omp_get_max_threads() * 8, rows / std::max(4, 2 * n)));
+    const int bands = std::max(1, std::min(thread_team::threadCount() * 8, rows / std::max(4, 2 * n)));
     auto bandFirst = [&](int k) {
         return y0 + static_cast<int>(static_cast<long>(rows) * k / bands);
     };
@@ -291,11 +291,10 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
     // Large pages: the margins are megabytes of fresh memory each frame.
     ZeroedArray<float> margins;
     margins.resetForOverwrite(std::max<size_t>(marginStart[bands], 1));
-    bool transparent = false;
-#pragma omp parallel reduction(|| : transparent)
-    {
-#pragma omp for schedule(static)
-        for (int k = 0; k < bands; ++k) {
+    const int threads = thread_team::threadCount();
+    thread_team::forEachIndex(
+        bands, 1,
+        [&](int k, int) {
             const int first = bandFirst(k), last = bandFirst(k + 1) - 1;
             const int aboveFirst = std::max(y0, first - d);
             const int belowLast = std::min(y1, last + d);
@@ -304,19 +303,45 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
                 std::memcpy(to, pixels + static_cast<size_t>(r) * rowFloats, rowBytes);
             for (int r = last + 1; r <= belowLast; ++r, to += rowFloats)
                 std::memcpy(to, pixels + static_cast<size_t>(r) * rowFloats, rowBytes);
-        }
-        // (The loop's barrier: no band is written before every margin is kept.)
-        std::vector<float> window(static_cast<size_t>(n) * rowFloats);
-        std::vector<const float*> source(static_cast<size_t>(n));
+        },
+        threads);
+    // (No band is written before every margin is kept.) Each worker keeps
+    // its own window and row scratch, made at its first band.
+    enum : std::uint8_t { kClear = 0, kSolid = 1, kMixed = 2 };
+    struct alignas(64) Worker {
+        std::vector<float> window;
+        std::vector<const float*> source;
         // Per window row, whether each of its pixels is clear; per column
         // of the current output row, how many of its n sources are.
-        std::vector<std::uint8_t> windowClear(static_cast<size_t>(n) * w);
-        std::vector<std::uint16_t> clearCount(static_cast<size_t>(w));
-        enum : std::uint8_t { kClear = 0, kSolid = 1, kMixed = 2 };
-        std::vector<std::uint8_t> kind(static_cast<size_t>(w)), allClear(kind), noneClear(kind),
-            clearHere(kind), solidHere(kind);
-#pragma omp for schedule(dynamic, 1)
-        for (int k = 0; k < bands; ++k) {
+        std::vector<std::uint8_t> windowClear;
+        std::vector<std::uint16_t> clearCount;
+        std::vector<std::uint8_t> kind, allClear, noneClear, clearHere, solidHere;
+        bool transparent = false;
+    };
+    std::vector<Worker> workers(static_cast<size_t>(threads));
+    thread_team::forEachIndex(
+        bands, 1,
+        [&](int k, int worker) {
+            Worker& own = workers[static_cast<size_t>(worker)];
+            if (own.window.empty()) {
+                own.window.resize(static_cast<size_t>(n) * rowFloats);
+                own.source.resize(static_cast<size_t>(n));
+                own.windowClear.resize(static_cast<size_t>(n) * w);
+                own.clearCount.resize(static_cast<size_t>(w));
+                for (auto* bytes : {&own.kind, &own.allClear, &own.noneClear, &own.clearHere,
+                                    &own.solidHere})
+                    bytes->resize(static_cast<size_t>(w));
+            }
+            std::vector<float>& window = own.window;
+            std::vector<const float*>& source = own.source;
+            std::vector<std::uint8_t>& windowClear = own.windowClear;
+            std::vector<std::uint16_t>& clearCount = own.clearCount;
+            std::vector<std::uint8_t>& kind = own.kind;
+            std::vector<std::uint8_t>& allClear = own.allClear;
+            std::vector<std::uint8_t>& noneClear = own.noneClear;
+            std::vector<std::uint8_t>& clearHere = own.clearHere;
+            std::vector<std::uint8_t>& solidHere = own.solidHere;
+            bool& transparent = own.transparent;
             const int first = bandFirst(k), last = bandFirst(k + 1) - 1;
             const int aboveFirst = std::max(y0, first - d);
             const float* above = margins.data() + marginStart[k];
@@ -431,9 +456,10 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
                     x = end;
                 }
             }
-        }
-    }
-    if (transparent) image.setHasTransparency(true);
+        },
+        threads);
+    for (const Worker& own : workers)
+        if (own.transparent) image.setHasTransparency(true);
 }
 
 }  // namespace
@@ -470,11 +496,17 @@ int ImageBuffer::blur(float radius, Box2D* region) {
     if (image.pixelType() != PixelType::Float || !inMemory) {
         // Other pixel types and file-backed images: pixel by pixel from a
         // float copy. Rows are independent: an image in memory runs them on
-        // the OpenMP team (a file-backed one is not shared between threads).
+        // the thread team (a file-backed one is not shared between threads).
         ImageBuffer copy(image, PixelType::Float);
-#pragma omp parallel for schedule(static) if (inMemory)
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) blurPixel(kernel.data(), n, x, y, copy, image);
+        const int rows = y1 - y0 + 1;
+        const int threads = inMemory ? thread_team::threadCount() : 1;
+        thread_team::forEachIndex(
+            rows, thread_team::chunkFor(rows, threads),
+            [&](int row, int) {
+                for (int x = x0; x <= x1; ++x)
+                    blurPixel(kernel.data(), n, x, y0 + row, copy, image);
+            },
+            threads);
         return 0;
     }
     blurFloatRows(image, kernel.data(), n, x0, x1, y0, y1, false);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/thread_team.h"
+
 namespace {
 
 FloatImageLoader imageLoader = nullptr;
@@ -24,14 +26,19 @@ PixelStore::PixelStore(int width, int height, const float* pixels)
     floats_.resize(count);  // zeros
     if (pixels != nullptr) {
         // Rows of a large image are copied (and so their pages first
-        // touched) on the OpenMP team, small ones on this thread.
+        // touched) on the thread team, small ones on this thread.
         float* to = floats_.data();
-        const long rows = height;
+        const int rows = height;
         const size_t rowFloats = static_cast<size_t>(width) * 4;
-#pragma omp parallel for schedule(static) if (count >= (size_t{1} << 20))
-        for (long y = 0; y < rows; ++y)
-            std::memcpy(to + static_cast<size_t>(y) * rowFloats,
-                        pixels + static_cast<size_t>(y) * rowFloats, rowFloats * sizeof(float));
+        const int threads = count >= (size_t{1} << 20) ? thread_team::threadCount() : 1;
+        thread_team::forEachIndex(
+            rows, thread_team::chunkFor(rows, threads),
+            [&](int y, int) {
+                std::memcpy(to + static_cast<size_t>(y) * rowFloats,
+                            pixels + static_cast<size_t>(y) * rowFloats,
+                            rowFloats * sizeof(float));
+            },
+            threads);
     }
     ready_ = true;
 }
@@ -319,7 +326,7 @@ void ImageBuffer::updateTransparencyFlag() {
     }
 }
 
-// Rows of an in-memory image run on the OpenMP team; every pixel is
+// Rows of an in-memory image run on the thread team; every pixel is
 // rewritten by one thread, so the result does not depend on their number.
 // change(c) returns whether it changed the pixel.
 template <class Change>
@@ -327,8 +334,9 @@ void ImageBuffer::changeEveryPixel(Change change) {
     const bool parallel = pixels_ != nullptr && pixels_->tiles() == nullptr;
     auto* data =
         pixelType_ == PixelType::Float && parallel ? static_cast<float*>(pixelData()) : nullptr;
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int y = 0; y < height(); ++y) {
+    const int rows = height();
+    const int threads = parallel ? thread_team::threadCount() : 1;
+    thread_team::forEachIndex(rows, thread_team::chunkFor(rows, threads), [&](int y, int) {
         for (int x = 0; x < width_; ++x) {
             ColorRGBA c;
             float* p = data != nullptr ? data + (static_cast<size_t>(y) * width_ + x) * 4 : nullptr;
@@ -347,7 +355,7 @@ void ImageBuffer::changeEveryPixel(Change change) {
             p[3] = c.a;
             noteAlpha(c.a);
         }
-    }
+    }, threads);
 }
 
 void ImageBuffer::premultiply() {

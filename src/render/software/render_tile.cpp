@@ -1,12 +1,11 @@
 #include "render/software/render_tile.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <unordered_map>
 
+#include "core/thread_team.h"
 #include "geometry/packed_obj_db.h"
 #include "materials/material.h"
 #include "render/scene/camera.h"
@@ -204,7 +203,7 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
         ObjectJob job;
         if (prepareObject(object, i, renderLevel_, job)) jobs.push_back(std::move(job));
     }
-    // The geometry of the objects on the OpenMP team, in chunks of
+    // The geometry of the objects on the thread team, in chunks of
     // elements; the records then go to the tiles in object and element
     // order, so the tiles do not depend on the thread count. Each thread
     // appends the records of its chunks to its own run; runs, and the
@@ -220,7 +219,8 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     struct alignas(64) OwnRun {
         RecordRun run;
     };
-    std::vector<OwnRun> records(static_cast<size_t>(std::max(omp_get_max_threads(), 1)));
+    const int threads = thread_team::threadCount();
+    std::vector<OwnRun> records(static_cast<size_t>(threads));
     auto recordsOf = [&](const BinChunk& chunk) {
         const BinRecord* first = records[static_cast<size_t>(chunk.run)].run.data();
         return std::make_pair(first + chunk.recordsBegin, first + chunk.recordsEnd);
@@ -241,118 +241,107 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
     // work is guessed from the samples its triangles cover: each adds
     // half of its box clipped to the tile.
     std::vector<double> work(static_cast<size_t>(tileCount), 0.0);
-    std::exception_ptr failure;
-    // All passes run in one team: a team started anew for each pass costs
-    // a wake-up of every worker, and on a busy host each wake-up waits for
-    // a processor, which made binning slower with more threads.
-#pragma omp parallel
-    {
-        const int thread = omp_get_thread_num();
-        RecordRun& own = records[static_cast<size_t>(thread)].run;
-#pragma omp for schedule(dynamic, 1)
-        for (int j = 0; j < jobCount; ++j) {
+    // Every pass hands its items (objects, chunks, groups, tiles) to the
+    // team's threads as they come free; the steps between passes run on
+    // this thread.
+    thread_team::forEachIndex(
+        jobCount, 1,
+        [&](int j, int) {
             if (!jobs[j].classified) classifyElements(jobs[j]);
             transformObject(jobs[j]);
+        },
+        threads);
+    for (int j = 0; j < jobCount; ++j) {
+        const ObjectJob& job = jobs[j];
+        allTriangles += job.triangles;
+        for (size_t c = 0; c < job.chunkStarts.size(); ++c) {
+            BinChunk chunk;
+            chunk.job = j;
+            chunk.firstElement = job.chunkStarts[c];
+            chunk.endElement = c + 1 < job.chunkStarts.size() ? job.chunkStarts[c + 1]
+                                                              : job.mesh->elements.count;
+            chunks.push_back(chunk);
         }
-#pragma omp single
-        {
-            for (int j = 0; j < jobCount; ++j) {
-                const ObjectJob& job = jobs[j];
-                allTriangles += job.triangles;
-                for (size_t c = 0; c < job.chunkStarts.size(); ++c) {
-                    BinChunk chunk;
-                    chunk.job = j;
-                    chunk.firstElement = job.chunkStarts[c];
-                    chunk.endElement = c + 1 < job.chunkStarts.size() ? job.chunkStarts[c + 1]
-                                                                      : job.mesh->elements.count;
-                    chunks.push_back(chunk);
-                }
-            }
-            chunkCount = static_cast<int>(chunks.size());
-            groups = std::min(chunkCount, 64);
-            slots.assign(static_cast<size_t>(groups) * tileCount, 0);
-        }
-        own.reserve(static_cast<size_t>(allTriangles / omp_get_num_threads() * 3 / 2 + 256));
-#pragma omp for schedule(dynamic, 1)
-        for (int c = 0; c < chunkCount; ++c) {
+    }
+    chunkCount = static_cast<int>(chunks.size());
+    groups = std::min(chunkCount, 64);
+    slots.assign(static_cast<size_t>(groups) * tileCount, 0);
+    const size_t runGuess = static_cast<size_t>(allTriangles / threads * 3 / 2 + 256);
+    thread_team::forEachIndex(
+        chunkCount, 1,
+        [&](int c, int worker) {
+            RecordRun& own = records[static_cast<size_t>(worker)].run;
+            if (own.size() == 0) own.reserve(runGuess);
             BinChunk& chunk = chunks[c];
-            chunk.run = thread;
+            chunk.run = worker;
             chunk.recordsBegin = own.size();
             chunk.binned = binElements(jobs[chunk.job], chunk.firstElement, chunk.endElement, own);
             chunk.recordsEnd = own.size();
-        }
-#pragma omp for schedule(dynamic, 1)
-        for (int group = 0; group < groups; ++group) {
+        },
+        threads);
+    thread_team::forEachIndex(
+        groups, 1,
+        [&](int group, int) {
             int* counts = slots.data() + static_cast<size_t>(group) * tileCount;
             for (int c = firstChunk(group); c < firstChunk(group + 1); ++c) {
                 auto [r, end] = recordsOf(chunks[c]);
                 for (; r != end; ++r) ++counts[r->tile];
             }
+        },
+        threads);
+    size_t allRecords = 0;
+    for (int t = 0; t < tileCount; ++t) {
+        int sum = 0;
+        for (int group = 0; group < groups; ++group) {
+            int& slot = slots[static_cast<size_t>(group) * tileCount + t];
+            int count = slot;
+            slot = sum;
+            sum += count;
         }
-#pragma omp single
-        {
-            size_t allRecords = 0;
-            for (int t = 0; t < tileCount; ++t) {
-                int sum = 0;
-                for (int group = 0; group < groups; ++group) {
-                    int& slot = slots[static_cast<size_t>(group) * tileCount + t];
-                    int count = slot;
-                    slot = sum;
-                    sum += count;
-                }
-                triangleCounts_[t] = sum;
-                tileFirst[t] = allRecords;
-                allRecords += static_cast<size_t>(sum);
-            }
-            try {
-                // Every slot is written below: each tile's count is exact.
-                triangles_.resetForOverwrite(allRecords);
-                elements_.resetForOverwrite(allRecords);
-                if (!opaqueOnly_) planes_.resetForOverwrite(allRecords);
-                for (int t = 0; t < tileCount; ++t) {
-                    const size_t first = tileFirst[t];
-                    tiles_[t]->attach(triangles_.data() + first, elements_.data() + first,
-                                      opaqueOnly_ ? nullptr : planes_.data() + first,
-                                      triangleCounts_[t]);
-                }
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        if (failure == nullptr) {
-#pragma omp for schedule(dynamic, 1)
-            for (int group = 0; group < groups; ++group) {
-                int* next = slots.data() + static_cast<size_t>(group) * tileCount;
-                for (int c = firstChunk(group); c < firstChunk(group + 1); ++c) {
-                    auto [r, end] = recordsOf(chunks[c]);
-                    for (; r != end; ++r)
-                        tiles_[r->tile]->setTriangle(next[r->tile]++, r->triangle,
-                                                     opaqueOnly_ ? nullptr : &r->planes,
-                                                     r->element);
-                }
-            }
-#pragma omp for schedule(dynamic, 8)
-            for (int t = 0; t < tileCount; ++t) {
-                const RenderTile& tile = *tiles_[t];
-                double sum = 0.0;
-                for (int n = 0; n < tile.elementCount(); ++n) {
-                    const TileTriangle& tri = tile.triangle(n);
-                    double x0 =
-                        std::max<double>(std::min({tri.x[0], tri.x[1], tri.x[2]}), tile.sx0_);
-                    double x1 =
-                        std::min<double>(std::max({tri.x[0], tri.x[1], tri.x[2]}), tile.sx1_ + 1);
-                    double y0 =
-                        std::max<double>(std::min({tri.y[0], tri.y[1], tri.y[2]}), tile.sy0_);
-                    double y1 =
-                        std::min<double>(std::max({tri.y[0], tri.y[1], tri.y[2]}), tile.sy1_ + 1);
-                    if (x1 > x0 && y1 > y0) sum += 0.5 * (x1 - x0) * (y1 - y0);
-                }
-                work[t] = sum;
-            }
-        }
+        triangleCounts_[t] = sum;
+        tileFirst[t] = allRecords;
+        allRecords += static_cast<size_t>(sum);
     }
+    // Every slot is written below: each tile's count is exact.
+    triangles_.resetForOverwrite(allRecords);
+    elements_.resetForOverwrite(allRecords);
+    if (!opaqueOnly_) planes_.resetForOverwrite(allRecords);
+    for (int t = 0; t < tileCount; ++t) {
+        const size_t first = tileFirst[t];
+        tiles_[t]->attach(triangles_.data() + first, elements_.data() + first,
+                          opaqueOnly_ ? nullptr : planes_.data() + first, triangleCounts_[t]);
+    }
+    thread_team::forEachIndex(
+        groups, 1,
+        [&](int group, int) {
+            int* next = slots.data() + static_cast<size_t>(group) * tileCount;
+            for (int c = firstChunk(group); c < firstChunk(group + 1); ++c) {
+                auto [r, end] = recordsOf(chunks[c]);
+                for (; r != end; ++r)
+                    tiles_[r->tile]->setTriangle(next[r->tile]++, r->triangle,
+                                                 opaqueOnly_ ? nullptr : &r->planes, r->element);
+            }
+        },
+        threads);
+    thread_team::forEachIndex(
+        tileCount, 8,
+        [&](int t, int) {
+            const RenderTile& tile = *tiles_[t];
+            double sum = 0.0;
+            for (int n = 0; n < tile.elementCount(); ++n) {
+                const TileTriangle& tri = tile.triangle(n);
+                double x0 = std::max<double>(std::min({tri.x[0], tri.x[1], tri.x[2]}), tile.sx0_);
+                double x1 =
+                    std::min<double>(std::max({tri.x[0], tri.x[1], tri.x[2]}), tile.sx1_ + 1);
+                double y0 = std::max<double>(std::min({tri.y[0], tri.y[1], tri.y[2]}), tile.sy0_);
+                double y1 =
+                    std::min<double>(std::max({tri.y[0], tri.y[1], tri.y[2]}), tile.sy1_ + 1);
+                if (x1 > x0 && y1 > y0) sum += 0.5 * (x1 - x0) * (y1 - y0);
+            }
+            work[t] = sum;
+        },
+        threads);
     records.clear();
-    if (failure != nullptr) std::rethrow_exception(failure);
     for (const BinChunk& chunk : chunks)
         if (chunk.binned) jobs[chunk.job].binned = true;
     for (ObjectJob& job : jobs) {

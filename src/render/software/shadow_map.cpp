@@ -1,13 +1,13 @@
 #include "render/software/shadow_map.h"
 
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
-#include <mutex>
+#include <vector>
 
+#include "core/thread_team.h"
 #include "render/scene/camera.h"
 #include "render/scene/light.h"
 #include "render/software/material_shading.h"
@@ -86,9 +86,10 @@ void ShadowMap::summariseDepths() {
     blockFarthest_.resize(blockNearest_.size());
     const auto* pixels = static_cast<const float*>(pixelData());
     const float infinity = std::numeric_limits<float>::infinity();
-    bool translucent = false;
-#pragma omp parallel for schedule(static) reduction(|| : translucent)
-    for (int by = 0; by < down; ++by) {
+    // Rows of blocks go to the team's threads as they come free.
+    std::atomic<bool> translucent{false};
+    thread_team::forEachIndex(down, 1, [&](int by, int) {
+        bool seeThrough = false;
         for (int bx = 0; bx < across; ++bx) {
             float nearest = infinity, farthest = 0.0f;
             for (int y = by * kBlock; y < std::min(h, (by + 1) * kBlock); ++y)
@@ -98,7 +99,7 @@ void ShadowMap::summariseDepths() {
                     if (static_cast<double>(d) > kEmptyDepth) {
                         nearest = std::min(nearest, d);
                         farthest = std::max(farthest, d);
-                        if (cell[3] != 1.0f) translucent = true;
+                        if (cell[3] != 1.0f) seeThrough = true;
                     } else {
                         farthest = infinity;
                     }
@@ -106,13 +107,14 @@ void ShadowMap::summariseDepths() {
             blockNearest_[static_cast<size_t>(by) * across + bx] = nearest;
             blockFarthest_[static_cast<size_t>(by) * across + bx] = farthest;
         }
-    }
+        if (seeThrough) translucent.store(true, std::memory_order_relaxed);
+    });
     // The sum of the cell loop below when every cell shadows with alpha 1,
     // term by term in the same order.
     double sum = 0.0;
     for (int i = 0; i < kernelSize_ * kernelSize_; ++i) sum += kernel_[i] * 1.0f;
     fullShadow_ = sum;
-    opaqueCells_ = !translucent;
+    opaqueCells_ = !translucent.load();
     blocksAcross_ = across;
 }
 
@@ -188,21 +190,33 @@ void renderShadowTiles(Scene* scene, Camera* camera, int size, ShadowMap& map) {
     const int count = set.tileCount();
     std::atomic<int> cancel{0};
     Box2D bounds;
-    std::mutex boundsMutex;
     auto* pixels = static_cast<float*>(map.pixelData());
     const int width = map.width();
 
-#pragma omp parallel
-    {
+    // The tiles go to the team's threads one at a time as they come free;
+    // each worker keeps its own tables, fragments and covered rectangle.
+    const int threads = thread_team::threadCount();
+    struct alignas(64) Worker {
         Box2D own;
         TileElementTables tables;
-        if (transparency) tables.reserve(set.largestTileElements());
         GrowArray<PixelFragment> fragments;
-#pragma omp for schedule(dynamic, 1)
-        for (int i = 0; i < count; ++i) {
-            if (cancel.load(std::memory_order_relaxed) != 0) continue;
+        bool ready = false;
+    };
+    std::vector<Worker> workers(static_cast<size_t>(threads));
+    thread_team::forEachIndex(
+        count, 1,
+        [&](int i, int worker) {
+            if (cancel.load(std::memory_order_relaxed) != 0) return;
+            Worker& mine = workers[static_cast<size_t>(worker)];
+            if (!mine.ready) {
+                if (transparency) mine.tables.reserve(set.largestTileElements());
+                mine.ready = true;
+            }
+            Box2D& own = mine.own;
+            TileElementTables& tables = mine.tables;
+            GrowArray<PixelFragment>& fragments = mine.fragments;
             RenderTile* tile = set.tile(i);
-            if (tile == nullptr) continue;
+            if (tile == nullptr) return;
             if (transparency) buildTileElementTables(*tile, set, sampleTemplate, tables);
             for (int y = tile->sampleY0(); y <= tile->sampleY1() && y < map.height(); ++y) {
                 if (reportRenderProgress(i, count) != 0) cancel.store(-1);
@@ -250,13 +264,14 @@ void renderShadowTiles(Scene* scene, Camera* camera, int size, ShadowMap& map) {
             }
             set.releaseTile(i);
             if (reportRenderProgress(0, 0) != 0) cancel.store(-1);
-        }
-        // Each worker's rectangle is joined once, after its loop; a worker
-        // that stored nothing adds nothing.
-        if (own.maxX >= own.minX) {
-            std::lock_guard<std::mutex> lock(boundsMutex);
-            bounds.extend(own.minX, own.minY);
-            bounds.extend(own.maxX, own.maxY);
+        },
+        threads);
+    // Each worker's rectangle is joined once; a worker that stored nothing
+    // adds nothing.
+    for (const Worker& mine : workers) {
+        if (mine.own.maxX >= mine.own.minX) {
+            bounds.extend(mine.own.minX, mine.own.minY);
+            bounds.extend(mine.own.maxX, mine.own.maxY);
         }
     }
     if (bounds.maxX >= bounds.minX) {

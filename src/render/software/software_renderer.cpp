@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/busy_cursor.h"
+#include "core/thread_team.h"
 #include "geometry/fast_trig.h"
 #include "materials/material.h"
 #include "render/image/image_blur.h"
@@ -65,26 +66,35 @@ int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
     const int width = image.width(), height = image.height();
     double* extra = image.extraBuffer();
     const bool unpremultiply = settings.unpremultiplyPixels;
-    if (loopTimes != nullptr) {
-        loopTimes->busySeconds.assign(static_cast<size_t>(omp_get_max_threads()), 0.0);
-        loopTimes->cpuSeconds.assign(static_cast<size_t>(omp_get_max_threads()), 0.0);
-        loopTimes->tiles.assign(static_cast<size_t>(omp_get_max_threads()), 0);
-    }
-#pragma omp parallel
-    {
+    // The tiles go to the team's threads one at a time as they come free
+    // (busiest first, as the set orders them); each worker keeps its own
+    // fragment list and element tables, on a cache line of its own.
+    const int threads = thread_team::threadCount();
+    struct alignas(64) Worker {
         GrowArray<PixelFragment> fragments;
         TileElementTables tables;
-        tables.reserve(set.largestTileElements());
+        bool ready = false;
         double busySeconds = 0.0;
+        double cpuSeconds = 0.0;
         int tilesDone = 0;
-        const double cpuStart = loopTimes != nullptr ? threadCpuSeconds() : 0.0;
-#pragma omp for schedule(dynamic, 1) nowait
-        for (int i = 0; i < count; ++i) {
-            if (cancel.load(std::memory_order_relaxed) != 0) continue;
+    };
+    std::vector<Worker> workers(static_cast<size_t>(threads));
+    thread_team::forEachIndex(
+        count, 1,
+        [&](int i, int worker) {
+            if (cancel.load(std::memory_order_relaxed) != 0) return;
+            Worker& own = workers[static_cast<size_t>(worker)];
+            if (!own.ready) {
+                own.tables.reserve(set.largestTileElements());
+                own.ready = true;
+            }
+            GrowArray<PixelFragment>& fragments = own.fragments;
+            TileElementTables& tables = own.tables;
             const double tileStart = loopTimes != nullptr ? omp_get_wtime() : 0.0;
-            if (busy != nullptr && omp_get_thread_num() == 0) busy->step();
+            const double cpuStart = loopTimes != nullptr ? threadCpuSeconds() : 0.0;
+            if (busy != nullptr && worker == 0) busy->step();
             RenderTile* tile = set.tile(i);
-            if (tile == nullptr) continue;
+            if (tile == nullptr) return;
             buildTileElementTables(*tile, set, sampleTemplate, tables);
             int x0 = tile->pixelX0(), x1 = std::min(tile->pixelX1(), width - 1);
             int y0 = tile->pixelY0(), y1 = std::min(tile->pixelY1(), height - 1);
@@ -131,17 +141,20 @@ int renderTilesParallel(RenderTileSet& set, const SurfaceSample& sampleTemplate,
             set.releaseTile(i);
             if (reportRenderProgress(i, count) != 0) cancel.store(-1);
             if (loopTimes != nullptr) {
-                busySeconds += omp_get_wtime() - tileStart;
-                ++tilesDone;
+                own.busySeconds += omp_get_wtime() - tileStart;
+                own.cpuSeconds += threadCpuSeconds() - cpuStart;
+                ++own.tilesDone;
             }
-        }
-        if (loopTimes != nullptr) {
-            const auto thread = static_cast<size_t>(omp_get_thread_num());
-            if (thread < loopTimes->busySeconds.size()) {
-                loopTimes->busySeconds[thread] = busySeconds;
-                loopTimes->cpuSeconds[thread] = threadCpuSeconds() - cpuStart;
-                loopTimes->tiles[thread] = tilesDone;
-            }
+        },
+        threads);
+    if (loopTimes != nullptr) {
+        loopTimes->busySeconds.assign(static_cast<size_t>(threads), 0.0);
+        loopTimes->cpuSeconds.assign(static_cast<size_t>(threads), 0.0);
+        loopTimes->tiles.assign(static_cast<size_t>(threads), 0);
+        for (size_t k = 0; k < workers.size(); ++k) {
+            loopTimes->busySeconds[k] = workers[k].busySeconds;
+            loopTimes->cpuSeconds[k] = workers[k].cpuSeconds;
+            loopTimes->tiles[k] = workers[k].tilesDone;
         }
     }
     return cancel.load();

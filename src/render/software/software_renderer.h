@@ -51,15 +51,15 @@ void setMultiThreadedRendering(bool on);
 // before the workers start.
 void primeMaterials(const GrowArray<Object*>& objects);
 
-// Renders tiles of set into image on the calling team: the body of the
-// OpenMP loop (one tile a work item, dynamic schedule). Writes pixel (x, y)
+// Renders tiles of set into image on the thread team, one tile a work item
+// handed to whichever thread comes free first. Writes pixel (x, y)
 // of the tiles to image row height - 1 - y, the nearest depth to
 // depthImage when given and the holdout share to the image's extra buffer.
-// Thread 0 steps busy (when given) once a tile. Returns 0, or -1 when a
+// Worker 0 (the caller) steps busy (when given) once a tile. Returns 0, or -1 when a
 // worker saw the cancel.
 // With loopTimes given, each worker's busy time (tile preparation and
 // pixels, not waiting), its processor time in the loop and its tile count
-// are recorded, by thread number.
+// are recorded, by worker number.
 struct TileLoopTimes {
     std::vector<double> busySeconds;
     std::vector<double> cpuSeconds;

@@ -10,6 +10,7 @@
 #include "core/afile_io.h"
 #include "core/file_system.h"
 #include "core/path_name.h"
+#include "core/thread_team.h"
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
 #include "scene/container/scene_hooks.h"
@@ -142,7 +143,7 @@ void setRenderCancel(bool cancel, int reason) {
 }
 
 uint8_t reportRenderProgress(int done, int total) {
-    if (omp_get_thread_num() == 0) {
+    if (omp_get_thread_num() == 0 && thread_team::currentWorker() == 0) {
         RenderProgressCallback callback;
         void* userData;
         {

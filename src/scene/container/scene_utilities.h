@@ -56,7 +56,8 @@ void setRenderProgressCallback(RenderProgressCallback callback, void* userData);
 // The render front end clears it before a render; a closed render window
 // sets it with reason -10000, a key press with reason 0.
 void setRenderCancel(bool cancel, int reason);
-// Reports progress (on OpenMP thread 0 only) and answers whether the render
+// Reports progress (on the thread that started the parallel loop only:
+// OpenMP thread 0, worker 0 of the thread team) and answers whether the render
 // is to stop, on any thread.
 uint8_t reportRenderProgress(int done, int total);
 int renderCancelReason();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/thread_team.h"
 #include "geometry/packed_obj_db.h"
 #include "scene/container/scene_utilities.h"
 #include "scene/objects/material_stack.h"
@@ -75,9 +76,9 @@ bool Object::transformElements() {
     // the boxes are taken once every vertex has moved.
     std::vector<std::atomic<uint8_t>> claimed(static_cast<size_t>(mesh->vertices.count));
     for (std::atomic<uint8_t>& mark : claimed) mark.store(0, std::memory_order_relaxed);
-#pragma omp parallel for schedule(dynamic, 10)
-    for (int e = 0; e < elements; ++e) {
-        if (!validElement(*mesh, e)) continue;
+    // Elements go to the thread team ten at a time, as threads come free.
+    thread_team::forEachIndex(elements, 10, [&](int e, int) {
+        if (!validElement(*mesh, e)) return;
         const int* idx = mesh->elementIndices(e);
         for (int k = 0; k < mesh->elements[e].cornerCount; ++k) {
             int v = idx[k];
@@ -85,10 +86,10 @@ bool Object::transformElements() {
             if (claimed[static_cast<size_t>(v)].exchange(1, std::memory_order_relaxed) == 0)
                 moveVertex(mesh->vertices[v], elementMatrix_, elementNormalMatrix_);
         }
-    }
-#pragma omp parallel for schedule(dynamic, 10)
-    for (int e = 0; e < elements; ++e)
+    });
+    thread_team::forEachIndex(elements, 10, [&](int e, int) {
         if (validElement(*mesh, e)) elementBounds_[e] = elementBox(*mesh, e);
+    });
     return true;
 }
 
