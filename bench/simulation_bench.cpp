@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -77,8 +78,24 @@ WarpInstance warpOf(int style, int axis, double amount) {
 
 }  // namespace
 
-int main() {
+// With the argument "turned", only the stack in turned frames runs, 50 times (for a
+// profiler).
+int main(int argc, char** argv) {
     omp_set_num_threads(1);
+    if (argc > 1 && std::strcmp(argv[1], "turned") == 0) {
+        PackedObjDB mesh = gridMesh(317);
+        std::vector<WarpInstance> stack = {warpOf(kWarpBendFromCenter, kWarpAxisY, 30),
+                                           warpOf(kWarpTwistFromCenter, kWarpAxisX, 20),
+                                           warpOf(kWarpLinearWave, kWarpAxisZ, 10)};
+        for (WarpInstance& w : stack) {
+            w.center = Vector3D(20, -10, 5);
+            w.direction = 15;
+        }
+        double best = 1e30;
+        for (int run = 0; run < 10; ++run) best = std::min(best, timeWarps(stack, mesh));
+        std::printf("the stack in turned frames: %.3f ms per frame (best of 50)\n", best);
+        return 0;
+    }
     std::printf("one thread, thread CPU time (the goal is per core)\n");
 
     FlagUnit unit;

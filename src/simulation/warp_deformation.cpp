@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
+#include "core/thread_team.h"
 #include "geometry/transform.h"
 
 namespace {
@@ -179,8 +181,13 @@ void resetMatricesParallel(const PackedObjDB& inMesh, GrowArray<Matrix4x4>& vert
     Matrix4x4 one;
     setIdentity(one);
     // Small meshes are filled on the caller's thread: starting the team would cost more.
-#pragma omp parallel for schedule(static) if (n >= kParallelMatrixCount)
-    for (int i = 0; i < n; ++i) m[i] = one;
+    const int threads = n >= kParallelMatrixCount ? thread_team::threadCount() : 1;
+    thread_team::forEachRange(
+        n, thread_team::chunkFor(n, threads),
+        [&](int begin, int end, int) {
+            for (int i = begin; i < end; ++i) m[i] = one;
+        },
+        threads);
 }
 
 Vector3D warpSourcePoint(const WarpContext& ctx, int i) {
@@ -208,6 +215,40 @@ void prepareWarpFrame(WarpContext& ctx) {
     ctx.toIdentity = isExactIdentity(ctx.toWarp);
     ctx.fromIdentity = isExactIdentity(ctx.fromWarp);
     thenInto(ctx.fromTo, ctx.toWarp, ctx.fromWarp, ctx.affine);
+    if (!ctx.affine) return;
+    // A turn about axis a is I + sin θ·X + (1 − cos θ)·X², X the cross-product matrix of a;
+    // in the frame it becomes L·X·L⁻¹ and L·X²·L⁻¹, and toWarp's translation g enters the
+    // translation as L·X·g and L·X²·g (L·g + f vanishes, fromWarp being toWarp's inverse).
+    const Matrix4x4& F = ctx.fromWarp;
+    const Matrix4x4& T = ctx.toWarp;
+    const double g[3] = {T[12], T[13], T[14]};
+    for (int a = 0; a < 3; ++a) {
+        double X[3][3] = {};
+        const int b = (a + 1) % 3, c = (a + 2) % 3;
+        X[c][b] = 1.0;
+        X[b][c] = -1.0;
+        double X2[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                X2[r][k] = X[r][0] * X[0][k] + X[r][1] * X[1][k] + X[r][2] * X[2][k];
+        for (const auto& [M, turn, move] :
+             {std::tuple(&X, ctx.turnSin[a], &ctx.moveSin[a]),
+              std::tuple(&X2, ctx.turnCos[a], &ctx.moveCos[a])}) {
+            // LM = L·M, then L·M·L⁻¹ and L·M·g.
+            double LM[3][3];
+            for (int r = 0; r < 3; ++r)
+                for (int k = 0; k < 3; ++k)
+                    LM[r][k] = F[r] * (*M)[0][k] + F[4 + r] * (*M)[1][k] + F[8 + r] * (*M)[2][k];
+            for (int r = 0; r < 3; ++r) {
+                for (int k = 0; k < 3; ++k)
+                    turn[3 * r + k] =
+                        LM[r][0] * T[4 * k] + LM[r][1] * T[4 * k + 1] + LM[r][2] * T[4 * k + 2];
+            }
+            *move = Vector3D(LM[0][0] * g[0] + LM[0][1] * g[1] + LM[0][2] * g[2],
+                             LM[1][0] * g[0] + LM[1][1] * g[1] + LM[1][2] * g[2],
+                             LM[2][0] * g[0] + LM[2][1] * g[1] + LM[2][2] * g[2]);
+        }
+    }
 }
 
 namespace {
@@ -292,6 +333,35 @@ void applyWarpVertexTranslation(WarpContext& ctx, int i, const Vector3D& d) {
     } else {
         V = then(then(ctx.toWarp, translation(d)), ctx.fromWarp);
     }
+    finishVertex(ctx, i, V);
+}
+
+void applyWarpVertexTurn(WarpContext& ctx, int i, int axis, const Matrix4x4& K) {
+    if (!ctx.affine || (ctx.toIdentity && ctx.fromIdentity)) {
+        applyWarpVertex(ctx, i, K);
+        return;
+    }
+    // fromWarp·K·toWarp from the frame's turn terms, without the two products. The turn's
+    // cosine and sine are read where warpAxisRotation put them.
+    const double c = axis == 0 ? K[5] : K[0];
+    const double s = axis == 0 ? K[6] : (axis == 1 ? K[8] : K[1]);
+    const double k = 1.0 - c;
+    const Vector3D move(K[12], K[13], K[14]);
+    const double* P = ctx.turnSin[axis];
+    const double* Q = ctx.turnCos[axis];
+    const Matrix4x4& F = ctx.fromWarp;
+    Matrix4x4 V;
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r)
+            V[4 * c + r] = (r == c ? 1.0 : 0.0) + s * P[3 * r + c] + k * Q[3 * r + c];
+        V[4 * c + 3] = 0.0;
+    }
+    const Vector3D& u = ctx.moveSin[axis];
+    const Vector3D& w = ctx.moveCos[axis];
+    V[12] = s * u.x + k * w.x + (F[0] * move.x + F[4] * move.y + F[8] * move.z);
+    V[13] = s * u.y + k * w.y + (F[1] * move.x + F[5] * move.y + F[9] * move.z);
+    V[14] = s * u.z + k * w.z + (F[2] * move.x + F[6] * move.y + F[10] * move.z);
+    V[15] = 1.0;
     finishVertex(ctx, i, V);
 }
 
@@ -412,9 +482,14 @@ void settleWarpMatrices(WarpContext& ctx) {
     const int n = matrices.count;
     Matrix4x4 one;
     setIdentity(one);
-#pragma omp parallel for schedule(static) if (n >= kParallelMatrixCount)
-    for (int i = 0; i < n; ++i)
-        if (!written[static_cast<std::size_t>(i)]) matrices[i] = one;
+    const int threads = n >= kParallelMatrixCount ? thread_team::threadCount() : 1;
+    thread_team::forEachRange(
+        n, thread_team::chunkFor(n, threads),
+        [&](int begin, int end, int) {
+            for (int i = begin; i < end; ++i)
+                if (!written[static_cast<std::size_t>(i)]) matrices[i] = one;
+        },
+        threads);
     ctx.written = nullptr;
 }
 
@@ -439,6 +514,7 @@ void warpBend(WarpContext& ctx, const ExtendedBend* ext) {
         default:
             return;
     }
+    const int turnAxis = A.x != 0.0 ? 0 : (A.y != 0.0 ? 1 : 2);
     double b = ext ? ext->preScale : 1.0;
     double f = ext ? ext->angleFactor : w.amount * 0.01;
     if (ext) h = ext->halfLength;
@@ -492,12 +568,18 @@ void warpBend(WarpContext& ctx, const ExtendedBend* ext) {
         K[12] = moved.x;
         K[13] = moved.y;
         K[14] = moved.z;
+        bool still = false;
         if (w.style == kWarpBendOneSide) {
-            bool still = axis == kWarpAxisX ? t >= 0.0 : t <= 0.0;
+            still = axis == kWarpAxisX ? t >= 0.0 : t <= 0.0;
             if (still) K = identity();
         }
-        if (turnForZ) K = then(K, zTurn);
-        applyWarpVertex(ctx, i, K);
+        // An unscaled turn takes the frame's turn terms.
+        if (turnForZ)
+            applyWarpVertex(ctx, i, then(K, zTurn));
+        else if (scaled || still)
+            applyWarpVertex(ctx, i, K);
+        else
+            applyWarpVertexTurn(ctx, i, turnAxis, K);
     }
 }
 
@@ -577,6 +659,6 @@ void warpTwist(WarpContext& ctx) {
             theta = t * rate;
         }
         if (theta == 0.0) continue;
-        applyWarpVertex(ctx, i, rotationAbout(A, theta));
+        applyWarpVertexTurn(ctx, i, coordinate, warpAxisRotation(coordinate, theta));
     }
 }

@@ -39,6 +39,13 @@ struct WarpContext {
     bool toIdentity = false;
     bool fromIdentity = false;
     Matrix4x4 fromTo;
+    // For affine frames: a K that turns by θ about coordinate axis a, then moves by t, gives
+    // fromWarp·K·toWarp = I + sin θ·turnSin[a] + (1 − cos θ)·turnCos[a] as its linear part
+    // and sin θ·moveSin[a] + (1 − cos θ)·moveCos[a] + L·t as its translation (L: fromWarp's
+    // linear part; toWarp is fromWarp's inverse). 3 x 3 terms row by row.
+    double turnSin[3][9] = {};
+    double turnCos[3][9] = {};
+    Vector3D moveSin[3], moveCos[3];
     // While matricesIdentity holds, the running matrices are not yet stored: slot i holds its
     // identity only once written[i] says so (settleWarpMatrices fills the rest).
     std::vector<std::uint8_t>* written = nullptr;
@@ -63,6 +70,9 @@ int applyWarp(const WarpUnit& unit, const WarpInstance& instance, PackedObjDB& o
 void applyWarpVertex(WarpContext& ctx, int i, const Matrix4x4& K);
 // The same for K = T(d), a translation in warp coordinates.
 void applyWarpVertexTranslation(WarpContext& ctx, int i, const Vector3D& d);
+// The same for a K that turns about coordinate axis `axis` and then moves: the matrix
+// warpAxisRotation makes, with any translation.
+void applyWarpVertexTurn(WarpContext& ctx, int i, int axis, const Matrix4x4& K);
 // Fills the frame fields of ctx derived from toWarp and fromWarp.
 void prepareWarpFrame(WarpContext& ctx);
 // The turn by degrees about coordinate axis 0 (x), 1 (y) or 2 (z), as setEulerRotation makes it.
