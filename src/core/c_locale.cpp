@@ -91,14 +91,31 @@ bool appendFixedExact(TextSink& out, double v, int decimals) {
     else
         mantissa |= uint64_t{1} << 52;
     int exponent = biased - 1075;  // v = mantissa * 2^exponent
-    unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPow10[decimals];
     unsigned __int128 q;
-    if (exponent >= 0) {
+    // The trailing zero bits of the mantissa go to the exponent: a value
+    // that came from a float keeps at most 24 bits, and its scaled mantissa
+    // then fits 64 bits, where the shift and the rounding below are cheap.
+    if (mantissa != 0) {
+        const int zeros = __builtin_ctzll(mantissa);
+        mantissa >>= zeros;
+        exponent += zeros;
+    }
+    if (mantissa < (uint64_t{1} << 34) && exponent < 0 && exponent > -64) {
+        const uint64_t scaled = mantissa * kPow10[decimals];
+        const int shift = -exponent;
+        uint64_t small = scaled >> shift;
+        const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (small & 1) != 0)) ++small;
+        q = small;
+    } else if (exponent >= 0) {
         if (exponent > 40) return false;
-        q = scaled << exponent;
+        q = (static_cast<unsigned __int128>(mantissa) * kPow10[decimals]) << exponent;
     } else if (-exponent > 127) {
         q = 0;  // below half a unit of the last digit
     } else {
+        const unsigned __int128 scaled =
+            static_cast<unsigned __int128>(mantissa) * kPow10[decimals];
         int shift = -exponent;
         unsigned __int128 one = 1;
         q = scaled >> shift;
@@ -249,6 +266,20 @@ void appendFormatCv(std::string& out, const char* format, va_list args) {
     out.resize(start + static_cast<size_t>(n) + 1);
     std::vsnprintf(&out[start], static_cast<size_t>(n) + 1, format, args);
     out.resize(start + static_cast<size_t>(n));
+}
+
+void appendFixedC(std::string& out, double value, int decimals) {
+    {
+        TextSink sink(out);
+        if (appendFixedExact(sink, value, decimals)) return;
+    }
+    appendFormatC(out, "%.*f", decimals, value);
+}
+
+void appendIntC(std::string& out, long long value) {
+    char buffer[24];
+    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, static_cast<size_t>(r.ptr - buffer));
 }
 
 void appendFormatC(std::string& out, const char* format, ...) {

@@ -19,6 +19,12 @@ std::string formatCv(const char* format, va_list args);
 void appendFormatC(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void appendFormatCv(std::string& out, const char* format, va_list args);
 
+// Appends value as printf's "%.Nf" writes it in the C locale (N = decimals,
+// 0 to 9 on the fast path), and an integer as "%lld" does: for writers that
+// format long runs of numbers without a format string.
+void appendFixedC(std::string& out, double value, int decimals);
+void appendIntC(std::string& out, long long value);
+
 // Scanning of one whole token, like sscanf's "%lf", "%f", "%d", "%u" and "%lu"
 // with a single conversion: leading blanks are skipped and the longest valid
 // prefix is converted. Each returns true when a number was converted; an

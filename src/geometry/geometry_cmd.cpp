@@ -3,6 +3,8 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/c_locale.h"
 #include "geometry/mesh_builder.h"
@@ -157,21 +159,27 @@ int GeometryCmd::readPackedFace(CommandIO& io, int count) {
 }
 
 int GeometryCmd::writeCommands(CommandIO& io) {
+    // Lines are built straight in the stream's line buffer: the numbers are
+    // the text "%f" and "%d" give, without a format string to read per line.
     const PackedObjDB& mesh = *mesh_;
-    GrowArray<int> number(mesh.vertices.count, 10);
-    for (int i = 0; i < mesh.vertices.count; ++i) number.append(-1);
+    std::vector<int> number(static_cast<size_t>(mesh.vertices.count), -1);
+    std::string& line = io.lineBuffer();
     int written = 0;
     for (int e = 0; e < mesh.elements.count; ++e) {
         const PackedElement& el = mesh.elements.data[e];
         const int* idx = mesh.elementIndices(e);
         for (int c = 0; c < el.cornerCount; ++c) {
             int v = idx[c];
-            if (number.data[v] >= 0) continue;
-            number.data[v] = written++;
+            if (number[static_cast<size_t>(v)] >= 0) continue;
+            number[static_cast<size_t>(v)] = written++;
             const PackedVertex& p = mesh.vertices.data[v];
-            io.writeFormatted("pv %f %f %f %f %f %f %f %f\n", double(p.px), double(p.py),
-                              double(p.pz), double(p.u), double(p.v), double(p.nx), double(p.ny),
-                              double(p.nz));
+            line.assign("pv", 2);
+            for (float value : {p.px, p.py, p.pz, p.u, p.v, p.nx, p.ny, p.nz}) {
+                line += ' ';
+                appendFixedC(line, double(value), 6);
+            }
+            line += '\n';
+            io.writeLine();
         }
     }
     io.writeFormatted("# %d packed vertices\n", written);
@@ -180,31 +188,40 @@ int GeometryCmd::writeCommands(CommandIO& io) {
         const PackedElement& el = mesh.elements.data[e];
         const int* idx = mesh.elementIndices(e);
         int n = el.cornerCount;
-        if (el.kind == kMeshFace) {
-            if (n == 4)
-                io.formatLine("pf4");
-            else if (n == 3)
-                io.formatLine("pf3");
-            else
-                io.formatLine("pfn %d", n);
-            io.appendLine(" %d", int(el.part));
-            for (int c = 0; c < n; ++c) io.appendLine(" %d", number.data[idx[c]]);
+        bool face = el.kind == kMeshFace;
+        if (face) {
+            if (n == 4) {
+                line.assign("pf4", 3);
+            } else if (n == 3) {
+                line.assign("pf3", 3);
+            } else {
+                line.assign("pfn ", 4);
+                appendIntC(line, n);
+            }
         } else if (el.kind == kMeshPolyline || el.kind == kMeshPoints) {
             // Polylines and points use the unpacked lines, whose corners name
             // packed vertices when the mesh has staged nothing.
-            bool line = el.kind == kMeshPolyline;
-            if (line && n >= 2 && n <= 4)
-                io.formatLine("l%d", n);
-            else if (!line && n == 1)
-                io.formatLine("p");
-            else
-                io.formatLine("%s %d", line ? "ln" : "pn", n);
-            io.appendLine(" %d", int(el.part));
-            for (int c = 0; c < n; ++c) io.appendLine(" %d//", number.data[idx[c]]);
+            bool polyline = el.kind == kMeshPolyline;
+            if (polyline && n >= 2 && n <= 4) {
+                line.assign("l", 1);
+                appendIntC(line, n);
+            } else if (!polyline && n == 1) {
+                line.assign("p", 1);
+            } else {
+                line.assign(polyline ? "ln " : "pn ", 3);
+                appendIntC(line, n);
+            }
         } else {
             continue;
         }
-        io.appendLine("\n");
+        line += ' ';
+        appendIntC(line, el.part);
+        for (int c = 0; c < n; ++c) {
+            line += ' ';
+            appendIntC(line, number[static_cast<size_t>(idx[c])]);
+            if (!face) line.append("//", 2);
+        }
+        line += '\n';
         io.writeLine();
     }
     io.writeFormatted("# %d elements\n", mesh.elements.count);
