@@ -6,7 +6,10 @@
 // a column, a turned line and a square block; convex decomposition of the
 // resolved outlines of 1,000 glyphs and of one wavy 100,000-point polygon;
 // merging a million vertices into a packed mesh; vertex normals of a 300 x
-// 300 grid lying in each axis plane.
+// 300 grid lying in each axis plane, of extruded glyphs (the resolved line's
+// pieces as caps, a quad per outline edge, split at 40 degrees) and of a
+// cylinder primitive at 200 segments; the normals print their rate in
+// million vertices per second (vertices before the split) at every size.
 //
 // Each figure is the fastest of a few runs. Run with no argument for all
 // workloads, or with a word that the names to run contain.
@@ -24,6 +27,7 @@
 #include "geometry/obj_db.h"
 #include "geometry/packed_obj_db.h"
 #include "geometry/poly_shape2.h"
+#include "scene/primitives/primitive_mesh.h"
 
 namespace {
 
@@ -129,6 +133,47 @@ void quadGrid(PackedObjDB& mesh, int side, int plane) {
     mesh.clearMergeTable();
 }
 
+// The resolved glyphs extruded from z = 0 to z = 1: each convex piece a
+// cap at either end, each outline edge a side quad, corners merged.
+void extrudedGlyphs(PackedObjDB& mesh, int glyphs) {
+    PolyShape2 outline;
+    textLine(outline, glyphs, 0.0);
+    outline.resolveOverlaps();
+    PolyShape2 shape = outline;
+    shape.orientLoopsByNesting();
+    shape.buildEdgeGrid();
+    std::vector<std::vector<int>> pieces;
+    GrowArray<int> piece;
+    int limit = 3 * shape.prec.count;
+    while (shape.prec.count <= limit) {
+        if (shape.nextConvexPiece(piece, 4096) < 1 && shape.takeLoop(piece, 4096) == 0) break;
+        if (piece.count >= 3) pieces.emplace_back(piece.begin(), piece.end());
+    }
+    mesh.clear();
+    GrowArray<int> face;
+    Vector3D none;
+    for (const std::vector<int>& p : pieces)
+        for (int side = 0; side < 2; ++side) {
+            face.count = 0;
+            for (size_t k = 0; k < p.size(); ++k) {
+                const Vector2D& v = shape.vertices[p[side == 0 ? p.size() - 1 - k : k]];
+                face.append(mesh.addMergedVertex({v.x, v.y, double(side)}, none, none));
+            }
+            mesh.addFace(face.count, face.data, side, side, -1);
+        }
+    for (const PrecEntry& e : outline.prec) {
+        if (e.vertexID < 0 || e.next < 0) continue;
+        const Vector2D& a = outline.vertices[e.vertexID];
+        const Vector2D& b = outline.vertices[outline.prec[e.next].vertexID];
+        int quad[4] = {mesh.addMergedVertex({a.x, a.y, 0}, none, none),
+                       mesh.addMergedVertex({b.x, b.y, 0}, none, none),
+                       mesh.addMergedVertex({b.x, b.y, 1}, none, none),
+                       mesh.addMergedVertex({a.x, a.y, 1}, none, none)};
+        mesh.addFace(4, quad, 2, 2, -1);
+    }
+    mesh.clearMergeTable();
+}
+
 struct Workload {
     const char* name;
     const char* unit;  // what the size counts
@@ -137,6 +182,8 @@ struct Workload {
     bool square;
     // Prepares the input of the given size (untimed) and returns the timed run.
     std::function<std::function<void()>(int)> prepare;
+    // When set, the vertices the prepared input holds: the rate is printed.
+    const int* vertices = nullptr;
 };
 
 double secondsOf(const std::function<void()>& run) {
@@ -219,11 +266,57 @@ int main(int argc, char** argv) {
                              }});
     }
 
+    int glyphVertices = 0, cylinderVertices = 0;
+    workloads.push_back({"normals extruded glyphs", "glyphs", 100, false,
+                         [&](int n) {
+                             extrudedGlyphs(source, n);
+                             glyphVertices = source.vertices.count;
+                             return [&] {
+                                 mesh.copyFrom(source);
+                                 mesh.buildNormals(40.0);
+                             };
+                         },
+                         &glyphVertices});
+    workloads.push_back({"normals cylinder", "cylinders", 8, false,
+                         [&](int n) {
+                             // n cylinders of 200 segments in one mesh.
+                             ObjectP::PrimitiveSettings settings;
+                             settings.type = kPrimitiveCylinder;
+                             settings.segments = 200;
+                             settings.primVal1 = settings.primVal2 = settings.primVal3 = 100;
+                             PackedObjDB one;
+                             buildPrimitiveMesh(settings, one);
+                             source.clear();
+                             for (int c = 0; c < n; ++c) {
+                                 const int first = source.vertices.count;
+                                 for (PackedVertex v : one.vertices) {
+                                     v.px += 300.0f * c;
+                                     source.vertices.append(v);
+                                 }
+                                 for (int e = 0; e < one.elements.count; ++e) {
+                                     const PackedElement& el = one.elements[e];
+                                     std::vector<int> corners;
+                                     const int* idx = one.elementIndices(e);
+                                     for (int k = 0; k < el.cornerCount; ++k)
+                                         corners.push_back(first + idx[k]);
+                                     source.addFace(el.cornerCount, corners.data(), el.part,
+                                                    el.secondPart, -1);
+                                 }
+                             }
+                             cylinderVertices = source.vertices.count;
+                             return [&] {
+                                 mesh.copyFrom(source);
+                                 mesh.buildNormals(40.0);
+                             };
+                         },
+                         &cylinderVertices});
+
     std::printf("%-28s %-16s %10s %10s %10s %10s   %s\n", "workload", "size at 1x", "1x (s)",
                 "2x (s)", "4x (s)", "8x (s)", "growth exponent");
     for (const Workload& w : workloads) {
         if (only && !std::strstr(w.name, only)) continue;
         double seconds[4];
+        int vertices[4] = {0, 0, 0, 0};
         for (int k = 0; k < 4; ++k) {
             double scale = double(1 << k);
             int n = static_cast<int>(
@@ -233,11 +326,17 @@ int main(int argc, char** argv) {
             double best = 1e300;
             for (int r = 0; r < repeats; ++r) best = std::min(best, secondsOf(run));
             seconds[k] = best;
+            if (w.vertices) vertices[k] = *w.vertices;
         }
         std::string size = std::to_string(w.base) + " " + w.unit;
         double exponent = std::log(seconds[3] / seconds[0]) / std::log(8.0);
         std::printf("%-28s %-16s %10.4f %10.4f %10.4f %10.4f   %.2f\n", w.name, size.c_str(),
                     seconds[0], seconds[1], seconds[2], seconds[3], exponent);
+        if (w.vertices)
+            std::printf("%-28s %-16s %10.2f %10.2f %10.2f %10.2f   M vertices/s (%d at 1x)\n", "",
+                        "", vertices[0] / seconds[0] * 1e-6, vertices[1] / seconds[1] * 1e-6,
+                        vertices[2] / seconds[2] * 1e-6, vertices[3] / seconds[3] * 1e-6,
+                        vertices[0]);
         std::fflush(stdout);
     }
 

@@ -22,34 +22,72 @@ bool isZero(const Vector3D& v) {
 }  // namespace
 
 Vector3D PackedObjDB::elementNormal(int element) const {
+    // Newell's normal of the corner loop, as fitPolygonPlane fits it, summed
+    // straight from the vertices.
     const PackedElement& e = elements.data[element];
-    GrowArray<Vector3D> points(e.cornerCount, 10);
+    const int n = e.cornerCount;
+    if (n <= 2) return {};
     const int* indices = indexPool.data + e.firstIndex;
-    for (int i = 0; i < e.cornerCount; ++i) points.append(vertices.data[indices[i]].position());
-    Plane3D plane;
-    fitPolygonPlane(points, plane);
-    return {plane.a, plane.b, plane.c};
+    Vector3D normal;
+    const PackedVertex* previous = &vertices.data[indices[n - 1]];
+    for (int i = 0; i < n; ++i) {
+        const PackedVertex* current = &vertices.data[indices[i]];
+        const double px = current->px, py = current->py, pz = current->pz;
+        const double qx = previous->px, qy = previous->py, qz = previous->pz;
+        normal.x += (qy - py) * (qz + pz);
+        normal.y += (qz - pz) * (qx + px);
+        normal.z += (qx - px) * (qy + py);
+        previous = current;
+    }
+    double length = 0.0;
+    normalize3D(normal, normal, &length);
+    if (length == 0.0) return {};
+    return normal;
 }
 
-bool PackedObjDB::splitByShadingAngle(double angle) {
+namespace {
+
+// The element normals of a mesh, computed once for the split and the
+// averaging that follow it.
+void elementNormals(const PackedObjDB& mesh, GrowArray<Vector3D>& normals) {
+    normals.count = 0;
+    normals.setCapacity(mesh.elements.count);
+    for (int e = 0; e < mesh.elements.count; ++e) normals.append(mesh.elementNormal(e));
+}
+
+// splitByShadingAngle from the element normals computed beforehand.
+void splitMesh(PackedObjDB& mesh, double angle, const GrowArray<Vector3D>& elementNormals) {
+    GrowArray<PackedVertex>& vertices = mesh.vertices;
+    GrowArray<int>& indexPool = mesh.indexPool;
+    const GrowArray<PackedElement>& elements = mesh.elements;
+    GrowArray<int>& vertexGroups = mesh.vertexGroups;
     // Position clusters: walking the vertices in x order, each vertex not yet
     // in a cluster opens one and takes in the later vertices near it. The
     // near vertices come from a hash of cells, so meshes lying in any plane
     // cost the same.
-    int nv = vertices.count;
+    const int nv = vertices.count;
     GrowArray<int> remap(nv, 10);
-    GrowArray<int> order(nv, 10);
     GrowArray<int> rank(nv, 10);
     GrowArray<Vector3D> positions(nv, 10);
+    const PackedVertex* v = vertices.data;
+    // The x order, ties by index: the sort reads its keys from one array.
+    struct XKey {
+        float x;
+        int index;
+    };
+    std::vector<XKey> order(static_cast<size_t>(nv));
     for (int i = 0; i < nv; ++i) {
         remap.append(-1);
-        order.append(i);
         rank.append(0);
-        positions.append(vertices.data[i].position());
+        positions.append(v[i].position());
+        order[static_cast<size_t>(i)] = XKey{v[i].px, i};
     }
-    const PackedVertex* v = vertices.data;
-    sortIndicesBy(order.data, nv, [v](int a, int b) { return compareVertexX(v[a], v[b]); });
-    for (int k = 0; k < nv; ++k) rank.data[order.data[k]] = k;
+    std::sort(order.begin(), order.end(), [](const XKey& a, const XKey& b) {
+        if (a.x < b.x) return true;
+        if (a.x > b.x) return false;
+        return a.index < b.index;
+    });
+    for (int k = 0; k < nv; ++k) rank.data[order[static_cast<size_t>(k)].index] = k;
     std::vector<std::pair<int, int>> pairs;
     GrowArray<int> sameAs;
     nearCandidatePairs(positions, kClusterDistance, pairs, sameAs);
@@ -65,7 +103,7 @@ bool PackedObjDB::splitByShadingAngle(double angle) {
         neighbours[fill[pair.second]++] = pair.first;
     }
     for (int k = 0; k < nv; ++k) {
-        int c = order.data[k];
+        int c = order[static_cast<size_t>(k)].index;
         // A copy of an earlier vertex's position comes after it in x order
         // and goes where that vertex went.
         if (sameAs.data[c] != c) {
@@ -83,51 +121,66 @@ bool PackedObjDB::splitByShadingAngle(double angle) {
     }
 
     vertexGroups.count = 0;
+    vertexGroups.setCapacity(nv);
     for (int i = 0; i < nv; ++i) vertexGroups.append(i);
 
-    double threshold = shadingThreshold(angle);
+    const double threshold = shadingThreshold(angle);
     GrowArray<Vector3D> faces(elements.count, 10);
     for (int e = 0; e < elements.count; ++e) {
-        Vector3D n = elementNormal(e);
+        Vector3D n = elementNormals.data[e];
         normalize3D(n, n);
         faces.append(n);
     }
 
-    // One record per corner, sorted by cluster and corner number; ties keep
-    // element order.
-    GrowArray<CornerKey> keys;
-    GrowArray<int> cornerElement;
+    // The corners in order of cluster, then corner number, then element: two
+    // stable counting passes, by corner number and then by cluster (a
+    // cluster is named by a vertex index). Each sorted corner keeps its
+    // element and the slot of its vertex in the index pool.
+    int corners = 0, widest = 0;
     for (int e = 0; e < elements.count; ++e) {
-        const PackedElement& el = elements.data[e];
-        for (int c = 0; c < el.cornerCount; ++c) {
-            keys.append(CornerKey{remap.data[indexPool.data[el.firstIndex + c]], c});
-            cornerElement.append(e);
+        corners += elements.data[e].cornerCount;
+        widest = std::max(widest, static_cast<int>(elements.data[e].cornerCount));
+    }
+    struct Corner {
+        int key;
+        int element;
+        int slot;  // index into indexPool
+    };
+    std::vector<Corner> byCorner(static_cast<size_t>(corners)), sorted(byCorner.size());
+    {
+        std::vector<int> start(static_cast<size_t>(widest) + 1, 0);
+        for (int e = 0; e < elements.count; ++e)
+            for (int c = 0; c < elements.data[e].cornerCount; ++c) ++start[c + 1];
+        for (int c = 0; c < widest; ++c) start[c + 1] += start[c];
+        for (int e = 0; e < elements.count; ++e) {
+            const PackedElement& el = elements.data[e];
+            for (int c = 0; c < el.cornerCount; ++c) {
+                const int slot = el.firstIndex + c;
+                byCorner[static_cast<size_t>(start[c]++)] =
+                    Corner{remap.data[indexPool.data[slot]], e, slot};
+            }
         }
     }
-    int nc = keys.count;
-    GrowArray<int> sorted(nc, 10);
-    for (int i = 0; i < nc; ++i) sorted.append(i);
-    const CornerKey* k = keys.data;
-    sortIndicesBy(sorted.data, nc, [k](int a, int b) { return compareIntPairKey(k[a], k[b]); });
+    std::vector<int> start(static_cast<size_t>(nv) + 1, 0);
+    for (const Corner& c : byCorner) ++start[static_cast<size_t>(c.key) + 1];
+    for (int k = 0; k < nv; ++k) start[k + 1] += start[k];
+    for (const Corner& c : byCorner) sorted[static_cast<size_t>(start[c.key]++)] = c;
 
-    auto poolSlot = [&](int record) -> int& {
-        const PackedElement& el = elements.data[cornerElement.data[record]];
-        return indexPool.data[el.firstIndex + keys.data[record].corner];
-    };
-    for (int start = 0; start < nc;) {
-        int key = keys.data[sorted.data[start]].key;
-        int end = start + 1;
-        while (end < nc && keys.data[sorted.data[end]].key == key) ++end;
-        for (int i = start; i < end; ++i) {
-            int c = sorted.data[i];
-            const Vector3D& nc1 = faces.data[cornerElement.data[c]];
+    const int nc = corners;
+    for (int begin = 0; begin < nc;) {
+        const int key = sorted[static_cast<size_t>(begin)].key;
+        int end = begin + 1;
+        while (end < nc && sorted[static_cast<size_t>(end)].key == key) ++end;
+        for (int i = begin; i < end; ++i) {
+            const Corner& c = sorted[static_cast<size_t>(i)];
+            const Vector3D& nc1 = faces.data[c.element];
             if (isZero(nc1)) continue;
             for (int j = i + 1; j < end; ++j) {
-                int c2 = sorted.data[j];
-                const Vector3D& nc2 = faces.data[cornerElement.data[c2]];
+                const Corner& c2 = sorted[static_cast<size_t>(j)];
+                const Vector3D& nc2 = faces.data[c2.element];
                 if (isZero(nc2)) continue;
-                int vc = poolSlot(c);
-                int vc2 = poolSlot(c2);
+                int vc = indexPool.data[c.slot];
+                int vc2 = indexPool.data[c2.slot];
                 if (dot3D(nc1, nc2) >= threshold) {
                     if (vertexGroups.data[vc2] != vertexGroups.data[vc])
                         vertexGroups.data[vc2] = vertexGroups.data[vc];
@@ -135,24 +188,29 @@ bool PackedObjDB::splitByShadingAngle(double angle) {
                     // A hard edge through a shared vertex: the later corner
                     // gets a vertex of its own.
                     int copy = vertices.append(vertices.data[vc]);
-                    poolSlot(c2) = copy;
+                    indexPool.data[c2.slot] = copy;
                     vertexGroups.append(copy);
                 }
             }
         }
-        start = end;
+        begin = end;
     }
-    return true;
 }
 
-bool PackedObjDB::averageNormals() {
-    if (vertexGroups.count != vertices.count) return false;
+// averageNormals from the element normals computed beforehand, for vertex
+// groups that match the vertices.
+void averageMesh(PackedObjDB& mesh, const GrowArray<Vector3D>& elementNormals) {
+    GrowArray<PackedVertex>& vertices = mesh.vertices;
+    const GrowArray<int>& indexPool = mesh.indexPool;
+    const GrowArray<PackedElement>& elements = mesh.elements;
+    const GrowArray<int>& vertexGroups = mesh.vertexGroups;
     for (PackedVertex& v : vertices) v.nx = v.ny = v.nz = 0.0f;
     for (int e = 0; e < elements.count; ++e) {
-        Vector3F n = toVector3F(elementNormal(e));
+        Vector3F n = toVector3F(elementNormals.data[e]);
         const PackedElement& el = elements.data[e];
+        const int* corner = indexPool.data + el.firstIndex;
         for (int c = 0; c < el.cornerCount; ++c) {
-            PackedVertex& g = vertices.data[vertexGroups.data[indexPool.data[el.firstIndex + c]]];
+            PackedVertex& g = vertices.data[vertexGroups.data[corner[c]]];
             g.nx += n.x;
             g.ny += n.y;
             g.nz += n.z;
@@ -167,13 +225,33 @@ bool PackedObjDB::averageNormals() {
         v.ny = n.y;
         v.nz = n.z;
     }
-    flags |= kHasNormals;
+    mesh.flags |= PackedObjDB::kHasNormals;
+}
+
+}  // namespace
+
+bool PackedObjDB::splitByShadingAngle(double angle) {
+    GrowArray<Vector3D> normals;
+    elementNormals(*this, normals);
+    splitMesh(*this, angle, normals);
+    return true;
+}
+
+bool PackedObjDB::averageNormals() {
+    if (vertexGroups.count != vertices.count) return false;
+    GrowArray<Vector3D> normals;
+    elementNormals(*this, normals);
+    averageMesh(*this, normals);
     return true;
 }
 
 int PackedObjDB::buildNormals(double angle) {
-    splitByShadingAngle(angle);
-    averageNormals();
+    // The split only gives corners copies of their own vertices, at the
+    // same positions: the element normals hold for the averaging too.
+    GrowArray<Vector3D> normals;
+    elementNormals(*this, normals);
+    splitMesh(*this, angle, normals);
+    if (vertexGroups.count == vertices.count) averageMesh(*this, normals);
     return 1;
 }
 

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
 
+#include "geometry/geometry_interface.h"
 #include "geometry/mesh_fixtures.h"
+#include "geometry/near_pairs3.h"
 #include "geometry/packed_obj_db.h"
+#include "geometry/plane3d.h"
+#include "geometry/sort_utils.h"
 
 namespace {
 
@@ -162,6 +170,252 @@ TEST(PackedMeshNormals, CartoonCoordinatesFollowTheLight) {
     buildSharedCube(untouched);
     EXPECT_TRUE(untouched.applyCartoonCoordinates(plain, {0, 0, 1}, identity));
     EXPECT_EQ(0.0f, untouched.vertices[4].u);
+}
+
+
+// The split and averaging as first written (a sort by comparison of every
+// corner record, each element normal fitted through a plane): the faster
+// build must give the very same vertices, indices and groups.
+namespace reference {
+
+Vector3D elementNormal(const PackedObjDB& mesh, int element) {
+    const PackedElement& e = mesh.elements.data[element];
+    GrowArray<Vector3D> points(e.cornerCount, 10);
+    const int* indices = mesh.indexPool.data + e.firstIndex;
+    for (int i = 0; i < e.cornerCount; ++i) points.append(mesh.vertices.data[indices[i]].position());
+    Plane3D plane;
+    fitPolygonPlane(points, plane);
+    return {plane.a, plane.b, plane.c};
+}
+
+void buildNormals(PackedObjDB& mesh, double angle) {
+    const float kClusterDistance = 0.0001f;
+    int nv = mesh.vertices.count;
+    GrowArray<int> remap, order, rank;
+    GrowArray<Vector3D> positions;
+    for (int i = 0; i < nv; ++i) {
+        remap.append(-1);
+        order.append(i);
+        rank.append(0);
+        positions.append(mesh.vertices.data[i].position());
+    }
+    const PackedVertex* v = mesh.vertices.data;
+    sortIndicesBy(order.data, nv, [v](int a, int b) { return compareVertexX(v[a], v[b]); });
+    for (int k = 0; k < nv; ++k) rank.data[order.data[k]] = k;
+    std::vector<std::pair<int, int>> pairs;
+    GrowArray<int> sameAs;
+    nearCandidatePairs(positions, kClusterDistance, pairs, sameAs);
+    std::vector<std::vector<int>> near(static_cast<size_t>(nv));
+    for (const auto& pair : pairs) {
+        near[pair.first].push_back(pair.second);
+        near[pair.second].push_back(pair.first);
+    }
+    for (int k = 0; k < nv; ++k) {
+        int c = order.data[k];
+        if (sameAs.data[c] != c) {
+            if (remap.data[c] == -1) remap.data[c] = remap.data[sameAs.data[c]];
+            continue;
+        }
+        if (remap.data[c] != -1) continue;
+        remap.data[c] = c;
+        for (int o : near[c]) {
+            if (rank.data[o] < k || remap.data[o] != -1) continue;
+            float dx = v[o].px - v[c].px, dy = v[o].py - v[c].py, dz = v[o].pz - v[c].pz;
+            if (std::sqrt(dx * dx + dy * dy + dz * dz) < kClusterDistance) remap.data[o] = c;
+        }
+    }
+    mesh.vertexGroups.count = 0;
+    for (int i = 0; i < nv; ++i) mesh.vertexGroups.append(i);
+    double threshold = shadingThreshold(angle);
+    GrowArray<Vector3D> faces;
+    for (int e = 0; e < mesh.elements.count; ++e) {
+        Vector3D n = elementNormal(mesh, e);
+        normalize3D(n, n);
+        faces.append(n);
+    }
+    GrowArray<CornerKey> keys;
+    GrowArray<int> cornerElement;
+    for (int e = 0; e < mesh.elements.count; ++e) {
+        const PackedElement& el = mesh.elements.data[e];
+        for (int c = 0; c < el.cornerCount; ++c) {
+            keys.append(CornerKey{remap.data[mesh.indexPool.data[el.firstIndex + c]], c});
+            cornerElement.append(e);
+        }
+    }
+    int nc = keys.count;
+    GrowArray<int> sorted;
+    for (int i = 0; i < nc; ++i) sorted.append(i);
+    const CornerKey* k = keys.data;
+    sortIndicesBy(sorted.data, nc, [k](int a, int b) { return compareIntPairKey(k[a], k[b]); });
+    auto poolSlot = [&](int record) -> int& {
+        const PackedElement& el = mesh.elements.data[cornerElement.data[record]];
+        return mesh.indexPool.data[el.firstIndex + keys.data[record].corner];
+    };
+    auto isZero = [](const Vector3D& n) { return n.x == 0.0 && n.y == 0.0 && n.z == 0.0; };
+    for (int start = 0; start < nc;) {
+        int key = keys.data[sorted.data[start]].key;
+        int end = start + 1;
+        while (end < nc && keys.data[sorted.data[end]].key == key) ++end;
+        for (int i = start; i < end; ++i) {
+            int c = sorted.data[i];
+            const Vector3D& n1 = faces.data[cornerElement.data[c]];
+            if (isZero(n1)) continue;
+            for (int j = i + 1; j < end; ++j) {
+                int c2 = sorted.data[j];
+                const Vector3D& n2 = faces.data[cornerElement.data[c2]];
+                if (isZero(n2)) continue;
+                int vc = poolSlot(c), vc2 = poolSlot(c2);
+                if (dot3D(n1, n2) >= threshold) {
+                    mesh.vertexGroups.data[vc2] = mesh.vertexGroups.data[vc];
+                } else if (vc2 == vc) {
+                    int copy = mesh.vertices.append(mesh.vertices.data[vc]);
+                    poolSlot(c2) = copy;
+                    mesh.vertexGroups.append(copy);
+                }
+            }
+        }
+        start = end;
+    }
+    for (PackedVertex& p : mesh.vertices) p.nx = p.ny = p.nz = 0.0f;
+    for (int e = 0; e < mesh.elements.count; ++e) {
+        Vector3F n = toVector3F(elementNormal(mesh, e));
+        const PackedElement& el = mesh.elements.data[e];
+        for (int c = 0; c < el.cornerCount; ++c) {
+            PackedVertex& g =
+                mesh.vertices.data[mesh.vertexGroups.data[mesh.indexPool.data[el.firstIndex + c]]];
+            g.nx += n.x;
+            g.ny += n.y;
+            g.nz += n.z;
+        }
+    }
+    for (int i = 0; i < mesh.vertices.count; ++i) {
+        const PackedVertex& g = mesh.vertices.data[mesh.vertexGroups.data[i]];
+        Vector3F n(g.nx, g.ny, g.nz);
+        normalize3F(n, n);
+        mesh.vertices.data[i].nx = n.x;
+        mesh.vertices.data[i].ny = n.y;
+        mesh.vertices.data[i].nz = n.z;
+    }
+}
+
+}  // namespace reference
+
+// A closed tube of `sides` sides and `rings` rings with fan caps, its seam
+// vertices doubled (as texture seams make them), radius wobbling per ring.
+void buildTube(PackedObjDB& mesh, int sides, int rings) {
+    auto at = [&](int s, int r) {
+        double a = 2.0 * M_PI * (s % sides) / sides;
+        double radius = 10.0 + 0.7 * std::sin(1.3 * r);
+        return Vector3D(radius * std::cos(a), 3.0 * r, radius * std::sin(a));
+    };
+    auto add = [&](const Vector3D& p, float u) {
+        return mesh.appendVertex(float(p.x), float(p.y), float(p.z), u, 0, 0, 0, 0);
+    };
+    std::vector<int> ids;
+    for (int r = 0; r <= rings; ++r)
+        for (int s = 0; s <= sides; ++s) ids.push_back(add(at(s, r), float(s) / sides));
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < sides; ++s) {
+            int q[4] = {ids[r * (sides + 1) + s], ids[r * (sides + 1) + s + 1],
+                        ids[(r + 1) * (sides + 1) + s + 1], ids[(r + 1) * (sides + 1) + s]};
+            mesh.addFace(4, q, 1, 1, -1);
+        }
+    for (int cap = 0; cap < 2; ++cap) {
+        int r = cap == 0 ? 0 : rings;
+        int centre = add(Vector3D(0, 3.0 * r, 0), 0.5f);
+        for (int s = 0; s < sides; ++s) {
+            int a = add(at(s, r), 0.25f), b = add(at(s + 1, r), 0.75f);
+            int t[3] = {centre, cap == 0 ? a : b, cap == 0 ? b : a};
+            mesh.addFace(3, t, cap * 2, cap * 2, -1);
+        }
+    }
+}
+
+// Extruded wavy rings: a cap fan at either end and side quads whose
+// corners are distinct vertices, some moved by less than the cluster
+// distance, with collapsed and collinear faces among them.
+void buildWavyExtrusion(PackedObjDB& mesh, int points) {
+    for (int loop = 0; loop < 2; ++loop) {
+        const double radius = loop == 0 ? 10.0 : 5.0;
+        std::vector<Vector3D> ring;
+        for (int i = 0; i < points; ++i) {
+            double a = 2.0 * M_PI * i / points * (loop == 0 ? 1 : -1);
+            double r = radius + 0.6 * std::sin(7 * a);
+            ring.emplace_back(r * std::cos(a), r * std::sin(a), 0.0);
+        }
+        for (int i = 0; i < points; ++i) {
+            const Vector3D& a = ring[i];
+            const Vector3D& b = ring[(i + 1) % points];
+            const float jitter = i % 5 == 0 ? 0.00003f : 0.0f;
+            int q[4] = {
+                mesh.appendVertex(float(a.x), float(a.y), 0, 0, 0, 0, 0, 0),
+                mesh.appendVertex(float(b.x) + jitter, float(b.y), 0, 0, 0, 0, 0, 0),
+                mesh.appendVertex(float(b.x), float(b.y), 4, 0, 0, 0, 0, 0),
+                mesh.appendVertex(float(a.x), float(a.y) - jitter, 4, 0, 0, 0, 0, 0)};
+            mesh.addFace(4, q, 2, 2, -1);
+        }
+        for (int side = 0; side < 2; ++side) {
+            int centre = mesh.appendVertex(0, 0, side * 4.0f, 0, 0, 0, 0, 0);
+            for (int i = 0; i < points; ++i) {
+                const Vector3D& a = ring[i];
+                const Vector3D& b = ring[(i + 1) % points];
+                int t[3] = {centre,
+                            mesh.appendVertex(float(a.x), float(a.y), side * 4.0f, 0, 0, 0, 0, 0),
+                            mesh.appendVertex(float(b.x), float(b.y), side * 4.0f, 0, 0, 0, 0, 0)};
+                if (side == 0) std::swap(t[1], t[2]);
+                mesh.addFace(3, t, side, side, -1);
+            }
+        }
+    }
+    // A collapsed quad and a collinear triangle on the shared positions.
+    int collapsed[4] = {0, 0, 0, 0};
+    mesh.addFace(4, collapsed, 0, 0, -1);
+    int line[3] = {0, 1, mesh.appendVertex(2 * mesh.vertices[1].px - mesh.vertices[0].px,
+                                           2 * mesh.vertices[1].py - mesh.vertices[0].py, 0, 0, 0,
+                                           0, 0, 0)};
+    mesh.addFace(3, line, 0, 0, -1);
+}
+
+TEST(PackedMeshNormals, SameMeshAsTheReferenceSplit) {
+    struct Case {
+        const char* name;
+        void (*build)(PackedObjDB&);
+        double angle;
+    };
+    const Case cases[] = {
+        {"tube, 40 degrees", [](PackedObjDB& m) { buildTube(m, 50, 12); }, 40.0},
+        {"tube, -1", [](PackedObjDB& m) { buildTube(m, 7, 3); }, -1.0},
+        {"wavy extrusion, 40 degrees", [](PackedObjDB& m) { buildWavyExtrusion(m, 300); }, 40.0},
+        {"wavy extrusion, 5 degrees", [](PackedObjDB& m) { buildWavyExtrusion(m, 90); }, 5.0},
+        {"shared cube, 30 degrees", [](PackedObjDB& m) { buildSharedCube(m); }, 30.0},
+        {"shared cube, 100 degrees", [](PackedObjDB& m) { buildSharedCube(m); }, 100.0},
+    };
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackedObjDB expected, actual;
+        c.build(expected);
+        c.build(actual);
+        reference::buildNormals(expected, c.angle);
+        actual.buildNormals(c.angle);
+        ASSERT_EQ(expected.vertices.count, actual.vertices.count);
+        ASSERT_EQ(expected.indexPool.count, actual.indexPool.count);
+        ASSERT_EQ(expected.vertexGroups.count, actual.vertexGroups.count);
+        EXPECT_GT(actual.vertices.count, 0);
+        for (int i = 0; i < actual.vertices.count; ++i) {
+            const PackedVertex &e = expected.vertices[i], &a = actual.vertices[i];
+            const float ef[8] = {e.u, e.v, e.nx, e.ny, e.nz, e.px, e.py, e.pz};
+            const float af[8] = {a.u, a.v, a.nx, a.ny, a.nz, a.px, a.py, a.pz};
+            for (int k = 0; k < 8; ++k) ASSERT_EQ(bits(ef[k]), bits(af[k])) << i << " " << k;
+            ASSERT_EQ(expected.vertexGroups[i], actual.vertexGroups[i]) << i;
+        }
+        for (int i = 0; i < actual.indexPool.count; ++i)
+            ASSERT_EQ(expected.indexPool[i], actual.indexPool[i]) << i;
+    }
 }
 
 }  // namespace
