@@ -7,8 +7,8 @@
 // resolved outlines of 1,000 glyphs and of one wavy 100,000-point polygon;
 // merging a million vertices into a packed mesh; vertex normals of a 300 x
 // 300 grid lying in each axis plane, of extruded glyphs (the resolved line's
-// pieces as caps, a quad per outline edge, split at 40 degrees) and of a
-// cylinder primitive at 200 segments; the normals print their rate in
+// pieces as caps, a quad per outline edge, split at 40 degrees) and of
+// cylinder primitives at 50 segments; the normals print their rate in
 // million vertices per second (vertices before the split) at every size.
 //
 // Each figure is the fastest of a few runs. Run with no argument for all
@@ -266,23 +266,32 @@ int main(int argc, char** argv) {
                              }});
     }
 
+    // The normals of the glyphs and the cylinders are timed alone: each run
+    // takes a copy of the mesh made beforehand.
     int glyphVertices = 0, cylinderVertices = 0;
+    std::vector<PackedObjDB> copies;
+    auto copiesOf = [&](const PackedObjDB& mesh) {
+        copies.clear();
+        copies.resize(3);
+        for (PackedObjDB& copy : copies) copy.copyFrom(mesh);
+        return [&] {
+            copies.back().buildNormals(40.0);
+            copies.pop_back();
+        };
+    };
     workloads.push_back({"normals extruded glyphs", "glyphs", 100, false,
                          [&](int n) {
                              extrudedGlyphs(source, n);
                              glyphVertices = source.vertices.count;
-                             return [&] {
-                                 mesh.copyFrom(source);
-                                 mesh.buildNormals(40.0);
-                             };
+                             return copiesOf(source);
                          },
                          &glyphVertices});
-    workloads.push_back({"normals cylinder", "cylinders", 8, false,
+    workloads.push_back({"normals cylinder", "cylinders", 32, false,
                          [&](int n) {
-                             // n cylinders of 200 segments in one mesh.
+                             // n cylinders at the Render smoothness (50) in one mesh.
                              ObjectP::PrimitiveSettings settings;
                              settings.type = kPrimitiveCylinder;
-                             settings.segments = 200;
+                             settings.segments = 50;
                              settings.primVal1 = settings.primVal2 = settings.primVal3 = 100;
                              PackedObjDB one;
                              buildPrimitiveMesh(settings, one);
@@ -304,10 +313,7 @@ int main(int argc, char** argv) {
                                  }
                              }
                              cylinderVertices = source.vertices.count;
-                             return [&] {
-                                 mesh.copyFrom(source);
-                                 mesh.buildNormals(40.0);
-                             };
+                             return copiesOf(source);
                          },
                          &cylinderVertices});
 

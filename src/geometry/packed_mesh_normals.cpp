@@ -2,10 +2,10 @@
 // texture coordinates of cartoon-style materials.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "geometry/near_pairs3.h"
 #include "geometry/packed_obj_db.h"
 #include "geometry/part_material_styles.h"
 #include "geometry/sort_utils.h"
@@ -55,70 +55,241 @@ void elementNormals(const PackedObjDB& mesh, GrowArray<Vector3D>& normals) {
     for (int e = 0; e < mesh.elements.count; ++e) normals.append(mesh.elementNormal(e));
 }
 
+// Position clusters: walking the vertices in x order (ties by index), each
+// vertex not yet in a cluster opens one and takes in the later vertices
+// closer than kClusterDistance; a vertex at the very place of an earlier one
+// (0 and -0 alike) goes where that one went, and a vertex with a coordinate
+// that is not finite stays alone. remap receives every vertex's cluster, named
+// by the vertex that opened it.
+//
+// Vertices are bucketed by cubic cells of kCellsPerDistance distances (their
+// cells' hashes sorted by two counting passes), so meshes lying in any plane
+// cost the same. Near pairs of distinct places are rare: only the vertices
+// they join are put in x order, as the walk only orders claims among them.
+constexpr double kCellsPerDistance = 64.0;
+// A pair's float distance can fall below the limit while its exact one lies a
+// few units of the last place above: candidates reach a little farther.
+constexpr double kReach = 1.01;
+
+struct CellCoordinates {
+    int64_t x, y, z;
+    bool operator==(const CellCoordinates& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+int64_t cellCoordinate(double v, double size) {
+    const double c = std::floor(v / size);
+    constexpr double kLimit = 4.0e18;
+    return static_cast<int64_t>(std::clamp(c, -kLimit, kLimit));
+}
+
+uint32_t cellHash(const CellCoordinates& c) {
+    uint64_t h = static_cast<uint64_t>(c.x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(c.y) * 0xC2B2AE3D27D4EB4Full;
+    h ^= static_cast<uint64_t>(c.z) * 0x165667B19E3779F9ull;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return static_cast<uint32_t>(h ^ (h >> 29));
+}
+
+bool finitePosition(const PackedVertex& v) {
+    return std::isfinite(v.px) && std::isfinite(v.py) && std::isfinite(v.pz);
+}
+
+void clusterPositions(const PackedObjDB& mesh, GrowArray<int>& remap) {
+    const int nv = mesh.vertices.count;
+    const PackedVertex* v = mesh.vertices.data;
+    const double distance = kClusterDistance;
+    const double size = kCellsPerDistance * distance;
+    const double reach = kReach * distance;
+    // One entry per finite vertex in its own cell, and a guest entry in each
+    // other cell its reach enters; the entries carry the position, so the
+    // runs of one cell are read in one sweep. They are sorted by cell hash in
+    // two stable counting passes of 16 bits (ties stay in vertex order).
+    struct Entry {
+        uint32_t hash;
+        int index;  // the vertex; ~index for a guest
+        float x, y, z;
+    };
+    std::vector<Entry> entries, scratch;
+    entries.reserve(static_cast<size_t>(nv) + static_cast<size_t>(nv) / 8);
+    bool allFinite = true;
+    for (int i = 0; i < nv; ++i) {
+        const PackedVertex& p = v[i];
+        if (!finitePosition(p)) {
+            allFinite = false;
+            continue;
+        }
+        const CellCoordinates own{cellCoordinate(p.px, size), cellCoordinate(p.py, size),
+                                  cellCoordinate(p.pz, size)};
+        entries.push_back(Entry{cellHash(own), i, p.px, p.py, p.pz});
+        const int64_t x0 = cellCoordinate(p.px - reach, size), x1 = cellCoordinate(p.px + reach, size);
+        const int64_t y0 = cellCoordinate(p.py - reach, size), y1 = cellCoordinate(p.py + reach, size);
+        const int64_t z0 = cellCoordinate(p.pz - reach, size), z1 = cellCoordinate(p.pz + reach, size);
+        if (x0 == x1 && y0 == y1 && z0 == z1) continue;
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t z = z0; z <= z1; ++z) {
+                    const CellCoordinates cell{x, y, z};
+                    if (!(cell == own)) entries.push_back(Entry{cellHash(cell), ~i, p.px, p.py, p.pz});
+                }
+    }
+    scratch.resize(entries.size());
+    for (int shift = 0; shift < 32; shift += 16) {
+        std::vector<uint32_t> start(65537, 0);
+        for (const Entry& e : entries) ++start[((e.hash >> shift) & 0xffff) + 1];
+        for (int k = 0; k < 65536; ++k) start[k + 1] += start[k];
+        for (const Entry& e : entries) scratch[start[(e.hash >> shift) & 0xffff]++] = e;
+        entries.swap(scratch);
+    }
+    const size_t count = entries.size();
+
+    // Per run of one hash: the first vertex at each place (sameAs), then the
+    // near pairs of first vertices. A pair of two cells is seen in both (each
+    // vertex a guest in the other's cell) and kept where its lower vertex is
+    // at home; cells that share a hash share a run, where their vertices are
+    // simply all compared.
+    std::vector<int> sameAs(static_cast<size_t>(nv));
+    for (int i = 0; i < nv; ++i) sameAs[static_cast<size_t>(i)] = i;
+    auto samePlace = [](const Entry& a, const Entry& b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    };
+    auto near = [](const Entry& c, const Entry& o) {
+        float dx = o.x - c.x, dy = o.y - c.y, dz = o.z - c.z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz) < kClusterDistance;
+    };
+    std::vector<std::pair<int, int>> pairs;
+    std::vector<Entry> home, guests;
+    for (size_t begin = 0; begin < count;) {
+        size_t end = begin + 1;
+        while (end < count && entries[end].hash == entries[begin].hash) ++end;
+        if (end - begin == 1) {  // a vertex alone in its cell
+            begin = end;
+            continue;
+        }
+        home.clear();
+        guests.clear();
+        for (size_t k = begin; k < end; ++k)
+            (entries[k].index >= 0 ? home : guests).push_back(entries[k]);
+        // Places: by position, then vertex, when the run is long (a
+        // thousand copies of one place cost a sort, not a million steps).
+        if (home.size() > 16) {
+            std::sort(home.begin(), home.end(), [](const Entry& a, const Entry& b) {
+                if (a.x != b.x) return a.x < b.x;
+                if (a.y != b.y) return a.y < b.y;
+                if (a.z != b.z) return a.z < b.z;
+                return a.index < b.index;
+            });
+            size_t kept = 0;
+            for (size_t k = 0; k < home.size(); ++k) {
+                if (kept > 0 && samePlace(home[kept - 1], home[k])) {
+                    sameAs[static_cast<size_t>(home[k].index)] = home[kept - 1].index;
+                    continue;
+                }
+                home[kept++] = home[k];
+            }
+            home.resize(kept);
+        } else {
+            size_t kept = 0;
+            for (size_t k = 0; k < home.size(); ++k) {
+                size_t j = 0;
+                while (j < kept && !samePlace(home[j], home[k])) ++j;
+                if (j < kept) {
+                    sameAs[static_cast<size_t>(home[k].index)] = home[j].index;
+                    continue;
+                }
+                home[kept++] = home[k];
+            }
+            home.resize(kept);
+        }
+        for (size_t k = 0; k < home.size(); ++k) {
+            for (size_t j = k + 1; j < home.size(); ++j)
+                if (near(home[k], home[j]))
+                    pairs.emplace_back(std::min(home[k].index, home[j].index),
+                                       std::max(home[k].index, home[j].index));
+            for (const Entry& g : guests) {
+                const int o = ~g.index;
+                if (o > home[k].index && near(home[k], g)) pairs.emplace_back(home[k].index, o);
+            }
+        }
+        begin = end;
+    }
+    // A guest may be a copy of an earlier vertex at its place (known only once
+    // its own cell's run has been read): such pairs go.
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                               [&](const std::pair<int, int>& pair) {
+                                   return sameAs[static_cast<size_t>(pair.second)] != pair.second;
+                               }),
+                pairs.end());
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+
+    remap.count = 0;
+    remap.setCapacity(nv);
+    for (int i = 0; i < nv; ++i) remap.append(-1);
+    if (!pairs.empty()) {
+        // The vertices of near pairs in x order, ties by index. With a
+        // position that is not finite in the mesh, the order of the whole mesh
+        // is taken, as the walk over all vertices meets them.
+        std::vector<int> joined;
+        for (const auto& pair : pairs) {
+            joined.push_back(pair.first);
+            joined.push_back(pair.second);
+        }
+        std::sort(joined.begin(), joined.end());
+        joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+        std::vector<int> rank(static_cast<size_t>(nv), -1);
+        auto byX = [&](int a, int b) {
+            int c = compareVertexX(v[a], v[b]);
+            return c != 0 ? c < 0 : a < b;
+        };
+        std::vector<int> order;
+        if (allFinite) {
+            order = joined;
+        } else {
+            order.resize(static_cast<size_t>(nv));
+            for (int i = 0; i < nv; ++i) order[static_cast<size_t>(i)] = i;
+        }
+        std::sort(order.begin(), order.end(), byX);
+        for (size_t k = 0; k < order.size(); ++k) rank[static_cast<size_t>(order[k])] = int(k);
+        std::vector<int> first(static_cast<size_t>(nv) + 1, 0), neighbours(2 * pairs.size());
+        for (const auto& pair : pairs) {
+            ++first[static_cast<size_t>(pair.first) + 1];
+            ++first[static_cast<size_t>(pair.second) + 1];
+        }
+        for (int i = 0; i < nv; ++i) first[i + 1] += first[i];
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (const auto& pair : pairs) {
+            neighbours[static_cast<size_t>(fill[pair.first]++)] = pair.second;
+            neighbours[static_cast<size_t>(fill[pair.second]++)] = pair.first;
+        }
+        for (int c : order) {
+            if (first[c] == first[c + 1] || remap.data[c] != -1) continue;
+            remap.data[c] = c;
+            for (int x = first[c]; x < first[c + 1]; ++x) {
+                const int o = neighbours[static_cast<size_t>(x)];
+                if (rank[static_cast<size_t>(o)] > rank[static_cast<size_t>(c)] &&
+                    remap.data[o] == -1)
+                    remap.data[o] = c;
+            }
+        }
+    }
+    // Every other first vertex is its own cluster; copies go with their first.
+    for (int i = 0; i < nv; ++i)
+        if (remap.data[i] == -1 && sameAs[static_cast<size_t>(i)] == i) remap.data[i] = i;
+    for (int i = 0; i < nv; ++i)
+        if (remap.data[i] == -1) remap.data[i] = remap.data[sameAs[static_cast<size_t>(i)]];
+}
+
 // splitByShadingAngle from the element normals computed beforehand.
 void splitMesh(PackedObjDB& mesh, double angle, const GrowArray<Vector3D>& elementNormals) {
     GrowArray<PackedVertex>& vertices = mesh.vertices;
     GrowArray<int>& indexPool = mesh.indexPool;
     const GrowArray<PackedElement>& elements = mesh.elements;
     GrowArray<int>& vertexGroups = mesh.vertexGroups;
-    // Position clusters: walking the vertices in x order, each vertex not yet
-    // in a cluster opens one and takes in the later vertices near it. The
-    // near vertices come from a hash of cells, so meshes lying in any plane
-    // cost the same.
     const int nv = vertices.count;
-    GrowArray<int> remap(nv, 10);
-    GrowArray<int> rank(nv, 10);
-    GrowArray<Vector3D> positions(nv, 10);
-    const PackedVertex* v = vertices.data;
-    // The x order, ties by index: the sort reads its keys from one array.
-    struct XKey {
-        float x;
-        int index;
-    };
-    std::vector<XKey> order(static_cast<size_t>(nv));
-    for (int i = 0; i < nv; ++i) {
-        remap.append(-1);
-        rank.append(0);
-        positions.append(v[i].position());
-        order[static_cast<size_t>(i)] = XKey{v[i].px, i};
-    }
-    std::sort(order.begin(), order.end(), [](const XKey& a, const XKey& b) {
-        if (a.x < b.x) return true;
-        if (a.x > b.x) return false;
-        return a.index < b.index;
-    });
-    for (int k = 0; k < nv; ++k) rank.data[order[static_cast<size_t>(k)].index] = k;
-    std::vector<std::pair<int, int>> pairs;
-    GrowArray<int> sameAs;
-    nearCandidatePairs(positions, kClusterDistance, pairs, sameAs);
-    std::vector<int> first(nv + 1, 0), neighbours(2 * pairs.size());
-    for (const auto& pair : pairs) {
-        ++first[pair.first + 1];
-        ++first[pair.second + 1];
-    }
-    for (int i = 0; i < nv; ++i) first[i + 1] += first[i];
-    std::vector<int> fill(first.begin(), first.end() - 1);
-    for (const auto& pair : pairs) {
-        neighbours[fill[pair.first]++] = pair.second;
-        neighbours[fill[pair.second]++] = pair.first;
-    }
-    for (int k = 0; k < nv; ++k) {
-        int c = order[static_cast<size_t>(k)].index;
-        // A copy of an earlier vertex's position comes after it in x order
-        // and goes where that vertex went.
-        if (sameAs.data[c] != c) {
-            if (remap.data[c] == -1) remap.data[c] = remap.data[sameAs.data[c]];
-            continue;
-        }
-        if (remap.data[c] != -1) continue;
-        remap.data[c] = c;
-        for (int x = first[c]; x < first[c + 1]; ++x) {
-            int o = neighbours[x];
-            if (rank.data[o] < k || remap.data[o] != -1) continue;
-            float dx = v[o].px - v[c].px, dy = v[o].py - v[c].py, dz = v[o].pz - v[c].pz;
-            if (std::sqrt(dx * dx + dy * dy + dz * dz) < kClusterDistance) remap.data[o] = c;
-        }
-    }
+    GrowArray<int> remap;
+    clusterPositions(mesh, remap);
 
     vertexGroups.count = 0;
     vertexGroups.setCapacity(nv);
