@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 #include "core/thread_team.h"
@@ -194,20 +195,30 @@ Vector3D warpSourcePoint(const WarpContext& ctx, int i) {
     Vector3D source = ctx.instance->whatToWarp != kWarpGeo ? ctx.pivot
                       : ctx.local                          ? positionOf(*ctx.inMesh, i)
                                                            : positionOf(*ctx.outMesh, i);
-    return ctx.toIdentity ? source : apply(ctx.toWarp, source);
+    if (ctx.toIdentity) return source;
+    if (!ctx.affine) return apply(ctx.toWarp, source);
+    const Matrix4x4& m = ctx.toWarp;
+    return {m[0] * source.x + m[4] * source.y + m[8] * source.z + m[12],
+            m[1] * source.x + m[5] * source.y + m[9] * source.z + m[13],
+            m[2] * source.x + m[6] * source.y + m[10] * source.z + m[14]};
 }
 
 Matrix4x4 warpAxisRotation(int axis, double degrees) {
     double radians = degrees * (3.14159265358979323846 / 180.0);
     double c = std::cos(radians), s = std::sin(radians);
-    switch (axis) {
-        case 0:
-            return Matrix4x4({1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1});
-        case 1:
-            return Matrix4x4({c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1});
-        default:
-            return Matrix4x4({c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
-    }
+    // The elements set one by one (the rest stay 0): this runs once per vertex in the bends
+    // and twists.
+    const int a = axis == 0 ? 0 : (axis == 1 ? 1 : 2);
+    const int b = (a + 1) % 3, d = (a + 2) % 3;
+    Matrix4x4 m;
+    m[5 * a] = 1.0;
+    m[15] = 1.0;
+    // Column b holds (.., c, s) in rows b and d, column d (.., -s, c), cyclically.
+    m[4 * b + b] = c;
+    m[4 * b + d] = s;
+    m[4 * d + b] = -s;
+    m[4 * d + d] = c;
+    return m;
 }
 
 void prepareWarpFrame(WarpContext& ctx) {
@@ -270,19 +281,19 @@ inline void affineProduct(double* out, const double* a, const double* b) {
 
 // Reduces V by what the warp moves, composes it with the vertex's running matrix (Local) and
 // writes the moved vertex.
-void finishVertex(WarpContext& ctx, int i, Matrix4x4& styleV) {
+void finishVertex(WarpContext& ctx, int i, const double* styleV) {
     Matrix4x4* slot = ctx.local ? &(*ctx.vertexMatrices)[i] : nullptr;
     double V[16];
     if (slot && !ctx.matricesIdentity) {
         if (ctx.affine) {
-            affineProduct(V, &(*slot)[0], &styleV[0]);
+            affineProduct(V, &(*slot)[0], styleV);
         } else {
             Matrix4x4 product;
-            multiplyMatrices(product, *slot, styleV);
+            multiplyMatrices(product, *slot, Matrix4x4(*reinterpret_cast<const double(*)[16]>(styleV)));
             for (int k = 0; k < 16; ++k) V[k] = product[k];
         }
     } else {
-        for (int k = 0; k < 16; ++k) V[k] = styleV[k];
+        std::memcpy(V, styleV, sizeof V);
     }
     int what = ctx.instance->whatToWarp;
     if (what == kWarpPos || what == kWarpPosRot) {
@@ -305,7 +316,7 @@ void finishVertex(WarpContext& ctx, int i, Matrix4x4& styleV) {
                    V[2] * v.x + V[6] * v.y + V[10] * v.z + V[14]);
     if (!finite(moved)) return;
     if (slot) {
-        for (int k = 0; k < 16; ++k) (*slot)[k] = V[k];
+        std::memcpy(&(*slot)[0], V, sizeof V);
         if (ctx.written) (*ctx.written)[static_cast<std::size_t>(i)] = 1;
     }
     storePositionAt(*ctx.outMesh, i, moved);
@@ -319,7 +330,7 @@ void applyWarpVertex(WarpContext& ctx, int i, const Matrix4x4& K) {
     bool affine = ctx.affine && isAffine(K);
     if (!ctx.toIdentity) thenInto(V, ctx.toWarp, V, affine);
     if (!ctx.fromIdentity) thenInto(V, V, ctx.fromWarp, affine);
-    finishVertex(ctx, i, V);
+    finishVertex(ctx, i, &V[0]);
 }
 
 void applyWarpVertexTranslation(WarpContext& ctx, int i, const Vector3D& d) {
@@ -333,7 +344,7 @@ void applyWarpVertexTranslation(WarpContext& ctx, int i, const Vector3D& d) {
     } else {
         V = then(then(ctx.toWarp, translation(d)), ctx.fromWarp);
     }
-    finishVertex(ctx, i, V);
+    finishVertex(ctx, i, &V[0]);
 }
 
 void applyWarpVertexTurn(WarpContext& ctx, int i, int axis, const Matrix4x4& K) {
@@ -350,12 +361,19 @@ void applyWarpVertexTurn(WarpContext& ctx, int i, int axis, const Matrix4x4& K) 
     const double* P = ctx.turnSin[axis];
     const double* Q = ctx.turnCos[axis];
     const Matrix4x4& F = ctx.fromWarp;
-    Matrix4x4 V;
-    for (int c = 0; c < 3; ++c) {
-        for (int r = 0; r < 3; ++r)
-            V[4 * c + r] = (r == c ? 1.0 : 0.0) + s * P[3 * r + c] + k * Q[3 * r + c];
-        V[4 * c + 3] = 0.0;
-    }
+    double V[16];
+    V[0] = 1.0 + s * P[0] + k * Q[0];
+    V[1] = s * P[3] + k * Q[3];
+    V[2] = s * P[6] + k * Q[6];
+    V[3] = 0.0;
+    V[4] = s * P[1] + k * Q[1];
+    V[5] = 1.0 + s * P[4] + k * Q[4];
+    V[6] = s * P[7] + k * Q[7];
+    V[7] = 0.0;
+    V[8] = s * P[2] + k * Q[2];
+    V[9] = s * P[5] + k * Q[5];
+    V[10] = 1.0 + s * P[8] + k * Q[8];
+    V[11] = 0.0;
     const Vector3D& u = ctx.moveSin[axis];
     const Vector3D& w = ctx.moveCos[axis];
     V[12] = s * u.x + k * w.x + (F[0] * move.x + F[4] * move.y + F[8] * move.z);

@@ -118,6 +118,70 @@ TEST(WarpDeformation, LocalWarpsComposeByTheirVertexMatrices) {
     }
 }
 
+// A bend or twist in a frame moved off the origin and turned is the plain warp of the points
+// carried into the frame, carried back: the turned frame's own shortcut must agree.
+TEST(WarpDeformation, TurnedFramesConjugateThePlainWarp) {
+    struct Case {
+        const char* what;
+        int style, axis;
+    };
+    const Case cases[] = {
+        {"bend about x", kWarpBendFromCenter, kWarpAxisX},
+        {"bend about y", kWarpBendFromCenter, kWarpAxisY},
+        {"bend about z", kWarpBendFromCenter, kWarpAxisZ},
+        {"one-sided bend about y", kWarpBendOneSide, kWarpAxisY},
+        {"twist about x", kWarpTwistFromCenter, kWarpAxisX},
+        {"twist about y", kWarpTwistFromCenter, kWarpAxisY},
+        {"one-sided twist about z", kWarpTwistOneSide, kWarpAxisZ},
+    };
+    const PackedObjDB in = sampleMesh();
+    const Vector3D centre(20, -10, 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WarpInstance plain;
+        plain.style = c.style;
+        plain.axis = c.axis;
+        plain.amount = 35;
+        plain.limits = 120;
+        plain.smoothing = 0.25;
+        WarpInstance turned = plain;
+        turned.center = centre;
+        turned.direction = 15;
+        turned.rotation = -25;
+        // The frame: the centre to the origin, then the turn the axis picks.
+        Matrix4x4 move, turn, toWarp, fromWarp;
+        setTranslation(move, -centre.x, -centre.y, -centre.z);
+        if (c.axis == kWarpAxisX)
+            turn.setEulerRotation(15, 0, -25);
+        else if (c.axis == kWarpAxisY)
+            turn.setEulerRotation(0, 15, -25);
+        else
+            turn.setEulerRotation(-25, 0, 15);
+        multiplyMatrices(toWarp, move, turn);
+        ASSERT_EQ(0, invertMatrix(fromWarp, toWarp));
+        std::vector<Vector3D> inFrame;
+        for (int i = 0; i < in.positionCount(); ++i) {
+            Vector3D q;
+            transformPoint(q, toWarp, in.getPosition(i));
+            inFrame.push_back(q);
+        }
+        const PackedObjDB framed = meshOf(inFrame);
+        const PackedObjDB plainOut = warped({plain}, framed);
+        const PackedObjDB turnedOut = warped({turned}, in);
+        int moved = 0;
+        for (int i = 0; i < in.positionCount(); ++i) {
+            Vector3D expected;
+            transformPoint(expected, fromWarp, plainOut.getPosition(i));
+            const Vector3D actual = turnedOut.getPosition(i);
+            ASSERT_NEAR(expected.x, actual.x, 1e-3) << i;
+            ASSERT_NEAR(expected.y, actual.y, 1e-3) << i;
+            ASSERT_NEAR(expected.z, actual.z, 1e-3) << i;
+            if (std::fabs(actual.x - in.getPosition(i).x) > 1.0) ++moved;
+        }
+        EXPECT_GT(moved, 10);
+    }
+}
+
 TEST(WarpDeformation, SingleVertexStyles) {
     struct Case {
         const char* what;
