@@ -8,6 +8,8 @@
 //   20,000 profiles (copies of the built-in bevels, of a two-point outline,
 //   and empty ones), each saved with the scene writer and loaded back at 1x,
 //   2x and 4x its size.
+// Each saved file's bytes are hashed (FNV-1a, printed beside its size), so
+// that two builds of the writer can be compared byte for byte.
 // Each figure is CPU time, best of several rounds, printed as MB/s; the
 // loads print their growth exponent (the slope of log time over log size;
 // 1 is linear). Deleting each loaded scene is timed too (its growth from 1x
@@ -62,6 +64,19 @@ double bestOf(int rounds, const std::function<void()>& work) {
 
 long fileSize(const std::string& path) {
     return static_cast<long>(std::filesystem::file_size(path));
+}
+
+// FNV-1a over the file's bytes.
+unsigned long long fileHash(const std::string& path) {
+    unsigned long long hash = 14695981039346656037ull;
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return 0;
+    std::vector<unsigned char> chunk(1 << 20);
+    size_t got;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0)
+        for (size_t i = 0; i < got; ++i) hash = (hash ^ chunk[i]) * 1099511628211ull;
+    std::fclose(in);
+    return hash;
 }
 
 double megabytesPerSecond(long bytes, double seconds) {
@@ -145,6 +160,7 @@ int saveScene(SceneX& scene, const std::string& path) {
 // Builds a scene of `scale` units, saves it (timed) and loads it (timed).
 struct SceneRun {
     long bytes = 0;
+    unsigned long long hash = 0;  // of the saved file
     double save = 0.0;
     double load = 0.0;
     double remove = 0.0;  // deleting the loaded scene
@@ -160,6 +176,7 @@ SceneRun runScene(const std::string& path, int rounds, const std::function<void(
         });
     }
     run.bytes = fileSize(path);
+    run.hash = fileHash(path);
     // The load and the deletion of the loaded scene are timed apart.
     run.load = 1e300;
     run.remove = 1e300;
@@ -181,13 +198,16 @@ void benchScene(const char* label, const std::string& path, int rounds,
     const int scales[3] = {1, 2, 4};
     for (int k = 0; k < 3; ++k)
         runs[k] = runScene(path, rounds, [&](SceneX& scene) { build(scene, scales[k]); });
-    std::printf("%s (%.1f MB): save %.0f MB/s, load %.0f MB/s, delete %.1f ms\n", label,
-                runs[0].bytes / 1e6, megabytesPerSecond(runs[0].bytes, runs[0].save),
+    std::printf("%s (%.1f MB, hash %016llx): save %.0f MB/s, load %.0f MB/s, delete %.1f ms\n",
+                label, runs[0].bytes / 1e6, runs[0].hash,
+                megabytesPerSecond(runs[0].bytes, runs[0].save),
                 megabytesPerSecond(runs[0].bytes, runs[0].load), 1e3 * runs[0].remove);
     for (int k = 1; k < 3; ++k)
-        std::printf("  at %dx (%.1f MB): save %.0f MB/s, load %.0f MB/s, delete %.1f ms\n",
-                    scales[k], runs[k].bytes / 1e6, megabytesPerSecond(runs[k].bytes, runs[k].save),
-                    megabytesPerSecond(runs[k].bytes, runs[k].load), 1e3 * runs[k].remove);
+        std::printf(
+            "  at %dx (%.1f MB, hash %016llx): save %.0f MB/s, load %.0f MB/s, delete %.1f ms\n",
+            scales[k], runs[k].bytes / 1e6, runs[k].hash,
+            megabytesPerSecond(runs[k].bytes, runs[k].save),
+            megabytesPerSecond(runs[k].bytes, runs[k].load), 1e3 * runs[k].remove);
     double sizes = std::log(static_cast<double>(runs[2].bytes) / runs[0].bytes);
     std::printf("  growth exponent (1x to 4x): load %.2f, delete %.2f\n",
                 std::log(runs[2].load / runs[0].load) / sizes,

@@ -125,18 +125,31 @@ bool appendFixedExact(TextSink& out, double v, int decimals) {
     }
     if (q >> 64 != 0) return false;
     auto n = static_cast<uint64_t>(q);
+    // Digits two at a time from a table of the pairs 00 to 99.
+    static constexpr char kPairs[] =
+        "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243"
+        "4445464748495051525354555657585960616263646566676869707172737475767778798081828384858687"
+        "888990919293949596979899";
     char buffer[48];
     char* end = buffer + sizeof buffer;
     char* p = end;
-    for (int i = 0; i < decimals; ++i) {
+    int i = 0;
+    for (; i + 2 <= decimals; i += 2) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (i < decimals) {
         *--p = static_cast<char>('0' + n % 10);
         n /= 10;
     }
     if (decimals > 0) *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
+    while (n >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n != 0 || p == end || *p == '.') *--p = static_cast<char>('0' + n);
     if (negative) *--p = '-';
     out.append(p, static_cast<size_t>(end - p));
     return true;

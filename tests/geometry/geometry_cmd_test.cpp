@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <random>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -108,6 +112,79 @@ TEST(GeometryCmd, WritesUsedVerticesInFirstUseOrder) {
         "  # 2 elements\n"
         " end GeometryCmd\n",
         writeText(holder, folder));
+}
+
+// Every number of the packed lines is the C library's "%f" or "%d" text: values of every size
+// and sign (negative zero, ties at the sixth decimal, the largest floats), faces of three,
+// four and more corners, polylines and points.
+TEST(GeometryCmd, PackedLinesAreTheCLibrarysText) {
+    TempFolder folder;
+    MeshHolder holder;
+    std::mt19937 random(53);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::vector<float> values = {0.0f,       -0.0f,     0.5f,     1e-7f,    -1e-7f,   0.0000005f,
+                                 0.0000015f, 2.675f,    123456.5f, 3.4e38f, -3.4e38f, 1e-38f,
+                                 16777216.0f, 0.1f,     -2.5e-6f, 99999.99f};
+    while (values.size() % 8 != 0 || values.size() < 4000)
+        values.push_back(unit(random) * std::ldexp(1.0f, exponent(random)));
+    const int vertices = static_cast<int>(values.size() / 8);
+    for (int i = 0; i < vertices; ++i) {
+        const float* f = &values[static_cast<size_t>(8 * i)];
+        holder.mesh.appendVertex(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]);
+    }
+    // Faces of 3 to 7 corners over consecutive vertices, then a polyline of 3 and a point.
+    std::vector<std::vector<int>> faces;
+    for (int first = 0, n = 3; first + n <= vertices; first += n, n = n == 7 ? 3 : n + 1) {
+        std::vector<int> corners;
+        for (int k = 0; k < n; ++k) corners.push_back(first + k);
+        holder.mesh.addFace(n, corners.data(), first % 5, first % 5, -1);
+        faces.push_back(corners);
+    }
+    auto addOther = [&](int kind, std::vector<int> corners, int part) {
+        PackedElement e;
+        e.kind = static_cast<decltype(e.kind)>(kind);
+        e.cornerCount = static_cast<uint16_t>(corners.size());
+        e.firstIndex = holder.mesh.indexPool.count;
+        e.part = e.secondPart = static_cast<int16_t>(part);
+        e.tag = -1;
+        for (int v : corners) holder.mesh.indexPool.append(v);
+        holder.mesh.elements.append(e);
+    };
+    addOther(kMeshPolyline, {2, 1, 0}, 4);
+    addOther(kMeshPoints, {1}, 6);
+
+    std::string expected = " begin GeometryCmd\n";
+    char text[512];
+    int written = 0;
+    for (const std::vector<int>& face : faces)
+        for (int v : face) {
+            const float* f = &values[static_cast<size_t>(8 * v)];
+            std::snprintf(text, sizeof text, "  pv %f %f %f %f %f %f %f %f\n", double(f[0]),
+                          double(f[1]), double(f[2]), double(f[3]), double(f[4]), double(f[5]),
+                          double(f[6]), double(f[7]));
+            expected += text;
+            ++written;
+        }
+    std::snprintf(text, sizeof text, "  # %d packed vertices\n", written);
+    expected += text;
+    int number = 0;
+    for (const std::vector<int>& face : faces) {
+        const int n = static_cast<int>(face.size());
+        if (n == 3 || n == 4)
+            std::snprintf(text, sizeof text, "  pf%d %d", n, face[0] % 5);
+        else
+            std::snprintf(text, sizeof text, "  pfn %d %d", n, face[0] % 5);
+        expected += text;
+        for (int k = 0; k < n; ++k) expected += " " + std::to_string(number++);
+        expected += "\n";
+    }
+    expected += "  l3 4 2// 1// 0//\n";
+    expected += "  p 6 1//\n";
+    std::snprintf(text, sizeof text, "  # %d elements\n", static_cast<int>(faces.size()) + 2);
+    expected += text;
+    expected += " end GeometryCmd\n";
+    EXPECT_EQ(expected, writeText(holder, folder));
 }
 
 TEST(GeometryCmd, RoundTripThroughAnEmptyMesh) {
