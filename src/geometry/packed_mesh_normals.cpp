@@ -47,13 +47,27 @@ Vector3D PackedObjDB::elementNormal(int element) const {
 
 namespace {
 
-// The element normals of a mesh, computed once for the split and the
-// averaging that follow it.
-void elementNormals(const PackedObjDB& mesh, GrowArray<Vector3D>& normals) {
-    normals.count = 0;
-    normals.setCapacity(mesh.elements.count);
-    for (int e = 0; e < mesh.elements.count; ++e) normals.append(mesh.elementNormal(e));
+// The working arrays of the normals keep their storage on each thread from
+// one mesh to the next (fresh memory costs a page fault and a clear per
+// page), up to kKeptScratchBytes each.
+constexpr size_t kKeptScratchBytes = size_t{64} << 20;
+
+template <typename T>
+void releaseIfLarge(std::vector<T>& v) {
+    if (v.capacity() * sizeof(T) > kKeptScratchBytes) std::vector<T>().swap(v);
 }
+
+// The element normals of a mesh, computed once for the split and the
+// averaging that follow it, in the thread's scratch array.
+std::vector<Vector3D>& elementNormals(const PackedObjDB& mesh) {
+    thread_local std::vector<Vector3D> normals;
+    normals.resize(static_cast<size_t>(mesh.elements.count));
+    for (int e = 0; e < mesh.elements.count; ++e)
+        normals[static_cast<size_t>(e)] = mesh.elementNormal(e);
+    return normals;
+}
+
+
 
 // Position clusters: walking the vertices in x order (ties by index), each
 // vertex not yet in a cluster opens one and takes in the later vertices
@@ -96,7 +110,7 @@ bool finitePosition(const PackedVertex& v) {
     return std::isfinite(v.px) && std::isfinite(v.py) && std::isfinite(v.pz);
 }
 
-void clusterPositions(const PackedObjDB& mesh, GrowArray<int>& remap) {
+void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
     const int nv = mesh.vertices.count;
     const PackedVertex* v = mesh.vertices.data;
     const double distance = kClusterDistance;
@@ -111,7 +125,8 @@ void clusterPositions(const PackedObjDB& mesh, GrowArray<int>& remap) {
         int index;  // the vertex; ~index for a guest
         float x, y, z;
     };
-    std::vector<Entry> entries, scratch;
+    thread_local std::vector<Entry> entries, scratch;
+    entries.clear();
     entries.reserve(static_cast<size_t>(nv) + static_cast<size_t>(nv) / 8);
     bool allFinite = true;
     for (int i = 0; i < nv; ++i) {
@@ -134,12 +149,17 @@ void clusterPositions(const PackedObjDB& mesh, GrowArray<int>& remap) {
                     if (!(cell == own)) entries.push_back(Entry{cellHash(cell), ~i, p.px, p.py, p.pz});
                 }
     }
+    // Digits of 16 bits for many entries, of 8 bits for a few (the counts
+    // of a pass cost as much as its entries).
     scratch.resize(entries.size());
-    for (int shift = 0; shift < 32; shift += 16) {
-        std::vector<uint32_t> start(65537, 0);
-        for (const Entry& e : entries) ++start[((e.hash >> shift) & 0xffff) + 1];
-        for (int k = 0; k < 65536; ++k) start[k + 1] += start[k];
-        for (const Entry& e : entries) scratch[start[(e.hash >> shift) & 0xffff]++] = e;
+    const int bits = entries.size() >= (size_t{1} << 16) ? 16 : 8;
+    const uint32_t mask = (uint32_t{1} << bits) - 1;
+    thread_local std::vector<uint32_t> start;
+    for (int shift = 0; shift < 32; shift += bits) {
+        start.assign(static_cast<size_t>(mask) + 2, 0);
+        for (const Entry& e : entries) ++start[((e.hash >> shift) & mask) + 1];
+        for (uint32_t k = 0; k <= mask; ++k) start[k + 1] += start[k];
+        for (const Entry& e : entries) scratch[start[(e.hash >> shift) & mask]++] = e;
         entries.swap(scratch);
     }
     const size_t count = entries.size();
@@ -149,7 +169,8 @@ void clusterPositions(const PackedObjDB& mesh, GrowArray<int>& remap) {
     // vertex a guest in the other's cell) and kept where its lower vertex is
     // at home; cells that share a hash share a run, where their vertices are
     // simply all compared.
-    std::vector<int> sameAs(static_cast<size_t>(nv));
+    thread_local std::vector<int> sameAs;
+    sameAs.resize(static_cast<size_t>(nv));
     for (int i = 0; i < nv; ++i) sameAs[static_cast<size_t>(i)] = i;
     auto samePlace = [](const Entry& a, const Entry& b) {
         return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -158,8 +179,9 @@ void clusterPositions(const PackedObjDB& mesh, GrowArray<int>& remap) {
         float dx = o.x - c.x, dy = o.y - c.y, dz = o.z - c.z;
         return std::sqrt(dx * dx + dy * dy + dz * dz) < kClusterDistance;
     };
-    std::vector<std::pair<int, int>> pairs;
-    std::vector<Entry> home, guests;
+    thread_local std::vector<std::pair<int, int>> pairs;
+    thread_local std::vector<Entry> home, guests;
+    pairs.clear();
     for (size_t begin = 0; begin < count;) {
         size_t end = begin + 1;
         while (end < count && entries[end].hash == entries[begin].hash) ++end;
@@ -223,10 +245,10 @@ void clusterPositions(const PackedObjDB& mesh, GrowArray<int>& remap) {
                 pairs.end());
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    releaseIfLarge(entries);
+    releaseIfLarge(scratch);
 
-    remap.count = 0;
-    remap.setCapacity(nv);
-    for (int i = 0; i < nv; ++i) remap.append(-1);
+    remap.assign(static_cast<size_t>(nv), -1);
     if (!pairs.empty()) {
         // The vertices of near pairs in x order, ties by index. With a
         // position that is not finite in the mesh, the order of the whole mesh
@@ -264,31 +286,31 @@ void clusterPositions(const PackedObjDB& mesh, GrowArray<int>& remap) {
             neighbours[static_cast<size_t>(fill[pair.second]++)] = pair.first;
         }
         for (int c : order) {
-            if (first[c] == first[c + 1] || remap.data[c] != -1) continue;
-            remap.data[c] = c;
+            if (first[c] == first[c + 1] || remap[c] != -1) continue;
+            remap[c] = c;
             for (int x = first[c]; x < first[c + 1]; ++x) {
                 const int o = neighbours[static_cast<size_t>(x)];
                 if (rank[static_cast<size_t>(o)] > rank[static_cast<size_t>(c)] &&
-                    remap.data[o] == -1)
-                    remap.data[o] = c;
+                    remap[o] == -1)
+                    remap[o] = c;
             }
         }
     }
     // Every other first vertex is its own cluster; copies go with their first.
     for (int i = 0; i < nv; ++i)
-        if (remap.data[i] == -1 && sameAs[static_cast<size_t>(i)] == i) remap.data[i] = i;
+        if (remap[i] == -1 && sameAs[static_cast<size_t>(i)] == i) remap[i] = i;
     for (int i = 0; i < nv; ++i)
-        if (remap.data[i] == -1) remap.data[i] = remap.data[sameAs[static_cast<size_t>(i)]];
+        if (remap[i] == -1) remap[i] = remap[sameAs[static_cast<size_t>(i)]];
 }
 
 // splitByShadingAngle from the element normals computed beforehand.
-void splitMesh(PackedObjDB& mesh, double angle, const GrowArray<Vector3D>& elementNormals) {
+void splitMesh(PackedObjDB& mesh, double angle, const std::vector<Vector3D>& elementNormals) {
     GrowArray<PackedVertex>& vertices = mesh.vertices;
     GrowArray<int>& indexPool = mesh.indexPool;
     const GrowArray<PackedElement>& elements = mesh.elements;
     GrowArray<int>& vertexGroups = mesh.vertexGroups;
     const int nv = vertices.count;
-    GrowArray<int> remap;
+    thread_local std::vector<int> remap;
     clusterPositions(mesh, remap);
 
     vertexGroups.count = 0;
@@ -296,59 +318,58 @@ void splitMesh(PackedObjDB& mesh, double angle, const GrowArray<Vector3D>& eleme
     for (int i = 0; i < nv; ++i) vertexGroups.append(i);
 
     const double threshold = shadingThreshold(angle);
-    GrowArray<Vector3D> faces(elements.count, 10);
+    thread_local std::vector<Vector3D> faces;
+    faces.resize(static_cast<size_t>(elements.count));
     for (int e = 0; e < elements.count; ++e) {
-        Vector3D n = elementNormals.data[e];
+        Vector3D n = elementNormals[static_cast<size_t>(e)];
         normalize3D(n, n);
-        faces.append(n);
+        faces[static_cast<size_t>(e)] = n;
     }
 
     // The corners in order of cluster, then corner number, then element: two
     // stable counting passes, by corner number and then by cluster (a
-    // cluster is named by a vertex index). Each sorted corner keeps its
-    // element and the slot of its vertex in the index pool.
+    // cluster is named by a vertex index, its corners run from start[key]).
+    // Each corner keeps its element and the slot of its vertex in the index
+    // pool.
     int corners = 0, widest = 0;
     for (int e = 0; e < elements.count; ++e) {
         corners += elements.data[e].cornerCount;
         widest = std::max(widest, static_cast<int>(elements.data[e].cornerCount));
     }
     struct Corner {
-        int key;
         int element;
         int slot;  // index into indexPool
     };
-    std::vector<Corner> byCorner(static_cast<size_t>(corners)), sorted(byCorner.size());
-    {
-        std::vector<int> start(static_cast<size_t>(widest) + 1, 0);
-        for (int e = 0; e < elements.count; ++e)
-            for (int c = 0; c < elements.data[e].cornerCount; ++c) ++start[c + 1];
-        for (int c = 0; c < widest; ++c) start[c + 1] += start[c];
-        for (int e = 0; e < elements.count; ++e) {
-            const PackedElement& el = elements.data[e];
-            for (int c = 0; c < el.cornerCount; ++c) {
-                const int slot = el.firstIndex + c;
-                byCorner[static_cast<size_t>(start[c]++)] =
-                    Corner{remap.data[indexPool.data[slot]], e, slot};
-            }
-        }
+    thread_local std::vector<Corner> byCorner, sorted;
+    thread_local std::vector<int> start;
+    byCorner.resize(static_cast<size_t>(corners));
+    sorted.resize(byCorner.size());
+    start.assign(static_cast<size_t>(widest) + 1, 0);
+    for (int e = 0; e < elements.count; ++e)
+        for (int c = 0; c < elements.data[e].cornerCount; ++c) ++start[c + 1];
+    for (int c = 0; c < widest; ++c) start[c + 1] += start[c];
+    for (int e = 0; e < elements.count; ++e) {
+        const PackedElement& el = elements.data[e];
+        for (int c = 0; c < el.cornerCount; ++c)
+            byCorner[static_cast<size_t>(start[c]++)] = Corner{e, el.firstIndex + c};
     }
-    std::vector<int> start(static_cast<size_t>(nv) + 1, 0);
-    for (const Corner& c : byCorner) ++start[static_cast<size_t>(c.key) + 1];
+    start.assign(static_cast<size_t>(nv) + 1, 0);
+    for (const Corner& c : byCorner) ++start[static_cast<size_t>(remap[indexPool.data[c.slot]]) + 1];
     for (int k = 0; k < nv; ++k) start[k + 1] += start[k];
-    for (const Corner& c : byCorner) sorted[static_cast<size_t>(start[c.key]++)] = c;
+    for (const Corner& c : byCorner)
+        sorted[static_cast<size_t>(start[remap[indexPool.data[c.slot]]]++)] = c;
+    // start[key] now ends cluster key's run: its corners are
+    // [start[key - 1], start[key]).
 
-    const int nc = corners;
-    for (int begin = 0; begin < nc;) {
-        const int key = sorted[static_cast<size_t>(begin)].key;
-        int end = begin + 1;
-        while (end < nc && sorted[static_cast<size_t>(end)].key == key) ++end;
+    for (int key = 0; key < nv; ++key) {
+        const int begin = key == 0 ? 0 : start[key - 1], end = start[key];
         for (int i = begin; i < end; ++i) {
             const Corner& c = sorted[static_cast<size_t>(i)];
-            const Vector3D& nc1 = faces.data[c.element];
+            const Vector3D& nc1 = faces[static_cast<size_t>(c.element)];
             if (isZero(nc1)) continue;
             for (int j = i + 1; j < end; ++j) {
                 const Corner& c2 = sorted[static_cast<size_t>(j)];
-                const Vector3D& nc2 = faces.data[c2.element];
+                const Vector3D& nc2 = faces[static_cast<size_t>(c2.element)];
                 if (isZero(nc2)) continue;
                 int vc = indexPool.data[c.slot];
                 int vc2 = indexPool.data[c2.slot];
@@ -364,20 +385,23 @@ void splitMesh(PackedObjDB& mesh, double angle, const GrowArray<Vector3D>& eleme
                 }
             }
         }
-        begin = end;
     }
+    for (auto* big : {&byCorner, &sorted}) releaseIfLarge(*big);
+    releaseIfLarge(faces);
+    releaseIfLarge(start);
+    releaseIfLarge(remap);
 }
 
 // averageNormals from the element normals computed beforehand, for vertex
 // groups that match the vertices.
-void averageMesh(PackedObjDB& mesh, const GrowArray<Vector3D>& elementNormals) {
+void averageMesh(PackedObjDB& mesh, const std::vector<Vector3D>& elementNormals) {
     GrowArray<PackedVertex>& vertices = mesh.vertices;
     const GrowArray<int>& indexPool = mesh.indexPool;
     const GrowArray<PackedElement>& elements = mesh.elements;
     const GrowArray<int>& vertexGroups = mesh.vertexGroups;
     for (PackedVertex& v : vertices) v.nx = v.ny = v.nz = 0.0f;
     for (int e = 0; e < elements.count; ++e) {
-        Vector3F n = toVector3F(elementNormals.data[e]);
+        Vector3F n = toVector3F(elementNormals[static_cast<size_t>(e)]);
         const PackedElement& el = elements.data[e];
         const int* corner = indexPool.data + el.firstIndex;
         for (int c = 0; c < el.cornerCount; ++c) {
@@ -402,27 +426,27 @@ void averageMesh(PackedObjDB& mesh, const GrowArray<Vector3D>& elementNormals) {
 }  // namespace
 
 bool PackedObjDB::splitByShadingAngle(double angle) {
-    GrowArray<Vector3D> normals;
-    elementNormals(*this, normals);
+    std::vector<Vector3D>& normals = elementNormals(*this);
     splitMesh(*this, angle, normals);
+    releaseIfLarge(normals);
     return true;
 }
 
 bool PackedObjDB::averageNormals() {
     if (vertexGroups.count != vertices.count) return false;
-    GrowArray<Vector3D> normals;
-    elementNormals(*this, normals);
+    std::vector<Vector3D>& normals = elementNormals(*this);
     averageMesh(*this, normals);
+    releaseIfLarge(normals);
     return true;
 }
 
 int PackedObjDB::buildNormals(double angle) {
     // The split only gives corners copies of their own vertices, at the
     // same positions: the element normals hold for the averaging too.
-    GrowArray<Vector3D> normals;
-    elementNormals(*this, normals);
+    std::vector<Vector3D>& normals = elementNormals(*this);
     splitMesh(*this, angle, normals);
     if (vertexGroups.count == vertices.count) averageMesh(*this, normals);
+    releaseIfLarge(normals);
     return 1;
 }
 
