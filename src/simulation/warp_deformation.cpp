@@ -203,11 +203,12 @@ Vector3D warpSourcePoint(const WarpContext& ctx, int i) {
             m[2] * source.x + m[6] * source.y + m[10] * source.z + m[14]};
 }
 
-Matrix4x4 warpAxisRotation(int axis, double degrees) {
-    double radians = degrees * (3.14159265358979323846 / 180.0);
-    double c = std::cos(radians), s = std::sin(radians);
-    // The elements set one by one (the rest stay 0): this runs once per vertex in the bends
-    // and twists.
+namespace {
+
+// The turn about coordinate axis `axis` whose angle has cosine c and sine s, as
+// warpAxisRotation makes it. The elements are set one by one (the rest stay 0): this runs
+// once per vertex in the bends and twists.
+Matrix4x4 turnMatrix(int axis, double c, double s) {
     const int a = axis == 0 ? 0 : (axis == 1 ? 1 : 2);
     const int b = (a + 1) % 3, d = (a + 2) % 3;
     Matrix4x4 m;
@@ -219,6 +220,21 @@ Matrix4x4 warpAxisRotation(int axis, double degrees) {
     m[4 * d + b] = -s;
     m[4 * d + d] = c;
     return m;
+}
+
+// The cosine and sine of an angle in degrees, as warpAxisRotation takes them.
+inline void turnOf(double degrees, double* c, double* s) {
+    const double radians = degrees * (3.14159265358979323846 / 180.0);
+    *c = std::cos(radians);
+    *s = std::sin(radians);
+}
+
+}  // namespace
+
+Matrix4x4 warpAxisRotation(int axis, double degrees) {
+    double c, s;
+    turnOf(degrees, &c, &s);
+    return turnMatrix(axis, c, s);
 }
 
 void prepareWarpFrame(WarpContext& ctx) {
@@ -347,17 +363,18 @@ void applyWarpVertexTranslation(WarpContext& ctx, int i, const Vector3D& d) {
     finishVertex(ctx, i, &V[0]);
 }
 
-void applyWarpVertexTurn(WarpContext& ctx, int i, int axis, const Matrix4x4& K) {
+void applyWarpVertexTurn(WarpContext& ctx, int i, int axis, double c, double s,
+                         const Vector3D& move) {
     if (!ctx.affine || (ctx.toIdentity && ctx.fromIdentity)) {
+        Matrix4x4 K = turnMatrix(axis, c, s);
+        K[12] = move.x;
+        K[13] = move.y;
+        K[14] = move.z;
         applyWarpVertex(ctx, i, K);
         return;
     }
-    // fromWarp·K·toWarp from the frame's turn terms, without the two products. The turn's
-    // cosine and sine are read where warpAxisRotation put them.
-    const double c = axis == 0 ? K[5] : K[0];
-    const double s = axis == 0 ? K[6] : (axis == 1 ? K[8] : K[1]);
+    // fromWarp·K·toWarp from the frame's turn terms, without the two products.
     const double k = 1.0 - c;
-    const Vector3D move(K[12], K[13], K[14]);
     const double* P = ctx.turnSin[axis];
     const double* Q = ctx.turnCos[axis];
     const Matrix4x4& F = ctx.fromWarp;
@@ -573,7 +590,9 @@ void warpBend(WarpContext& ctx, const ExtendedBend* ext) {
         }
         double theta = at * k / h;
         // K = T(r·C)·R(θ·A)·T(q)·S: linear part R·S, translation R·q + r·C.
-        Matrix4x4 K = rotationAbout(A, theta);
+        double cosine, sine;
+        turnOf(theta, &cosine, &sine);
+        Matrix4x4 K = turnMatrix(turnAxis, cosine, sine);
         Vector3D moved = applyLinear(K, q) + r * C;
         if (excess > 0.0) moved = moved + excess * applyLinear(K, sigma * D);
         if (scaled) {
@@ -597,7 +616,7 @@ void warpBend(WarpContext& ctx, const ExtendedBend* ext) {
         else if (scaled || still)
             applyWarpVertex(ctx, i, K);
         else
-            applyWarpVertexTurn(ctx, i, turnAxis, K);
+            applyWarpVertexTurn(ctx, i, turnAxis, cosine, sine, moved);
     }
 }
 
@@ -677,6 +696,8 @@ void warpTwist(WarpContext& ctx) {
             theta = t * rate;
         }
         if (theta == 0.0) continue;
-        applyWarpVertexTurn(ctx, i, coordinate, warpAxisRotation(coordinate, theta));
+        double c, s;
+        turnOf(theta, &c, &s);
+        applyWarpVertexTurn(ctx, i, coordinate, c, s, Vector3D());
     }
 }

@@ -70,9 +70,10 @@ int applyWarp(const WarpUnit& unit, const WarpInstance& instance, PackedObjDB& o
 void applyWarpVertex(WarpContext& ctx, int i, const Matrix4x4& K);
 // The same for K = T(d), a translation in warp coordinates.
 void applyWarpVertexTranslation(WarpContext& ctx, int i, const Vector3D& d);
-// The same for a K that turns about coordinate axis `axis` and then moves: the matrix
-// warpAxisRotation makes, with any translation.
-void applyWarpVertexTurn(WarpContext& ctx, int i, int axis, const Matrix4x4& K);
+// The same for a K that turns about coordinate axis `axis` (by the angle of cosine c and
+// sine s, as warpAxisRotation turns) and then moves by move.
+void applyWarpVertexTurn(WarpContext& ctx, int i, int axis, double c, double s,
+                         const Vector3D& move);
 // Fills the frame fields of ctx derived from toWarp and fromWarp.
 void prepareWarpFrame(WarpContext& ctx);
 // The turn by degrees about coordinate axis 0 (x), 1 (y) or 2 (z), as setEulerRotation makes it.
