@@ -350,17 +350,38 @@ void applyWarpVertex(WarpContext& ctx, int i, const Matrix4x4& K) {
 }
 
 void applyWarpVertexTranslation(WarpContext& ctx, int i, const Vector3D& d) {
-    Matrix4x4 V = ctx.fromTo;
-    if (ctx.affine) {
-        // fromWarp·T(d)·toWarp: fromWarp·toWarp moved by fromWarp's linear part of d.
-        const Matrix4x4& F = ctx.fromWarp;
-        V[12] += F[0] * d.x + F[4] * d.y + F[8] * d.z;
-        V[13] += F[1] * d.x + F[5] * d.y + F[9] * d.z;
-        V[14] += F[2] * d.x + F[6] * d.y + F[10] * d.z;
-    } else {
-        V = then(then(ctx.toWarp, translation(d)), ctx.fromWarp);
+    if (!ctx.affine) {
+        Matrix4x4 V = then(then(ctx.toWarp, translation(d)), ctx.fromWarp);
+        finishVertex(ctx, i, &V[0]);
+        return;
     }
-    finishVertex(ctx, i, &V[0]);
+    // fromWarp·T(d)·toWarp is the move by fromWarp's linear part of d (fromWarp·toWarp being
+    // the identity). Composed with a running matrix, it moves only that matrix's translation:
+    // the product's other elements are the running matrix's own.
+    const Matrix4x4& F = ctx.fromWarp;
+    const Vector3D t(F[0] * d.x + F[4] * d.y + F[8] * d.z, F[1] * d.x + F[5] * d.y + F[9] * d.z,
+                     F[2] * d.x + F[6] * d.y + F[10] * d.z);
+    const int what = ctx.instance->whatToWarp;
+    if (!ctx.local || ctx.matricesIdentity || what == kWarpPos || what == kWarpPosRot) {
+        Matrix4x4 V;
+        setIdentity(V);
+        V[12] = t.x;
+        V[13] = t.y;
+        V[14] = t.z;
+        finishVertex(ctx, i, &V[0]);
+        return;
+    }
+    double* slot = &(*ctx.vertexMatrices)[i][0];
+    const double x = slot[12] + t.x, y = slot[13] + t.y, z = slot[14] + t.z;
+    const Vector3D v = positionOf(*ctx.inMesh, i);
+    const Vector3D moved(slot[0] * v.x + slot[4] * v.y + slot[8] * v.z + x,
+                         slot[1] * v.x + slot[5] * v.y + slot[9] * v.z + y,
+                         slot[2] * v.x + slot[6] * v.y + slot[10] * v.z + z);
+    if (!finite(moved)) return;
+    slot[12] = x;
+    slot[13] = y;
+    slot[14] = z;
+    storePositionAt(*ctx.outMesh, i, moved);
 }
 
 void applyWarpVertexTurn(WarpContext& ctx, int i, int axis, double c, double s,

@@ -118,21 +118,26 @@ TEST(WarpDeformation, LocalWarpsComposeByTheirVertexMatrices) {
     }
 }
 
-// A bend or twist in a frame moved off the origin and turned is the plain warp of the points
-// carried into the frame, carried back: the turned frame's own shortcut must agree.
+// A warp (or a stack) in a frame moved off the origin and turned is the plain warp of the
+// points carried into the frame, carried back: the turned frame's own shortcuts must agree.
 TEST(WarpDeformation, TurnedFramesConjugateThePlainWarp) {
     struct Case {
         const char* what;
         int style, axis;
+        int secondStyle;  // a second warp of the stack in the same frame, or kWarpNone
     };
     const Case cases[] = {
-        {"bend about x", kWarpBendFromCenter, kWarpAxisX},
-        {"bend about y", kWarpBendFromCenter, kWarpAxisY},
-        {"bend about z", kWarpBendFromCenter, kWarpAxisZ},
-        {"one-sided bend about y", kWarpBendOneSide, kWarpAxisY},
-        {"twist about x", kWarpTwistFromCenter, kWarpAxisX},
-        {"twist about y", kWarpTwistFromCenter, kWarpAxisY},
-        {"one-sided twist about z", kWarpTwistOneSide, kWarpAxisZ},
+        {"bend about x", kWarpBendFromCenter, kWarpAxisX, kWarpNone},
+        {"bend about y", kWarpBendFromCenter, kWarpAxisY, kWarpNone},
+        {"bend about z", kWarpBendFromCenter, kWarpAxisZ, kWarpNone},
+        {"one-sided bend about y", kWarpBendOneSide, kWarpAxisY, kWarpNone},
+        {"twist about x", kWarpTwistFromCenter, kWarpAxisX, kWarpNone},
+        {"twist about y", kWarpTwistFromCenter, kWarpAxisY, kWarpNone},
+        {"one-sided twist about z", kWarpTwistOneSide, kWarpAxisZ, kWarpNone},
+        {"linear wave", kWarpLinearWave, kWarpAxisZ, kWarpNone},
+        {"radial wave", kWarpRadialWave, kWarpAxisZ, kWarpNone},
+        {"bend, then a linear wave", kWarpBendFromCenter, kWarpAxisZ, kWarpLinearWave},
+        {"twist, then a bend", kWarpTwistFromCenter, kWarpAxisZ, kWarpBendFromCenter},
     };
     const PackedObjDB in = sampleMesh();
     const Vector3D centre(20, -10, 5);
@@ -165,9 +170,20 @@ TEST(WarpDeformation, TurnedFramesConjugateThePlainWarp) {
             transformPoint(q, toWarp, in.getPosition(i));
             inFrame.push_back(q);
         }
+        std::vector<WarpInstance> plainStack = {plain}, turnedStack = {turned};
+        if (c.secondStyle != kWarpNone) {
+            WarpInstance second = plain;
+            second.style = c.secondStyle;
+            second.amount = 12;
+            plainStack.push_back(second);
+            second.center = turned.center;
+            second.direction = turned.direction;
+            second.rotation = turned.rotation;
+            turnedStack.push_back(second);
+        }
         const PackedObjDB framed = meshOf(inFrame);
-        const PackedObjDB plainOut = warped({plain}, framed);
-        const PackedObjDB turnedOut = warped({turned}, in);
+        const PackedObjDB plainOut = warped(plainStack, framed);
+        const PackedObjDB turnedOut = warped(turnedStack, in);
         int moved = 0;
         for (int i = 0; i < in.positionCount(); ++i) {
             Vector3D expected;
@@ -176,7 +192,7 @@ TEST(WarpDeformation, TurnedFramesConjugateThePlainWarp) {
             ASSERT_NEAR(expected.x, actual.x, 1e-3) << i;
             ASSERT_NEAR(expected.y, actual.y, 1e-3) << i;
             ASSERT_NEAR(expected.z, actual.z, 1e-3) << i;
-            if (std::fabs(actual.x - in.getPosition(i).x) > 1.0) ++moved;
+            if (squaredDistance3D(actual, in.getPosition(i)) > 1.0) ++moved;
         }
         EXPECT_GT(moved, 10);
     }
