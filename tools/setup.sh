@@ -7,7 +7,7 @@ packages=(
   cmake g++ make ninja-build googletest libgtest-dev libbenchmark-dev
   wine wine64 wine64-tools libwine-dev fonts-wine xvfb xauth x11-utils libxtst6
   libfreeimage-dev libjpeg-dev zlib1g-dev
-  libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpolyclipping-dev
   libosmesa6
   fonts-dejavu-core fonts-urw-base35 python3-fonttools locales
 )

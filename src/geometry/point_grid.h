@@ -46,65 +46,54 @@ public:
         double y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
         int c0, c1, r0, r1;
         cellRange(x0, x1, y0, y1, c0, c1, r0, r1);
-        if (r0 == r1 || !(scaleY_ > 0.0)) {
-            auto keep = [](int, double&, double&) {};
-            for (int r = r0; r <= r1; ++r) {
-                visitRowDropping(r, c0, c1, x0, x1, y0, y1, visit, keep);
-            }
+        // Over a few cells the bounds alone are searched: narrowing them to
+        // the triangle would cost more than the points it passes over.
+        if (r0 == r1 || !(scaleY_ > 0.0) || (r1 - r0 + 1) * (c1 - c0 + 1) <= kDirectCells) {
+            for (int r = r0; r <= r1; ++r) visitRowDropping(r, c0, c1, x0, x1, y0, y1, visit);
             return;
         }
+        // A band of rows is searched over the triangle's x extent within the
+        // band's heights: its corners there and its edges' crossings of the
+        // band's lower and upper lines (x along an edge as a multiple of its
+        // height).
         const Vector2D* corners[3] = {&a, &b, &c};
-        // The triangle's extent across a band: along x within heights
-        // [lo, hi], or (across a strip) along y within [lo, hi] of x.
-        auto extentAcross = [&](bool strip, double lo, double hi, double& low, double& high) {
+        double inverseSlope[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vector2D &p = *corners[k], &q = *corners[(k + 1) % 3];
+            inverseSlope[k] = p.y != q.y ? (q.x - p.x) / (q.y - p.y) : 0.0;
+        }
+        const double rowHeight = 1.0 / scaleY_;
+        // Widened by a hundredth of a cell against rounding at the edges.
+        const double margin = scaleX_ > 0.0 ? 0.01 / scaleX_ : 0.0;
+        // The x extent within rows ra..rb (the first and last rows reach to
+        // the triangle's own bounds), as cell columns; false when it has none
+        // there.
+        auto columnsIn = [&](int ra, int rb, double& low, double& high, int& ca, int& cb) {
+            double bandLow = ra == r0 ? y0 : minY_ + ra * rowHeight;
+            double bandHigh = rb == r1 ? y1 : minY_ + (rb + 1) * rowHeight;
             low = 1e300;
             high = -1e300;
             for (int k = 0; k < 3; ++k) {
-                const Vector2D& p = *corners[k];
-                const Vector2D& q = *corners[(k + 1) % 3];
-                double pu = strip ? p.x : p.y, qu = strip ? q.x : q.y;
-                double pv = strip ? p.y : p.x, qv = strip ? q.y : q.x;
-                if (pu >= lo && pu <= hi) {
-                    low = std::min(low, pv);
-                    high = std::max(high, pv);
+                const Vector2D &p = *corners[k], &q = *corners[(k + 1) % 3];
+                if (p.y >= bandLow && p.y <= bandHigh) {
+                    low = std::min(low, p.x);
+                    high = std::max(high, p.x);
                 }
-                if (pu == qu) continue;
-                for (double h : {lo, hi}) {
-                    double t = (h - pu) / (qu - pu);
-                    if (!(t >= 0.0 && t <= 1.0)) continue;
-                    double v = pv + t * (qv - pv);
-                    low = std::min(low, v);
-                    high = std::max(high, v);
+                if (p.y == q.y) continue;
+                double edgeLow = std::min(p.y, q.y), edgeHigh = std::max(p.y, q.y);
+                for (double h : {bandLow, bandHigh}) {
+                    if (!(h >= edgeLow && h <= edgeHigh)) continue;
+                    double x = p.x + (h - p.y) * inverseSlope[k];
+                    low = std::min(low, x);
+                    high = std::max(high, x);
                 }
             }
-            return low <= high;
-        };
-        // The triangle's x extent within the heights of rows ra..rb (the
-        // first and last rows reach to the triangle's own bounds), as cell
-        // columns; false when it has none there.
-        auto columnsIn = [&](int ra, int rb, double& low, double& high, int& ca, int& cb) {
-            double bandLow = ra == r0 ? y0 : minY_ + ra / scaleY_;
-            double bandHigh = rb == r1 ? y1 : minY_ + (rb + 1) / scaleY_;
-            if (!extentAcross(false, bandLow, bandHigh, low, high)) return false;
-            // Widened by a hundredth of a cell against rounding at the edges.
-            double margin = scaleX_ > 0.0 ? 0.01 / scaleX_ : 0.0;
+            if (!(low <= high)) return false;
             low = std::max(low - margin, x0);
             high = std::min(high + margin, x1);
             int unused0, unused1;
             cellRange(low, high, y0, y1, ca, cb, unused0, unused1);
             return true;
-        };
-        // The cells of a column are searched over the triangle's heights
-        // within that column only.
-        auto heightsIn = [&](int column, double& low, double& high) {
-            if (!(scaleX_ > 0.0)) return;
-            double stripLow = std::max(x0, minX_ + column / scaleX_);
-            double stripHigh = std::min(x1, minX_ + (column + 1) / scaleX_);
-            double l, h;
-            if (!extentAcross(true, stripLow, stripHigh, l, h)) return;
-            double margin = scaleY_ > 0.0 ? 0.01 / scaleY_ : 0.0;
-            low = std::max(low, l - margin);
-            high = std::min(high, h + margin);
         };
         // Bands of rows are halved until they hold no point (by the counts
         // summed over rectangles of cells) or are one row high, so that the
@@ -119,7 +108,7 @@ public:
             int ca, cb;
             if (!columnsIn(ra, rb, low, high, ca, cb) || pointsIn(ca, cb, ra, rb) == 0) continue;
             if (ra == rb) {
-                visitRowDropping(ra, ca, cb, low, high, y0, y1, visit, heightsIn);
+                visitRowDropping(ra, ca, cb, low, high, y0, y1, visit);
                 continue;
             }
             int middle = ra + (rb - ra) / 2;
@@ -139,6 +128,10 @@ public:
     int cellOf(const Vector2D& p) const;
 
 private:
+    // Triangles whose bounds cover at most this many cells are searched
+    // cell by cell over their bounds.
+    static constexpr int kDirectCells = 16;
+
     // Visits the points of cells c0..c1 of row r, within [x0, x1] x [y0, y1]
     // along each sorted cell's axis.
     template <typename Visit>
@@ -157,28 +150,24 @@ private:
         }
     }
     // As visitRow(), dropping the points that visit answers false for (the
-    // cell's order kept). narrowHeights(column, low, high) may narrow the
-    // heights searched in the cells of a column; points outside the
-    // rectangle are passed over without a visit.
-    template <typename Visit, typename Narrow>
+    // cell's order kept); points outside the rectangle are passed over
+    // without a visit.
+    template <typename Visit>
     void visitRowDropping(int r, int c0, int c1, double x0, double x1, double y0, double y1,
-                          Visit& visit, Narrow& narrowHeights) {
+                          Visit& visit) {
         for (int c = c0; c <= c1; ++c) {
             Cell& cell = cells_.data[c + r * columns_];
             if (cell.count == 0) continue;
-            double lowY = y0, highY = y1;
-            narrowHeights(c, lowY, highY);
-            if (!(lowY <= highY)) continue;
             int k = cell.first, end = cell.first + cell.count;
             double high = 1e300;
             if (cell.axis >= 0) {
-                double low = cell.axis == 0 ? x0 : lowY;
-                high = cell.axis == 0 ? x1 : highY;
+                double low = cell.axis == 0 ? x0 : y0;
+                high = cell.axis == 0 ? x1 : y1;
                 k = firstKeyAtLeast(k, end, low);
             }
             while (k < end && !(cell.axis >= 0 && slotKeys_.data[k] > high)) {
                 const Vector2D& p = slotPoints_.data[k];
-                if (p.x < x0 || p.x > x1 || p.y < lowY || p.y > highY ||
+                if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1 ||
                     visit(pointIndices_.data[k])) {
                     ++k;
                     continue;

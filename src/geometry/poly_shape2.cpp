@@ -155,6 +155,12 @@ int PolyShape2::loopContainsPoint(int entry, int vertex) const {
 
 namespace {
 
+// Room for n elements without shrinking what is there (setCapacity shrinks).
+template <typename T>
+void reserveAtLeast(GrowArray<T>& array, int n) {
+    if (array.capacity < n) array.setCapacity(n);
+}
+
 // Above this many points tested against one loop, they are answered by one
 // sweep instead of a walk of the loop each.
 constexpr int kBatchContainment = 16;
@@ -299,7 +305,7 @@ void PolyShape2::discoverLoops(GrowArray<int>& firstEntries, GrowArray<int>& dep
     firstEntries.count = 0;
     depths.count = 0;
     GrowArray<Box3D> bounds;
-    GrowArray<unsigned char> assigned;
+    GrowArray<unsigned char> assigned(prec.count, 10);
     for (int i = 0; i < prec.count; ++i) assigned.append(0);
     for (int start = 0; start < prec.count; ++start) {
         if (prec.data[start].vertexID == -1 || assigned.data[start]) continue;
@@ -319,7 +325,7 @@ void PolyShape2::discoverLoops(GrowArray<int>& firstEntries, GrowArray<int>& dep
     }
 
     int n = firstEntries.count;
-    GrowArray<int> order;
+    GrowArray<int> order(n, 10);
     for (int i = 0; i < n; ++i) order.append(i);
     auto area = [&bounds](int i) {
         const Box3D& b = bounds.data[i];
@@ -333,7 +339,7 @@ void PolyShape2::discoverLoops(GrowArray<int>& firstEntries, GrowArray<int>& dep
     // Every (outer, inner) pair whose bounds nest is tested; an outer loop
     // that holds many inner loops' bounds answers them all in one sweep.
     GrowArray<int> pairOuter, pairInner;
-    GrowArray<int> testsOf;
+    GrowArray<int> testsOf(n, 10);
     for (int i = 0; i < n; ++i) testsOf.append(0);
     for (int k = 0; k < n; ++k) {
         int inner = order.data[k];
@@ -551,17 +557,33 @@ constexpr double kPointsPerCell = 0.5;
 constexpr int kMaxGridSide = 4096;
 // Grids of fewer entries are never filed again.
 constexpr int kMinRefiledGrid = 256;
+// The squared distance within which a vertex counts as one of a candidate
+// triangle's corners (and so not as a vertex inside it), in the program's
+// usual units.
+constexpr double kNearDistance2 = 0.001;
 
 }  // namespace
 
 void PolyShape2::buildEdgeGrid() {
     gridEdges.count = 0;
+    reserveAtLeast(gridEdges, prec.count);
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
     for (int i = 0; i < prec.count; ++i) {
         if (prec.data[i].next < 0 || prec.data[i].vertexID < 0) continue;
         gridEdges.append(i);
+        const Vector2D& p = vertexOf(i);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
     }
+    // A thousandth of the set's extent, at most sqrt(0.001): sets in the
+    // program's usual units keep the fixed distance, small ones scale it down.
+    double near = 1e-3 * std::max(maxX - minX, maxY - minY);
+    nearDistance2_ = near >= 0.0 ? std::min(kNearDistance2, near * near) : kNearDistance2;
     fileGridEdges();
     predecessors_.count = 0;
+    reserveAtLeast(predecessors_, prec.count);
     for (int i = 0; i < prec.count; ++i) predecessors_.append(-1);
     for (int i = 0; i < prec.count; ++i) {
         int next = prec.data[i].next;
@@ -577,7 +599,7 @@ void PolyShape2::buildEdgeGrid() {
 void PolyShape2::fileStarts() {
     open_.clear();
     for (int i = 0; i < prec.count; ++i) {
-        if (prec.data[i].vertexID >= 0) open_.insert(open_.end(), i);
+        if (prec.data[i].vertexID >= 0) open_.insert(i);
     }
     startsFiled_ = true;
 }
@@ -650,15 +672,18 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
         minY = std::min(minY, X.y);
         maxY = std::max(maxY, X.y);
 
-        for (const LineSegment2& h : halfPlanes_) {
-            if (!h.isOnFrontSide(X)) {
+        for (const ChainEdge& h : halfPlanes_) {
+            if (h.side(X) < 0.0) {
                 --chain.count;
                 return 1;
             }
         }
 
         if (chain.count > 2 && (S.x != X.x || S.y != X.y)) {
-            if (cross2D(S - origin, X - origin) == 0.0) {
+            // The piece closes from X back to the origin: X must lie left of
+            // the line from the origin through S, or the corner at X (and the
+            // closing edge) would turn the wrong way.
+            if (!(cross2D(S - origin, X - origin) > 0.0)) {
                 --chain.count;
                 return 1;
             }
@@ -668,8 +693,8 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
                 --chain.count;
                 return 1;
             }
-            LineSegment2 os(origin, S), sx(S, X), xo(X, origin);
-            const LineSegment2& latest = halfPlanes_.data[halfPlanes_.count - 1];
+            const ChainEdge os{origin, S - origin}, sx{S, X - S}, xo{X, origin - X};
+            const ChainEdge& latest = halfPlanes_.data[halfPlanes_.count - 1];
             int best = -1;
             double bestDistance = 0.0;
             // Deleted entries are dropped from the grid as they are met.
@@ -679,16 +704,15 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
                 if (prec.data[entry].vertexID < 0) return false;
                 const Vector2D& v = vertexOf(entry);
                 if (v.x < minX || v.x > maxX || v.y < minY || v.y > maxY) return true;
-                auto isNear = [&v](const Vector2D& q) {
+                auto isNear = [&v, this](const Vector2D& q) {
                     double dx = v.x - q.x, dy = v.y - q.y;
-                    return dx * dx + dy * dy < 0.001;
+                    return dx * dx + dy * dy < nearDistance2_;
                 };
                 if (isNear(S) || isNear(X) || isNear(origin)) return true;
-                if (!os.isOnFrontSide(v) || !sx.isOnFrontSide(v) || !xo.isOnFrontSide(v)) {
-                    return true;
-                }
-                // Equal distances go to the lower entry, whatever the grid.
-                double d = latest.signedDistance(v);
+                if (os.side(v) < 0.0 || sx.side(v) < 0.0 || xo.side(v) < 0.0) return true;
+                // The nearest to the line of the chain's last edge; equal
+                // distances go to the lower entry, whatever the grid.
+                double d = latest.side(v);
                 if (best < 0 || d < bestDistance || (d == bestDistance && entry < best)) {
                     best = entry;
                     bestDistance = d;
@@ -710,7 +734,7 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
         }
 
         if (prec.data[x].next == s || chain.count >= maxVertices) return 1;
-        halfPlanes_.append(LineSegment2(S, X));
+        halfPlanes_.append(ChainEdge{S, X - S});
         if (halfPlanes_.count > kMaxHalfPlanes) {
             --chain.count;
             return 1;
@@ -721,7 +745,7 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
 int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
     out.count = 0;
     long work = 0;
-    GrowArray<int> chain;
+    GrowArray<int>& chain = chain_;
     // Once half the filed entries are gone, the grid is filed again with the
     // live ones only, so that candidate searches stop visiting the dead.
     if (gridEdges.count > kMinRefiledGrid && 2 * deletedSinceFiling_ > gridEdges.count) {
@@ -736,8 +760,7 @@ int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
     GrowArray<int> capped;
     int result = 0;
     while (!open_.empty()) {
-        int s = *open_.begin();
-        open_.erase(open_.begin());
+        int s = open_.popLowest();
         if (!isLive(s)) continue;
         if (++work > kConvexPieceWorkBudget) {
             capped.append(s);

@@ -19,6 +19,7 @@
 
 #include "core/grow_array.h"
 #include "core/vector.h"
+#include "geometry/index_set.h"
 #include "geometry/line_segment2.h"
 #include "geometry/point_grid.h"
 
@@ -215,13 +216,22 @@ private:
     // The drain of takeLoop() that is under way, so the next call continues it.
     bool takeInProgress_ = false;
     int takeNext_ = -1;
+    // An edge of a convex chain and the side of it a point lies on: above 0
+    // on its left, 0 on its line, below 0 on its right (twice the area of the
+    // triangle the edge makes with the point). No length threshold, so short
+    // edges bound a piece as long ones do; a zero-length edge bounds nothing.
+    struct ChainEdge {
+        Vector2D from, direction;
+        double side(const Vector2D& p) const { return cross2D(direction, p - from); }
+    };
     // Scratch of the convex decomposition.
-    GrowArray<LineSegment2> halfPlanes_;
+    GrowArray<ChainEdge> halfPlanes_;
+    GrowArray<int> chain_;
     // The last chain ended at a cap (bridging or work), not at its geometry.
     bool chainCapped_ = false;
     // The live entries that may start a convex piece, and the entry count
     // up to which bridging may add entries (both set by buildEdgeGrid).
-    std::set<int> open_;
+    IndexSet open_;
     bool startsFiled_ = false;
     // Per entry, the entry that links to it, as far as the decomposition
     // knows (checked before use).
@@ -229,6 +239,9 @@ private:
     // Entries the decomposition deleted since the grid was last filed.
     int deletedSinceFiling_ = 0;
     int bridgedEntryLimit_ = 64;
+    // Candidates this close (squared) to a corner of the triangle tested are
+    // taken for that corner (set by buildEdgeGrid).
+    double nearDistance2_ = 0.001;
 };
 
 // One unit normal per point of a closed loop: the average of the incoming

@@ -380,6 +380,30 @@ TEST(PolyShape2, ConvexPiecesOfAWavyRing) {
     EXPECT_NEAR(expected, area, 1e-9 * expected);
 }
 
+TEST(PolyShape2, PiecesStayConvexAtANotchAndAtAnyScale) {
+    // From vertex 0 the chain 0, 1, 2, 3 turns left at every step, but 3 lies
+    // right of the line from 0 through 2: closing the piece there would turn
+    // the wrong way at 3. Scaled down, every edge is far shorter than any
+    // fixed length threshold.
+    const std::vector<Vector2D> notch = {{0, 0}, {2, 0}, {2, 1}, {1.9, 0.5}, {1.5, 3}, {0, 3}};
+    for (double scale : {1.0, 1e-4}) {
+        SCOPED_TRACE(scale);
+        PolyShape2 shape;
+        GrowArray<Vector2D> loop;
+        for (const Vector2D& p : notch) loop.append(p * scale);
+        shape.addLoop(loop);
+        std::vector<int> all = {0, 1, 2, 3, 4, 5};
+        double expected = twiceArea(shape, all) / 2.0;
+        double area = 0.0;
+        for (const std::vector<int>& piece : decompose(shape, 4096)) {
+            SCOPED_TRACE(testing::PrintToString(piece));
+            EXPECT_TRUE(isConvexCounterClockwise(shape, piece));
+            area += twiceArea(shape, piece) / 2.0;
+        }
+        EXPECT_NEAR(expected, area, 1e-12 * expected);
+    }
+}
+
 TEST(PolyShape2, ConvexPieceReportsABrokenLoop) {
     PolyShape2 shape;
     shape.addLoop(points({{0, 0}, {1, 0}, {1, 1}}));
