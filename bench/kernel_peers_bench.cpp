@@ -209,14 +209,7 @@ Pieces decompose(PolyShape2& shape, bool check) {
             // Convex up to rounding: no turn to the right by more than 1e-9 radians.
             Vector2D u = b - a, v = c - b;
             if (convexPiece && cross2D(u, v) < -1e-9 * std::sqrt(dot2D(u, u) * dot2D(v, v)))
-            {
-                if (result.convex && getenv("SHOWBAD")) {
-                    std::printf("bad piece %d:", piece.count);
-                    for (int j = 0; j < piece.count; ++j) std::printf(" (%.17g %.17g)", shape.vertices[piece[j]].x, shape.vertices[piece[j]].y);
-                    std::printf("\n");
-                }
                 result.convex = false;
-            }
         }
         result.area += twice / 2.0;
     }

@@ -549,7 +549,7 @@ void PolyShape2::edgeWinding(GrowArray<int>& values) {
 }
 
 void PolyShape2::resolveOverlaps() {
-    GrowArray<int> from, to;
+    GrowArray<int> from(prec.count, 10), to(prec.count, 10);
     for (int i = 0; i < prec.count; ++i) {
         if (!hasEdge(*this, i)) continue;
         from.append(prec[i].vertexID);
@@ -558,8 +558,11 @@ void PolyShape2::resolveOverlaps() {
     SnappedUnionResult result;
     snappedUnion(vertices, attributes, from, to, result);
     clear();
-    vertices = result.vertices;
-    attributes = result.attributes;
+    std::swap(vertices, result.vertices);
+    std::swap(attributes, result.attributes);
+    int entries = 0;
+    for (const GrowArray<int>& loop : result.loops) entries += loop.count;
+    if (prec.capacity < entries) prec.setCapacity(entries);
     for (const GrowArray<int>& loop : result.loops) {
         int first = prec.count;
         for (int k = 0; k < loop.count; ++k) {

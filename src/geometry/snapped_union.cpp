@@ -55,13 +55,15 @@ int64_t roundedQuotient(__int128 n, __int128 d) {
     return static_cast<int64_t>(q);
 }
 
-// Sorts (key, value) pairs by key, keeping the order of equal keys: a radix
-// sort over 16-bit digits, skipping digits that every key shares.
+// Sorts (key, value) pairs by key, keeping the order of equal keys, which
+// must come with ascending values: a radix sort over 16-bit digits, skipping
+// digits that every key shares.
 void sortByKey(std::vector<std::pair<uint64_t, int>>& items) {
     if (items.size() < 4096) {
-        // Too few for the digit tables to pay off.
-        std::stable_sort(items.begin(), items.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // Too few for the digit tables to pay off. The values of the callers'
+        // items with one key come in ascending order, so ordering by value
+        // after key keeps them as they came.
+        std::sort(items.begin(), items.end());
         return;
     }
     std::vector<std::pair<uint64_t, int>> other(items.size());
@@ -182,6 +184,10 @@ Arrangement::Arrangement(const GrowArray<Vector2D>& vertices, const GrowArray<Ve
     turned_ = maxY - minY > maxX - minX;
 
     std::vector<int> snapped(vertices.count, -1);
+    points_.reserve(vertices.count);
+    positions_.reserve(vertices.count);
+    attributes_.reserve(vertices.count);
+    segments_.reserve(n + n / 4);
     auto snap = [&](int v) {
         if (snapped[v] < 0) {
             const Vector2D& p = vertices[v];
@@ -220,7 +226,11 @@ uint64_t pointHash(const GridPoint& p) {
 
 int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute) {
     if (2 * (points_.size() + 1) > pointSlots_.size()) {
-        std::vector<int> slots(std::max<size_t>(1024, 2 * pointSlots_.size()), -1);
+        // Room for the input's points at once, so that the table is rarely
+        // rebuilt.
+        size_t wanted = std::max<size_t>(64, 2 * pointSlots_.size());
+        while (wanted < 4 * points_.capacity()) wanted *= 2;
+        std::vector<int> slots(wanted, -1);
         size_t mask = slots.size() - 1;
         for (int index : pointSlots_) {
             if (index < 0) continue;
@@ -279,7 +289,8 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
     // (cell, segment) for every cell a segment passes through, a conservative
     // cover: each column's row range is widened by one step.
     std::vector<std::pair<uint64_t, int>> filings;
-    auto fileSegment = [&](int i) {
+    // Calls add(cell key) for the cells of segment i in ascending order.
+    auto cellsOfSegment = [&](int i, auto&& add) {
         const Segment& s = segments_[i];
         GridPoint p = points_[s.a], q = points_[s.b];
         if (lexLess(q, p)) std::swap(p, q);
@@ -305,11 +316,34 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
                 r0 = std::clamp(r0, (yLow - minY) / size, (yHigh - minY) / size);
                 r1 = std::clamp(r1, (yLow - minY) / size, (yHigh - minY) / size);
             }
-            for (int64_t r = r0; r <= r1; ++r) {
-                filings.emplace_back((static_cast<uint64_t>(c) << 32) | static_cast<uint64_t>(r),
-                                     i);
-            }
+            for (int64_t r = r0; r <= r1; ++r)
+                add((static_cast<uint64_t>(c) << 32) | static_cast<uint64_t>(r));
         }
+    };
+    // After the first round only cells that hold a dirty segment can give a
+    // pair: clean segments are filed in those cells only (the pairs listed,
+    // and their order, stay those of filing everything, since every cell
+    // that a listed pair shares holds its dirty segment).
+    bool anyClean = false;
+    for (int i : live) anyClean = anyClean || !segments_[i].dirty;
+    std::vector<uint64_t> dirtyCells;
+    if (anyClean) {
+        for (int i : live) {
+            if (segments_[i].dirty)
+                cellsOfSegment(i, [&](uint64_t key) { dirtyCells.push_back(key); });
+        }
+        std::sort(dirtyCells.begin(), dirtyCells.end());
+        dirtyCells.erase(std::unique(dirtyCells.begin(), dirtyCells.end()), dirtyCells.end());
+    }
+    auto fileSegment = [&](int i) {
+        if (!anyClean || segments_[i].dirty) {
+            cellsOfSegment(i, [&](uint64_t key) { filings.emplace_back(key, i); });
+            return;
+        }
+        cellsOfSegment(i, [&](uint64_t key) {
+            if (std::binary_search(dirtyCells.begin(), dirtyCells.end(), key))
+                filings.emplace_back(key, i);
+        });
     };
     // Each segment's cells, in ascending order, so that a pair met in
     // several shared cells is listed only in the first of them.
@@ -548,8 +582,16 @@ void Arrangement::sweepWindings() {
     sortByX(ends, true);
     sortByX(verticals, false);
 
-    std::set<int, StatusOrder> status(StatusOrder{this});
-    std::vector<std::set<int, StatusOrder>::iterator> place(n, status.end());
+    // The edges spanning the sweep position from bottom to top: a sorted
+    // array, as only a few edges span any one position of an outline set.
+    StatusOrder order{this};
+    std::vector<int> status;
+    // The place of edge e in the status (found by its order, then checked).
+    auto placeOf = [&](int e) {
+        auto it = std::lower_bound(status.begin(), status.end(), e, order);
+        while (it != status.end() && *it != e) ++it;
+        return it;
+    };
     size_t si = 0, ei = 0, vi = 0;
     const int64_t kNone = INT64_MAX;
     for (;;) {
@@ -559,12 +601,12 @@ void Arrangement::sweepWindings() {
         if (vi < verticals.size()) x = std::min(x, points_[edges_[verticals[vi]].lo].x);
         if (x == kNone) break;
         for (; ei < ends.size() && points_[edges_[ends[ei]].hi].x == x; ++ei) {
-            status.erase(place[ends[ei]]);
+            auto it = placeOf(ends[ei]);
+            if (it != status.end()) status.erase(it);
         }
         for (; si < starts.size() && points_[edges_[starts[si]].lo].x == x; ++si) {
             int e = starts[si];
-            auto it = status.insert(e).first;
-            place[e] = it;
+            auto it = status.insert(std::lower_bound(status.begin(), status.end(), e, order), e);
             int windingBelow = 0;
             if (it != status.begin()) windingBelow = edges_[*std::prev(it)].above;
             edges_[e].below = windingBelow;
@@ -574,7 +616,7 @@ void Arrangement::sweepWindings() {
             MergedEdge& v = edges_[verticals[vi]];
             probeLow_ = GridPoint{x, points_[v.lo].y};
             probeHigh_ = GridPoint{x, points_[v.hi].y};
-            auto it = status.lower_bound(-1);
+            auto it = std::lower_bound(status.begin(), status.end(), -1, order);
             int windingRight = it != status.begin() ? edges_[*std::prev(it)].above : 0;
             // For an upward edge, below is its right (+x) side, above its left.
             v.below = windingRight;
@@ -664,7 +706,7 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
             loop.append(renumbered[p]);
             e = next[e];
         }
-        if (loop.count >= 3) result.loops.append(loop);
+        if (loop.count >= 3) result.loops.append(std::move(loop));
     }
 }
 

@@ -131,8 +131,13 @@ int firstEdgeWithin(const Vector2D& point, const GrowArray<Vector2D>& loop, doub
     return -1;
 }
 
-Vector2D clearPointOnSegment(const GrowArray<Vector2D>& loop, const Vector2D& a, const Vector2D& b,
-                             double d, int& edgeAfter) {
+namespace {
+
+// The bisection of clearPointOnSegment(); firstWithin(point) finds the first
+// edge closer than d.
+template <typename FirstWithin>
+Vector2D bisectClearPoint(const GrowArray<Vector2D>& loop, const Vector2D& a, const Vector2D& b,
+                          double d, int& edgeAfter, FirstWithin&& firstWithin) {
     double lo = 0.0, hi = 1.0;
     int offending = -1;
     while (hi - lo > 0.001) {
@@ -142,7 +147,7 @@ Vector2D clearPointOnSegment(const GrowArray<Vector2D>& loop, const Vector2D& a,
         if (offending >= 0 && pointNearEdge(d, offending, loop, probe))
             edge = offending;
         else
-            edge = firstEdgeWithin(probe, loop, d);
+            edge = firstWithin(probe);
         if (edge >= 0) {
             hi = t;
             offending = edge;
@@ -152,6 +157,126 @@ Vector2D clearPointOnSegment(const GrowArray<Vector2D>& loop, const Vector2D& a,
     }
     if (offending >= 0) edgeAfter = offending + 1;
     return Vector2D(a.x + lo * (b.x - a.x), a.y + lo * (b.y - a.y));
+}
+
+// Loops of fewer edges are searched edge by edge.
+constexpr int kIndexedEdges = 24;
+// An index filing more than this many cells per edge on average is not made.
+constexpr int kMaxFilingsPerEdge = 16;
+
+int clampCell(double v, int cells) {
+    if (!(v >= 0.0)) return 0;  // also NaN
+    if (v >= cells - 1) return cells - 1;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+Vector2D clearPointOnSegment(const GrowArray<Vector2D>& loop, const Vector2D& a, const Vector2D& b,
+                             double d, int& edgeAfter) {
+    return bisectClearPoint(loop, a, b, d, edgeAfter,
+                            [&](const Vector2D& p) { return firstEdgeWithin(p, loop, d); });
+}
+
+LoopEdgeIndex::LoopEdgeIndex(const GrowArray<Vector2D>& loop, double d) : loop_(loop), d_(d) {
+    const int n = loop.count;
+    if (n < kIndexedEdges || !(d > 0.0)) return;
+    // Each edge's box widened by d, as pointNearEdge() bounds it; edges that
+    // can never be near (too short, or not finite) are left out.
+    auto boxOf = [&](int k, double& x0, double& x1, double& y0, double& y1) {
+        const Vector2D& a = loop[k];
+        const Vector2D& b = loop[(k + 1) % n];
+        x0 = std::fmin(a.x, b.x) - d;
+        x1 = std::fmax(a.x, b.x) + d;
+        y0 = std::fmin(a.y, b.y) - d;
+        y1 = std::fmax(a.y, b.y) + d;
+        Vector2D e(b.x - a.x, b.y - a.y);
+        return std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) &&
+               std::isfinite(y1) && !(dot(e, e) < 0.001);
+    };
+    minX_ = minY_ = 1e300;
+    maxX_ = maxY_ = -1e300;
+    for (int k = 0; k < n; ++k) {
+        double x0, x1, y0, y1;
+        if (!boxOf(k, x0, x1, y0, y1)) continue;
+        minX_ = std::fmin(minX_, x0);
+        maxX_ = std::fmax(maxX_, x1);
+        minY_ = std::fmin(minY_, y0);
+        maxY_ = std::fmax(maxY_, y1);
+    }
+    everyEdge_ = false;
+    if (!(minX_ <= maxX_)) {
+        // No edge can be near any point.
+        columns_ = rows_ = 1;
+        cellStart_.append(0);
+        cellStart_.append(0);
+        return;
+    }
+    // About one cell per edge, the cells about square.
+    double width = maxX_ - minX_, height = maxY_ - minY_;
+    double side = std::sqrt(width * height / n);
+    columns_ = side > 0.0 ? std::max(1, std::min(n, static_cast<int>(width / side))) : 1;
+    rows_ = side > 0.0 ? std::max(1, std::min(n, static_cast<int>(height / side))) : 1;
+    scaleX_ = width > 0.0 ? columns_ / width : 0.0;
+    scaleY_ = height > 0.0 ? rows_ / height : 0.0;
+    const int cells = columns_ * rows_;
+    GrowArray<int> counts(cells + 1, 10);
+    for (int c = 0; c <= cells; ++c) counts.append(0);
+    // Two passes: count the filings per cell, then place them in edge order.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < n; ++k) {
+            double x0, x1, y0, y1;
+            if (!boxOf(k, x0, x1, y0, y1)) continue;
+            int c0 = clampCell((x0 - minX_) * scaleX_, columns_);
+            int c1 = clampCell((x1 - minX_) * scaleX_, columns_);
+            int r0 = clampCell((y0 - minY_) * scaleY_, rows_);
+            int r1 = clampCell((y1 - minY_) * scaleY_, rows_);
+            for (int r = r0; r <= r1; ++r) {
+                for (int c = c0; c <= c1; ++c) {
+                    if (pass == 0)
+                        ++counts[r * columns_ + c + 1];
+                    else
+                        edges_[counts[r * columns_ + c]++] = k;
+                }
+            }
+        }
+        if (pass == 0) {
+            for (int c = 0; c < cells; ++c) counts[c + 1] += counts[c];
+            // A distance as large as the loop files every edge nearly
+            // everywhere: then testing them all is as quick.
+            if (counts[cells] > kMaxFilingsPerEdge * n) {
+                everyEdge_ = true;
+                return;
+            }
+            cellStart_.assign(counts);
+            edges_.setCapacity(counts[cells]);
+            edges_.count = counts[cells];
+        }
+    }
+}
+
+int LoopEdgeIndex::cellOf(double x, double y) const {
+    return clampCell((y - minY_) * scaleY_, rows_) * columns_ +
+           clampCell((x - minX_) * scaleX_, columns_);
+}
+
+int LoopEdgeIndex::firstEdgeWithin(const Vector2D& point) const {
+    if (everyEdge_) return ::firstEdgeWithin(point, loop_, d_);
+    // Outside every widened box (a NaN point too) no edge is near.
+    if (!(point.x >= minX_ && point.x <= maxX_ && point.y >= minY_ && point.y <= maxY_))
+        return -1;
+    int c = cellOf(point.x, point.y);
+    for (int i = cellStart_[c]; i < cellStart_[c + 1]; ++i) {
+        int k = edges_[i];
+        if (pointNearEdge(d_, k, loop_, point)) return k;
+    }
+    return -1;
+}
+
+Vector2D LoopEdgeIndex::clearPointOnSegment(const Vector2D& a, const Vector2D& b,
+                                            int& edgeAfter) const {
+    return bisectClearPoint(loop_, a, b, d_, edgeAfter,
+                            [&](const Vector2D& p) { return firstEdgeWithin(p); });
 }
 
 void offsetLoop(const GrowArray<Vector2D>& p, double d, const OffsetOptions& options,
@@ -185,10 +310,11 @@ void offsetLoop(const GrowArray<Vector2D>& p, double d, const OffsetOptions& opt
     // Repair. A point is invalid when it comes closer than the clearance to
     // the outline; nothing is invalid for an inward offset (d <= 0).
     const double g = 0.999 * d;
+    const LoopEdgeIndex edgeIndex(p, g);
     GrowArray<unsigned char> valid;
     int firstValid = -1;
     for (int j = 0; j < n; ++j) {
-        bool ok = firstEdgeWithin(q[j], p, g) < 0;
+        bool ok = edgeIndex.firstEdgeWithin(q[j]) < 0;
         valid.append(ok);
         if (ok && firstValid < 0) firstValid = j;
     }
@@ -205,7 +331,7 @@ void offsetLoop(const GrowArray<Vector2D>& p, double d, const OffsetOptions& opt
                 Vector2D a(c.aStart.x - d * na.x, c.aStart.y - d * na.y);
                 Vector2D b(c.bStart.x - d * nb.x, c.bStart.y - d * nb.y);
                 Vector2D x;
-                if (intersectLines(a, c.u, b, c.v, x) && firstEdgeWithin(x, p, g) < 0) {
+                if (intersectLines(a, c.u, b, c.v, x) && edgeIndex.firstEdgeWithin(x) < 0) {
                     q[i] = q[wrap(i + 1, n)] = x;
                     valid[i] = valid[wrap(i + 1, n)] = 1;
                     w = i;
@@ -226,7 +352,7 @@ void offsetLoop(const GrowArray<Vector2D>& p, double d, const OffsetOptions& opt
     for (int k = 0; k < n; ++k) {
         int k1 = wrap(k + 1, n);
         insideEdge.append(!valid[k] && !valid[k1] &&
-                          firstEdgeWithin(midpoint(q[k], q[k1]), p, g) >= 0);
+                          edgeIndex.firstEdgeWithin(midpoint(q[k], q[k1])) >= 0);
     }
     for (int l = w; l < w + n;) {
         int j = wrap(l, n);
@@ -247,8 +373,8 @@ void offsetLoop(const GrowArray<Vector2D>& p, double d, const OffsetOptions& opt
         }
         // The edge that invalidates the point itself stands for the offending edge when no
         // probe between A and the point fails (the point is only just too close).
-        int e = firstEdgeWithin(q[j], p, g) + 1;
-        Vector2D x = clearPointOnSegment(p, a, q[j], g, e);
+        int e = edgeIndex.firstEdgeWithin(q[j]) + 1;
+        Vector2D x = edgeIndex.clearPointOnSegment(a, q[j], e);
         int m = l + 1;
         if (!valid[wrap(m, n)]) {
             while (insideEdge[wrap(m - 1, n)] && !valid[wrap(m, n)] && m < l + n) ++m;

@@ -47,6 +47,30 @@ int firstEdgeWithin(const Vector2D& point, const GrowArray<Vector2D>& loop, doub
 Vector2D clearPointOnSegment(const GrowArray<Vector2D>& loop, const Vector2D& a, const Vector2D& b,
                              double d, int& edgeAfter);
 
+// The edges of a loop filed in a uniform grid by their boxes widened by d,
+// so that the first edge closer than d to a point is found among the few
+// whose widened box holds it: the same answer as firstEdgeWithin(), which
+// tests every edge. The loop must outlive the index and stay unchanged.
+class LoopEdgeIndex {
+public:
+    LoopEdgeIndex(const GrowArray<Vector2D>& loop, double d);
+    // firstEdgeWithin(point, loop, d).
+    int firstEdgeWithin(const Vector2D& point) const;
+    // clearPointOnSegment(loop, a, b, d, edgeAfter).
+    Vector2D clearPointOnSegment(const Vector2D& a, const Vector2D& b, int& edgeAfter) const;
+
+private:
+    int cellOf(double x, double y) const;
+
+    const GrowArray<Vector2D>& loop_;
+    double d_;
+    bool everyEdge_ = true;  // few edges: each query tests them all
+    double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0, scaleX_ = 0, scaleY_ = 0;
+    int columns_ = 1, rows_ = 1;
+    // Cell c's edges, ascending: edges_[cellStart_[c]] up to cellStart_[c + 1].
+    GrowArray<int> cellStart_, edges_;
+};
+
 // Cumulative length fractions along the points (the closing edge counted
 // when closed). -1, leaving the lengths unnormalised, for a loop without
 // length.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
+#include <random>
 
 #include "core/diagnostics.h"
 
@@ -107,4 +109,36 @@ TEST(OutlineOffset, ClearPointStopsShortOfTheOutline) {
     edge = -7;
     clearPointOnSegment(loop, Vector2D(7, 8), Vector2D(7, 9), 1.0, edge);
     EXPECT_EQ(-7, edge);
+}
+
+TEST(OutlineOffset, EdgeIndexFindsTheFirstNearEdgeAsTheFullSearchDoes) {
+    // A wavy ring of 200 points with a few repeated points (zero-length
+    // edges), probed all over and around it at distances from tiny to
+    // wider than the ring.
+    GrowArray<Vector2D> loop;
+    for (int i = 0; i < 200; ++i) {
+        double a = 2 * M_PI * i / 200;
+        double r = 10 + 2 * std::sin(7 * a);
+        loop.append(Vector2D(r * std::cos(a), r * std::sin(a)));
+        if (i % 50 == 0) loop.append(loop[loop.count - 1]);
+    }
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> coordinate(-14, 14);
+    for (double d : {0.01, 0.3, 1.5, 40.0}) {
+        SCOPED_TRACE(d);
+        LoopEdgeIndex index(loop, d);
+        for (int probe = 0; probe < 2000; ++probe) {
+            Vector2D p(coordinate(random), coordinate(random));
+            // Points on the outline itself too.
+            if (probe % 4 == 0) p = loop[probe % loop.count];
+            ASSERT_EQ(firstEdgeWithin(p, loop, d), index.firstEdgeWithin(p)) << p.x << " " << p.y;
+        }
+        int edgeA = -7, edgeB = -7;
+        Vector2D a = clearPointOnSegment(loop, {0, 0}, {13, 1}, d, edgeA);
+        Vector2D b = index.clearPointOnSegment({0, 0}, {13, 1}, edgeB);
+        EXPECT_EQ(edgeA, edgeB);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+    }
+    EXPECT_EQ(-1, LoopEdgeIndex(loop, 1.0).firstEdgeWithin(Vector2D(NAN, 0)));
 }
