@@ -13,7 +13,7 @@
 // BM_TextToMesh/<smoothness> turns 100 characters of DejaVu Sans (72 units
 // high) into extruded objects with a round bevel of four segments at front and
 // back, and builds their Render meshes: at smoothness 50 (about 1,360
-// triangles per character) and 100 (about 2,750).
+// triangles per character) and 225 (about 2,750).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -229,7 +229,7 @@ void BM_TextToMesh(benchmark::State& state) {
     }
     perCharacterCounters(state, static_cast<int>(text.size()), triangles);
 }
-BENCHMARK(BM_TextToMesh)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TextToMesh)->Arg(50)->Arg(225)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -53,48 +53,70 @@ public:
             return;
         }
         // A band of rows is searched over the triangle's x extent within the
-        // band's heights: its corners there and its edges' crossings of the
-        // band's lower and upper lines (x along an edge as a multiple of its
-        // height).
-        const Vector2D* corners[3] = {&a, &b, &c};
-        double inverseSlope[3];
-        for (int k = 0; k < 3; ++k) {
-            const Vector2D &p = *corners[k], &q = *corners[(k + 1) % 3];
-            inverseSlope[k] = p.y != q.y ? (q.x - p.x) / (q.y - p.y) : 0.0;
-        }
+        // band's heights. With the corners sorted by height (low, middle,
+        // high), the triangle's two sides are the edge from low to high and
+        // the path through the middle corner; over a band its extent comes
+        // from both sides at the band's clipped lower and upper lines, and the
+        // middle corner when it lies within (x along an edge as a multiple of
+        // its height).
+        const Vector2D* sorted[3] = {&a, &b, &c};
+        if (sorted[1]->y < sorted[0]->y) std::swap(sorted[0], sorted[1]);
+        if (sorted[2]->y < sorted[1]->y) std::swap(sorted[1], sorted[2]);
+        if (sorted[1]->y < sorted[0]->y) std::swap(sorted[0], sorted[1]);
+        const Vector2D &low = *sorted[0], &middle = *sorted[1], &high = *sorted[2];
+        auto inverse = [](const Vector2D& p, const Vector2D& q) {
+            return p.y != q.y ? (q.x - p.x) / (q.y - p.y) : 0.0;
+        };
+        const double longSlope = inverse(low, high), lowerSlope = inverse(low, middle),
+                     upperSlope = inverse(middle, high);
+        // x at height h on the long side and on the path through the middle.
+        auto longX = [&](double h) { return low.x + (h - low.y) * longSlope; };
+        auto pathX = [&](double h) {
+            return h <= middle.y ? (low.y == middle.y ? middle.x : low.x + (h - low.y) * lowerSlope)
+                                 : middle.x + (h - middle.y) * upperSlope;
+        };
         const double rowHeight = 1.0 / scaleY_;
         // Widened by a hundredth of a cell against rounding at the edges.
         const double margin = scaleX_ > 0.0 ? 0.01 / scaleX_ : 0.0;
         // The x extent within rows ra..rb (the first and last rows reach to
         // the triangle's own bounds), as cell columns; false when it has none
         // there.
-        auto columnsIn = [&](int ra, int rb, double& low, double& high, int& ca, int& cb) {
+        auto columnsIn = [&](int ra, int rb, double& left, double& right, int& ca, int& cb) {
             double bandLow = ra == r0 ? y0 : minY_ + ra * rowHeight;
             double bandHigh = rb == r1 ? y1 : minY_ + (rb + 1) * rowHeight;
-            low = 1e300;
-            high = -1e300;
-            for (int k = 0; k < 3; ++k) {
-                const Vector2D &p = *corners[k], &q = *corners[(k + 1) % 3];
-                if (p.y >= bandLow && p.y <= bandHigh) {
-                    low = std::min(low, p.x);
-                    high = std::max(high, p.x);
-                }
-                if (p.y == q.y) continue;
-                double edgeLow = std::min(p.y, q.y), edgeHigh = std::max(p.y, q.y);
-                for (double h : {bandLow, bandHigh}) {
-                    if (!(h >= edgeLow && h <= edgeHigh)) continue;
-                    double x = p.x + (h - p.y) * inverseSlope[k];
-                    low = std::min(low, x);
-                    high = std::max(high, x);
-                }
+            bandLow = std::max(bandLow, low.y);
+            bandHigh = std::min(bandHigh, high.y);
+            if (!(bandLow <= bandHigh)) return false;
+            double x0a = longX(bandLow), x0b = pathX(bandLow);
+            double x1a = longX(bandHigh), x1b = pathX(bandHigh);
+            left = std::min(std::min(x0a, x0b), std::min(x1a, x1b));
+            right = std::max(std::max(x0a, x0b), std::max(x1a, x1b));
+            if (middle.y >= bandLow && middle.y <= bandHigh) {
+                left = std::min(left, middle.x);
+                right = std::max(right, middle.x);
             }
-            if (!(low <= high)) return false;
-            low = std::max(low - margin, x0);
-            high = std::min(high + margin, x1);
+            if (low.y == high.y) {
+                // A flat triangle: its whole width.
+                left = x0;
+                right = x1;
+            }
+            left = std::max(left - margin, x0);
+            right = std::min(right + margin, x1);
+            if (!(left <= right)) return false;
             int unused0, unused1;
-            cellRange(low, high, y0, y1, ca, cb, unused0, unused1);
+            cellRange(left, right, y0, y1, ca, cb, unused0, unused1);
             return true;
         };
+        // Few rows are searched one by one.
+        if (r1 - r0 < kRowsSearchedOneByOne) {
+            for (int r = r0; r <= r1; ++r) {
+                double left, right;
+                int ca, cb;
+                if (columnsIn(r, r, left, right, ca, cb))
+                    visitRowDropping(r, ca, cb, left, right, y0, y1, visit);
+            }
+            return;
+        }
         // Bands of rows are halved until they hold no point (by the counts
         // summed over rectangles of cells) or are one row high, so that the
         // empty stretches a long thin triangle crosses cost little.
@@ -104,11 +126,11 @@ public:
         stack[top++] = r1;
         while (top > 0) {
             int rb = stack[--top], ra = stack[--top];
-            double low, high;
+            double left, right;
             int ca, cb;
-            if (!columnsIn(ra, rb, low, high, ca, cb) || pointsIn(ca, cb, ra, rb) == 0) continue;
+            if (!columnsIn(ra, rb, left, right, ca, cb) || pointsIn(ca, cb, ra, rb) == 0) continue;
             if (ra == rb) {
-                visitRowDropping(ra, ca, cb, low, high, y0, y1, visit);
+                visitRowDropping(ra, ca, cb, left, right, y0, y1, visit);
                 continue;
             }
             int middle = ra + (rb - ra) / 2;
@@ -131,6 +153,9 @@ private:
     // Triangles whose bounds cover at most this many cells are searched
     // cell by cell over their bounds.
     static constexpr int kDirectCells = 16;
+    // Triangles over fewer rows than this are searched row by row, without
+    // halving bands.
+    static constexpr int kRowsSearchedOneByOne = 8;
 
     // Visits the points of cells c0..c1 of row r, within [x0, x1] x [y0, y1]
     // along each sorted cell's axis.
