@@ -85,6 +85,37 @@ void sortByKey(std::vector<std::pair<uint64_t, int>>& items) {
     }
 }
 
+// Sorts filings (cell key: column << 32 | row, segment) by cell as
+// sortByKey() does, keeping the order of one cell's filings. When the cells
+// over the filings' columns and rows are not many more than the filings, a
+// counting sort over those cells does it in one pass.
+void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings) {
+    if (filings.empty()) return;
+    uint64_t c0 = UINT64_MAX, c1 = 0, r0 = UINT64_MAX, r1 = 0;
+    for (const auto& filing : filings) {
+        uint64_t c = filing.first >> 32, r = filing.first & 0xffffffffu;
+        c0 = std::min(c0, c);
+        c1 = std::max(c1, c);
+        r0 = std::min(r0, r);
+        r1 = std::max(r1, r);
+    }
+    const uint64_t rows = r1 - r0 + 1, cells = (c1 - c0 + 1) * rows;
+    if (cells > 4 * static_cast<uint64_t>(filings.size()) + 1024) {
+        sortByKey(filings);
+        return;
+    }
+    // Cell (c, r) in column-major order, as the keys order them.
+    auto cellOf = [&](uint64_t key) {
+        return static_cast<size_t>(((key >> 32) - c0) * rows + ((key & 0xffffffffu) - r0));
+    };
+    std::vector<int> starts(static_cast<size_t>(cells) + 1, 0);
+    for (const auto& filing : filings) ++starts[cellOf(filing.first) + 1];
+    for (size_t c = 0; c < cells; ++c) starts[c + 1] += starts[c];
+    std::vector<std::pair<uint64_t, int>> sorted(filings.size());
+    for (const auto& filing : filings) sorted[starts[cellOf(filing.first)]++] = filing;
+    filings.swap(sorted);
+}
+
 // A directed edge of the arrangement standing for weight copies of a -> b.
 struct Segment {
     int a = -1, b = -1;
@@ -383,7 +414,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
         }
         return false;
     };
-    sortByKey(filings);
+    sortFilingsByCell(filings);
 
     for (size_t first = 0; first < filings.size();) {
         size_t end = first + 1;
