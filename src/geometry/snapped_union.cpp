@@ -351,30 +351,8 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
                 add((static_cast<uint64_t>(c) << 32) | static_cast<uint64_t>(r));
         }
     };
-    // After the first round only cells that hold a dirty segment can give a
-    // pair: clean segments are filed in those cells only (the pairs listed,
-    // and their order, stay those of filing everything, since every cell
-    // that a listed pair shares holds its dirty segment).
-    bool anyClean = false;
-    for (int i : live) anyClean = anyClean || !segments_[i].dirty;
-    std::vector<uint64_t> dirtyCells;
-    if (anyClean) {
-        for (int i : live) {
-            if (segments_[i].dirty)
-                cellsOfSegment(i, [&](uint64_t key) { dirtyCells.push_back(key); });
-        }
-        std::sort(dirtyCells.begin(), dirtyCells.end());
-        dirtyCells.erase(std::unique(dirtyCells.begin(), dirtyCells.end()), dirtyCells.end());
-    }
     auto fileSegment = [&](int i) {
-        if (!anyClean || segments_[i].dirty) {
-            cellsOfSegment(i, [&](uint64_t key) { filings.emplace_back(key, i); });
-            return;
-        }
-        cellsOfSegment(i, [&](uint64_t key) {
-            if (std::binary_search(dirtyCells.begin(), dirtyCells.end(), key))
-                filings.emplace_back(key, i);
-        });
+        cellsOfSegment(i, [&](uint64_t key) { filings.emplace_back(key, i); });
     };
     // Each segment's cells, in ascending order, so that a pair met in
     // several shared cells is listed only in the first of them.
@@ -613,16 +591,8 @@ void Arrangement::sweepWindings() {
     sortByX(ends, true);
     sortByX(verticals, false);
 
-    // The edges spanning the sweep position from bottom to top: a sorted
-    // array, as only a few edges span any one position of an outline set.
-    StatusOrder order{this};
-    std::vector<int> status;
-    // The place of edge e in the status (found by its order, then checked).
-    auto placeOf = [&](int e) {
-        auto it = std::lower_bound(status.begin(), status.end(), e, order);
-        while (it != status.end() && *it != e) ++it;
-        return it;
-    };
+    std::set<int, StatusOrder> status(StatusOrder{this});
+    std::vector<std::set<int, StatusOrder>::iterator> place(n, status.end());
     size_t si = 0, ei = 0, vi = 0;
     const int64_t kNone = INT64_MAX;
     for (;;) {
@@ -632,12 +602,12 @@ void Arrangement::sweepWindings() {
         if (vi < verticals.size()) x = std::min(x, points_[edges_[verticals[vi]].lo].x);
         if (x == kNone) break;
         for (; ei < ends.size() && points_[edges_[ends[ei]].hi].x == x; ++ei) {
-            auto it = placeOf(ends[ei]);
-            if (it != status.end()) status.erase(it);
+            status.erase(place[ends[ei]]);
         }
         for (; si < starts.size() && points_[edges_[starts[si]].lo].x == x; ++si) {
             int e = starts[si];
-            auto it = status.insert(std::lower_bound(status.begin(), status.end(), e, order), e);
+            auto it = status.insert(e).first;
+            place[e] = it;
             int windingBelow = 0;
             if (it != status.begin()) windingBelow = edges_[*std::prev(it)].above;
             edges_[e].below = windingBelow;
@@ -647,7 +617,7 @@ void Arrangement::sweepWindings() {
             MergedEdge& v = edges_[verticals[vi]];
             probeLow_ = GridPoint{x, points_[v.lo].y};
             probeHigh_ = GridPoint{x, points_[v.hi].y};
-            auto it = std::lower_bound(status.begin(), status.end(), -1, order);
+            auto it = status.lower_bound(-1);
             int windingRight = it != status.begin() ? edges_[*std::prev(it)].above : 0;
             // For an upward edge, below is its right (+x) side, above its left.
             v.below = windingRight;
