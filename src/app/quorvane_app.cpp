@@ -388,16 +388,16 @@ int QuorvaneApp::applyStartupChoice(int choice, int row, bool) {
                     created = objectManager->create3DText();
                     break;
                 case 7:
-                    created = objectManager->createFlag(true);
+                    created = objectManager->createFlag(nullptr, true);
                     break;
                 case 8:
                     created = objectManager->createPrimitive(sceneManager->currentScene(), true);
                     break;
                 case 9:
-                    created = objectManager->createLatheOrVectorObject(true);
+                    created = objectManager->createLatheOrVectorObject(true) != nullptr ? 0 : -1;
                     break;
                 case 10:
-                    created = objectManager->createLatheOrVectorObject(false);
+                    created = objectManager->createLatheOrVectorObject(false) != nullptr ? 0 : -1;
                     break;
             }
             if (created == 0) cameraManager->setStandardView(5, false, nullptr, false);

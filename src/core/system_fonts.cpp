@@ -8,9 +8,9 @@ std::atomic<FontFileMeasure> installedMeasure{nullptr};
 
 }  // namespace
 
-std::ostream& operator<<(std::ostream& out, const SystemFontEntry& entry) {
-    return out << "SystemFontEntry(\"" << entry.faceName << "\", \"" << entry.fullName << "\", \""
-               << entry.file << "\", " << entry.weight << (entry.italic ? ", italic" : "")
+std::ostream& operator<<(std::ostream& out, const FontRecord& entry) {
+    return out << "FontRecord(\"" << entry.faceName << "\", \"" << entry.fullName << "\", \""
+               << entry.filePath << "\", " << entry.weight << (entry.italic ? ", italic" : "")
                << ", kind " << entry.kind << ")";
 }
 

@@ -81,20 +81,46 @@ void RecordingUiHooks::queueButtonAnswer(int button) {
     buttonAnswers_.push_back(button);
 }
 
-std::vector<SystemFontEntry> RecordingUiHooks::installedFonts() {
+std::vector<FontRecord> RecordingUiHooks::installedFonts() {
     std::lock_guard<std::mutex> lock(mutex_);
     return fonts_;
 }
 
-bool RecordingUiHooks::measureSystemFont(const SystemFontEntry& entry, int pixelHeight,
+bool RecordingUiHooks::measureSystemFont(const FontRecord& entry, int pixelHeight,
                                          SystemFontMetrics& out) {
     FontFileMeasure measure = fontFileMeasure();
     return measure != nullptr && measure(entry, pixelHeight, out);
 }
 
-void RecordingUiHooks::setInstalledFonts(std::vector<SystemFontEntry> fonts) {
+void RecordingUiHooks::setInstalledFonts(std::vector<FontRecord> fonts) {
     std::lock_guard<std::mutex> lock(mutex_);
     fonts_ = std::move(fonts);
+}
+
+std::string UiHooks::posixPathOf(const char* windowsPath) {
+    std::string path = windowsPath != nullptr ? windowsPath : "";
+    if (path.size() >= 2 && path[1] == ':') path.erase(0, 2);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+FontSources RecordingUiHooks::fontSources() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fontSources_;
+}
+
+bool RecordingUiHooks::windowsFileOpens(const char* path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string& p : openable_)
+        if (path != nullptr && p == path) return true;
+    return false;
+}
+
+void RecordingUiHooks::setFontSources(FontSources sources, std::vector<std::string> openable) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fontSources_ = std::move(sources);
+    openable_ = std::move(openable);
 }
 
 void RecordingUiHooks::queueTextAnswer(const std::string& answer) {

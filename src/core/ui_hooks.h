@@ -10,12 +10,24 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/system_fonts.h"
 
 // Cursor id that stands for the standard arrow cursor.
 constexpr int kArrowCursor = -1;
+
+// What the system reports about its fonts, from which the text manager
+// builds the font list: the faces of the screen's family enumeration with
+// their font-type bits (4: TrueType), the values (name, data) of the
+// registry's Fonts key when it opened, and the "SystemRoot" variable.
+struct FontSources {
+    std::vector<std::pair<std::string, int>> faces;
+    bool registryOpened = false;
+    std::vector<std::pair<std::string, std::string>> registryValues;
+    std::string systemRoot;
+};
 
 class UiHooks {
 public:
@@ -41,12 +53,20 @@ public:
     // answer with the first button.
     virtual int askUser(const char*, const char*, const char*, const char*) { return 1; }
     // The installed fonts, in the application's order. Hooks without fonts list none.
-    virtual std::vector<SystemFontEntry> installedFonts() { return {}; }
+    virtual std::vector<FontRecord> installedFonts() { return {}; }
     // Makes the system font of entry at a character height of pixelHeight and measures it;
     // false when the font cannot be made.
-    virtual bool measureSystemFont(const SystemFontEntry&, int, SystemFontMetrics&) {
+    virtual bool measureSystemFont(const FontRecord&, int, SystemFontMetrics&) {
         return false;
     }
+    // The system's font faces, registry values and "SystemRoot". Hooks
+    // without a system report none.
+    virtual FontSources fontSources() { return {}; }
+    // Whether the file of a Windows path opens for reading.
+    virtual bool windowsFileOpens(const char*) { return false; }
+    // The POSIX path of a Windows path; the default keeps the text after a
+    // drive letter and turns backslashes into slashes.
+    virtual std::string posixPathOf(const char* windowsPath);
 };
 
 enum class UiHookKind { Alert, Cursor, Beep, OpenDocument, AskText, AskUser };
@@ -81,8 +101,8 @@ public:
     // Records the message; answers with the queued answers in turn, then 1.
     int askUser(const char* message, const char* first, const char* second,
                 const char* third) override;
-    std::vector<SystemFontEntry> installedFonts() override;
-    bool measureSystemFont(const SystemFontEntry& entry, int pixelHeight,
+    std::vector<FontRecord> installedFonts() override;
+    bool measureSystemFont(const FontRecord& entry, int pixelHeight,
                            SystemFontMetrics& out) override;
 
     void setOpenDocumentResult(bool result);
@@ -90,7 +110,11 @@ public:
     void queueTextAnswer(const std::string& answer);
     // Queues the button number the next askUser question is answered with.
     void queueButtonAnswer(int button);
-    void setInstalledFonts(std::vector<SystemFontEntry> fonts);
+    void setInstalledFonts(std::vector<FontRecord> fonts);
+    FontSources fontSources() override;
+    bool windowsFileOpens(const char* path) override;
+    // The sources fontSources reports, and the Windows paths that open.
+    void setFontSources(FontSources sources, std::vector<std::string> openable);
     std::vector<UiHookCall> calls() const;
     // Forgets the recorded calls and restores the default answers (the font list stays).
     void reset();
@@ -103,7 +127,9 @@ private:
     bool openDocumentResult_ = true;
     std::vector<std::string> textAnswers_;
     std::vector<int> buttonAnswers_;
-    std::vector<SystemFontEntry> fonts_;
+    std::vector<FontRecord> fonts_;
+    FontSources fontSources_;
+    std::vector<std::string> openable_;
 };
 
 // The hooks engine code calls: the installed ones, else the default recording hooks.

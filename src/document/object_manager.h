@@ -20,6 +20,7 @@
 
 struct Box3D;
 class DAGNode;
+class FlagUnit;
 class Object;
 class ObjectP;
 class ObjectX;
@@ -35,6 +36,12 @@ class VividCameraManager;
 class VividSceneManager;
 class VividTrackManager;
 struct Vector2D;
+struct Vector3D;
+
+// The primitive types the creation commands make.
+constexpr int kSpherePrimitive = 1;
+constexpr int kNullPrimitive = 10;
+constexpr int kGroupNullPrimitive = 11;
 
 // Export 3D Model's answer when the scene held no object of the set chosen.
 constexpr int kNothingToExport = 203;
@@ -96,13 +103,81 @@ public:
     Object* currentObject() const { return resolveObject(current_); }
     ObjectXStyle* currentProfile() const;
 
-    // Convert To Lathe Object (or back to a vector object): 0 or a status.
-    int convertObject() { return 0; }
+    // ===== Creating objects (object_manager_create.cpp) =====
+    // An interactive call serves a user command: the new objects are put on
+    // tracks, selected, and the panels follow. A null scene is the current
+    // scene.
 
-    int create3DText() { return 0; }
-    int createFlag(bool /*interactive*/) { return 0; }
-    int createPrimitive(SceneX* /*scene*/, bool /*interactive*/) { return 0; }
-    int createLatheOrVectorObject(bool /*lathe*/) { return 0; }
+    // A primitive object of the type: 0, or -1 when the track manager
+    // refused it (it is then deleted). out receives the object.
+    int createPrimitive(SceneX* scene, bool interactive, int type = kSpherePrimitive,
+                        bool newTrack = false, bool recordUndo = true, ObjectP** out = nullptr);
+    int createNullObject(SceneX* scene, bool interactive, bool newTrack, bool recordUndo);
+    int createGroupObject(SceneX* scene, bool interactive, bool newTrack, bool recordUndo);
+    // A flag of size (its unit's ScaleX and ScaleY) with a copy of unit when
+    // given: 0, or -1 when the track manager refused it.
+    int createFlag(SceneX* scene, bool interactive, bool newTrack = false, double size = 10.0,
+                   const FlagUnit* unit = nullptr);
+    // A lathe or vector object with its face, style and (lathe) perimeter
+    // profile; defaultShape gives the face its ellipse. Null when the track
+    // manager refused it (what was made is deleted).
+    ObjectX* createLatheOrVectorObject(bool lathe, SceneX* scene = nullptr, bool interactive = true,
+                                       ObjectX* templateObject = nullptr, bool defaultShape = true,
+                                       bool newTrack = false, bool recordUndo = true);
+    // The profile views' command: one undo step, then a new object.
+    ObjectX* createObjectFromProfile(bool defaultShape, bool lathe);
+    // Opens the 3D Text dialog on a new block (null) or an existing one;
+    // position, when given, becomes the block's origin. Always 0.
+    int create3DText(TextBlock* block = nullptr, const Vector3D* position = nullptr,
+                     bool third = false, int fourth = 0, int fifth = 0);
+    // Opens the 3D Text dialog on the object's text block; false when the
+    // object belongs to none.
+    bool editTextOfObject(Object* object);
+    // Brings the panels up to date after an edit; with checkEmptyTracks the
+    // tracks left empty are removed. Always 0.
+    int refreshAfterEdit(bool checkEmptyTracks, bool unused = false);
+    // The dialog rectangle create3DText opens: the remembered one kept on
+    // the screen, at least 970 pixels wide and never taller than the
+    // screen.
+    static void fitTextDialogRect(int& left, int& top, int& width, int& height, int screenWidth,
+                                  int screenHeight);
+
+    // ===== Editing objects (object_manager_edit.cpp) =====
+    // Deletes the selected objects (text characters leave their blocks).
+    void deleteSelectedObjects(bool withTracks, bool checkFonts, bool recordUndo);
+    // Duplicates the selection, offset by offset (x, y, z; the preferences'
+    // duplication offset for null). A text character duplicates its whole
+    // block once.
+    void duplicateSelection(const double* offset = nullptr);
+    // The track manager's Duplicate Track: copies and pastes the selection.
+    // result is emptied and stays empty.
+    void duplicateViaClipboard(int unused, const GrowArray<SceneMember*>& sources,
+                               GrowArray<SceneMember*>& result, bool refresh);
+    // Convert To Lathe Object (or back to a vector object): the last
+    // message's or question's result, 0 when nothing was shown.
+    int convertObject();
+    // Each selected extruded object gets a style of its own, copied from its
+    // present one.
+    void makeStylesUnique();
+    // Each selected extruded object gets a new style copied from
+    // "defaultObjXStyle".
+    void resetStylesToDefault();
+    // Points every selected vector object at the scene's style standing for
+    // styleMember (one private copy of it unless share): true when handled.
+    bool applyObjectStyle(SceneMember* styleMember, bool share);
+    // Before rendering: every linked text block takes its editor block's
+    // text with the current text-batch row.
+    void updateLinkedTextBlocks();
+    // The state the 3D Text dialog keeps between uses.
+    struct TextDialogMemory {
+        bool centering = false;
+        bool createWhitespaces = false;
+        bool thirdOption = false;
+        bool lockTopBaseline = false;
+    };
+    static TextDialogMemory& textDialogMemory();
+    // True while create3DText runs its dialog.
+    bool textDialogOpen() const { return textDialogOpen_; }
 
     // ===== Models, Illustrator artwork, text-block objects, and styles and
     // materials on the selection. object_manager_import.cpp,
@@ -254,6 +329,22 @@ private:
     // Hangs a text block's new null on every track that holds its first
     // character, with the characters below it.
     void hangNullOnTracks(ObjectP* null, GrowArray<ObjectX*>& chars);
+    // The placement steps that come before a creation command makes its
+    // members: the timeline row and its object for the selection, and an
+    // empty selection without a current object.
+    struct Placement {
+        int row = -1;
+        SceneMember* rowObject = nullptr;
+        int countBefore = 0;
+    };
+    Placement beginPlacement(bool recordUndo);
+    // The track step: 0, or -1 when the track manager refused the objects.
+    int placeOnTracks(Placement& placement, bool newTrack,
+                      const GrowArray<SceneMember*>& objects, bool oneTrackEach);
+    // Clears the selection and selects the objects.
+    void selectOnly(const GrowArray<SceneMember*>& objects);
+    double preferredHardShadingAngle() const;
+    bool textDialogOpen_ = false;
 
     VividSceneManager* scenes_;
     VividTrackManager* tracks_;

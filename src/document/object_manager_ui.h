@@ -56,6 +56,28 @@ public:
     virtual const ProfilePropertyEntry* findSplit(int shape, bool perimeter) = 0;
 };
 
+// What the 3D Text dialog is opened with and what it hands back.
+struct TextDialogRequest {
+    // In: the block edited (never null while the dialog runs).
+    TextBlock* block = nullptr;
+    // In: the window's screen rectangle.
+    int left = 0, top = 0, width = 0, height = 0;
+    // In: the font a new block starts with (empty for an existing block).
+    const char* fontName = "";
+    // In and out: the dialog's options.
+    bool centering = false;
+    bool createWhitespaces = false;
+    bool thirdOption = false;
+    // In: the arguments the views pass when text is typed in place.
+    int fourth = 0, fifth = 0;
+    // Out: whether the user changed the block, and whether the dialog
+    // already brought the objects up to date.
+    bool changed = false;
+    bool refreshedObjects = false;
+    // Out: the window's last screen rectangle.
+    int endLeft = 0, endTop = 0, endWidth = 0, endHeight = 0;
+};
+
 class ObjectManagerUi {
 public:
     virtual ~ObjectManagerUi() = default;
@@ -114,6 +136,43 @@ public:
     virtual void layoutTextBlock(TextBlock& /*block*/) {}
     // Reloads the fonts the block's styles name.
     virtual void reloadTextBlockFonts(TextBlock& /*block*/) {}
+
+    // --- The refresh after an edit: each call reaches its panel only when
+    // the panel exists. ---
+    // Object List: its track layers; its layer list drops the rows whose
+    // member is gone (true when it dropped one).
+    virtual void refreshTrackLayers() {}
+    virtual bool dropStaleLayerRows() { return false; }
+    // Animation Controls: its track menus.
+    virtual void refreshTrackMenus() {}
+    // Animation Timeline: its track rows.
+    virtual void refreshTimelineRows() {}
+
+    // --- The Animation Timeline's playback ---
+    virtual bool timelineExists() { return false; }
+    virtual bool timelineIsPlaying() { return false; }
+    virtual bool timelinePlaysWorkRange() { return false; }
+    virtual void stopTimelinePlayback() {}
+    // Sends the command (10084 play, 10089 play the work range).
+    virtual void sendTimelineCommand(int /*command*/) {}
+
+    // --- The frame window's clipboard commands on the current scene's
+    // selection; after the paste the pasted members are selected. ---
+    virtual void copySelection() {}
+    virtual void pasteSelection() {}
+
+    // --- The 3D Text dialog ---
+    // The screen's size in pixels.
+    virtual void screenSize(int& width, int& height) {
+        width = 1280;
+        height = 1024;
+    }
+    // Runs the dialog modally on the request's block. False when it could
+    // not be shown (the request is then left as it was).
+    virtual bool runTextDialog(TextDialogRequest& /*request*/) { return false; }
+    // Reports the fonts of the block that are not installed; false when the
+    // user refuses to go on.
+    virtual bool reportMissingFonts(TextBlock& /*block*/) { return true; }
 };
 
 // The interface that answers as a program without windows, for a manager

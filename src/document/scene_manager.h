@@ -287,6 +287,9 @@ public:
     int versionFix = 0;
     bool legacyHeader = false;
     GrowString legacyHeaderText;
+    // While not empty, Delete does nothing: a long operation on the scene
+    // is under way.
+    GrowString blockingText;
     // Fills the version fields from this program's own version text.
     void recordOwnVersion();
 

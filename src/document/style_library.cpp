@@ -35,6 +35,13 @@ void StyleLibrary::updateColumnCount() {
 
 VividStyle* StyleLibrary::add(std::unique_ptr<VividStyle> entry, int column, int row) {
     VividStyle* existing = findByName(entry->name());
+    if (existing != nullptr && existing != entry.get() && existing->isPlaced()) {
+        // The library keeps its entry in its place, now standing for the new
+        // item; nothing moves.
+        existing->setItem(entry->nameHandle(), entry->owner());
+        existing->setThumbnailStale(true);
+        return existing;
+    }
     if (column == -2 || row == -2) {
         if (existing != nullptr && existing->isPlaced()) {
             column = existing->binColumn();
@@ -52,7 +59,7 @@ VividStyle* StyleLibrary::add(std::unique_ptr<VividStyle> entry, int column, int
     } else if (existing == nullptr) {
         entries_.push_back(std::move(entry));
     } else {
-        // The library keeps its entry, now standing for the new item.
+        // An entry off the grid takes the new item and the cell asked for.
         existing->setItem(entry->nameHandle(), entry->owner());
         existing->setThumbnailStale(true);
         placed = existing;

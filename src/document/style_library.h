@@ -39,10 +39,11 @@ public:
 
     // Adds entry at (column, row); -2 for either asks for the cell of the
     // entry of the same name when it has one, else a free cell. An entry that
-    // occupies the target cell moves out of the bin. When the library already
-    // holds an entry of the same name, that entry takes the new entry's item
-    // and the cell, and the new entry is dropped. Returns the entry that is in
-    // the library afterwards.
+    // occupies the target cell moves out of the bin (-1, -1). When the
+    // library already holds an entry of the same name, that entry takes the
+    // new entry's item and stays in its place (one off the grid takes the
+    // cell), and the new entry is dropped. Returns the entry that is in the
+    // library afterwards.
     VividStyle* add(std::unique_ptr<VividStyle> entry, int column, int row);
     // Deletes the entry when the library holds it.
     void remove(VividStyle* entry);

@@ -128,7 +128,7 @@ void refreshPanel(SwatchPanel panel) {
 // The clash question of a material library merge: "Replace old" 18, "Rename
 // new" 20, anything else ("Ignore new") 17; the answer holds for the rest of
 // the merge (16) and is kept as the last answer.
-int mergeSwatchChoice(SceneMember*, SceneMember*) {
+int mergeMaterialChoice(SceneMember*, SceneMember*) {
     int button = swatchUi().askUser(QuestionOwner::MainFrame, kMaterialClash, "Replace old",
                                     "Rename new", "Ignore new");
     int decision = button == 1 ? 18 : button == 2 ? 20 : 17;
@@ -658,7 +658,7 @@ int VividMaterialManager::loadLibrary(const char* path, bool replace) {
     if (replace) deleteSwatches(false, true);
     const int shift = static_cast<std::int16_t>(library_->columnCount());
     locateSceneMedia(*scratch, sceneHooks().mediaSearch(), nullptr, true, false);
-    int answer = mergeSceneInto(*current, *scratch, mergeSwatchChoice, nullptr, false);
+    int answer = mergeSceneInto(*current, *scratch, mergeMaterialChoice, nullptr, false);
     if (answer != 1 && answer != 17) {
         for (int i = 0; i < scratch->materialCount(); ++i) {
             const char* name = scratch->materialAt(i)->name();

@@ -57,7 +57,12 @@ struct SwatchTile {
     VividStyle* style = nullptr;
     // Set by the source tile when the drag copies rather than moves.
     bool copyFlag = false;
+    // Set when the tile shows the swatches of another library.
+    bool foreign = false;
 };
+
+// Tile kind of the object-style bin's tiles.
+constexpr int kObjectStyleTileKind = 3;
 
 // The swatch being dragged: one process-wide slot that the tiles set when a
 // drag starts.
@@ -288,6 +293,20 @@ private:
 
 // The object-style library (one row): what loading swatch files, reading
 // projects and writing the index need of it.
+class VividObjectManager;
+
+// Where an object-style swatch was dropped on a view.
+struct ObjectStyleDrop {
+    const ViewPickSettings* view = nullptr;  // the view's pick settings (null: defaults)
+    VividStyle* record = nullptr;
+    int viewWidth = 0;
+    int viewHeight = 0;
+    int x = 0;  // the drop point in view pixels, y from the top
+    int y = 0;
+    bool keepShared = false;
+    Camera* camera = nullptr;  // null: the current scene's "dflt_cam"
+};
+
 class VividObjectStyleManager : public SwatchManagerBase {
 public:
     VividObjectStyleManager();
@@ -297,6 +316,9 @@ public:
     static const KeywordTable& keywords();
     // The manager's scene as a block, then every placed entry.
     int writeCommands(CommandIO& io) override;
+
+    // The object manager that applies styles to the selection (not owned).
+    void setObjectManager(VividObjectManager* objects) { objects_ = objects; }
 
     // Deletes every entry (onlyHighlighted: the highlighted ones), with its
     // swatch file when deleteFiles; then the current scene's undo history
@@ -308,9 +330,41 @@ public:
     // Sets the NeedsUpdate switch of the entry of that name.
     void markStyleNeedsUpdate(const char* name);
 
+    // Applies the record's style to the selection, unless the point (with a
+    // view given) hits an object that is not selected: then false.
+    bool applyStyleToSelectionAtPoint(const ObjectStyleDrop& drop);
+    // Applies the record's style to the object under the point alone (a
+    // private copy of the style unless keepShared); a lathe object is told
+    // that styles do not apply to it.
+    void applyStyleAtPoint(const ObjectStyleDrop& drop);
+    // A swatch of the bin dragged from source onto target (null: outside
+    // the bin). -256 without a source, 0 when the drag is not this
+    // manager's, else 1.
+    int dropSwatch(const SwatchTile* source, const SwatchTile* target, int flags);
+
+    // Writes the whole library into the file at path. 0, or -1 when the file
+    // cannot be written.
+    int saveLibrary(const char* path);
+    // Reads a library file and merges its styles into the current scene and
+    // its records into the bin (behind the existing columns); with replace
+    // every swatch goes first. 0, -1 when the file could not be read.
+    int loadLibrary(const char* path, bool replace);
+
 private:
     int readBegin(CommandIO& io);
+
+    VividObjectManager* objects_ = nullptr;
 };
+
+// The name-clash question of an object-style library load: for an object
+// style (member type 2) and a material (type 8) asked once per load and kind
+// ("Replace old" 2, "Rename new" 4, "Ignore new" 1); a profile is always
+// replaced (2), any other member renamed (4).
+int mergeSwatchChoice(SceneMember* incoming);
+// Forgets both remembered answers (before each load); the remembered
+// answer of a kind (2 object styles, 8 materials), 0 before one.
+void resetObjectStyleMergeAnswers();
+int objectStyleMergeAnswer(int memberType);
 
 // The managers the application made (null before and after); the swatch
 // drops of the views reach them here.

@@ -29,8 +29,8 @@ std::string fileStem(const std::string& path) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-FontType fontTypeOf(const SystemFontEntry& entry) {
-    if (isType1FontFile(entry.file.c_str())) return kFontType1;
+FontType fontTypeOf(const FontRecord& entry) {
+    if (isType1FontFile(entry.filePath.c_str())) return kFontType1;
     return entry.kind == kFontOpenTypeCff ? kFontOpenTypeCff : kFontTrueType;
 }
 
@@ -43,14 +43,14 @@ std::map<std::pair<std::string, int>, SystemFontMetrics> measured;
 
 }  // namespace
 
-int findSystemFont(const char* name, SystemFontEntry* entry) {
-    std::vector<SystemFontEntry> fonts = uiHooks().installedFonts();
+int findSystemFont(const char* name, FontRecord* entry) {
+    std::vector<FontRecord> fonts = uiHooks().installedFonts();
     if (fonts.empty()) return -1;
     int found = 0;
     for (size_t i = 0; name != nullptr && i < fonts.size(); ++i) {
-        const SystemFontEntry& f = fonts[i];
+        const FontRecord& f = fonts[i];
         if (sameName(f.faceName, name) || sameName(f.fullName, name) ||
-            sameName(fileStem(f.file), name)) {
+            sameName(fileStem(f.filePath), name)) {
             found = static_cast<int>(i);
             break;
         }
@@ -59,9 +59,9 @@ int findSystemFont(const char* name, SystemFontEntry* entry) {
     return found;
 }
 
-bool measureFontFile(const SystemFontEntry& entry, int pixelHeight, SystemFontMetrics& out) {
+bool measureFontFile(const FontRecord& entry, int pixelHeight, SystemFontMetrics& out) {
     if (pixelHeight <= 0) return false;
-    auto key = std::make_pair(entry.file, pixelHeight);
+    auto key = std::make_pair(entry.filePath, pixelHeight);
     {
         std::lock_guard<std::mutex> lock(cacheMutex);
         auto it = measured.find(key);
@@ -70,7 +70,7 @@ bool measureFontFile(const SystemFontEntry& entry, int pixelHeight, SystemFontMe
             return true;
         }
     }
-    quorvane::Font font(false, fontTypeOf(entry), entry.faceName.c_str(), entry.file.c_str(),
+    quorvane::Font font(false, fontTypeOf(entry), entry.faceName.c_str(), entry.filePath.c_str(),
                         nullptr);
     if (font.failed() || font.unitsPerEm <= 0) return false;
     double scale = static_cast<double>(pixelHeight) / font.unitsPerEm;

@@ -57,7 +57,7 @@ double TextAttr::lineStep() const {
 
 bool TextAttr::createGdiFont() {
     hasGdiFont_ = false;
-    SystemFontEntry entry;
+    FontRecord entry;
     if (findSystemFont(Name.c_str(), &entry) < 0) return false;
     SystemFontMetrics metrics;
     if (!uiHooks().measureSystemFont(entry, static_cast<int>(Size), metrics)) return false;

@@ -65,14 +65,19 @@ TEST_F(Library, AddPlacesVacatesAndReusesNames) {
     add("D", -1, -1);
     EXPECT_EQ((std::vector<std::string>{"A@0,0", "B@-1,-1", "C@0,1", "D@-1,-1"}), layout());
 
-    // An entry of a known name: the library keeps its entry, which takes the
-    // cell; -2 keeps a placed entry where it is.
+    // An entry of a known name: the library keeps its entry in its place,
+    // with the new item; one off the grid takes the cell.
     VividStyle* a = library.findByName("A");
     EXPECT_EQ(a, add("A", 3, 2));
     EXPECT_EQ(a, add("A", -2, -2));
     EXPECT_EQ(4, library.count());
-    EXPECT_EQ(3, a->binColumn());
-    EXPECT_EQ(2, a->binRow());
+    EXPECT_EQ(0, a->binColumn());
+    EXPECT_EQ(0, a->binRow());
+    EXPECT_EQ(1, library.columnCount());
+    VividStyle* d = library.findByName("D");
+    EXPECT_EQ(d, add("D", 3, 2));
+    EXPECT_EQ(3, d->binColumn());
+    EXPECT_EQ(2, d->binRow());
     EXPECT_EQ(4, library.columnCount());
     int index = -1;
     EXPECT_EQ(library.entry(2), library.findByName("C", &index));

@@ -33,8 +33,15 @@ inline int readBlockBody(CommandEnabler& target, const std::string& text) {
 
 // DejaVu Sans and DejaVu Sans Bold as the installed fonts of the default hooks.
 inline void installFixtureFonts() {
-    SystemFontEntry sans{"DejaVu Sans", "DejaVu Sans", kDejaVuSansPath, 400, false, 1};
-    SystemFontEntry bold{"DejaVu Sans", "DejaVu Sans Bold", kDejaVuSansBoldPath, 700, false, 1};
+    FontRecord sans;
+    sans.faceName = "DejaVu Sans";
+    sans.fullName = "DejaVu Sans";
+    sans.filePath = kDejaVuSansPath;
+    sans.kind = 1;
+    FontRecord bold = sans;
+    bold.fullName = "DejaVu Sans Bold";
+    bold.filePath = kDejaVuSansBoldPath;
+    bold.weight = 700;
     defaultUiHooks().setInstalledFonts({sans, bold});
 }
 

@@ -75,12 +75,12 @@ TEST_F(TextStyleTest, SystemFontIsMeasuredFromTheInstalledFontFile) {
 }
 
 TEST_F(TextStyleTest, FontLookupFallsBackToTheFirstFontAndAnEmptyListMakesNoFont) {
-    SystemFontEntry entry;
+    FontRecord entry;
     EXPECT_EQ(1, findSystemFont("dejavu sans bold", &entry));
-    EXPECT_EQ(kDejaVuSansBoldPath, entry.file);
+    EXPECT_EQ(kDejaVuSansBoldPath, entry.filePath);
     EXPECT_EQ(1, findSystemFont("DejaVuSans-Bold"));
     EXPECT_EQ(0, findSystemFont("Times New Roman", &entry));
-    EXPECT_EQ(kDejaVuSansPath, entry.file);
+    EXPECT_EQ(kDejaVuSansPath, entry.filePath);
     // The default name falls back to the first font too.
     EXPECT_TRUE(TextAttr().hasGdiFont());
 

@@ -247,6 +247,17 @@ void ObjectX::convertExtrusionKind() {
     pushSettings();
 }
 
+void ObjectX::convertLatheVector(Profile* bevel) {
+    const bool wasLathe = usesLongExtrusion();
+    convertExtrusionKind();
+    ObjectXStyle* s = style();
+    if (!wasLathe || bevel == nullptr || s == nullptr || usesLongExtrusion()) return;
+    s->setPerimeterProfileByName(bevel->name());
+    s->setHoleProfileByName(bevel->name());
+    linkPorts();
+    pushSettings();
+}
+
 void ObjectX::setMeshingOn(bool on) {
     meshingOn_ = on;
     pushSettings();

@@ -96,6 +96,10 @@ public:
     // "<name>-faceProfile"), a lathe becomes an extrusion of its silhouette;
     // a noodle stays as it is.
     void convertExtrusionKind();
+    // Converts a lathe object into a vector object and back; a vector
+    // object made from a lathe takes bevel (when given) as its perimeter and
+    // hole profile in place of the lathe's former face.
+    void convertLatheVector(Profile* bevel);
 
     // --- Meshing ---
 
