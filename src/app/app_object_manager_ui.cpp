@@ -11,6 +11,7 @@
 #include "toolkit/panel.h"
 #include "toolkit/question_dialog.h"
 #include "ui/panels/frame_manager.h"
+#include "ui/panels/frame_window.h"
 
 bool AppObjectManagerUi::chooseModelToImport(const char* title, int& kind, float& scale,
                                              uint8_t& moveToCenter, PathName& path) {
@@ -100,4 +101,18 @@ void AppObjectManagerUi::styleChanged(const char* styleName) {
 AppObjectManagerUi& appObjectManagerUi() {
     static AppObjectManagerUi ui;
     return ui;
+}
+
+void AppObjectManagerUi::copySelection() {
+    if (theApp() != nullptr && theApp()->setUpWindow() != nullptr) theApp()->setUpWindow()->copy();
+}
+
+void AppObjectManagerUi::pasteSelection() {
+    if (theApp() != nullptr && theApp()->setUpWindow() != nullptr)
+        theApp()->setUpWindow()->paste(false);
+}
+
+void AppObjectManagerUi::screenSize(int& width, int& height) {
+    width = GetSystemMetrics(SM_CXSCREEN);
+    height = GetSystemMetrics(SM_CYSCREEN);
 }

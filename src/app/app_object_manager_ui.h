@@ -24,6 +24,10 @@ public:
     int askUser(const char* text, const char* first, const char* second) override;
     void updatePanel(int panelIndex, int value) override;
     void styleChanged(const char* styleName) override;
+    // The set-up window's Copy and Paste.
+    void copySelection() override;
+    void pasteSelection() override;
+    void screenSize(int& width, int& height) override;
 };
 
 // The one instance the application gives its object manager.

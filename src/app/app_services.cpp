@@ -8,6 +8,8 @@
 // clang-format on
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app_paths.h"
 #include "app/quorvane_app.h"
@@ -15,18 +17,65 @@
 #include "core/ui_hooks.h"
 #include "document/document_ui.h"
 #include "document/object_manager.h"
+#include "document/text_manager.h"
 #include "simulation/forces_manager.h"
 #include "toolkit/alert.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/key_state.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/system_services.h"
-#include "toolkit/question_dialog.h"
+#include "toolkit/wine_paths.h"
 #include "toolkit/window.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
 
 namespace {
+
+int CALLBACK collectFaceEx(const LOGFONTA* logFont, const TEXTMETRICA*, DWORD fontType,
+                           LPARAM data) {
+    auto* faces = reinterpret_cast<std::vector<std::pair<std::string, int>>*>(data);
+    const auto* full = reinterpret_cast<const ENUMLOGFONTEXA*>(logFont);
+    faces->emplace_back(reinterpret_cast<const char*>(full->elfFullName),
+                        static_cast<int>(fontType));
+    return 1;
+}
+
+// The font faces of the screen, the registry's Fonts values and
+// "SystemRoot".
+FontSources readFontSources() {
+    FontSources sources;
+    HDC screen = GetDC(nullptr);
+    LOGFONTA query = {};
+    query.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExA(screen, &query, reinterpret_cast<FONTENUMPROCA>(&collectFaceEx),
+                        reinterpret_cast<LPARAM>(&sources.faces), 0);
+    ReleaseDC(nullptr, screen);
+
+    char root[MAX_PATH] = {};
+    DWORD length = GetEnvironmentVariableA("SystemRoot", root, sizeof root);
+    if (length > 0 && length < sizeof root) sources.systemRoot = root;
+
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts",
+                      0, KEY_READ, &key) != ERROR_SUCCESS)
+        return sources;
+    sources.registryOpened = true;
+    for (DWORD index = 0;; ++index) {
+        char name[256] = {};
+        BYTE data[256] = {};
+        DWORD nameSize = sizeof name - 1;
+        DWORD dataSize = sizeof data - 1;
+        DWORD type = 0;
+        if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize) !=
+            ERROR_SUCCESS)
+            break;
+        if (type != REG_SZ && type != REG_EXPAND_SZ) continue;
+        sources.registryValues.emplace_back(std::string(name, nameSize),
+                                            reinterpret_cast<const char*>(data));
+    }
+    RegCloseKey(key);
+    return sources;
+}
 
 class AppUiHooks : public UiHooks {
 public:
@@ -45,6 +94,27 @@ public:
     int askUser(const char* message, const char* first, const char* second,
                 const char* third) override {
         return ::askUser(nullptr, message, first, second, third, 0, "");
+    }
+    // The program's one font list: the text manager's, collected once.
+    std::vector<FontRecord> installedFonts() override {
+        auto& list = VividTextManager::systemFonts();
+        if (list.empty() && theApp() != nullptr && theApp()->textManager != nullptr)
+            theApp()->textManager->buildFontMenu(nullptr, false);
+        std::vector<FontRecord> out;
+        for (const auto& record : list) out.push_back(*record);
+        return out;
+    }
+    FontSources fontSources() override { return readFontSources(); }
+    bool windowsFileOpens(const char* path) override {
+        HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(file);
+        return true;
+    }
+    std::string posixPathOf(const char* windowsPath) override {
+        std::string path = unixPathOf(windowsPath);
+        return path.empty() ? UiHooks::posixPathOf(windowsPath) : path;
     }
 };
 

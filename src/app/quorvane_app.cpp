@@ -199,7 +199,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     };
     flagHost = new TrackFlagSimulationHost(*trackManager, forcesManager);
     setFlagSimulationHost(flagHost);
-    objectScrap = new ObjectScrap;
+    objectScrap = new ObjectScrap(objectManager, trackManager, prefs);
 
     trackManager->autoStorePositions = false;
     if (!interactive) sceneManager->quiet = true;
@@ -260,6 +260,8 @@ bool QuorvaneApp::runMainWindow(bool modal) {
             if (choice == kStartupQuit) return true;
         }
         frameManager->buildPanels(false, modal);
+        if (VividFrameWindow* setUp = frameManager->frameWindow())
+            setUp->setDocument(objectScrap, objectManager, sceneManager);
         retitleWindows("",
                        sceneManager->currentScene() ? sceneManager->currentScene()->name() : "");
         sceneManager->applyLoadedState(1, 0, 0);

@@ -93,8 +93,11 @@ TEST_F(TextStyleTest, FontLookupFallsBackToTheFirstFontAndAnEmptyListMakesNoFont
 }
 
 TEST_F(TextStyleTest, AFontFileThatCannotBeReadMakesNoFont) {
-    defaultUiHooks().setInstalledFonts(
-        {{"Broken", "Broken", "/nonexistent/broken.ttf", 400, false, 1}});
+    FontRecord broken;
+    broken.faceName = broken.fullName = "Broken";
+    broken.filePath = "/nonexistent/broken.ttf";
+    broken.kind = 1;
+    defaultUiHooks().setInstalledFonts({broken});
     TextAttr style;
     style.Name = "Broken";
     EXPECT_FALSE(style.createGdiFont());

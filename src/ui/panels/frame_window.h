@@ -8,6 +8,10 @@
 #include "core/grow_array.h"
 #include "toolkit/window.h"
 
+class ObjectScrap;
+class VividObjectManager;
+class VividSceneManager;
+
 class VividFrameWindow : public qvWindow {
 public:
     VividFrameWindow(const qvRect& rect, const char* title);
@@ -15,8 +19,22 @@ public:
 
     // Lays the frames out again.
     void relayout() {}
-    // Edit > Duplicate of the set-up window.
-    bool duplicateSelection(int /*mode*/) { return false; }
+    // Edit > Duplicate of the set-up window: the object manager duplicates
+    // the selection.
+    bool duplicateSelection(int mode);
+    // Edit > Copy puts the selected objects into the object clipboard;
+    // Edit > Paste copies them into the current scene as the new selection.
+    bool canCopy() override;
+    bool canPaste() override;
+    bool copy() override;
+    bool paste(bool asNewLayer) override;
+    // The application's clipboard and managers (not owned); the edit
+    // commands do nothing without them.
+    void setDocument(ObjectScrap* scrap, VividObjectManager* objects, VividSceneManager* scenes) {
+        scrap_ = scrap;
+        objects_ = objects;
+        scenes_ = scenes;
+    }
     // Whether the window draws its own menu bar (then the menu refresh goes
     // to those menus instead of the frame's).
     bool hasOwnMenuBar() const { return false; }
@@ -31,4 +49,7 @@ public:
 
 private:
     HWND previousAlertOwner_ = nullptr;
+    ObjectScrap* scrap_ = nullptr;
+    VividObjectManager* objects_ = nullptr;
+    VividSceneManager* scenes_ = nullptr;
 };
