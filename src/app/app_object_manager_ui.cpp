@@ -11,6 +11,9 @@
 #include "toolkit/panel.h"
 #include "toolkit/question_dialog.h"
 #include "ui/panels/frame_manager.h"
+#include "toolkit/message_loop.h"
+#include "toolkit/rect.h"
+#include "ui/editors/text_dialog.h"
 #include "ui/panels/frame_window.h"
 
 bool AppObjectManagerUi::chooseModelToImport(const char* title, int& kind, float& scale,
@@ -115,4 +118,32 @@ void AppObjectManagerUi::pasteSelection() {
 void AppObjectManagerUi::screenSize(int& width, int& height) {
     width = GetSystemMetrics(SM_CXSCREEN);
     height = GetSystemMetrics(SM_CYSCREEN);
+}
+
+bool AppObjectManagerUi::runTextDialog(TextDialogRequest& request) {
+    qvRect rect(request.left, request.top, request.left + request.width,
+                request.top + request.height);
+    VividTextDialog dialog(rect, request.block, request.centering, request.createWhitespaces);
+    dialog.show();
+    takeFocus(&dialog);
+    runModalLoop(&dialog);
+    RECT placed;
+    GetWindowRect(dialog.getHwnd(), &placed);
+    request.endLeft = placed.left;
+    request.endTop = placed.top;
+    request.endWidth = placed.right - placed.left;
+    request.endHeight = placed.bottom - placed.top;
+    request.changed = dialog.changed();
+    request.refreshedObjects = dialog.refreshedObjects();
+    request.centering = dialog.centering();
+    request.createWhitespaces = dialog.createWhitespaces();
+    request.thirdOption = dialog.thirdOption();
+    dialog.hide();
+    if (theApp() != nullptr && theApp()->setUpWindow() != nullptr) takeFocus(theApp()->setUpWindow());
+    return true;
+}
+
+bool AppObjectManagerUi::reportMissingFonts(TextBlock& block) {
+    HWND owner = theApp() != nullptr ? theApp()->frameWindow : nullptr;
+    return VividTextDialog::reportMissingFonts(block, owner, false, false);
 }

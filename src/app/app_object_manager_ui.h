@@ -28,6 +28,9 @@ public:
     void copySelection() override;
     void pasteSelection() override;
     void screenSize(int& width, int& height) override;
+    // The 3D Text dialog, modal over the frame window.
+    bool runTextDialog(TextDialogRequest& request) override;
+    bool reportMissingFonts(TextBlock& block) override;
 };
 
 // The one instance the application gives its object manager.

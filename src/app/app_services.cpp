@@ -227,6 +227,8 @@ void installAppDocumentUi() {
     installDocumentUi(&appDocumentUi);
 }
 
+UiHooks& appUiHooks() { return appHooks; }
+
 void installAppServices() {
     installUiHooks(&appHooks);
     installDocumentUi(&appDocumentUi);

@@ -5,5 +5,8 @@
 #pragma once
 
 void installAppServices();
+// The window hooks installAppServices installs.
+class UiHooks;
+UiHooks& appUiHooks();
 // Only the document managers' side (tests keep the recording window hooks).
 void installAppDocumentUi();

@@ -165,7 +165,9 @@ void QuorvaneApp::openRecentScene(int id) {
 void QuorvaneApp::onEditCommand(int id) {
     stopPlayback();
     if (id == MenuCommand::Paste && isShiftDown()) id = MenuCommand::PasteOnNewLayer;
-    qvWindow* setUp = setUpWindow();
+    VividFrameWindow* setUp = setUpWindow();
+    // The set-up window copies and pastes through the program's clipboard.
+    if (setUp) setUp->setDocument(objectScrap, objectManager, sceneManager);
     switch (id) {
         case MenuCommand::Undo:
             sceneManager->undo();

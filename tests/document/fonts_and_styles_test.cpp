@@ -329,6 +329,9 @@ TEST_F(ObjectStylesTest, ADropOnAnObjectGivesItAPrivateCopyAndALatheTheMessage) 
     VividStyle* swatch = addSwatch("Gold", 0);
     auto* vector = new ObjectX(&scene(), "Vec");
     vector->setStyleByName("defaultObjXStyle");
+    auto* selected = new ObjectX(&scene(), "Other");
+    selected->setStyleByName("defaultObjXStyle");
+    scene().select(selected, 0);
     windows.underPoint = vector;
     ObjectStyleDrop drop;
     drop.record = swatch;
@@ -338,6 +341,8 @@ TEST_F(ObjectStylesTest, ADropOnAnObjectGivesItAPrivateCopyAndALatheTheMessage) 
     ASSERT_NE(nullptr, vector->style());
     EXPECT_STRNE("Gold", vector->style()->name());
     EXPECT_STRNE("defaultObjXStyle", vector->style()->name());
+    // Only the object under the point changed, not the selection.
+    EXPECT_STREQ("defaultObjXStyle", selected->style()->name());
     drop.keepShared = true;
     styles.applyStyleAtPoint(drop);
     EXPECT_STREQ("Gold", vector->style()->name());

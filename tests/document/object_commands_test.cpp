@@ -15,6 +15,7 @@
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/file_profile.h"
 #include "scene/primitives/object_p.h"
+#include "materials/shaders/shader_grid.h"
 #include "simulation/flag_cluster.h"
 #include "test_support/text_objects.h"
 #include "text/profile_t.h"
@@ -343,6 +344,30 @@ TEST_F(EditingCommands, DuplicatingCharactersDuplicatesTheirBlockOnceOffsetInXAn
     }
 }
 
+TEST_F(EditingCommands, OnTracksDuplicatedCharactersMoveByTheWholeOffset) {
+    useTracks();
+    std::vector<ObjectX*> chars;
+    makeText("AB", &chars);
+    GrowArray<SceneMember*> members;
+    for (ObjectX* c : chars) members.append(c);
+    tracks.createTrack("Text Track", members, AnimTrackType::Object, true, false, true, 0, true,
+                       -1);
+    chars[0]->transform().setTranslate(Vector3D(1, 2, 3));
+    scene().select(chars[0], 0);
+    manager.refreshSelection(true);
+    const double offset[3] = {10, 20, 30};
+    manager.duplicateSelection(offset);
+    std::vector<TextBlock*> blocks = objectBlocks();
+    ASSERT_EQ(2u, blocks.size());
+    GrowArray<Object*> copied;
+    blocks[1]->collectCharObjects(copied);
+    ASSERT_EQ(2, copied.count);
+    Vector3D t = copied[0]->transform().translate();
+    EXPECT_NEAR(11, t.x, 1e-9);
+    EXPECT_NEAR(22, t.y, 1e-9);
+    EXPECT_NEAR(33, t.z, 1e-9);
+}
+
 TEST_F(EditingCommands, SetsCannotBeDuplicated) {
     useTracks();
     tracks.grouping = true;
@@ -461,6 +486,18 @@ TEST_F(EditingCommands, CopyingOneCharacterCopiesItsBlockAndPastesAFreshOne) {
     }
     EXPECT_EQ(3u, objectBlocks().size());
     EXPECT_TRUE(alerts().empty());
+
+    // Into another project: the block and its characters come along.
+    SceneX other("Other");
+    GrowArray<Object*> pasted;
+    scrap.pasteObjects(pasted, other, false);
+    ASSERT_EQ(2, pasted.count);
+    EXPECT_EQ(&other, pasted[0]->scene());
+    auto* face = dynamic_cast<ProfileT*>(static_cast<ObjectX*>(pasted[1])->faceProfile());
+    ASSERT_NE(nullptr, face);
+    ASSERT_NE(nullptr, face->textBlock());
+    EXPECT_EQ(&other, face->textBlock()->scene());
+    EXPECT_EQ(1, face->charIndex());
 }
 
 TEST_F(EditingCommands, ParentsComeBackWithTheirChildrenAndLoneChildrenKeepTheirPlace) {
@@ -519,6 +556,13 @@ TEST(ObjectScrapKinds, CurvesObjectsAndMaterialLayersExcludeEachOther) {
     EXPECT_NE(nullptr, scrap.shaderBlock());
     scrap.setShaderBlocks({ShaderBlock()});
     EXPECT_EQ(nullptr, scrap.shaderBlock());
+    EXPECT_EQ(nullptr, scrap.shader());
+    ShaderGrid grid;
+    scrap.setShader(&grid);
+    EXPECT_NE(nullptr, scrap.shader());
+    EXPECT_NE(&grid, scrap.shader());
+    EXPECT_EQ(0, scrap.shaderBlockCount());
+    scrap.setShaderBlock(&one);
     EXPECT_EQ(nullptr, scrap.shader());
 }
 

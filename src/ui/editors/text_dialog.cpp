@@ -1,0 +1,44 @@
+#include "ui/editors/text_dialog.h"
+
+#include "toolkit/device.h"
+#include "toolkit/drawing_items.h"
+#include "toolkit/message_loop.h"
+
+VividTextDialog::VividTextDialog(const qvRect& rect, TextBlock* block, bool centering,
+                                 bool createWhitespaces)
+    : qvWindow(rect, nullptr, "3D Text", false, true, false, false),
+      block_(block),
+      centering_(centering),
+      createWhitespaces_(createWhitespaces) {
+    create();
+    // The rectangle is the window's outer one, frame and title included, so
+    // that a dialog as tall as the screen fits on it.
+    MoveWindow(getHwnd(), rect.left, rect.top, rect.getWidth(), rect.getHeight(), FALSE);
+}
+
+void VividTextDialog::reinitialise(TextBlock* block, bool centering, bool createWhitespaces) {
+    block_ = block;
+    centering_ = centering;
+    createWhitespaces_ = createWhitespaces;
+    changed_ = false;
+    refreshedObjects_ = false;
+}
+
+bool VividTextDialog::reportMissingFonts(TextBlock&, HWND, bool, bool) { return true; }
+
+bool VividTextDialog::onDraw(qvEvent&) {
+    qvPaintDevice device(this);
+    qvRect client;
+    getClientRect(client);
+    qvBrush face(0xEE00, 0xEE00, 0xEE00);
+    device.fillRect(client, face);
+    return false;
+}
+
+bool VividTextDialog::onOtherMessage(qvEvent& event) {
+    if (event.message == WM_CLOSE) {
+        requestQuit();
+        return false;
+    }
+    return true;
+}

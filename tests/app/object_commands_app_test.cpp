@@ -1,0 +1,161 @@
+// The object commands in the program: a start-up choice makes a vector
+// object, the Edit menu copies and pastes it, and the Object menu converts
+// it after the question. A picture of the question over the frame window is
+// kept as artefacts/convert_question.bmp.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_services.h"
+#include "app/menu_commands.h"
+#include "app_fixture.h"
+#include "document/object_manager.h"
+#include "document/text_manager.h"
+#include "extrusion/objectx/object_x.h"
+#include "scene/container/scene_x.h"
+#include "toolkit/dialog_hook.h"
+#include "toolkit/screen_capture.h"
+#include "ui/panels/frame_window.h"
+
+namespace {
+
+// The start-up dialog's choice of a vector object.
+constexpr int kVectorObjectChoice = 10;
+
+HWND shownQuestion = nullptr;
+HWND questionFrame = nullptr;
+bool pictured = false;
+
+// Takes a picture of the question over the frame window and answers Yes.
+void CALLBACK pictureAndAnswerQuestion(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (!IsWindow(shownQuestion)) return;
+    RedrawWindow(questionFrame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(shownQuestion, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT area;
+    GetWindowRect(questionFrame, &area);
+    RECT box;
+    GetWindowRect(shownQuestion, &box);
+    UnionRect(&area, &area, &box);
+    if (std::unique_ptr<qvPicture> shot = captureScreen(area))
+        pictured = writeBmp(*shot, "convert_question.bmp");
+    pressButton(shownQuestion, IDOK);
+}
+
+std::vector<ObjectX*> extrudedObjects(SceneX& scene) {
+    std::vector<ObjectX*> out;
+    for (int i = 0; i < scene.objectCount(); ++i)
+        if (auto* x = dynamic_cast<ObjectX*>(scene.objectAt(i))) out.push_back(x);
+    return out;
+}
+
+TEST_F(AppTest, CopyPasteAndConvertOfAVectorObjectFromTheMenus) {
+    ASSERT_EQ(0, app->applyStartupChoice(kVectorObjectChoice, -1, false));
+    SceneX& scene = *app->sceneManager->currentScene();
+    std::vector<ObjectX*> made = extrudedObjects(scene);
+    ASSERT_EQ(1u, made.size());
+    EXPECT_STREQ("Vector Object.1", made[0]->name());
+    app->frameManager->frameWindow()->show();
+    ShowWindow(app->frameWindow, SW_SHOW);
+
+    dispatchMenuCommand(app->frameWindow, MenuCommand::Copy, 0);
+    dispatchMenuCommand(app->frameWindow, MenuCommand::Paste, 0);
+    std::vector<ObjectX*> after = extrudedObjects(scene);
+    ASSERT_EQ(2u, after.size());
+    EXPECT_STRNE(after[0]->name(), after[1]->name());
+    // The pasted object is the selection.
+    ASSERT_NE(nullptr, app->objectManager->currentObject());
+    ObjectX* pasted = after[1];
+    EXPECT_EQ(pasted, app->objectManager->currentObject());
+
+    std::string question;
+    pictured = false;
+    DialogHook hook([&](HWND dialog) {
+        question = windowText(GetDlgItem(dialog, 11));
+        shownQuestion = dialog;
+        questionFrame = app->frameWindow;
+        // Pictured and answered once it is on the display.
+        SetTimer(nullptr, 0, 200, pictureAndAnswerQuestion);
+    });
+    dispatchMenuCommand(app->frameWindow, MenuCommand::ConvertToLatheObject, 0);
+    EXPECT_EQ(
+        "\rConverting to a different object type may cause the loss of some of your settings "
+        "for the selected objects.\r\rContinue?",
+        question);
+    EXPECT_TRUE(pictured);
+    EXPECT_TRUE(pasted->usesLongExtrusion());
+    // Within one project the paste shares the original's style, which the
+    // conversion changed for both.
+    EXPECT_EQ(after[0]->style(), pasted->style());
+    EXPECT_NE(nullptr, scene.findProfile("Bevel, Medium"));
+}
+
+RECT textDialogBox = {};
+bool textDialogSeen = false;
+
+BOOL CALLBACK closeTextDialog(HWND window, LPARAM) {
+    if (IsWindowVisible(window) && windowText(window) == "3D Text") {
+        GetWindowRect(window, &textDialogBox);
+        if (!textDialogSeen) {
+            textDialogSeen = true;
+            UpdateWindow(window);
+            if (std::unique_ptr<qvPicture> shot = captureScreen(textDialogBox))
+                writeBmp(*shot, "text_dialog.bmp");
+        }
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
+// Closes the 3D Text dialog once it is on screen.
+void CALLBACK closeTextDialogSoon(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), closeTextDialog, 0);
+}
+
+TEST_F(AppTest, TheTextDialogOpensAtLeast970PixelsWideAndWithinTheScreen) {
+    app->textManager->setTextDialogPos(20, 20);
+    app->textManager->setTextDialogSize(300, 5000);
+    textDialogSeen = false;
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, closeTextDialogSoon);
+    EXPECT_EQ(0, app->objectManager->create3DText());
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(textDialogSeen);
+    EXPECT_GE(textDialogBox.right - textDialogBox.left, 970);
+    EXPECT_LE(textDialogBox.bottom - textDialogBox.top, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_FALSE(app->objectManager->textDialogOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AppTest, TheInstalledFontsHoldTheDejaVuFacesWithTheirFiles) {
+    // The program's own hooks, as its entry installs them.
+    installUiHooks(&appUiHooks());
+    VividTextManager::systemFonts().clear();
+    std::vector<FontRecord> fonts = uiHooks().installedFonts();
+    installUiHooks(nullptr);
+    ASSERT_FALSE(fonts.empty());
+    const FontRecord* sans = nullptr;
+    const FontRecord* bold = nullptr;
+    for (const FontRecord& f : fonts) {
+        if (f.fullName == "DejaVu Sans") sans = &f;
+        if (f.fullName == "DejaVu Sans Bold") bold = &f;
+    }
+    ASSERT_NE(nullptr, sans);
+    ASSERT_NE(nullptr, bold);
+    EXPECT_EQ("DejaVu Sans", sans->faceName);
+    EXPECT_EQ(1, sans->kind);
+    EXPECT_EQ(700, bold->weight);
+    // Host paths of files that exist.
+    for (const FontRecord* f : {sans, bold}) {
+        EXPECT_EQ('/', f->filePath[0]) << f->filePath;
+        FILE* file = fopen(f->filePath.c_str(), "rb");
+        EXPECT_NE(nullptr, file) << f->filePath;
+        if (file) fclose(file);
+    }
+    EXPECT_NE(std::string::npos, sans->filePath.find("DejaVuSans.ttf")) << sans->filePath;
+}
+
+}  // namespace
