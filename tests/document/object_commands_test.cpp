@@ -352,6 +352,8 @@ TEST_F(EditingCommands, OnTracksDuplicatedCharactersMoveByTheWholeOffset) {
     for (ObjectX* c : chars) members.append(c);
     tracks.createTrack("Text Track", members, AnimTrackType::Object, true, false, true, 0, true,
                        -1);
+    for (ObjectX* c : chars) underSet(c);
+    ASSERT_FALSE(isTopLevel(chars[0]));
     chars[0]->transform().setTranslate(Vector3D(1, 2, 3));
     scene().select(chars[0], 0);
     manager.refreshSelection(true);
