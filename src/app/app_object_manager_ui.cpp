@@ -10,10 +10,11 @@
 #include "document/swatch_managers.h"
 #include "toolkit/panel.h"
 #include "toolkit/question_dialog.h"
-#include "ui/panels/frame_manager.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/rect.h"
+#include "ui/animation/anim_timeline_panel.h"
 #include "ui/editors/text_dialog.h"
+#include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
 
 bool AppObjectManagerUi::chooseModelToImport(const char* title, int& kind, float& scale,
@@ -146,4 +147,39 @@ bool AppObjectManagerUi::runTextDialog(TextDialogRequest& request) {
 bool AppObjectManagerUi::reportMissingFonts(TextBlock& block) {
     HWND owner = theApp() != nullptr ? theApp()->frameWindow : nullptr;
     return VividTextDialog::reportMissingFonts(block, owner, false, false);
+}
+
+namespace {
+
+qvWindow* timelineWindow() {
+    QuorvaneApp* app = theApp();
+    return app != nullptr && app->frameManager != nullptr
+               ? app->frameManager->panel(kPanelAnimationTimeline)
+               : nullptr;
+}
+
+VividAnimTimelinePanel* timelinePanel() {
+    return dynamic_cast<VividAnimTimelinePanel*>(timelineWindow());
+}
+
+}  // namespace
+
+bool AppObjectManagerUi::timelineExists() { return timelinePanel() != nullptr; }
+
+bool AppObjectManagerUi::timelineIsPlaying() {
+    VividAnimTimelinePanel* panel = timelinePanel();
+    return panel != nullptr && panel->isPlaying();
+}
+
+bool AppObjectManagerUi::timelinePlaysWorkRange() {
+    VividAnimTimelinePanel* panel = timelinePanel();
+    return panel != nullptr && panel->playsWorkRange();
+}
+
+void AppObjectManagerUi::stopTimelinePlayback() {
+    if (VividAnimTimelinePanel* panel = timelinePanel()) panel->stopPlayback();
+}
+
+void AppObjectManagerUi::sendTimelineCommand(int command) {
+    if (qvWindow* panel = timelineWindow()) panel->sendCommand(command, 0, 21);
 }

@@ -31,6 +31,12 @@ public:
     // The 3D Text dialog, modal over the frame window.
     bool runTextDialog(TextDialogRequest& request) override;
     bool reportMissingFonts(TextBlock& block) override;
+    // The Animation Timeline panel's playback, when the panel exists.
+    bool timelineExists() override;
+    bool timelineIsPlaying() override;
+    bool timelinePlaysWorkRange() override;
+    void stopTimelinePlayback() override;
+    void sendTimelineCommand(int command) override;
 };
 
 // The one instance the application gives its object manager.

@@ -412,3 +412,34 @@ TEST_F(ObjectStylesTest, ADropOutsideTheBinAppliesTheSwatchToTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectStylesTest, ASwatchDraggedOntoAnotherTakesItsPlaceInTheBin) {
+    VividStyle* gold = addSwatch("Gold", 0);
+    addSwatch("Silver", 1);
+    VividStyle* bronze = addSwatch("Bronze", 2);
+    SwatchTile source;
+    source.kind = kObjectStyleTileKind;
+    source.style = bronze;
+    SwatchTile target = source;
+    target.style = gold;
+    target.hasCell = true;
+    target.column = 0;
+    target.row = 0;
+    setSwatchDragItem(bronze);
+    EXPECT_EQ(1, styles.dropSwatch(&source, &target, 0));
+    std::vector<std::string> cells;
+    StyleLibrary& library = styles.library();
+    for (int i = 0; i < library.count(); ++i)
+        cells.push_back(std::string(library.entry(i)->name()) + "@" +
+                        std::to_string(library.entry(i)->binColumn()));
+    EXPECT_EQ((std::vector<std::string>{"Bronze@0", "Gold@1", "Silver@2"}), cells);
+    EXPECT_EQ(3, library.columnCount());
+    // Onto its own column: nothing moves.
+    EXPECT_EQ(1, styles.dropSwatch(&source, &source, 0));
+    EXPECT_EQ(0, bronze->binColumn());
+    setSwatchDragItem(nullptr);
+}
+
+}  // namespace

@@ -9,7 +9,10 @@ public:
     // Stops playback (the play buttons back to idle, the timer killed).
     void stopPlayback();
     bool isPlaying() const { return playing_; }
+    // Whether the playback runs over the work range only.
+    bool playsWorkRange() const { return playsWorkRange_; }
 
 protected:
     bool playing_ = false;
+    bool playsWorkRange_ = false;
 };
