@@ -420,6 +420,12 @@ int VividObjectManager::create3DText(TextBlock* block, const Vector3D* position,
 
     textDialogOpen_ = true;
     const bool shown = windows.runTextDialog(request);
+    if (!shown && isNew) {
+        // Without a dialog nothing was typed: the new block goes again.
+        deleteMember(block);
+        block = nullptr;
+        third = false;
+    }
     if (!isNew && block->linkState() != 2) block->setLinkState(1);
     if (shown) {
         if (texts != nullptr) {
@@ -448,7 +454,7 @@ int VividObjectManager::create3DText(TextBlock* block, const Vector3D* position,
     textDialogOpen_ = false;
 
     if (wasPlaying) windows.sendTimelineCommand(workRange ? kPlayWorkRangeCommand : kPlayCommand);
-    if (third) deleteMember(block);
+    if (third && block != nullptr) deleteMember(block);
     relinkTextBlocks();
     refreshAfterEdit(true);
     ui().updatePanel(kObjectControlsPanel, 0);

@@ -178,7 +178,6 @@ void VividObjectStyleManager::applyStyleAtPoint(const ObjectStyleDrop& drop) {
         recordUndoForMember(hit, 0);
         if (!drop.keepShared) style = new ObjectXStyle(current, *style, 3);
         if (auto* extruded = dynamic_cast<ObjectX*>(hit)) extruded->setStyleByName(style->name());
-        swatchUi().refreshSelection();
         return;
     }
     auto* extruded = dynamic_cast<ObjectX*>(hit);

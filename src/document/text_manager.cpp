@@ -316,7 +316,10 @@ void VividTextManager::buildFontMenu(FontMenuSink* menu, bool rebuild) {
     if (list.empty() || rebuild) {
         list.clear();
         collectSystemFonts();
-        if (list.empty()) return;
+        if (list.empty()) {
+            menuFonts_.clear();
+            return;
+        }
         for (auto& record : list) {
             record->familyCount = 0;
             record->label = fontLabel(record->fullName);

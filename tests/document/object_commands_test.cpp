@@ -255,6 +255,11 @@ TEST_F(ObjectCommands, TheTextDialogStopsAPlayingTimelineAndRestartsIt) {
         EXPECT_LT(stop - windows.log.begin(), restart - windows.log.begin());
         texts.setTextDialogSize(300, 900);
     }
+    // Without windows no dialog opens, and the new block goes again.
+    const int blocks = scene().textBlockCount();
+    VividObjectManager windowless(&scenes);
+    EXPECT_EQ(0, windowless.create3DText());
+    EXPECT_EQ(blocks, scene().textBlockCount());
     // The new block was named from "TextBlock" with " Block".
     EXPECT_STREQ("TextBlock", windows.dialogs[0].block->officialName().c_str());
     EXPECT_FALSE(manager.textDialogOpen());
@@ -368,6 +373,25 @@ TEST_F(EditingCommands, OnTracksDuplicatedCharactersMoveByTheWholeOffset) {
     EXPECT_NEAR(11, t.x, 1e-9);
     EXPECT_NEAR(22, t.y, 1e-9);
     EXPECT_NEAR(33, t.z, 1e-9);
+}
+
+TEST_F(EditingCommands, DuplicateGivesTheSceneItsDefaultStyleAgainWhenItIsGone) {
+    new ObjectXStyle(&scene(), "Plain", 15);
+    std::vector<ObjectX*> chars;
+    TextAttr style;
+    style.Size = 72;
+    TextBlock* source = buildText(scene(), *font, "A", style, "Plain", &chars, "A");
+    source->ensureEditorBlock(nullptr);
+    underSet(chars[0]);
+    SceneMember* defaults = scene().findObjectStyle("defaultObjXStyle");
+    ASSERT_NE(nullptr, defaults);
+    delete defaults;
+    ASSERT_EQ(nullptr, scene().findObjectStyle("defaultObjXStyle"));
+    scene().select(chars[0], 0);
+    manager.refreshSelection(true);
+    manager.duplicateSelection();
+    EXPECT_NE(nullptr, scene().findObjectStyle("defaultObjXStyle"));
+    EXPECT_EQ(2u, objectBlocks().size());
 }
 
 TEST_F(EditingCommands, SetsCannotBeDuplicated) {
