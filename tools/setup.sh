@@ -10,6 +10,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpolyclipping-dev
   libosmesa6
   fonts-dejavu-core fonts-urw-base35 python3-fonttools locales
+  assimp-testmodels
 )
 
 # One query for all of them: the run command calls this at every start.

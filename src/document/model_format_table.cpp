@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "core/afile_io.h"
+#include "formats/obj_format.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/scene_files.h"
 #include "scene/objects/object.h"
@@ -27,6 +28,16 @@ FormatTable builtInTable() {
             return readObjectFileInto(path, parent, created);
         };
     table.writers[static_cast<int>(ModelFormat::QVO)] = writeObjectFileOf;
+    table.readers[static_cast<int>(ModelFormat::OBJ)] =
+        [](const char* path, SceneMember* parent, GrowArray<Object*>& created, const float*) {
+            return readObjFile(path, parent, created);
+        };
+    table.writers[static_cast<int>(ModelFormat::OBJ)] =
+        [](const char* path, GrowArray<Object*>& objects, const ModelWriteOptions& options) {
+            return writeObjFile(path, objects,
+                                options.highQuality ? DetailLevel::Render : DetailLevel::Preview,
+                                options.bake ? 1 : 0, options.lineEnd);
+        };
     return table;
 }
 
