@@ -126,6 +126,24 @@ void benchObj(const std::string& folder, const char* label, long targetBytes, in
     });
     std::printf("OBJ import %s (%.1f MB): ObjDB %.0f MB/s, PackedObjDB %.0f MB/s\n", label,
                 bytes / 1e6, megabytesPerSecond(bytes, outline), megabytesPerSecond(bytes, packed));
+
+    // The whole import (objects made, their pivots and meshes) and the
+    // export of what it made; a fresh scene per round.
+    GrowArray<Object*> kept;
+    std::unique_ptr<SceneX> last;
+    double objects = bestOf(rounds, [&] {
+        last = std::make_unique<SceneX>();
+        kept.count = 0;
+        readObjFile(path.c_str(), last->root(), kept);
+    });
+    std::string exported = folder + "/exported.obj";
+    double writing = bestOf(rounds, [&] {
+        writeObjFile(exported.c_str(), kept, DetailLevel::Render, 0, "\r\n");
+    });
+    long written = fileSize(exported);
+    std::printf("OBJ import %s: objects %.0f MB/s; export (%.1f MB) %.0f MB/s\n", label,
+                megabytesPerSecond(bytes, objects), written / 1e6,
+                megabytesPerSecond(written, writing));
 }
 
 // A grid mesh of side x side vertices and (side - 1)^2 quads, offset so

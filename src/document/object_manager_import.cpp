@@ -119,13 +119,15 @@ int VividObjectManager::import3DModel(SceneX* target) {
     SceneX* current = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
     SceneX* scene = target != nullptr ? target : current;
     if (scene == nullptr) return -1;
-    recordUndoContent(*scene, true);
     int objectsBefore = scene->objectCount();
 
     PathName path;
     int kind = 0;
     int chosen = chooseImportFile(path, kind);
     if (chosen != 0) return chosen;
+    // Recorded only once a file was chosen: a cancelled dialog leaves no
+    // step that changes nothing.
+    recordUndoContent(*scene, true);
 
     BusyCursor busy;
     if (scene == current) clearSelection();

@@ -77,7 +77,9 @@ TEST_F(ObjectCommandsTest, CancellingEitherModelDialogChangesNoSetting) {
     PathName path;
     int kind = 0;
     EXPECT_EQ(209, manager.chooseImportFile(path, kind));
+    int steps = undoSteps();
     EXPECT_EQ(209, manager.import3DModel());
+    EXPECT_EQ(steps, undoSteps()) << "a cancelled import records no step";
     EXPECT_EQ(0, manager.exportObjects());
     EXPECT_EQ(9, manager.transfer.lastImportFormat);
     EXPECT_FLOAT_EQ(1.0f, manager.transfer.importScale);
