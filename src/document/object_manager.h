@@ -200,7 +200,16 @@ public:
                       GrowArray<Object*>& created);
     // The Import 3D Model command into target (the current scene for null):
     // 0 done, 209 cancelled, 204 refused extension, -1 failed (reported).
-    int import3DModel(SceneX* target = nullptr);
+    // The chosen path and kind go to chosenPath and chosenKind when given.
+    int import3DModel(SceneX* target = nullptr, PathName* chosenPath = nullptr,
+                      int* chosenKind = nullptr);
+    // Replace 3D Model: the current polygon object takes the geometry of the
+    // first object of a newly chosen model file, with its kind, path and
+    // that object's name as its original name. 203 without a current
+    // object, 202 with several selected, 204 for an object that is not a
+    // polygon object, 207 when the file gave no usable object, else what
+    // the import returned.
+    int replaceImportedModel();
     // Export 3D Model: 0 when cancelled or written, kNothingToExport when no
     // object was collected, -1 for an extension no kind claims or a kind
     // that writes nothing, else the writer's result.

@@ -115,7 +115,7 @@ int VividObjectManager::readModelFile(int kind, char* tag, const char* path, Sce
     return result;
 }
 
-int VividObjectManager::import3DModel(SceneX* target) {
+int VividObjectManager::import3DModel(SceneX* target, PathName* chosenPath, int* chosenKind) {
     SceneX* current = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
     SceneX* scene = target != nullptr ? target : current;
     if (scene == nullptr) return -1;
@@ -128,6 +128,8 @@ int VividObjectManager::import3DModel(SceneX* target) {
     // Recorded only once a file was chosen: a cancelled dialog leaves no
     // step that changes nothing.
     recordUndoContent(*scene, true);
+    if (chosenPath != nullptr) *chosenPath = path;
+    if (chosenKind != nullptr) *chosenKind = kind;
 
     BusyCursor busy;
     if (scene == current) clearSelection();
@@ -184,6 +186,35 @@ int VividObjectManager::import3DModel(SceneX* target) {
     }
     restoreArrowCursor();
     return 0;
+}
+
+int VividObjectManager::replaceImportedModel() {
+    Object* current = currentObject();
+    if (current == nullptr) return 203;
+    if (selectedObjectCount() > 1) return 202;
+    if (current->kind() != ObjectKind::Primitive) return 204;
+    auto* object = static_cast<ObjectP*>(current);
+    SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
+
+    // The new file is read into a scratch scene: scaled, but neither
+    // selected, tracked nor centred.
+    SceneX scratch;
+    PathName path;
+    int kind = 0;
+    int result = import3DModel(&scratch, &path, &kind);
+    if (result == 0) {
+        recordUndoForMember(object, 0);
+        clearSelection();
+        result = copyGeometryFromScene(scratch, object);
+        if (result == 0) {
+            object->setFileType(kind);
+            object->setFileName(path);
+            object->setOriginalName(scratch.objectAt(0)->name());
+            if (scene != nullptr) scene->addToSelection(object, 1, false, false);
+        }
+    }
+    refreshSelection(false);
+    return result;
 }
 
 int VividObjectManager::exportObjects() {

@@ -371,3 +371,45 @@ TEST_F(ObjectCommandsTest, ReloadingAnImportedObjectCopiesTheGeometryOfItsOrigin
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectCommandsTest, ReplaceModelChecksTheCurrentObjectThenTakesTheNewFilesGeometry) {
+    TempFolder folder;
+    std::string path = folder / "tri.obj";
+    writeTestFile(path, "v 0 0 0\nv 1 0 0\nv 0 1 0\ng Wing\nf 1 2 3\n");
+    resetModelFormatTable();
+    manager.transfer.importScale = 1.0f;
+
+    manager.refreshSelection(false);
+    EXPECT_EQ(203, manager.replaceImportedModel());
+    // An imported object: a custom mesh of two triangles.
+    PackedObjDB square;
+    int c[4];
+    for (int i = 0; i < 4; ++i) c[i] = square.addPosition(Vector3D(i & 1, i >> 1, 0));
+    int t1[3] = {c[0], c[1], c[3]}, t2[3] = {c[0], c[3], c[2]};
+    square.addElement(kMeshFace, -1, 3, t1, 0, nullptr, 0, nullptr, -1);
+    square.addElement(kMeshFace, -1, 3, t2, 0, nullptr, 0, nullptr, -1);
+    ObjectP* a = new ObjectP(&scene(), "A", square);
+    ObjectP* b = createCubePrimitive(&scene(), "B", 10, 10, 10);
+    scene().select(a, 1);
+    scene().addToSelection(b, 1, false, false);
+    manager.refreshSelection(false);
+    EXPECT_EQ(202, manager.replaceImportedModel());
+
+    scene().select(a, 1);
+    manager.refreshSelection(false);
+    ui.nextPath = path;
+    int objects = scene().objectCount();
+    ASSERT_EQ(0, manager.replaceImportedModel());
+    EXPECT_EQ(objects, scene().objectCount()) << "nothing new in the scene";
+    EXPECT_EQ(kModelOBJ, a->fileType());
+    EXPECT_STREQ(path.c_str(), a->fileName().c_str());
+    EXPECT_STREQ("Wing", a->originalName());
+    PackedObjDB* mesh = a->baseGeometry(DetailLevel::Render);
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(1, mesh->elementCount());
+    EXPECT_TRUE(scene().isSelected(a));
+}
+
+}  // namespace
