@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "core/diagnostics.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "extrusion/profiles/profile_sequence.h"
 #include "formats/obj_format.h"
+#include "materials/material.h"
 #include "geometry/obj_db.h"
 #include "geometry/packed_obj_db.h"
 #include "scene/container/scene_x.h"
@@ -153,6 +158,52 @@ TEST_F(ObjWriterTest, AFileThatCannotBeMadeIsReportedAndKeepsNothing) {
     std::vector<std::string> said = diagnosticLines();
     ASSERT_EQ(1u, said.size());
     EXPECT_EQ("Cannot open '" + path + "'.\n", said[0]);
+}
+
+TEST_F(ObjWriterTest, AFaceSequenceIsWrittenOncePerFrameAndItsFrameComesBack) {
+    new MaterialX(&scene, "defaultMtl");
+    auto* sequence = new ProfileM(&scene, "Cycle");
+    for (int k = 0; k < 3; ++k) {
+        std::string name = "Face" + std::to_string(k);
+        auto* face = new ProfileI(&scene, name.c_str());
+        InputProfile2 outline;
+        outline.shapes.append(CompositeCurve2());
+        Curve2 run;
+        double side = 10 + 5 * k;
+        for (Vector2D p : {Vector2D(0, 0), Vector2D(side, 0), Vector2D(side, side),
+                           Vector2D(0, side), Vector2D(0, 0)})
+            run.appendAnchor(p);
+        outline.shapes[0].runs.append(run);
+        outline.shapes[0].updateClosure();
+        face->setInputProfile(outline);
+        sequence->appendProfile(*face);
+    }
+    auto* bevel = new ProfileI(&scene, "Bevel");
+    InputProfile2 side;
+    side.shapes.append(CompositeCurve2());
+    Curve2 edge;
+    for (Vector2D p : {Vector2D(0, 0), Vector2D(1, 1), Vector2D(1, 5)}) edge.appendAnchor(p);
+    side.shapes[0].runs.append(edge);
+    side.shapes[0].updateClosure();
+    bevel->setInputProfile(side);
+    auto* style = new ObjectXStyle(&scene, "S", 15);
+    style->setPerimeterProfileByName("Bevel");
+    auto* object = new ObjectX(&scene, "My Logo");
+    object->setFaceByName("Cycle");
+    object->setStyleByName("S");
+    ProfileM::resetFrames();
+    ProfileM::setTotalFrames(3);
+    ProfileM::setCurrentFrame(1);
+    sequence->linkPorts();
+
+    std::string text = write({object});
+    std::vector<std::string> groups = lines(text, "g ");
+    ASSERT_FALSE(groups.empty()) << text;
+    EXPECT_EQ(0u, groups.front().find("g My_Logo-Frm1-Section_"));
+    EXPECT_EQ(0u, groups.back().find("g My_Logo-Frm3-Section_"));
+    EXPECT_EQ(3u, lines(text, "# Object 'My Logo'").size());
+    EXPECT_EQ(1, ProfileM::currentFrame());
+    ProfileM::resetFrames();
 }
 
 TEST(ObjGroup, CornerFormsFollowTheElementsLists) {
