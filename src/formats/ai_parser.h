@@ -75,6 +75,17 @@ public:
     AIColorEntry& colorIndex(const AIColor& color);
     int colorCount() const { return static_cast<int>(colors_.size()); }
 
+    // The text of a PostScript string without its parentheses, escapes
+    // resolved: a backslash and three octal digits is that character code,
+    // a backslash and any other character that character; every double
+    // quote, escaped or not, becomes a single quote.
+    static std::string decodeString(const char* text, size_t length);
+    // The colours of the gray, CMYK and RGB operators, alpha 1. CMYK maps
+    // to R = 1 - min(1, C + K) and the same for G (M) and B (Y).
+    static AIColor grayColor(float gray);
+    static AIColor cmykToRgb(float c, float m, float y, float k);
+    static AIColor rgbColor(float r, float g, float b);
+
 private:
     SceneX* scene_;
     std::string path_;
