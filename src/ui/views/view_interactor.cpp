@@ -7,7 +7,8 @@
 
 #include "animation/anim_track.h"
 #include "animation/track_manager.h"
-#include "core/system_services.h"
+#include "animation/track_manager_host.h"
+#include "core/ui_hooks.h"
 #include "document/scene_manager.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
@@ -214,8 +215,12 @@ bool ViewInteractor::cameraLocked() const {
         SceneX* s = scene();
         first = s && s->cameraCount() > 0 ? dynamic_cast<Camera*>(s->cameraAt(0)) : nullptr;
     }
-    bool keepView = scenes_ && scenes_->keepCameraView;
-    return camera_ == first && !keepView && tracks_->isCameraTrackLocked();
+    return camera_ == first && !keepCameraView() && tracks_->isCameraTrackLocked();
+}
+
+bool ViewInteractor::keepCameraView() const {
+    if (scenes_) return scenes_->keepCameraView;
+    return tracks_ && tracks_->host().keepCameraView();
 }
 
 int ViewInteractor::cameraKind(int tool, int alternate) const {
@@ -275,7 +280,7 @@ void ViewInteractor::mouseDown(const PointerState& state) {
         rotator_->beginDrag(state.x, state.y);
     } else if (dragMode_ == kModeCamera) {
         if (cameraLocked()) {
-            beep();
+            uiHooks().beep();
             return;
         }
         cameraDrag_ = cameraKind(dragTool_, alternate_);
@@ -706,7 +711,7 @@ void ViewInteractor::cameraStep(int kind, double x, double y) {
 
 void ViewInteractor::storeCamera(bool cameraTracks) {
     if (!tracks_ || !camera_ || std::strcmp(camera_->name(), "dflt_cam") != 0) return;
-    tracks_->storeCurrentPositions(true, false, false, nullptr, 0, false);
+    tracks_->storeCurrentPositions(true, false, true, nullptr, 0, false);
     if (cameraTracks) tracks_->setCurrentFrame(tracks_->getCurrentFrame(), true, 0, true);
 }
 
@@ -714,7 +719,7 @@ void ViewInteractor::zoomRelease(double x, double y) {
     Camera* c = camera_;
     if (!c || !viewport_.hasArea()) return;
     if (cameraLocked()) {
-        beep();
+        uiHooks().beep();
         return;
     }
     GrowArray<SceneMember*> members(0, 10);
@@ -798,7 +803,7 @@ void ViewInteractor::clickSelect(bool groupSelect, bool notify, bool additive, b
         if (tracks_) {
             AnimTrack* track = tracks_->findTrackOfObject(hit, nullptr);
             if (track && track->lock() != 1) {
-                beep();
+                uiHooks().beep();
                 return;
             }
             if (!tracks_->isObjectVisible(hit)) return;
@@ -904,8 +909,8 @@ void ViewInteractor::mouseUp(bool groupSelect, int* count, bool notify, bool add
             storeMembers();
         if (cameraMoved_ && moved_) {
             if (cameraLocked())
-                beep();
-            else if (!(scenes_ && scenes_->keepCameraView))
+                uiHooks().beep();
+            else if (!keepCameraView())
                 storeCamera(false);
         }
     }

@@ -102,6 +102,7 @@ private:
     SceneX* scene() const;
     bool isDrawingView() const;
     bool cameraLocked() const;
+    bool keepCameraView() const;
     int cameraKind(int tool, int alternate) const;
     void collectEditMembers();
 

@@ -2,7 +2,14 @@
 
 #include <cmath>
 
+#include "animation/anim_track.h"
 #include "animation/member_classes.h"
+#include "animation/model/anim_element_cache.h"
+#include "animation/model/anim_pose.h"
+#include "animation/model/anim_track_segment.h"
+#include "animation/track_manager.h"
+#include "animation/track_manager_host.h"
+#include "core/ui_hooks.h"
 #include "render/scene/camera.h"
 #include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
@@ -277,6 +284,83 @@ TEST_F(ViewInteractorTest, AViewWithoutHeightPicksAndEditsNothing) {
     flat.mouseDrag(at(150, 0));
     flat.mouseUp(false, nullptr, false, false, false);
     EXPECT_NEAR(0.0, a->transform().translate().x, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A host that hands the track manager the test's scene.
+class SceneTrackHost : public TrackManagerHost {
+public:
+    explicit SceneTrackHost(SceneX* scene) : scene(scene) {}
+    SceneX* currentScene() override { return scene; }
+    bool keepCameraView() override { return keepCamera; }
+    SceneX* scene;
+    bool keepCamera = false;
+};
+
+class ViewInteractorTracksTest : public ViewInteractorTest {
+protected:
+    void SetUp() override {
+        ViewInteractorTest::SetUp();
+        host = std::make_unique<SceneTrackHost>(scene.get());
+        tracks = std::make_unique<VividTrackManager>(host.get());
+        cameraTrack = new AnimTrack(scene.get(), "Camera Track", AnimTrackType::Camera);
+        cameraTrack->appendPose()->setFrames(0, 9);
+        scene->insertTrack(scene->takeTrack("Camera Track"), -1);
+        interactor->setManagers(nullptr, tracks.get());
+        interactor->setNavigationTool(kToolDollyDrag);
+    }
+    void TearDown() override {
+        defaultUiHooks().reset();
+        ViewInteractorTest::TearDown();
+    }
+    int beeps() {
+        int n = 0;
+        for (const UiHookCall& call : defaultUiHooks().calls()) n += call.kind == UiHookKind::Beep;
+        return n;
+    }
+
+    std::unique_ptr<SceneTrackHost> host;
+    std::unique_ptr<VividTrackManager> tracks;
+    AnimTrack* cameraTrack = nullptr;
+};
+
+TEST_F(ViewInteractorTracksTest, ALockedCameraTrackRefusesPressAndZoom) {
+    cameraTrack->setLock(2);
+    defaultUiHooks().reset();
+    drag(100, 50, 100, 25);
+    EXPECT_NEAR(20.0, camera->distance(), 1e-9);
+    interactor->setNavigationTool(kToolZoomDrag);
+    click(100, 50);
+    EXPECT_NEAR(20.0, camera->distance(), 1e-9);
+    // The dolly press, then the zoom's press and its release.
+    EXPECT_EQ(3, beeps());
+    // With the keep-camera-view flag on the camera moves.
+    host->keepCamera = true;
+    camera->setLens(10.0);
+    click(100, 50);
+    EXPECT_NEAR(10.0, camera->distance(), 1e-9);
+}
+
+TEST_F(ViewInteractorTracksTest, OnlyTheDefaultCameraIsStoredIntoTheAnimation) {
+    // The camera track's pose records the view camera.
+    AnimElementCache* record = cameraTrack->segment(0)->addElementCache();
+    record->setCamera(camera);
+    drag(100, 50, 100, 25);
+    EXPECT_NEAR(20.0 * std::exp(0.5), camera->distance(), 1e-9);
+    EXPECT_FALSE(record->tweakCameraCacheUsed());
+
+    auto* defaultCamera = new CameraX(scene.get(), "dflt_cam");
+    defaultCamera->setMode(CameraMode::Orbit);
+    defaultCamera->setDistance(20.0);
+    record->setCamera(defaultCamera);
+    interactor->attachCamera(defaultCamera, viewport);
+    interactor->setNavigationTool(kToolDollyDrag);
+    drag(100, 50, 100, 25);
+    EXPECT_TRUE(record->tweakCameraCacheUsed());
+    EXPECT_NEAR(20.0 * std::exp(0.5), record->tweakCameraCache().distance, 1e-9);
 }
 
 }  // namespace
