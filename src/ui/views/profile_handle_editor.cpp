@@ -1,5 +1,27 @@
 #include "ui/views/profile_handle_editor.h"
 
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/profile_property.h"
+#include "render/scene/camera.h"
+#include "scene/objects/material_stack.h"
+
+Vector2D perimeterPointOf(const Vector2D& planePoint) {
+    return Vector2D(-(planePoint.x + 33.0), planePoint.y);
+}
+
+bool viewToProfilePoint(double x, double y, double width, double height, double* scale,
+                        Vector2D* point, Camera* camera) {
+    if (!camera || width == 0.0 || height == 0.0) return false;
+    const double w = camera->orthoWidth();
+    double e1, e2, e3, e4;
+    camera->orthoExtents(&e1, &e2, &e3, &e4);
+    const Vector3D& target = camera->target();
+    point->x = (x / width * w + e1) * camera->aspect() + target.x;
+    point->y = target.y + e2 - w * (y / height);
+    *scale = w / height;
+    return true;
+}
+
 ProfileHandleEditor::ProfileHandleEditor(Camera* camera, const ViewportRect& viewport) {
     setCamera(camera, viewport.left, viewport.right, viewport.bottom, viewport.top);
 }
@@ -24,4 +46,50 @@ void ProfileHandleEditor::setEditMode(int mode) {
     boundary = -1;
     dragKind = 0;
     side = 2;
+}
+
+void ProfileHandleEditor::pickedHandle(int* index, int* kind, int* entry) const {
+    *index = -1;
+    *kind = 0;
+    *entry = -1;
+    if (!style_) return;
+    if (editMode_ == 1 && pickedShape >= 0) {
+        *index = pickedShape;
+        *kind = side == 1 ? 8 : 4;
+        const ProfilePropertyEntry* e = findSplit(side != 1, pickedShape);
+        if (e) *entry = e->shape;
+    } else if (editMode_ == 2) {
+        if (faceHandle == 1 || faceHandle == 2) {
+            *index = 0;
+            *kind = faceHandle;
+        } else if (faceHandle == 3) {
+            *index = pickedShape;
+            *kind = side == 1 ? 8 : 4;
+        }
+    }
+}
+
+int ProfileHandleEditor::splitCount() const {
+    return style_ ? style_->partMaterials(true).count : 0;
+}
+
+void ProfileHandleEditor::setCurrentSplit(int n) {
+    if (n >= 0 && n < splitCount()) currentMaterial = n;
+}
+
+void ProfileHandleEditor::setSplitMaterial(int n, const char* name) {
+    if (style_) style_->setPartMaterial(n, name, true);
+}
+
+void ProfileHandleEditor::resetSplitMaterial(int n) {
+    setSplitMaterial(n, "defaultMtl");
+}
+
+const ProfilePropertyEntry* ProfileHandleEditor::findSplit(bool perimeter, int n) const {
+    if (!style_) return nullptr;
+    return perimeter ? style_->perimeterProperty(n) : style_->holeProperty(n);
+}
+
+double ProfileHandleEditor::faceHandleX() const {
+    return style_ && style_->isLongExtrusion() ? -32.5 : -16.5;
 }

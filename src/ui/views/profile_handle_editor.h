@@ -2,10 +2,24 @@
 // mouse, in the plane of the bevel view.
 #pragma once
 
+#include "core/vector.h"
 #include "ui/views/viewport_rect.h"
 
 class Camera;
+class NameHandle;
 class ObjectXStyle;
+struct ProfilePropertyEntry;
+
+// The plane of the bevel view shows the perimeter profile mirrored and
+// shifted: a plane point (x, y) is the perimeter profile point (-(x + 33), y)
+// and the hole profile point (x, y).
+Vector2D perimeterPointOf(const Vector2D& planePoint);
+
+// A view pixel to the plane of an orthographic view camera; scale gets the
+// plane units per pixel. False (nothing written) without a camera or for a
+// view without width or height.
+bool viewToProfilePoint(double x, double y, double width, double height, double* scale,
+                        Vector2D* point, Camera* camera);
 
 class ProfileHandleEditor {
 public:
@@ -17,6 +31,24 @@ public:
     int editMode() const { return editMode_; }
     Camera* camera() const { return editorCamera_; }
     ObjectXStyle* style() const { return style_; }
+    // Sets the edited style (no camera fitting or curve rebuilding yet).
+    void setStyle(ObjectXStyle* style) { style_ = style; }
+
+    // The picked handle: index -1, kind 0 and entry -1 unless a style is
+    // loaded and something is picked.
+    void pickedHandle(int* index, int* kind, int* entry) const;
+    void clearDragFlags() { flags &= ~(4 | 8 | 16); }
+
+    // The style's part materials.
+    int splitCount() const;
+    void setCurrentSplit(int n);
+    void setSplitMaterial(int n, const char* name);
+    void resetSplitMaterial(int n);
+    const ProfilePropertyEntry* findSplit(bool perimeter, int n) const;
+
+    // The x of the face handles in the plane: further out for a long
+    // extrusion, whose profile view is wider.
+    double faceHandleX() const;
 
     // The drawn state, read by the profile drawing.
     int pickedShape = -1;
@@ -26,6 +58,10 @@ public:
     double grabbedFraction = -1.0;
     int boundary = -1;
     int dragKind = 0;
+    int flags = 3;
+    int faceHandle = 0;
+    int currentMaterial = -2;
+    double flattenTolerance = 0.2;
 
 private:
     Camera* editorCamera_ = nullptr;
