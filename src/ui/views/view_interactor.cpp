@@ -246,11 +246,45 @@ void ViewInteractor::collectEditMembers() {
     SceneX* s = scene();
     if (!s) return;
     for (int i = 0; i < s->selectionCount(); ++i) editMembers_.append(s->selectedAt(i));
-    // A member whose parent is edited too moves with that parent.
+    // A group null edits the members its children refer to that hang
+    // directly below it; group nulls and top-level primitives themselves are
+    // not edited.
+    if (!plainMembers_) {
+        for (int i = editMembers_.count - 1; i >= 0; --i) {
+            auto* group = dynamic_cast<Object*>(editMembers_[i]);
+            if (!group || !isNullPrimitiveObjectOfTypeOne(group)) continue;
+            GrowArray<NameHandle> referenced;
+            group->collectReferencedMembers(referenced, false);
+            for (const NameHandle& handle : referenced) {
+                auto* node = dynamic_cast<DAGNode*>(memberOf(handle));
+                if (node && node->parent() == group) editMembers_.appendUnique(node);
+            }
+        }
+        for (int i = editMembers_.count - 1; i >= 0; --i) {
+            auto* object = dynamic_cast<Object*>(editMembers_[i]);
+            if (object && (isNullPrimitiveObjectOfTypeOne(object) || isTopLevelPrimitive(object)))
+                editMembers_.remove(i);
+        }
+    }
+    // A member whose parent is selected too moves with its parent, except
+    // inside groups and for parts that animate on their own.
     for (int i = editMembers_.count - 1; i >= 0; --i) {
+        auto* object = dynamic_cast<Object*>(editMembers_[i]);
         auto* node = dynamic_cast<DAGNode*>(editMembers_[i]);
         DAGNode* parent = node ? node->parent() : nullptr;
-        if (parent && s->isSelected(parent)) editMembers_.remove(i);
+        const bool partFlags = object && object->hasOption(0x80u) && object->hasOption(0x20u);
+        if (parent && s->isSelected(node) && s->isSelected(parent)) {
+            auto* parentObject = dynamic_cast<Object*>(parent);
+            const bool groupParent =
+                parentObject &&
+                (isNullPrimitiveObjectOfTypeOne(parentObject) || isTopLevelPrimitive(parentObject));
+            const bool keep = (!partFlags && !plainMembers_ && groupParent) ||
+                              (object && object->hasOption(0x40u) && parentObject &&
+                               parentObject->hasOption(0x80u));
+            if (!keep) editMembers_.remove(i);
+        } else if (partFlags) {
+            editMembers_.remove(i);
+        }
     }
 }
 

@@ -40,7 +40,8 @@ protected:
         camera->setAspect(2.0);
         camera->transform();
         a = createCubePrimitive(scene.get(), "A", 2, 2, 2);
-        interactor = std::make_unique<ViewInteractor>(nullptr, camera, viewport, false);
+        // Plain members: the selected top-level cubes are edited themselves.
+        interactor = std::make_unique<ViewInteractor>(nullptr, camera, viewport, true);
     }
     void TearDown() override { defaultSceneHooks().reset(); }
 
@@ -273,6 +274,24 @@ TEST_F(ViewInteractorTest, NudgesStepMembersAndTheCamera) {
     EXPECT_NEAR(-5.0, camera->tumbleLeftRight(), 1e-9);
     interactor->nudge(1, true, false);
     EXPECT_NEAR(-20.0, camera->tumbleLeftRight(), 1e-9);
+}
+
+TEST_F(ViewInteractorTest, AGroupNullEditsTheMembersBelowIt) {
+    ObjectP* group = createNullPrimitive(scene.get(), "Group", 1);
+    a->linkUnder(group);
+    ObjectP* top = createCubePrimitive(scene.get(), "Top", 2, 2, 2);
+    ViewInteractor grouped(nullptr, camera, viewport, false);
+    grouped.setMode(kModeObjects);
+    scene->select(group, 1);
+    scene->addToSelection(top, 1, false, false);
+    grouped.mouseDown(at(100, 50));
+    ASSERT_EQ(1, grouped.editMembers().count);
+    EXPECT_EQ(a, grouped.editMembers()[0]);
+    grouped.mouseDrag(at(100, 30));
+    grouped.mouseUp(false, nullptr, false, false, false);
+    EXPECT_GT(a->transform().translate().y, 0.0);
+    EXPECT_NEAR(0.0, group->transform().translate().y, 1e-9);
+    EXPECT_NEAR(0.0, top->transform().translate().y, 1e-9);
 }
 
 TEST_F(ViewInteractorTest, AViewWithoutHeightPicksAndEditsNothing) {
