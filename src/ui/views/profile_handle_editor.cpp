@@ -2,6 +2,7 @@
 
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/profile_property.h"
+#include "render/gl/gl_split_markers.h"
 #include "render/scene/camera.h"
 #include "scene/objects/material_stack.h"
 
@@ -92,4 +93,21 @@ const ProfilePropertyEntry* ProfileHandleEditor::findSplit(bool perimeter, int n
 
 double ProfileHandleEditor::faceHandleX() const {
     return style_ && style_->isLongExtrusion() ? -32.5 : -16.5;
+}
+
+void ProfileHandleEditor::fillSplitMarkers(SplitMarkerEditor& out) const {
+    out.style = style_;
+    out.flags = flags;
+    out.side = side;
+    out.dragPoint = Vector2D(handleX, handleY);
+    out.dragDirection = Vector2D(tangentX, tangentY);
+    out.hasDragFraction = fraction >= 0.0;
+    out.dragFraction = fraction;
+    out.shapeIndex = shape;
+    out.splitIndex = boundary;
+    out.draggedMaterial = currentMaterial;
+    out.dragMode = editMode_ == 2 ? faceHandle : 0;
+    out.margin = flattenTolerance;
+    out.verticalRange[0] = faceLow;
+    out.verticalRange[1] = faceHigh;
 }

@@ -8,6 +8,7 @@
 class Camera;
 class NameHandle;
 class ObjectXStyle;
+class SplitMarkerEditor;
 struct ProfilePropertyEntry;
 
 // The plane of the bevel view shows the perimeter profile mirrored and
@@ -50,6 +51,10 @@ public:
     // extrusion, whose profile view is wider.
     double faceHandleX() const;
 
+    // Hands the drawn state to the profile view's split drawing, before the
+    // view draws.
+    void fillSplitMarkers(SplitMarkerEditor& out) const;
+
     // The drawn state, read by the profile drawing.
     int pickedShape = -1;
     int side = 2;
@@ -62,6 +67,12 @@ public:
     int faceHandle = 0;
     int currentMaterial = -2;
     double flattenTolerance = 0.2;
+    double faceLow = 0.0;
+    double faceHigh = 100.0;
+    double handleX = 0.0;
+    double handleY = 0.0;
+    double tangentX = 0.0;
+    double tangentY = 0.0;
 
 private:
     Camera* editorCamera_ = nullptr;
