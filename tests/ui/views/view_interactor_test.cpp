@@ -11,6 +11,7 @@
 #include "animation/track_manager_host.h"
 #include "core/ui_hooks.h"
 #include "render/scene/camera.h"
+#include "render/scene/light.h"
 #include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/group.h"
@@ -292,6 +293,21 @@ TEST_F(ViewInteractorTest, AGroupNullEditsTheMembersBelowIt) {
     EXPECT_GT(a->transform().translate().y, 0.0);
     EXPECT_NEAR(0.0, group->transform().translate().y, 1e-9);
     EXPECT_NEAR(0.0, top->transform().translate().y, 1e-9);
+}
+
+TEST_F(ViewInteractorTest, LightRotationTurnsTheSecondLight) {
+    new LightX(scene.get(), "Key");
+    auto* fill = new LightX(scene.get(), "Fill");
+    fill->setLightType(static_cast<int>(LightType::Directional));
+    interactor->attachCamera(camera, viewport);
+    interactor->setMode(kModeLightRotation);
+    EXPECT_EQ(kToolTumbleDrag, interactor->navigationTool());
+    // A quarter of the width to the right: 90 degrees about Y.
+    drag(100, 50, 150, 50);
+    EXPECT_NEAR(90.0, fill->transform().rotate().y, 1e-9);
+    // A nudge steps the rotator by its step in pixels.
+    interactor->nudge(1, false, false);
+    EXPECT_NEAR(90.0 + 0.0872664638888889 * 360.0 / 200.0, fill->transform().rotate().y, 1e-9);
 }
 
 TEST_F(ViewInteractorTest, AViewWithoutHeightPicksAndEditsNothing) {
