@@ -25,7 +25,6 @@ class VividSceneManager;
 class VividTrackManager;
 
 enum InteractionMode : int { kModeObjects = 0, kModeLightRotation = 1, kModeCamera = 2 };
-using InteractionMode_t = int;
 
 enum InteractorTool : int {
     kToolTumbleDrag = 0,
