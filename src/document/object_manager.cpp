@@ -47,7 +47,14 @@ bool isTextBlockNull(Object* object) {
 
 }  // namespace
 
+VividObjectManager::VividObjectManager(VividSceneManager* scenes, VividTrackManager* tracks,
+                                       VividCameraManager* cameras, ObjectManagerUi* ui)
+    : scenes_(scenes), tracks_(tracks), cameras_(cameras), ui_(ui) {
+    if (scenes_ != nullptr) scenes_->objectManager = this;
+}
+
 VividObjectManager::~VividObjectManager() {
+    if (scenes_ != nullptr && scenes_->objectManager == this) scenes_->objectManager = nullptr;
     lastSelection_.freeStorage();
     snapshot_.freeStorage();
 }
@@ -164,14 +171,23 @@ int VividObjectManager::selectedObjectCount() {
 
 void VividObjectManager::clearSelection() {
     if (SceneX* s = scene()) s->clearSelection(true);
-    current_.reset();
-    currentStyle_.reset();
+    forgetSelectionNames();
 }
 
 void VividObjectManager::clearSelectionSnapshot() {
+    forgetSelectionNames();
+}
+
+void VividObjectManager::forgetSelectionNames() {
+    // The next refresh notifies the panels whatever the selection then is.
     refreshedOnce_ = false;
     current_.reset();
     currentStyle_.reset();
+    lastObject_.reset();
+    lastStyle_.reset();
+    // Slots past an array's count still hold names: the storage goes.
+    lastSelection_.freeStorage();
+    snapshot_.freeStorage();
 }
 
 void VividObjectManager::selectAll(bool visibleOnly, bool includeSets) {

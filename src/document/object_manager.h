@@ -48,12 +48,12 @@ constexpr int kNothingToExport = 203;
 
 class VividObjectManager {
 public:
-    // scenes: the application's scene manager (not owned); the track and
-    // camera managers and the panels may be null.
+    // scenes: the application's scene manager (not owned), which tells this
+    // manager before it deletes the current scene; the track and camera
+    // managers and the panels may be null.
     explicit VividObjectManager(VividSceneManager* scenes, VividTrackManager* tracks = nullptr,
                                 VividCameraManager* cameras = nullptr,
-                                ObjectManagerUi* ui = nullptr)
-        : scenes_(scenes), tracks_(tracks), cameras_(cameras), ui_(ui) {}
+                                ObjectManagerUi* ui = nullptr);
     VividObjectManager(const VividObjectManager&) = delete;
     VividObjectManager& operator=(const VividObjectManager&) = delete;
     virtual ~VividObjectManager();
@@ -82,7 +82,11 @@ public:
     void expandMembers(GrowArray<NameHandle>& out, const GrowArray<SceneMember*>& members);
 
     // --- Selecting ---
+    // Clears the scene's selection and forgets every name the manager keeps
+    // of it (see forgetSelectionNames).
     void clearSelection();
+    // Forgets those names, leaving the scene's selection as it is. The scene
+    // manager calls it before it deletes the current scene.
     void clearSelectionSnapshot();
     void selectAll(bool visibleOnly, bool includeSets);
     bool selectByName(const char* name, bool toggle);
@@ -333,6 +337,10 @@ private:
     // manager), for undo steps of placements.
     void appendTracks(GrowArray<SceneMember*>& members) const;
     bool inSetMode() const;
+    // Releases the names of the current object and style, of the last
+    // refresh's selection and of the walk's snapshot. These handles point
+    // into the current scene's name table: none may outlive the scene.
+    void forgetSelectionNames();
     // The user-drawn bevel styles in use: those set, else the preferences'.
     SceneX* drawnBevels() const;
     // Hangs a text block's new null on every track that holds its first

@@ -14,6 +14,7 @@
 #include "core/user_folders.h"
 #include "document/camera_manager.h"
 #include "document/document_ui.h"
+#include "document/object_manager.h"
 #include "document/style_library.h"
 #include "document/swatch_libraries.h"
 #include "document/text_manager.h"
@@ -75,6 +76,7 @@ VividSceneManager::VividSceneManager(VividPrefs* prefs) : prefs_(prefs) {
 
 VividSceneManager::~VividSceneManager() {
     if (currentScene_) clearUndoHistory(*currentScene_);
+    if (objectManager != nullptr) objectManager->clearSelectionSnapshot();
     lightBinScene_.reset();
     currentScene_.reset();
 }
@@ -247,6 +249,9 @@ void VividSceneManager::closeScene(bool emptyLibraries, bool clearTextures) {
         if (any) scene.deleteSelection(true);
     }
     ui.afterObjectsDeleted();
+    // Whatever refreshed the selection since, no name of the scene may
+    // outlive it.
+    if (objectManager != nullptr) objectManager->clearSelectionSnapshot();
     lightBinScene_.reset();
     currentScene_.reset();
     cameraStateStored = false;

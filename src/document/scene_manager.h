@@ -35,6 +35,7 @@ class SceneMember;
 class SceneX;
 class Thumbnail;
 class VividCameraManager;
+class VividObjectManager;
 class VividPrefs;
 class VividSceneRenderer;
 class VividTextManager;
@@ -334,6 +335,10 @@ public:
     // The camera manager whose views a project stores, reset when a scene
     // closes and restored after a load (not owned; the application sets it).
     VividCameraManager* cameraManager = nullptr;
+    // The object manager, which keeps names of the current scene's members
+    // and forgets them before that scene is deleted (not owned; an object
+    // manager made for this scene manager sets it and clears it when it goes).
+    VividObjectManager* objectManager = nullptr;
 
 private:
     void newUntitledScene();

@@ -8,6 +8,7 @@
 
 #include "animation/anim_track.h"
 #include "animation/track_manager.h"
+#include "core/name_table.h"
 #include "core/ui_hooks.h"
 #include "document/camera_manager.h"
 #include "document/scene_manager.h"
@@ -172,6 +173,54 @@ TEST_F(ObjectManagerTest, ResettingPlacementsIsOneUndoStep) {
     scenes.undo();
     EXPECT_DOUBLE_EQ(1, static_cast<Object*>(scene->findObject("a"))->transform().translate().x);
     EXPECT_DOUBLE_EQ(2, static_cast<Object*>(scene->findObject("b"))->transform().scale().x);
+}
+
+TEST_F(ObjectManagerTest, TheNamesKeptOfASceneGoBeforeTheScene) {
+    // The refresh and the walk keep names of the scene's members. Kept past
+    // the scene's deletion they point into its freed name table, and the next
+    // refresh or walk, assigning over them, corrupts the heap.
+    ObjectP* a = object("a");
+    ObjectP* b = object("b");
+    NameTable& names = scene->nameTable();
+    const int aUses = names.find("a")->useCount;
+    const int bUses = names.find("b")->useCount;
+    auto keepNames = [&] {
+        scene->select(a, 0);
+        scene->toggleSelection(b, 0);
+        objects.refreshSelection(false);
+        EXPECT_EQ(2, objects.selectedObjectCount());
+        ASSERT_GT(names.find("a")->useCount, aUses);
+        ASSERT_GT(names.find("b")->useCount, bUses);
+    };
+    keepNames();
+    objects.clearSelection();
+    EXPECT_EQ(aUses, names.find("a")->useCount);
+    EXPECT_EQ(bUses, names.find("b")->useCount);
+    EXPECT_EQ(nullptr, objects.currentObject());
+    // What the last refresh saw is forgotten, and the next refresh still
+    // tells the panels that the selection went.
+    const size_t before = panels.calls.size();
+    objects.refreshSelection(false);
+    EXPECT_GT(panels.calls.size(), before);
+
+    // What the scene manager calls before it deletes the scene.
+    keepNames();
+    objects.clearSelectionSnapshot();
+    EXPECT_EQ(aUses, names.find("a")->useCount);
+    EXPECT_EQ(bUses, names.find("b")->useCount);
+    EXPECT_TRUE(scene->isSelected(a)) << "the scene's selection stays";
+
+    // A scene replaced under a kept selection: the new scene's refresh and
+    // walk assign over none of the old names (a sanitizer build sees it).
+    keepNames();
+    scenes.openScene(nullptr, 0, 0, 0, 0, 0, 0, 0);
+    scene = scenes.currentScene();
+    ASSERT_NE(nullptr, scene);
+    ObjectP* c = object("c");
+    scene->select(c, 0);
+    objects.refreshSelection(false);
+    EXPECT_EQ(c, objects.currentObject());
+    EXPECT_EQ(1, objects.selectedObjectCount());
 }
 
 }  // namespace
