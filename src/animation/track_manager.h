@@ -286,8 +286,12 @@ public:
     int createTrack(const char* name, const GrowArray<SceneMember*>& members, AnimTrackType type,
                     bool createNew, bool selectRowToo, bool addFirstPose, int unused,
                     bool addObjectsAsElements, int insertAfter);
-    int addObjectsToTrack(int trackIndex, const GrowArray<SceneMember*>& objects,
-                          SceneMember* anchor, bool afterAnchor, bool keepOwnParents);
+    // Puts the objects on the track at trackIndex (-1: a new object track).
+    // 0, or -1 when the objects went on no track: no scene, no such track,
+    // or -1 without a timeline. Virtual so that callers' handling of a
+    // refusal can be exercised.
+    virtual int addObjectsToTrack(int trackIndex, const GrowArray<SceneMember*>& objects,
+                                  SceneMember* anchor, bool afterAnchor, bool keepOwnParents);
     int createTracksForNewObjects(int first, int passOn, bool oneTrackEach);
     int createTrackForUntrackedObjects();
     int addMemberToTrack(SceneMember* member, int anchorIndex, int trackIndex, int secondIndex,

@@ -174,18 +174,21 @@ int VividTrackManager::addObjectsToTrack(int trackIndex, const GrowArray<SceneMe
                                          bool keepOwnParents) {
     if (objects.count == 0) return 0;
     SceneX* s = scene();
-    if (s == nullptr) return 0;
+    if (s == nullptr) return -1;
     const bool callerAfter = afterAnchor;
     SceneMember* const callerAnchor = anchor;
     if (trackIndex == -1) {
-        if (timeline == nullptr) return 0;
+        if (timeline == nullptr) return -1;
         createTrack("Object Track.1", objects, AnimTrackType::Object, true, true, true, 0, true, -1);
         trackIndex = timeline->rowCount() - 1;
+    } else if (getTrack(trackIndex) == nullptr) {
+        // Refused before the objects leave the tracks they are on.
+        return -1;
     } else if (!keepOwnParents || anchor == nullptr) {
         detachObjectsFromTracks(objects);
     }
     AnimTrack* track = getTrack(trackIndex);
-    if (track == nullptr) return 0;
+    if (track == nullptr) return -1;
     const double now = getCurrentFrame();
     AnimTrackSegment* first = track->findSegment(static_cast<int>(now), true, nullptr);
     for (SceneMember* object : objects) {
@@ -300,10 +303,8 @@ int VividTrackManager::addMemberToTrack(SceneMember* member, int anchorIndex, in
     GrowArray<SceneMember*> one;
     one.append(member);
     if (a != nullptr || secondIndex >= 0)
-        addObjectsToTrack(trackIndex, one, b, afterAnchor, false);
-    else
-        addObjectsToTrack(trackIndex, one, nullptr, true, false);
-    return 0;
+        return addObjectsToTrack(trackIndex, one, b, afterAnchor, false);
+    return addObjectsToTrack(trackIndex, one, nullptr, true, false);
 }
 
 int VividTrackManager::duplicateSelectedTrack() {

@@ -308,7 +308,8 @@ ObjectX* VividObjectManager::createLatheOrVectorObject(bool lathe, SceneX* targe
     made.append(object);
     if (placeOnTracks(placement, newTrack, made, false) != 0) {
         deleteMember(object);
-        deleteMember(style);
+        // A style is no member the scene's delete takes.
+        delete style;
         deleteMember(face);
         if (perimeter != nullptr) deleteMember(perimeter);
         return nullptr;

@@ -562,6 +562,22 @@ TEST_F(TrackEditingTest, ObjectsGivenToANewTrackHangUnderItsNode) {
     EXPECT_TRUE(timeline->row(timeline->rowCount() - 1)->track()->isSelected());
 }
 
+TEST_F(TrackEditingTest, ATrackThatIsNotThereRefusesTheObjectsAndLeavesThemWhereTheyAre) {
+    GrowArray<SceneMember*> one;
+    auto* logo = new ObjectP(&scene, "logo");
+    one.append(logo);
+    manager.createTrack("Logo", one, AnimTrackType::Object, true, false, true, 0, true, -1);
+    AnimTrack* t = manager.lastCreatedTrack();
+    ASSERT_NE(nullptr, t);
+    // Past the last track, and a new track without a timeline to show it.
+    EXPECT_EQ(-1, manager.addObjectsToTrack(1, one, nullptr, true, false));
+    EXPECT_EQ(-1, manager.addObjectsToTrack(-1, one, nullptr, true, false));
+    EXPECT_EQ(1, scene.trackCount());
+    EXPECT_TRUE(t->containsObject(logo, nullptr, -1));
+    EXPECT_EQ(0, manager.addObjectsToTrack(0, one, nullptr, true, false));
+    EXPECT_EQ(-1, manager.addMemberToTrack(logo, -1, 3, -1, true));
+}
+
 TEST_F(TrackEditingTest, ACharacterAddedAfterOneOfItsBlockTakesItsCorrection) {
     std::vector<ObjectX*> characters;
     buildHi(scene, characters);

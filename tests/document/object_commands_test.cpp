@@ -150,6 +150,35 @@ TEST_F(ObjectCommands, ANewTrackGivesTheObjectItsOwnTrackAndTheEmptyOneGoes) {
     EXPECT_NE(held.end(), std::find(held.begin(), held.end(), sphere));
 }
 
+// A track manager that refuses every placement on a track.
+class RefusingTracks : public VividTrackManager {
+public:
+    using VividTrackManager::VividTrackManager;
+    int addObjectsToTrack(int, const GrowArray<SceneMember*>&, SceneMember*, bool,
+                          bool) override {
+        return -1;
+    }
+};
+
+TEST_F(ObjectCommands, ARefusedTrackPlacementDeletesWhatTheCommandMade) {
+    RefusingTracks refusing{&host};
+    refusing.grouping = true;
+    manager.setTrackManager(&refusing);
+    const int before = scene().objectCount();
+    ObjectP* sphere = nullptr;
+    EXPECT_EQ(-1, manager.createPrimitive(nullptr, true, kSpherePrimitive, true, true, &sphere));
+    EXPECT_EQ(nullptr, sphere);
+    EXPECT_EQ(-1, manager.createFlag(nullptr, true, true));
+    EXPECT_EQ(nullptr, manager.createLatheOrVectorObject(true, nullptr, true, nullptr, true, true));
+    for (const char* name : {"Primitive.1", "Flag.1", "Lathe Object.1"})
+        EXPECT_EQ(nullptr, scene().findObject(name)) << name;
+    for (const char* name : {"Lathe Object.1-style", "Lathe Object.1-faceProfile",
+                             "Lathe Object.1-perimProfile"})
+        EXPECT_EQ(nullptr, scene().nameTable().find(name)) << name;
+    // Only the empty track nodes each command made first are left.
+    EXPECT_EQ(before + refusing.trackCount(), scene().objectCount());
+}
+
 TEST_F(ObjectCommands, AFlagIsMadeOfTheGivenSize) {
     ASSERT_EQ(0, manager.createFlag(nullptr, true));
     auto* flag = dynamic_cast<FlagCluster*>(scene().findObject("Flag.1"));
