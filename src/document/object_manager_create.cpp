@@ -104,7 +104,8 @@ VividObjectManager::Placement VividObjectManager::beginPlacement(bool recordUndo
 }
 
 int VividObjectManager::placeOnTracks(Placement& placement, bool newTrack,
-                                      const GrowArray<SceneMember*>& objects, bool oneTrackEach) {
+                                      const GrowArray<SceneMember*>& objects, bool oneTrackEach,
+                                      bool anchorOnNewTrack) {
     SceneX* s = scene();
     if (tracks_ == nullptr || s == nullptr) return 0;
     int row = placement.row;
@@ -113,6 +114,12 @@ int VividObjectManager::placeOnTracks(Placement& placement, bool newTrack,
         tracks_->createTrack("Object Track.1", none, AnimTrackType::Object, true, false, true, 0,
                              true, -1);
         row = tracks_->trackCount() - 1;
+        // The selection's object belongs to another track: the objects go
+        // in beside the new track's node instead.
+        if (anchorOnNewTrack) {
+            AnimTrack* made = tracks_->getTrack(row);
+            placement.rowObject = made != nullptr ? made->trackNode() : nullptr;
+        }
     }
     if ((!tracks_->grouping && newTrack) || row < 0) {
         // Only the objects the command made: the empty track's node came
@@ -232,7 +239,7 @@ int VividObjectManager::createFlag(SceneX* target, bool interactive, bool newTra
         SceneMember* m = memberOf(h);
         if (m != nullptr && m != flag && asObject(m) != nullptr) onRow.append(m);
     }
-    if (placeOnTracks(placement, newTrack, onRow, false) != 0) {
+    if (placeOnTracks(placement, newTrack, onRow, false, true) != 0) {
         deleteMember(flag);
         return -1;
     }

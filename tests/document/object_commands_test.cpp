@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animation/anim_track.h"
+#include "animation/fake_timeline.h"
 #include "animation/track_manager.h"
 #include "document/object_manager_fixture.h"
 #include "document/object_scrap.h"
@@ -188,6 +189,27 @@ TEST_F(ObjectCommands, AFlagIsMadeOfTheGivenSize) {
     ASSERT_FALSE(selectedNames().empty());
     EXPECT_EQ("Flag.1", selectedNames()[0]);
     EXPECT_STREQ("Flag.1", manager.currentObject()->name());
+}
+
+TEST_F(ObjectCommands, AFlagOnANewTrackHangsUnderThatTracksNodeNotTheSelectionsTrack) {
+    useTracks();
+    tracks.grouping = true;
+    FakeTimeline timeline(scene());
+    tracks.timeline = &timeline;
+    GrowArray<SceneMember*> one;
+    one.append(new ObjectP(&scene(), "logo"));
+    ASSERT_EQ(0, tracks.addObjectsToTrack(-1, one, nullptr, true, false));
+    scene().select(one[0], 0);
+
+    ASSERT_EQ(0, manager.createFlag(nullptr, true, true));
+    auto* flag = dynamic_cast<FlagCluster*>(scene().findObject("Flag.1"));
+    ASSERT_NE(nullptr, flag);
+    AnimTrack* made = tracks.getTrack(tracks.trackCount() - 1);
+    ASSERT_NE(tracks.getTrack(0), made);
+    EXPECT_EQ(made->trackNode(), flag->parent());
+    EXPECT_TRUE(made->containsObject(flag, nullptr, -1));
+    EXPECT_FALSE(tracks.getTrack(0)->containsObject(flag, nullptr, -1));
+    tracks.timeline = nullptr;
 }
 
 TEST_F(ObjectCommands, ALatheObjectHasItsEllipseFaceLongStyleAndMirroredSide) {
