@@ -317,6 +317,22 @@ int VividObjectManager::convertObject() {
     if (bevel == nullptr)
         bevel = dynamic_cast<Profile*>(
             copyBuiltinProfileInto(s, findBuiltinProfileIndex("Bevel, Medium")));
+    // The conversion changes the object's style: a style that other objects
+    // use too (a pasted copy shares the original's) is first copied for the
+    // object alone, so that only the converted objects change.
+    for (ObjectX* o : listed) {
+        ObjectXStyle* style = o->style();
+        if (style == nullptr) continue;
+        bool shared = false;
+        for (int i = 0; i < s->objectCount() && !shared; ++i) {
+            auto* other = dynamic_cast<ObjectX*>(s->objectAt(i));
+            shared = other != nullptr && other != o && other->style() == style;
+        }
+        if (!shared) continue;
+        std::string name = uniqueIn(*s, std::string(o->name()) + "-style.1");
+        auto* own = new ObjectXStyle(s, name.c_str(), *style);
+        o->setStyleByName(own->name());
+    }
     for (ObjectX* o : listed) o->convertLatheVector(bevel);
 
     refreshSelection(false);

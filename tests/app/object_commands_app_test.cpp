@@ -85,9 +85,11 @@ TEST_F(AppTest, CopyPasteAndConvertOfAVectorObjectFromTheMenus) {
         question);
     EXPECT_TRUE(pictured);
     EXPECT_TRUE(pasted->usesLongExtrusion());
-    // Within one project the paste shares the original's style, which the
-    // conversion changed for both.
-    EXPECT_EQ(after[0]->style(), pasted->style());
+    // Within one project the paste shares the original's style: the
+    // conversion gives the pasted object a style of its own and leaves the
+    // original a vector object.
+    EXPECT_NE(after[0]->style(), pasted->style());
+    EXPECT_FALSE(after[0]->usesLongExtrusion());
     EXPECT_NE(nullptr, scene.findProfile("Bevel, Medium"));
 }
 

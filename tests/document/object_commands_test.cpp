@@ -512,6 +512,34 @@ TEST_F(EditingCommands, ConvertRefusesTextAndConvertsTheOthersAfterTheQuestion) 
     EXPECT_FALSE(vector->usesLongExtrusion());
 }
 
+TEST_F(EditingCommands, ConvertingAPasteLeavesTheOriginalThatSharedItsStyle) {
+    ObjectX* original = manager.createLatheOrVectorObject(false);
+    windows.copySelection();
+    windows.pasteSelection();
+    ASSERT_EQ(1, scene().selectionCount());
+    auto* pasted = dynamic_cast<ObjectX*>(scene().selectedAt(0));
+    ASSERT_NE(nullptr, pasted);
+    ASSERT_NE(original, pasted);
+    ASSERT_EQ(original->style(), pasted->style());
+    manager.refreshSelection(true);
+    windows.buttonAnswers = {1};
+    manager.convertObject();
+    EXPECT_TRUE(pasted->usesLongExtrusion());
+    EXPECT_FALSE(original->usesLongExtrusion());
+    EXPECT_NE(original->style(), pasted->style());
+
+    // Both selected with one style: each converts once, not back and forth.
+    ObjectX* third = manager.createLatheOrVectorObject(false);
+    third->setStyleByName(original->style()->name());
+    scene().select(original, 0);
+    scene().addToSelection(third, 0, true, true);
+    manager.refreshSelection(true);
+    windows.buttonAnswers = {1};
+    manager.convertObject();
+    EXPECT_TRUE(original->usesLongExtrusion());
+    EXPECT_TRUE(third->usesLongExtrusion());
+}
+
 TEST_F(EditingCommands, ObjectStylesGoToVectorObjectsOnly) {
     ObjectX* lathe = manager.createLatheOrVectorObject(true);
     ObjectXStyle* latheStyle = lathe->style();
