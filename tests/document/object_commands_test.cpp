@@ -540,6 +540,41 @@ TEST_F(EditingCommands, ConvertingAPasteLeavesTheOriginalThatSharedItsStyle) {
     EXPECT_TRUE(third->usesLongExtrusion());
 }
 
+TEST_F(EditingCommands, LinkedTextTakesTheCurrentRowsValuesAndRebuildsItsObjects) {
+    // Blocks whose editor copies hold the typed text, references and all.
+    auto linkedText = [&](const std::string& text, std::vector<ObjectX*>* objects) {
+        TextAttr style;
+        style.Size = 72;
+        TextBlock* block =
+            buildText(scene(), *font, text, style, "defaultObjXStyle", objects, text.c_str());
+        delete block->editorBlock();
+        block->ensureEditorBlock(nullptr);
+        return block;
+    };
+    std::vector<ObjectX*> chars;
+    TextBlock* linked = linkedText("<<1>>!", &chars);
+    ASSERT_EQ(6, linked->editorBlock()->charCount());
+    std::vector<ObjectX*> plainChars;
+    TextBlock* plain = linkedText("A", &plainChars);
+    scenes.textVariableRows = {{"Hi"}, {"Bye"}};
+    scenes.textVariableBatch = 2;
+    manager.updateLinkedTextBlocks();
+
+    std::string text;
+    for (int i = 0; i < linked->charCount(); ++i) text += static_cast<char>(linked->charAt(i)->code);
+    EXPECT_EQ("Bye!", text);
+    // One object per new character in place of the six of the reference;
+    // the block without references keeps its object.
+    std::vector<std::string> names;
+    for (int i = 0; i < scene().objectCount(); ++i) names.push_back(scene().objectAt(i)->name());
+    EXPECT_EQ((std::vector<std::string>{"A A", "<<1>>! B", "<<1>>! y", "<<1>>! e", "<<1>>! !"}),
+              names);
+    // The editor block keeps the reference for the next row.
+    EXPECT_EQ(6, linked->editorBlock()->charCount());
+    EXPECT_EQ(1, plain->charCount());
+    EXPECT_EQ(plainChars[0], scene().findObject("A A"));
+}
+
 TEST_F(EditingCommands, ObjectStylesGoToVectorObjectsOnly) {
     ObjectX* lathe = manager.createLatheOrVectorObject(true);
     ObjectXStyle* latheStyle = lathe->style();
