@@ -42,8 +42,8 @@ qvCapEd::qvCapEd(qvWindow* parentWindow, int id, const char* text, bool above, i
                               parentWindow, id + kSpinIdOffset, entry, smallStep, -smallStep,
                               largeStep, -largeStep);
     spin->setPicture(kSpinPicture);
-    spin->setUpperHeldPicture(kSpinUpperHeldPicture);
-    spin->setLowerHeldPicture(kSpinLowerHeldPicture);
+    spin->setUpPicture(kSpinUpperHeldPicture);
+    spin->setDownPicture(kSpinLowerHeldPicture);
     spin->setDisabledPicture(kSpinDisabledPicture);
     if (!label->getHwnd() || !entry->getHwnd() || !spin->getHwnd()) {
         delete label;

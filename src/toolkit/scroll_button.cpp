@@ -6,7 +6,6 @@
 #include "toolkit/edit_field.h"
 #include "toolkit/offscreen_device.h"
 #include "toolkit/picture.h"
-#include "toolkit/picture_cache.h"
 
 qvScrollButton::qvScrollButton(const qvRect& rect, qvWindow* parentWindow, int id,
                                qvEditField* boundField, double upStep, double downStep,
@@ -33,22 +32,42 @@ void qvScrollButton::initFields() {
 }
 
 void qvScrollButton::freeOwnedPicture() {
-    // The half pictures come from the picture cache and are shared.
-    upperHeld = lowerHeld = nullptr;
+    releasePicture(upperHeld);
+    releasePicture(lowerHeld);
     qvPictureButton::freeOwnedPicture();
 }
 
-void qvScrollButton::setUpperHeldPicture(int id) {
+void qvScrollButton::releasePicture(qvPicture*& picture) {
+    // Only the half pictures are the button's own; the slots of the picture
+    // button hold shared pictures of the cache.
+    if (&picture != &upperHeld && &picture != &lowerHeld) return;
+    delete picture;
+    picture = nullptr;
+}
+
+void qvScrollButton::setUpPicture(int id) {
     if (id == upperHeldId) return;
+    releasePicture(upperHeld);
     upperHeldId = id;
-    upperHeld = id ? pictureCache(id) : nullptr;
+    if (id != 0) upperHeld = new qvPicture(id);
     redraw();
 }
 
-void qvScrollButton::setLowerHeldPicture(int id) {
+void qvScrollButton::setDownPicture(int id) {
     if (id == lowerHeldId) return;
+    releasePicture(lowerHeld);
     lowerHeldId = id;
-    lowerHeld = id ? pictureCache(id) : nullptr;
+    if (id != 0) lowerHeld = new qvPicture(id);
+    redraw();
+}
+
+void qvScrollButton::pressUp() {
+    pressedHalf = 1;
+    redraw();
+}
+
+void qvScrollButton::pressDown() {
+    pressedHalf = 2;
     redraw();
 }
 

@@ -19,13 +19,23 @@ public:
     bool onMouseDown(qvEvent& event) override;
     bool onMouseUp(qvEvent& event) override;
     void initFields() override;
+    // Frees both half pictures.
     void freeOwnedPicture() override;
+    // Deletes one half picture and clears the pointer.
+    void releasePicture(qvPicture*& picture) override;
 
-    // The pictures shown while the upper or the lower half is held.
-    virtual void setUpperHeldPicture(int id);
-    virtual void setLowerHeldPicture(int id);
+    // The pictures shown while the upper or the lower half is held, loaded
+    // from bitmap resources and owned; 0 for none.
+    virtual void setUpPicture(int id);
+    virtual void setDownPicture(int id);
     virtual bool isUpPressed() { return pressedHalf == 1; }
     virtual bool isDownPressed() { return pressedHalf == 2; }
+    // Show a half held, as a press does.
+    virtual void pressUp();
+    virtual void pressDown();
+    virtual qvPicture* upPicture() { return upperHeld; }
+    virtual qvPicture* downPicture() { return lowerHeld; }
+    virtual void emptyHook() {}
     virtual qvEditField* getField() { return field; }
 
 private:
@@ -33,6 +43,6 @@ private:
     qvEditField* field = nullptr;
     double stepUp = 0, stepDown = 0, stepUpShift = 0, stepDownShift = 0;
     int upperHeldId = 0, lowerHeldId = 0;
-    qvPicture* upperHeld = nullptr;  // shared, from the picture cache
-    qvPicture* lowerHeld = nullptr;
+    qvPicture* upperHeld = nullptr;  // owned
+    qvPicture* lowerHeld = nullptr;  // owned
 };

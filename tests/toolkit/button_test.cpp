@@ -245,3 +245,36 @@ TEST_F(ButtonTest, DisablingACapEdGreysTheEntryAndTheSpinButtonButNotTheLabel) {
     EXPECT_TRUE(IsWindowEnabled(beside.getEntry()->getHwnd()));
     EXPECT_FALSE(beside.getSpinButton()->isDisabled());
 }
+
+TEST_F(ButtonTest, ASpinButtonShowsTheHeldHalfUntilTheRelease) {
+    qvCapEd beside(top.get(), 31, "Depth", false, 100, 40, 50, 2, 1, 10, 40);
+    qvScrollButton* spin = beside.getSpinButton();
+    ASSERT_NE(nullptr, spin->upPicture());
+    ASSERT_NE(nullptr, spin->downPicture());
+    HWND h = spin->getHwnd();
+    auto normal = paintAndCapture();
+    auto changedPixels = [&](qvPicture& shot, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < 14; ++x) {
+                n += pixelIn(shot, topHwnd(), h, x, y) != pixelIn(*normal, topHwnd(), h, x, y);
+            }
+        }
+        return n;
+    };
+    spin->pressUp();
+    EXPECT_TRUE(spin->isUpPressed());
+    auto up = paintAndCapture();
+    EXPECT_GT(changedPixels(*up, 0, 8), 0);
+    spin->pressDown();
+    auto down = paintAndCapture();
+    EXPECT_GT(changedPixels(*down, 9, 17), 0);
+    // A press and its release bring the normal picture back.
+    clickAt(h, 7, 3);
+    auto after = paintAndCapture();
+    EXPECT_EQ(0, changedPixels(*after, 0, 17));
+    // Setting the same id again keeps the loaded picture.
+    qvPicture* loaded = spin->upPicture();
+    spin->setUpPicture(kSpinUpperHeldPicture);
+    EXPECT_EQ(loaded, spin->upPicture());
+}
