@@ -125,7 +125,7 @@ void qvFrame::setFrameRect(const qvRect& rect) {
     setBounds(rect);
     measureTabs();
     qvRect content = contentRect();
-    for (int i = 0; i < panels.count; ++i) panels[i]->placeInFrame(content, i == selected);
+    for (int i = 0; i < panels.count; ++i) panels[i]->layoutPanel(content, i == selected);
     qvRect layout(0, 0, 1, 1);
     qvFrameWindow* window = owner();
     if (window) window->layoutRect(layout);
@@ -167,7 +167,7 @@ void qvFrame::selectTab(int position, bool redraw) {
         qvPanel* holder = panels[position];
         qvRect placed;
         holder->getBounds(placed);
-        holder->placeInFrame(placed, true);
+        holder->layoutPanel(placed, true);
         holder->showWithPanel();
         if (redraw && holder->getPanel()) holder->getPanel()->updateControls(0);
         if (holder->getPanel()) {

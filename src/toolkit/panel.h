@@ -4,7 +4,10 @@
 // small UI font, its panel, and where its frame lay in the layout (four
 // fractions of the layout rectangle) so that it can be put back there.
 //
-// Of the holder, this is the part that the workspace and the panels need.
+// When the holder is smaller than the panel's preferred size it gives the
+// panel scroll bars (a horizontal one, id 1010, along the bottom and a
+// vertical one, id 1011, along the right, each 15 pixels thick) and shifts
+// the panel by 20 pixels per scroll step.
 #pragma once
 
 #include <memory>
@@ -12,6 +15,7 @@
 
 #include "toolkit/tabbed_window.h"
 
+class qvScrollbar;
 class qvUIState;
 
 // The base of every application panel: a hidden child window, which the
@@ -73,17 +77,43 @@ public:
     // the workspace's layout rectangle.
     double location[4] = {0, 0, 0, 0};
 
-    // Moves the holder to rect and fits its panel inside; a holder that is
-    // not the selected tab only moves.
-    virtual void placeInFrame(const qvRect& rect, bool isSelected);
+    // A flag kept for the frame manager.
+    bool managerFlag = true;
+    // Whether the holder may scroll its panel across and down.
+    void setScrollAllowed(bool horizontal, bool vertical);
+    // Moves the holder to rect and lays its panel out there, with the scroll
+    // bars it needs. Without showBars (a holder that is not the selected tab)
+    // no bar is made or shown and the panel is not moved.
+    virtual void layoutPanel(const qvRect& rect, bool showBars);
     // Shows the holder and its panel.
     void showWithPanel();
-    // Places the panel again in the holder's current bounds (the panel asks
-    // for it when its preferred size changes) and marks it for redraw.
+    // Lays the panel out again in the holder's current bounds (the panel
+    // asks for it when its preferred size changes) and marks it for redraw.
     virtual void relayout();
+    // The scroll bars, null until needed: 0 across, 1 down.
+    qvScrollbar* getScrollbar(int which) const {
+        return which == 0 || which == 1 ? bars[which].get() : nullptr;
+    }
+
+    bool handleEvent(qvEvent& event) override;
+    bool onDraw(qvEvent& event) override;
+    bool onMouseWheel(float dx, float dy) override;
+
+    static constexpr int kHorizontalBarId = 1010;
+    static constexpr int kVerticalBarId = 1011;
+    static constexpr int kBarThickness = 15;
+    static constexpr int kScrollStep = 20;
 
 protected:
     int panelIndex = 0;
     int titleWidth = 0;
     std::unique_ptr<qvPanelChild> panel;
+    std::unique_ptr<qvScrollbar> bars[2];
+    bool horizontalScrollAllowed = true;
+    bool verticalScrollAllowed = true;
+
+private:
+    // Places, makes or puts away one bar; returns nothing.
+    void layoutBar(int which, bool needed, const qvRect& rect, int preferred, bool showBars);
+    int barPosition(int which) const;
 };

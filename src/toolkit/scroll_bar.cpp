@@ -41,6 +41,7 @@ qvScrollbar::qvScrollbar(const qvRect& rect, qvWindow* parentWindow, int id, boo
                          int min, int max, int v)
     : qvControl(rect, parentWindow, nullptr, id) {
     qvScrollbar::initFields();
+    commandId = id;
     vertical = isVertical;
     minimumValue = min;
     maximumValue = max;
@@ -51,7 +52,6 @@ qvScrollbar::qvScrollbar(const qvRect& rect, qvWindow* parentWindow, int id, boo
 }
 
 void qvScrollbar::initFields() {
-    qvControl::initFields();
     vertical = false;
     tooShort = false;
     pressedPart = kPartNone;

@@ -99,10 +99,11 @@ TEST_F(PanelChildTest, APreferredSizeWithRelayoutLaysTheHolderOut) {
     EXPECT_EQ(2, holder.relayouts);
     EXPECT_EQ(358, panel->getPreferredWidth());
     EXPECT_EQ(270, panel->getPreferredHeight());
-    // The shown holder fitted its panel to its client area.
+    // The shown holder laid its panel out beside the two scroll bars that
+    // a panel larger than the holder needs.
     qvRect bounds;
     panel->getBounds(bounds);
-    EXPECT_EQ(qvRect(0, 0, 200, 150), bounds);
+    EXPECT_EQ(qvRect(0, 0, 185, 135), bounds);
 }
 
 TEST_F(PanelChildTest, APanelOutsideAHolderJustKeepsItsSize) {

@@ -91,6 +91,7 @@ TEST_F(ScrollBarTest, HoldsItsValueInsideTheRange) {
     qvScrollbar* b = makeBar(qvRect(10, 10, 26, 210), true, 0, 10, 50);
     EXPECT_EQ(10, b->value());  // clamped at construction
     EXPECT_EQ(1, b->pageSize());
+    EXPECT_EQ(77, b->getCommandId());
     struct Case {
         int min, max, value, expected;
     } cases[] = {{0, 10, -5, 0}, {0, 10, 11, 10}, {0, 10, 7, 7}, {5, 2, 3, 5}, {5, 2, 9, 5}};
