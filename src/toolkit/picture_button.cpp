@@ -169,3 +169,105 @@ bool qvPictureButton::onDoubleClick(qvEvent& event) {
     if (doubleClickNotify) notify(kNotifyDoubleClick, kEventOther);
     return false;
 }
+
+qvTriPictureButton::qvTriPictureButton(const qvRect& rect, qvWindow* parentWindow, int id)
+    : qvDragCtl(rect, parentWindow, nullptr, id, 0) {
+    qvTriPictureButton::initFields();
+    commandId = id;
+    create();
+}
+
+void qvTriPictureButton::initFields() {
+    stateLimit = 3;
+    state = 0;
+    for (int i = 0; i < kTriSlotCount; ++i) {
+        pictureIds[i] = 0;
+        pictures[i] = nullptr;
+    }
+}
+
+void qvTriPictureButton::setStateLimit(int limit) {
+    stateLimit = limit;
+    redraw();
+}
+
+void qvTriPictureButton::setState(int newState) {
+    state = newState;
+    redraw();
+}
+
+void qvTriPictureButton::nextState() {
+    state = state == 0 ? 1 : state == 1 ? 2 : 0;
+    redraw();
+}
+
+void qvTriPictureButton::setSlot(int slot, int id) {
+    if (pictureIds[slot] == id) return;
+    pictureIds[slot] = id;
+    if (id != 0) pictures[slot] = pictureCache(id);
+    redraw();
+}
+
+void qvTriPictureButton::setPicture(int id) {
+    setSlot(kState0, id);
+}
+void qvTriPictureButton::setDisabledPicture(int id) {
+    setSlot(kTriDisabled, id);
+}
+void qvTriPictureButton::setState1Picture(int id) {
+    setSlot(kState1, id);
+}
+void qvTriPictureButton::setState2Picture(int id) {
+    setSlot(kState2, id);
+}
+
+bool qvTriPictureButton::onDraw(qvEvent&) {
+    qvPaintDevice paint(this);
+    qvPicture* chosen;
+    if (isDisabled()) {
+        chosen = pictures[kTriDisabled];
+    } else if (state == 1) {
+        chosen = pictures[kState1];
+    } else if (state == 2) {
+        chosen = pictures[kState2];
+    } else {
+        chosen = pictures[kState0];
+    }
+    if (!chosen) chosen = pictures[kState0];
+    if (chosen) {
+        chosen->draw(paint, 0, 0, 0, 0, 1.0);
+    } else {
+        qvRect client;
+        getClientRect(client);
+        qvPen pen(2, nullptr);
+        pen.selectInto(&paint);
+        paint.moveTo(client.left, client.top);
+        paint.lineTo(client.right, client.bottom);
+        paint.moveTo(client.right, client.top);
+        paint.lineTo(client.left, client.bottom);
+    }
+    return false;
+}
+
+bool qvTriPictureButton::onMouseDown(qvEvent& event) {
+    if (isDisabled()) return true;
+    qvDragCtl::onMouseDown(event);
+    if (notifyOnPress) {
+        if (hasPreClickNotify()) notify(kNotifyPreClick, kEventOther);
+        notify(kNotifyClick, kEventOther);
+    }
+    return false;
+}
+
+bool qvTriPictureButton::onMouseUp(qvEvent& event) {
+    // Only a press on this button ends in a click, wherever it is released.
+    bool wasDown = isButtonDown();
+    suppressClickNotify = true;
+    qvDragCtl::onMouseUp(event);
+    suppressClickNotify = false;
+    if (wasDown && !notifyOnPress) {
+        if (hasPreClickNotify()) notify(kNotifyPreClick, kEventOther);
+        notify(kNotifyClick, kEventOther);
+    }
+    return false;
+}

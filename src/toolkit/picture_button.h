@@ -65,3 +65,43 @@ protected:
     int boxWidth = 0;
     int boxHeight = 0;
 };
+
+// qvTriPictureButton: a three-state switch (state 0, 1 or 2, each with its
+// own picture, drawn at the top-left corner). A click notifies the parent;
+// the owner then calls nextState. The release notifies even when the mouse
+// has left the button, so that a press held across several rows can set
+// them all.
+class qvTriPictureButton : public qvDragCtl {
+public:
+    qvTriPictureButton(const qvRect& bounds, qvWindow* parent, int commandId);
+    ~qvTriPictureButton() override = default;
+
+    bool onDraw(qvEvent& event) override;
+    bool onMouseDown(qvEvent& event) override;
+    bool onMouseUp(qvEvent& event) override;
+    void initFields() override;
+
+    virtual void setStateLimit(int limit);
+    virtual int getStateLimit() { return stateLimit; }
+    virtual void setState(int newState);
+    virtual int getState() { return state; }
+    virtual void setPicture(int id);
+    virtual void setDisabledPicture(int id);
+    virtual void setState1Picture(int id);
+    virtual void setState2Picture(int id);
+    virtual qvPicture* getState1Picture() { return pictures[kState1]; }
+    virtual qvPicture* getState2Picture() { return pictures[kState2]; }
+    virtual qvPicture* getPicture() { return pictures[kState0]; }
+    virtual qvPicture* getDisabledPicture() { return pictures[kTriDisabled]; }
+    // Advances 0 -> 1 -> 2 -> 0 and redraws.
+    void nextState();
+
+private:
+    enum Slot { kState1 = 0, kState2, kState0, kTriDisabled, kTriSlotCount };
+    void setSlot(int slot, int id);
+
+    int stateLimit = 3;
+    int state = 0;
+    int pictureIds[kTriSlotCount] = {};
+    qvPicture* pictures[kTriSlotCount] = {};  // shared, from the picture cache
+};

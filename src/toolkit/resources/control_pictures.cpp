@@ -185,6 +185,24 @@ TabPicture dial(int id, const char* file, bool disabled, bool fine) {
     return c.picture;
 }
 
+// A 24 x 24 tool button of the tests: a bevelled face with a disc in the
+// middle, one look per state.
+TabPicture toolButton(int id, const char* file, Rgb face, bool sunken, Rgb mark) {
+    Canvas c(id, file, 24, 24, kWindowGrey);
+    c.box(0, 0, 24, 24, sunken, face);
+    c.disc(sunken ? 12.5 : 11.5, sunken ? 12.5 : 11.5, 5, mark);
+    return c.picture;
+}
+
+// The three states of a row switch, 16 x 14: off, a filled disc, a ring.
+TabPicture rowSwitch(int id, const char* file, int state) {
+    Canvas c(id, file, 16, 14, kWindowGrey);
+    c.box(0, 0, 16, 14, false, kFace);
+    if (state == 1) c.disc(7.5, 6.5, 4, Rgb{200, 40, 40});
+    if (state == 2) c.ring(7.5, 6.5, 2.5, 4, Rgb{40, 40, 200});
+    return c.picture;
+}
+
 }  // namespace
 
 std::vector<TabPicture> drawControlPictures() {
@@ -206,5 +224,14 @@ std::vector<TabPicture> drawControlPictures() {
         dial(20603, "dial_disabled.bmp", true, false),
         dial(28130, "dial_fine.bmp", false, true),
         dial(28131, "dial_fine_disabled.bmp", true, true),
+        rowSwitch(1177, "row_switch_1.bmp", 1),
+        rowSwitch(1178, "row_switch_2.bmp", 2),
+        rowSwitch(1179, "row_switch_0.bmp", 0),
+        toolButton(29001, "test_button.bmp", kFace, false, kInk),
+        toolButton(29002, "test_button_hover.bmp", Rgb{215, 215, 215}, false, kInk),
+        toolButton(29003, "test_button_on.bmp", Rgb{160, 180, 230}, true, Rgb{20, 40, 160}),
+        toolButton(29004, "test_button_on_hover.bmp", Rgb{190, 205, 245}, true, Rgb{20, 40, 160}),
+        toolButton(29005, "test_button_pressed.bmp", kPressedFace, true, kInk),
+        toolButton(29006, "test_button_disabled.bmp", kFace, false, kDisabledInk),
     };
 }
