@@ -212,6 +212,17 @@ int Thumbnail::read(CommandIO& io, bool binary) {
         if (left >= 0 && count > left) return -1;
         jpeg.resize(static_cast<size_t>(count));
         if (io.readBytes(jpeg.data(), count) != 0) return -1;
+        // Line feeds left before the data (a count line that ended in a
+        // carriage return and a line feed) are skipped, up to 19 of them.
+        int feeds = 0;
+        while (feeds < count && feeds < 20 && jpeg[feeds] == '\n') ++feeds;
+        if (feeds >= 1 && feeds <= 19) {
+            left = io.bytesLeft();
+            if (left >= 0 && feeds > left) return -1;
+            jpeg.resize(static_cast<size_t>(count) + feeds);
+            if (io.readBytes(jpeg.data() + count, feeds) != 0) return -1;
+            jpeg.erase(jpeg.begin(), jpeg.begin() + feeds);
+        }
     } else {
         if (count > 2 * kMaxJpegBytes || count % 2 != 0) return -1;
         std::string hex;

@@ -1,9 +1,46 @@
 #include "toolkit/picture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
+#include "core/color.h"
+#include "core/file_ref.h"
+#include "materials/thumbnail.h"
 #include "toolkit/device.h"
+#include "toolkit/rect.h"
 #include "toolkit/system_services.h"
+
+qvHandleLocker::qvHandleLocker(HGLOBAL h, bool resource) {
+    qvHandleLocker::initFields();
+    handle = h;
+    isResource = resource;
+    if (handle) lock();
+}
+
+qvHandleLocker::~qvHandleLocker() {
+    unlock();
+}
+
+void qvHandleLocker::initFields() {
+    handle = nullptr;
+    pointer = nullptr;
+    isResource = false;
+}
+
+void* qvHandleLocker::lock() {
+    if (!handle) return nullptr;
+    pointer = isResource ? LockResource(handle) : GlobalLock(handle);
+    return pointer;
+}
+
+void qvHandleLocker::unlock() {
+    if (!pointer) return;
+    // Resources need no unlock.
+    if (!isResource) GlobalUnlock(handle);
+    pointer = nullptr;
+}
 
 qvPicture::qvPicture(int id) : resourceId(id) {
     if (id == 0) return;
@@ -18,6 +55,42 @@ qvPicture::qvPicture(int id) : resourceId(id) {
 
 qvPicture::qvPicture(int w, int h, int bitsPerPixel) {
     createDib(w, h, bitsPerPixel);
+}
+
+qvPicture::qvPicture(const qvPicture& source, int w, int h) {
+    qvPicture& from = const_cast<qvPicture&>(source);
+    if (from.getWidth() == 0 || from.getHeight() == 0) return;
+    if (!from.resource && !from.pixelAddress(0, 0)) return;
+    int column = 0;
+    if (w < 1 || h < 1) {
+        w = from.getWidth();
+        h = std::abs(from.getHeight());
+    } else {
+        column = static_cast<int>((from.getWidth() - w) * 0.5);
+    }
+    if (from.resource) {
+        // Resources are shared, never copied.
+        resourceId = from.resourceId;
+        resource = from.resource;
+        resourceSize = from.resourceSize;
+        width = w;
+        height = h;
+        return;
+    }
+    // Keep the copy inside the source: the requested size is clipped to it.
+    w = std::min(w, from.width);
+    h = std::min(h, from.height);
+    column = std::max(0, std::min(column, from.width - w));
+    createDib(w, h, from.dibHeader.biBitCount);
+    int bytesPerPixel = from.dibHeader.biBitCount / 8;
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(pixelAddress(0, y), from.pixelAddress(column, y),
+                    static_cast<size_t>(w) * bytesPerPixel);
+    }
+}
+
+qvPicture::qvPicture(const qvFileSpec* file, int w, int h) {
+    if (file) loadImageFile(file->getPath(), w, h);
 }
 
 qvPicture::~qvPicture() {
@@ -140,11 +213,145 @@ bool qvPicture::draw(qvDevice& device, int x, int y, int drawWidth, int, double)
 }
 
 uint8_t* qvPicture::pixelAddress(int x, int y) {
-    if (!ownsDib || !bits) return nullptr;
+    if (!ownsDib || !bits || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
     int bytesPerPixel = dibHeader.biBitCount / 8;
     int rowBytes = width * bytesPerPixel;
     if (dibHeader.biBitCount > 15) rowBytes = (rowBytes + 3) & ~3;
     int row = dibHeader.biHeight < 0 ? y : height - y - 1;
     return bits + static_cast<ptrdiff_t>(row) * rowBytes +
            static_cast<ptrdiff_t>(x) * bytesPerPixel;
+}
+
+bool qvPicture::drawPart(qvDevice& device, const qvRect& source, const qvRect& destination) {
+    HDC dc = device.getHdc();
+    int w = source.getWidth(), h = source.getHeight();
+    if (!dc || w <= 0 || h <= 0) return true;
+    if (ownsDib) {
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ previous = SelectObject(memory, dibSection);
+        BitBlt(dc, destination.left, destination.top, w, h, memory, source.left, source.top,
+               SRCCOPY);
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+        return true;
+    }
+    const BITMAPINFOHEADER* header = resourceHeader();
+    const uint8_t* pixels = resourceBits();
+    int ph = getHeight();
+    if (!header || !pixels || ph <= 0) return true;
+    // Resource rows run from the bottom.
+    SetDIBitsToDevice(dc, destination.left, destination.top, static_cast<DWORD>(w),
+                      static_cast<DWORD>(h), source.left, ph - source.bottom, 0,
+                      static_cast<UINT>(ph), pixels, reinterpret_cast<const BITMAPINFO*>(header),
+                      DIB_RGB_COLORS);
+    return true;
+}
+
+namespace {
+
+uint8_t channelByte(float c) {
+    int v = static_cast<int>(c * 255.0f);
+    return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+}  // namespace
+
+int qvPicture::writeThumbnail(CommandIO& io, bool raw) {
+    if (getWidth() == 0 || getHeight() == 0 || width == 0 || height == 0 || !ownsDib) return -1;
+    Thumbnail thumbnail(width, height);
+    if (thumbnail.empty()) return -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* from = pixelAddress(x, y);
+            uint8_t* to = thumbnail.pixelAddress(x, y);
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    }
+    return thumbnail.write(io, raw);
+}
+
+int qvPicture::readThumbnail(CommandIO& io, bool raw) {
+    if (width == 0 || height == 0 || !ownsDib) return -1;
+    Thumbnail thumbnail(width, height);
+    if (thumbnail.empty() || thumbnail.read(io, raw) != 0) return -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* from = thumbnail.pixelAddress(x, y);
+            uint8_t* to = pixelAddress(x, y);
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    }
+    return 0;
+}
+
+void qvPicture::loadImageFile(const char* path, int w, int h) {
+    freeResource();
+    resourceId = 0;
+    if (!path || w < 1 || h < 1) return;
+    std::unique_ptr<Thumbnail> image = Thumbnail::loadImageFile(path, w, h);
+    if (dibSection) DeleteObject(dibSection);
+    dibSection = nullptr;
+    bits = nullptr;
+    createDib(w, h, 24);
+    // A file that cannot be read leaves the new picture blank.
+    if (!image || image->width() != w || image->height() != h) return;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* from = image->pixelAddress(x, y);
+            uint8_t* to = pixelAddress(x, y);
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    }
+}
+
+void qvPicture::fillColor(const ColorRGBA& color) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = pixelAddress(x, y);
+            if (!p) return;
+            p[0] = channelByte(color.b);
+            p[1] = channelByte(color.g);
+            p[2] = channelByte(color.r);
+        }
+    }
+}
+
+void qvPicture::blendWith(qvPicture& source, qvPicture& mask) {
+    if (source.width != width || source.height != height || mask.width != width ||
+        mask.height != height) {
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = pixelAddress(x, y);
+            const uint8_t* s = source.pixelAddress(x, y);
+            const uint8_t* m = mask.pixelAddress(x, y);
+            if (!p || !s || !m) return;
+            double w = m[2] / 255.0;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(s[c] * w);
+        }
+    }
+}
+
+void qvPicture::setPixel(int x, int y, ColorRGBA& color) {
+    if (color.a <= 0) color = ColorRGBA(0, 0, 0, 0);
+    uint8_t* p = pixelAddress(x, y);
+    if (!p) return;
+    p[0] = channelByte(color.b);
+    p[1] = channelByte(color.g);
+    p[2] = channelByte(color.r);
+}
+
+void qvPicture::getPixel(int x, int y, ColorRGBA& out) {
+    const uint8_t* p = pixelAddress(x, y);
+    if (!p) return;
+    const double k = 0.00392156862745098;
+    out = ColorRGBA(static_cast<float>(p[2] * k), static_cast<float>(p[1] * k),
+                    static_cast<float>(p[0] * k), 1.0f);
 }

@@ -2,15 +2,37 @@
 // (kept loaded, drawn straight from the resource bits) or an own top-down
 // DIB section of 24 or 32 bits per pixel that the program draws into.
 //
-// This holds what windows and devices need of a picture: loading, the own
-// DIB, drawing and pixel addresses.
+// Pictures with their own pixels write themselves into keyword streams as
+// JPEG thumbnails and read themselves back, through the engine's Thumbnail
+// (one codec and one block rule for the whole program).
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
+class CommandIO;
 class qvDevice;
+class qvFileSpec;
+class qvRect;
+struct ColorRGBA;
+
+// Locks a resource or movable-memory handle for one operation: at once when
+// made with a handle, until unlock or the end of its life.
+class qvHandleLocker {
+public:
+    qvHandleLocker(HGLOBAL handle, bool isResource);
+    virtual ~qvHandleLocker();
+    virtual void initFields();
+    virtual void* lock();
+    virtual void unlock();
+    void* getPointer() const { return pointer; }
+
+private:
+    HGLOBAL handle = nullptr;
+    void* pointer = nullptr;
+    bool isResource = false;
+};
 
 class qvPicture {
 public:
@@ -19,6 +41,13 @@ public:
     explicit qvPicture(int resourceId);
     // An own DIB section; throws the integer -1 when it cannot be made.
     qvPicture(int width, int height, int bitsPerPixel);
+    // A copy of source at width x height (the source's size when either is
+    // below 1); a narrower copy is cut from the middle of each top row. A copy
+    // of a resource picture shares the resource.
+    qvPicture(const qvPicture& source, int width, int height);
+    // A 24-bit picture of width x height read from an image file; blank when
+    // the file cannot be read, empty without a file.
+    qvPicture(const qvFileSpec* file, int width, int height);
     qvPicture(const qvPicture&) = delete;
     qvPicture& operator=(const qvPicture&) = delete;
     virtual ~qvPicture();
@@ -27,8 +56,31 @@ public:
     // is repeated across width when width is positive; the last copy is moved
     // left to end at x + width. Pixels are copied unchanged.
     virtual bool draw(qvDevice& device, int x, int y, int width, int unused, double brightness);
-    // The address of pixel (x, y), row 0 at the top; null without pixels.
+    // Copies the source rectangle of the picture to the device, unscaled,
+    // with its top-left corner at the destination's top-left corner.
+    virtual bool drawPart(qvDevice& device, const qvRect& source, const qvRect& destination);
+    // The thumbnail block: "ThumbnailSize w h", the form's keyword, the
+    // count line and the JPEG data (raw bytes, or lowercase hex digits). 0,
+    // or -1 for a picture without its own pixels (nothing written).
+    virtual int writeThumbnail(CommandIO& io, bool raw);
+    // Reads the count and the data after the form's keyword into this
+    // picture. -1 for a picture without pixels (nothing read), and for a cut
+    // or undecodable block (the pixels are left as they were).
+    virtual int readThumbnail(CommandIO& io, bool raw);
+    // The address of pixel (x, y), row 0 at the top; null without pixels or
+    // outside the picture.
     virtual uint8_t* pixelAddress(int x, int y);
+    // Becomes a 24-bit picture of width x height holding the image file
+    // scaled to that size; blank when the file cannot be read.
+    virtual void loadImageFile(const char* path, int width, int height);
+    // Every pixel becomes the colour's red, green and blue times 255.
+    virtual void fillColor(const ColorRGBA& color);
+    // This picture's pixels become the source's scaled by the mask's red
+    // (mask red / 255, truncated); pictures of another size are left.
+    virtual void blendWith(qvPicture& source, qvPicture& mask);
+    // A colour with alpha 0 or less is cleared first (a black pixel).
+    virtual void setPixel(int x, int y, ColorRGBA& color);
+    virtual void getPixel(int x, int y, ColorRGBA& out);
 
     int getWidth() const;
     int getHeight() const;

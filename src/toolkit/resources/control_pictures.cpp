@@ -203,6 +203,13 @@ TabPicture rowSwitch(int id, const char* file, int state) {
     return c.picture;
 }
 
+// A 10 x 8 strip of the tests: its first column red, the rest grey.
+TabPicture strip(int id, const char* file) {
+    Canvas c(id, file, 10, 8, kFace);
+    c.fill(0, 0, 1, 8, Rgb{255, 0, 0});
+    return c.picture;
+}
+
 }  // namespace
 
 std::vector<TabPicture> drawControlPictures() {
@@ -232,6 +239,7 @@ std::vector<TabPicture> drawControlPictures() {
         toolButton(29003, "test_button_on.bmp", Rgb{160, 180, 230}, true, Rgb{20, 40, 160}),
         toolButton(29004, "test_button_on_hover.bmp", Rgb{190, 205, 245}, true, Rgb{20, 40, 160}),
         toolButton(29005, "test_button_pressed.bmp", kPressedFace, true, kInk),
+        strip(29010, "test_strip.bmp"),
         toolButton(29006, "test_button_disabled.bmp", kFace, false, kDisabledInk),
     };
 }
