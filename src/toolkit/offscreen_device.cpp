@@ -5,23 +5,26 @@
 qvOffscreenDevice::qvOffscreenDevice(qvWindow* target) : qvDevice(target, false) {
     qvRect client;
     if (target) target->getClientRect(client);
-    // An empty window still gets a one-pixel buffer, so that drawing into
-    // the device is always safe; nothing is copied from it.
-    width = client.getWidth() > 0 ? client.getWidth() : 1;
-    height = client.getHeight() > 0 ? client.getHeight() : 1;
+    width = client.getWidth() > 0 ? client.getWidth() : 0;
+    height = client.getHeight() > 0 ? client.getHeight() : 0;
     header.biSize = sizeof header;
     header.biWidth = width;
-    header.biHeight = -height;  // top-down
+    header.biHeight = height;  // rows stored bottom-up
     header.biPlanes = 1;
     header.biBitCount = 24;
     header.biCompression = BI_RGB;
     HDC screen = GetDC(nullptr);
     void* pixels = nullptr;
-    dibBitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                 &pixels, nullptr, 0);
+    // An empty window gets no buffer: its drawing goes to the memory DC's
+    // own one-pixel bitmap, and nothing is copied.
+    if (width > 0 && height > 0) {
+        dibBitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                     &pixels, nullptr, 0);
+    }
     hdc = CreateCompatibleDC(screen);
     ReleaseDC(nullptr, screen);
-    bits = static_cast<uint8_t*>(pixels);
+    bits = dibBitmap ? static_cast<uint8_t*>(pixels) : nullptr;
+    if (!bits) width = height = 0;
     if (hdc && dibBitmap) previousBitmap = SelectObject(hdc, dibBitmap);
     // The device's DC is this memory DC: the base never releases it.
     drawing = false;
@@ -37,21 +40,20 @@ qvOffscreenDevice::~qvOffscreenDevice() {
     if (dibBitmap) DeleteObject(dibBitmap);
 }
 
-void qvOffscreenDevice::copyTo(qvDevice& device) {
-    if (!bits || !device.getHdc()) return;
+int qvOffscreenDevice::copyTo(qvDevice& device) {
+    if (!bits || !device.getHdc()) return 0;
     GdiFlush();
-    qvRect client;
-    if (window) window->getClientRect(client);
-    int w = client.getWidth() < width ? client.getWidth() : width;
-    int h = client.getHeight() < height ? client.getHeight() : height;
-    if (w <= 0 || h <= 0) return;
-    SetDIBitsToDevice(device.getHdc(), 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height),
-                      0, 0, 0, static_cast<UINT>(height), bits,
-                      reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+    qvRect target;
+    device.getClientRect(target);
+    return SetDIBitsToDevice(
+        device.getHdc(), target.left, target.top, static_cast<DWORD>(target.getWidth()),
+        static_cast<DWORD>(target.getHeight()), 0, 0, 0, static_cast<UINT>(height), bits,
+        reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
 }
 
 uint8_t* qvOffscreenDevice::pixelAddress(int x, int y) {
     if (!bits || x < 0 || y < 0 || x >= width || y >= height) return nullptr;
     int rowBytes = (width * 3 + 3) & ~3;
-    return bits + static_cast<ptrdiff_t>(y) * rowBytes + static_cast<ptrdiff_t>(x) * 3;
+    // Row 0 of the buffer is the bottom row.
+    return bits + static_cast<ptrdiff_t>(height - 1 - y) * rowBytes + static_cast<ptrdiff_t>(x) * 3;
 }

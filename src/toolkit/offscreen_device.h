@@ -1,6 +1,6 @@
 // qvOffscreenDevice: the toolkit's double buffering. A device over a 24-bit
-// DIB section the size of a window's client area (as it is when the device
-// is made); a control paints its background and content into it and copies
+// bottom-up DIB section the size of a window's client area (as it is when
+// the device is made); a control paints its background and content into it and copies
 // the whole buffer to its paint device in one step, so it never flickers.
 #pragma once
 
@@ -15,8 +15,9 @@ public:
     explicit qvOffscreenDevice(qvWindow* window);
     ~qvOffscreenDevice() override;
 
-    // Copies the whole buffer to the device's client area at (0, 0).
-    virtual void copyTo(qvDevice& device);
+    // Copies the buffer to the device's client rectangle; the number of scan
+    // lines copied, 0 for an empty buffer.
+    virtual int copyTo(qvDevice& device);
 
     int getWidth() const { return width; }
     int getHeight() const { return height; }

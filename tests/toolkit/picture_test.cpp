@@ -12,6 +12,8 @@
 #include "core/file_ref.h"
 #include "core/mem_cmd_io.h"
 #include "core/memory_block.h"
+#include "screen_capture.h"
+#include "toolkit/drawing_items.h"
 #include "toolkit/offscreen_device.h"
 #include "toolkit/rect.h"
 #include "toolkit_fixture.h"
@@ -248,4 +250,44 @@ TEST_F(PictureTest, AnImageFileThatCannotBeReadGivesABlankPicture) {
     EXPECT_EQ(0, p.pixelAddress(36, 31)[0]);
     qvPicture none(static_cast<const qvFileSpec*>(nullptr), 37, 32);
     EXPECT_EQ(0, none.getWidth());
+}
+
+TEST_F(PictureTest, AnOffscreenDeviceCopiesItsDrawingPixelForPixel) {
+    EventLog log;
+    RecordingWindow window(log, "buffer", qvRect(0, 0, 37, 21), nullptr, true);
+    window.show();
+    drainQueue();
+    qvRect client;
+    window.getClientRect(client);
+    qvOffscreenDevice buffer(&window);
+    ASSERT_EQ(client.getWidth(), buffer.getWidth());
+    ASSERT_EQ(client.getHeight(), buffer.getHeight());
+    // A drawing with a different colour in each corner.
+    qvBrush red(65535, 0, 0), blue(0, 0, 65535), white(65535, 65535, 65535);
+    buffer.fillRect(client, white);
+    buffer.fillRect(qvRect(0, 0, 5, 3), red);
+    buffer.fillRect(qvRect(client.right - 4, client.bottom - 2, client.right, client.bottom), blue);
+    GdiFlush();
+    EXPECT_EQ(255, buffer.pixelAddress(0, 0)[2]);  // row 0 is the top row
+    EXPECT_EQ(255, buffer.pixelAddress(client.right - 1, client.bottom - 1)[0]);
+    qvDevice screen(&window, true);
+    EXPECT_EQ(client.getHeight(), buffer.copyTo(screen));
+    screen.endDrawing();
+    auto shot = captureWindow(window.getHwnd());
+    POINT origin = originInCapture(window.getHwnd(), window.getHwnd());
+    for (int y = 0; y < client.getHeight(); ++y) {
+        for (int x = 0; x < client.getWidth(); ++x) {
+            const uint8_t* p = buffer.pixelAddress(x, y);
+            ASSERT_EQ(RGB(p[2], p[1], p[0]), pixelOf(*shot, origin.x + x, origin.y + y))
+                << x << ", " << y;
+        }
+    }
+    // A window of 0 x 0 gives an empty buffer that copies nothing.
+    RecordingWindow empty(log, "empty", qvRect(0, 0, 0, 0), &window, false);
+    qvOffscreenDevice none(&empty);
+    EXPECT_EQ(0, none.getWidth());
+    EXPECT_EQ(0, none.getHeight());
+    none.fillRect(qvRect(0, 0, 10, 10), red);  // goes nowhere, safely
+    qvDevice again(&window, true);
+    EXPECT_EQ(0, none.copyTo(again));
 }
