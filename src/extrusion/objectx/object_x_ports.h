@@ -180,6 +180,11 @@ public:
     void releaseOutput() override { mesh_.clear(); }
     PackedObjDB& mesh() { return mesh_; }
 
+    // The bevel a style falls back to when the profile it names is missing.
+    static constexpr const char* kFallbackBevelName = "Basic, Flat Sides";
+    // Points the style's perimeter (and hole) bevel at the fallback bevel
+    // when the sides that settings build need it and it is missing.
+    void fallBackFromMissingBevels(const GeometrySettings& settings);
     // Appends the sides of every face loop swept along the style's bevel
     // profiles. Lathes and noodles make no sides here.
     bool buildSides(const GeometrySettings& settings, const GrowArray<PolyShape2>& faces);

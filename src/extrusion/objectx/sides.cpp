@@ -44,9 +44,12 @@ bool ObjectX::GeometryPort::compute(const Settings* settings) {
     ++computeCount_;
     object_->clearChangeFlags(kChangeShape);
     mesh_.clear();
-    GeometrySettings defaults;
-    const auto& s =
-        settings != nullptr ? static_cast<const GeometrySettings&>(*settings) : defaults;
+    // The build works on its own copy of the settings: a style that changes
+    // while the mesh is built pushes new settings into this port, which
+    // replaces the record the port holds.
+    const GeometrySettings s =
+        settings != nullptr ? static_cast<const GeometrySettings&>(*settings) : GeometrySettings();
+    fallBackFromMissingBevels(s);
     auto* faces = static_cast<GrowArray<PolyShape2>*>(evaluateInput(faceInput));
     auto* caps = static_cast<PackedObjDB*>(evaluateInput(frontBackGeometryInput));
     if (faces == nullptr || caps == nullptr) return false;
@@ -273,6 +276,20 @@ int joinRing(PackedObjDB& mesh, const GrowArray<Vector2D>& ring, int part, int p
     return ObjectX::GeometryPort::emitRingFaces(ring, part, previous, target, mesh);
 }
 
+// Done before anything of the build is read: the fallback relinks the
+// style's bevel ports and pushes settings to every object of the style.
+void ObjectX::GeometryPort::fallBackFromMissingBevels(const GeometrySettings& s) {
+    ObjectXStyle* style = object_->style();
+    if (style == nullptr || style->extrusionStyle() == ExtrusionStyle::Noodle) return;
+    const bool lathe = style->extrusionStyle() == ExtrusionStyle::VividLong;
+    const bool perimeter = (s.partFlags & kStylePartPerimeter) != 0 ||
+                           (lathe && (s.partFlags & kStylePartHole) != 0);
+    const bool hole = !lathe && (s.partFlags & kStylePartHole) != 0;
+    if (perimeter && style->perimeterProfile() == nullptr)
+        style->setPerimeterProfileByName(kFallbackBevelName);
+    if (hole && style->holeProfile() == nullptr) style->setHoleProfileByName(kFallbackBevelName);
+}
+
 bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
                                        const GrowArray<PolyShape2>& faces) {
     ObjectXStyle* style = object_->style();
@@ -312,14 +329,6 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
             if ((s.partFlags & bit) == 0) continue;
             const bool usePerimeter = perimeter || lathe;
             Profile* profile = usePerimeter ? style->perimeterProfile() : style->holeProfile();
-            if (profile == nullptr) {
-                // A missing bevel falls back to straight sides.
-                if (usePerimeter)
-                    style->setPerimeterProfileByName("Basic, Flat Sides");
-                else
-                    style->setHoleProfileByName("Basic, Flat Sides");
-                profile = usePerimeter ? style->perimeterProfile() : style->holeProfile();
-            }
             const double xs = perimeter ? s.perimXScale : s.holeXScale;
             GrowArray<SweepShape> shapes;
             int shapeCount = profile != nullptr && profile->inputProfile() != nullptr

@@ -19,7 +19,7 @@ namespace {
 class ExtrusionGeometryTest : public ::testing::Test {
 protected:
     void build(std::vector<std::vector<Vector2D>> faceLoops, std::vector<Vector2D> bevel,
-               double hardShadingAngle = 100.0) {
+               double hardShadingAngle = 100.0, const char* bevelName = "Bevel") {
         new MaterialX(&scene_, "defaultMtl");
         auto* face = new ProfileI(&scene_, "Face");
         InputProfile2 outline;
@@ -32,7 +32,7 @@ protected:
             outline.shapes[outline.shapes.count - 1].updateClosure();
         }
         face->setInputProfile(outline);
-        auto* profile = new ProfileI(&scene_, "Bevel");
+        auto* profile = new ProfileI(&scene_, bevelName);
         InputProfile2 side;
         side.shapes.append(CompositeCurve2());
         Curve2 run;
@@ -41,7 +41,7 @@ protected:
         side.shapes[0].updateClosure();
         profile->setInputProfile(side);
         style_ = new ObjectXStyle(&scene_, "S", 15);
-        style_->setPerimeterProfileByName("Bevel");
+        style_->setPerimeterProfileByName(bevelName);
         object_ = new ObjectX(&scene_, "Thing");
         object_->setFaceByName("Face");
         object_->setStyleByName("S");
@@ -152,6 +152,28 @@ TEST_F(ExtrusionGeometryTest, FlatSidesMakeTwoRingsJoinedByQuads) {
         EXPECT_EQ(4, mesh.elements[e].cornerCount);
     }
     EXPECT_EQ(4, sides);
+}
+
+TEST_F(ExtrusionGeometryTest, MissingBevelsFallBackToFlatSidesBeforeTheBuild) {
+    // A style naming bevels the scene does not have (custom bevels of another
+    // machine): asking for the object's bounds builds its sides.
+    build({kSquare, {{3, 3}, {7, 3}, {7, 7}, {3, 7}}}, kFlatSides, 100.0, "Basic, Flat Sides");
+    style_->setTrackProfile(false);
+    style_->setPerimeterProfileByName("Custom Bevel");
+    style_->setHoleProfileByName("Other Custom Bevel");
+    ASSERT_EQ(nullptr, style_->perimeterProfile());
+    Box3D box = object_->localBounds(DetailLevel::Preview);
+    EXPECT_NEAR(-0.03, box.minX, 1e-5);
+    EXPECT_NEAR(10.03, box.maxX, 1e-5);
+    EXPECT_NEAR(-4.0, box.minZ, 1e-5);
+    EXPECT_NEAR(4.0, box.maxZ, 1e-5);
+    EXPECT_STREQ("Basic, Flat Sides", style_->perimeterName().name());
+    EXPECT_STREQ("Basic, Flat Sides", style_->holeName().name());
+    // Four flat sides outside and four in the hole.
+    PackedObjDB& mesh = geometry();
+    int sides = 0;
+    for (int e = 0; e < mesh.elements.count; ++e) sides += mesh.elements[e].tag == -1;
+    EXPECT_EQ(8, sides);
 }
 
 TEST_F(ExtrusionGeometryTest, FortyFiveDegreeBevelOffsetsTheSecondRing) {
