@@ -25,6 +25,16 @@ void copyTriple(double to[3], const double from[3]) {
     for (int i = 0; i < 3; ++i) to[i] = from[i];
 }
 
+// name, or name made unique when a member of the scene holds it already. A
+// copy of a scene makes the editor block of each object block it copies
+// before it copies the source's editor block of that name: two members of
+// one name would leave a lookup by that name finding the wrong one.
+std::string freeBlockName(Scene* scene, const char* name) {
+    std::string text = name;
+    if (scene->nameTable().contains(name, true, true)) scene->makeUniqueName(text);
+    return text;
+}
+
 }  // namespace
 
 // --- Construction ---
@@ -36,7 +46,7 @@ TextBlock::TextBlock(Scene* scene, const char* name)
 }
 
 TextBlock::TextBlock(Scene* scene, const char* name, const TextBlock& source)
-    : SceneMember(scene, MemberType::TextBlock, name) {
+    : SceneMember(scene, MemberType::TextBlock, freeBlockName(scene, name).c_str()) {
     reset();
     assign(source);
     ensureEditorBlock(nullptr);

@@ -47,7 +47,8 @@ public:
 
     // For reading (and new blocks): an empty block with a fresh editor block.
     TextBlock(Scene* scene, const char* name);
-    // A new block named name with the content of source and a fresh editor block.
+    // A new block named name (made unique when a member holds it) with the content of source
+    // and a fresh editor block.
     TextBlock(Scene* scene, const char* name, const TextBlock& source);
     // A copy into a scene by copy mode (mode 5 leaves the fonts out). When source is an
     // editor block, the copy is an editor block of the same object block; otherwise it gets

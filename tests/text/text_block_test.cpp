@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "extrusion/extrusion_test_support.h"
@@ -221,6 +222,24 @@ TEST_F(TextBlockTest, CopiesKeepThePairAndCopyModeFiveLeavesTheFonts) {
     auto* editorCopy = new TextBlock(&scene_, *block->editorBlock(), 1);
     EXPECT_EQ(block, editorCopy->objectBlock());
     EXPECT_FALSE(editorCopy->hasEditorBlock());
+}
+
+TEST_F(TextBlockTest, ACopiedSceneKeepsEveryBlockNameUnique) {
+    TextBlock* block = twoLineBlock(scene_);
+    block->editorBlock()->assign(*block);
+    SceneX copy("copy", scene_);
+    // The copied object block made its editor block before the source's editor block was
+    // copied: that copy takes a name of its own.
+    std::set<std::string> names;
+    for (int i = 0; i < copy.textBlockCount(); ++i) names.insert(copy.textBlockAt(i)->name());
+    EXPECT_EQ(static_cast<size_t>(copy.textBlockCount()), names.size());
+    auto* read = static_cast<TextBlock*>(copy.findTextBlock("Hi Block"));
+    ASSERT_NE(nullptr, read);
+    TextBlock* editor = read->editorBlock();
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(editor, copy.findTextBlock("Hi Block - Editor TextBlock"));
+    EXPECT_EQ(read, editor->objectBlock());
+    EXPECT_EQ(3, editor->charCount());
 }
 
 TEST_F(TextBlockTest, ContentCopyRefreshesTheFontIndexOfEachStyle) {
