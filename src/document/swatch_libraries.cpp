@@ -172,9 +172,12 @@ int VividSceneManager::loadLibrary(SwatchKind kind, int* newCount, bool emptyFir
         if (i % 5 == 0) busy.step();
         // (cString hands out a scratch buffer that later calls reuse.)
         const std::string nameText = swatches[static_cast<size_t>(i)].cString();
-        const char* name = nameText.c_str();
         PathName path;
-        if (!swatchFilePath(kind, name, path) || !fileOpens(path.c_str())) continue;
+        if (!swatchFilePath(kind, nameText.c_str(), path) || !fileOpens(path.c_str())) continue;
+        // The swatch's item takes the name as a member name is kept (control
+        // characters cleaned), so the name is checked for clashes that way.
+        const std::string memberName = sanitizeMemberName(nameText.c_str());
+        const char* name = memberName.c_str();
         auto scratch = std::make_unique<SceneX>("Swatch");
         std::unique_ptr<VividStyle> record = access->newRecord(scratch.get());
         int status = access->readSwatchFile(path.c_str(), *record);

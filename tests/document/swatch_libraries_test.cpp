@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -281,5 +282,37 @@ TEST_F(SwatchLibrariesTest, MaterialSwatchFilesLoadIntoTheMaterialManagersLibrar
     EXPECT_DOUBLE_EQ(0.25, sunset->getTransparencyAmount());
     manager->closeScene(true, false);
     EXPECT_EQ(0, materials.library().count());
+    installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(SwatchLibrariesTest, ASwatchNameWithAControlCharacterMergesIntoOneMaterial) {
+    VividMaterialManager materials;
+    installSwatchLibraryKinds(manager.get(), &materials, nullptr, nullptr, nullptr);
+    SceneX& scene = *manager->currentScene();
+    {
+        // A swatch file whose name holds a return: its material is read under the cleaned name.
+        SceneX other("other");
+        auto* sunset = new MaterialX(&other, "Suns\rt");
+        sunset->setTransparencyAmount(0.25);
+        VividMaterialStyle record(&other, sunset, 1);
+        ASSERT_EQ(0, writeSwatchFile(SwatchKind::Material, record));
+    }
+    ASSERT_TRUE(std::filesystem::exists(kindFolder + "/Suns\rt.qvm"));
+    auto count = [&scene](const char* name) {
+        int n = 0;
+        for (int i = 0; i < scene.materialCount(); ++i)
+            n += std::strcmp(scene.materialAt(i)->name(), name) == 0;
+        return n;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        manager->loadMaterialLibrary(nullptr, true, true);
+        EXPECT_EQ(1, count("Suns_t"));
+        EXPECT_EQ(0, count("Suns\rt"));
+        ASSERT_NE(nullptr, scene.findMaterial("Suns_t"));
+        EXPECT_DOUBLE_EQ(0.25,
+                         static_cast<MaterialX*>(scene.findMaterial("Suns_t"))->getTransparencyAmount());
+    }
+    manager->closeScene(true, false);
     installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr, nullptr);
 }

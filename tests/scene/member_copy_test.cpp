@@ -232,4 +232,25 @@ TEST_F(MemberCopyTest, AddedMembersAreReferencedUnderTheirNewNames) {
     EXPECT_STREQ("Edge", incoming->perimeterProfile()->name());
 }
 
+TEST_F(MemberCopyTest, ANameWithAControlCharacterClashesAsItIsKept) {
+    // Members keep their names cleaned ("Suns_t"): a merged member whose name still holds a
+    // return meets the target's member of the cleaned name.
+    addLight(source, "Suns\rt", 0.5);
+    mergeSceneInto(target, source, nullptr, nullptr, false);
+    ASSERT_EQ(1, target.lightCount());
+    EXPECT_STREQ("Suns_t", target.lightAt(0)->name());
+    ScriptedAnswers replace({kMergeReplace});
+    addLight(source, "Other", 1.0);
+    static_cast<LightX*>(source.lightAt(0))->setIntensity(0.75);
+    mergeSceneInto(target, source, replace.callback(), nullptr, false);
+    ASSERT_EQ(2, target.lightCount());
+    EXPECT_STREQ("Suns_t", target.lightAt(0)->name());
+    EXPECT_DOUBLE_EQ(0.75, static_cast<LightX*>(target.lightAt(0))->intensity());
+    mergeSceneInto(target, source, alwaysAddNew, nullptr, false);
+    EXPECT_EQ(4, target.lightCount());
+    EXPECT_NE(nullptr, target.findLight("Suns_t.1"));
+    // The source gets its name back as a name is kept.
+    EXPECT_STREQ("Suns_t", source.lightAt(0)->name());
+}
+
 }  // namespace

@@ -41,7 +41,9 @@ bool isNeverDuplicated(const SceneMember& member) {
            std::strcmp(member.name(), "defaultObjXStyle") == 0;
 }
 
-SceneMember* findOrCopyMember(SceneX& scene, const SceneMember& source, const char* name) {
+SceneMember* findOrCopyMember(SceneX& scene, const SceneMember& source, const char* nameText) {
+    const std::string clean = sanitizeMemberName(nameText);
+    const char* name = clean.c_str();
     if (SceneMember* existing = memberNamed(scene, name)) return existing;
     if (isTimeBase(source)) return copyIntoTimeBase(scene, source);
     if (isClusterClass(source)) {
@@ -69,7 +71,10 @@ SceneMember* findOrCopyMemberWithFreeName(SceneX& scene, const SceneMember& sour
     return findOrCopyMember(scene, source, name.c_str());
 }
 
-void renameMemberToFit(SceneX& scene, SceneMember& member, const char* wanted) {
+void renameMemberToFit(SceneX& scene, SceneMember& member, const char* wantedText) {
+    // The name is looked up as the member will keep it.
+    const std::string clean = sanitizeMemberName(wantedText);
+    const char* wanted = clean.c_str();
     if (memberNamed(scene, wanted) == nullptr) {
         member.rename(wanted);
         return;
@@ -93,7 +98,11 @@ SceneMember* copyMemberInto(SceneX& scene, const SceneMember& source, int mode,
     // A '|' member (a standard view, a system group) is never duplicated
     // by a copy: the scene's own member of that name takes its settings.
     if (source.name()[0] == '|' && mode >= 1 && mode <= 5) mode = 0;
-    SceneMember* existing = memberNamed(scene, source.name());
+    // A name with control characters (a member made outside a file) is
+    // cleaned when the copy takes it: the clash is with the cleaned name.
+    const std::string clean = sanitizeMemberName(source.name());
+    if (wanted == nullptr && clean != source.name()) wanted = clean.c_str();
+    SceneMember* existing = memberNamed(scene, clean.c_str());
     SceneMember* result = nullptr;
     if (mode == 1 && existing != nullptr) {
         result = existing;
@@ -163,7 +172,7 @@ int mergeMemberInto(SceneX& target, SceneX& source, SceneX*, const MergeCallback
         return decisionSoFar;
     }
     int copyMode = keep ? 5 : 3;
-    SceneMember* existing = memberNamed(target, member.name());
+    SceneMember* existing = memberNamed(target, sanitizeMemberName(member.name()).c_str());
     if (existing == nullptr) {
         copyMemberInto(target, member, copyMode);
         return decisionSoFar;
@@ -187,7 +196,7 @@ int mergeMemberInto(SceneX& target, SceneX& source, SceneX*, const MergeCallback
             // The incoming member takes a name free in both scenes while the
             // merge runs, so that members copied after it that refer to it
             // refer to the copy; its scene gets the old name back afterwards.
-            std::string name = member.name();
+            std::string name = sanitizeMemberName(member.name());
             target.makeUniqueNameWith(&source, name);
             MergeRenames local;
             (renames != nullptr ? *renames : local).rename(member, name.c_str());

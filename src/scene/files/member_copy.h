@@ -47,7 +47,8 @@ bool isNeverDuplicated(const SceneMember& member);
 
 // The scene's member of that name (of any class) when it has one; otherwise
 // a new member of source's class made from source under that name. Null for
-// a class that cannot be copied.
+// a class that cannot be copied. Names here are member names as kept: their
+// control characters, backslashes and double quotes read as '_'.
 SceneMember* findOrCopyMember(SceneX& scene, const SceneMember& source, const char* name);
 SceneMember* findOrCopyMemberByName(SceneX& scene, const SceneMember& source);
 // findOrCopyMember under the first free name of source's stem (its name
@@ -60,7 +61,7 @@ SceneMember* findOrCopyMemberWithFreeName(SceneX& scene, const SceneMember& sour
 void renameMemberToFit(SceneX& scene, SceneMember& member, const char* wanted);
 
 // Copies source into scene by mode (see above) and gives the result the
-// wanted name (when given). Returns the member that stands for source in
+// wanted name (when given; else source's name as kept). Returns the member that stands for source in
 // scene, or null when nothing could be copied: a mode above 5, a class
 // without copies, and (modes 0 and 4) an existing member of another class.
 SceneMember* copyMemberInto(SceneX& scene, const SceneMember& source, int mode,
