@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "animation/anim_globals.h"
 #include "animation/anim_track.h"
 #include "core/mem_cmd_io.h"
 #include "extrusion/objectx/object_x.h"
@@ -100,6 +101,15 @@ int runOnScene(SceneX& scene, const std::string& text, MemoryBlock* output = nul
     while (io.isOpen() && result == 0) result = io.readNextCommand();
     return result;
 }
+
+// A time base that counts its destructions.
+int timeBasesDeleted = 0;
+
+class CountedTimeBase : public AnimGlobals {
+public:
+    using AnimGlobals::AnimGlobals;
+    ~CountedTimeBase() override { ++timeBasesDeleted; }
+};
 
 class SceneXTest : public ::testing::Test {
 protected:
@@ -480,6 +490,22 @@ TEST_F(SceneXTest, ASceneCopiedFromAnotherKeepsItsMembersAndPlaces) {
     // The source is left as it was.
     EXPECT_EQ(rig, cube->parent());
     EXPECT_EQ(2, source.objectCount());
+}
+
+TEST_F(SceneXTest, FurtherTimeBasesAreDeletedWithTheScene) {
+    // The preset reader reads into a time base of its own in a scratch scene.
+    timeBasesDeleted = 0;
+    {
+        SceneX scratch;
+        TimeBase* own = scratch.timeBase();
+        new CountedTimeBase(&scratch, "aGlobals");
+        // One deleted before the scene leaves the scene's care.
+        delete new CountedTimeBase(&scratch, "early");
+        EXPECT_EQ(1, timeBasesDeleted);
+        EXPECT_EQ(own, scratch.timeBase());
+        EXPECT_STREQ("Animation Globals", scratch.timeBase()->name());
+    }
+    EXPECT_EQ(2, timeBasesDeleted);
 }
 
 TEST_F(SceneXTest, ListHelpers) {

@@ -118,6 +118,8 @@ SceneX::SceneX(const char* name) : names_(kNameBuckets) {
         std::unique_ptr<SceneMember> made(timeBaseClass.create(*this, "Animation Globals"));
         if (auto* timeBase = dynamic_cast<TimeBase*>(made.get())) {
             made.release();
+            // Its registration filed it with the further time bases.
+            removeFirst(extraTimeBases_, timeBase);
             timeBase_.reset(timeBase);
         }
     }
@@ -138,6 +140,10 @@ SceneX::~SceneX() {
     root_->forgetHierarchyLinks();
     undoHistory_.reset();
     timeBase_.reset();
+    GrowArray<SceneMember*> extra;
+    extra.assign(extraTimeBases_);
+    extraTimeBases_.count = 0;
+    for (int i = extra.count - 1; i >= 0; --i) delete extra[i];
     for (MemberList l :
          {MemberList::ObjectStyles, MemberList::Cameras, MemberList::Lights, MemberList::Tracks,
           MemberList::TextBlocks, MemberList::Objects, MemberList::Profiles, MemberList::Groups,
@@ -406,6 +412,10 @@ void SceneX::memberDeleted(SceneMember* member) {
 // Lists.
 
 void SceneX::registerMember(SceneMember* member) {
+    if (member->storedType() == MemberType::AnimGlobals) {
+        extraTimeBases_.append(member);
+        return;
+    }
     int l = listOfType(member->storedType());
     if (l >= 0) lists_[l].append(member);
 }
@@ -419,6 +429,10 @@ void SceneX::insertMember(SceneMember* member, int index) {
 }
 
 void SceneX::unregisterMember(SceneMember* member, MemberType type) {
+    if (type == MemberType::AnimGlobals) {
+        removeFirst(extraTimeBases_, member);
+        return;
+    }
     int l = listOfType(type);
     if (l < 0) return;
     // A list being emptied holds each member once: its last place is its

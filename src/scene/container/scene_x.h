@@ -253,6 +253,10 @@ private:
     std::unique_ptr<UndoHistory> undoHistory_;
     bool changedSinceSaved_ = false;
     std::unique_ptr<TimeBase> timeBase_;
+    // Time bases made in this scene besides its own (the preset reader's
+    // scratch scenes make one to read into): the scene owns them too, and
+    // deletes them with its own.
+    GrowArray<SceneMember*> extraTimeBases_;
     std::unique_ptr<Root> root_;
     bool preferencesMode_ = false;
     bool writeAll_ = false;
