@@ -264,10 +264,13 @@ void qvColorOpacityPicker::drawFrame(qvDevice& device, const qvRect& r, bool on)
     }
 }
 
-void qvColorOpacityPicker::drawHueMarker(qvDevice& device, int x, int y) {
-    qvPoint corners[3] = {qvPoint(x - 6, y - 6), qvPoint(x + 7, y - 6), qvPoint(x, y + 1)};
+namespace {
+
+// A marker triangle, lighter while it is dragged, with a shaded edge.
+void drawMarker(qvDevice& device, const qvPoint (&corners)[3], bool dragged, const qvPoint& from,
+                const qvPoint& to) {
     qvRegion triangle(corners, 3);
-    uint16_t fill = dragTarget == kHueStrip && isButtonDown() ? kMarkerDragFill : kMarkerFill;
+    uint16_t fill = dragged ? kMarkerDragFill : kMarkerFill;
     qvBrush fillBrush(fill, fill, fill);
     qvBrush black(0, 0, 0);
     device.fillRegion(triangle, fillBrush);
@@ -275,23 +278,22 @@ void qvColorOpacityPicker::drawHueMarker(qvDevice& device, int x, int y) {
     qvColor shading(kFrameGrey, kFrameGrey, kFrameGrey, qvColor::kModelRgb);
     qvPen pen(1, &shading);
     pen.selectInto(&device);
-    device.moveTo(x + 6, y - 5);
-    device.lineTo(x, y + 1);
+    device.moveTo(from.x, from.y);
+    device.lineTo(to.x, to.y);
+}
+
+}  // namespace
+
+void qvColorOpacityPicker::drawHueMarker(qvDevice& device, int x, int y) {
+    const qvPoint corners[3] = {qvPoint(x - 6, y - 6), qvPoint(x + 7, y - 6), qvPoint(x, y + 1)};
+    drawMarker(device, corners, dragTarget == kHueStrip && isButtonDown(), qvPoint(x + 6, y - 5),
+               qvPoint(x, y + 1));
 }
 
 void qvColorOpacityPicker::drawOpacityMarker(qvDevice& device, int x, int y) {
-    qvPoint corners[3] = {qvPoint(x + 6, y - 6), qvPoint(x + 6, y + 6), qvPoint(x, y)};
-    qvRegion triangle(corners, 3);
-    uint16_t fill = dragTarget == kOpacityStrip && isButtonDown() ? kMarkerDragFill : kMarkerFill;
-    qvBrush fillBrush(fill, fill, fill);
-    qvBrush black(0, 0, 0);
-    device.fillRegion(triangle, fillBrush);
-    device.frameRegion(triangle, black);
-    qvColor shading(kFrameGrey, kFrameGrey, kFrameGrey, qvColor::kModelRgb);
-    qvPen pen(1, &shading);
-    pen.selectInto(&device);
-    device.moveTo(x + 6, y - 4);
-    device.lineTo(x + 6, y + 7);
+    const qvPoint corners[3] = {qvPoint(x + 6, y - 6), qvPoint(x + 6, y + 6), qvPoint(x, y)};
+    drawMarker(device, corners, dragTarget == kOpacityStrip && isButtonDown(),
+               qvPoint(x + 6, y - 4), qvPoint(x + 6, y + 7));
 }
 
 bool qvColorOpacityPicker::onDraw(qvEvent&) {

@@ -382,17 +382,7 @@ int ViewInteractor::mouseDrag(const PointerState& state) {
         const int kind = memberDragOf(dragTool_, alternate_);
         if (dragTool_ == kToolSelectDrag) result = 1;
         if (kind != kNoEdit) {
-            if (!undoRecorded_) {
-                GrowArray<SceneMember*> members(0, 10);
-                if (tracks_) {
-                    GrowArray<AnimTrack*> tracks(0, 10);
-                    tracks_->collectTracks(tracks);
-                    for (AnimTrack* t : tracks) members.append(t);
-                }
-                members.appendAll(editMembers_);
-                recordUndoForMembers(members, 1);
-                undoRecorded_ = 1;
-            }
+            recordGestureUndo(editMembers_, 1);
             if (kind == kMovePlane || kind == kMoveDepth)
                 moveStep(x, y);
             else if (kind == kScale)
@@ -407,17 +397,9 @@ int ViewInteractor::mouseDrag(const PointerState& state) {
             cameraDrag_ = kind;
             beginCamera(kind);
         }
-        if (!undoRecorded_) {
-            GrowArray<SceneMember*> members(0, 10);
-            if (tracks_) {
-                GrowArray<AnimTrack*> tracks(0, 10);
-                tracks_->collectTracks(tracks);
-                for (AnimTrack* t : tracks) members.append(t);
-            }
-            members.append(camera_);
-            recordUndoForMembers(members, 0);
-            undoRecorded_ = 1;
-        }
+        GrowArray<SceneMember*> camera(0, 10);
+        camera.append(camera_);
+        recordGestureUndo(camera, 0);
         cameraStep(kind, x, y);
         cameraMoved_ = 1;
     }
@@ -470,6 +452,21 @@ void ViewInteractor::beginMove(bool inDepth) {
     }
     axisA_.append(a);
     axisB_.append(b);
+}
+
+// A gesture's one undo step, taken at its first drag step: the tracks and
+// the members it edits.
+void ViewInteractor::recordGestureUndo(const GrowArray<SceneMember*>& edited, int what) {
+    if (undoRecorded_) return;
+    GrowArray<SceneMember*> members(0, 10);
+    if (tracks_) {
+        GrowArray<AnimTrack*> tracks(0, 10);
+        tracks_->collectTracks(tracks);
+        for (AnimTrack* t : tracks) members.append(t);
+    }
+    members.appendAll(edited);
+    recordUndoForMembers(members, what);
+    undoRecorded_ = 1;
 }
 
 void ViewInteractor::moveStep(double x, double y) {

@@ -108,6 +108,7 @@ private:
     void beginMove(bool inDepth);
     void beginRotate();
     void beginScale();
+    void recordGestureUndo(const GrowArray<SceneMember*>& edited, int what);
     void moveStep(double x, double y);
     void tumbleStep(double x, double y, bool roll);
     void scaleStep(double x, double y);
