@@ -18,10 +18,6 @@ namespace {
 
 const char* const kTrackTypeWords[] = {"object", "camera", "light", "warp"};
 
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
-
 // The node and its parents below the root.
 template <class Test>
 bool anyUpToRoot(DAGNode* node, Test test) {
@@ -133,25 +129,25 @@ const char* AnimTrack::trackNodeName() const {
 
 void AnimTrack::setVisibility(int v) {
     vis_ = v;
-    if (DAGNode* node = asNode(trackNode())) node->setVisible(v == 0);
+    if (DAGNode* node = asDAGNode(trackNode())) node->setVisible(v == 0);
 }
 
 int AnimTrack::visibility() const {
-    DAGNode* node = asNode(trackNode());
+    DAGNode* node = asDAGNode(trackNode());
     if (node == nullptr) return vis_;
     return anyUpToRoot(node, [](DAGNode* n) { return !n->isVisible(false); }) ? 1 : 0;
 }
 
 void AnimTrack::setSolo(int v) {
     solo_ = v;
-    if (DAGNode* node = asNode(trackNode())) {
+    if (DAGNode* node = asDAGNode(trackNode())) {
         node->setSolo(v == 0);
         node->setSoloGhost(v == 2);
     }
 }
 
 int AnimTrack::solo() const {
-    DAGNode* node = asNode(trackNode());
+    DAGNode* node = asDAGNode(trackNode());
     if (node == nullptr) return solo_;
     if (anyUpToRoot(node, [](DAGNode* n) { return n->isSoloGhost(false); })) return 2;
     return anyUpToRoot(node, [](DAGNode* n) { return n->isSolo(false); }) ? 0 : 1;
@@ -159,12 +155,12 @@ int AnimTrack::solo() const {
 
 void AnimTrack::setLock(int v) {
     lock_ = v;
-    if (DAGNode* node = asNode(trackNode())) node->setLocked(v != 1);
+    if (DAGNode* node = asDAGNode(trackNode())) node->setLocked(v != 1);
 }
 
 int AnimTrack::lock() const {
     if (lock_ == 2) return 2;
-    DAGNode* node = asNode(trackNode());
+    DAGNode* node = asDAGNode(trackNode());
     if (node == nullptr) return lock_;
     return anyUpToRoot(node, [](DAGNode* n) { return n->isLocked(false); }) ? 0 : 1;
 }
@@ -271,8 +267,8 @@ void AnimTrack::addObjects(const GrowArray<SceneMember*>& members, SceneMember* 
             position = static_cast<size_t>(at);
         } else {
             position = static_cast<size_t>(at) + 1;
-            auto* node = asNode(after);
-            DAGNode* firstParent = fresh.empty() ? nullptr : asNode(memberOf(fresh[0]));
+            auto* node = asDAGNode(after);
+            DAGNode* firstParent = fresh.empty() ? nullptr : asDAGNode(memberOf(fresh[0]));
             firstParent = firstParent != nullptr ? firstParent->parent() : nullptr;
             if (after != trackNode() && node != nullptr && firstParent != node)
                 position += static_cast<size_t>(node->childCount(true));
@@ -372,7 +368,7 @@ int AnimTrack::trackNodeCommand(CommandIO& io) {
     if (io.readToken(name, sizeof name) != 0) return kStreamError;
     std::string loaded = scene()->loadedName(io, name);
     NameEntry* entry = scene()->nameTable().find(loaded.c_str());
-    auto* node = entry != nullptr ? asNode(static_cast<SceneMember*>(entry->value)) : nullptr;
+    auto* node = entry != nullptr ? asDAGNode(static_cast<SceneMember*>(entry->value)) : nullptr;
     if (node != nullptr)
         trackNode_ = node->nameHandle();
     else

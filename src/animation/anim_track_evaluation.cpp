@@ -14,10 +14,6 @@
 
 namespace {
 
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
-
 // A fractional time selects its frame by truncation toward zero.
 int frameOf(double time) {
     return static_cast<int>(time);
@@ -103,8 +99,8 @@ void AnimTrack::evaluateAtTime(double time, int flagA, int flagB, bool parentPas
     AnimTrackSegment* s = rulingSegment(time, nullptr);
     if (s == nullptr) return;
     if (parentPass) {
-        DAGNode* node = asNode(trackNode());
-        DAGNode* parent = asNode(s->parentNode());
+        DAGNode* node = asDAGNode(trackNode());
+        DAGNode* parent = asDAGNode(s->parentNode());
         if (node == nullptr || parent == nullptr) return;
         Matrix4x4 r;
         setIdentity(r);
@@ -123,15 +119,16 @@ void AnimTrack::evaluateAtTime(double time, int flagA, int flagB, bool parentPas
     SceneMember* node = trackNode();
     DAGNode* root = scene()->root();
     const char* parentName = node != nullptr ? node->name() : root != nullptr ? root->name() : "";
-    DAGNode* parentNode = asNode(node != nullptr ? node : root);
+    DAGNode* parentNode = asDAGNode(node != nullptr ? node : root);
     for (SceneMember* object : objects)
-        if (DAGNode* child = asNode(object);
-            child != nullptr && child != node && (parentNode == nullptr || child->parent() != parentNode))
+        if (DAGNode* child = asDAGNode(object);
+            child != nullptr && child != node &&
+            (parentNode == nullptr || child->parent() != parentNode))
             child->setParentByName(parentName);
     s->evaluate(time, flagA, flagB);
     if (!keepPlacement && placementSet_ && flagA == 0) {
         for (SceneMember* object : objects) {
-            if (DAGNode* placed = asNode(object))
+            if (DAGNode* placed = asDAGNode(object))
                 placed->transform().setMatrix(placement_.matrix());
             if (node != nullptr) break;
         }
@@ -199,7 +196,7 @@ Matrix4x4 AnimTrack::groupPlacementAt(double time) {
         GrowArray<NameHandle> referenced;
         object->collectReferencedMembers(referenced, false);
         for (const NameHandle& handle : referenced)
-            if (DAGNode* node = asNode(memberOf(handle))) bounds.unite(node->worldBounds());
+            if (DAGNode* node = asDAGNode(memberOf(handle))) bounds.unite(node->worldBounds());
         Transform world("trs", "xyz");
         world.decompose(object->worldMatrix(), Vector3D(), "trs", "xyz");
         if (!isNullPrimitiveObject(object)) bounds.unite(object->worldBounds());

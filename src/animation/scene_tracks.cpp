@@ -9,6 +9,7 @@
 #include "animation/anim_track.h"
 #include "animation/model/anim_track_segment.h"
 #include "scene/container/scene.h"
+#include "scene/members/dag_node.h"
 #include "scene/members/group.h"
 #include "scene/objects/object.h"
 #include "scene/primitives/object_p.h"
@@ -20,10 +21,6 @@ constexpr unsigned kPartAnimatedByParent = 64u;
 
 AnimTrack* trackAt(Scene& scene, int i) {
     return i >= 0 && i < scene.trackCount() ? dynamic_cast<AnimTrack*>(scene.trackAt(i)) : nullptr;
-}
-
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
 }
 
 bool contains(const GrowArray<SceneMember*>& list, const SceneMember* member) {
@@ -51,7 +48,7 @@ SceneMember* topObjectOfTrack(Scene& scene, int trackIndex, double frame) {
     SceneMember* node = track->trackNode();
     SceneMember* top = nullptr;
     for (SceneMember* member : objects)
-        if (DAGNode* n = asNode(member); n != nullptr && node != nullptr && n->parent() == node)
+        if (DAGNode* n = asDAGNode(member); n != nullptr && node != nullptr && n->parent() == node)
             top = member;
     return top;
 }
@@ -154,7 +151,7 @@ int detachObjectsFromTracks(Scene& scene, const GrowArray<NameHandle>& objects, 
             if (taken.count > 0) track->removeObjects(taken);
         }
     for (int i = set.count - 1; i >= 0; --i) {
-        DAGNode* node = asNode(set[i]);
+        DAGNode* node = asDAGNode(set[i]);
         if (node == nullptr || root == nullptr) continue;
         DAGNode* parent = node->parent();
         if (parent != nullptr && parent != root && isTopLevel(parent))
@@ -204,7 +201,7 @@ int convertAnimationGroups(Scene& scene) {
                     AnimElementCache* record = segment->findCacheByElement(member);
                     if (record == nullptr) continue;
                     record->setParent(created);
-                    if (DAGNode* node = asNode(member)) node->setParentByName(created->name());
+                    if (DAGNode* node = asDAGNode(member)) node->setParentByName(created->name());
                 }
             }
             while (segment->groups().count > 0) segment->removeGroupAt(segment->groups().count - 1);

@@ -22,6 +22,7 @@
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
+#include "scene/members/dag_node.h"
 #include "scene/members/group.h"
 #include "scene/objects/object.h"
 #include "scene/primitives/object_p.h"
@@ -38,10 +39,6 @@ constexpr unsigned kRebuildSimulation = 32u;
 TrackManagerHost& defaultHost() {
     static TrackManagerHost host;
     return host;
-}
-
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
 }
 
 bool isType(const AnimTrack* track, AnimTrackType type) {
@@ -267,7 +264,7 @@ bool VividTrackManager::hasSoloTrack(bool* ghost) const {
 }
 
 bool VividTrackManager::isObjectVisible(SceneMember* member) const {
-    DAGNode* node = asNode(member);
+    DAGNode* node = asDAGNode(member);
     if (node == nullptr || !node->isVisible(true)) return false;
     AnimTrack* t = findTrackOfObject(member, nullptr);
     if (t != nullptr && t->visibility() == kStateOff) return false;

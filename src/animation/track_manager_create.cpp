@@ -27,16 +27,6 @@ namespace {
 constexpr int kCreatePoseCommand = 10049;
 constexpr int kFromTrackCreation = 12345;
 
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
-
-bool contains(const GrowArray<SceneMember*>& list, const SceneMember* member) {
-    for (SceneMember* m : list)
-        if (m == member) return true;
-    return false;
-}
-
 }  // namespace
 
 void VividTrackManager::detachObjectsFromTracks(const GrowArray<SceneMember*>& objects) {
@@ -102,7 +92,7 @@ int VividTrackManager::createTrack(const char* name, const GrowArray<SceneMember
         default: {
             for (SceneMember* m : members) {
                 if (m == nullptr) continue;
-                DAGNode* node = asNode(m);
+                DAGNode* node = asDAGNode(m);
                 if (m->memberType() == MemberType::Group && node != nullptr) {
                     for (int c = 0; c < node->childCount(false); ++c)
                         if (node->childAt(c) != nullptr) objects.append(node->childAt(c));
@@ -192,9 +182,9 @@ int VividTrackManager::addObjectsToTrack(int trackIndex, const GrowArray<SceneMe
     const double now = getCurrentFrame();
     AnimTrackSegment* first = track->findSegment(static_cast<int>(now), true, nullptr);
     for (SceneMember* object : objects) {
-        DAGNode* n = asNode(object);
+        DAGNode* n = asDAGNode(object);
         if (n == nullptr) continue;
-        DAGNode* t = asNode(track->trackNode());
+        DAGNode* t = asDAGNode(track->trackNode());
         if (DAGNode* p = n->parent(); p != nullptr && !p->isRoot() && !isTopLevel(p)) t = p;
         auto* primitive = dynamic_cast<ObjectP*>(object);
         const bool isNull = primitive != nullptr && primitive->isNullPrimitive();
@@ -203,7 +193,8 @@ int VividTrackManager::addObjectsToTrack(int trackIndex, const GrowArray<SceneMe
         SceneMember* parent = nullptr;
         if (t != n) {
             DAGNode* own = n->parent();
-            DAGNode* anchorParent = asNode(anchor) != nullptr ? asNode(anchor)->parent() : nullptr;
+            DAGNode* anchorParent =
+                asDAGNode(anchor) != nullptr ? asDAGNode(anchor)->parent() : nullptr;
             if (keepOwnParents && anchor != nullptr && own != nullptr && !own->isRoot()) {
                 parent = isTopLevel(own) && t != nullptr ? t : own;
             } else if (anchor != nullptr && anchorParent != nullptr && !anchorParent->isRoot() &&
@@ -313,7 +304,7 @@ int VividTrackManager::duplicateSelectedTrack() {
     if (s == nullptr) return -1;
     int topLevel = 0;
     for (int i = 0; i < s->selectionCount(); ++i)
-        if (DAGNode* n = asNode(s->selectedAt(i)); n != nullptr && isTopLevel(n)) ++topLevel;
+        if (DAGNode* n = asDAGNode(s->selectedAt(i)); n != nullptr && isTopLevel(n)) ++topLevel;
     if (topLevel >= 2) {
         showAlert(
             "You cannot duplicate more than one Track at a time.\rSelect a single Track and try "

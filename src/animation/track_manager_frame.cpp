@@ -19,6 +19,7 @@
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
 #include "scene/container/scene_x.h"
+#include "scene/members/dag_node.h"
 #include "scene/members/output_port.h"
 #include "scene/objects/object.h"
 #include "scene/objects/object_ports.h"
@@ -28,12 +29,8 @@
 
 namespace {
 
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
-
 bool visibleWithParents(SceneMember* member) {
-    DAGNode* node = asNode(member);
+    DAGNode* node = asDAGNode(member);
     return node != nullptr && node->isVisible(true);
 }
 
@@ -169,7 +166,7 @@ void VividTrackManager::evaluateWarpRest(AnimTrack* warp, AnimTrack* owner, doub
         parentTrack->evaluateAtTime(frame, 0, 0, false, false);
         owner->evaluateAtTime(frame, 0, 0, false, false);
         owner->evaluateAtTime(frame, 0, 0, true, false);
-        if (DAGNode* node = asNode(owner->trackNode())) parentMatrix = node->worldMatrix();
+        if (DAGNode* node = asDAGNode(owner->trackNode())) parentMatrix = node->worldMatrix();
     }
 
     std::vector<Matrix4x4>& rest = warp->objectMatrices();
@@ -179,7 +176,7 @@ void VividTrackManager::evaluateWarpRest(AnimTrack* warp, AnimTrack* owner, doub
     for (SceneMember* member : objects) {
         Matrix4x4 world;
         setIdentity(world);
-        if (DAGNode* node = asNode(member)) world = node->worldMatrix();
+        if (DAGNode* node = asDAGNode(member)) world = node->worldMatrix();
         Matrix4x4 inverse;
         if (invertMatrix(inverse, world) != 0) setIdentity(inverse);
         Matrix4x4 step;
@@ -289,7 +286,7 @@ void setWarpSizesFromBounds(WarpInstance& inst, const Box3D& b) {
 
 void VividTrackManager::placeWarp(AnimTrack* warp, AnimTrack* owner, double frame,
                                   std::vector<Object*>& warped) {
-    DAGNode* ownerNode = asNode(owner->trackNode());
+    DAGNode* ownerNode = asDAGNode(owner->trackNode());
     if (ownerNode != nullptr && !owner->placementSet())
         warp->followedTransform() = ownerNode->transform();
     if (!visibleWithParents(ownerNode) || !visibleWithParents(warp->trackNode())) return;

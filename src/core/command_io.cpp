@@ -302,6 +302,20 @@ int CommandIO::readSwitch(int* value) {
     return readNumber(value, parseIntC, true);
 }
 
+int CommandIO::readFlag(bool* value) {
+    int on = 0;
+    if (readSwitch(&on) != kStreamOk) return kStreamError;
+    *value = on != 0;
+    return kStreamOk;
+}
+
+int CommandIO::readFlag(std::uint8_t* value) {
+    int on = 0;
+    if (readSwitch(&on) != kStreamOk) return kStreamError;
+    *value = on != 0;
+    return kStreamOk;
+}
+
 int CommandIO::readInt(int* value) {
     return readNumber(value, parseIntC, false);
 }

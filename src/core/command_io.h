@@ -105,6 +105,10 @@ public:
     int readFloats(float* values, int count);
     // "on" is 1, "off" is 0, anything else is read as an integer.
     int readSwitch(int* value);
+    // A switch as a flag: any non-zero value sets it. The flag is left as it
+    // was when the value does not read.
+    int readFlag(bool* value);
+    int readFlag(std::uint8_t* value);
     int readInt(int* value);
     int readUnsigned(unsigned* value);
     int readUnsignedLong(unsigned long* value);

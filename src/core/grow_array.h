@@ -259,7 +259,9 @@ public:
             data = fresh;
             capacity = other.count;
             step = other.step;
-        } else {
+        } else if (other.count > 0) {
+            // (The test also tells the compiler that the count is not
+            // negative, which it cannot see for itself.)
             std::copy(other.data, other.data + other.count, data);
         }
         count = other.count;

@@ -255,6 +255,18 @@ void setTranslation(Matrix4x4& out, double x, double y, double z) {
     out[14] = z;
 }
 
+Matrix4x4 identityMatrix() {
+    Matrix4x4 m;
+    setIdentity(m);
+    return m;
+}
+
+Matrix4x4 translationMatrix(const Vector3D& v) {
+    Matrix4x4 m;
+    setTranslation(m, v.x, v.y, v.z);
+    return m;
+}
+
 double rotationDistance(const Matrix4x4& a, const Matrix4x4& b) {
     static const int kRotationElements[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
     double sum = 0.0;

@@ -77,6 +77,9 @@ void setIdentity(Matrix4x4& m);
 void setScale(Matrix4x4& out, double x, double y, double z);
 // The identity with x, y, z in elements 12, 13, 14.
 void setTranslation(Matrix4x4& out, double x, double y, double z);
+// The same as values.
+Matrix4x4 identityMatrix();
+Matrix4x4 translationMatrix(const Vector3D& v);
 
 // Sum of the squared differences of the nine rotation elements.
 double rotationDistance(const Matrix4x4& a, const Matrix4x4& b);

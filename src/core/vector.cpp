@@ -34,6 +34,17 @@ void normalize3D(Vector3D& out, const Vector3D& v, double* length) {
     out = Vector3D(v.x / norm, v.y / norm, v.z / norm);
 }
 
+void normalize3F(Vector3F& out, const Vector3F& in, float* length) {
+    float l = std::sqrt(in.x * in.x + in.y * in.y + in.z * in.z);
+    if (length != nullptr) *length = l;
+    if (l != 0.0f) {
+        float k = 1.0f / l;
+        out = Vector3F(in.x * k, in.y * k, in.z * k);
+    } else {
+        out = in;
+    }
+}
+
 double squaredDistance3D(const Vector3D& a, const Vector3D& b) {
     double dx = a.x - b.x;
     double dy = a.y - b.y;

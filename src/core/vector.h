@@ -54,9 +54,32 @@ inline Vector2D normalized2D(const Vector2D& v) {
     return out;
 }
 
+// v / |v| when |v| is above minLength, else v unchanged: for directions
+// that must not come from a vector too short to give a reliable one.
+inline Vector2D normalized2D(const Vector2D& v, double minLength) {
+    double length = v.length();
+    return length > minLength ? Vector2D(v.x / length, v.y / length) : v;
+}
+
 // As normalize2D for three components. When length is given it receives |v|
 // (0 when the squared length is not positive).
 void normalize3D(Vector3D& out, const Vector3D& v, double* length = nullptr);
+// The same as a value: v scaled to length 1 (a zero vector stays zero).
+inline Vector3D normalized3D(const Vector3D& v) {
+    Vector3D out;
+    normalize3D(out, v);
+    return out;
+}
+// out = in / |in| in floats; out = in when the length is 0. length receives
+// |in| when given.
+void normalize3F(Vector3F& out, const Vector3F& in, float* length = nullptr);
+
+// |v|; 0 when the squared length is not positive (which also covers a NaN
+// coordinate).
+inline double length3D(const Vector3D& v) {
+    double square = v.x * v.x + v.y * v.y + v.z * v.z;
+    return square > 0.0 ? std::sqrt(square) : 0.0;
+}
 
 // Sum of the squared coordinate differences of two points.
 double squaredDistance3D(const Vector3D& a, const Vector3D& b);

@@ -12,17 +12,6 @@
 #include "geometry/obj_db.h"
 #include "geometry/obj_file_reader.h"
 
-namespace {
-
-int readFlag(CommandIO& io, uint8_t& flag) {
-    int value;
-    if (io.readSwitch(&value) != 0) return -1;
-    flag = value != 0;
-    return 0;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -409,13 +398,13 @@ int InputProfile2::readEnd(CommandIO& io) {
 }
 
 int InputProfile2::readAutoHandle(CommandIO& io) {
-    return readFlag(io, autoHandle_);
+    return io.readFlag(&autoHandle_);
 }
 int InputProfile2::readPointModification(CommandIO& io) {
-    return readFlag(io, pointModification_);
+    return io.readFlag(&pointModification_);
 }
 int InputProfile2::readMirror(CommandIO& io) {
-    return readFlag(io, mirror_);
+    return io.readFlag(&mirror_);
 }
 int InputProfile2::readRotAngle(CommandIO& io) {
     return io.readDouble(&rotAngle);

@@ -237,8 +237,8 @@ void presize(PackedObjDB& destination, int vertexCount, int elementCount) {
 void diceOrAdd(PackedObjDB& destination, DicePolygon& polygon, const DiceGrid& grid,
                const PartMaterialStyles* object) {
     bool whole = object != nullptr && object->hasMaterialStack(polygon.part) &&
-                 (object->partUsesMaterialStyle(polygon.part, kMaterialStyleWireframe) ||
-                  object->partUsesMaterialStyle(polygon.part, kMaterialStyleHiddenLine));
+                 (object->partUsesMaterialStyle(polygon.part, kMaterialWireframe) ||
+                  object->partUsesMaterialStyle(polygon.part, kMaterialHiddenLine));
     if (whole) {
         PackedObjDB::addDicedPolygon(destination, polygon);
         return;
@@ -250,7 +250,7 @@ void diceOrAdd(PackedObjDB& destination, DicePolygon& polygon, const DiceGrid& g
 
 bool usesCartoon(const PartMaterialStyles* object, int part, const Vector3D* direction) {
     return direction != nullptr && object != nullptr &&
-           object->partUsesMaterialStyle(part, kMaterialStyleCartoon);
+           object->partUsesMaterialStyle(part, kMaterialCartoon);
 }
 
 Matrix4x4 matrixOrIdentity(const Matrix4x4* matrix) {

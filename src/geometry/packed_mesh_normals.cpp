@@ -463,11 +463,10 @@ bool PackedObjDB::applyCartoonCoordinates(const PartMaterialStyles& object,
                                           const Vector3D& direction, const Matrix4x4& matrix) {
     int parts = object.materialPartCount();
     bool any = false;
-    for (int p = 0; p < parts && !any; ++p)
-        any = object.partUsesMaterialStyle(p, kMaterialStyleCartoon);
+    for (int p = 0; p < parts && !any; ++p) any = object.partUsesMaterialStyle(p, kMaterialCartoon);
     if (!any) return true;
     for (const PackedElement& el : elements) {
-        if (!object.partUsesMaterialStyle(el.part, kMaterialStyleCartoon)) continue;
+        if (!object.partUsesMaterialStyle(el.part, kMaterialCartoon)) continue;
         for (int c = 0; c < el.cornerCount; ++c) {
             PackedVertex& v = vertices.data[indexPool.data[el.firstIndex + c]];
             float l = static_cast<float>(cartoonCoordinate(v.normal(), matrix, direction));

@@ -7,11 +7,17 @@
 // depend on the scene model.
 #pragma once
 
-// Material styles that change how the mesh code treats a face.
-enum MaterialStyle : int {
-    kMaterialStyleCartoon = 2,
-    kMaterialStyleWireframe = 5,
-    kMaterialStyleHiddenLine = 6,
+// The lighting models of a material. Cartoon, wireframe and hidden line
+// also change how the mesh code treats a face.
+enum MaterialStyleCode : int {
+    kMaterialStandard = 0,
+    kMaterialAbsolute = 1,
+    kMaterialCartoon = 2,
+    kMaterialMatte = 3,
+    kMaterialShadowCatcher = 4,
+    kMaterialWireframe = 5,
+    kMaterialHiddenLine = 6,
+    kMaterialFresnel = 7,
 };
 
 class PartMaterialStyles {

@@ -1,7 +1,5 @@
 #include "geometry/sort_utils.h"
 
-#include <cmath>
-
 int compareIntPairKey(const CornerKey& a, const CornerKey& b) {
     if (a.key != b.key) return a.key < b.key ? -1 : 1;
     if (a.corner != b.corner) return a.corner < b.corner ? -1 : 1;
@@ -36,17 +34,6 @@ void SortedUniqueList::build(const GrowArray<Comparable*>& input) {
 
 bool rangesOverlap(const Vector2D& range, const Vector2D& other) {
     return range.x <= other.y && other.x <= range.y;
-}
-
-void normalize3F(Vector3F& out, const Vector3F& in, float* length) {
-    float l = std::sqrt(in.x * in.x + in.y * in.y + in.z * in.z);
-    if (length != nullptr) *length = l;
-    if (l != 0.0f) {
-        float k = 1.0f / l;
-        out = Vector3F(in.x * k, in.y * k, in.z * k);
-    } else {
-        out = in;
-    }
 }
 
 int compareIntShortKey(const IntShortKey& a, const IntShortKey& b) {

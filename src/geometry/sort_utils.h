@@ -68,7 +68,3 @@ private:
 
 // True when the closed ranges (min, max) intersect.
 bool rangesOverlap(const Vector2D& range, const Vector2D& other);
-
-// out = in / |in| in floats; out = in when the length is 0. length receives
-// |in| when given.
-void normalize3F(Vector3F& out, const Vector3F& in, float* length = nullptr);

@@ -14,23 +14,11 @@ void copyOrder(char (&out)[4], const char* text, const char* fallback) {
     out[n] = '\0';
 }
 
-Vector3D normalized(const Vector3D& v) {
-    Vector3D out;
-    normalize3D(out, v);
-    return out;
-}
-
-Matrix4x4 translation(const Vector3D& v) {
-    Matrix4x4 m;
-    setTranslation(m, v.x, v.y, v.z);
-    return m;
-}
-
 // m applied about the pivot p: translate by -p, apply m, translate back.
 Matrix4x4 aboutPivot(const Matrix4x4& m, const Vector3D& p) {
     Matrix4x4 shifted, out;
-    multiplyMatrices(shifted, translation({-p.x, -p.y, -p.z}), m);
-    multiplyMatrices(out, shifted, translation(p));
+    multiplyMatrices(shifted, translationMatrix({-p.x, -p.y, -p.z}), m);
+    multiplyMatrices(out, shifted, translationMatrix(p));
     return out;
 }
 
@@ -157,8 +145,6 @@ Vector3D eulerAnglesNear(const Matrix4x4& rotation, const char* order, const Vec
     return Vector3D(out[0], out[1], out[2]);
 }
 
-namespace {}  // namespace
-
 Transform::Transform(const char* order, const char* rotationOrder) {
     copyOrder(order_, order, "trs");
     copyOrder(rotationOrder_, rotationOrder, "xyz");
@@ -244,7 +230,7 @@ bool Transform::stepMatrix(char letter, const Vector3D& pivot, Matrix4x4& step) 
     switch (letter) {
         case 't':
         case 'T':
-            step = translation(translate_);
+            step = translationMatrix(translate_);
             return true;
         case 'r':
         case 'R': {
@@ -397,8 +383,8 @@ void Transform::aimAt(Transform& out, const Transform& other, bool originRelativ
         // Straight up or down: the general frame has no defined x axis.
         angles = Vector3D(z.y > 0.0 ? -90.0 : 90.0, 0.0, 0.0);
     } else {
-        Vector3D x = normalized(cross3D(z, Vector3D(0.0, 1.0, 0.0)));
-        Vector3D y = normalized(cross3D(z, x));
+        Vector3D x = normalized3D(cross3D(z, Vector3D(0.0, 1.0, 0.0)));
+        Vector3D y = normalized3D(cross3D(z, x));
         Matrix4x4 frame;
         frame.setFrame(Vector3D(), x, y, z);
         angles = frame.getEulerAngles("xyz");
@@ -417,13 +403,13 @@ void Transform::facingFrom(Transform& out, const Transform& other) const {
     if (z.x * z.x + z.y * z.y + z.z * z.z < 0.00001)
         z = Vector3D(0.0, 0.0, 1.0);
     else
-        z = normalized(z);
+        z = normalized3D(z);
     Vector3D x = cross3D(Vector3D(0.0, 1.0, 0.0), z);
     if (x.x * x.x + x.y * x.y + x.z * x.z < 0.00001)
         x = Vector3D(1.0, 0.0, 0.0);
     else
-        x = normalized(x);
-    Vector3D y = normalized(cross3D(z, x));
+        x = normalized3D(x);
+    Vector3D y = normalized3D(cross3D(z, x));
     Matrix4x4 frame;
     frame.setFrame(Vector3D(), x, y, z);
     out.setMatrix(frame);

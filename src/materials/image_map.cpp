@@ -35,13 +35,6 @@ ImageFile* newFileLike(Scene* scene, const ImageFile& source) {
     return new ImageFile(scene, name.c_str(), source);
 }
 
-bool readFlag(CommandIO& io, bool* out) {
-    int value;
-    if (io.readSwitch(&value) != 0) return false;
-    *out = value != 0;
-    return true;
-}
-
 }  // namespace
 
 ImageMap::ImageMap(Scene* scene, const char* name)
@@ -368,15 +361,15 @@ int ImageMap::startTimeCommand(CommandIO& io) {
 }
 
 int ImageMap::holdFirstCommand(CommandIO& io) {
-    return readFlag(io, &holdFirstFrame) ? kStreamOk : kStreamError;
+    return io.readFlag(&holdFirstFrame);
 }
 
 int ImageMap::holdLastCommand(CommandIO& io) {
-    return readFlag(io, &holdLastFrame) ? kStreamOk : kStreamError;
+    return io.readFlag(&holdLastFrame);
 }
 
 int ImageMap::loopCommand(CommandIO& io) {
-    return readFlag(io, &loop) ? kStreamOk : kStreamError;
+    return io.readFlag(&loop);
 }
 
 // A link that names no member after the block is dropped.

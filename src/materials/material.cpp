@@ -18,13 +18,6 @@ const char* const kStyleNames[] = {"Standard",      "Absolute",  "Cartoon",    "
 const char* const kOldStyleNames[] = {"STANDARD",       "ABSOLUTE",  "CARTOON",   "MATTE",
                                       "SHADOW_CATCHER", "WIREFRAME", "HIDDENLINE"};
 
-bool readFlag(CommandIO& io, bool* out) {
-    int value;
-    if (io.readSwitch(&value) != 0) return false;
-    *out = value != 0;
-    return true;
-}
-
 }  // namespace
 
 const char* materialStyleName(int style) {
@@ -530,14 +523,14 @@ int MaterialX::readLineWidth(CommandIO& io) {
 // after the style line.
 int MaterialX::readRespondToLighting(CommandIO& io) {
     bool on;
-    if (!readFlag(io, &on)) return kStreamError;
+    if (io.readFlag(&on) != kStreamOk) return kStreamError;
     if (materialStyle_ == kMaterialWireframe || materialStyle_ == kMaterialHiddenLine)
         respondToLighting = on;
     return kStreamOk;
 }
 
 int MaterialX::readUseHiddenFill(CommandIO& io) {
-    return readFlag(io, &useHiddenFillMaterial) ? kStreamOk : kStreamError;
+    return io.readFlag(&useHiddenFillMaterial);
 }
 
 int MaterialX::readHiddenFillColor(CommandIO& io) {

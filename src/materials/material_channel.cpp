@@ -16,13 +16,6 @@ bool near(double a, double b) {
     return std::fabs(a - b) <= 0.001;
 }
 
-bool readFlag(CommandIO& io, bool* out) {
-    int value;
-    if (io.readSwitch(&value) != 0) return false;
-    *out = value != 0;
-    return true;
-}
-
 template <class C, double C::*Field>
 int readDoubleField(CommandIO& io, CommandEnabler& target) {
     return io.readDouble(&(static_cast<C&>(target).*Field)) == 0 ? kStreamOk : kStreamError;
@@ -44,10 +37,6 @@ int readSpread(CommandIO& io, CommandEnabler& target) {
     if (io.readDouble(&spread) != 0) return kStreamError;
     c.setRays(c.numRays, spread);
     return kStreamOk;
-}
-
-Vector3D cross(const Vector3D& a, const Vector3D& b) {
-    return Vector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
 }  // namespace
@@ -285,7 +274,7 @@ const KeywordTable& MaterialChannel::baseKeywords() {
 }
 
 int MaterialChannel::readActive(CommandIO& io) {
-    return readFlag(io, &active) ? kStreamOk : kStreamError;
+    return io.readFlag(&active);
 }
 
 // Layers are appended in file order: the first written is the top layer.
@@ -372,7 +361,7 @@ int MaterialChannelColor::readColor(CommandIO& io) {
 }
 
 int MaterialChannelColor::readUseBaseColor(CommandIO& io) {
-    return readFlag(io, &useBaseColor) ? kStreamOk : kStreamError;
+    return io.readFlag(&useBaseColor);
 }
 
 // ------------------------------------------------------------ specular
@@ -513,7 +502,7 @@ ColorRGBA MaterialChannelBump::sample(const Scene*, SurfaceSample& s, double tim
     if (widened) gu *= 3, gv *= 3;
     double k = 3 * amount;
     auto tilt = [&](Vector3D& n) {
-        Vector3D a = cross(n, s.tangentV), b = cross(n, s.tangentU);
+        Vector3D a = cross3D(n, s.tangentV), b = cross3D(n, s.tangentU);
         Vector3D tilted(n.x + k * gu * a.x - k * gv * b.x, n.y + k * gu * a.y - k * gv * b.y,
                         n.z + k * gu * a.z - k * gv * b.z);
         normalize3D(n, tilted);

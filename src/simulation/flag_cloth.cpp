@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "simulation/vector_math.h"
-
-namespace {}  // namespace
+#include "core/vector.h"
 
 qvFlag::qvFlag(FlagUnit& unitSettings) : settings(&unitSettings) {
     windSpeed = 11.0;
     gravity = Vector3D(0.0, -9.8, 0.0);
-    windDirection = unitOf(Vector3D(0.5, 0.1, 0.5));
+    windDirection = normalized3D(Vector3D(0.5, 0.1, 0.5));
     buildGrid(unitSettings);
 }
 
@@ -31,10 +29,10 @@ int qvFlag::cellFlag(int c, int r) const {
             const Vector3D& tr = particles[indexOf(c, r - 1)].position;
             const Vector3D& bl = particles[indexOf(c - 1, r)].position;
             const Vector3D& br = particles[indexOf(c, r)].position;
-            Vector3D n1 = unitOf(cross3D(tl - tr, br - tr));
-            Vector3D n2 = unitOf(cross3D(br - bl, tl - bl));
-            Vector3D n3 = unitOf(cross3D(bl - tl, tr - tl));
-            Vector3D n4 = unitOf(cross3D(tr - br, bl - br));
+            Vector3D n1 = normalized3D(cross3D(tl - tr, br - tr));
+            Vector3D n2 = normalized3D(cross3D(br - bl, tl - bl));
+            Vector3D n3 = normalized3D(cross3D(bl - tl, tr - tl));
+            Vector3D n4 = normalized3D(cross3D(tr - br, bl - br));
             return dot3D(n1, n2) <= dot3D(n3, n4) ? 1 : 0;
         }
         default:  // 2, and the 6 that a file's 3 becomes
@@ -54,7 +52,7 @@ void qvFlag::buildGrid(FlagUnit& u) {
     gridWidth = static_cast<int>(w);
     gridHeight = static_cast<int>(h);
     gravity = u.localGravity;
-    windDirection = unitOf(u.localWindDirection);
+    windDirection = normalized3D(u.localWindDirection);
     windSpeed = u.localWindSpeed;
     double dx = w / (columns - 1), dy = h / (rows - 1);
     double acrossStretch = u.stretch * 0.01 * dx, acrossBend = u.bend * 0.02 * dx;
@@ -155,7 +153,7 @@ void qvFlag::afterRelaxation() {
             const Vector3D& down = particles[indexOf(c, std::min(r + 1, rows - 1))].position;
             const Vector3D& left = particles[indexOf(std::max(c - 1, 0), r)].position;
             const Vector3D& right = particles[indexOf(std::min(c + 1, columns - 1), r)].position;
-            particles[indexOf(c, r)].normal = unitOf(cross3D(left - right, up - down));
+            particles[indexOf(c, r)].normal = normalized3D(cross3D(left - right, up - down));
         }
     }
 }
@@ -171,7 +169,7 @@ void qvFlag::prepareFrame(int frame, bool movePinned) {
     int count = u.frameTransforms.count;
     if (count == 0) {
         windSpeed = u.localWindSpeed;
-        windDirection = unitOf(u.localWindDirection);
+        windDirection = normalized3D(u.localWindDirection);
         gravity = u.localGravity;
         placePinnedParticles(u.transform.matrix(), u.flagNudge, false);
         return;

@@ -28,12 +28,6 @@ FlagSimulationHost& defaultHost() {
 
 FlagSimulationHost* currentHost = nullptr;
 
-Matrix4x4 identity() {
-    Matrix4x4 m;
-    setIdentity(m);
-    return m;
-}
-
 // The values the cloth builds its grid from (see qvFlag::buildGrid), so that an unchanged
 // unit never counts as a changed grid.
 int builtGridWidth(const FlagUnit& u) {
@@ -47,8 +41,6 @@ int builtGridHeight(const FlagUnit& u) {
 }
 
 int gridCount(int n) { return n < 2 ? 2 : n; }
-
-Object* objectOf(SceneMember* member) { return dynamic_cast<Object*>(member); }
 
 void setFreshTransform(Object* member, const Vector3D& translate, const Vector3D& rotate) {
     member->transform() = Transform("trs", "xyz");
@@ -292,7 +284,7 @@ void FlagCluster::resimulate() {
             Vector3D nudge = unit_->flagNudge * unit_->scaleX;
             if (first) {
                 if (unit_->useLocalForces) {
-                    cloth_->setTransform(identity(), nudge);
+                    cloth_->setTransform(identityMatrix(), nudge);
                     unit_->useFrameTransforms = false;
                 } else {
                     cloth_->setTransform(t.matrix(), nudge);

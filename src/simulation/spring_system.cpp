@@ -6,7 +6,7 @@
 
 #include "core/busy_cursor.h"
 #include "core/command_io.h"
-#include "simulation/vector_math.h"
+#include "core/vector.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ const KeywordTable& qvParticle::commandTable() const {
 qvSpring::qvSpring(const GrowArray<qvParticle>& particles, int a, int b, double springTolerance,
                    double rest)
     : particleA(a), particleB(b), restLength(rest), tolerance(springTolerance) {
-    if (restLength == 0.0) restLength = lengthOf(particles[b].position - particles[a].position);
+    if (restLength == 0.0) restLength = length3D(particles[b].position - particles[a].position);
 }
 
 const KeywordTable& qvSpring::commandTable() const {
@@ -82,7 +82,7 @@ bool qvSpring::relax(GrowArray<qvParticle>& particles, double timeStep, bool ign
     qvParticle& a = particles[particleA];
     qvParticle& b = particles[particleB];
     Vector3D d = b.position - a.position;
-    double h = lengthOf(d);
+    double h = length3D(d);
     // Coincident particles give the spring no direction: it is skipped for this pass.
     if (h <= 0.0) return false;
     double target, buckle = 0.0;
@@ -146,7 +146,8 @@ bool SpringTriangle::constrainPoint(const GrowArray<qvParticle>& particles, int 
     for (int k = 0; k < 3; ++k) {
         if (!(cornerFlags & (1 << k))) continue;
         if (lengthSquared(out - corner[k]->position) < r2) {
-            out = corner[k]->stepStartPosition + t * unitOf(out - corner[k]->stepStartPosition);
+            out =
+                corner[k]->stepStartPosition + t * normalized3D(out - corner[k]->stepStartPosition);
             return true;
         }
     }
@@ -156,14 +157,14 @@ bool SpringTriangle::constrainPoint(const GrowArray<qvParticle>& particles, int 
         if (closestPointOnSegment(out, corner[k]->stepStartPosition,
                                   corner[(k + 1) % 3]->stepStartPosition, &foot) &&
             lengthSquared(out - foot) < r2) {
-            out = foot + t * unitOf(out - foot);
+            out = foot + t * normalized3D(out - foot);
             return true;
         }
     }
     Vector3D ap = corner[0]->stepStartPosition + t * corner[0]->normal;
     Vector3D bp = corner[1]->stepStartPosition + t * corner[1]->normal;
     Vector3D cp = corner[2]->stepStartPosition + t * corner[2]->normal;
-    Vector3D n = unitOf(cross3D(bp - ap, cp - ap));
+    Vector3D n = normalized3D(cross3D(bp - ap, cp - ap));
     Vector3D hit;
     if (segmentHitsTriangle(out, out + t * n, ap, bp, cp, &hit)) {
         out = hit;
@@ -183,7 +184,7 @@ bool sweptSphereHit(const Vector3D& s, const Vector3D& p, const Vector3D& q, dou
                     SweptHit* hit) {
     double f = lengthSquared(s - q), g = lengthSquared(p - q);
     if (r2 <= g || (r2 >= f && g >= f)) return false;
-    double pathLength = lengthOf(p - s);
+    double pathLength = length3D(p - s);
     if (pathLength <= 0.0) return false;
     Vector3D u = (1.0 / pathLength) * (p - s);
     Vector3D w = q - s;
@@ -221,16 +222,6 @@ bool segmentHitsTriangle(const Vector3D& s0, const Vector3D& s1, const Vector3D&
 }
 
 // --- qvSpringSystem ---
-
-Vector3D qvSpringSystem::normalized(const Vector3D& v) {
-    return unitOf(v);
-}
-
-Matrix4x4 qvSpringSystem::identityMatrix() {
-    Matrix4x4 m;
-    setIdentity(m);
-    return m;
-}
 
 const KeywordTable& qvSpringSystem::commandTable() const {
     return endOnlyTable();

@@ -177,7 +177,7 @@ public:
     int maxCachedStates = 200;
     GrowArray<SpringTriangle> triangles;
     Vector3D gravity{0.0, -9.8, 0.0};
-    Vector3D windDirection = normalized(Vector3D(0.5, 0.1, 0.5));
+    Vector3D windDirection = normalized3D(Vector3D(0.5, 0.1, 0.5));
     double windSpeed = 0.0;
     double damping = 0.0;
     Matrix4x4 placement = identityMatrix();
@@ -193,7 +193,5 @@ public:
     SpringAbortTest abortTest = nullptr;
 
 private:
-    static Vector3D normalized(const Vector3D& v);
-    static Matrix4x4 identityMatrix();
     void step(int frame);
 };

@@ -10,18 +10,6 @@
 
 namespace {
 
-Matrix4x4 identity() {
-    Matrix4x4 m;
-    setIdentity(m);
-    return m;
-}
-
-Matrix4x4 translation(const Vector3D& v) {
-    Matrix4x4 m;
-    setTranslation(m, v.x, v.y, v.z);
-    return m;
-}
-
 Matrix4x4 rotation(double ax, double ay, double az) {
     Matrix4x4 m;
     m.setEulerRotation(ax, ay, az);
@@ -351,7 +339,7 @@ void applyWarpVertex(WarpContext& ctx, int i, const Matrix4x4& K) {
 
 void applyWarpVertexTranslation(WarpContext& ctx, int i, const Vector3D& d) {
     if (!ctx.affine) {
-        Matrix4x4 V = then(then(ctx.toWarp, translation(d)), ctx.fromWarp);
+        Matrix4x4 V = then(then(ctx.toWarp, translationMatrix(d)), ctx.fromWarp);
         finishVertex(ctx, i, &V[0]);
         return;
     }
@@ -446,7 +434,7 @@ int applyWarp(const WarpUnit& unit, const WarpInstance& w, PackedObjDB& outMesh,
     } else {
         M = placementMatrix;
     }
-    Matrix4x4 Q = identity();
+    Matrix4x4 Q = identityMatrix();
     if (w.direction != 0.0 || w.rotation != 0.0) {
         switch (w.axis) {
             case kWarpAxisX:
@@ -462,7 +450,7 @@ int applyWarp(const WarpUnit& unit, const WarpInstance& w, PackedObjDB& outMesh,
                 break;
         }
     }
-    ctx.toWarp = then(then(M, translation(-w.center)), Q);
+    ctx.toWarp = then(then(M, translationMatrix(-w.center)), Q);
     if (invertMatrix(ctx.fromWarp, ctx.toWarp) != 0 || !finite(ctx.fromWarp)) return 0;
     prepareWarpFrame(ctx);
 
@@ -589,7 +577,7 @@ void warpBend(WarpContext& ctx, const ExtendedBend* ext) {
     Matrix4x4 zTurn;
     if (turnForZ)
         zTurn = then(rotation(0, -90.0 * std::fabs(ext->blend), 0),
-                     translation(Vector3D(2.0 * w.limits * ext->blend, 0, 0)));
+                     translationMatrix(Vector3D(2.0 * w.limits * ext->blend, 0, 0)));
     const int n = ctx.outMesh->positionCount();
     for (int i = 0; i < n; ++i) {
         Vector3D p = warpSourcePoint(ctx, i);
@@ -629,7 +617,7 @@ void warpBend(WarpContext& ctx, const ExtendedBend* ext) {
         bool still = false;
         if (w.style == kWarpBendOneSide) {
             still = axis == kWarpAxisX ? t >= 0.0 : t <= 0.0;
-            if (still) K = identity();
+            if (still) K = identityMatrix();
         }
         // An unscaled turn takes the frame's turn terms.
         if (turnForZ)
@@ -661,7 +649,7 @@ void warpFold(WarpContext& ctx) {
     }
     double alpha = w.amount * 0.01 * sign * 90.0;
     const Matrix4x4 positive = rotationAbout(A, alpha), negative = rotationAbout(A, -alpha);
-    const Matrix4x4 none = identity();
+    const Matrix4x4 none = identityMatrix();
     const int n = ctx.outMesh->positionCount();
     for (int i = 0; i < n; ++i) {
         Vector3D p = warpSourcePoint(ctx, i);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "simulation/vector_math.h"
+#include "core/vector.h"
 #include "simulation/warp_deformation.h"
 
 namespace {
@@ -61,15 +61,15 @@ void warpBulge(WarpContext& ctx) {
         Vector3D push;
         double d = 0.0;
         if (hump) {
-            t = w.axis == kWarpAxisX ? p.y : (w.axis == kWarpAxisY ? p.x : lengthOf(p));
+            t = w.axis == kWarpAxisX ? p.y : (w.axis == kWarpAxisY ? p.x : length3D(p));
             push = axisVector(w.axis);
         } else {
             Vector3D radial = w.axis == kWarpAxisX   ? Vector3D(0, p.y, p.z)
                               : w.axis == kWarpAxisY ? Vector3D(p.x, 0, p.z)
                                                      : Vector3D(p.x, p.y, 0);
             t = w.axis == kWarpAxisX ? p.x : (w.axis == kWarpAxisY ? p.y : p.z);
-            d = lengthOf(radial);
-            push = unitOf(radial);
+            d = length3D(radial);
+            push = normalized3D(radial);
         }
         double magnitude = 0.0;
         if (std::fabs(t) < w.limits) {
@@ -213,7 +213,7 @@ void warpRadialWave(WarpContext& ctx) {
     if (!setUpWave(ctx, wave)) return;
     const int n = ctx.outMesh->positionCount();
     for (int i = 0; i < n; ++i) {
-        double r = lengthOf(warpSourcePoint(ctx, i));
+        double r = length3D(warpSourcePoint(ctx, i));
         double height = 0.0, phi = 1.0;
         if (r <= w.limits) {
             phi = edgeFade(r, w.limits, wave.band);

@@ -87,7 +87,7 @@ TEST(MeshDicing, FacesThatStayWhole) {
         mesh.addFace(2, line, 0, 0, -1);
         mesh.elements[1].kind = kMeshPolyline;
         FakeMaterials object(1);
-        if (c.wireframePart >= 0) object.setStyle(c.wireframePart, kMaterialStyleWireframe);
+        if (c.wireframePart >= 0) object.setStyle(c.wireframePart, kMaterialWireframe);
         PackedObjDB diced;
         PackedObjDB::dicedCopy(diced, mesh, c.grid, &object, nullptr, nullptr);
         ASSERT_EQ(1, diced.elementCount());  // the polyline is dropped
@@ -174,7 +174,7 @@ TEST(MeshDicing, LargeFaces) {
 TEST(MeshDicing, CartoonCoordinatesOnTheWay) {
     PackedObjDB square = flatFace({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
     FakeMaterials object(1);
-    object.setStyle(0, kMaterialStyleCartoon);
+    object.setStyle(0, kMaterialCartoon);
     Vector3D light(0, 0, -1);
     PackedObjDB diced;
     EXPECT_TRUE(PackedObjDB::dicedCopy(diced, square, grid(0.5, 0, 0), &object, &light, nullptr));

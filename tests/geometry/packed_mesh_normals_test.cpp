@@ -138,7 +138,7 @@ TEST(PackedMeshNormals, CartoonCoordinatesFollowTheLight) {
     buildSharedCube(mesh);
     mesh.buildNormals(30.0);
     FakeMaterials object(6);
-    object.setStyle(1, kMaterialStyleCartoon);  // the +z face
+    object.setStyle(1, kMaterialCartoon);  // the +z face
     Matrix4x4 identity;
     setIdentity(identity);
     struct Case {

@@ -11,6 +11,7 @@
 #include "render/scene/camera.h"
 #include "scene/container/scene.h"
 #include "scene/container/scene_x.h"
+#include "scene/members/dag_node.h"
 #include "scene/objects/object.h"
 #include "scene/primitives/object_p.h"
 #include "text/text_block.h"
@@ -22,10 +23,6 @@ const char* const kAnimateByWords[] = {"", "BLOCK", "PARAGRAPH", "LINE", "WORD",
 // Bit of an object's option word that marks it animated in the current
 // segment.
 constexpr unsigned kObjectOptionAnimated = 0x10u;
-
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
 
 int indexIn(const GrowArray<SceneMember*>& members, const NameHandle& handle) {
     for (int i = 0; i < members.count; ++i)
@@ -89,7 +86,7 @@ bool AnimElementCache::isTopLevelUnit() const {
 
 Transform& AnimElementCache::currentTransform() const {
     for (const NameHandle* handle : {&element_, &camera_, &group_})
-        if (DAGNode* node = asNode(memberOf(*handle))) return node->transform();
+        if (DAGNode* node = asDAGNode(memberOf(*handle))) return node->transform();
     static Transform identity("trs", "xyz");
     identity = Transform("trs", "xyz");
     return identity;

@@ -7,15 +7,12 @@
 #include "scene/container/scene.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/scene_files.h"
+#include "scene/members/dag_node.h"
 #include "scene/members/group.h"
 #include "scene/objects/object.h"
 #include "scene/primitives/object_p.h"
 
 namespace {
-
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
 
 bool listHolds(const GrowArray<SceneMember*>& members, const SceneMember* member) {
     for (SceneMember* m : members)
@@ -52,7 +49,7 @@ void AnimGroup::ensureGroupNode() {
 }
 
 void AnimGroup::centerGroupNode(bool reset) {
-    auto* node = asNode(groupNode());
+    auto* node = asDAGNode(groupNode());
     if (node == nullptr) return;
     GrowArray<SceneMember*> members;
     for (const NameHandle& element : elements_)
@@ -115,7 +112,7 @@ void AnimGroup::removeMembers(const GrowArray<SceneMember*>& members) {
 void AnimGroup::ungroupMembers(const GrowArray<SceneMember*>& members) {
     DAGNode* root = scene_->root();
     for (SceneMember* member : members) {
-        if (auto* node = asNode(member); node != nullptr && root != nullptr)
+        if (auto* node = asDAGNode(member); node != nullptr && root != nullptr)
             node->setParentByName(root->name());
         removeElement(member);
     }
@@ -125,7 +122,7 @@ void AnimGroup::releaseElementsToRoot() {
     DAGNode* root = scene_->root();
     if (root == nullptr) return;
     for (const NameHandle& element : elements_)
-        if (auto* node = asNode(memberOf(element))) node->setParentByName(root->name());
+        if (auto* node = asDAGNode(memberOf(element))) node->setParentByName(root->name());
 }
 
 bool AnimGroup::indexOfElement(const SceneMember* member, int* index) const {
@@ -158,7 +155,7 @@ AnimGroup& AnimGroup::copyFrom(const AnimGroup& other) {
             else
                 groupNode_ = NameHandle(&table, other.groupNodeName());
         } else {
-            const auto* sourceNode = asNode(otherNode);
+            const auto* sourceNode = asDAGNode(otherNode);
             Group* copy = sourceNode != nullptr ? new Group(scene_, otherNode->name(), *sourceNode)
                                                 : new Group(scene_, otherNode->name());
             groupNode_ = copy->nameHandle();

@@ -61,10 +61,6 @@ int codeOf(const NamedCode (&table)[N], const char* name) {
     return table[0].code;
 }
 
-Vector3D cross(const Vector3D& a, const Vector3D& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 Vector3D direction(const Matrix4x4& m, const Vector3D& v) {
     return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
             m[2] * v.x + m[6] * v.y + m[10] * v.z};
@@ -125,7 +121,7 @@ void AnimPathAction::assign(const AnimPathAction& other) {
 Vector3D AnimPathAction::followRotation(const Transform& pathFrame, const Vector3D& tangent,
                                         const Vector3D& normal, double q) const {
     const Matrix4x4& m = pathFrame.matrix();
-    Vector3D b = direction(m, cross(tangent, normal));
+    Vector3D b = direction(m, cross3D(tangent, normal));
     Vector3D t = direction(m, tangent);
     Vector3D n = direction(m, normal);
     switch (faceValue) {

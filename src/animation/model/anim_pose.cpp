@@ -8,6 +8,7 @@
 #include "render/scene/camera.h"
 #include "scene/container/scene.h"
 #include "scene/container/scene_x.h"
+#include "scene/members/dag_node.h"
 #include "scene/objects/object.h"
 #include "scene/objects/warp_instance.h"
 #include "text/text_members.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr unsigned kObjectOptionAnimated = 0x10u;
-
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
 
 bool isTitleMove(int type) {
     return type >= kActionPoseTitleRollUp && type <= kActionPoseTitleCrawlLeft;

@@ -12,14 +12,11 @@
 #include "core/busy_cursor.h"
 #include "extrusion/objectx/object_x.h"
 #include "scene/container/scene.h"
+#include "scene/members/dag_node.h"
 #include "scene/objects/object.h"
 #include "text/text_block.h"
 
 namespace {
-
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
 
 Transform identityTransform() {
     return Transform("trs", "xyz");
@@ -202,7 +199,7 @@ void AnimTrackSegment::setGroupTypeFromObject(const SceneMember* object) {
 
 void AnimTrackSegment::captureCurrentPlacements() {
     for (AnimElementCache* cache : caches_) {
-        DAGNode* node = asNode(cache->element());
+        DAGNode* node = asDAGNode(cache->element());
         if (node == nullptr) continue;
         cache->setStart(node->transform());
         cache->setTweak(identityTransform());
@@ -211,7 +208,7 @@ void AnimTrackSegment::captureCurrentPlacements() {
 
 void AnimTrackSegment::storeStartOf(const SceneMember* member) {
     AnimElementCache* cache = findCacheByElement(member);
-    DAGNode* node = cache != nullptr ? asNode(cache->element()) : nullptr;
+    DAGNode* node = cache != nullptr ? asDAGNode(cache->element()) : nullptr;
     if (node != nullptr) cache->setStart(node->transform());
 }
 
@@ -258,7 +255,7 @@ void AnimTrackSegment::captureObjectCaches(const GrowArray<SceneMember*>& object
     if (objects.count > 0) clearElements();
     DAGNode* root = scene_->root();
     for (SceneMember* member : objects) {
-        DAGNode* node = asNode(member);
+        DAGNode* node = asDAGNode(member);
         if (node == nullptr) continue;
         AnimElementCache* cache = new AnimElementCache(scene_, versionMajor_, versionMinor_);
         cache->setElement(member);
@@ -282,7 +279,7 @@ void AnimTrackSegment::captureObjectCaches(const GrowArray<SceneMember*>& object
 void AnimTrackSegment::captureCameraCaches(const GrowArray<SceneMember*>& members) {
     if (members.count > 0) clearElements();
     for (SceneMember* member : members) {
-        DAGNode* node = asNode(member);
+        DAGNode* node = asDAGNode(member);
         if (node == nullptr) continue;
         AnimElementCache* cache = new AnimElementCache(scene_, versionMajor_, versionMinor_);
         cache->setCamera(member);
@@ -387,8 +384,8 @@ bool AnimTrackSegment::appendPathPoints(int frame, const std::vector<bool>& comp
     for (int i = 0; i < caches_.count; ++i) {
         if (!flagged(compute, i)) continue;
         AnimElementCache& cache = *caches_[i];
-        DAGNode* node = asNode(cache.element());
-        if (node == nullptr) node = asNode(cache.camera());
+        DAGNode* node = asDAGNode(cache.element());
+        if (node == nullptr) node = asDAGNode(cache.camera());
         if (node == nullptr) continue;
         cache.appendPoint(worldPivot(node));
     }
@@ -398,7 +395,7 @@ bool AnimTrackSegment::appendPathPoints(int frame, const std::vector<bool>& comp
 void AnimTrackSegment::applyCacheParents() {
     DAGNode* root = scene_->root();
     for (AnimElementCache* cache : caches_) {
-        DAGNode* node = asNode(cache->element());
+        DAGNode* node = asDAGNode(cache->element());
         if (node == nullptr) continue;
         SceneMember* parent = cache->parent();
         if (parent == nullptr) {
@@ -428,7 +425,7 @@ Vector3D AnimTrackSegment::elementCentre(const GrowArray<SceneMember*>& members,
         Vector3D sum;
         int moved = 0;
         for (int i = 0; i < members.count; ++i) {
-            DAGNode* node = asNode(members[i]);
+            DAGNode* node = asDAGNode(members[i]);
             if (node == nullptr) continue;
             sum = sum + worldPivot(node);
             ++moved;
@@ -438,7 +435,7 @@ Vector3D AnimTrackSegment::elementCentre(const GrowArray<SceneMember*>& members,
         return moved > 0 ? sum * (1.0 / moved) : Vector3D();
     }
     DAGNode* root = scene != nullptr ? scene->root() : scene_->root();
-    DAGNode* first = members.count > 0 ? asNode(members[0]) : nullptr;
+    DAGNode* first = members.count > 0 ? asDAGNode(members[0]) : nullptr;
     DAGNode* top = first != nullptr ? first->parent() : nullptr;
     while (top != nullptr && top->parent() != nullptr && top->parent() != root) top = top->parent();
     Matrix4x4 m;
@@ -447,14 +444,14 @@ Vector3D AnimTrackSegment::elementCentre(const GrowArray<SceneMember*>& members,
     int movable = 0;
     DAGNode* single = nullptr;
     for (SceneMember* member : members)
-        if (DAGNode* node = asNode(member)) {
+        if (DAGNode* node = asDAGNode(member)) {
             ++movable;
             single = node;
         }
     if (members.count > 1 && movable > 0) {
         Box3D box;
         for (int i = 0; i < members.count; ++i) {
-            DAGNode* node = asNode(members[i]);
+            DAGNode* node = asDAGNode(members[i]);
             if (node == nullptr) continue;
             box.unite(node->worldBounds());
             Matrix4x4 local;

@@ -8,14 +8,6 @@
 #include "scene/members/group.h"
 #include "scene/objects/object.h"
 
-namespace {
-
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
-
-}  // namespace
-
 AnimGroup* AnimTrackSegment::makeGroup(Scene* scene, const char* name,
                                        const GrowArray<SceneMember*>& members, int groupType) {
     Group* node = scene->findGroup(name);
@@ -33,7 +25,7 @@ AnimGroup* AnimTrackSegment::makeGroup(Scene* scene, const char* name,
     int k = 1000;
     if (fresh) {
         group = new AnimGroup(scene, name, groupType != 0);
-        if (auto* groupNode = asNode(group->groupNode()); groupNode && scene->root())
+        if (auto* groupNode = asDAGNode(group->groupNode()); groupNode && scene->root())
             groupNode->setParentByName(scene->root()->name());
         GrowArray<SceneMember*> added;
         auto add = [&](SceneMember* object) {
@@ -77,7 +69,7 @@ AnimGroup* AnimTrackSegment::makeGroup(Scene* scene, const char* name,
             bool member =
                 record->element() != nullptr && findGroupContaining(record->element()) == group;
             if (!ofGroup && !member) continue;
-            if (DAGNode* placed = asNode(ofGroup ? record->group() : record->element()))
+            if (DAGNode* placed = asDAGNode(ofGroup ? record->group() : record->element()))
                 record->setStart(placed->transform());
         }
     }

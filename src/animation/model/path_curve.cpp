@@ -8,11 +8,6 @@ double length(const Vector3D& v) {
     return std::sqrt(dot3D(v, v));
 }
 
-Vector3D unitOrSame(const Vector3D& v) {
-    double l = length(v);
-    return l > 0.0 ? v * (1.0 / l) : v;
-}
-
 }  // namespace
 
 void PathCurve::evaluateBezier(double t, Vector3D& point, Vector3D* tangent,
@@ -23,7 +18,7 @@ void PathCurve::evaluateBezier(double t, Vector3D& point, Vector3D* tangent,
             scratch[j] = scratch[j + 1] * t + scratch[j] * (1.0 - t);
         scratch.pop_back();
     }
-    Vector3D d = unitOrSame(scratch[1] - scratch[0]);
+    Vector3D d = normalized3D(scratch[1] - scratch[0]);
     if (tangent != nullptr) *tangent = d;
     if (normal != nullptr) *normal = {d.x * d.y, -(d.x * d.x + d.z * d.z), d.z * d.y};
     point = scratch[1] * t + scratch[0] * (1.0 - t);
@@ -75,8 +70,9 @@ void PathCurve::evaluate(double x, Vector3D& point, Vector3D* tangent, Vector3D*
         double f = span != 0.0 ? (x - lengths_[i - 1]) / span : 0.0;
         point = samples_[i - 1] * (1.0 - f) + samples_[i] * f;
         if (tangent != nullptr)
-            *tangent = unitOrSame(tangents_[i - 1] * (1.0 - f) + tangents_[i] * f);
-        if (normal != nullptr) *normal = unitOrSame(normals_[i - 1] * (1.0 - f) + normals_[i] * f);
+            *tangent = normalized3D(tangents_[i - 1] * (1.0 - f) + tangents_[i] * f);
+        if (normal != nullptr)
+            *normal = normalized3D(normals_[i - 1] * (1.0 - f) + normals_[i] * f);
         return;
     }
     point = samples_.back();

@@ -9,13 +9,10 @@
 #include "core/random_unit.h"
 #include "render/scene/camera.h"
 #include "scene/container/scene.h"
+#include "scene/members/dag_node.h"
 #include "scene/objects/object.h"
 
 namespace {
-
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
 
 Vector3D positionOf(const Transform& t) {
     return t.origin() + t.translate();
@@ -107,7 +104,7 @@ int AnimPose::rebuild(const std::vector<AnimTrackSegment*>& segments, int index,
         placement.setTranslate(places[static_cast<size_t>(u)] - placement.origin());
     }
     for (AnimElementCache* unit : units)
-        if (DAGNode* node = asNode(unit->group())) node->transform() = Transform("trs", "xyz");
+        if (DAGNode* node = asDAGNode(unit->group())) node->transform() = Transform("trs", "xyz");
 
     arrange(members);
 
@@ -125,9 +122,9 @@ int AnimPose::rebuild(const std::vector<AnimTrackSegment*>& segments, int index,
 void AnimPose::arrange(GrowArray<SceneMember*>& members) {
     if (members.count == 0) return;
     const AnimPoseSettings& s = settings_;
-    auto placementOf = [&](int i) -> Transform& { return asNode(members[i])->transform(); };
+    auto placementOf = [&](int i) -> Transform& { return asDAGNode(members[i])->transform(); };
     for (SceneMember* member : members)
-        if (asNode(member) == nullptr) return;
+        if (asDAGNode(member) == nullptr) return;
     auto centreOfMembers = [&] { return elementCentre(members, scene(), nullptr, nullptr); };
 
     std::vector<DistributionItem> items;

@@ -13,10 +13,6 @@
 
 namespace {
 
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
-
 bool holds(const GrowArray<SceneMember*>& members, const SceneMember* member) {
     for (SceneMember* m : members)
         if (m == member) return true;
@@ -27,7 +23,7 @@ bool holds(const GrowArray<SceneMember*>& members, const SceneMember* member) {
 
 void AnimTrackSegment::storeCurrentStarts() {
     for (AnimElementCache* cache : caches_)
-        if (DAGNode* node = asNode(cache->element())) cache->setStart(node->transform());
+        if (DAGNode* node = asDAGNode(cache->element())) cache->setStart(node->transform());
 }
 
 bool AnimTrackSegment::groupNeedsInheritance(const AnimGroup& previousGroup) const {
@@ -65,7 +61,7 @@ bool AnimTrackSegment::inheritFromPrevious(AnimTrackSegment& previous) {
                 changed = true;
                 auto* group = new AnimGroup(scene_, pg->groupNodeName(), pg->isHard());
                 group->copyFrom(*pg);
-                if (auto* groupNode = asNode(group->groupNode()); groupNode && scene_->root())
+                if (auto* groupNode = asDAGNode(group->groupNode()); groupNode && scene_->root())
                     groupNode->setParentByName(scene_->root()->name());
                 group->setGroupType(groupTypeHere);
                 groups_.append(group);
@@ -74,7 +70,7 @@ bool AnimTrackSegment::inheritFromPrevious(AnimTrackSegment& previous) {
                 cache->setIsAnimated(pc.isAnimated());
                 cache->setGroup(group->groupNode());
                 group->centerGroupNode(true);
-                if (auto* groupNode = asNode(group->groupNode())) {
+                if (auto* groupNode = asDAGNode(group->groupNode())) {
                     Transform& t = groupNode->transform();
                     Vector3D centred = t.origin();
                     t.setOrigin(pc.start().origin());
@@ -141,7 +137,7 @@ void AnimTrackSegment::dropEmptyGroups(const std::vector<AnimTrackSegment*>& seg
         if (!stillUsed && findCacheByGroupNode(node, &c) != nullptr) removeCacheAt(c);
         removeGroupAt(i);
         if (stillUsed || node == nullptr) continue;
-        if (auto* groupNode = asNode(node); groupNode != nullptr && scene_->root() != nullptr)
+        if (auto* groupNode = asDAGNode(node); groupNode != nullptr && scene_->root() != nullptr)
             for (int child = groupNode->childCount(false) - 1; child >= 0; --child)
                 if (DAGNode* c2 = groupNode->childAt(child))
                     c2->setParentByName(scene_->root()->name());
@@ -162,7 +158,7 @@ void AnimTrackSegment::removeElements(const GrowArray<SceneMember*>& members) {
 }
 
 void AnimTrackSegment::addChildCaches(SceneMember* object) {
-    auto* node = asNode(object);
+    auto* node = asDAGNode(object);
     if (node == nullptr) return;
     for (int i = caches_.count - 1; i >= 0; --i)
         if (caches_[i]->parent() == object) removeCacheAt(i);
@@ -192,8 +188,8 @@ int AnimTrackSegment::insertElementCache(SceneMember* member, SceneMember* neigh
     if (findCacheByElement(member, &existing) != nullptr) return existing;
     int point = -1;
     if (neighbour != nullptr && findCacheByElement(neighbour, &point) != nullptr) {
-        auto* node = asNode(neighbour);
-        auto* memberNode = asNode(member);
+        auto* node = asDAGNode(neighbour);
+        auto* memberNode = asDAGNode(member);
         bool underRoot = node != nullptr && (node->parent() == nullptr || node->parent()->isRoot());
         if (node != nullptr && !underRoot && caches_[point]->camera() == nullptr && after &&
             (memberNode == nullptr || memberNode->parent() != node))
@@ -202,7 +198,7 @@ int AnimTrackSegment::insertElementCache(SceneMember* member, SceneMember* neigh
     }
     auto* cache = new AnimElementCache(scene_, versionMajor_, versionMinor_);
     cache->setElement(member);
-    if (auto* node = asNode(member)) {
+    if (auto* node = asDAGNode(member)) {
         cache->setStart(node->transform());
         cache->setParent(node->parent());
     }
@@ -249,7 +245,7 @@ void AnimTrackSegment::regroupMembers(SceneMember* groupNode,
     target->appendElements(members);
     applyCacheParents();
     for (AnimElementCache* cache : caches_)
-        if (DAGNode* node = asNode(cache->element());
+        if (DAGNode* node = asDAGNode(cache->element());
             node != nullptr && findGroupContaining(node) == target)
             cache->setStart(node->transform());
 }

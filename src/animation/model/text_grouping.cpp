@@ -18,18 +18,14 @@ namespace {
 // Object option of a fragment child, which its parent animates.
 constexpr unsigned kFragmentOption = 0x40u;
 
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
-
 // Whether the record hangs below member: its element's parents (or, without an
 // element, its recorded parent and that one's parents) reach member.
 bool leadsTo(const AnimElementCache& cache, SceneMember* member) {
     DAGNode* node = nullptr;
-    if (DAGNode* element = asNode(cache.element()))
+    if (DAGNode* element = asDAGNode(cache.element()))
         node = element->parent();
     else
-        node = asNode(cache.parent());
+        node = asDAGNode(cache.parent());
     for (; node != nullptr && !node->isRoot(); node = node->parent())
         if (node == member) return true;
     return false;
@@ -141,7 +137,7 @@ void AnimTrackSegment::buildTextGroups(SceneMember* member, GrowArray<AnimElemen
                 // (the text changed in between) stay ungrouped.
                 if (nextPrepared >= prepared.count) break;
                 const AnimElementCache* source = prepared[nextPrepared++];
-                node = asNode(source->element());
+                node = asDAGNode(source->element());
                 if (node == nullptr) continue;
                 cache = new AnimElementCache(scene_, versionMajor_, versionMinor_);
                 cache->copyFrom(*source);

@@ -6,16 +6,13 @@
 #include "animation/model/anim_transition.h"
 #include "render/scene/camera.h"
 #include "scene/container/scene.h"
+#include "scene/members/dag_node.h"
 #include "scene/objects/object.h"
 #include "scene/objects/warp_instance.h"
 
 namespace {
 
 constexpr unsigned kObjectOptionAnimated = 0x10u;
-
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
 
 // The fraction of value inside the percent window [startTime, endTime].
 double windowFraction(double value, double startTime, double endTime) {
@@ -42,7 +39,7 @@ bool ridesOnHardAncestor(const AnimElementCache& cache) {
     if (cache.isTopLevelUnit()) return false;
     SceneMember* start = cache.parent();
     DAGNode* root = start != nullptr ? start->scene()->root() : nullptr;
-    for (DAGNode* node = asNode(start); node != nullptr && node != root; node = node->parent()) {
+    for (DAGNode* node = asDAGNode(start); node != nullptr && node != root; node = node->parent()) {
         auto* object = dynamic_cast<Object*>(node);
         if (object != nullptr && object->isAnimationUnit() && object->groupType() != 2) return true;
     }
@@ -79,7 +76,7 @@ void AnimTransition::clearWorkingList() {
 bool AnimTransition::isHidden(const AnimElementCache& cache) const {
     SceneMember* member = cache.group();
     if (member == nullptr) member = cache.element();
-    DAGNode* node = asNode(member);
+    DAGNode* node = asDAGNode(member);
     if (node == nullptr) return false;
     return !member->isSelected() && !node->isVisibleInHierarchy();
 }
@@ -183,7 +180,7 @@ void AnimTransition::evaluateElement(Transform& xf, double t, AnimElementCache& 
 
         if (applyFade) {
             double opacity = vis.opacityAt(visibility);
-            if (auto* group = asNode(cache.group())) {
+            if (auto* group = asDAGNode(cache.group())) {
                 for (int c = 0; c < group->childCount(false); ++c)
                     if (auto* child = dynamic_cast<Object*>(group->childAt(c)))
                         child->setOpacity(opacity);

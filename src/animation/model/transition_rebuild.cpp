@@ -8,14 +8,11 @@
 #include "animation/model/anim_version.h"
 #include "core/random_unit.h"
 #include "scene/container/scene.h"
+#include "scene/members/dag_node.h"
 #include "scene/objects/object.h"
 #include "scene/objects/warp_instance.h"
 
 namespace {
-
-DAGNode* asNode(SceneMember* member) {
-    return dynamic_cast<DAGNode*>(member);
-}
 
 Transform identity() {
     return Transform("trs", "xyz");
@@ -23,11 +20,6 @@ Transform identity() {
 
 Vector3D centreOf(const Box3D& box) {
     return {(box.minX + box.maxX) * 0.5, (box.minY + box.maxY) * 0.5, (box.minZ + box.maxZ) * 0.5};
-}
-
-Vector3D unitOrSame(const Vector3D& v) {
-    double length = std::sqrt(dot3D(v, v));
-    return length > 0.0 ? v * (1.0 / length) : v;
 }
 
 double distance(const Vector3D& a, const Vector3D& b) {
@@ -149,7 +141,7 @@ int AnimTransition::rebuild(const std::vector<AnimTrackSegment*>& segments, int 
 
     // Start placements.
     for (AnimElementCache* cache : elementCaches())
-        if (DAGNode* node = asNode(cache->element()))
+        if (DAGNode* node = asDAGNode(cache->element()))
             if (prev->findCacheByElement(node) == nullptr) node->transform() = identity();
     applyCacheParents();
     for (AnimElementCache* cache : elementCaches()) {
@@ -165,7 +157,7 @@ int AnimTransition::rebuild(const std::vector<AnimTrackSegment*>& segments, int 
     // End placements.
     next->evaluate(next->startFrame(), 0, 0);
     for (AnimElementCache* cache : elementCaches())
-        if (DAGNode* node = asNode(cache->element()))
+        if (DAGNode* node = asDAGNode(cache->element()))
             if (next->findCacheByElement(node) == nullptr) node->transform() = identity();
     applyCacheParents();
     std::vector<Transform> ends(size, identity());
@@ -466,7 +458,7 @@ void AnimTransition::computeLaunchOrder() {
                 Box3D box;
                 if (cache.isTopLevelUnit()) {
                     box = static_cast<Object*>(cache.element())->worldBounds(DetailLevel::Render);
-                } else if (DAGNode* group = asNode(cache.group())) {
+                } else if (DAGNode* group = asDAGNode(cache.group())) {
                     for (int c = 0; c < group->childCount(false); ++c) {
                         DAGNode* child = group->childAt(c);
                         if (auto* object = dynamic_cast<Object*>(child))
@@ -604,7 +596,7 @@ void AnimTransition::buildSmoothPaths(const std::vector<AnimTrackSegment*>& segm
     auto mirroredHandle = [](const Vector3D& from, const Vector3D& d2, const Vector3D& d1,
                              double length) {
         double cosine = clamp(dot3D(d2, d1), -1.0, 1.0);
-        Vector3D axis = unitOrSame(cross3D(d2, d1));
+        Vector3D axis = normalized3D(cross3D(d2, d1));
         Matrix4x4 turn;
         setAxisAngleRotation(turn, axis, -std::acos(cosine));
         Vector3D handle;
@@ -629,19 +621,19 @@ void AnimTransition::buildSmoothPaths(const std::vector<AnimTrackSegment*>& segm
             curve.setControlPoint(0, P);
             curve.setControlPoint(3, N);
             if (hasPP)
-                curve.setControlPoint(1, P + unitOrSame(N - ppl[c]) * (startLength * L));
+                curve.setControlPoint(1, P + normalized3D(N - ppl[c]) * (startLength * L));
             else if (hasNN)
-                curve.setControlPoint(1, mirroredHandle(P, unitOrSame(P - N),
-                                                        unitOrSame(P - nnl[c]), startLength * L));
+                curve.setControlPoint(1, mirroredHandle(P, normalized3D(P - N),
+                                                        normalized3D(P - nnl[c]), startLength * L));
             else
-                curve.setControlPoint(1, P + unitOrSame(N - P) * (startLength * L));
+                curve.setControlPoint(1, P + normalized3D(N - P) * (startLength * L));
             if (hasNN)
-                curve.setControlPoint(2, N + unitOrSame(P - nnl[c]) * (endLength * L));
+                curve.setControlPoint(2, N + normalized3D(P - nnl[c]) * (endLength * L));
             else if (hasPP)
-                curve.setControlPoint(
-                    2, mirroredHandle(N, unitOrSame(N - P), unitOrSame(N - ppl[c]), endLength * L));
+                curve.setControlPoint(2, mirroredHandle(N, normalized3D(N - P),
+                                                        normalized3D(N - ppl[c]), endLength * L));
             else
-                curve.setControlPoint(2, N + unitOrSame(P - N) * (endLength * L));
+                curve.setControlPoint(2, N + normalized3D(P - N) * (endLength * L));
             curve.buildLengthTable(frameCount());
             out.push_back(curve);
         }

@@ -117,7 +117,7 @@ bool ObjectX::FrontBackGeometryPort::compute(const Settings* settings) {
     const auto& s =
         settings != nullptr ? static_cast<const FrontBackGeometrySettings&>(*settings) : defaults;
     if ((s.partFlags & 3) == 0) return true;
-    auto* faces = static_cast<GrowArray<PolyShape2>*>(evaluateInput(faceInput));
+    auto* faces = static_cast<GrowArray<PolyShape2>*>(faceInput.sourceValue());
     if (faces == nullptr) return false;
     if (faces->count == 0) return true;
     PolyShape2 front = (*faces)[0];

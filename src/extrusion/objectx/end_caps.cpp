@@ -73,11 +73,6 @@ bool capProfile(int kind, double m, CapProfile& cap) {
     }
 }
 
-Vector3D normalizedOr(const Vector3D& v) {
-    double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return l > 0 ? Vector3D(v.x / l, v.y / l, v.z / l) : v;
-}
-
 }  // namespace
 
 int joinRing(PackedObjDB& mesh, const GrowArray<Vector2D>& ring, int part, int previous,
@@ -186,7 +181,7 @@ void ObjectX::GeometryPort::buildEndCap(const GeometrySettings& s, const PolySha
                     } else {
                         const Vector2D& t = tangents[d];
                         Vector3D along(-xs * t.x * j.x, -xs * t.x * j.y, t.y);
-                        normal = normalizedOr(Vector3D(k.y * along.z - k.z * along.y,
+                        normal = normalized3D(Vector3D(k.y * along.z - k.z * along.y,
                                                        k.z * along.x - k.x * along.z,
                                                        k.x * along.y - k.y * along.x));
                     }

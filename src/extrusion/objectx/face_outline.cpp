@@ -26,7 +26,7 @@ bool ObjectX::FacePort::compute(const Settings* settings) {
     if (loops_.capacity < 1) loops_.append(PolyShape2());
     loops_.count = 1;
     loops_[0].clear();
-    auto* outline = static_cast<Geo2Interface*>(evaluateInput(flattenedProfileInput));
+    auto* outline = static_cast<Geo2Interface*>(flattenedProfileInput.sourceValue());
     if (outline == nullptr) return true;
     FaceSettings defaults;
     const auto& s = settings != nullptr ? static_cast<const FaceSettings&>(*settings) : defaults;

@@ -96,18 +96,11 @@ std::unique_ptr<Settings> ObjectX::GeometrySettings::clone() const {
 
 // --- Ports ---
 
-void* ObjectX::ChainPort::evaluateInput(PortLink& link) {
-    OutputPort* source = link.sourcePort();
-    if (source == nullptr) return nullptr;
-    if (const Settings* required = link.requiredSettings()) source->setSettings(*required);
-    return source->evaluate();
-}
-
 bool ObjectX::ElementInterpPort::compute(const Settings*) {
-    void* mesh = evaluateInput(geometryInput);
-    void* vertices = evaluateInput(worldVerticesInput);
-    void* normals = evaluateInput(worldNormalsInput);
-    void* gradients = evaluateInput(gradientsInput);
+    void* mesh = geometryInput.sourceValue();
+    void* vertices = worldVerticesInput.sourceValue();
+    void* normals = worldNormalsInput.sourceValue();
+    void* gradients = gradientsInput.sourceValue();
     auto* gradientsPort = dynamic_cast<Object::GradientsPort*>(gradientsInput.sourcePort());
     if (mesh == nullptr || vertices == nullptr || normals == nullptr || gradients == nullptr ||
         gradientsPort == nullptr)

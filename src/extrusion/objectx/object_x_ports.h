@@ -108,9 +108,6 @@ public:
     int computeCount() const { return computeCount_; }
 
 protected:
-    // Hands the link's required settings to its source and evaluates it;
-    // null without a source or a value.
-    static void* evaluateInput(PortLink& link);
     ObjectX* object_;
     int computeCount_ = 0;
 };

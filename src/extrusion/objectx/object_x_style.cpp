@@ -77,13 +77,7 @@ ObjectXStyle::FlattenedProfilePort::FlattenedProfilePort(const char* name, Objec
     : OutputPort(name, owner), style_(owner) {}
 
 bool ObjectXStyle::FlattenedProfilePort::compute(const Settings* settings) {
-    OutputPort* source = profileInput_.sourcePort();
-    InputProfile2* outline = nullptr;
-    if (source != nullptr) {
-        if (const Settings* required = profileInput_.requiredSettings())
-            source->setSettings(*required);
-        outline = static_cast<InputProfile2*>(source->evaluate());
-    }
+    auto* outline = static_cast<InputProfile2*>(profileInput_.sourceValue());
     if (outline == nullptr) {
         // The profile may have come into the scene since the last link.
         style_->linkPorts();

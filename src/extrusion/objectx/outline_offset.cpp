@@ -11,14 +11,6 @@ constexpr double kThirtyDegrees = 0.5235987833;
 constexpr double kNearPoint = 0.01;
 constexpr double kStraight = 0.9999;
 
-double cross(const Vector2D& a, const Vector2D& b) {
-    return a.x * b.y - a.y * b.x;
-}
-
-double dot(const Vector2D& a, const Vector2D& b) {
-    return a.x * b.x + a.y * b.y;
-}
-
 Vector2D leftNormal(const Vector2D& direction) {
     return Vector2D(-direction.y, direction.x);
 }
@@ -36,10 +28,10 @@ double distance(const Vector2D& a, const Vector2D& b) {
 // when they are parallel.
 bool intersectLines(const Vector2D& p0, const Vector2D& d0, const Vector2D& p1, const Vector2D& d1,
                     Vector2D& out) {
-    double denominator = cross(d0, d1);
+    double denominator = cross2D(d0, d1);
     if (std::fabs(denominator) < 0.00001) return false;
     Vector2D w(p1.x - p0.x, p1.y - p0.y);
-    double t = cross(w, d1) / denominator;
+    double t = cross2D(w, d1) / denominator;
     out = Vector2D(p0.x + t * d0.x, p0.y + t * d0.y);
     return true;
 }
@@ -60,13 +52,13 @@ Corner cornerAt(const GrowArray<Vector2D>& loop, int i) {
     c.bStart = loop[bf];
     c.u = normalized2D(Vector2D(loop[at].x - loop[af].x, loop[at].y - loop[af].y));
     c.v = normalized2D(Vector2D(loop[bt].x - loop[bf].x, loop[bt].y - loop[bf].y));
-    c.turn = std::atan2(cross(c.u, c.v), dot(c.u, c.v));
+    c.turn = std::atan2(cross2D(c.u, c.v), dot2D(c.u, c.v));
     return c;
 }
 
 // The mitred point of corner c moved by -d along the left normals.
 Vector2D mitre(const Corner& c, const Vector2D& point, double d) {
-    if (dot(c.u, c.v) > kStraight) {
+    if (dot2D(c.u, c.v) > kStraight) {
         Vector2D n = leftNormal(c.v);
         return Vector2D(point.x - d * n.x, point.y - d * n.y);
     }
@@ -110,17 +102,17 @@ bool pointNearEdge(double d, int k, const GrowArray<Vector2D>& loop, const Vecto
         point.y < std::fmin(a.y, b.y) - d || point.y > std::fmax(a.y, b.y) + d)
         return false;
     Vector2D e(b.x - a.x, b.y - a.y);
-    double length2 = dot(e, e);
+    double length2 = dot2D(e, e);
     if (length2 < 0.001) return false;
     Vector2D w(point.x - a.x, point.y - a.y);
-    double t = dot(w, e) / length2;
+    double t = dot2D(w, e) / length2;
     double gap;
     if (t < 0.0)
         gap = distance(point, a);
     else if (t > 1.0)
         gap = distance(point, b);
     else
-        gap = std::fabs(cross(e, w)) / std::sqrt(length2);
+        gap = std::fabs(cross2D(e, w)) / std::sqrt(length2);
     return gap < d;
 }
 
@@ -325,8 +317,8 @@ void offsetLoop(const GrowArray<Vector2D>& p, double d, const OffsetOptions& opt
         const double s = -0.17364818;
         for (int i = 0; i < n; ++i) {
             Corner c = cornerAt(p, i);
-            if (cross(c.u, c.v) < s && distance(p[wrap(i + 1, n)], p[i]) < kNearPoint &&
-                dot(c.u, c.v) <= kStraight) {
+            if (cross2D(c.u, c.v) < s && distance(p[wrap(i + 1, n)], p[i]) < kNearPoint &&
+                dot2D(c.u, c.v) <= kStraight) {
                 Vector2D na = leftNormal(c.u), nb = leftNormal(c.v);
                 Vector2D a(c.aStart.x - d * na.x, c.aStart.y - d * na.y);
                 Vector2D b(c.bStart.x - d * nb.x, c.bStart.y - d * nb.y);

@@ -19,20 +19,6 @@ double length(const Vector2D& v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-Vector2D unitOrSame(const Vector2D& v) {
-    double l = length(v);
-    return l > 0.001 ? Vector2D(v.x / l, v.y / l) : v;
-}
-
-Vector3D cross3(const Vector3D& a, const Vector3D& b) {
-    return Vector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
-Vector3D normalized(const Vector3D& v) {
-    double l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return l > 0.0 ? Vector3D(v.x / l, v.y / l, v.z / l) : v;
-}
-
 bool samePosition(const PackedVertex& a, const PackedVertex& b) {
     return std::fabs(a.px - b.px) < 1e-6 && std::fabs(a.py - b.py) < 1e-6 &&
            std::fabs(a.pz - b.pz) < 1e-6;
@@ -50,8 +36,8 @@ bool ObjectX::GeometryPort::compute(const Settings* settings) {
     const GeometrySettings s =
         settings != nullptr ? static_cast<const GeometrySettings&>(*settings) : GeometrySettings();
     fallBackFromMissingBevels(s);
-    auto* faces = static_cast<GrowArray<PolyShape2>*>(evaluateInput(faceInput));
-    auto* caps = static_cast<PackedObjDB*>(evaluateInput(frontBackGeometryInput));
+    auto* faces = static_cast<GrowArray<PolyShape2>*>(faceInput.sourceValue());
+    auto* caps = static_cast<PackedObjDB*>(frontBackGeometryInput.sourceValue());
     if (faces == nullptr || caps == nullptr) return false;
     mesh_.copyFrom(*caps);
     buildSides(s, *faces);
@@ -90,7 +76,7 @@ int ObjectX::GeometryPort::prepareSweepShape(const GeometrySettings& s, bool per
     flattenedPerimeterProfileInput.setSettings(flatten);
     flattenedHoleProfileInput.setSettings(flatten);
     auto* g = static_cast<ProfileGeometry*>(
-        evaluateInput(perimeter ? flattenedPerimeterProfileInput : flattenedHoleProfileInput));
+        (perimeter ? flattenedPerimeterProfileInput : flattenedHoleProfileInput).sourceValue());
     if (g == nullptr || style == nullptr) {
         diagnostic("bad sweep profile (1)!\n");
         return -1;
@@ -137,9 +123,10 @@ int ObjectX::GeometryPort::prepareSweepShape(const GeometrySettings& s, bool per
 
     // Nearly horizontal end segments get a point 10 percent along them.
     if (p.count >= 2) {
-        Vector2D start = unitOrSame(Vector2D(p[1].x - p[0].x, p[1].y - p[0].y));
-        Vector2D end = unitOrSame(
-            Vector2D(p[p.count - 1].x - p[p.count - 2].x, p[p.count - 1].y - p[p.count - 2].y));
+        Vector2D start = normalized2D(Vector2D(p[1].x - p[0].x, p[1].y - p[0].y), 0.001);
+        Vector2D end = normalized2D(
+            Vector2D(p[p.count - 1].x - p[p.count - 2].x, p[p.count - 1].y - p[p.count - 2].y),
+            0.001);
         if (start.x > 0.9 || end.x < -0.9) {
             GrowArray<Vector2D> refined;
             refined.append(p[0]);
@@ -241,11 +228,13 @@ Vector3D rotated(const Matrix4x4& m, const Vector3D& v) {
 Vector2D profileTangent(const GrowArray<Vector2D>& pos, int d) {
     Vector2D tangent;
     if (d > 0) {
-        Vector2D in = unitOrSame(Vector2D(pos[d].x - pos[d - 1].x, pos[d].y - pos[d - 1].y));
+        Vector2D in =
+            normalized2D(Vector2D(pos[d].x - pos[d - 1].x, pos[d].y - pos[d - 1].y), 0.001);
         tangent = Vector2D(tangent.x + in.x, tangent.y + in.y);
     }
     if (d + 1 < pos.count) {
-        Vector2D next = unitOrSame(Vector2D(pos[d + 1].x - pos[d].x, pos[d + 1].y - pos[d].y));
+        Vector2D next =
+            normalized2D(Vector2D(pos[d + 1].x - pos[d].x, pos[d + 1].y - pos[d].y), 0.001);
         tangent = Vector2D(tangent.x + next.x, tangent.y + next.y);
     }
     double l = length(tangent);
@@ -267,9 +256,9 @@ int joinRing(PackedObjDB& mesh, const GrowArray<Vector2D>& ring, int part, int p
             const PackedVertex& second = mesh.vertices[first + ringSize];
             const PackedVertex& before = mesh.vertices[previous];
             Vector3D a =
-                normalized(Vector3D(second.px - a0.px, second.py - a0.py, second.pz - a0.pz));
-            Vector3D c =
-                normalized(Vector3D(here.px - before.px, here.py - before.py, here.pz - before.pz));
+                normalized3D(Vector3D(second.px - a0.px, second.py - a0.py, second.pz - a0.pz));
+            Vector3D c = normalized3D(
+                Vector3D(here.px - before.px, here.py - before.py, here.pz - before.pz));
             if (a.x * c.x + a.y * c.y + a.z * c.z > 0.75) target = first;
         }
     }
@@ -302,8 +291,8 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
     flatten.cornerAngle = s.hardShadingAngle;
     flattenedPerimeterProfileInput.setSettings(flatten);
     flattenedHoleProfileInput.setSettings(flatten);
-    evaluateInput(flattenedPerimeterProfileInput);
-    evaluateInput(flattenedHoleProfileInput);
+    flattenedPerimeterProfileInput.sourceValue();
+    flattenedHoleProfileInput.sourceValue();
     // A noodle's rings need shape placements, which objects never have.
     if (style->extrusionStyle() == ExtrusionStyle::Noodle) return true;
     const bool lathe = style->extrusionStyle() == ExtrusionStyle::VividLong;
@@ -439,7 +428,7 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
                             } else {
                                 Vector3D along(-tangent.x * xs * j.x, -tangent.x * xs * j.y,
                                                tangent.y);
-                                normal = normalized(cross3(lists.tangent[b], along));
+                                normal = normalized3D(cross3D(lists.tangent[b], along));
                             }
                             if (lathe) {
                                 if (s.buildAxis == 1 || s.buildAxis == 2)

@@ -28,10 +28,7 @@ Profile::FlattenedProfilePort::FlattenedProfilePort(const char* name, Profile* o
     : OutputPort(name, owner), profile_(owner) {}
 
 bool Profile::FlattenedProfilePort::compute(const Settings* settings) {
-    OutputPort* source = profileInput_.sourcePort();
-    if (source == nullptr) return false;
-    if (const Settings* required = profileInput_.requiredSettings()) source->setSettings(*required);
-    auto* input = static_cast<InputProfile2*>(source->evaluate());
+    auto* input = static_cast<InputProfile2*>(profileInput_.sourceValue());
     if (input == nullptr) return false;
     ++computeCount_;
     FlattenedProfileSettings defaults;
@@ -66,11 +63,7 @@ bool Profile::FlattenedProfilePort::compute(const Settings* settings) {
 
 bool Profile::BoundsPort::compute(const Settings*) {
     bounds_ = Box2D();
-    OutputPort* source = flattenedInput_.sourcePort();
-    if (source == nullptr) return false;
-    if (const Settings* required = flattenedInput_.requiredSettings())
-        source->setSettings(*required);
-    auto* geometry = static_cast<ProfileGeometry*>(source->evaluate());
+    auto* geometry = static_cast<ProfileGeometry*>(flattenedInput_.sourceValue());
     if (geometry == nullptr) return false;
     Box2D box;
     for (int i = 0; i < geometry->loopCount(); ++i) {

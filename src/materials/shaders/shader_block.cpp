@@ -12,13 +12,6 @@ bool inUnitSquare(double u, double v) {
     return u >= 0 && u <= 1 && v >= 0 && v <= 1;
 }
 
-bool readFlag(CommandIO& io, bool* out) {
-    int value;
-    if (io.readSwitch(&value) != 0) return false;
-    *out = value != 0;
-    return true;
-}
-
 Shader* cloneOf(const Shader* shader) {
     return shader != nullptr ? shader->clone() : nullptr;
 }
@@ -244,7 +237,7 @@ const KeywordTable& ShaderBlock::keywords() {
 }
 
 int ShaderBlock::readActive(CommandIO& io) {
-    return readFlag(io, &active) ? kStreamOk : kStreamError;
+    return io.readFlag(&active);
 }
 
 int ShaderBlock::readBlendingStyle(CommandIO& io) {
@@ -259,23 +252,23 @@ int ShaderBlock::readBlendingAmount(CommandIO& io) {
 }
 
 int ShaderBlock::readRgbInverted(CommandIO& io) {
-    return readFlag(io, &rgbInverted) ? kStreamOk : kStreamError;
+    return io.readFlag(&rgbInverted);
 }
 
 int ShaderBlock::readAlphaInverted(CommandIO& io) {
-    return readFlag(io, &alphaInverted) ? kStreamOk : kStreamError;
+    return io.readFlag(&alphaInverted);
 }
 
 int ShaderBlock::readRgbRepeat(CommandIO& io) {
-    return readFlag(io, &rgbRepeat) ? kStreamOk : kStreamError;
+    return io.readFlag(&rgbRepeat);
 }
 
 int ShaderBlock::readAlphaRepeat(CommandIO& io) {
-    return readFlag(io, &alphaRepeat) ? kStreamOk : kStreamError;
+    return io.readFlag(&alphaRepeat);
 }
 
 int ShaderBlock::readUseLumForAlpha(CommandIO& io) {
-    return readFlag(io, &useLumForAlpha) ? kStreamOk : kStreamError;
+    return io.readFlag(&useLumForAlpha);
 }
 
 // Index 0 is the colour shader, 1 the alpha shader. A shader of any other

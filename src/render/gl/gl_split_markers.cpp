@@ -140,11 +140,6 @@ void pointAndTangent(const CompositeCurve2& shape, double t, Vector2D& point, Ve
     tangent = Vector2D(normal.y, -normal.x);
 }
 
-Vector2D normalized(const Vector2D& v) {
-    const double length = std::sqrt(v.x * v.x + v.y * v.y);
-    return length > 0 ? Vector2D(v.x / length, v.y / length) : v;
-}
-
 // Where a section's icon sits: 9.5 s back along the tangent at the point,
 // moved outward by 6.5 s and down by 6.5 s.
 Vector2D sectionIconPoint(const CompositeCurve2& shape, double t, double s, int markerSide) {
@@ -229,11 +224,11 @@ std::vector<SplitMark> planProfileSplitMarkers(const InputProfile2* outline,
                 if (i == 0) {
                     if (shape.isClosed())
                         marks.push_back(
-                            arrowMark(SplitMark::Chevron, point, normalized(back), 0, flags));
+                            arrowMark(SplitMark::Chevron, point, normalized2D(back), 0, flags));
                 } else if (!(draggedShape && editor.splitIndex == i)) {
                     const bool fixed = editor.isFixed(markerSide, k, interval.start);
                     marks.push_back(arrowMark(SplitMark::Arrow, point,
-                                              fixed ? normalized(back) : back, fixed ? 0 : 1,
+                                              fixed ? normalized2D(back) : back, fixed ? 0 : 1,
                                               flags));
                 }
                 if (!(draggedShape && (editor.splitIndex == i || editor.splitIndex == i + 1)))

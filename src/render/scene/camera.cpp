@@ -17,12 +17,6 @@ Matrix4x4 rollMatrix(double degrees) {
     return m;
 }
 
-Matrix4x4 translation(const Vector3D& v) {
-    Matrix4x4 m;
-    setTranslation(m, v.x, v.y, v.z);
-    return m;
-}
-
 // Reads a double into field; a value that does not parse leaves it alone
 // and is not an error.
 template <class Setter>
@@ -209,16 +203,17 @@ Transform& Camera::transform() {
         case CameraMode::Orbit: {
             Matrix4x4 tumble;
             tumble.setEulerRotation(tumbleUpDown_, tumbleLeftRight_, 0.0, "zyx");
-            multiplyMatrices(m, rollMatrix(roll_), translation(Vector3D(0.0, 0.0, distance_)));
+            multiplyMatrices(m, rollMatrix(roll_),
+                             translationMatrix(Vector3D(0.0, 0.0, distance_)));
             multiplyMatrices(m, m, tumble);
-            multiplyMatrices(m, m, translation(target_));
+            multiplyMatrices(m, m, translationMatrix(target_));
             break;
         }
         case CameraMode::Handheld: {
             Matrix4x4 tumble;
             tumble.setEulerRotation(tumbleUpDown_, tumbleLeftRight_, 0.0, "zyx");
             multiplyMatrices(m, rollMatrix(roll_), tumble);
-            multiplyMatrices(m, m, translation(eye_));
+            multiplyMatrices(m, m, translationMatrix(eye_));
             break;
         }
         case CameraMode::LookAt: {

@@ -31,11 +31,6 @@ constexpr double kMinFalloffDistance = 1e-6;
 
 std::atomic<bool> shadowsEnabled{true};
 
-Vector3D normalized(const Vector3D& v) {
-    double length = std::sqrt(dot3D(v, v));
-    return length > 0.0 ? v * (1.0 / length) : v;
-}
-
 }  // namespace
 
 void setRenderShadowsEnabled(bool on) {
@@ -113,7 +108,7 @@ int LightX::updateDirection() {
     if (type_ != LightType::Directional && type_ != LightType::Spot) return 0;
     Matrix4x4 inverse;
     invertMatrix(inverse, world);
-    direction_ = normalized(Vector3D(inverse[2], inverse[6], inverse[10]));
+    direction_ = normalized3D(Vector3D(inverse[2], inverse[6], inverse[10]));
     return 0;
 }
 
@@ -146,7 +141,7 @@ double LightX::attenuated(const Vector3D& p, const Vector3D& lightPos) const {
     }
     if (!(i > 0.0)) return 0.0;
     if (type_ == LightType::Spot) {
-        double c = dot3D(normalized(p - lightPos), direction_ * -1.0);
+        double c = dot3D(normalized3D(p - lightPos), direction_ * -1.0);
         if (c < cosOuter_) return 0.0;
         if (c < cosInner_) {
             double t = 1.0 - (c - cosInner_) / (cosOuter_ - cosInner_);
@@ -163,7 +158,7 @@ double LightX::intensityAt(const Vector3D& p, const Vector3D& n) const {
     Vector3D lightPos = position();
     double i = attenuated(p, lightPos);
     if (i <= 0.0) return 0.0;
-    Vector3D l = type_ == LightType::Directional ? direction_ : normalized(lightPos - p);
+    Vector3D l = type_ == LightType::Directional ? direction_ : normalized3D(lightPos - p);
     auto ln = static_cast<float>(dot3D(l, n));
     auto value = static_cast<float>(ln * i);
     return std::max(0.0, static_cast<double>(value));
@@ -175,10 +170,10 @@ ColorRGBA LightX::shade(const Vector3D& e, const Vector3D& p, const Vector3D& n,
     Vector3D lightPos = position();
     double i = attenuated(p, lightPos);
     if (i <= 0.0) return ColorRGBA();
-    Vector3D v = normalized(e - p);
-    Vector3D l = type_ == LightType::Point ? normalized(lightPos - p) : direction_;
-    Vector3D h = normalized(l + v);
-    double c = dot3D(normalized(n), h);
+    Vector3D v = normalized3D(e - p);
+    Vector3D l = type_ == LightType::Point ? normalized3D(lightPos - p) : direction_;
+    Vector3D h = normalized3D(l + v);
+    double c = dot3D(normalized3D(n), h);
     if (c <= 0.0) return ColorRGBA();
     double s = c / (exponent - c * exponent + c) * i;
     const ColorRGBA& base = color != nullptr ? *color : color_;

@@ -28,13 +28,9 @@ int truncClamped(double v) {
     return static_cast<int>(v);
 }
 
-Vector3D cross(const Vector3D& a, const Vector3D& b) {
-    return Vector3D(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-
 // The plane (n, d) through three points, n = (p1 - p0) x (p2 - p0).
 void planeOf(const Vector3D& p0, const Vector3D& p1, const Vector3D& p2, double plane[4]) {
-    Vector3D n = cross(p1 - p0, p2 - p0);
+    Vector3D n = cross3D(p1 - p0, p2 - p0);
     plane[0] = n.x;
     plane[1] = n.y;
     plane[2] = n.z;

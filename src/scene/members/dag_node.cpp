@@ -25,12 +25,6 @@ int readVector(CommandIO& io, Vector3D& out) {
     return kStreamOk;
 }
 
-Matrix4x4 identity() {
-    Matrix4x4 m;
-    setIdentity(m);
-    return m;
-}
-
 // The handle of the scene's Root, or an empty handle while it does not exist.
 NameHandle rootHandle(Scene* scene) {
     NameTable& table = scene->nameTable();
@@ -46,14 +40,14 @@ DAGNode* asDAGNode(SceneMember* member) {
 }
 
 DAGNode::DAGNode(Scene* scene, MemberType type, const char* name)
-    : SceneMember(scene, type, name), world_(identity()), children_(0, 10) {
+    : SceneMember(scene, type, name), world_(identityMatrix()), children_(0, 10) {
     if (type != MemberType::Root) linkUnderRoot();
 }
 
 DAGNode::DAGNode(Scene* scene, MemberType type, const char* name, const DAGNode& templateNode)
     : SceneMember(scene, type, name),
       transform_(templateNode.transform_),
-      world_(identity()),
+      world_(identityMatrix()),
       children_(0, 10),
       flags_(templateNode.flags_) {
     if (type != MemberType::Root) linkUnderRoot();
@@ -62,7 +56,7 @@ DAGNode::DAGNode(Scene* scene, MemberType type, const char* name, const DAGNode&
 DAGNode::DAGNode(Scene* scene, MemberType type, const DAGNode& source, int mode)
     : SceneMember(scene, source, mode),
       transform_(source.transform_),
-      world_(identity()),
+      world_(identityMatrix()),
       children_(0, 10),
       flags_(source.flags_) {
     if (type != MemberType::Root) linkUnderRoot();

@@ -232,3 +232,9 @@ bool PortLink::isValid() {
 void PortLink::touchSource() {
     if (sourcePort_ != nullptr) sourcePort_->touch();
 }
+
+void* PortLink::sourceValue() {
+    if (sourcePort_ == nullptr) return nullptr;
+    if (required_ != nullptr) sourcePort_->setSettings(*required_);
+    return sourcePort_->evaluate();
+}

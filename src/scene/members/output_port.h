@@ -168,6 +168,11 @@ public:
     void setSettings(const Settings& settings);
     bool isValid();
     void touchSource();
+    // Hands the link's required settings to its source port, evaluates it
+    // and returns its value: the common start of every compute that reads
+    // an input. Null when the link is unconnected or the source yields
+    // nothing.
+    void* sourceValue();
 
     OutputPort* port() const { return port_; }
     const char* inputName() const { return inputName_; }

@@ -9,6 +9,7 @@
 
 #include "core/color.h"
 #include "core/color16.h"
+#include "geometry/part_material_styles.h"
 #include "scene/members/scene_member.h"
 
 class ImageFile;
@@ -16,18 +17,6 @@ class MaterialChannel;
 class MediaEntry;
 class Shader;
 struct SurfaceSample;
-
-// The lighting models of a material.
-enum MaterialStyleCode : int {
-    kMaterialStandard = 0,
-    kMaterialAbsolute = 1,
-    kMaterialCartoon = 2,
-    kMaterialMatte = 3,
-    kMaterialShadowCatcher = 4,
-    kMaterialWireframe = 5,
-    kMaterialHiddenLine = 6,
-    kMaterialFresnel = 7,
-};
 
 // How a layer's texture repeats outside the unit square.
 enum TilingStyle : int {

@@ -44,12 +44,6 @@ const MappingWord kMappingWords[] = {
 
 constexpr const char* kDefaultMaterialName = "defaultMtl";
 
-Matrix4x4 identityMatrix() {
-    Matrix4x4 m;
-    setIdentity(m);
-    return m;
-}
-
 // An extent of a box as an int; extents beyond the int range (or not a
 // number) are clipped, so a huge box cannot overflow the conversion.
 int truncatedExtent(double extent) {

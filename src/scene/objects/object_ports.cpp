@@ -11,16 +11,6 @@
 
 namespace {
 
-// The common start of every compute: hands the link's required settings to
-// its source, evaluates it and returns its geometry; null when the link is
-// unconnected or the source yields nothing.
-PackedObjDB* inputGeometry(PortLink& link) {
-    OutputPort* source = link.sourcePort();
-    if (source == nullptr) return nullptr;
-    if (const Settings* required = link.requiredSettings()) source->setSettings(*required);
-    return static_cast<PackedObjDB*>(source->evaluate());
-}
-
 bool sameVector(const Vector3D& a, const Vector3D& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
@@ -134,7 +124,7 @@ Object::BoundsPort::BoundsPort(const char* name, Object* owner) : OutputPort(nam
 Object::BoundsPort::~BoundsPort() = default;
 
 bool Object::BoundsPort::compute(const Settings*) {
-    PackedObjDB* geometry = inputGeometry(input);
+    PackedObjDB* geometry = static_cast<PackedObjDB*>(input.sourceValue());
     if (geometry == nullptr) return false;
     box_ = Box3D();
     int n = geometry->positionCount();
@@ -150,7 +140,7 @@ Object::WorldVertexPort::WorldVertexPort(const char* name, Object* owner)
 Object::WorldVertexPort::~WorldVertexPort() = default;
 
 bool Object::WorldVertexPort::compute(const Settings* settings) {
-    PackedObjDB* geometry = inputGeometry(input);
+    PackedObjDB* geometry = static_cast<PackedObjDB*>(input.sourceValue());
     if (geometry == nullptr) return false;
     Matrix4x4 matrix;
     setIdentity(matrix);
@@ -173,7 +163,7 @@ Object::WorldNormalPort::WorldNormalPort(const char* name, Object* owner)
 Object::WorldNormalPort::~WorldNormalPort() = default;
 
 bool Object::WorldNormalPort::compute(const Settings* settings) {
-    PackedObjDB* geometry = inputGeometry(input);
+    PackedObjDB* geometry = static_cast<PackedObjDB*>(input.sourceValue());
     if (geometry == nullptr) return false;
     Matrix4x4 inverse;
     setIdentity(inverse);
@@ -225,7 +215,7 @@ bool textureGradients(const Vector3D p[3], const Vector3D t[3], Vector3D* gradie
 }
 
 bool Object::GradientsPort::compute(const Settings*) {
-    PackedObjDB* geometry = inputGeometry(input);
+    PackedObjDB* geometry = static_cast<PackedObjDB*>(input.sourceValue());
     if (geometry == nullptr) return false;
     int n = geometry->texCoordCount();
     uGradients_.count = vGradients_.count = 0;
@@ -294,7 +284,7 @@ void Object::DisplayGeometryPort::releaseOutput() {
 }
 
 bool Object::DisplayGeometryPort::compute(const Settings* settings) {
-    PackedObjDB* geometry = inputGeometry(input);
+    PackedObjDB* geometry = static_cast<PackedObjDB*>(input.sourceValue());
     if (geometry == nullptr) return false;
     own_.clearOutlines();
     own_.edgeTable().reset();
@@ -343,7 +333,7 @@ Object::ObjectDynPort::~ObjectDynPort() = default;
 
 bool Object::ObjectDynPort::compute(const Settings* settings) {
     // Unlike a missing geometry, no settings only means nothing to apply.
-    PackedObjDB* geometry = inputGeometry(input);
+    PackedObjDB* geometry = static_cast<PackedObjDB*>(input.sourceValue());
     if (geometry == nullptr) return false;
     static const ObjectDynSettings kNone;
     const ObjectDynSettings& s =

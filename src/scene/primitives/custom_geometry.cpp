@@ -10,15 +10,6 @@
 
 namespace {
 
-// The value of a link's source port (handed the link's required settings
-// first), or null when it is unconnected or yields nothing.
-void* linkValue(PortLink& link) {
-    OutputPort* source = link.sourcePort();
-    if (source == nullptr) return nullptr;
-    if (const Settings* required = link.requiredSettings()) source->setSettings(*required);
-    return source->evaluate();
-}
-
 }  // namespace
 
 // --- CustomGeometrySettings and port ---
@@ -59,10 +50,10 @@ ObjectP::ElementInterpPort::ElementInterpPort(const char* name, ObjectP* owner)
 ObjectP::ElementInterpPort::~ElementInterpPort() = default;
 
 bool ObjectP::ElementInterpPort::compute(const Settings*) {
-    void* mesh = linkValue(geometryInput);
-    void* vertices = linkValue(worldVerticesInput);
-    void* normals = linkValue(worldNormalsInput);
-    void* gradients = linkValue(gradientsInput);
+    void* mesh = geometryInput.sourceValue();
+    void* vertices = worldVerticesInput.sourceValue();
+    void* normals = worldNormalsInput.sourceValue();
+    void* gradients = gradientsInput.sourceValue();
     auto* gradientsPort = dynamic_cast<Object::GradientsPort*>(gradientsInput.sourcePort());
     if (mesh == nullptr || vertices == nullptr || normals == nullptr || gradients == nullptr ||
         gradientsPort == nullptr)

@@ -22,17 +22,11 @@ struct GridVertex {
 // C = (i - 1, j - 1), D = (i, j - 1).
 enum CellOrder { kABCD, kCDAB, kDCBA, kBADC };
 
-Vector3D normalized(const Vector3D& v) {
-    Vector3D out;
-    normalize3D(out, v);
-    return out;
-}
-
 // The fixed normal of a slanted pyramid face; a flat pyramid (height 0)
 // makes the direction's y infinite, whose limit is straight up.
 Vector3D slopeNormal(double x, double y, double z) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return Vector3D(0, 1, 0);
-    return normalized(Vector3D(x, y, z));
+    return normalized3D(Vector3D(x, y, z));
 }
 
 void appendVertex(PackedObjDB& mesh, const GridVertex& g) {
@@ -105,7 +99,7 @@ void buildSphere(const ObjectP::PrimitiveSettings& s, int k, int m, PackedObjDB&
         double theta = a * kTwoPi;
         g.position = Vector3D(-std::sin(theta) * ringX, y, -std::cos(theta) * ringZ);
         g.v = rowV(t, s.flipV);
-        g.normal = normalized(g.position);
+        g.normal = normalized3D(g.position);
         return g;
     });
 }
@@ -255,7 +249,7 @@ void buildCylinder(const ObjectP::PrimitiveSettings& s, int m, PackedObjDB& mesh
             g.v = rowV(t, s.flipV);
             double theta = g.u * kTwoPi;
             g.position = Vector3D(-std::sin(theta) * rx, h * t - h / 2, -std::cos(theta) * rz);
-            g.normal = normalized(Vector3D(g.position.x, 0, g.position.z));
+            g.normal = normalized3D(Vector3D(g.position.x, 0, g.position.z));
             return g;
         });
     }
@@ -281,7 +275,8 @@ void buildCone(const ObjectP::PrimitiveSettings& s, int m, PackedObjDB& mesh) {
                 g.normal = Vector3D(-0.01 * slope * std::sin(theta), 0.01,
                                     -0.01 * slope * std::cos(theta));
             else
-                g.normal = normalized(Vector3D(slope * g.position.x, ringX, slope * g.position.z));
+                g.normal =
+                    normalized3D(Vector3D(slope * g.position.x, ringX, slope * g.position.z));
             return g;
         });
     }
@@ -306,7 +301,7 @@ void buildTorus(const ObjectP::PrimitiveSettings& s, int n, int m, PackedObjDB& 
             transformPoint(turned, turn, p);
             GridVertex g;
             g.position = centre + turned;
-            g.normal = normalized(turned);
+            g.normal = normalized3D(turned);
             g.u = sigma;
             g.v = s.flipV ? 1.0 - fraction : fraction;
             appendVertex(mesh, g);

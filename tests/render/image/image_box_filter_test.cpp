@@ -10,7 +10,8 @@ namespace {
 void fillRamp(ImageBuffer& image) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, ColorRGBA(x / 16.0f, y / 16.0f, ((x * 7 + y * 3) % 11) / 11.0f, 1));
+            image.setPixel(x, y,
+                           ColorRGBA(x / 16.0f, y / 16.0f, ((x * 7 + y * 3) % 11) / 11.0f, 1));
 }
 
 ColorRGBA pixel(const ImageBuffer& image, int x, int y) {
@@ -69,8 +70,9 @@ TEST(BoxBlurPass, RadiusFiveBlendsTheFiveAndSevenWideBoxes) {
     fillRamp(image);
     image.boxBlurPass(5.0f, nullptr, 15);
     ColorRGBA five = mean(source, 4, 8, 3, 7), seven = mean(source, 3, 9, 2, 8);
-    expectColour(ColorRGBA((five.r + seven.r) / 2, (five.g + seven.g) / 2, (five.b + seven.b) / 2, 1),
-                 pixel(image, 6, 5));
+    expectColour(
+        ColorRGBA((five.r + seven.r) / 2, (five.g + seven.g) / 2, (five.b + seven.b) / 2, 1),
+        pixel(image, 6, 5));
 }
 
 TEST(BoxBlurPass, ColourOfASquareSpreadsWithoutDarkening) {
@@ -101,7 +103,8 @@ TEST(BoxBlurPass, BoxesWithoutAreaKeepThePixel) {
         image.fill(ColorRGBA(0.25f, 0.5f, 0.75f, 1));
         image.boxBlurPass(c.radius, nullptr, 15);
         for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) expectColour(ColorRGBA(0.25f, 0.5f, 0.75f, 1), pixel(image, x, y));
+            for (int x = 0; x < c.w; ++x)
+                expectColour(ColorRGBA(0.25f, 0.5f, 0.75f, 1), pixel(image, x, y));
     }
 }
 
@@ -169,8 +172,9 @@ TEST(GlowMask, OuterGlowOfADiscWithAShapeCopy) {
     ImageBuffer image(64, 64, PixelType::Float), copy(64, 64, PixelType::Float);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            image.setPixel(x, y, std::hypot(x - 32, y - 32) <= 20 ? ColorRGBA(0, 0, 1, 1)
-                                                                  : ColorRGBA(0, 0, 0, 0));
+            image.setPixel(
+                x, y,
+                std::hypot(x - 32, y - 32) <= 20 ? ColorRGBA(0, 0, 1, 1) : ColorRGBA(0, 0, 0, 0));
     EXPECT_EQ(0, image.outerGlowMask(6.0, nullptr, false, &copy));
     EXPECT_EQ(0.0f, pixel(image, 32, 32).a);  // inside
     EXPECT_EQ(0.0f, pixel(image, 2, 2).a);    // far outside

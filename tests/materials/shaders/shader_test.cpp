@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "fake_media_cache.h"
 #include "geometry/keyword_text.h"
+#include "materials/fake_media_cache.h"
 #include "materials/shaders/shader_block.h"
 #include "materials/shaders/shader_color.h"
 #include "materials/shaders/shader_editors.h"

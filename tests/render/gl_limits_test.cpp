@@ -1,8 +1,8 @@
 #include "render/gl_limits.h"
 
-#include <cmath>
-
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 TEST(GlLimits, LetterboxInsets) {
     struct Case {
@@ -50,8 +50,12 @@ TEST(GlLimits, SpotTermsStayWithinWhatOpenGLAccepts) {
     EXPECT_EQ(glSpotExponent(0, 0), 0.0f);  // ln(cos 0) = 0: clamped from -inf
     EXPECT_EQ(glSpotCutoff(0), 1.0f);
     EXPECT_EQ(glSpotCutoff(120), 90.0f);
-    // ln(0.9) / ln(cos 30 degrees)
-    EXPECT_NEAR(glSpotExponent(20, 40), std::log(0.9f) / std::log(std::cos(M_PI / 6)), 1e-5);
+    // ln 0.9 / ln cos 30 degrees = -0.1053605 / -0.1438410
+    EXPECT_NEAR(glSpotExponent(20, 40), 0.732479f, 1e-5);
+    // ln 0.9 / ln cos 60 degrees = -0.1053605 / -0.6931472
+    EXPECT_NEAR(glSpotExponent(50, 70), 0.152003f, 1e-5);
+    // ln 0.9 / ln cos 1 degree = -0.1053605 / -0.0001523 = 691.7: clamped
+    EXPECT_EQ(glSpotExponent(1, 1), 128.0f);
     EXPECT_EQ(glSpotExponent(0.01, 0.01), 128.0f);
     // Cones whose cosine is at or below 0 (or NaN) give 0, never a NaN.
     EXPECT_EQ(glSpotExponent(90, 92), 0.0f);  // cos 91 degrees < 0

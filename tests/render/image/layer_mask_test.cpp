@@ -109,8 +109,8 @@ TEST(LayerMask, ShapesWithoutWidthOrHeightAreEmpty) {
                  {MaskMode::CircleAlpha, 0, 0},
                  {MaskMode::Square, 0, 5}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << maskModeName(c.mode) << " " << c.halfWidth << " x "
-                                        << c.halfHeight);
+        SCOPED_TRACE(testing::Message()
+                     << maskModeName(c.mode) << " " << c.halfWidth << " x " << c.halfHeight);
         MaskRun run(9, 9, ColorRGBA(1, 1, 1, 1));
         MaskTarget t;
         t.maskMode = c.mode;
