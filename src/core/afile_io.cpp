@@ -30,6 +30,7 @@ int AFileIO::openInput(const char* path) {
     input_ = nullptr;
     inCursor_ = inEnd_ = nullptr;
     consumed_ = 0;
+    startLineCount(nullptr);
     auto file = std::make_unique<AFile>(path);
     if (file->openRead() != 0) return kStreamError;
     inputBinding_.set(file.release(), true);
@@ -43,6 +44,7 @@ int AFileIO::useInput(AFile* file) {
     input_ = nullptr;
     inCursor_ = inEnd_ = nullptr;
     consumed_ = 0;
+    startLineCount(nullptr);
     if (file == nullptr) return kStreamError;
     inputBinding_.set(file, false);
     input_ = file;
@@ -133,7 +135,7 @@ int AFileIO::markInput() {
 int AFileIO::rewindToMark() {
     if (input_ == nullptr || markConsumed_ < 0) return kStreamError;
     for (;;) {
-        if (inCursor_ == inEnd_ && !refill()) break;
+        if (inCursor_ == inEnd_ && !nextWindow()) break;
         if (*inCursor_ != '\n' && *inCursor_ != '\r') break;
         ++inCursor_;
         ++consumed_;
@@ -142,7 +144,7 @@ int AFileIO::rewindToMark() {
     long offset = consumed_ - markConsumed_ - markAhead_;
     markConsumed_ = -1;
     if (input_->seekFromMark(offset) != 0) return kStreamError;
-    inCursor_ = inEnd_ = nullptr;
+    dropWindow();
     return kStreamOk;
 }
 
@@ -150,7 +152,7 @@ int AFileIO::readBytes(void* buffer, int count) {
     if (input_ == nullptr || count < 0) return kStreamError;
     auto* out = static_cast<char*>(buffer);
     while (count > 0) {
-        if (inCursor_ == inEnd_ && !refill()) return kStreamError;
+        if (inCursor_ == inEnd_ && !nextWindow()) return kStreamError;
         long n = inEnd_ - inCursor_;
         if (n > count) n = count;
         std::memcpy(out, inCursor_, static_cast<size_t>(n));

@@ -153,19 +153,19 @@ int CommandEnabler::readCommand(CommandIO& io) {
             int result = handler(io, *this);
             if (result == kStreamError)
                 setCommandMessage(
-                    "Error processing scene command <<%s>> for class <<%s>> at byte %ld.", token,
-                    className(), io.bytePosition());
+                    "Error processing scene command <<%s>> for class <<%s>> at byte %ld, line %d.",
+                    token, className(), io.bytePosition(), io.lineNumber());
             return result;
         }
         if (left == 1) break;
         if (commandMessage()[0] == '\0')
             setCommandMessage(
                 "Warning: Recovering from scene data error for command <<%s>> for class <<%s>> "
-                "at byte %ld.",
-                token, className(), io.bytePosition());
+                "at byte %ld, line %d.",
+                token, className(), io.bytePosition(), io.lineNumber());
     }
-    setCommandMessage("Scene error: unknown command <<%s>> for class <<%s>> at byte %ld.", token,
-                      className(), io.bytePosition());
+    setCommandMessage("Scene error: unknown command <<%s>> for class <<%s>> at byte %ld, line %d.",
+                      token, className(), io.bytePosition(), io.lineNumber());
     return kStreamError;
 }
 

@@ -1,6 +1,7 @@
 #include "core/command_io.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -108,16 +109,69 @@ bool CommandIO::isOpen() {
 
 int CommandIO::peekByte() {
     while (inCursor_ == inEnd_) {
-        if (!refill()) return -1;
+        if (!nextWindow()) return -1;
     }
     return static_cast<unsigned char>(*inCursor_);
 }
 
 bool CommandIO::haveInput() {
     while (inCursor_ == inEnd_) {
-        if (!refill()) return false;
+        if (!nextWindow()) return false;
     }
     return true;
+}
+
+namespace {
+
+long countLineFeeds(const char* from, const char* to) {
+    long n = 0;
+    while (from < to) {
+        const void* found = std::memchr(from, '\n', static_cast<size_t>(to - from));
+        if (found == nullptr) break;
+        ++n;
+        from = static_cast<const char*>(found) + 1;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool CommandIO::nextWindow() {
+    if (lineMark_ != nullptr && inEnd_ != nullptr && lineMark_ < inEnd_) {
+        linesBefore_ += countLineFeeds(lineMark_, inEnd_);
+        lineMark_ = inEnd_;
+    }
+    if (windowStart_ != nullptr && inEnd_ != nullptr && inEnd_ > windowStart_)
+        lastWindowEndedLine_ = inEnd_[-1] == '\n';
+    const char* oldEnd = inEnd_;
+    bool more = refill();
+    // A stream without more input may keep its used-up window.
+    if (more || inEnd_ != oldEnd) lineMark_ = windowStart_ = inCursor_;
+    return more;
+}
+
+void CommandIO::dropWindow() {
+    lineNumber();
+    if (inCursor_ != nullptr && windowStart_ != nullptr && inCursor_ > windowStart_)
+        lastWindowEndedLine_ = inCursor_[-1] == '\n';
+    inCursor_ = inEnd_ = nullptr;
+    lineMark_ = windowStart_ = nullptr;
+}
+
+int CommandIO::lineNumber() {
+    if (lineMark_ != nullptr && inCursor_ != nullptr) {
+        // A reader that peeks moves the cursor back again.
+        if (inCursor_ >= lineMark_)
+            linesBefore_ += countLineFeeds(lineMark_, inCursor_);
+        else
+            linesBefore_ -= countLineFeeds(inCursor_, lineMark_);
+        lineMark_ = inCursor_;
+    }
+    bool endsLine = inCursor_ != nullptr && windowStart_ != nullptr && inCursor_ > windowStart_
+                        ? inCursor_[-1] == '\n'
+                        : lastWindowEndedLine_;
+    long line = linesBefore_ + 1 - (endsLine ? 1 : 0);
+    return line > INT_MAX ? INT_MAX : static_cast<int>(line);
 }
 
 int CommandIO::scanToken(std::string& token) {

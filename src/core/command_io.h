@@ -141,11 +141,32 @@ public:
     // Hands the next keyword to the object on top of the stack.
     int readNextCommand();
 
+    // The line of the input where reading stopped: the line of the last
+    // byte consumed (1 before any), where a line feed belongs to the line it
+    // ends. Line feeds of binary payloads count too, so that the number
+    // matches the file as a text editor shows it. Error messages of keyword
+    // readers name it.
+    int lineNumber();
+
 protected:
     // Token scanning over an input window [inCursor_, inEnd_) that refill()
     // replaces when it is used up. Every kind of stream reads its tokens
     // with the same rules; they differ only in where the bytes come from.
     virtual bool refill() { return false; }
+    // Counts the line feeds of the window that is used up, then refills it.
+    // Reads go through here rather than through refill(), so that no
+    // window leaves without being counted.
+    bool nextWindow();
+    // New input: reading stands on line 1, and from is where the line
+    // feeds are counted from (the start of the input, or null while there
+    // is no window yet).
+    void startLineCount(const char* from) {
+        linesBefore_ = 0;
+        lineMark_ = windowStart_ = from;
+        lastWindowEndedLine_ = false;
+    }
+    // Counts the line feeds up to the cursor and drops the input window.
+    void dropWindow();
     virtual int nextToken(std::string& token) { return scanToken(token); }
     int scanToken(std::string& token);
     // Whether an input byte is at the cursor (refilling the window as needed).
@@ -180,6 +201,15 @@ private:
     template <typename T>
     int readNumber(T* value, const char* (*parse)(const char*, const char*, T*), bool onOff);
 
+    // Line feeds counted before lineMark_, a place in the current window
+    // (or null without one); the rest are counted when asked.
+    long linesBefore_ = 0;
+    const char* lineMark_ = nullptr;
+    // Where the current window starts, and whether the window before it
+    // ended with a line feed (the last byte consumed while the cursor stands
+    // at a window's start).
+    const char* windowStart_ = nullptr;
+    bool lastWindowEndedLine_ = false;
     GrowArray<CommandEnabler*> objectStack_;
     bool createMissing_;
     std::string documentFolder_;

@@ -8,6 +8,7 @@ int MemCmdIO::setInput(const MemoryBlock* block, long offset) {
     input_ = block;
     inCursor_ = inEnd_ = nullptr;
     consumed_ = 0;
+    startLineCount(block != nullptr ? block->data() : nullptr);
     if (block == nullptr) return kStreamError;
     if (offset < 0) offset = 0;
     size_t start = static_cast<size_t>(offset) < block->size() ? static_cast<size_t>(offset)

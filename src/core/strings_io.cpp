@@ -12,6 +12,7 @@ int StringsIO::setInput(const char* const* items) {
     stride_ = 0;
     index_ = 0;
     inCursor_ = inEnd_ = nullptr;
+    startLineCount(nullptr);
     items_ = (items != nullptr && items[0] != nullptr) ? items : nullptr;
     return items_ ? kStreamOk : kStreamError;
 }
@@ -20,6 +21,7 @@ int StringsIO::setInput(const char* records, int stride) {
     items_ = nullptr;
     index_ = 0;
     inCursor_ = inEnd_ = nullptr;
+    startLineCount(nullptr);
     records_ = stride > 0 ? records : nullptr;
     stride_ = stride;
     return records_ ? kStreamOk : kStreamError;

@@ -20,6 +20,7 @@ int TerminalIO::openInput(const char* path) {
     input_ = file;
     linesRead_ = 0;
     inCursor_ = inEnd_ = nullptr;
+    startLineCount(nullptr);
     return kStreamOk;
 }
 

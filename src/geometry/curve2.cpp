@@ -991,8 +991,8 @@ CurvePoint* Curve2::keywordTarget(CommandIO& io, const char* keyword) {
     // A point keyword before the first "p" has no point to set: the value
     // is skipped and the load goes on.
     if (points_.count > 0) return lastPoint();
-    setCommandMessage("Warning: <<%s>> before any point for class <<Curve2>> at byte %ld.", keyword,
-                      io.bytePosition());
+    setCommandMessage("Warning: <<%s>> before any point for class <<Curve2>> at byte %ld, line %d.",
+                      keyword, io.bytePosition(), io.lineNumber());
     return nullptr;
 }
 
@@ -1056,8 +1056,9 @@ int Curve2::readEnd(CommandIO& io) {
     io.popObject();
     if (kind_ == kCurveBezier && points_.count > kMaxBezierControlPoints) {
         setCommandMessage(
-            "Warning: a Bezier run of %d control points (more than %d) was dropped at byte %ld.",
-            points_.count, kMaxBezierControlPoints, io.bytePosition());
+            "Warning: a Bezier run of %d control points (more than %d) was dropped at byte %ld, "
+            "line %d.",
+            points_.count, kMaxBezierControlPoints, io.bytePosition(), io.lineNumber());
         points_.freeStorage();
         return 0;
     }

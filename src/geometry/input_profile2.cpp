@@ -441,8 +441,8 @@ int InputProfile2::readObjFile(CommandIO& io) {
     }
     if (reason == nullptr) appendObjOutlines(*this, resolved, &reason);
     if (reason != nullptr)
-        setCommandMessage("Warning: outline file not read (%s) at byte %ld: <<%s>>.", reason,
-                          io.bytePosition(), token.c_str());
+        setCommandMessage("Warning: outline file not read (%s) at byte %ld, line %d: <<%s>>.",
+                          reason, io.bytePosition(), io.lineNumber(), token.c_str());
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "core/command_enabler.h"
 #include "core/mem_cmd_io.h"
 #include "core/strings_io.h"
+#include "core/terminal_io.h"
 #include "test_support/name_lock.h"
 #include "test_support/temp_folder.h"
 
@@ -473,7 +474,7 @@ TEST(KeywordDispatch, UnknownTokensAreSkippedUpToALimit) {
     EXPECT_EQ(7, leaf.count);
     EXPECT_STREQ(
         "Warning: Recovering from scene data error for command <<junk1>> for class "
-        "<<TestLeaf>> at byte 6.",
+        "<<TestLeaf>> at byte 6, line 1.",
         commandMessage());
 
     EXPECT_EQ(-1, readLeafCommands(unknown + "junk100 count 8", leaf));
@@ -496,6 +497,117 @@ TEST(KeywordDispatch, ErrorsAndEndOfStream) {
 
     EXPECT_EQ(-3, readLeafCommands("**EndOfStream** count 9", leaf));
     EXPECT_EQ(0, readLeafCommands("", leaf));
+}
+
+// Reads commands into a TestLeaf on top of the stream's stack until one
+// fails; the stream's message then names where reading stopped.
+std::string firstError(CommandIO& io) {
+    TestLeaf leaf;
+    io.pushObject(&leaf);
+    while (io.isOpen()) {
+        int status = io.readNextCommand();
+        if (status != kStreamOk) break;
+    }
+    return commandMessage();
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(KeywordLines, ErrorsNameTheLineWhereReadingStopped) {
+    // Line ends of both kinds, a quoted text across a line end and a comment
+    // before the value that does not read, on line 5.
+    const std::string text = "count 1\r\nname \"two\nlines\"\n# note\ncount seven\ncount 2\n";
+    // Padding of 2,000 comment lines of 39 characters puts the bad line
+    // (line 2,005) past the first read chunk of a file.
+    std::string padding;
+    for (int i = 0; i < 2000; ++i) padding += "# " + std::string(36, 'p') + "\n";
+    ASSERT_GT(padding.size(), static_cast<size_t>(AFileIO::kChunkSize));
+    struct Case {
+        const char* label;
+        std::string text;
+        const char* expectedEnd;
+    };
+    const Case cases[] = {
+        {"short", text, ", line 5."},
+        {"past one chunk", padding + text, ", line 2005."},
+        {"bad first line", "count x\n", ", line 1."},
+        {"no final line end", "count 1\ncount x", ", line 2."},
+    };
+    TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MemoryBlock block = blockOf(c.text);
+        TestRoot root;
+        MemCmdIO memory(&root);
+        memory.setInput(&block, 0);
+        std::string message = firstError(memory);
+        EXPECT_TRUE(endsWith(message, c.expectedEnd)) << message;
+        EXPECT_NE(std::string::npos, message.find("<<count>>")) << message;
+
+        writeTestFile(dir / "lines.txt", c.text);
+        AFileIO file(&root);
+        ASSERT_EQ(0, file.openInput((dir / "lines.txt").c_str()));
+        message = firstError(file);
+        EXPECT_TRUE(endsWith(message, c.expectedEnd)) << message;
+
+        TerminalIO terminal(&root);
+        ASSERT_EQ(0, terminal.openInput((dir / "lines.txt").c_str()));
+        message = firstError(terminal);
+        EXPECT_TRUE(endsWith(message, c.expectedEnd)) << message;
+    }
+}
+
+TEST(KeywordLines, CompiledLinesAndUnknownWordsCountToo) {
+    // Each compiled entry is one line.
+    const char* lines[] = {"count 1", "name \"a\"", "count x", ""};
+    TestRoot root;
+    StringsIO compiled(&root);
+    ASSERT_EQ(0, compiled.setInput(lines));
+    std::string message = firstError(compiled);
+    EXPECT_TRUE(endsWith(message, ", line 3.")) << message;
+
+    // 100 words that are no keyword, the last on line 4.
+    std::string unknown;
+    for (int i = 1; i <= 100; ++i)
+        unknown += "junk" + std::to_string(i) + (i % 33 == 0 ? "\n" : " ");
+    MemoryBlock block = blockOf(unknown);
+    MemCmdIO memory(&root);
+    memory.setInput(&block, 0);
+    message = firstError(memory);
+    EXPECT_EQ(0u, message.find("Scene error: unknown command <<junk100>>")) << message;
+    EXPECT_TRUE(endsWith(message, ", line 4.")) << message;
+}
+
+TEST(KeywordLines, PeekingAndPayloadsKeepTheCount) {
+    // A line feed belongs to the line it ends: after a token and the line
+    // feed taken with it, reading still stands on the token's line.
+    MemoryBlock block = blockOf("title \"a\"\ntitle\n\"b\"\nrawData\n3\n\nA\nBcount x\n");
+    TestRoot root;
+    MemCmdIO io(&root);
+    io.setInput(&block, 0);
+    EXPECT_EQ(1, io.lineNumber());
+    ASSERT_EQ(0, io.readNextCommand());
+    EXPECT_EQ(1, io.lineNumber());
+    char token[16];
+    ASSERT_EQ(0, io.peekToken(token, sizeof token));
+    EXPECT_STREQ("title", token);
+    EXPECT_EQ(1, io.lineNumber());  // a peek does not move
+    ASSERT_EQ(0, io.readNextCommand());
+    EXPECT_EQ("b", root.title);
+    EXPECT_EQ(3, io.lineNumber());
+    // The payload "A\nB" follows the blank line the writer puts after its
+    // count; its own line feed counts as the file shows it.
+    TestLeaf leaf;
+    io.pushObject(&leaf);
+    ASSERT_EQ(0, io.readNextCommand());
+    EXPECT_EQ("A\nB", leaf.raw);
+    EXPECT_EQ(8, io.lineNumber());
+    EXPECT_EQ(-1, io.readNextCommand());
+    EXPECT_EQ(8, io.lineNumber());
+    EXPECT_TRUE(endsWith(commandMessage(), ", line 8.")) << commandMessage();
 }
 
 TEST(KeywordDispatch, EmptyObjectStackIsReported) {

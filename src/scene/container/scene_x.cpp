@@ -822,8 +822,9 @@ int SceneX::deleteCommand(CommandIO&) {
 // write, so there they are skipped with a warning.
 int SceneX::queryCommand(CommandIO& io) {
     if (!io.hasOutput()) {
-        setCommandMessage("Warning: scene query ignored on a stream without output at byte %ld.",
-                          io.bytePosition());
+        setCommandMessage(
+            "Warning: scene query ignored on a stream without output at byte %ld, line %d.",
+            io.bytePosition(), io.lineNumber());
         return kStreamOk;
     }
     return writeBlock(io);
@@ -831,8 +832,9 @@ int SceneX::queryCommand(CommandIO& io) {
 
 int SceneX::dumpCommand(CommandIO& io) {
     if (!io.hasOutput()) {
-        setCommandMessage("Warning: scene dump ignored on a stream without output at byte %ld.",
-                          io.bytePosition());
+        setCommandMessage(
+            "Warning: scene dump ignored on a stream without output at byte %ld, line %d.",
+            io.bytePosition(), io.lineNumber());
         return kStreamOk;
     }
     return writeCommands(io);

@@ -442,8 +442,9 @@ int ObjectC::materialCommand(CommandIO& io) {
     char name[kMaxNameLength + 1];
     if (io.readInt(&part) != 0 || io.readToken(name, sizeof name) != 0) return kStreamError;
     if (part < 0 || part > kMaxMaterialPart) {
-        setCommandMessage("Warning: material part %d of <<%s>> is outside 0 to %d at byte %ld.",
-                          part, this->name(), kMaxMaterialPart, io.bytePosition());
+        setCommandMessage(
+            "Warning: material part %d of <<%s>> is outside 0 to %d at byte %ld, line %d.", part,
+            this->name(), kMaxMaterialPart, io.bytePosition(), io.lineNumber());
         return kStreamOk;
     }
     std::string clean = sanitizeMemberName(scene()->loadedName(io, name).c_str());

@@ -826,8 +826,9 @@ int ObjectP::materialCommand(CommandIO& io, bool front) {
     if (part < 0 || part > kMaxMaterialPart) {
         // Skipped, but not silently: a part outside the object's parts
         // points at a damaged or foreign file.
-        setCommandMessage("Warning: material part %d of <<%s>> is outside 0 to %d at byte %ld.",
-                          part, this->name(), kMaxMaterialPart, io.bytePosition());
+        setCommandMessage(
+            "Warning: material part %d of <<%s>> is outside 0 to %d at byte %ld, line %d.", part,
+            this->name(), kMaxMaterialPart, io.bytePosition(), io.lineNumber());
         return kStreamOk;
     }
     std::string clean = sanitizeMemberName(name);
