@@ -85,11 +85,17 @@ function(solidarium_engine_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} OpenMP::OpenMP_CXX)
 endfunction()
 
-# solidarium_engine_tests(name LIBS lib...)
-# One GoogleTest executable per test folder: every *_test.cpp in the folder.
+# solidarium_engine_tests(name LIBS lib... [TOPICS folder...])
+# One GoogleTest executable per test folder: every *_test.cpp in the folder
+# and in its topic subfolders, which mirror the topic subfolders of the
+# library's source folder.
 function(solidarium_engine_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;TOPICS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(topic ${ARG_TOPICS})
+    file(GLOB topic_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${topic}/*_test.cpp)
+    list(APPEND sources ${topic_sources})
+  endforeach()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)

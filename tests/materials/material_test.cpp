@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "fake_media_cache.h"
-#include "geometry/fast_trig.h"
 #include "materials/image_map.h"
 #include "materials/material_channel.h"
 #include "materials/shaders/shader_color.h"
@@ -486,15 +485,6 @@ TEST_F(MaterialTest, StackLayerClipsAndBakes) {
     expectColor({0.2f, 0.4f, 0.6f, 1}, one.pixels[0]);
     EXPECT_FALSE(one.hasAlpha);
     EXPECT_EQ(0u, item.bakeTexture(0, 4, 0).pixels.size());
-}
-
-TEST(FastTrig, ArcSineAndArctangent) {
-    EXPECT_NEAR(1.57079635, fastArcSine(1), 1e-9);
-    EXPECT_NEAR(1.57079635, fastArcSine(1.5), 1e-9);  // past the table: its end
-    EXPECT_EQ(-fastArcSine(0.5), fastArcSine(-0.5));
-    EXPECT_NEAR(std::asin(0.3), fastArcSine(0.3), 1e-5);
-    EXPECT_NEAR(0.0, fastAtan2(0, 1), 1e-6);
-    EXPECT_NEAR(0.785398175 * 2, fastAtan2(1, 0), 1e-6);
 }
 
 TEST_F(MaterialTest, CopyIntoAnotherSceneBringsItsPictureOnce) {

@@ -172,7 +172,9 @@ TEST_F(AnimSegmentTest, FramesVersionsAndDescriptionRead) {
         EXPECT_EQ(c.minor, segment.versionMinor()) << c.version;
         auto calls = defaultUiHooks().calls();
         ASSERT_EQ(c.alert ? 1u : 0u, calls.size()) << c.version;
-        if (c.alert) EXPECT_EQ(kAnimVersionIncompatible, calls[0].text);
+        if (c.alert) {
+            EXPECT_EQ(kAnimVersionIncompatible, calls[0].text);
+        }
     }
     EXPECT_NE(std::string::npos, writtenLines(segment).find("animVersion \"4.3\"\n"));
 }

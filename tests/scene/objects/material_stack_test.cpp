@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "geometry/fast_trig.h"
 #include "geometry/keyword_text.h"
 #include "materials/material.h"
 #include "scene/container/scene_x.h"
@@ -221,15 +220,6 @@ TEST(MaterialStackItem, TilingWithTheClampFlag) {
         item.mapPoint(sample, true);
         EXPECT_NEAR(c.expected, sample.textureFootprint[0], 1e-12);
     }
-}
-
-TEST(FastTrig, MatchesTheLibraryClosely) {
-    EXPECT_DOUBLE_EQ(1.57079635, fastArcSine(1));
-    EXPECT_DOUBLE_EQ(-fastArcSine(0.5), fastArcSine(-0.5));
-    EXPECT_NEAR(std::asin(0.3), fastArcSine(0.3), 1e-6);
-    EXPECT_NEAR(0, fastAtan2(0, 1), 1e-6);
-    EXPECT_NEAR(0.785398175 * 2, fastAtan2(1, 0), 1e-6);
-    EXPECT_NEAR(std::atan2(-1.0, -1.0), fastAtan2(-1, -1), 0.02);
 }
 
 TEST_F(MaterialStackTest, CopyFromBringsMaterialsIntoTheScene) {
