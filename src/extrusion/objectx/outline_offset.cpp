@@ -184,7 +184,7 @@ LoopEdgeIndex::LoopEdgeIndex(const GrowArray<Vector2D>& loop, double d) : loop_(
         y1 = std::fmax(a.y, b.y) + d;
         Vector2D e(b.x - a.x, b.y - a.y);
         return std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) &&
-               std::isfinite(y1) && !(dot(e, e) < 0.001);
+               std::isfinite(y1) && !(dot2D(e, e) < 0.001);
     };
     minX_ = minY_ = 1e300;
     maxX_ = maxY_ = -1e300;

@@ -35,12 +35,6 @@ Vector3D scaledTo(const Vector3D& v, double length) {
     return length * unit(v);
 }
 
-Matrix4x4 translationMatrix(const Vector3D& v) {
-    Matrix4x4 m;
-    setTranslation(m, v.x, v.y, v.z);
-    return m;
-}
-
 Matrix4x4 product(const Matrix4x4& a, const Matrix4x4& b) {
     Matrix4x4 out;
     multiplyMatrices(out, a, b);
