@@ -105,7 +105,7 @@ struct Page {
             auto* mesh =
                 static_cast<PackedObjDB*>(object->geometryPort(DetailLevel::Render).value());
             if (mesh == nullptr) continue;
-            for (const PackedElement& e : mesh->elements) triangles += e.cornerCount - 2;
+            for (const PackedElement& e : mesh->elements()) triangles += e.cornerCount - 2;
         }
         return triangles;
     }

@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
         scene.objectAt(i)->evaluateWorldGeometry(DetailLevel::Render);
         PackedObjDB* mesh = scene.objectAt(i)->baseGeometry(DetailLevel::Render);
         if (mesh == nullptr) continue;
-        for (const PackedElement& e : mesh->elements)
+        for (const PackedElement& e : mesh->elements())
             if (e.kind == kMeshFace && e.cornerCount >= 3 && e.cornerCount != 0xFFFF)
                 triangles += e.cornerCount - 2;
     }

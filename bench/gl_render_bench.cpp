@@ -50,11 +50,11 @@ void buildSceneList(SceneX& scene) {
         for (int k = 0; k < 16; ++k) world[k] = m[k];
         glPushMatrix();
         glMultMatrixd(world);
-        for (const PackedElement& e : mesh->elements) {
+        for (const PackedElement& e : mesh->elements()) {
             if (e.kind != kMeshFace || e.cornerCount < 3 || e.cornerCount == 0xFFFF) continue;
             glBegin(GL_POLYGON);
             for (int c = 0; c < e.cornerCount; ++c) {
-                const PackedVertex& v = mesh->vertices[mesh->indexPool[e.firstIndex + c]];
+                const PackedVertex& v = mesh->vertices()[mesh->indexPool()[e.firstIndex + c]];
                 glNormal3f(v.nx, v.ny, v.nz);
                 glVertex3f(v.px, v.py, v.pz);
             }
@@ -145,9 +145,9 @@ World& world() {
             scene.objectAt(i)->evaluateWorldGeometry(DetailLevel::Render);
             PackedObjDB* mesh = scene.objectAt(i)->baseGeometry(DetailLevel::Render);
             if (mesh == nullptr) continue;
-            for (const PackedElement& e : mesh->elements)
+            for (const PackedElement& e : mesh->elements())
                 if (e.kind == kMeshFace && e.cornerCount >= 3 && e.cornerCount != 0xFFFF)
-                    made->triangles += e.cornerCount - 2;
+                    made->triangles() += e.cornerCount - 2;
         }
         made->renderer = std::make_unique<GLRenderer>();
         made->renderer->setFrameClock(&made->clock);

@@ -162,7 +162,7 @@ PackedObjDB gridMesh(int side, int seed) {
             int q[4] = {j * side + i, j * side + i + 1, (j + 1) * side + i + 1, (j + 1) * side + i};
             mesh.addFace(4, q, 0, 0, -1);
         }
-    mesh.flags = PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals;
+    mesh.setFlags(PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals);
     return mesh;
 }
 

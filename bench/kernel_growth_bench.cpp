@@ -391,7 +391,7 @@ int main(int argc, char** argv) {
                  mesh.addFace(4, corners, 0, 0, -1);
              }
              mesh.buildNormals(40.0);
-             return std::to_string(mesh.vertices.count) + " vertices";
+             return std::to_string(mesh.vertices().count) + " vertices";
          }},
         {"100 x 100 face diced at 1e-6",
          [] {

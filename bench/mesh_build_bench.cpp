@@ -108,9 +108,9 @@ void BM_BuildPackedMesh(benchmark::State& state) {
     PackedObjDB mesh;
     for (auto _ : state) {
         extrude(outline, pieces, mesh);
-        benchmark::DoNotOptimize(mesh.vertices.data);
+        benchmark::DoNotOptimize(mesh.vertices().data);
     }
-    state.counters["vertices"] = mesh.vertices.count;
+    state.counters["vertices"] = mesh.vertices().count;
     state.counters["faces"] = mesh.elementCount();
 }
 
@@ -128,9 +128,9 @@ void BM_BuildNormals(benchmark::State& state) {
         PackedObjDB mesh(source);
         state.ResumeTiming();
         mesh.buildNormals(40.0);
-        vertices = mesh.vertices.count;
+        vertices = mesh.vertices().count;
     }
-    state.counters["vertices before"] = source.vertices.count;
+    state.counters["vertices before"] = source.vertices().count;
     state.counters["vertices after"] = vertices;
 }
 

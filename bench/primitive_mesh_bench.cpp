@@ -29,13 +29,13 @@ void BM_GeneratePrimitive(benchmark::State& state) {
     PackedObjDB mesh;
     for (auto _ : state) {
         buildPrimitiveMesh(settings, mesh);
-        benchmark::DoNotOptimize(mesh.vertices.data);
+        benchmark::DoNotOptimize(mesh.vertices().data);
     }
     state.SetLabel(primitiveTypeName(settings.type));
-    state.counters["vertices"] = mesh.vertices.count;
-    state.counters["faces"] = mesh.elements.count;
+    state.counters["vertices"] = mesh.vertices().count;
+    state.counters["faces"] = mesh.elements().count;
     state.counters["vertices/s"] = benchmark::Counter(
-        static_cast<double>(mesh.vertices.count), benchmark::Counter::kIsIterationInvariantRate);
+        static_cast<double>(mesh.vertices().count), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_GeneratePrimitive)->Apply(allTypes)->Unit(benchmark::kMicrosecond);
 
@@ -59,7 +59,7 @@ void BM_RenderLevelThroughPorts(benchmark::State& state) {
         PackedObjDB* mesh = object->baseGeometry(DetailLevel::Render);
         Box3D box = object->localBounds(DetailLevel::Render);
         benchmark::DoNotOptimize(box);
-        vertices = mesh != nullptr ? mesh->vertices.count : 0;
+        vertices = mesh != nullptr ? mesh->vertices().count : 0;
     }
     state.SetLabel(primitiveTypeName(object->primitiveType()));
     state.counters["vertices"] = vertices;
@@ -76,7 +76,7 @@ void BM_HugeSmoothnessThroughPorts(benchmark::State& state) {
     for (auto _ : state) {
         object->markGeometryChanged();
         PackedObjDB* mesh = object->baseGeometry(DetailLevel::Render);
-        vertices = mesh != nullptr ? mesh->vertices.count : 0;
+        vertices = mesh != nullptr ? mesh->vertices().count : 0;
     }
     state.SetLabel(primitiveTypeName(object->primitiveType()));
     state.counters["vertices"] = vertices;

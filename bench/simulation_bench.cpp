@@ -34,14 +34,14 @@ double millisSince(double start) {
 
 PackedObjDB gridMesh(int side) {
     PackedObjDB mesh;
-    mesh.vertices.setCapacity(side * side);
+    mesh.reserveVertices(side * side);
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j) {
             PackedVertex v;
             v.px = static_cast<float>(-200.0 + 400.0 * i / (side - 1));
             v.py = static_cast<float>(-150.0 + 300.0 * j / (side - 1));
             v.pz = static_cast<float>(10.0 * std::sin(0.05 * (i + j)));
-            mesh.vertices.append(v);
+            mesh.appendVertex(v);
         }
     return mesh;
 }

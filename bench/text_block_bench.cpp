@@ -65,7 +65,7 @@ int main() {
             auto* mesh =
                 static_cast<PackedObjDB*>(object->geometryPort(DetailLevel::Render).value());
             if (mesh == nullptr) continue;
-            for (const PackedElement& e : mesh->elements) triangles += e.cornerCount - 2;
+            for (const PackedElement& e : mesh->elements()) triangles += e.cornerCount - 2;
         }
         double mesh = secondsSince(start);
         bestBuild = std::min(bestBuild, build);

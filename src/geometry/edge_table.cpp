@@ -84,7 +84,7 @@ int EdgeTable::edgeDirection(int a, int b) const {
 
 int EdgeTable::buildOutline(const PackedObjDB& mesh, const Vector3D* positions, int positionCount) {
     reset();
-    int nv = mesh.vertices.count;
+    int nv = mesh.vertices().count;
     weld_.count = 0;
     for (int i = 0; i < nv; ++i) weld_.append(i);
 
@@ -92,13 +92,13 @@ int EdgeTable::buildOutline(const PackedObjDB& mesh, const Vector3D* positions, 
     // order of the lower index: each later vertex takes the weld of the
     // earlier one.
     GrowArray<Vector3D> places(nv, 10);
-    for (const PackedVertex& v : mesh.vertices) places.append(v.position());
+    for (const PackedVertex& v : mesh.vertices()) places.append(v.position());
     std::vector<std::pair<int, int>> pairs;
     GrowArray<int> sameAs;
     nearCandidatePairs(places, 0.0001, pairs, sameAs);
     for (const auto& pair : pairs) {
-        Vector3D pi = mesh.vertices.data[weld_.data[pair.first]].position();
-        Vector3D pj = mesh.vertices.data[weld_.data[pair.second]].position();
+        Vector3D pi = mesh.vertices().data[weld_.data[pair.first]].position();
+        Vector3D pj = mesh.vertices().data[weld_.data[pair.second]].position();
         if (squaredDistance3D(pi, pj) <= 1e-8) weld_.data[pair.second] = weld_.data[pair.first];
     }
     // Copies of a position weld where its first vertex welded.

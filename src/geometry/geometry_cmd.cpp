@@ -114,9 +114,9 @@ int GeometryCmd::readElement(CommandIO& io, int kind, int count) {
     builder.setPart(part);
     // A position names a staged position or, past them, a packed vertex;
     // texture coordinates and normals name staged entries.
-    int positions = mesh_->stagedPositionCount() > mesh_->vertices.count
+    int positions = mesh_->stagedPositionCount() > mesh_->vertices().count
                         ? mesh_->stagedPositionCount()
-                        : mesh_->vertices.count;
+                        : mesh_->vertices().count;
     char token[CommandIO::kTokenSize];
     for (int i = 0; i < count; ++i) {
         int p, t, n;
@@ -136,25 +136,20 @@ int GeometryCmd::readPackedFace(CommandIO& io, int count) {
     if (count < 0 || count > PackedObjDB::kMaxCorners) return kStreamError;
     int part;
     if (io.readSwitch(&part) != 0) return kStreamError;
-    GrowArray<int>& pool = mesh_->indexPool;
-    int first = pool.count;
+    // The corners are read whole before the element goes in: nothing of a
+    // refused line stays in the mesh.
+    corners_.count = 0;
     for (int i = 0; i < count; ++i) {
         int v;
-        if (io.readSwitch(&v) != 0 || v < 0 || v >= mesh_->vertices.count) {
-            // Nothing of a refused line stays in the pool.
-            pool.count = first;
-            return kStreamError;
-        }
-        pool.append(v);
+        if (io.readSwitch(&v) != 0 || v < 0 || v >= mesh_->vertices().count) return kStreamError;
+        corners_.append(v);
     }
     PackedElement e;
     e.kind = kMeshFace;
-    e.cornerCount = static_cast<uint16_t>(count);
-    e.firstIndex = first;
     e.part = static_cast<int16_t>(part);
     e.secondPart = static_cast<int16_t>(part);
     e.tag = -1;
-    mesh_->elements.append(e);
+    mesh_->appendElement(std::move(e), count, corners_.data);
     return kStreamOk;
 }
 
@@ -162,17 +157,17 @@ int GeometryCmd::writeCommands(CommandIO& io) {
     // Lines are built straight in the stream's line buffer: the numbers are
     // the text "%f" and "%d" give, without a format string to read per line.
     const PackedObjDB& mesh = *mesh_;
-    std::vector<int> number(static_cast<size_t>(mesh.vertices.count), -1);
+    std::vector<int> number(static_cast<size_t>(mesh.vertices().count), -1);
     std::string& line = io.lineBuffer();
     int written = 0;
-    for (int e = 0; e < mesh.elements.count; ++e) {
-        const PackedElement& el = mesh.elements.data[e];
+    for (int e = 0; e < mesh.elements().count; ++e) {
+        const PackedElement& el = mesh.elements().data[e];
         const int* idx = mesh.elementIndices(e);
         for (int c = 0; c < el.cornerCount; ++c) {
             int v = idx[c];
             if (number[static_cast<size_t>(v)] >= 0) continue;
             number[static_cast<size_t>(v)] = written++;
-            const PackedVertex& p = mesh.vertices.data[v];
+            const PackedVertex& p = mesh.vertices().data[v];
             line.assign("pv", 2);
             for (float value : {p.px, p.py, p.pz, p.u, p.v, p.nx, p.ny, p.nz}) {
                 line += ' ';
@@ -184,8 +179,8 @@ int GeometryCmd::writeCommands(CommandIO& io) {
     }
     io.writeFormatted("# %d packed vertices\n", written);
 
-    for (int e = 0; e < mesh.elements.count; ++e) {
-        const PackedElement& el = mesh.elements.data[e];
+    for (int e = 0; e < mesh.elements().count; ++e) {
+        const PackedElement& el = mesh.elements().data[e];
         const int* idx = mesh.elementIndices(e);
         int n = el.cornerCount;
         bool face = el.kind == kMeshFace;
@@ -224,6 +219,6 @@ int GeometryCmd::writeCommands(CommandIO& io) {
         line += '\n';
         io.writeLine();
     }
-    io.writeFormatted("# %d elements\n", mesh.elements.count);
+    io.writeFormatted("# %d elements\n", mesh.elements().count);
     return 0;
 }

@@ -50,4 +50,6 @@ private:
     }
 
     PackedObjDB* mesh_;
+    // The corners of the packed face being read.
+    GrowArray<int> corners_;
 };

@@ -189,11 +189,11 @@ void PackedObjDB::addDicedPolygon(PackedObjDB& mesh, const DicePolygon& polygon)
         const Vector3D* p = polygon.positions.data;
         normalize3D(planeNormal, cross3D(p[1] - p[0], p[2] - p[0]));
     }
-    int first = mesh.indexPool.count;
+    int first = mesh.indexPool_.count;
     for (int i = 0; i < n; ++i) {
         Vector3D normal = polygon.hasNormals() ? polygon.normals.data[i] : planeNormal;
         Vector3D uvw = polygon.hasTexCoords() ? polygon.texCoords.data[i] : Vector3D();
-        mesh.indexPool.append(mesh.addMergedVertex(polygon.positions.data[i], normal, uvw));
+        mesh.indexPool_.append(mesh.addMergedVertex(polygon.positions.data[i], normal, uvw));
     }
     PackedElement e;
     e.kind = kMeshFace;
@@ -203,7 +203,7 @@ void PackedObjDB::addDicedPolygon(PackedObjDB& mesh, const DicePolygon& polygon)
     e.secondPart = static_cast<int16_t>(polygon.part);
     e.tag = polygon.tag;
     e.planarMapping = 0;
-    mesh.elements.append(e);
+    mesh.elements_.append(e);
 }
 
 namespace {
@@ -221,13 +221,6 @@ GrowArray<Box3D> objFaceBounds(const ObjDB& source) {
         bounds.append(box);
     }
     return bounds;
-}
-
-void presize(PackedObjDB& destination, int vertexCount, int elementCount) {
-    destination.vertices.step = std::max(10, 2 * vertexCount);
-    destination.indexPool.step = std::max(10, 4 * vertexCount);
-    destination.elements.step = std::max(10, 2 * elementCount);
-    destination.clear();
 }
 
 // Dices the polygon into the mesh, or adds it whole when its part is drawn
@@ -267,29 +260,29 @@ Matrix4x4 matrixOrIdentity(const Matrix4x4* matrix) {
 bool PackedObjDB::dicedCopy(PackedObjDB& destination, const PackedObjDB& source,
                             const DiceGrid& grid, const PartMaterialStyles* object,
                             const Vector3D* direction, const Matrix4x4* matrix) {
-    presize(destination, source.vertices.count, source.elements.count);
+    destination.clearForRebuild(source.vertices_.count, source.elements_.count);
     Matrix4x4 m = matrixOrIdentity(matrix);
     bool cartoonWritten = false;
     GrowArray<Box3D> faceBounds;
-    for (const PackedElement& el : source.elements) {
+    for (const PackedElement& el : source.elements_) {
         if (el.kind != kMeshFace) continue;
         Box3D box;
-        const int* idx = source.indexPool.data + el.firstIndex;
+        const int* idx = source.indexPool_.data + el.firstIndex;
         for (int c = 0; c < el.cornerCount; ++c)
-            box.extend(source.vertices.data[idx[c]].position());
+            box.extend(source.vertices_.data[idx[c]].position());
         faceBounds.append(box);
     }
     const DiceGrid limited = limitDicePieces(grid, faceBounds);
     DicePolygon polygon;
-    for (const PackedElement& el : source.elements) {
+    for (const PackedElement& el : source.elements_) {
         if (el.kind != kMeshFace) continue;
         bool cartoon = usesCartoon(object, el.part, direction);
         polygon.part = el.part;
         polygon.tag = el.tag;
         polygon.clearCorners();
-        const int* idx = source.indexPool.data + el.firstIndex;
+        const int* idx = source.indexPool_.data + el.firstIndex;
         for (int c = 0; c < el.cornerCount; ++c) {
-            const PackedVertex& v = source.vertices.data[idx[c]];
+            const PackedVertex& v = source.vertices_.data[idx[c]];
             polygon.positions.append(v.position());
             polygon.normals.append(v.normal());
             if (cartoon) {
@@ -309,7 +302,7 @@ bool PackedObjDB::dicedCopy(PackedObjDB& destination, const PackedObjDB& source,
 bool PackedObjDB::dicedCopyFromObjDB(PackedObjDB& destination, const ObjDB& source,
                                      const DiceGrid& grid, const PartMaterialStyles* object,
                                      const Vector3D* direction, const Matrix4x4* matrix) {
-    presize(destination, source.positionCount(), source.elementCount());
+    destination.clearForRebuild(source.positionCount(), source.elementCount());
     Matrix4x4 m = matrixOrIdentity(matrix);
     bool cartoonWritten = false;
     DicePolygon polygon;

@@ -24,14 +24,14 @@ bool isZero(const Vector3D& v) {
 Vector3D PackedObjDB::elementNormal(int element) const {
     // Newell's normal of the corner loop, as fitPolygonPlane fits it, summed
     // straight from the vertices.
-    const PackedElement& e = elements.data[element];
+    const PackedElement& e = elements_.data[element];
     const int n = e.cornerCount;
     if (n <= 2) return {};
-    const int* indices = indexPool.data + e.firstIndex;
+    const int* indices = indexPool_.data + e.firstIndex;
     Vector3D normal;
-    const PackedVertex* previous = &vertices.data[indices[n - 1]];
+    const PackedVertex* previous = &vertices_.data[indices[n - 1]];
     for (int i = 0; i < n; ++i) {
-        const PackedVertex* current = &vertices.data[indices[i]];
+        const PackedVertex* current = &vertices_.data[indices[i]];
         const double px = current->px, py = current->py, pz = current->pz;
         const double qx = previous->px, qy = previous->py, qz = previous->pz;
         normal.x += (qy - py) * (qz + pz);
@@ -61,8 +61,8 @@ void releaseIfLarge(std::vector<T>& v) {
 // averaging that follow it, in the thread's scratch array.
 std::vector<Vector3D>& elementNormals(const PackedObjDB& mesh) {
     thread_local std::vector<Vector3D> normals;
-    normals.resize(static_cast<size_t>(mesh.elements.count));
-    for (int e = 0; e < mesh.elements.count; ++e)
+    normals.resize(static_cast<size_t>(mesh.elements().count));
+    for (int e = 0; e < mesh.elements().count; ++e)
         normals[static_cast<size_t>(e)] = mesh.elementNormal(e);
     return normals;
 }
@@ -111,8 +111,8 @@ bool finitePosition(const PackedVertex& v) {
 }
 
 void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
-    const int nv = mesh.vertices.count;
-    const PackedVertex* v = mesh.vertices.data;
+    const int nv = mesh.vertices().count;
+    const PackedVertex* v = mesh.vertices().data;
     const double distance = kClusterDistance;
     const double size = kCellsPerDistance * distance;
     const double reach = kReach * distance;
@@ -303,12 +303,23 @@ void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
         if (remap[i] == -1) remap[i] = remap[sameAs[static_cast<size_t>(i)]];
 }
 
+}  // namespace
+
+// The passes that rewrite a mesh's vertices, index pool and vertex groups in
+// place (a friend of PackedObjDB).
+struct PackedObjDBNormals {
+    static void split(PackedObjDB& mesh, double angle,
+                      const std::vector<Vector3D>& elementNormals);
+    static void average(PackedObjDB& mesh, const std::vector<Vector3D>& elementNormals);
+};
+
 // splitByShadingAngle from the element normals computed beforehand.
-void splitMesh(PackedObjDB& mesh, double angle, const std::vector<Vector3D>& elementNormals) {
-    GrowArray<PackedVertex>& vertices = mesh.vertices;
-    GrowArray<int>& indexPool = mesh.indexPool;
-    const GrowArray<PackedElement>& elements = mesh.elements;
-    GrowArray<int>& vertexGroups = mesh.vertexGroups;
+void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
+                               const std::vector<Vector3D>& elementNormals) {
+    GrowArray<PackedVertex>& vertices = mesh.vertices_;
+    GrowArray<int>& indexPool = mesh.indexPool_;
+    const GrowArray<PackedElement>& elements = mesh.elements_;
+    GrowArray<int>& vertexGroups = mesh.vertexGroups_;
     const int nv = vertices.count;
     thread_local std::vector<int> remap;
     clusterPositions(mesh, remap);
@@ -394,11 +405,12 @@ void splitMesh(PackedObjDB& mesh, double angle, const std::vector<Vector3D>& ele
 
 // averageNormals from the element normals computed beforehand, for vertex
 // groups that match the vertices.
-void averageMesh(PackedObjDB& mesh, const std::vector<Vector3D>& elementNormals) {
-    GrowArray<PackedVertex>& vertices = mesh.vertices;
-    const GrowArray<int>& indexPool = mesh.indexPool;
-    const GrowArray<PackedElement>& elements = mesh.elements;
-    const GrowArray<int>& vertexGroups = mesh.vertexGroups;
+void PackedObjDBNormals::average(PackedObjDB& mesh,
+                                 const std::vector<Vector3D>& elementNormals) {
+    GrowArray<PackedVertex>& vertices = mesh.vertices_;
+    const GrowArray<int>& indexPool = mesh.indexPool_;
+    const GrowArray<PackedElement>& elements = mesh.elements_;
+    const GrowArray<int>& vertexGroups = mesh.vertexGroups_;
     for (PackedVertex& v : vertices) v.nx = v.ny = v.nz = 0.0f;
     for (int e = 0; e < elements.count; ++e) {
         Vector3F n = toVector3F(elementNormals[static_cast<size_t>(e)]);
@@ -420,22 +432,20 @@ void averageMesh(PackedObjDB& mesh, const std::vector<Vector3D>& elementNormals)
         v.ny = n.y;
         v.nz = n.z;
     }
-    mesh.flags |= PackedObjDB::kHasNormals;
+    mesh.flags_ |= PackedObjDB::kHasNormals;
 }
-
-}  // namespace
 
 bool PackedObjDB::splitByShadingAngle(double angle) {
     std::vector<Vector3D>& normals = elementNormals(*this);
-    splitMesh(*this, angle, normals);
+    PackedObjDBNormals::split(*this, angle, normals);
     releaseIfLarge(normals);
     return true;
 }
 
 bool PackedObjDB::averageNormals() {
-    if (vertexGroups.count != vertices.count) return false;
+    if (vertexGroups_.count != vertices_.count) return false;
     std::vector<Vector3D>& normals = elementNormals(*this);
-    averageMesh(*this, normals);
+    PackedObjDBNormals::average(*this, normals);
     releaseIfLarge(normals);
     return true;
 }
@@ -444,8 +454,8 @@ int PackedObjDB::buildNormals(double angle) {
     // The split only gives corners copies of their own vertices, at the
     // same positions: the element normals hold for the averaging too.
     std::vector<Vector3D>& normals = elementNormals(*this);
-    splitMesh(*this, angle, normals);
-    if (vertexGroups.count == vertices.count) averageMesh(*this, normals);
+    PackedObjDBNormals::split(*this, angle, normals);
+    if (vertexGroups_.count == vertices_.count) PackedObjDBNormals::average(*this, normals);
     releaseIfLarge(normals);
     return 1;
 }
@@ -465,10 +475,10 @@ bool PackedObjDB::applyCartoonCoordinates(const PartMaterialStyles& object,
     bool any = false;
     for (int p = 0; p < parts && !any; ++p) any = object.partUsesMaterialStyle(p, kMaterialCartoon);
     if (!any) return true;
-    for (const PackedElement& el : elements) {
+    for (const PackedElement& el : elements_) {
         if (!object.partUsesMaterialStyle(el.part, kMaterialCartoon)) continue;
         for (int c = 0; c < el.cornerCount; ++c) {
-            PackedVertex& v = vertices.data[indexPool.data[el.firstIndex + c]];
+            PackedVertex& v = vertices_.data[indexPool_.data[el.firstIndex + c]];
             float l = static_cast<float>(cartoonCoordinate(v.normal(), matrix, direction));
             v.u = l;
             v.v = l;

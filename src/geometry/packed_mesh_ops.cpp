@@ -15,16 +15,16 @@ void PackedObjDB::sortElementsByDistance(const Vector3D& point, const Matrix4x4&
     if (invertMatrix(inverse, matrix) != 0) return;
     Vector3D local;
     transformPoint(local, inverse, point);
-    int n = elements.count;
+    int n = elements_.count;
     GrowArray<float> keys(n, 10);
     GrowArray<int> order(n, 10);
     for (int e = 0; e < n; ++e) {
-        const PackedElement& el = elements.data[e];
+        const PackedElement& el = elements_.data[e];
         float key = 0.0f;
         if (el.cornerCount > 0) {
             Vector3D sum;
             for (int c = 0; c < el.cornerCount; ++c)
-                sum = sum + vertices.data[indexPool.data[el.firstIndex + c]].position();
+                sum = sum + vertices_.data[indexPool_.data[el.firstIndex + c]].position();
             Vector3D centroid = (1.0 / el.cornerCount) * sum;
             key = static_cast<float>(std::sqrt(squaredDistance3D(centroid, local)));
         }
@@ -33,23 +33,23 @@ void PackedObjDB::sortElementsByDistance(const Vector3D& point, const Matrix4x4&
     }
     const float* k = keys.data;
     sortIndicesBy(order.data, n, [k](int a, int b) { return compareFloatDescending(k[a], k[b]); });
-    GrowArray<PackedElement> copy(elements);
-    for (int i = 0; i < n; ++i) elements.data[i] = copy.data[order.data[i]];
+    GrowArray<PackedElement> copy(elements_);
+    for (int i = 0; i < n; ++i) elements_.data[i] = copy.data[order.data[i]];
 }
 
 void PackedObjDB::applyPlanarMapping() {
     Box3D all;
-    for (const PackedVertex& v : vertices) all.extend(v.position());
+    for (const PackedVertex& v : vertices_) all.extend(v.position());
     Vector3D centre((all.minX + all.maxX) / 2, (all.minY + all.maxY) / 2,
                     (all.minZ + all.maxZ) / 2);
-    for (const PackedElement& el : elements) {
+    for (const PackedElement& el : elements_) {
         if (el.planarMapping == 0 || el.cornerCount <= 2) continue;
-        const int* idx = indexPool.data + el.firstIndex;
+        const int* idx = indexPool_.data + el.firstIndex;
         int n = el.cornerCount;
         Box3D box;
         GrowArray<Vector3D> points(n, 10);
         for (int c = 0; c < n; ++c) {
-            Vector3D p = vertices.data[idx[c]].position();
+            Vector3D p = vertices_.data[idx[c]].position();
             box.extend(p);
             points.append(p);
         }
@@ -62,14 +62,14 @@ void PackedObjDB::applyPlanarMapping() {
             // The face looks inwards: turn its normal and mirror its corners.
             normal = -normal;
             for (int c = 0; c < n / 2; ++c)
-                std::swap(vertices.data[idx[c]], vertices.data[idx[n - 1 - c]]);
+                std::swap(vertices_.data[idx[c]], vertices_.data[idx[n - 1 - c]]);
         }
         auto extent = [](double lo, double hi) { return hi - lo != 0.0 ? hi - lo : 1.0; };
         double ex = extent(box.minX, box.maxX), ey = extent(box.minY, box.maxY),
                ez = extent(box.minZ, box.maxZ);
         double rx = box.maxX - box.minX, ry = box.maxY - box.minY, rz = box.maxZ - box.minZ;
         for (int c = 0; c < n; ++c) {
-            PackedVertex& v = vertices.data[idx[c]];
+            PackedVertex& v = vertices_.data[idx[c]];
             double u, w;
             if (rx >= rz && rz <= ry) {
                 u = (v.px - box.minX) / ex;
@@ -126,8 +126,9 @@ void addPiece(PackedObjDB& mesh, GrowArray<PackedVertex>& piece, const PackedEle
     for (const PackedVertex& v : piece)
         indices.append(mesh.addMergedVertex(v.position(), v.normal(), Vector3D(v.u, v.v, 0)));
     int e = mesh.addFace(indices.count, indices.data, source.part, source.secondPart, source.tag);
-    mesh.elements.data[e].kind = kMeshFace;
-    mesh.elements.data[e].planarMapping = source.planarMapping;
+    PackedElement* added = mesh.element(e);
+    added->kind = kMeshFace;
+    added->planarMapping = source.planarMapping;
 }
 
 double squaredDistanceF(const PackedVertex& a, const PackedVertex& b) {
@@ -182,14 +183,14 @@ bool PackedObjDB::cutByPlane(bool cap, int capPart, const Plane3D& plane, Packed
     CHECK(&front != this && &back != this && &front != &back);
     front.clear();
     back.clear();
-    front.flags = back.flags = flags;
+    front.flags_ = back.flags_ = flags_;
     bool crossed = false;
     bool pairsComplete = true;
     GrowArray<PackedVertex> frontPiece, backPiece, cuts, segmentEnds;
     GrowArray<uint8_t> cutIsExit;
-    for (const PackedElement& el : elements) {
+    for (const PackedElement& el : elements_) {
         int n = el.cornerCount;
-        const int* idx = indexPool.data + el.firstIndex;
+        const int* idx = indexPool_.data + el.firstIndex;
         frontPiece.count = backPiece.count = cuts.count = cutIsExit.count = 0;
         // The side of a corner: 1 front, -1 back, 0 on the plane.
         auto sideOf = [&plane](const PackedVertex& v, double* d) {
@@ -201,11 +202,11 @@ bool PackedObjDB::cutByPlane(bool cap, int capPart, const Plane3D& plane, Packed
         int lastOff = 0;
         for (int c = n - 1; c >= 0 && lastOff == 0; --c) {
             double d;
-            lastOff = sideOf(vertices.data[idx[c]], &d);
+            lastOff = sideOf(vertices_.data[idx[c]], &d);
         }
         for (int c = 0; c < n; ++c) {
-            const PackedVertex& p = vertices.data[idx[c]];
-            const PackedVertex& q = vertices.data[idx[(c + 1) % n]];
+            const PackedVertex& p = vertices_.data[idx[c]];
+            const PackedVertex& q = vertices_.data[idx[(c + 1) % n]];
             double dp, dq;
             int sp = sideOf(p, &dp), sq = sideOf(q, &dq);
             if (sp >= 0) appendCorner(frontPiece, p);
@@ -253,7 +254,7 @@ bool PackedObjDB::cutByPlane(bool cap, int capPart, const Plane3D& plane, Packed
                         mesh.addMergedVertex(v.position(), v.normal(), Vector3D(v.u, v.v, 0)));
                 }
                 int e = mesh.addFace(indices.count, indices.data, capPart, capPart, -1);
-                mesh.elements.data[e].planarMapping = 1;
+                mesh.elements_.data[e].planarMapping = 1;
             }
         }
     }
@@ -265,14 +266,14 @@ bool PackedObjDB::cutByPlane(bool cap, int capPart, const Plane3D& plane, Packed
 }
 
 void PackedObjDB::splitIntoTriangleFans() {
-    int n = elements.count;
+    int n = elements_.count;
     for (int e = 0; e < n; ++e) {
-        int count = elements.data[e].cornerCount;
+        int count = elements_.data[e].cornerCount;
         if (count <= 3) continue;
-        int first = elements.data[e].firstIndex;
-        elements.data[e].cornerCount = 3;
+        int first = elements_.data[e].firstIndex;
+        elements_.data[e].cornerCount = 3;
         for (int k = 1; k + 2 <= count - 1; ++k) {
-            const PackedElement& source = elements.data[e];
+            const PackedElement& source = elements_.data[e];
             PackedElement t;
             t.kind = source.kind;
             t.cornerCount = 3;
@@ -280,12 +281,12 @@ void PackedObjDB::splitIntoTriangleFans() {
             t.secondPart = source.part;
             t.tag = source.tag;
             t.planarMapping = 0;
-            int a = indexPool.data[first], b = indexPool.data[first + k + 1],
-                c = indexPool.data[first + k + 2];
-            t.firstIndex = indexPool.append(a);
-            indexPool.append(b);
-            indexPool.append(c);
-            elements.append(t);
+            int a = indexPool_.data[first], b = indexPool_.data[first + k + 1],
+                c = indexPool_.data[first + k + 2];
+            t.firstIndex = indexPool_.append(a);
+            indexPool_.append(b);
+            indexPool_.append(c);
+            elements_.append(t);
         }
     }
 }
@@ -305,21 +306,21 @@ void PackedObjDB::fromObjDB(const ObjDB& source) {
             indices.append(addMergedVertex(source.getPosition(positions.data[c]), normal, uvw));
         }
         int added = addFace(indices.count, indices.data, part, part, tag);
-        elements.data[added].kind = static_cast<int16_t>(kind);
+        elements_.data[added].kind = static_cast<int16_t>(kind);
     }
     clearMergeTable();
 }
 
 void PackedObjDB::buildWorldTriangles(const Matrix4x4& pointMatrix, const Matrix4x4& normalMatrix) {
-    triangles.step = std::max(10, 2 * elements.count);
-    triangles.count = 0;
-    secondaryVertices.assign(vertices);
-    vertexMarks.count = 0;
-    for (int i = 0; i < vertices.count; ++i) vertexMarks.append(0);
-    for (int e = 0; e < elements.count; ++e) {
-        const PackedElement& el = elements.data[e];
+    triangles_.step = std::max(10, 2 * elements_.count);
+    triangles_.count = 0;
+    secondaryVertices_.assign(vertices_);
+    vertexMarks_.count = 0;
+    for (int i = 0; i < vertices_.count; ++i) vertexMarks_.append(0);
+    for (int e = 0; e < elements_.count; ++e) {
+        const PackedElement& el = elements_.data[e];
         if (el.cornerCount <= 2) continue;
-        const int* idx = indexPool.data + el.firstIndex;
+        const int* idx = indexPool_.data + el.firstIndex;
         for (int k = 0; k + 2 < el.cornerCount; ++k) {
             TriangleRecord t;
             t.vertex[0] = idx[0];
@@ -327,27 +328,27 @@ void PackedObjDB::buildWorldTriangles(const Matrix4x4& pointMatrix, const Matrix
             t.vertex[2] = idx[k + 2];
             t.element = e;
             for (int v : t.vertex) {
-                if (vertexMarks.data[v]) continue;
+                if (vertexMarks_.data[v]) continue;
                 Vector3D p, n;
-                transformPoint(p, pointMatrix, vertices.data[v].position());
-                transformPoint(n, normalMatrix, vertices.data[v].normal());
+                transformPoint(p, pointMatrix, vertices_.data[v].position());
+                transformPoint(n, normalMatrix, vertices_.data[v].normal());
                 setSecondaryPosition(v, p);
                 setSecondaryNormal(v, n);
-                vertexMarks.data[v] = 1;
+                vertexMarks_.data[v] = 1;
             }
-            triangles.append(t);
+            triangles_.append(t);
         }
     }
 }
 
 bool PackedObjDB::isDegenerate(int element, double tolerance) const {
-    const PackedElement& el = elements.data[element];
+    const PackedElement& el = elements_.data[element];
     int n = el.cornerCount;
-    const int* idx = indexPool.data + el.firstIndex;
+    const int* idx = indexPool_.data + el.firstIndex;
     for (int i = 0; i < n; ++i) {
-        Vector3D p = vertices.data[idx[i]].position();
-        Vector3D next = vertices.data[idx[(i + 1) % n]].position();
-        Vector3D prev = vertices.data[idx[(i + n - 1) % n]].position();
+        Vector3D p = vertices_.data[idx[i]].position();
+        Vector3D next = vertices_.data[idx[(i + 1) % n]].position();
+        Vector3D prev = vertices_.data[idx[(i + n - 1) % n]].position();
         Vector3D c = cross3D(next - p, prev - p);
         if (dot3D(c, c) > tolerance) return false;
     }

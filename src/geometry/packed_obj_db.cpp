@@ -1,5 +1,6 @@
 #include "geometry/packed_obj_db.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 
@@ -23,7 +24,7 @@ bool packedVertexEquals(const PackedVertex& a, const PackedVertex& b) {
 }
 
 bool comparePackedVertexIndices(const PackedObjDB& mesh, int i, int j) {
-    return packedVertexEquals(mesh.vertices.data[i], mesh.vertices.data[j]);
+    return packedVertexEquals(mesh.vertices().data[i], mesh.vertices().data[j]);
 }
 
 namespace {
@@ -58,22 +59,22 @@ uint64_t mergeHash(const PackedVertex& v) {
 
 PackedObjDB::PackedObjDB(const PackedObjDB& other)
     : GeometryInterface(),
-      stagedPositions(other.stagedPositions),
-      stagedNormals(other.stagedNormals),
-      stagedTexCoords(other.stagedTexCoords),
-      positionLinks(other.positionLinks),
-      overflowLinks(other.overflowLinks),
-      vertices(other.vertices),
-      indexPool(other.indexPool),
-      elements(other.elements),
-      bounds(other.bounds),
-      flags(other.flags),
-      texCoordSets(other.texCoordSets),
-      secondaryVertices(other.secondaryVertices),
-      vertexMarks(other.vertexMarks),
-      doubles(other.doubles),
-      triangles(other.triangles),
-      vertexGroups(other.vertexGroups) {}
+      stagedPositions_(other.stagedPositions_),
+      stagedNormals_(other.stagedNormals_),
+      stagedTexCoords_(other.stagedTexCoords_),
+      positionLinks_(other.positionLinks_),
+      overflowLinks_(other.overflowLinks_),
+      vertices_(other.vertices_),
+      indexPool_(other.indexPool_),
+      elements_(other.elements_),
+      bounds_(other.bounds_),
+      flags_(other.flags_),
+      texCoordSets_(other.texCoordSets_),
+      secondaryVertices_(other.secondaryVertices_),
+      vertexMarks_(other.vertexMarks_),
+      doubles_(other.doubles_),
+      triangles_(other.triangles_),
+      vertexGroups_(other.vertexGroups_) {}
 
 PackedObjDB::~PackedObjDB() = default;
 
@@ -83,7 +84,7 @@ void PackedObjDB::growMergeTable() {
     size_t mask = size - 1;
     for (int index : mergeSlots_) {
         if (index < 0) continue;
-        size_t at = mergeHash(vertices.data[index]) & mask;
+        size_t at = mergeHash(vertices_.data[index]) & mask;
         while (slots[at] >= 0) at = (at + 1) & mask;
         slots[at] = index;
     }
@@ -91,19 +92,19 @@ void PackedObjDB::growMergeTable() {
 }
 
 int PackedObjDB::addPosition(const Vector3D& position) {
-    if (stagedPositions.count >= positionLinks.count) positionLinks.append(PositionLink());
-    return stagedPositions.append(toVector3F(position));
+    if (stagedPositions_.count >= positionLinks_.count) positionLinks_.append(PositionLink());
+    return stagedPositions_.append(toVector3F(position));
 }
 
 int PackedObjDB::addNormal(const Vector3D& normal) {
-    return stagedNormals.append(toVector3F(normal));
+    return stagedNormals_.append(toVector3F(normal));
 }
 
 int PackedObjDB::addTexCoord(const Vector3D& uvw) {
     TexCoord2F t;
     t.u = static_cast<float>(uvw.x);
     t.v = static_cast<float>(uvw.y);
-    return stagedTexCoords.append(t);
+    return stagedTexCoords_.append(t);
 }
 
 int PackedObjDB::addElement(int kind, int part, int cornerCount, const int* positions,
@@ -115,97 +116,97 @@ int PackedObjDB::addElement(int kind, int part, int cornerCount, const int* posi
     // nothing at all.
     for (int i = 0; i < cornerCount; ++i) {
         int p = positions[i];
-        if (p < 0 || (p >= stagedPositions.count && p >= vertices.count)) return -1;
+        if (p < 0 || (p >= stagedPositions_.count && p >= vertices_.count)) return -1;
     }
     bool withTexCoords = texCoordCount == cornerCount && texCoords != nullptr;
     bool withNormals = normalCount == cornerCount && normals != nullptr;
     PackedElement e;
     e.kind = static_cast<int16_t>(kind);
     e.cornerCount = static_cast<uint16_t>(cornerCount);
-    e.firstIndex = indexPool.count;
+    e.firstIndex = indexPool_.count;
     e.part = static_cast<int16_t>(part);
     e.secondPart = static_cast<int16_t>(part);
     e.tag = tag;
     for (int i = 0; i < cornerCount; ++i) {
         int t = withTexCoords ? texCoords[i] : -1;
         int n = withNormals ? normals[i] : -1;
-        indexPool.append(packVertex(positions[i], t, n));
+        indexPool_.append(packVertex(positions[i], t, n));
     }
-    return elements.append(e);
+    return elements_.append(e);
 }
 
 int PackedObjDB::texCoordCount() const {
-    return (flags & kHasTexCoords) ? vertices.count : 0;
+    return (flags_ & kHasTexCoords) ? vertices_.count : 0;
 }
 
 int PackedObjDB::normalCount() const {
-    return (flags & kHasNormals) ? vertices.count : 0;
+    return (flags_ & kHasNormals) ? vertices_.count : 0;
 }
 
 Vector3D PackedObjDB::getTexCoord(int index) const {
-    const PackedVertex& v = vertices.data[index];
+    const PackedVertex& v = vertices_.data[index];
     return {v.u, v.v, 0.0};
 }
 
 void PackedObjDB::readElement(int index, int& kind, int& part, GrowArray<int>& positions,
                               GrowArray<int>& texCoords, GrowArray<int>& normals, int* tag) const {
-    const PackedElement& e = elements.data[index];
+    const PackedElement& e = elements_.data[index];
     kind = e.kind;
     part = e.part;
     if (tag != nullptr) *tag = e.tag;
-    const int* list = indexPool.data + e.firstIndex;
+    const int* list = indexPool_.data + e.firstIndex;
     copyIndexList(positions, list, e.cornerCount);
-    copyIndexList(texCoords, list, (flags & kHasTexCoords) ? e.cornerCount : 0);
-    copyIndexList(normals, list, (flags & kHasNormals) ? e.cornerCount : 0);
+    copyIndexList(texCoords, list, (flags_ & kHasTexCoords) ? e.cornerCount : 0);
+    copyIndexList(normals, list, (flags_ & kHasNormals) ? e.cornerCount : 0);
 }
 
 void PackedObjDB::viewElement(int index, int& kind, int& part, int& positionCount,
                               const int*& positions, int& texCoordCount, const int*& texCoords,
                               int& normalCount, const int*& normals, int* tag) const {
-    const PackedElement& e = elements.data[index];
+    const PackedElement& e = elements_.data[index];
     kind = e.kind;
     part = e.part;
     if (tag != nullptr) *tag = e.tag;
     positionCount = texCoordCount = normalCount = e.cornerCount;
-    positions = texCoords = normals = indexPool.data + e.firstIndex;
+    positions = texCoords = normals = indexPool_.data + e.firstIndex;
 }
 
 void PackedObjDB::clear() {
-    vertices.count = 0;
-    indexPool.count = 0;
-    elements.count = 0;
-    bounds = Box3D();
-    secondaryVertices.count = 0;
-    vertexMarks.count = 0;
-    triangles.count = 0;
-    vertexGroups.count = 0;
+    vertices_.count = 0;
+    indexPool_.count = 0;
+    elements_.count = 0;
+    bounds_ = Box3D();
+    secondaryVertices_.count = 0;
+    vertexMarks_.count = 0;
+    triangles_.count = 0;
+    vertexGroups_.count = 0;
     clearMergeTable();
 }
 
 void PackedObjDB::clearMergeTable() {
     std::vector<int>().swap(mergeSlots_);
     mergeCount_ = 0;
-    stagedPositions.count = 0;
-    stagedNormals.count = 0;
-    stagedTexCoords.count = 0;
-    positionLinks.count = 0;
-    overflowLinks.count = 0;
+    stagedPositions_.count = 0;
+    stagedNormals_.count = 0;
+    stagedTexCoords_.count = 0;
+    positionLinks_.count = 0;
+    overflowLinks_.count = 0;
 }
 
 PackedObjDB& PackedObjDB::copyFrom(const PackedObjDB& other) {
     if (this == &other) return *this;
-    vertices.assign(other.vertices);
-    indexPool.assign(other.indexPool);
-    elements.assign(other.elements);
-    bounds = other.bounds;
-    flags = other.flags;
-    texCoordSets.assign(other.texCoordSets);
-    secondaryVertices.assign(other.secondaryVertices);
-    vertexMarks.assign(other.vertexMarks);
-    doubles.assign(other.doubles);
-    triangles.assign(other.triangles);
-    vertexGroups.assign(other.vertexGroups);
-    // The merge table described the vertices that were just replaced.
+    vertices_.assign(other.vertices_);
+    indexPool_.assign(other.indexPool_);
+    elements_.assign(other.elements_);
+    bounds_ = other.bounds_;
+    flags_ = other.flags_;
+    texCoordSets_.assign(other.texCoordSets_);
+    secondaryVertices_.assign(other.secondaryVertices_);
+    vertexMarks_.assign(other.vertexMarks_);
+    doubles_.assign(other.doubles_);
+    triangles_.assign(other.triangles_);
+    vertexGroups_.assign(other.vertexGroups_);
+    // The merge table described the vertices_ that were just replaced.
     std::vector<int>().swap(mergeSlots_);
     mergeCount_ = 0;
     return *this;
@@ -213,34 +214,34 @@ PackedObjDB& PackedObjDB::copyFrom(const PackedObjDB& other) {
 
 int PackedObjDB::appendStagedVertex(int p, int t, int n) {
     PackedVertex v;
-    if (p >= 0 && p < stagedPositions.count) {
-        const Vector3F& q = stagedPositions.data[p];
+    if (p >= 0 && p < stagedPositions_.count) {
+        const Vector3F& q = stagedPositions_.data[p];
         v.px = q.x;
         v.py = q.y;
         v.pz = q.z;
     }
-    if (t >= 0 && t < stagedTexCoords.count) {
-        v.u = stagedTexCoords.data[t].u;
-        v.v = stagedTexCoords.data[t].v;
+    if (t >= 0 && t < stagedTexCoords_.count) {
+        v.u = stagedTexCoords_.data[t].u;
+        v.v = stagedTexCoords_.data[t].v;
     }
-    if (n >= 0 && n < stagedNormals.count) {
-        const Vector3F& q = stagedNormals.data[n];
+    if (n >= 0 && n < stagedNormals_.count) {
+        const Vector3F& q = stagedNormals_.data[n];
         v.nx = q.x;
         v.ny = q.y;
         v.nz = q.z;
     }
-    return vertices.append(v);
+    return vertices_.append(v);
 }
 
 int PackedObjDB::packVertex(int p, int t, int n) {
     if (p < 0) return -1;
-    if (p >= stagedPositions.count) {
+    if (p >= stagedPositions_.count) {
         // Past the staged positions the caller names a finished vertex,
         // which carries its own attributes; it needs no link.
-        return p < vertices.count ? p : -1;
+        return p < vertices_.count ? p : -1;
     }
-    while (p >= positionLinks.count) positionLinks.append(PositionLink());
-    PositionLink& link = positionLinks.data[p];
+    while (p >= positionLinks_.count) positionLinks_.append(PositionLink());
+    PositionLink& link = positionLinks_.data[p];
     if (link.vertex == -1) {
         link.texCoord = t;
         link.normal = n;
@@ -248,12 +249,12 @@ int PackedObjDB::packVertex(int p, int t, int n) {
         link.next = -1;
         return link.vertex;
     }
-    if (t != -1) flags |= kHasTexCoords;
-    if (n != -1) flags |= kHasNormals;
+    if (t != -1) flags_ |= kHasTexCoords;
+    if (n != -1) flags_ |= kHasNormals;
     if (link.texCoord == t && link.normal == n) return link.vertex;
     int last = -1;
-    for (int k = link.next; k != -1; k = overflowLinks.data[k].next) {
-        const PositionLink& o = overflowLinks.data[k];
+    for (int k = link.next; k != -1; k = overflowLinks_.data[k].next) {
+        const PositionLink& o = overflowLinks_.data[k];
         if (o.texCoord == t && o.normal == n) return o.vertex;
         last = k;
     }
@@ -261,18 +262,18 @@ int PackedObjDB::packVertex(int p, int t, int n) {
     o.texCoord = t;
     o.normal = n;
     o.vertex = appendStagedVertex(p, t, n);
-    int added = overflowLinks.append(o);
+    int added = overflowLinks_.append(o);
     if (last == -1)
-        positionLinks.data[p].next = added;
+        positionLinks_.data[p].next = added;
     else
-        overflowLinks.data[last].next = added;
+        overflowLinks_.data[last].next = added;
     return o.vertex;
 }
 
 void PackedObjDB::packStagedVertices() {
-    if (vertices.count != 0 || stagedPositions.count == 0 || positionLinks.count == 0) return;
-    for (int i = 0; i < positionLinks.count; ++i) {
-        const PositionLink& link = positionLinks.data[i];
+    if (vertices_.count != 0 || stagedPositions_.count == 0 || positionLinks_.count == 0) return;
+    for (int i = 0; i < positionLinks_.count; ++i) {
+        const PositionLink& link = positionLinks_.data[i];
         appendStagedVertex(i, link.texCoord, link.normal);
     }
 }
@@ -292,10 +293,10 @@ int PackedObjDB::addMergedVertex(const Vector3D& position, const Vector3D& norma
     size_t mask = mergeSlots_.size() - 1;
     size_t at = mergeHash(v) & mask;
     for (; mergeSlots_[at] >= 0; at = (at + 1) & mask) {
-        if (packedVertexEquals(vertices.data[mergeSlots_[at]], v)) return mergeSlots_[at];
+        if (packedVertexEquals(vertices_.data[mergeSlots_[at]], v)) return mergeSlots_[at];
     }
-    int index = vertices.append(v);
-    bounds.extend(position);
+    int index = vertices_.append(v);
+    bounds_.extend(position);
     mergeSlots_[at] = index;
     ++mergeCount_;
     return index;
@@ -312,7 +313,7 @@ int PackedObjDB::appendVertex(float px, float py, float pz, float u, float v, fl
     vertex.px = px;
     vertex.py = py;
     vertex.pz = pz;
-    return vertices.append(vertex);
+    return vertices_.append(vertex);
 }
 
 int PackedObjDB::addFace(int count, const int* indices, int part, int secondPart, int tag) {
@@ -321,29 +322,29 @@ int PackedObjDB::addFace(int count, const int* indices, int part, int secondPart
     PackedElement e;
     e.kind = kMeshFace;
     e.cornerCount = static_cast<uint16_t>(count);
-    e.firstIndex = indexPool.count;
+    e.firstIndex = indexPool_.count;
     e.part = static_cast<int16_t>(part);
     e.secondPart = static_cast<int16_t>(secondPart);
     e.tag = tag;
-    for (int i = 0; i < count; ++i) indexPool.append(indices[i]);
-    return elements.append(e);
+    for (int i = 0; i < count; ++i) indexPool_.append(indices[i]);
+    return elements_.append(e);
 }
 
 PackedElement* PackedObjDB::element(int index) {
-    return index >= 0 && index < elements.count ? &elements.data[index] : nullptr;
+    return index >= 0 && index < elements_.count ? &elements_.data[index] : nullptr;
 }
 
 const PackedElement* PackedObjDB::element(int index) const {
-    return index >= 0 && index < elements.count ? &elements.data[index] : nullptr;
+    return index >= 0 && index < elements_.count ? &elements_.data[index] : nullptr;
 }
 
 void PackedObjDB::elementVertexIndices(int element, int& kind, int& part, GrowArray<int>& list,
                                        int* tag) const {
-    const PackedElement& e = elements.data[element];
+    const PackedElement& e = elements_.data[element];
     kind = e.kind;
     part = e.part;
     if (tag != nullptr) *tag = e.tag;
-    const int* indices = indexPool.data + e.firstIndex;
+    const int* indices = indexPool_.data + e.firstIndex;
     for (int i = 0; i < e.cornerCount; ++i) list.append(indices[i]);
 }
 
@@ -364,51 +365,74 @@ void storeNormal(PackedVertex& v, const Vector3D& n) {
 }  // namespace
 
 int PackedObjDB::setVertexPosition(int index, const Vector3D& position) {
-    DCHECK_LT(index, vertices.count);
-    storePosition(vertices.data[index], position);
+    DCHECK_LT(index, vertices_.count);
+    storePosition(vertices_.data[index], position);
     return 0;
 }
 
 int PackedObjDB::setSecondaryPosition(int index, const Vector3D& position) {
-    DCHECK_LT(index, secondaryVertices.count);
-    storePosition(secondaryVertices.data[index], position);
+    DCHECK_LT(index, secondaryVertices_.count);
+    storePosition(secondaryVertices_.data[index], position);
     return 0;
 }
 
 int PackedObjDB::setSecondaryNormal(int index, const Vector3D& normal) {
-    DCHECK_LT(index, secondaryVertices.count);
-    storeNormal(secondaryVertices.data[index], normal);
+    DCHECK_LT(index, secondaryVertices_.count);
+    storeNormal(secondaryVertices_.data[index], normal);
     return 0;
 }
 
 int PackedObjDB::setVertexTexCoord(int index, float u, float v) {
-    if (index >= 0 && index < vertices.count) {
-        vertices.data[index].u = u;
-        vertices.data[index].v = v;
+    if (index >= 0 && index < vertices_.count) {
+        vertices_.data[index].u = u;
+        vertices_.data[index].v = v;
     }
     return 0;
 }
 
 int PackedObjDB::setStagedTexCoord(int index, double u, double v) {
-    if (index >= 0 && index < stagedTexCoords.count) {
-        stagedTexCoords.data[index].u = static_cast<float>(u);
-        stagedTexCoords.data[index].v = static_cast<float>(v);
+    if (index >= 0 && index < stagedTexCoords_.count) {
+        stagedTexCoords_.data[index].u = static_cast<float>(u);
+        stagedTexCoords_.data[index].v = static_cast<float>(v);
     }
     return 0;
 }
 
 int PackedObjDB::selectTexCoordSet(int set) {
-    if (set < 0 || set >= texCoordSets.count) return 0;
-    const GrowArray<TexCoord3F>& coords = texCoordSets.data[set];
+    if (set < 0 || set >= texCoordSets_.count) return 0;
+    const GrowArray<TexCoord3F>& coords = texCoordSets_.data[set];
     // A set longer than the vertex list has nothing to give its extra entries to.
-    int n = coords.count < vertices.count ? coords.count : vertices.count;
+    int n = coords.count < vertices_.count ? coords.count : vertices_.count;
     for (int i = 0; i < n; ++i) {
-        vertices.data[i].u = coords.data[i].u;
-        vertices.data[i].v = coords.data[i].v;
+        vertices_.data[i].u = coords.data[i].u;
+        vertices_.data[i].v = coords.data[i].v;
     }
     return 1;
 }
 
 void PackedObjDB::clearTriangleArrays() {
-    for (PackedElement& e : elements) e.triangles.count = 0;
+    for (PackedElement& e : elements_) e.triangles.count = 0;
+}
+
+void PackedObjDB::reserveMore(int vertices, int elements, int indices) {
+    if (vertices_.capacity < vertices_.count + vertices)
+        vertices_.setCapacity(vertices_.count + vertices + vertices_.count / 2);
+    if (elements_.capacity < elements_.count + elements)
+        elements_.setCapacity(elements_.count + elements + elements_.count / 2);
+    if (indexPool_.capacity < indexPool_.count + indices)
+        indexPool_.setCapacity(indexPool_.count + indices + indexPool_.count / 2);
+}
+
+void PackedObjDB::assignElements(const PackedObjDB& other) {
+    vertices_.assign(other.vertices_);
+    indexPool_.assign(other.indexPool_);
+    elements_.assign(other.elements_);
+    flags_ = other.flags_;
+}
+
+void PackedObjDB::clearForRebuild(int vertexCount, int elementCount) {
+    vertices_.step = std::max(10, 2 * vertexCount);
+    indexPool_.step = std::max(10, 4 * vertexCount);
+    elements_.step = std::max(10, 2 * elementCount);
+    clear();
 }

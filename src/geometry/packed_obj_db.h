@@ -132,14 +132,14 @@ public:
 
     // Counts of the packed mesh: vertices, and the vertex count again for
     // texture coordinates and normals when the flags say the mesh has them.
-    int positionCount() const override { return vertices.count; }
+    int positionCount() const override { return vertices_.count; }
     int texCoordCount() const override;
     int normalCount() const override;
-    int elementCount() const override { return elements.count; }
+    int elementCount() const override { return elements_.count; }
 
-    Vector3D getPosition(int index) const override { return vertices.data[index].position(); }
+    Vector3D getPosition(int index) const override { return vertices_.data[index].position(); }
     Vector3D getTexCoord(int index) const override;
-    Vector3D getNormal(int index) const override { return vertices.data[index].normal(); }
+    Vector3D getNormal(int index) const override { return vertices_.data[index].normal(); }
 
     // The element's vertex indices as its position list, and again as its
     // texture-coordinate and normal lists when the flags say so.
@@ -179,7 +179,7 @@ public:
     PackedElement* element(int index);
     const PackedElement* element(int index) const;
     const int* elementIndices(int index) const {
-        return indexPool.data + elements.data[index].firstIndex;
+        return indexPool_.data + elements_.data[index].firstIndex;
     }
     // Appends the element's vertex indices to list.
     void elementVertexIndices(int element, int& kind, int& part, GrowArray<int>& list,
@@ -196,9 +196,9 @@ public:
     int selectTexCoordSet(int set);
     void clearTriangleArrays();
 
-    int stagedPositionCount() const { return stagedPositions.count; }
-    int stagedNormalCount() const { return stagedNormals.count; }
-    int stagedTexCoordCount() const { return stagedTexCoords.count; }
+    int stagedPositionCount() const { return stagedPositions_.count; }
+    int stagedNormalCount() const { return stagedNormals_.count; }
+    int stagedTexCoordCount() const { return stagedTexCoords_.count; }
 
     // --- Normals and cartoon coordinates ---
 
@@ -260,29 +260,113 @@ public:
                                    const DiceGrid& grid, const PartMaterialStyles* object,
                                    const Vector3D* direction, const Matrix4x4* matrix);
 
+    // --- Read-only views of the storage ---
+
     // Staging of one build.
-    GrowArray<Vector3F> stagedPositions;
-    GrowArray<Vector3F> stagedNormals;
-    GrowArray<TexCoord2F> stagedTexCoords;
-    GrowArray<PositionLink> positionLinks;  // one per staged position
-    GrowArray<PositionLink> overflowLinks;
+    const GrowArray<Vector3F>& stagedPositions() const { return stagedPositions_; }
+    const GrowArray<Vector3F>& stagedNormals() const { return stagedNormals_; }
+    const GrowArray<TexCoord2F>& stagedTexCoords() const { return stagedTexCoords_; }
+    const GrowArray<PositionLink>& positionLinks() const { return positionLinks_; }
+    const GrowArray<PositionLink>& overflowLinks() const { return overflowLinks_; }
     // The mesh.
-    GrowArray<PackedVertex> vertices;
-    GrowArray<int> indexPool;
-    GrowArray<PackedElement> elements;
-    Box3D bounds;
-    int flags = 0;
-    // Alternative texture coordinates, one set per array, indexed by vertex.
-    GrowArray<GrowArray<TexCoord3F>> texCoordSets;
-    // A world-space copy of the vertices, filled by the object's ports.
-    GrowArray<PackedVertex> secondaryVertices;
-    GrowArray<uint8_t> vertexMarks;
-    GrowArray<double> doubles;
-    GrowArray<TriangleRecord> triangles;
-    // Per vertex: the vertex whose normal accumulates its smoothing group.
-    GrowArray<int> vertexGroups;
+    const GrowArray<PackedVertex>& vertices() const { return vertices_; }
+    const GrowArray<int>& indexPool() const { return indexPool_; }
+    const GrowArray<PackedElement>& elements() const { return elements_; }
+    const Box3D& bounds() const { return bounds_; }
+    int flags() const { return flags_; }
+    const GrowArray<GrowArray<TexCoord3F>>& texCoordSets() const { return texCoordSets_; }
+    const GrowArray<PackedVertex>& secondaryVertices() const { return secondaryVertices_; }
+    const GrowArray<uint8_t>& vertexMarks() const { return vertexMarks_; }
+    const GrowArray<double>& doubles() const { return doubles_; }
+    const GrowArray<TriangleRecord>& triangles() const { return triangles_; }
+    const GrowArray<int>& vertexGroups() const { return vertexGroups_; }
+
+    // --- Writing the finished mesh ---
+
+    void setFlags(int flags) { flags_ = flags; }
+    void setBounds(const Box3D& bounds) { bounds_ = bounds; }
+    // Appends a vertex as given (no merging, bounds untouched); its index.
+    int appendVertex(const PackedVertex& vertex) { return vertices_.append(vertex); }
+    // Replaces vertex index whole: position, normal and texture coordinate.
+    void setVertex(int index, const PackedVertex& vertex) { vertices_.data[index] = vertex; }
+    // Appends element on the given vertex indices: they go to the end of
+    // the index pool, and the element's firstIndex and cornerCount are set
+    // from there. Returns the element's index.
+    int appendElement(PackedElement element, int count, const int* corners) {
+        element.firstIndex = indexPool_.count;
+        element.cornerCount = static_cast<uint16_t>(count);
+        for (int i = 0; i < count; ++i) indexPool_.append(corners[i]);
+        return elements_.append(std::move(element));
+    }
+    // Appends one vertex index to the pool (for an element being assembled
+    // corner by corner, which appendElementOfPool then closes). Its place.
+    int appendIndex(int vertex) { return indexPool_.append(vertex); }
+    // Appends element on the pool indices from element.firstIndex to the
+    // end of the pool, which it now owns. Returns the element's index.
+    int appendElementOfPool(PackedElement element) {
+        element.cornerCount = static_cast<uint16_t>(indexPool_.count - element.firstIndex);
+        return elements_.append(std::move(element));
+    }
+    // Room for that many more vertices, elements and pool indices, so that a
+    // build of known size does not grow the arrays step by step: an array
+    // that lacks the room grows to what it needs plus half its present size.
+    void reserveMore(int vertices, int elements, int indices);
+    // Storage for n vertices in all when there is less.
+    void reserveVertices(int n) {
+        if (vertices_.capacity < n) vertices_.setCapacity(n);
+    }
+    // Replaces the vertices, index pool, elements and flags with other's
+    // (bounds, staging and the other arrays stay).
+    void assignElements(const PackedObjDB& other);
+    // Empties the mesh (as clear) before a rebuild of about that many
+    // vertices and elements, and sets its arrays to grow in steps sized for
+    // it, so that the rebuild reallocates them only a few times.
+    void clearForRebuild(int vertexCount, int elementCount);
+    // Points corner `corner` of the element at another vertex.
+    void setElementCorner(int element, int corner, int vertex) {
+        indexPool_.data[elements_.data[element].firstIndex + corner] = vertex;
+    }
+    // Pairs a staged position with a staged texture coordinate and normal
+    // (-1 = none), for a reader that knows them before packStagedVertices.
+    void linkStagedCorner(int position, int texCoord, int normal) {
+        positionLinks_.data[position].texCoord = texCoord;
+        positionLinks_.data[position].normal = normal;
+    }
+    // The triangle list of the fans: emptied, or one more triangle.
+    void clearTriangles() { triangles_.count = 0; }
+    int appendTriangle(const TriangleRecord& triangle) { return triangles_.append(triangle); }
+    // One more per-vertex scalar.
+    int appendDouble(double value) { return doubles_.append(value); }
+    // Alternative texture coordinates: the sets go, or one more comes.
+    void clearTexCoordSets() { texCoordSets_.count = 0; }
+    int appendTexCoordSet(GrowArray<TexCoord3F>&& set) {
+        return texCoordSets_.append(std::move(set));
+    }
 
 private:
+    friend struct PackedObjDBNormals;  // the normal passes, packed_mesh_normals.cpp
+    // Staging of one build.
+    GrowArray<Vector3F> stagedPositions_;
+    GrowArray<Vector3F> stagedNormals_;
+    GrowArray<TexCoord2F> stagedTexCoords_;
+    GrowArray<PositionLink> positionLinks_;  // one per staged position
+    GrowArray<PositionLink> overflowLinks_;
+    // The mesh.
+    GrowArray<PackedVertex> vertices_;
+    GrowArray<int> indexPool_;
+    GrowArray<PackedElement> elements_;
+    Box3D bounds_;
+    int flags_ = 0;
+    // Alternative texture coordinates, one set per array, indexed by vertex.
+    GrowArray<GrowArray<TexCoord3F>> texCoordSets_;
+    // A world-space copy of the vertices, filled by the object's ports.
+    GrowArray<PackedVertex> secondaryVertices_;
+    GrowArray<uint8_t> vertexMarks_;
+    GrowArray<double> doubles_;
+    GrowArray<TriangleRecord> triangles_;
+    // Per vertex: the vertex whose normal accumulates its smoothing group.
+    GrowArray<int> vertexGroups_;
+
     int appendStagedVertex(int p, int t, int n);
     void growMergeTable();
 

@@ -106,8 +106,8 @@ int fitPolygonPlane(const PackedObjDB& mesh, const int* indices, int count, Plan
     GrowArray<Vector3D> points(count, 10);
     for (int i = 0; i < count; ++i) {
         int v = indices[i];
-        if (v < 0 || v >= mesh.vertices.count) return -1;
-        points.append(mesh.vertices[v].position());
+        if (v < 0 || v >= mesh.vertices().count) return -1;
+        points.append(mesh.vertices()[v].position());
     }
     return fitPolygonPlane(points, plane);
 }

@@ -71,7 +71,7 @@ int importObjectsFromFile(const char* path, const NameHandle& parent,
         object->setParent(parent);
         PackedObjDB* geometry = object->baseGeometry(DetailLevel::Preview);
         if (geometry == nullptr) continue;
-        if ((geometry->flags & PackedObjDB::kHasNormals) != 0)
+        if ((geometry->flags() & PackedObjDB::kHasNormals) != 0)
             object->setHardShadingAngle(-1.0, false);
         else
             object->setHardShadingAngle(defaultHardShadingAngle(), true);

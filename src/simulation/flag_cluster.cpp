@@ -325,7 +325,7 @@ void FlagCluster::copyParticlesToMesh(DetailLevel level, const Matrix4x4& saved)
     const double t = frameFraction_;
     const double scale = unit_->scaleX != 0.0 ? unit_->scaleX : 1.0;
     // One vertex per particle, never beyond the plane's own vertices.
-    const int count = std::min(mesh.vertices.count, cloth_->particles.count);
+    const int count = std::min(mesh.vertices().count, cloth_->particles.count);
     for (int k = 0; k < count; ++k) {
         const qvParticle& particle = cloth_->particles[k];
         Vector3D p;
@@ -340,10 +340,11 @@ void FlagCluster::copyParticlesToMesh(DetailLevel level, const Matrix4x4& saved)
             transformPoint(q, inverse, p);
             p = q;
         }
-        PackedVertex& v = mesh.vertices[k];
+        PackedVertex v = mesh.vertices()[k];
         v.px = static_cast<float>(p.x / scale);
         v.py = static_cast<float>(p.y / scale);
         v.pz = static_cast<float>(p.z / scale);
+        mesh.setVertex(k, v);
     }
     mesh.buildNormals(180.0);
     port->touch();

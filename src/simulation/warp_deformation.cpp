@@ -89,13 +89,14 @@ constexpr int kParallelMatrixCount = 8192;
 // Positions of a packed mesh, read and written in place (the mesh's own accessors, without the
 // virtual call in the per-vertex loops).
 inline Vector3D positionOf(const PackedObjDB& mesh, int i) {
-    return mesh.vertices.data[i].position();
+    return mesh.vertices().data[i].position();
 }
 inline void storePositionAt(PackedObjDB& mesh, int i, const Vector3D& p) {
-    PackedVertex& v = mesh.vertices.data[i];
+    PackedVertex v = mesh.vertices().data[i];
     v.px = static_cast<float>(p.x);
     v.py = static_cast<float>(p.y);
     v.pz = static_cast<float>(p.z);
+    mesh.setVertex(i, v);
 }
 
 }  // namespace

@@ -237,12 +237,12 @@ TEST(ObjGeometry, APackedMeshGetsEveryCorner) {
     std::string text = kSquare;
     ASSERT_EQ(0, readObjGeometryText(mesh, text.data(), text.size()));
     ASSERT_EQ(1, mesh.elementCount());
-    ASSERT_EQ(4, mesh.vertices.count);
-    EXPECT_EQ(4, mesh.elements[0].cornerCount);
+    ASSERT_EQ(4, mesh.vertices().count);
+    EXPECT_EQ(4, mesh.elements()[0].cornerCount);
     const int* corners = mesh.elementIndices(0);
     for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE(c);
-        const PackedVertex& v = mesh.vertices[corners[c]];
+        const PackedVertex& v = mesh.vertices()[corners[c]];
         EXPECT_EQ(c == 1 || c == 2 ? 1.0f : 0.0f, v.px);
         EXPECT_EQ(c >= 2 ? 1.0f : 0.0f, v.py);
         EXPECT_EQ(c == 1 || c == 2 ? 1.0f : 0.0f, v.u);

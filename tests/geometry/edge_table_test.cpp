@@ -13,7 +13,7 @@ namespace {
 
 GrowArray<Vector3D> positionsOf(const PackedObjDB& mesh) {
     GrowArray<Vector3D> out;
-    for (const PackedVertex& v : mesh.vertices) out.append(v.position());
+    for (const PackedVertex& v : mesh.vertices()) out.append(v.position());
     return out;
 }
 

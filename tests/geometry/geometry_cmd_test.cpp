@@ -196,23 +196,23 @@ TEST(GeometryCmd, RoundTripThroughAnEmptyMesh) {
     source.mesh.addFace(5, pentagon, 2, 2, -1);
     source.mesh.addFace(4, quad, 7, 9, 3);
     int l = source.mesh.addFace(2, line, 4, 4, -1);
-    source.mesh.elements[l].kind = kMeshPolyline;
+    source.mesh.element(l)->kind = kMeshPolyline;
     int d = source.mesh.addFace(3, dots, 5, 5, -1);
-    source.mesh.elements[d].kind = kMeshPoints;
+    source.mesh.element(d)->kind = kMeshPoints;
     std::string first = writeText(source, folder);
 
     MeshHolder copy;
     EXPECT_EQ(0, readText(copy, folder, first));
     EXPECT_EQ(first, writeText(copy, folder));
     ASSERT_EQ(4, copy.mesh.elementCount());
-    EXPECT_EQ(7, copy.mesh.vertices.count);
-    EXPECT_EQ(kMeshPolyline, copy.mesh.elements[2].kind);
-    EXPECT_EQ(kMeshPoints, copy.mesh.elements[3].kind);
-    EXPECT_EQ(7, copy.mesh.elements[1].part);
-    EXPECT_EQ(7, copy.mesh.elements[1].secondPart);
-    EXPECT_EQ(-1, copy.mesh.elements[1].tag);
-    EXPECT_NEAR(1.0 / 3.0, copy.mesh.vertices[1].px, 1e-6);
-    EXPECT_EQ(0.0f, copy.mesh.vertices[1].pz);  // six decimals
+    EXPECT_EQ(7, copy.mesh.vertices().count);
+    EXPECT_EQ(kMeshPolyline, copy.mesh.elements()[2].kind);
+    EXPECT_EQ(kMeshPoints, copy.mesh.elements()[3].kind);
+    EXPECT_EQ(7, copy.mesh.elements()[1].part);
+    EXPECT_EQ(7, copy.mesh.elements()[1].secondPart);
+    EXPECT_EQ(-1, copy.mesh.elements()[1].tag);
+    EXPECT_NEAR(1.0 / 3.0, copy.mesh.vertices()[1].px, 1e-6);
+    EXPECT_EQ(0.0f, copy.mesh.vertices()[1].pz);  // six decimals
     int kind, part;
     GrowArray<int> p, t, n;
     copy.mesh.readElement(2, kind, part, p, t, n, nullptr);
@@ -256,15 +256,15 @@ TEST(GeometryCmd, UnpackedElementLines) {
     stage(mesh);
     EXPECT_EQ(0, readLine(mesh, folder, "f3 2 0/1/2 1//3 2/5/\n"));
     ASSERT_EQ(1, mesh.elementCount());
-    EXPECT_EQ(2, mesh.elements[0].part);
-    EXPECT_EQ(3, mesh.vertices.count);
-    EXPECT_EQ(0.0f, mesh.vertices[0].u);  // unequal lists are dropped by the store
+    EXPECT_EQ(2, mesh.elements()[0].part);
+    EXPECT_EQ(3, mesh.vertices().count);
+    EXPECT_EQ(0.0f, mesh.vertices()[0].u);  // unequal lists are dropped by the store
 
     EXPECT_EQ(0, readLine(mesh, folder, "ln 3 4 0/1/0 1/2/0 2/3/0\n"));
-    EXPECT_EQ(kMeshPolyline, mesh.elements[1].kind);
-    EXPECT_FLOAT_EQ(0.1f, mesh.vertices[mesh.elementIndices(1)[0]].u);
+    EXPECT_EQ(kMeshPolyline, mesh.elements()[1].kind);
+    EXPECT_FLOAT_EQ(0.1f, mesh.vertices()[mesh.elementIndices(1)[0]].u);
     EXPECT_EQ(0, readLine(mesh, folder, "pn 0 1\n"));
-    EXPECT_EQ(0, mesh.elements[2].cornerCount);
+    EXPECT_EQ(0, mesh.elements()[2].cornerCount);
     EXPECT_EQ(0, readLine(mesh, folder, "v 1 2 3\n"));
     EXPECT_EQ(4, mesh.stagedPositionCount());
 }
@@ -293,8 +293,8 @@ TEST(GeometryCmd, BadLinesAddNothing) {
         for (int i = 0; i < 3; ++i) mesh.appendVertex(0, 0, 0, 0, 0, 0, 0, 1);
         EXPECT_EQ(-1, readLine(mesh, folder, line));
         EXPECT_EQ(0, mesh.elementCount());
-        EXPECT_EQ(0, mesh.indexPool.count);
-        EXPECT_EQ(3, mesh.vertices.count);
+        EXPECT_EQ(0, mesh.indexPool().count);
+        EXPECT_EQ(3, mesh.vertices().count);
     }
 }
 

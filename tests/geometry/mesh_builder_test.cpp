@@ -141,10 +141,10 @@ TEST(TriangulateMesh, LargeNonConvexFaces) {
     double area = 0.0;
     for (int e = 0; e < out.elementCount(); ++e) {
         const int* idx = out.elementIndices(e);
-        int m = out.elements[e].cornerCount;
+        int m = out.elements()[e].cornerCount;
         for (int k = 0; k < m; ++k) {
-            const PackedVertex& p = out.vertices[idx[k]];
-            const PackedVertex& q = out.vertices[idx[(k + 1) % m]];
+            const PackedVertex& p = out.vertices()[idx[k]];
+            const PackedVertex& q = out.vertices()[idx[(k + 1) % m]];
             area += 0.5 * (p.py * q.pz - q.py * p.pz);
             EXPECT_EQ(float(std::round(p.u)), p.u);  // a source texture coordinate
         }

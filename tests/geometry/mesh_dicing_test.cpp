@@ -32,11 +32,11 @@ DiceGrid grid(double sx, double sy, double sz) {
 double totalArea(const PackedObjDB& mesh) {
     double area = 0.0;
     for (int e = 0; e < mesh.elementCount(); ++e) {
-        const PackedElement& el = mesh.elements[e];
+        const PackedElement& el = mesh.elements()[e];
         const int* idx = mesh.elementIndices(e);
         for (int k = 0; k < el.cornerCount; ++k) {
-            const PackedVertex& a = mesh.vertices[idx[k]];
-            const PackedVertex& b = mesh.vertices[idx[(k + 1) % el.cornerCount]];
+            const PackedVertex& a = mesh.vertices()[idx[k]];
+            const PackedVertex& b = mesh.vertices()[idx[(k + 1) % el.cornerCount]];
             area += 0.5 * (a.px * b.py - b.px * a.py);
         }
     }
@@ -49,14 +49,14 @@ TEST(MeshDicing, UnitSquareIntoFourSharingTheMiddle) {
     EXPECT_FALSE(
         PackedObjDB::dicedCopy(diced, square, grid(0.5, 0.5, 0), nullptr, nullptr, nullptr));
     ASSERT_EQ(4, diced.elementCount());
-    EXPECT_EQ(9, diced.vertices.count);
+    EXPECT_EQ(9, diced.vertices().count);
     int middle = -1;
-    for (int v = 0; v < diced.vertices.count; ++v)
-        if (diced.vertices[v].px == 0.5f && diced.vertices[v].py == 0.5f) middle = v;
+    for (int v = 0; v < diced.vertices().count; ++v)
+        if (diced.vertices()[v].px == 0.5f && diced.vertices()[v].py == 0.5f) middle = v;
     ASSERT_GE(middle, 0);
     for (int e = 0; e < 4; ++e) {
         SCOPED_TRACE(e);
-        const PackedElement& el = diced.elements[e];
+        const PackedElement& el = diced.elements()[e];
         EXPECT_EQ(4, el.cornerCount);
         EXPECT_EQ(5, el.tag);
         const int* idx = diced.elementIndices(e);
@@ -64,7 +64,7 @@ TEST(MeshDicing, UnitSquareIntoFourSharingTheMiddle) {
     }
     EXPECT_DOUBLE_EQ(1.0, totalArea(diced));
     // Texture coordinates are cut with the positions.
-    EXPECT_EQ(0.5f, diced.vertices[middle].u);
+    EXPECT_EQ(0.5f, diced.vertices()[middle].u);
     EXPECT_EQ(0, diced.stagedPositionCount());
 }
 
@@ -85,14 +85,14 @@ TEST(MeshDicing, FacesThatStayWhole) {
         PackedObjDB mesh = flatFace({{0.1, 0.1}, {0.9, 0.1}, {0.9, 0.9}, {0.1, 0.9}});
         int line[] = {0, 1};
         mesh.addFace(2, line, 0, 0, -1);
-        mesh.elements[1].kind = kMeshPolyline;
+        mesh.element(1)->kind = kMeshPolyline;
         FakeMaterials object(1);
         if (c.wireframePart >= 0) object.setStyle(c.wireframePart, kMaterialWireframe);
         PackedObjDB diced;
         PackedObjDB::dicedCopy(diced, mesh, c.grid, &object, nullptr, nullptr);
         ASSERT_EQ(1, diced.elementCount());  // the polyline is dropped
-        EXPECT_EQ(4, diced.elements[0].cornerCount);
-        EXPECT_EQ(4, diced.vertices.count);
+        EXPECT_EQ(4, diced.elements()[0].cornerCount);
+        EXPECT_EQ(4, diced.vertices().count);
     }
 }
 
@@ -123,7 +123,7 @@ TEST(MeshDicing, FineSpacingIsCapped) {
     PackedObjDB::dicedCopy(diced, strip, grid(0.1, 0, 0), nullptr, nullptr, nullptr);
     EXPECT_EQ(1000, diced.elementCount());
     EXPECT_NEAR(2000.0, totalArea(diced), 1e-3);
-    for (const PackedVertex& v : diced.vertices) {
+    for (const PackedVertex& v : diced.vertices()) {
         double slab = v.px / 2.0;
         EXPECT_EQ(std::round(slab), slab);
     }
@@ -179,7 +179,7 @@ TEST(MeshDicing, CartoonCoordinatesOnTheWay) {
     PackedObjDB diced;
     EXPECT_TRUE(PackedObjDB::dicedCopy(diced, square, grid(0.5, 0, 0), &object, &light, nullptr));
     ASSERT_EQ(2, diced.elementCount());
-    for (const PackedVertex& v : diced.vertices) {
+    for (const PackedVertex& v : diced.vertices()) {
         EXPECT_FLOAT_EQ(0.01f, v.u);
         EXPECT_FLOAT_EQ(0.01f, v.v);
     }
@@ -207,9 +207,9 @@ TEST(MeshDicing, ObjDBSources) {
     PackedObjDB packed;
     PackedObjDB::dicedCopyFromObjDB(packed, source, grid(0.5, 0, 0), nullptr, nullptr, nullptr);
     ASSERT_EQ(2, packed.elementCount());
-    EXPECT_EQ(6, packed.vertices.count);
-    EXPECT_EQ(8, packed.elements[0].tag);
-    EXPECT_EQ(1.0f, packed.vertices[0].nz);  // the plane normal
+    EXPECT_EQ(6, packed.vertices().count);
+    EXPECT_EQ(8, packed.elements()[0].tag);
+    EXPECT_EQ(1.0f, packed.vertices()[0].nz);  // the plane normal
 }
 
 }  // namespace

@@ -27,14 +27,14 @@ TEST(PackedMeshNormals, CubeSplitsAtThirtyDegreesAndSmoothsAtHundred) {
     PackedObjDB hard;
     buildSharedCube(hard);
     EXPECT_EQ(1, hard.buildNormals(30.0));
-    EXPECT_EQ(24, hard.vertices.count);
-    EXPECT_EQ(PackedObjDB::kHasNormals, hard.flags & PackedObjDB::kHasNormals);
+    EXPECT_EQ(24, hard.vertices().count);
+    EXPECT_EQ(PackedObjDB::kHasNormals, hard.flags() & PackedObjDB::kHasNormals);
     const Vector3D faceNormals[6] = {{0, 0, -1}, {0, 0, 1},  {0, -1, 0},
                                      {0, 1, 0},  {-1, 0, 0}, {1, 0, 0}};
     for (int f = 0; f < 6; ++f) {
         for (int c = 0; c < 4; ++c) {
             SCOPED_TRACE(testing::Message() << "face " << f << " corner " << c);
-            const PackedVertex& v = hard.vertices[hard.elementIndices(f)[c]];
+            const PackedVertex& v = hard.vertices()[hard.elementIndices(f)[c]];
             EXPECT_NEAR(faceNormals[f].x, v.nx, 1e-6);
             EXPECT_NEAR(faceNormals[f].y, v.ny, 1e-6);
             EXPECT_NEAR(faceNormals[f].z, v.nz, 1e-6);
@@ -46,14 +46,14 @@ TEST(PackedMeshNormals, CubeSplitsAtThirtyDegreesAndSmoothsAtHundred) {
     PackedObjDB smooth;
     buildSharedCube(smooth);
     smooth.buildNormals(100.0);
-    ASSERT_EQ(8, smooth.vertices.count);
+    ASSERT_EQ(8, smooth.vertices().count);
     const double k = 1.0 / std::sqrt(3.0);
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
         Vector3D c = cubeCorner(i);
         // The diagonal from the cube's centre through the corner.
         Vector3D expected((2 * c.x - 1) * k, (2 * c.y - 1) * k, (2 * c.z - 1) * k);
-        Vector3D n = normalOf(smooth.vertices[i]);
+        Vector3D n = normalOf(smooth.vertices()[i]);
         EXPECT_NEAR(expected.x, n.x, 1e-6);
         EXPECT_NEAR(expected.y, n.y, 1e-6);
         EXPECT_NEAR(expected.z, n.z, 1e-6);
@@ -87,7 +87,7 @@ TEST(PackedMeshNormals, NegativeAngleStandsForEightyNineNine) {
         PackedObjDB mesh;
         buildHinge(mesh, c.fold);
         mesh.buildNormals(-1.0);
-        EXPECT_EQ(c.vertices, mesh.vertices.count);
+        EXPECT_EQ(c.vertices, mesh.vertices().count);
     }
 }
 
@@ -97,10 +97,10 @@ TEST(PackedMeshNormals, NearbyPositionsFormOneCluster) {
     // Vertex 6 sits 0.00005 from vertex 0 with other texture coordinates;
     // the right face uses it instead of vertex 0.
     mesh.appendVertex(0.00005f, 0, 0, 0.5f, 0.5f, 0, 0, 0);
-    mesh.indexPool[4] = 6;
+    mesh.setElementCorner(1, 0, 6);
     mesh.buildNormals(30.0);
-    ASSERT_EQ(7, mesh.vertices.count);
-    Vector3D a = normalOf(mesh.vertices[0]), b = normalOf(mesh.vertices[6]);
+    ASSERT_EQ(7, mesh.vertices().count);
+    Vector3D a = normalOf(mesh.vertices()[0]), b = normalOf(mesh.vertices()[6]);
     EXPECT_NEAR(a.x, b.x, 1e-6);
     EXPECT_NEAR(a.z, b.z, 1e-6);
     // The shared normal lies between the two faces' normals.
@@ -115,12 +115,12 @@ TEST(PackedMeshNormals, DegenerateFacesNeitherSplitNorContribute) {
     int sliver[] = {0, 6, 1};
     mesh.addFace(3, sliver, 0, 0, -1);
     mesh.buildNormals(30.0);
-    EXPECT_EQ(9, mesh.vertices.count);  // the two squares split, the sliver adds none
-    EXPECT_NEAR(0.0, mesh.vertices[6].nx + mesh.vertices[6].ny + mesh.vertices[6].nz, 1e-9);
+    EXPECT_EQ(9, mesh.vertices().count);  // the two squares split, the sliver adds none
+    EXPECT_NEAR(0.0, mesh.vertices()[6].nx + mesh.vertices()[6].ny + mesh.vertices()[6].nz, 1e-9);
     // Vertex 0 stays with the first face in corner order (the right one,
     // whose corner 0 it is), undisturbed by the sliver.
-    EXPECT_NEAR(-1.0, mesh.vertices[0].nx, 1e-6);
-    EXPECT_NEAR(0.0, mesh.vertices[0].nz, 1e-6);
+    EXPECT_NEAR(-1.0, mesh.vertices()[0].nx, 1e-6);
+    EXPECT_NEAR(0.0, mesh.vertices()[0].nz, 1e-6);
 }
 
 TEST(PackedMeshNormals, AverageNeedsOneGroupPerVertex) {
@@ -129,8 +129,8 @@ TEST(PackedMeshNormals, AverageNeedsOneGroupPerVertex) {
     mesh.splitByShadingAngle(30.0);
     mesh.appendVertex(5, 5, 5, 0, 0, 0.25f, 0, 0);
     EXPECT_FALSE(mesh.averageNormals());
-    EXPECT_EQ(0.25f, mesh.vertices[6].nx);
-    EXPECT_EQ(0.0f, mesh.vertices[0].nz);
+    EXPECT_EQ(0.25f, mesh.vertices()[6].nx);
+    EXPECT_EQ(0.0f, mesh.vertices()[0].nz);
 }
 
 TEST(PackedMeshNormals, CartoonCoordinatesFollowTheLight) {
@@ -149,11 +149,11 @@ TEST(PackedMeshNormals, CartoonCoordinatesFollowTheLight) {
         SCOPED_TRACE(testing::Message() << c.direction);
         EXPECT_TRUE(mesh.applyCartoonCoordinates(object, c.direction, identity));
         for (int k = 0; k < 4; ++k) {
-            const PackedVertex& v = mesh.vertices[mesh.elementIndices(1)[k]];
+            const PackedVertex& v = mesh.vertices()[mesh.elementIndices(1)[k]];
             EXPECT_FLOAT_EQ(c.expected, v.u);
             EXPECT_FLOAT_EQ(c.expected, v.v);
         }
-        EXPECT_EQ(0.0f, mesh.vertices[mesh.elementIndices(0)[0]].u);
+        EXPECT_EQ(0.0f, mesh.vertices()[mesh.elementIndices(0)[0]].u);
     }
 
     // The matrix turns the normal by its transpose: a quarter turn about y
@@ -162,14 +162,14 @@ TEST(PackedMeshNormals, CartoonCoordinatesFollowTheLight) {
     turn.setEulerRotation(0, 90, 0);
     Vector3D turned(turn[2], turn[6], turn[10]);
     mesh.applyCartoonCoordinates(object, turned, turn);
-    EXPECT_FLOAT_EQ(0.99f, mesh.vertices[mesh.elementIndices(1)[0]].u);
+    EXPECT_FLOAT_EQ(0.99f, mesh.vertices()[mesh.elementIndices(1)[0]].u);
 
     FakeMaterials plain(6);
     plain.setStyle(1, 0);
     PackedObjDB untouched;
     buildSharedCube(untouched);
     EXPECT_TRUE(untouched.applyCartoonCoordinates(plain, {0, 0, 1}, identity));
-    EXPECT_EQ(0.0f, untouched.vertices[4].u);
+    EXPECT_EQ(0.0f, untouched.vertices()[4].u);
 }
 
 

@@ -13,7 +13,7 @@ using mesh_fixtures::buildSharedCube;
 
 std::vector<int> cornersOf(const PackedObjDB& mesh, int e) {
     const int* idx = mesh.elementIndices(e);
-    return std::vector<int>(idx, idx + mesh.elements[e].cornerCount);
+    return std::vector<int>(idx, idx + mesh.elements()[e].cornerCount);
 }
 
 // A unit triangle in the plane z = zLevel, tagged with tag.
@@ -36,7 +36,7 @@ TEST(PackedMeshOps, SortsElementsFarthestFirst) {
     // The centroids lie at (1/3, 1/3, z); the point sits below them.
     mesh.sortElementsByDistance({1.0 / 3, 1.0 / 3, 0}, identity);
     std::vector<int> tags;
-    for (const PackedElement& e : mesh.elements) tags.push_back(e.tag);
+    for (const PackedElement& e : mesh.elements()) tags.push_back(e.tag);
     EXPECT_EQ((std::vector<int>{2, 1, 3, 0}), tags);
 
     // The point is taken into the mesh's frame: with the mesh moved down by
@@ -45,7 +45,7 @@ TEST(PackedMeshOps, SortsElementsFarthestFirst) {
     setTranslation(down, 0, 0, -10);
     mesh.sortElementsByDistance({1.0 / 3, 1.0 / 3, 0}, down);
     tags.clear();
-    for (const PackedElement& e : mesh.elements) tags.push_back(e.tag);
+    for (const PackedElement& e : mesh.elements()) tags.push_back(e.tag);
     EXPECT_EQ((std::vector<int>{1, 3, 2, 0}), tags);
 
     // A singular matrix has no inverse: the order stays.
@@ -53,7 +53,7 @@ TEST(PackedMeshOps, SortsElementsFarthestFirst) {
     setScale(flat, 1, 1, 0);
     mesh.sortElementsByDistance({0, 0, 100}, flat);
     tags.clear();
-    for (const PackedElement& e : mesh.elements) tags.push_back(e.tag);
+    for (const PackedElement& e : mesh.elements()) tags.push_back(e.tag);
     EXPECT_EQ((std::vector<int>{1, 3, 2, 0}), tags);
 }
 
@@ -70,9 +70,9 @@ TEST(PackedMeshOps, SplitsIntoTriangleFans) {
     EXPECT_EQ((std::vector<int>{0, 1, 2}), cornersOf(mesh, 0));
     EXPECT_EQ((std::vector<int>{0, 2, 3}), cornersOf(mesh, 1));
     EXPECT_EQ((std::vector<int>{0, 3, 4}), cornersOf(mesh, 2));
-    EXPECT_EQ(3, mesh.elements[2].part);
-    EXPECT_EQ(3, mesh.elements[2].secondPart);
-    EXPECT_EQ(7, mesh.elements[2].tag);
+    EXPECT_EQ(3, mesh.elements()[2].part);
+    EXPECT_EQ(3, mesh.elements()[2].secondPart);
+    EXPECT_EQ(7, mesh.elements()[2].tag);
 }
 
 TEST(PackedMeshOps, PlanarMappingOfAFlatFace) {
@@ -84,11 +84,11 @@ TEST(PackedMeshOps, PlanarMappingOfAFlatFace) {
     for (int i = 0; i < 4; ++i)
         corners[i] = mesh.appendVertex(xy[i][0], xy[i][1], 0, 0, 0, 0, 0, 0);
     mesh.addFace(4, corners, 0, 0, -1);
-    mesh.elements[0].planarMapping = 1;
+    mesh.element(0)->planarMapping = 1;
     mesh.appendVertex(2, 3, 10, 0, 0, 0, 0, 0);
     mesh.applyPlanarMapping();
     for (int i = 0; i < 4; ++i) {
-        const PackedVertex& v = mesh.vertices[i];
+        const PackedVertex& v = mesh.vertices()[i];
         SCOPED_TRACE(v);
         EXPECT_FLOAT_EQ((v.px - 1) / 2, v.u);
         EXPECT_FLOAT_EQ((v.py - 1) / 4, v.v);
@@ -96,8 +96,8 @@ TEST(PackedMeshOps, PlanarMappingOfAFlatFace) {
     }
     // The face ran clockwise seen from above, so it already faced down: its
     // corners stay in place.
-    EXPECT_EQ(1.0f, mesh.vertices[1].px);
-    EXPECT_EQ(5.0f, mesh.vertices[1].py);
+    EXPECT_EQ(1.0f, mesh.vertices()[1].px);
+    EXPECT_EQ(5.0f, mesh.vertices()[1].py);
 }
 
 TEST(PackedMeshOps, PlanarMappingTurnsAnInwardFace) {
@@ -107,25 +107,25 @@ TEST(PackedMeshOps, PlanarMappingTurnsAnInwardFace) {
     for (int i = 0; i < 4; ++i)
         corners[i] = mesh.appendVertex(xy[i][0], xy[i][1], 0, 0, 0, 0, 0, 0);
     mesh.addFace(4, corners, 0, 0, -1);
-    mesh.elements[0].planarMapping = 1;
+    mesh.element(0)->planarMapping = 1;
     mesh.appendVertex(0.5f, 0.5f, 4, 0, 0, 0, 0, 0);  // centre above: +z faces inwards
     mesh.applyPlanarMapping();
-    EXPECT_FLOAT_EQ(-1.0f, mesh.vertices[0].nz);
+    EXPECT_FLOAT_EQ(-1.0f, mesh.vertices()[0].nz);
     // Corners k and 3 - k swapped their records.
-    EXPECT_EQ(0.0f, mesh.vertices[0].px);
-    EXPECT_EQ(1.0f, mesh.vertices[0].py);
-    EXPECT_EQ(1.0f, mesh.vertices[1].px);
-    EXPECT_EQ(1.0f, mesh.vertices[1].py);
+    EXPECT_EQ(0.0f, mesh.vertices()[0].px);
+    EXPECT_EQ(1.0f, mesh.vertices()[0].py);
+    EXPECT_EQ(1.0f, mesh.vertices()[1].px);
+    EXPECT_EQ(1.0f, mesh.vertices()[1].py);
 }
 
 double faceArea(const PackedObjDB& mesh, int e) {
-    const PackedElement& el = mesh.elements[e];
+    const PackedElement& el = mesh.elements()[e];
     const int* idx = mesh.elementIndices(e);
     Vector3D sum;
-    Vector3D p0 = mesh.vertices[idx[0]].position();
+    Vector3D p0 = mesh.vertices()[idx[0]].position();
     for (int k = 1; k + 1 < el.cornerCount; ++k)
-        sum = sum + cross3D(mesh.vertices[idx[k]].position() - p0,
-                            mesh.vertices[idx[k + 1]].position() - p0);
+        sum = sum + cross3D(mesh.vertices()[idx[k]].position() - p0,
+                            mesh.vertices()[idx[k + 1]].position() - p0);
     return 0.5 * std::sqrt(dot3D(sum, sum));
 }
 
@@ -148,12 +148,12 @@ TEST(PackedMeshOps, CutsACubeAndCapsBothHalves) {
         double area = 0.0;
         for (int e = 0; e < 6; ++e) area += faceArea(*h.mesh, e);
         EXPECT_NEAR(2.0 + 4.0 * h.height, area, 1e-6);
-        const PackedElement& cap = h.mesh->elements[5];
+        const PackedElement& cap = h.mesh->elements()[5];
         EXPECT_EQ(9, cap.part);
         EXPECT_EQ(9, cap.secondPart);
         EXPECT_EQ(4, cap.cornerCount);
-        EXPECT_EQ(h.capNormalZ, h.mesh->vertices[h.mesh->elementIndices(5)[0]].nz);
-        for (const PackedVertex& v : h.mesh->vertices) {
+        EXPECT_EQ(h.capNormalZ, h.mesh->vertices()[h.mesh->elementIndices(5)[0]].nz);
+        for (const PackedVertex& v : h.mesh->vertices()) {
             EXPECT_GE(v.pz, h.minZ - 1e-6f);
             EXPECT_LE(v.pz, h.maxZ + 1e-6f);
         }
@@ -179,12 +179,12 @@ TEST(PackedMeshOps, FromObjDBMergesCorners) {
     source.addElement(kMeshPolyline, 2, 3, b, 0, nullptr, 0, nullptr, 6);
     PackedObjDB mesh;
     mesh.fromObjDB(source);
-    EXPECT_EQ(4, mesh.vertices.count);  // the shared corners merge
+    EXPECT_EQ(4, mesh.vertices().count);  // the shared corners merge
     ASSERT_EQ(2, mesh.elementCount());
-    EXPECT_EQ(kMeshPolyline, mesh.elements[1].kind);
-    EXPECT_EQ(6, mesh.elements[1].tag);
-    EXPECT_EQ(2, mesh.elements[1].secondPart);
-    EXPECT_EQ(1.0f, mesh.vertices[0].nz);  // the plane normal
+    EXPECT_EQ(kMeshPolyline, mesh.elements()[1].kind);
+    EXPECT_EQ(6, mesh.elements()[1].tag);
+    EXPECT_EQ(2, mesh.elements()[1].secondPart);
+    EXPECT_EQ(1.0f, mesh.vertices()[0].nz);  // the plane normal
     EXPECT_EQ(0, mesh.stagedPositionCount());
 }
 
@@ -199,12 +199,12 @@ TEST(PackedMeshOps, WorldTrianglesOfFans) {
     setTranslation(move, 10, 0, 0);
     setIdentity(identity);
     mesh.buildWorldTriangles(move, identity);
-    ASSERT_EQ(2, mesh.triangles.count);
-    EXPECT_EQ(3, mesh.triangles[1].vertex[1]);
-    EXPECT_EQ(0, mesh.triangles[1].element);
-    ASSERT_EQ(4, mesh.secondaryVertices.count);
-    EXPECT_EQ(11.0f, mesh.secondaryVertices[3].px);
-    EXPECT_EQ(1.0f, mesh.secondaryVertices[3].nz);
+    ASSERT_EQ(2, mesh.triangles().count);
+    EXPECT_EQ(3, mesh.triangles()[1].vertex[1]);
+    EXPECT_EQ(0, mesh.triangles()[1].element);
+    ASSERT_EQ(4, mesh.secondaryVertices().count);
+    EXPECT_EQ(11.0f, mesh.secondaryVertices()[3].px);
+    EXPECT_EQ(1.0f, mesh.secondaryVertices()[3].nz);
 }
 
 TEST(PackedMeshOps, DegenerateElements) {

@@ -20,11 +20,11 @@ TEST(PackedObjDB, StagedFaceWithoutAttributes) {
     int corners[] = {0, 1, 2};
     EXPECT_EQ(0, mesh.addElement(kMeshFace, 3, 3, corners, 0, nullptr, 0, nullptr, 9));
     ASSERT_EQ(3, mesh.positionCount());
-    EXPECT_EQ(0, mesh.flags);
+    EXPECT_EQ(0, mesh.flags());
     EXPECT_EQ(0, mesh.texCoordCount());
     EXPECT_EQ(0, mesh.normalCount());
     for (int i = 0; i < 3; ++i) {
-        const PackedVertex& v = mesh.vertices[i];
+        const PackedVertex& v = mesh.vertices()[i];
         EXPECT_EQ(0.0f, v.u);
         EXPECT_EQ(0.0f, v.v);
         EXPECT_EQ(0.0f, v.nx + v.ny + v.nz);
@@ -40,7 +40,7 @@ TEST(PackedObjDB, StagedFaceWithoutAttributes) {
     EXPECT_EQ((std::vector<int>{0, 1, 2}), listOf(p));
     EXPECT_EQ(0, t.count);
     EXPECT_EQ(0, n.count);
-    EXPECT_EQ(3, mesh.elements[0].secondPart);
+    EXPECT_EQ(3, mesh.elements()[0].secondPart);
 }
 
 TEST(PackedObjDB, CornersWithTheSameIndicesShareAVertex) {
@@ -55,10 +55,10 @@ TEST(PackedObjDB, CornersWithTheSameIndicesShareAVertex) {
     mesh.addElement(kMeshFace, 0, 3, a, 3, ta, 3, na, -1);
     mesh.addElement(kMeshFace, 0, 3, b, 3, ta, 3, nb, -1);
     EXPECT_EQ(4, mesh.positionCount());
-    EXPECT_EQ(0.25f, mesh.vertices[0].u);
-    EXPECT_EQ(0.5f, mesh.vertices[0].v);
-    EXPECT_EQ(mesh.indexPool[0], mesh.indexPool[3]);
-    EXPECT_EQ(PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals, mesh.flags);
+    EXPECT_EQ(0.25f, mesh.vertices()[0].u);
+    EXPECT_EQ(0.5f, mesh.vertices()[0].v);
+    EXPECT_EQ(mesh.indexPool()[0], mesh.indexPool()[3]);
+    EXPECT_EQ(PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals, mesh.flags());
 
     PackedObjDB split;
     for (int i = 0; i < 3; ++i) split.addPosition({double(i), 1, 0});
@@ -67,15 +67,15 @@ TEST(PackedObjDB, CornersWithTheSameIndicesShareAVertex) {
     int c[] = {0, 1, 2};
     int n0[] = {0, 0, 0}, n1[] = {1, 1, 1};
     split.addElement(kMeshFace, 0, 3, c, 0, nullptr, 3, n0, -1);
-    EXPECT_EQ(0, split.flags);
+    EXPECT_EQ(0, split.flags());
     split.addElement(kMeshFace, 0, 3, c, 0, nullptr, 3, n1, -1);
     EXPECT_EQ(6, split.positionCount());
-    EXPECT_EQ(PackedObjDB::kHasNormals, split.flags);
-    EXPECT_EQ(1.0f, split.vertices[split.indexPool[3]].ny);
+    EXPECT_EQ(PackedObjDB::kHasNormals, split.flags());
+    EXPECT_EQ(1.0f, split.vertices()[split.indexPool()[3]].ny);
     // A third use with the first normal finds its vertex again.
     split.addElement(kMeshFace, 0, 3, c, 0, nullptr, 3, n0, -1);
     EXPECT_EQ(6, split.positionCount());
-    EXPECT_EQ(split.indexPool[0], split.indexPool[6]);
+    EXPECT_EQ(split.indexPool()[0], split.indexPool()[6]);
 }
 
 TEST(PackedObjDB, ElementsWithBadPositionIndicesAreRefused) {
@@ -91,7 +91,7 @@ TEST(PackedObjDB, ElementsWithBadPositionIndicesAreRefused) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(-1, mesh.addElement(kMeshFace, 0, 3, c.corners, 0, nullptr, 0, nullptr, -1));
         EXPECT_EQ(0, mesh.elementCount());
-        EXPECT_EQ(0, mesh.indexPool.count);
+        EXPECT_EQ(0, mesh.indexPool().count);
     }
     EXPECT_EQ(-1, mesh.packVertex(7, -1, -1));
     // A normal index past the staged normals gives a zero normal, not a read
@@ -99,7 +99,7 @@ TEST(PackedObjDB, ElementsWithBadPositionIndicesAreRefused) {
     int corners[] = {0, 1, 2};
     int normals[] = {5, 5, 5};
     ASSERT_EQ(0, mesh.addElement(kMeshFace, 0, 3, corners, 0, nullptr, 3, normals, -1));
-    EXPECT_EQ(0.0f, mesh.vertices[0].nz);
+    EXPECT_EQ(0.0f, mesh.vertices()[0].nz);
 }
 
 TEST(PackedObjDB, FinishedVerticesAreIndexedDirectly) {
@@ -111,7 +111,7 @@ TEST(PackedObjDB, FinishedVerticesAreIndexedDirectly) {
     ASSERT_EQ(0, mesh.addElement(kMeshFace, 0, 3, corners, 0, nullptr, 0, nullptr, -1));
     EXPECT_EQ(3, mesh.positionCount());
     EXPECT_EQ((std::vector<int>{2, 0, 1}),
-              std::vector<int>(mesh.indexPool.begin(), mesh.indexPool.end()));
+              std::vector<int>(mesh.indexPool().begin(), mesh.indexPool().end()));
 }
 
 TEST(PackedObjDB, MergedVerticesAreExactlyEqual) {
@@ -119,20 +119,20 @@ TEST(PackedObjDB, MergedVerticesAreExactlyEqual) {
     Vector3D p(1.5, -2, 3), n(0, 0, 1), uv(0.25, 0.75, 0);
     int first = mesh.addMergedVertex(p, n, uv);
     EXPECT_EQ(first, mesh.addMergedVertex(p, n, uv));
-    EXPECT_EQ(1, mesh.vertices.count);
+    EXPECT_EQ(1, mesh.vertices().count);
 
     // One ulp off in the normal's z: a vertex of its own.
     Vector3D close(0, 0, std::nextafter(1.0f, 0.0f));
     int other = mesh.addMergedVertex(p, close, uv);
     EXPECT_NE(first, other);
-    EXPECT_EQ(2, mesh.vertices.count);
+    EXPECT_EQ(2, mesh.vertices().count);
 
     // 0 and -0 are equal floats and merge.
     int zero = mesh.addMergedVertex({0, 0, 0}, n, uv);
     EXPECT_EQ(zero, mesh.addMergedVertex({-0.0, 0, -0.0}, n, uv));
 
-    EXPECT_EQ(-2.0, mesh.bounds.minY);
-    EXPECT_EQ(1.5, mesh.bounds.maxX);
+    EXPECT_EQ(-2.0, mesh.bounds().minY);
+    EXPECT_EQ(1.5, mesh.bounds().maxX);
 }
 
 TEST(PackedObjDB, MergeHashCopesWithHugeAndNaNValues) {
@@ -145,7 +145,7 @@ TEST(PackedObjDB, MergeHashCopesWithHugeAndNaNValues) {
     int b = mesh.addMergedVertex({nan, 0, 0}, n, {});
     int c = mesh.addMergedVertex({nan, 0, 0}, n, {});
     EXPECT_NE(b, c);
-    EXPECT_EQ(3, mesh.vertices.count);
+    EXPECT_EQ(3, mesh.vertices().count);
 }
 
 TEST(PackedObjDB, MergeTableGrowsWithTheMesh) {
@@ -163,7 +163,7 @@ TEST(PackedObjDB, MergeTableGrowsWithTheMesh) {
             }
         }
     }
-    EXPECT_EQ(side * side, mesh.vertices.count);
+    EXPECT_EQ(side * side, mesh.vertices().count);
 }
 
 TEST(PackedObjDB, EachMeshMergesOnItsOwn) {
@@ -177,7 +177,7 @@ TEST(PackedObjDB, EachMeshMergesOnItsOwn) {
     // Clearing one mesh leaves the other's table alone.
     b.clear();
     EXPECT_EQ(0, a.addMergedVertex({1, 1, 1}, n, {}));
-    EXPECT_EQ(1, a.vertices.count);
+    EXPECT_EQ(1, a.vertices().count);
     // After clearMergeTable the same vertex is appended again.
     a.clearMergeTable();
     EXPECT_EQ(1, a.addMergedVertex({1, 1, 1}, n, {}));
@@ -189,17 +189,16 @@ TEST(PackedObjDB, PackStagedVerticesTakesIndexZero) {
     mesh.addPosition({4, 5, 6});
     mesh.addTexCoord({0.5, 0.25, 0});
     mesh.addNormal({0, 1, 0});
-    mesh.positionLinks[0].texCoord = 0;
-    mesh.positionLinks[0].normal = 0;
+    mesh.linkStagedCorner(0, 0, 0);
     mesh.packStagedVertices();
-    ASSERT_EQ(2, mesh.vertices.count);
-    EXPECT_EQ(0.5f, mesh.vertices[0].u);
-    EXPECT_EQ(1.0f, mesh.vertices[0].ny);
-    EXPECT_EQ(0.0f, mesh.vertices[1].u);
-    EXPECT_EQ(4.0f, mesh.vertices[1].px);
+    ASSERT_EQ(2, mesh.vertices().count);
+    EXPECT_EQ(0.5f, mesh.vertices()[0].u);
+    EXPECT_EQ(1.0f, mesh.vertices()[0].ny);
+    EXPECT_EQ(0.0f, mesh.vertices()[1].u);
+    EXPECT_EQ(4.0f, mesh.vertices()[1].px);
     // Only into an empty mesh.
     mesh.packStagedVertices();
-    EXPECT_EQ(2, mesh.vertices.count);
+    EXPECT_EQ(2, mesh.vertices().count);
 }
 
 TEST(PackedObjDB, ElementAccess) {
@@ -245,30 +244,30 @@ TEST(PackedObjDB, ClearCopyAndTexCoordSets) {
     uv.u = 0.5f;
     uv.v = 0.75f;
     set.append(uv);
-    mesh.texCoordSets.append(set);
+    mesh.appendTexCoordSet(std::move(set));
     int two[] = {0, 1};
     mesh.addFace(2, two, 4, 4, -1);
-    mesh.elements[0].triangles.append(TriangleRecord());
-    mesh.flags = PackedObjDB::kHasNormals;
+    mesh.element(0)->triangles.append(TriangleRecord());
+    mesh.setFlags(PackedObjDB::kHasNormals);
 
     EXPECT_EQ(0, mesh.selectTexCoordSet(1));
     EXPECT_EQ(1, mesh.selectTexCoordSet(0));
-    EXPECT_EQ(0.75f, mesh.vertices[0].v);
-    EXPECT_EQ(0.0f, mesh.vertices[1].v);
+    EXPECT_EQ(0.75f, mesh.vertices()[0].v);
+    EXPECT_EQ(0.0f, mesh.vertices()[1].v);
 
     PackedObjDB copy;
     copy.copyFrom(mesh);
     PackedObjDB constructed(mesh);
     mesh.clear();
-    EXPECT_EQ(0, mesh.vertices.count);
+    EXPECT_EQ(0, mesh.vertices().count);
     EXPECT_EQ(0, mesh.elementCount());
-    EXPECT_EQ(1, mesh.texCoordSets.count);
-    EXPECT_EQ(PackedObjDB::kHasNormals, mesh.flags);
+    EXPECT_EQ(1, mesh.texCoordSets().count);
+    EXPECT_EQ(PackedObjDB::kHasNormals, mesh.flags());
     for (const PackedObjDB* m : {&copy, &constructed}) {
-        EXPECT_EQ(2, m->vertices.count);
+        EXPECT_EQ(2, m->vertices().count);
         ASSERT_EQ(1, m->elementCount());
-        EXPECT_EQ(1, m->elements[0].triangles.count);
-        EXPECT_EQ(1, m->texCoordSets.count);
+        EXPECT_EQ(1, m->elements()[0].triangles.count);
+        EXPECT_EQ(1, m->texCoordSets().count);
         EXPECT_EQ(2, m->normalCount());
     }
 }
@@ -286,8 +285,8 @@ TEST(PackedVertex, Comparators) {
     b.pz = 0;
     EXPECT_TRUE(packedVertexEquals(a, b));
     PackedObjDB mesh;
-    mesh.vertices.append(a);
-    mesh.vertices.append(b);
+    mesh.appendVertex(a);
+    mesh.appendVertex(b);
     EXPECT_TRUE(comparePackedVertexIndices(mesh, 0, 1));
 }
 

@@ -25,7 +25,7 @@ inline PackedObjDB meshOf(const std::vector<Vector3D>& positions,
         int tag = f < tags.size() ? tags[f] : -1;
         mesh.addFace(static_cast<int>(faces[f].size()), faces[f].data(), 0, 0, tag);
     }
-    mesh.flags = PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals;
+    mesh.setFlags(PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals);
     return mesh;
 }
 

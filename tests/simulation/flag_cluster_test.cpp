@@ -85,12 +85,12 @@ TEST_F(FlagClusterTest, NewFlagMakesClothPlanePoleAndBallCap) {
     // 21 x 21 vertices, each the particle brought into the flag's frame and unscaled.
     ASSERT_NE(nullptr, f->cloth());
     PackedObjDB& mesh = plane->primitivePort(DetailLevel::Preview)->mesh();
-    ASSERT_EQ(21 * 21, mesh.vertices.count);
+    ASSERT_EQ(21 * 21, mesh.vertices().count);
     ASSERT_EQ(21 * 21, f->cloth()->particles.count);
     for (int k : {0, 20, 220, 440}) {
         Vector3D p = f->cloth()->particles[k].previousPosition;
-        EXPECT_NEAR((p.x - 5) / 10, mesh.vertices[k].px, 1e-4);
-        EXPECT_NEAR(p.y / 10, mesh.vertices[k].py, 1e-4);
+        EXPECT_NEAR((p.x - 5) / 10, mesh.vertices()[k].px, 1e-4);
+        EXPECT_NEAR(p.y / 10, mesh.vertices()[k].py, 1e-4);
     }
     // The manager holds this flag after the update; deleting the flag lets it go.
     EXPECT_EQ(f->cloth(), host.manager.flag);
@@ -195,14 +195,14 @@ TEST_F(FlagClusterTest, LocalForcesSkipTheInversePlacement) {
     f->updateGeometry(DetailLevel::Preview);
     PackedObjDB& mesh = member("F|Flag")->primitivePort(DetailLevel::Preview)->mesh();
     Vector3D p = f->cloth()->particles[0].previousPosition;
-    EXPECT_NEAR(p.x / 10, mesh.vertices[0].px, 1e-4);
+    EXPECT_NEAR(p.x / 10, mesh.vertices()[0].px, 1e-4);
 
     // A placement without an inverse leaves the mesh as it was, finite.
     f->unit().useLocalForces = false;
     f->transform().setScale(Vector3D(0, 0, 0));
     f->addChangeFlags(kFlagParticlesMoved);
     f->updateGeometry(DetailLevel::Preview);
-    for (const PackedVertex& v : mesh.vertices) ASSERT_TRUE(std::isfinite(v.px));
+    for (const PackedVertex& v : mesh.vertices()) ASSERT_TRUE(std::isfinite(v.px));
 }
 
 TEST_F(FlagClusterTest, BlockRoundTripAndForeignEnd) {

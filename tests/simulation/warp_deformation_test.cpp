@@ -20,7 +20,7 @@ PackedObjDB meshOf(const std::vector<Vector3D>& points) {
         v.px = static_cast<float>(p.x);
         v.py = static_cast<float>(p.y);
         v.pz = static_cast<float>(p.z);
-        mesh.vertices.append(v);
+        mesh.appendVertex(v);
     }
     return mesh;
 }

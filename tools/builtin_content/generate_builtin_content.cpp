@@ -150,7 +150,7 @@ PackedObjDB sphereMesh() {
         profile.push_back(Vector3D(i == 0 || i == bands ? 0.0 : radius * n.x, radius * n.y, 0));
     }
     revolve(b, profile, normals, slices);
-    b.mesh.flags = PackedObjDB::kHasNormals | PackedObjDB::kHasTexCoords;
+    b.mesh.setFlags(PackedObjDB::kHasNormals | PackedObjDB::kHasTexCoords);
     return b.mesh;
 }
 
@@ -172,7 +172,7 @@ PackedObjDB lightIconMesh() {
     std::reverse(profile.begin(), profile.end());
     std::reverse(normals.begin(), normals.end());
     revolve(b, profile, normals, 12);
-    b.mesh.flags = PackedObjDB::kHasNormals | PackedObjDB::kHasTexCoords;
+    b.mesh.setFlags(PackedObjDB::kHasNormals | PackedObjDB::kHasTexCoords);
     return b.mesh;
 }
 
@@ -189,13 +189,13 @@ PackedObjDB directionIconMesh() {
         upright.mesh.elementVertexIndices(e, kind, part, corners);
         std::vector<int> turned;
         for (int v : corners) {
-            const PackedVertex& p = upright.mesh.vertices[v];
+            const PackedVertex& p = upright.mesh.vertices()[v];
             turned.push_back(
                 b.vertex(Vector3D(p.px, -p.pz, p.py), Vector3D(p.nx, -p.nz, p.ny), p.u, p.v));
         }
         b.mesh.addFace(static_cast<int>(turned.size()), turned.data(), 0, 0, 0);
     }
-    b.mesh.flags = PackedObjDB::kHasNormals | PackedObjDB::kHasTexCoords;
+    b.mesh.setFlags(PackedObjDB::kHasNormals | PackedObjDB::kHasTexCoords);
     return b.mesh;
 }
 

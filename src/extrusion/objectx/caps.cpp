@@ -176,13 +176,13 @@ int ObjectX::FrontBackGeometryPort::buildCaps(const FrontBackGeometrySettings& s
         Bounds2 fb = boundsOf(pair.front), bb = boundsOf(pair.back);
         TileGrid frontGrid(s.meshingOn, s.tileResolution, fb);
         TileGrid backGrid(s.meshingOn, s.tileResolution, bb);
-        int frontBase = mesh.vertices.count;
+        int frontBase = mesh.vertices().count;
         addCapVertices(pair.front, fb, pair.frontZ, 1.0, lathe, mesh);
-        int backBase = mesh.vertices.count;
+        int backBase = mesh.vertices().count;
         if (s.backWanted) addCapVertices(pair.back, bb, pair.backZ, -1.0, !lathe, mesh);
         if (turn) {
-            for (int i = frontBase; i < mesh.vertices.count; ++i) {
-                PackedVertex& v = mesh.vertices[i];
+            for (int i = frontBase; i < mesh.vertices().count; ++i) {
+                PackedVertex v = mesh.vertices()[i];
                 Vector3D p, n;
                 transformPoint(p, axis, v.position());
                 Vector3D normal = v.normal();
@@ -195,6 +195,7 @@ int ObjectX::FrontBackGeometryPort::buildCaps(const FrontBackGeometrySettings& s
                 v.nx = static_cast<float>(n.x);
                 v.ny = static_cast<float>(n.y);
                 v.nz = static_cast<float>(n.z);
+                mesh.setVertex(i, v);
             }
         }
         int frontBit = latheEnds ? 2 : 1, backBit = latheEnds ? 1 : 2;
@@ -204,6 +205,6 @@ int ObjectX::FrontBackGeometryPort::buildCaps(const FrontBackGeometrySettings& s
             addCapFaces(pair.back, mesh, backBase, true, s.backMaterialIndex, backGrid,
                         backGrid.rows * backGrid.columns);
     }
-    mesh.flags = PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals;
+    mesh.setFlags(PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals);
     return 0;
 }

@@ -148,7 +148,7 @@ void ObjectX::GeometryPort::buildEndCap(const GeometrySettings& s, const PolySha
                 maxY = std::fmax(maxY, p.y);
             }
             const Vector2D centre((minX + maxX) / 2, (minY + maxY) / 2);
-            const int f0 = mesh_.vertices.count;
+            const int f0 = mesh_.vertices().count;
             int previous = -1;
             for (int step = 0; step < count; ++step) {
                 const int d = a == 0 ? count - 1 - step : step;
@@ -158,7 +158,7 @@ void ObjectX::GeometryPort::buildEndCap(const GeometrySettings& s, const PolySha
                     cutSector && n > 2 &&
                     trimRingToBuildAngles(false, s.buildAngleStart, s.buildAngleEnd, lists) == 0;
                 const int nr = lists.count();
-                const int current = mesh_.vertices.count;
+                const int current = mesh_.vertices().count;
                 for (int b = 0; b < nr; ++b) {
                     const Vector2D& q = lists.ring[b];
                     double x = centre.x + cp.y * (q.x - centre.x);

@@ -13,18 +13,15 @@ int appendPackedVertex(PackedObjDB& mesh, const Vector3D& position, const Vector
     vertex.px = static_cast<float>(position.x);
     vertex.py = static_cast<float>(position.y);
     vertex.pz = static_cast<float>(position.z);
-    return mesh.vertices.append(vertex);
+    return mesh.appendVertex(vertex);
 }
 
 int appendPackedFace(PackedObjDB& mesh, const int* corners, int count, int part, int tag) {
     if (count < 3 || count > PackedObjDB::kMaxCorners) return -1;
     PackedElement element;
     element.kind = kMeshFace;
-    element.cornerCount = static_cast<uint16_t>(count);
-    element.firstIndex = mesh.indexPool.count;
     element.part = static_cast<int16_t>(part);
     element.secondPart = static_cast<int16_t>(part);
     element.tag = tag;
-    for (int i = 0; i < count; ++i) mesh.indexPool.append(corners[i]);
-    return mesh.elements.append(element);
+    return mesh.appendElement(std::move(element), count, corners);
 }

@@ -126,8 +126,8 @@ const MaterialStack* ObjectX::ElementInterpData::materialStackFor(int element, b
         useStacks ? style->partStacks(front) : style->partMaterials(front);
     if (stacks.count == 0) return nullptr;
     // An element or part the array does not hold takes the first stack.
-    if (mesh == nullptr || element < 0 || element >= mesh->elements.count) return &stacks[0];
-    int part = mesh->elements[element].part;
+    if (mesh == nullptr || element < 0 || element >= mesh->elements().count) return &stacks[0];
+    int part = mesh->elements()[element].part;
     return part >= 0 && part < stacks.count ? &stacks[part] : &stacks[0];
 }
 
@@ -403,8 +403,8 @@ PackedObjDB* ObjectX::baseGeometry(DetailLevel level, uint64_t* stamp) {
 
 int ObjectX::elementPart(int element, bool front, DetailLevel level) const {
     const PackedObjDB& mesh = dynamicPort(level).mesh();
-    if (element < 0 || element >= mesh.elements.count) return -1;
-    const PackedElement& e = mesh.elements[element];
+    if (element < 0 || element >= mesh.elements().count) return -1;
+    const PackedElement& e = mesh.elements()[element];
     return front ? e.part : e.secondPart;
 }
 

@@ -41,7 +41,7 @@ bool ObjectX::GeometryPort::compute(const Settings* settings) {
     if (faces == nullptr || caps == nullptr) return false;
     mesh_.copyFrom(*caps);
     buildSides(s, *faces);
-    mesh_.flags = PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals;
+    mesh_.setFlags(PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals);
 
     // The 2D views frame the outline's anchors.
     if (s.flat2D) {
@@ -56,7 +56,7 @@ bool ObjectX::GeometryPort::compute(const Settings* settings) {
         }
     }
     object_->applyMaterialMapping(mesh_);
-    if (object_->springLattice() != nullptr && mesh_.vertices.count > 0)
+    if (object_->springLattice() != nullptr && mesh_.vertices().count > 0)
         object_->springLattice()->fitToGeometry(mesh_);
     return true;
 }
@@ -191,11 +191,12 @@ int ObjectX::GeometryPort::emitRingFaces(const GrowArray<Vector2D>& ring, int pa
         const int candidates[4] = {b + e - 1, b + (e % n), a + (e % n), a + e - 1};
         int kept = 0;
         for (int c : candidates) {
-            if (kept > 0 && samePosition(mesh.vertices[corners[kept - 1]], mesh.vertices[c]))
+            if (kept > 0 && samePosition(mesh.vertices()[corners[kept - 1]], mesh.vertices()[c]))
                 continue;
             corners[kept++] = c;
         }
-        if (kept > 1 && samePosition(mesh.vertices[corners[kept - 1]], mesh.vertices[corners[0]]))
+        if (kept > 1 &&
+            samePosition(mesh.vertices()[corners[kept - 1]], mesh.vertices()[corners[0]]))
             --kept;
         if (kept > 2) appendPackedFace(mesh, corners, kept, part, -1);
     }
@@ -248,13 +249,13 @@ Vector2D profileTangent(const GrowArray<Vector2D>& pos, int d) {
 int joinRing(PackedObjDB& mesh, const GrowArray<Vector2D>& ring, int part, int previous,
              int current, int first, bool lastRing, int ringSize) {
     int target = current;
-    if (lastRing && mesh.vertices.count > first + ringSize) {
-        const PackedVertex& a0 = mesh.vertices[first];
-        const PackedVertex& here = mesh.vertices[current];
+    if (lastRing && mesh.vertices().count > first + ringSize) {
+        const PackedVertex& a0 = mesh.vertices()[first];
+        const PackedVertex& here = mesh.vertices()[current];
         double dx = here.px - a0.px, dy = here.py - a0.py, dz = here.pz - a0.pz;
         if (dx * dx + dy * dy + dz * dz < 0.001) {
-            const PackedVertex& second = mesh.vertices[first + ringSize];
-            const PackedVertex& before = mesh.vertices[previous];
+            const PackedVertex& second = mesh.vertices()[first + ringSize];
+            const PackedVertex& before = mesh.vertices()[previous];
             Vector3D a =
                 normalized3D(Vector3D(second.px - a0.px, second.py - a0.py, second.pz - a0.pz));
             Vector3D c = normalized3D(
@@ -366,16 +367,8 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
                     if (s.mitreMethod == 0) offsetLoop(outline, largest, options, deepest);
                     // Room for every ring and face of the sweep at once.
                     int room = (n + 4) * m;
-                    if (mesh_.vertices.capacity < mesh_.vertices.count + room)
-                        mesh_.vertices.setCapacity(mesh_.vertices.count + room +
-                                                   mesh_.vertices.count / 2);
-                    if (mesh_.elements.capacity < mesh_.elements.count + room)
-                        mesh_.elements.setCapacity(mesh_.elements.count + room +
-                                                   mesh_.elements.count / 2);
-                    if (mesh_.indexPool.capacity < mesh_.indexPool.count + 4 * room)
-                        mesh_.indexPool.setCapacity(mesh_.indexPool.count + 4 * room +
-                                                    mesh_.indexPool.count / 2);
-                    const int f0 = mesh_.vertices.count;
+                    mesh_.reserveMore(room, room, 4 * room);
+                    const int f0 = mesh_.vertices().count;
                     int previous = -1;
                     for (int d = 0; d < m; ++d) {
                         Vector2D tangent = profileTangent(pos, d);
@@ -400,7 +393,7 @@ bool ObjectX::GeometryPort::buildSides(const GeometrySettings& s,
                                    trimRingToBuildAngles(closedProfile, s.buildAngleStart,
                                                          s.buildAngleEnd, lists) == 0;
                         const int nr = lists.count();
-                        const int current = mesh_.vertices.count;
+                        const int current = mesh_.vertices().count;
                         for (int b = 0; b < nr; ++b) {
                             const Vector2D& r = lists.ring[b];
                             double zb = z;

@@ -111,7 +111,7 @@ void soloStipple(Object& object, const RenderSettings& settings) {
 }
 
 void submitVertexArray(PackedObjDB& geometry) {
-    glInterleavedArrays(GL_T2F_N3F_V3F, sizeof(PackedVertex), geometry.vertices.data);
+    glInterleavedArrays(GL_T2F_N3F_V3F, sizeof(PackedVertex), geometry.vertices().data);
 }
 
 void disableArrays() {
@@ -121,8 +121,8 @@ void disableArrays() {
 }
 
 void segment(const PackedObjDB& geometry, int a, int b) {
-    const PackedVertex& first = geometry.vertices[a];
-    const PackedVertex& second = geometry.vertices[b];
+    const PackedVertex& first = geometry.vertices()[a];
+    const PackedVertex& second = geometry.vertices()[b];
     glNormal3f(first.nx, first.ny, first.nz);
     glVertex3f(first.px, first.py, first.pz);
     glNormal3f(first.nx, first.ny, first.nz);
@@ -140,7 +140,7 @@ void drawGroupLines(PackedObjDB& geometry, const PackedElement& group, double li
     if (edges != nullptr) {
         for (const OutlineEdge& e : *edges) segment(geometry, e.from, e.to);
     } else {
-        const int* indices = geometry.indexPool.data + group.firstIndex;
+        const int* indices = geometry.indexPool().data + group.firstIndex;
         int n = group.cornerCount;
         for (int i = 0; i < n; ++i) segment(geometry, indices[i == 0 ? n - 1 : i - 1], indices[i]);
     }
@@ -150,7 +150,7 @@ void drawGroupLines(PackedObjDB& geometry, const PackedElement& group, double li
 
 void drawGroup(const PackedObjDB& geometry, const PackedElement& group) {
     drawElementsOfKind(group.kind, group.cornerCount, GL_UNSIGNED_INT,
-                       geometry.indexPool.data + group.firstIndex);
+                       geometry.indexPool().data + group.firstIndex);
 }
 
 int deepestStack(Object& object) {
@@ -253,10 +253,10 @@ int drawObjectMeshes(Object& object, const RenderSettings& settings, int drawInd
         if (!settings.drawing2D) {
             if (settings.shadingMode == 0) {
                 glColor4f(flat.r, flat.g, flat.b, flat.a);
-                for (const PackedElement& group : geometry->elements)
+                for (const PackedElement& group : geometry->elements())
                     if (group.cornerCount > 0 && group.firstIndex >= 0)
                         glDrawElements(GL_LINE_LOOP, group.cornerCount, GL_UNSIGNED_INT,
-                                       geometry->indexPool.data + group.firstIndex);
+                                       geometry->indexPool().data + group.firstIndex);
             }
         } else if (extruded != nullptr) {
             bool wasLit = glIsEnabled(GL_LIGHTING), wasBlending = glIsEnabled(GL_BLEND);
@@ -323,7 +323,7 @@ void drawMeshByMaterial(const RenderSettings& settings, Object& object, PackedOb
         bool front = pass == 0;
         if (front ? frontHidden : backHidden) continue;
         for (int layer = 0; layer < layers; ++layer) {
-            for (const PackedElement& group : geometry.elements) {
+            for (const PackedElement& group : geometry.elements()) {
                 if (group.kind != kind || group.cornerCount == 0 || group.firstIndex < 0) continue;
                 MaterialStack* stack = materialStackOrDefault(object, group.part, front);
                 const MaterialStackItem* item = stack != nullptr ? stack->getItem(layer) : nullptr;

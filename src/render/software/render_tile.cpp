@@ -255,7 +255,7 @@ RenderTileSet::RenderTileSet(Scene* scene, const RenderSettings& settings, Camer
             chunk.job = j;
             chunk.firstElement = job.chunkStarts[c];
             chunk.endElement = c + 1 < job.chunkStarts.size() ? job.chunkStarts[c + 1]
-                                                              : job.mesh->elements.count;
+                                                              : job.mesh->elements().count;
             chunks.push_back(chunk);
         }
     }
@@ -422,7 +422,7 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
     // edges of every tag and the silhouette edges seen from the camera).
     const int displayFlags = (object->hasAbsoluteMaterial() ? 64 : 0) | (hasLines ? 4 | 8 : 0);
     object->setHasAbsoluteMaterial(false);
-    if (mesh == nullptr || mesh->vertices.count == 0) {
+    if (mesh == nullptr || mesh->vertices().count == 0) {
         if (displayFlags != 0) {
             Object::DisplayGeometrySettings display;
             display.flags = displayFlags;
@@ -446,15 +446,15 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
     // part (a mesh has a handful), in part order. Asking for a part's stack
     // makes the stacks up to it, as drawing the face would.
     int maxPart = -1;
-    for (int e = 0; e < mesh->elements.count; ++e) {
-        const PackedElement& element = mesh->elements[e];
+    for (int e = 0; e < mesh->elements().count; ++e) {
+        const PackedElement& element = mesh->elements()[e];
         const int corners = element.cornerCount;
         if (element.kind != kMeshFace || corners < 3 || corners == 0xFFFF) continue;
         if (element.part <= maxPart || element.part > kMaxMaterialPart) continue;
         const int* idx = mesh->elementIndices(e);
         bool bad = false;
         for (int k = 0; k < corners; ++k)
-            if (idx[k] < 0 || idx[k] >= mesh->vertices.count) bad = true;
+            if (idx[k] < 0 || idx[k] >= mesh->vertices().count) bad = true;
         if (!bad) maxPart = element.part;
     }
     std::unordered_map<const MaterialStack*, int> styleOf;
@@ -490,24 +490,24 @@ bool RenderTileSet::prepareObject(Object* object, int index, int level, ObjectJo
 
 void RenderTileSet::classifyElements(ObjectJob& job) {
     const PackedObjDB* mesh = job.mesh;
-    job.elementStyle.assign(static_cast<size_t>(mesh->elements.count), -1);
-    job.elementOpaque.assign(static_cast<size_t>(mesh->elements.count), 0);
+    job.elementStyle.assign(static_cast<size_t>(mesh->elements().count), -1);
+    job.elementOpaque.assign(static_cast<size_t>(mesh->elements().count), 0);
     job.chunkStarts.assign(1, 0);
     job.triangles = 0;
     int chunkTriangles = 0;
     const int looks = static_cast<int>(job.partLooks.size());
-    for (int e = 0; e < mesh->elements.count; ++e) {
+    for (int e = 0; e < mesh->elements().count; ++e) {
         if (chunkTriangles >= kChunkTriangles) {
             job.chunkStarts.push_back(e);
             chunkTriangles = 0;
         }
-        const PackedElement& element = mesh->elements[e];
+        const PackedElement& element = mesh->elements()[e];
         int corners = element.cornerCount;
         if (element.kind != kMeshFace || corners < 3 || corners == 0xFFFF) continue;
         const int* idx = mesh->elementIndices(e);
         bool bad = false;
         for (int k = 0; k < corners; ++k)
-            if (idx[k] < 0 || idx[k] >= mesh->vertices.count) bad = true;
+            if (idx[k] < 0 || idx[k] >= mesh->vertices().count) bad = true;
         if (bad) continue;
 
         const PartLook& look = element.part >= 0 && element.part < looks
@@ -529,8 +529,8 @@ void RenderTileSet::collectLineEdges(Object* object, int displayFlags, ObjectJob
     Object::DisplayGeometrySettings display;
     display.flags = displayFlags;
     if (job.lines) {
-        display.edgeTablePositions.setCapacity(mesh->vertices.count);
-        for (const PackedVertex& v : mesh->vertices) {
+        display.edgeTablePositions.setCapacity(mesh->vertices().count);
+        for (const PackedVertex& v : mesh->vertices()) {
             Vector3D p;
             transformPoint(p, job.toCamera, v.position());
             display.edgeTablePositions.append(p);
@@ -543,9 +543,9 @@ void RenderTileSet::collectLineEdges(Object* object, int displayFlags, ObjectJob
     Object::DisplayGeometryPort* port = object->displayGeometryPort(object->effectiveLevel(detail));
     const DisplayGeometry* shown = nullptr;
     if (port != nullptr && result == &port->ownGeometry() &&
-        result->vertices.count == mesh->vertices.count)
+        result->vertices().count == mesh->vertices().count)
         shown = &port->ownGeometry();
-    const int vertexCount = mesh->vertices.count;
+    const int vertexCount = mesh->vertices().count;
     auto edgeOf = [&](int a, int b) {
         LineEdge edge;
         edge.a = a;
@@ -555,7 +555,7 @@ void RenderTileSet::collectLineEdges(Object* object, int displayFlags, ObjectJob
     };
 
     ObjectLines& lines = job.lineData;
-    const auto n = static_cast<size_t>(mesh->elements.count);
+    const auto n = static_cast<size_t>(mesh->elements().count);
     lines.edgeFirst.assign(n, -1);
     lines.edgeCount.assign(n, 0);
     lines.listed.assign(n, 0);
@@ -563,15 +563,15 @@ void RenderTileSet::collectLineEdges(Object* object, int displayFlags, ObjectJob
     lines.cornerCount.assign(n, 0);
     // Elements of one tag share its edge list.
     std::unordered_map<int, std::pair<int, int>> tagEdges;
-    for (int e = 0; e < mesh->elements.count; ++e) {
+    for (int e = 0; e < mesh->elements().count; ++e) {
         if (job.elementStyle[e] <= 0) continue;
         const int* idx = mesh->elementIndices(e);
-        const int corners = mesh->elements[e].cornerCount;
+        const int corners = mesh->elements()[e].cornerCount;
         lines.cornerFirst[e] = static_cast<int>(lines.corners.size());
         lines.cornerCount[e] = corners;
         lines.corners.insert(lines.corners.end(), idx, idx + corners);
 
-        const int tag = mesh->elements[e].tag;
+        const int tag = mesh->elements()[e].tag;
         const GrowArray<OutlineEdge>* list =
             shown != nullptr && tag >= 0 ? shown->outlineEdges(tag) : nullptr;
         if (list != nullptr && list->count > 0) {
@@ -606,9 +606,9 @@ void RenderTileSet::collectLineEdges(Object* object, int displayFlags, ObjectJob
 void RenderTileSet::transformObject(ObjectJob& job) const {
     const PackedObjDB* mesh = job.mesh;
     std::vector<Vector3D>& cs = job.cameraSpace;
-    cs.resize(static_cast<size_t>(mesh->vertices.count));
-    for (int i = 0; i < mesh->vertices.count; ++i)
-        transformPoint(cs[i], job.toCamera, mesh->vertices[i].position());
+    cs.resize(static_cast<size_t>(mesh->vertices().count));
+    for (int i = 0; i < mesh->vertices().count; ++i)
+        transformPoint(cs[i], job.toCamera, mesh->vertices()[i].position());
     if (job.lines) {
         std::vector<float>& screen = job.lineData.screen;
         screen.resize(cs.size() * 2);
@@ -624,7 +624,7 @@ bool RenderTileSet::binElements(const ObjectJob& job, int first, int end,
     bool binned = false;
     for (int e = first; e < end; ++e) {
         if (job.elementStyle[e] < 0) continue;
-        const int corners = mesh->elements[e].cornerCount;
+        const int corners = mesh->elements()[e].cornerCount;
         const int* idx = mesh->elementIndices(e);
         const bool opaque = job.elementOpaque[e] != 0;
 

@@ -12,9 +12,10 @@
 
 namespace {
 
-// The vertex carried by the two matrices: the position with translation, the normal by the
-// normal matrix's 3 x 3 part.
-void moveVertex(PackedVertex& v, const Matrix4x4& points, const Matrix4x4& normals) {
+// Vertex index of mesh carried by the two matrices: the position with translation, the
+// normal by the normal matrix's 3 x 3 part.
+void moveVertex(PackedObjDB& mesh, int index, const Matrix4x4& points, const Matrix4x4& normals) {
+    PackedVertex v = mesh.vertices()[index];
     Vector3D p;
     transformPoint(p, points, v.position());
     v.px = static_cast<float>(p.x);
@@ -25,20 +26,21 @@ void moveVertex(PackedVertex& v, const Matrix4x4& points, const Matrix4x4& norma
     v.nx = static_cast<float>(m[0] * nx + m[4] * ny + m[8] * nz);
     v.ny = static_cast<float>(m[1] * nx + m[5] * ny + m[9] * nz);
     v.nz = static_cast<float>(m[2] * nx + m[6] * ny + m[10] * nz);
+    mesh.setVertex(index, v);
 }
 
 Box3D elementBox(const PackedObjDB& mesh, int element) {
     Box3D box;
     const int* idx = mesh.elementIndices(element);
-    for (int k = 0; k < mesh.elements[element].cornerCount; ++k)
-        if (idx[k] >= 0 && idx[k] < mesh.vertices.count)
-            box.extend(mesh.vertices[idx[k]].position());
+    for (int k = 0; k < mesh.elements()[element].cornerCount; ++k)
+        if (idx[k] >= 0 && idx[k] < mesh.vertices().count)
+            box.extend(mesh.vertices()[idx[k]].position());
     return box;
 }
 
 bool validElement(const PackedObjDB& mesh, int element) {
-    return element >= 0 && element < mesh.elements.count &&
-           mesh.elements[element].cornerCount != 0xFFFF;
+    return element >= 0 && element < mesh.elements().count &&
+           mesh.elements()[element].cornerCount != 0xFFFF;
 }
 
 }  // namespace
@@ -46,10 +48,10 @@ bool validElement(const PackedObjDB& mesh, int element) {
 void Object::transformElement(PackedObjDB& mesh, int element, GrowArray<uint8_t>& moved) {
     if (!validElement(mesh, element)) return;
     const int* idx = mesh.elementIndices(element);
-    for (int k = 0; k < mesh.elements[element].cornerCount; ++k) {
+    for (int k = 0; k < mesh.elements()[element].cornerCount; ++k) {
         int v = idx[k];
-        if (v < 0 || v >= mesh.vertices.count || v >= moved.count || moved[v]) continue;
-        moveVertex(mesh.vertices[v], elementMatrix_, elementNormalMatrix_);
+        if (v < 0 || v >= mesh.vertices().count || v >= moved.count || moved[v]) continue;
+        moveVertex(mesh, v, elementMatrix_, elementNormalMatrix_);
         moved[v] = 1;
     }
     while (elementBounds_.count <= element) elementBounds_.append(Box3D());
@@ -57,10 +59,10 @@ void Object::transformElement(PackedObjDB& mesh, int element, GrowArray<uint8_t>
 }
 
 void Object::storeTriangleBounds(const PackedObjDB& mesh, int triangle) {
-    if (triangle < 0 || triangle >= mesh.triangles.count) return;
+    if (triangle < 0 || triangle >= mesh.triangles().count) return;
     Box3D box;
-    for (int v : mesh.triangles[triangle].vertex)
-        if (v >= 0 && v < mesh.vertices.count) box.extend(mesh.vertices[v].position());
+    for (int v : mesh.triangles()[triangle].vertex)
+        if (v >= 0 && v < mesh.vertices().count) box.extend(mesh.vertices()[v].position());
     while (triangleBounds_.count <= triangle) triangleBounds_.append(Box3D());
     triangleBounds_[triangle] = box;
 }
@@ -68,23 +70,23 @@ void Object::storeTriangleBounds(const PackedObjDB& mesh, int triangle) {
 bool Object::transformElements() {
     PackedObjDB* mesh = baseGeometry(DetailLevel::Render);
     if (mesh == nullptr) return false;
-    const int elements = mesh->elements.count;
+    const int elements = mesh->elements().count;
     elementBounds_.count = 0;
     elementBounds_.setCapacity(elements);
     for (int e = 0; e < elements; ++e) elementBounds_.append(Box3D());
     // A vertex shared by elements on two threads is claimed by one of them, which moves it;
     // the boxes are taken once every vertex has moved.
-    std::vector<std::atomic<uint8_t>> claimed(static_cast<size_t>(mesh->vertices.count));
+    std::vector<std::atomic<uint8_t>> claimed(static_cast<size_t>(mesh->vertices().count));
     for (std::atomic<uint8_t>& mark : claimed) mark.store(0, std::memory_order_relaxed);
     // Elements go to the thread team ten at a time, as threads come free.
     thread_team::forEachIndex(elements, 10, [&](int e, int) {
         if (!validElement(*mesh, e)) return;
         const int* idx = mesh->elementIndices(e);
-        for (int k = 0; k < mesh->elements[e].cornerCount; ++k) {
+        for (int k = 0; k < mesh->elements()[e].cornerCount; ++k) {
             int v = idx[k];
-            if (v < 0 || v >= mesh->vertices.count) continue;
+            if (v < 0 || v >= mesh->vertices().count) continue;
             if (claimed[static_cast<size_t>(v)].exchange(1, std::memory_order_relaxed) == 0)
-                moveVertex(mesh->vertices[v], elementMatrix_, elementNormalMatrix_);
+                moveVertex(*mesh, v, elementMatrix_, elementNormalMatrix_);
         }
     });
     thread_team::forEachIndex(elements, 10, [&](int e, int) {

@@ -69,11 +69,11 @@ void unwrap(std::vector<float>& values) {
 // spans the texture (a cube's face under cubic mapping, the first side of
 // a cylinder) keeps its place.
 void mendSeam(PackedObjDB& geometry, int element) {
-    const PackedElement& e = geometry.elements[element];
+    const PackedElement& e = geometry.elements()[element];
     const int* index = geometry.elementIndices(element);
     const int n = e.cornerCount;
     if (n < 2) return;
-    PackedVertex* v = geometry.vertices.data;
+    const PackedVertex* v = geometry.vertices().data;
     std::vector<float> u(static_cast<size_t>(n)), w(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) {
         u[static_cast<size_t>(c)] = v[index[c]].u;
@@ -103,10 +103,8 @@ void mendSeam(PackedObjDB& geometry, int element) {
         u = poled;
     unwrap(u);
     unwrap(w);
-    for (int c = 0; c < n; ++c) {
-        v[index[c]].u = u[static_cast<size_t>(c)];
-        v[index[c]].v = w[static_cast<size_t>(c)];
-    }
+    for (int c = 0; c < n; ++c)
+        geometry.setVertexTexCoord(index[c], u[static_cast<size_t>(c)], w[static_cast<size_t>(c)]);
 }
 
 }  // namespace
@@ -144,10 +142,10 @@ void Object::applyDisplacement(PackedObjDB& geometry) const {
 }
 
 void Object::applyMaterialMapping(PackedObjDB& geometry) {
-    if (geometry.elements.count == 0) return;
+    if (geometry.elements().count == 0) return;
     GrowArray<MaterialStack>* assigned = materialAssignments(true);
     const int parts = assigned != nullptr ? assigned->count : 0;
-    const int vertexCount = geometry.vertices.count;
+    const int vertexCount = geometry.vertices().count;
 
     struct PartMapping {
         bool hasStack = false;
@@ -157,7 +155,7 @@ void Object::applyMaterialMapping(PackedObjDB& geometry) {
     };
     std::vector<PartMapping> mapping(static_cast<size_t>(parts));
 
-    geometry.texCoordSets.count = 0;
+    geometry.clearTexCoordSets();
     Box3D box;
     bool boxDone = false;
     for (int part = 0; part < parts; ++part) {
@@ -186,14 +184,14 @@ void Object::applyMaterialMapping(PackedObjDB& geometry) {
         }
         // The texture coordinates each part starts from.
         GrowArray<TexCoord3F> set(vertexCount, 10);
-        for (const PackedVertex& v : geometry.vertices) set.append(TexCoord3F{v.u, v.v, 0});
-        geometry.texCoordSets.append(std::move(set));
+        for (const PackedVertex& v : geometry.vertices()) set.append(TexCoord3F{v.u, v.v, 0});
+        geometry.appendTexCoordSet(std::move(set));
         if (stack == nullptr) continue;
         stack->setOwner(owner->nameHandle());
         MaterialStackItem* first = stack->getItem(0);
         if (first != nullptr && !first->applySpread) {
             if (!boxDone) {
-                for (const PackedVertex& v : geometry.vertices) box.extend(v.position());
+                for (const PackedVertex& v : geometry.vertices()) box.extend(v.position());
                 boxDone = true;
             }
             int w, h;
@@ -214,8 +212,8 @@ void Object::applyMaterialMapping(PackedObjDB& geometry) {
     std::vector<char> mapped(static_cast<size_t>(vertexCount), 0);
     bool seamPass = false;
     SurfaceSample sample;
-    for (int e = 0; e < geometry.elements.count; ++e) {
-        int part = geometry.elements[e].part;
+    for (int e = 0; e < geometry.elements().count; ++e) {
+        int part = geometry.elements()[e].part;
         if (part < 0 || part >= parts) continue;
         const PartMapping& m = mapping[static_cast<size_t>(part)];
         const MaterialStackItem* first = m.stack != nullptr ? m.stack->getItem(0) : nullptr;
@@ -226,11 +224,11 @@ void Object::applyMaterialMapping(PackedObjDB& geometry) {
         // Mappings that wrap around the object leave seams to mend.
         if (flags & (kMapSpherical | kMapCylindrical | kMapCubic)) seamPass = true;
         const int* index = geometry.elementIndices(e);
-        for (int c = 0; c < geometry.elements[e].cornerCount; ++c) {
+        for (int c = 0; c < geometry.elements()[e].cornerCount; ++c) {
             int vi = index[c];
             if (vi < 0 || vi >= vertexCount || mapped[static_cast<size_t>(vi)]) continue;
             mapped[static_cast<size_t>(vi)] = 1;
-            PackedVertex& vertex = geometry.vertices[vi];
+            const PackedVertex& vertex = geometry.vertices()[vi];
             first->loadMappingValues(sample);
             // The layer reads what its style needs: the texture coordinate
             // (UV) or the point, carried into the ancestor's frame for an
@@ -244,10 +242,10 @@ void Object::applyMaterialMapping(PackedObjDB& geometry) {
             sample.objectPosition = p;
             sample.objectNormal = vertex.normal();
             first->mapPoint(sample, false);
-            vertex.u = static_cast<float>(sample.textureFootprint[0]);
-            vertex.v = static_cast<float>(sample.textureFootprint[1]);
+            geometry.setVertexTexCoord(vi, static_cast<float>(sample.textureFootprint[0]),
+                                       static_cast<float>(sample.textureFootprint[1]));
         }
     }
     if (seamPass)
-        for (int e = 0; e < geometry.elements.count; ++e) mendSeam(geometry, e);
+        for (int e = 0; e < geometry.elements().count; ++e) mendSeam(geometry, e);
 }

@@ -78,8 +78,8 @@ const GrowArray<OutlineEdge>* DisplayGeometry::outlineEdges(int tag) const {
 void DisplayGeometry::buildOutlines(const PackedObjDB& mesh) {
     outlines_.count = 0;
     std::vector<std::pair<int, int>> tagged;  // (tag, element)
-    for (int e = 0; e < mesh.elements.count; ++e) {
-        int tag = mesh.elements[e].tag;
+    for (int e = 0; e < mesh.elements().count; ++e) {
+        int tag = mesh.elements()[e].tag;
         // Tags are the program's own numbers, never negative but for -1
         // ("no tag").
         if (tag >= 0) tagged.emplace_back(tag, e);
@@ -95,7 +95,7 @@ void DisplayGeometry::buildOutlines(const PackedObjDB& mesh) {
         }
         GrowArray<OutlineEdge>& edges = outlines_[tag];
         for (; i < tagged.size() && tagged[i].first == tag; ++i) {
-            const PackedElement& element = mesh.elements[tagged[i].second];
+            const PackedElement& element = mesh.elements()[tagged[i].second];
             const int* corners = mesh.elementIndices(tagged[i].second);
             int n = element.cornerCount;
             for (int c = 0; c < n; ++c) {
@@ -227,8 +227,8 @@ bool Object::GradientsPort::compute(const Settings*) {
     }
     if (n > 0) {
         GrowArray<Vector3D> corners(0, 10);
-        for (int e = 0; e < geometry->elements.count; ++e) {
-            const PackedElement& element = geometry->elements[e];
+        for (int e = 0; e < geometry->elements().count; ++e) {
+            const PackedElement& element = geometry->elements()[e];
             const int* index = geometry->elementIndices(e);
             int count = element.cornerCount;
             if (count < 3) continue;
@@ -309,10 +309,7 @@ bool Object::DisplayGeometryPort::compute(const Settings* settings) {
         grid.spacing = s->diceSpacing;
         PackedObjDB::dicedCopy(own_, *geometry, grid, object_, nullptr, nullptr);
     } else {
-        own_.vertices.assign(geometry->vertices);
-        own_.indexPool.assign(geometry->indexPool);
-        own_.elements.assign(geometry->elements);
-        own_.flags = geometry->flags;
+        own_.assignElements(*geometry);
     }
     if (flags & kDisplayOutlines) own_.buildOutlines(own_);
     if (flags & kDisplayEdgeTable)
@@ -339,7 +336,7 @@ bool Object::ObjectDynPort::compute(const Settings* settings) {
     const ObjectDynSettings& s =
         settings != nullptr ? *static_cast<const ObjectDynSettings*>(settings) : kNone;
 
-    if (s.keepWhenEmpty && geometry->vertices.count == 0 && own_.vertices.count > 0) {
+    if (s.keepWhenEmpty && geometry->vertices().count == 0 && own_.vertices().count > 0) {
         geometry->copyFrom(own_);
         if (s.springLattice != nullptr) s.springLattice->fitToGeometry(*geometry);
     } else {

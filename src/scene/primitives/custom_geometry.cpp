@@ -28,16 +28,16 @@ ObjectP::CustomGeometryPort::CustomGeometryPort(const char* name, ObjectP* owner
 ObjectP::CustomGeometryPort::~CustomGeometryPort() = default;
 
 bool ObjectP::CustomGeometryPort::compute(const Settings* settings) {
-    mesh_.flags = PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals;
+    mesh_.setFlags(PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals);
     const GrowArray<TexCoord2F>& saved = object_->savedTexCoords();
-    if (saved.count == mesh_.vertices.count)
+    if (saved.count == mesh_.vertices().count)
         for (int i = 0; i < saved.count; ++i) mesh_.setVertexTexCoord(i, saved[i].u, saved[i].v);
     object_->applyMaterialMapping(mesh_);
     double angle = settings != nullptr
                        ? static_cast<const CustomGeometrySettings*>(settings)->hardShadingAngle
                        : -1.0;
     if (angle >= 0) mesh_.buildNormals(angle);
-    if (object_->springLattice() != nullptr && mesh_.vertices.count > 0)
+    if (object_->springLattice() != nullptr && mesh_.vertices().count > 0)
         object_->springLattice()->fitToGeometry(mesh_);
     object_->clearChangeFlags(kChangeShape);
     return true;
@@ -112,11 +112,11 @@ int ObjectP::elementMaterialQuery(SurfaceSample& hit, FragmentPlanes& sample) co
 
 void ObjectP::applySavedTexCoords(GrowArray<TexCoord2F>* list, bool capture) {
     PackedObjDB& mesh = customMesh();
-    const int n = mesh.vertices.count;
+    const int n = mesh.vertices().count;
     if (savedTexCoords_.count == 0 || savedTexCoords_.count != n) return;
     if (list != nullptr && capture) {
         list->count = 0;
-        for (const PackedVertex& v : mesh.vertices) list->append(TexCoord2F{v.u, v.v});
+        for (const PackedVertex& v : mesh.vertices()) list->append(TexCoord2F{v.u, v.v});
     }
     const bool fromList = list != nullptr && !capture && list->count == n;
     const GrowArray<TexCoord2F>& source = fromList ? *list : savedTexCoords_;
@@ -125,10 +125,10 @@ void ObjectP::applySavedTexCoords(GrowArray<TexCoord2F>* list, bool capture) {
 
 void ObjectP::assignSphericalTexCoords() {
     PackedObjDB& mesh = customMesh();
-    if (mesh.flags & PackedObjDB::kHasTexCoords) return;
-    for (int i = 0; i < mesh.vertices.count; ++i) {
+    if (mesh.flags() & PackedObjDB::kHasTexCoords) return;
+    for (int i = 0; i < mesh.vertices().count; ++i) {
         Vector3F p;
-        normalize3F(p, mesh.vertices[i].positionF());
+        normalize3F(p, mesh.vertices()[i].positionF());
         Vector3F h(p.x, 0, p.z);
         float length = 0;
         Vector3F unit;
@@ -140,7 +140,7 @@ void ObjectP::assignSphericalTexCoords() {
         double v = 1 - (1 - p.y) * 0.5;
         mesh.setVertexTexCoord(i, static_cast<float>(u), static_cast<float>(v));
     }
-    mesh.flags |= PackedObjDB::kHasTexCoords;
+    mesh.setFlags(mesh.flags() | PackedObjDB::kHasTexCoords);
     // A new stamp for the port, which is also rebuilt on its next use.
     customPort_->touch();
     customPort_->markDirty();

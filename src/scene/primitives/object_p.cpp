@@ -460,7 +460,7 @@ void ObjectP::pushSettings() {
     } else {
         PackedObjDB& mesh = customMesh();
         if (savedTexCoords_.count == 0)
-            for (const PackedVertex& v : mesh.vertices)
+            for (const PackedVertex& v : mesh.vertices())
                 savedTexCoords_.append(TexCoord2F{v.u, v.v});
         CustomGeometrySettings s;
         s.force = savedTexCoords_.count > 0;
@@ -618,8 +618,8 @@ MaterialStack* ObjectP::materialForElement(int element, bool front, DetailLevel 
 
 int ObjectP::elementPart(int element, bool front, DetailLevel level) const {
     const PackedObjDB& mesh = dynamicPort(level)->mesh();
-    if (element < 0 || element >= mesh.elements.count) return -1;
-    const PackedElement& e = mesh.elements[element];
+    if (element < 0 || element >= mesh.elements().count) return -1;
+    const PackedElement& e = mesh.elements()[element];
     return front ? e.part : e.secondPart;
 }
 

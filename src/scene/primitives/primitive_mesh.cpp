@@ -45,8 +45,8 @@ double rowV(double t, bool flipV) {
 // and one quad per cell in the given corner order.
 template <typename VertexAt>
 void addGrid(PackedObjDB& mesh, int cols, int rows, CellOrder order, int part, VertexAt vertexAt) {
-    const int base = mesh.vertices.count;
-    mesh.vertices.setCapacity(base + (cols + 1) * (rows + 1));
+    const int base = mesh.vertices().count;
+    mesh.reserveVertices(base + (cols + 1) * (rows + 1));
     for (int j = 0; j <= rows; ++j) {
         double t = static_cast<double>(j) / rows;
         for (int i = 0; i <= cols; ++i) appendVertex(mesh, vertexAt(i, j, t));
@@ -144,7 +144,7 @@ void buildPlane(const ObjectP::PrimitiveSettings& s, int n, PackedObjDB& mesh) {
     };
     const int cols = count(s.columns), rows = count(s.rows);
     const double w = s.primVal1, h = s.primVal2;
-    mesh.vertices.setCapacity((cols + 1) * (rows + 1));
+    mesh.reserveVertices((cols + 1) * (rows + 1));
     for (int j = 0; j <= rows; ++j) {
         double t = static_cast<double>(j) / rows;
         for (int i = 0; i <= cols; ++i) {
@@ -211,7 +211,7 @@ void buildBox(const ObjectP::PrimitiveSettings& s, int n, PackedObjDB& mesh) {
 void addCap(PackedObjDB& mesh, int around, double rx, double rz, double y, bool top, bool flipV,
             int part) {
     const Vector3D normal(0, top ? 1 : -1, 0);
-    const int centre = mesh.vertices.count;
+    const int centre = mesh.vertices().count;
     GridVertex c;
     c.position = Vector3D(0, y, 0);
     c.u = c.v = 0.5;
@@ -287,7 +287,7 @@ void buildTorus(const ObjectP::PrimitiveSettings& s, int n, int m, PackedObjDB& 
     const int minor = m + 4;
     const int major = 4 * (6 * n / 4) + 4;
     const double r1 = s.primVal1, r2 = s.primVal2, r = s.primVal3;
-    mesh.vertices.setCapacity((minor + 1) * (major + 1));
+    mesh.reserveVertices((minor + 1) * (major + 1));
     for (int j = 0; j <= major; ++j) {
         double sigma = static_cast<double>(j) / major;
         Vector3D centre(-std::sin(sigma * kTwoPi) * r1, 0, -std::cos(sigma * kTwoPi) * r2);
@@ -458,7 +458,7 @@ int segmentsWithinBudget(int type, int n) {
 
 void buildPrimitiveMesh(const ObjectP::PrimitiveSettings& s, PackedObjDB& mesh) {
     mesh.clear();
-    mesh.flags = PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals;
+    mesh.setFlags(PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals);
     // The settings are clamped when pushed; a value handed in directly is
     // clamped here too, so the vertex arithmetic stays far below 2^31.
     int n = s.segments < 1

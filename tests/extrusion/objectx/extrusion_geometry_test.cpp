@@ -78,11 +78,12 @@ int liveEntries(const PolyShape2& set) {
 
 Vector3D faceNormal(const PackedObjDB& mesh, int element) {
     const int* c = mesh.elementIndices(element);
-    int n = mesh.elements[element].cornerCount;
+    int n = mesh.elements()[element].cornerCount;
     Vector3D sum;
     // Newell's normal: robust for any planar polygon.
     for (int i = 0; i < n; ++i) {
-        Vector3D a = mesh.vertices[c[i]].position(), b = mesh.vertices[c[(i + 1) % n]].position();
+        Vector3D a = mesh.vertices()[c[i]].position(),
+                 b = mesh.vertices()[c[(i + 1) % n]].position();
         sum.x += (a.y - b.y) * (a.z + b.z);
         sum.y += (a.z - b.z) * (a.x + b.x);
         sum.z += (a.x - b.x) * (a.y + b.y);
@@ -140,16 +141,16 @@ TEST_F(ExtrusionGeometryTest, FlatSidesMakeTwoRingsJoinedByQuads) {
     PackedObjDB& mesh = geometry();
     // Caps first: 4 vertices each; then two rings of 5 (the first point
     // repeated) at the profile's two depths.
-    ASSERT_EQ(18, mesh.vertices.count);
-    for (int i = 8; i < 13; ++i) EXPECT_NEAR(3.99961, mesh.vertices[i].pz, 1e-5) << i;
-    for (int i = 13; i < 18; ++i) EXPECT_NEAR(-3.99969, mesh.vertices[i].pz, 1e-5) << i;
-    EXPECT_FLOAT_EQ(1.0f, mesh.vertices[12].u);  // the seam
-    EXPECT_FLOAT_EQ(0.0f, mesh.vertices[8].u);
+    ASSERT_EQ(18, mesh.vertices().count);
+    for (int i = 8; i < 13; ++i) EXPECT_NEAR(3.99961, mesh.vertices()[i].pz, 1e-5) << i;
+    for (int i = 13; i < 18; ++i) EXPECT_NEAR(-3.99969, mesh.vertices()[i].pz, 1e-5) << i;
+    EXPECT_FLOAT_EQ(1.0f, mesh.vertices()[12].u);  // the seam
+    EXPECT_FLOAT_EQ(0.0f, mesh.vertices()[8].u);
     int sides = 0;
-    for (int e = 0; e < mesh.elements.count; ++e) {
-        if (mesh.elements[e].tag != -1) continue;
+    for (int e = 0; e < mesh.elements().count; ++e) {
+        if (mesh.elements()[e].tag != -1) continue;
         ++sides;
-        EXPECT_EQ(4, mesh.elements[e].cornerCount);
+        EXPECT_EQ(4, mesh.elements()[e].cornerCount);
     }
     EXPECT_EQ(4, sides);
 }
@@ -181,12 +182,12 @@ TEST_F(ExtrusionGeometryTest, FortyFiveDegreeBevelOffsetsTheSecondRing) {
     PackedObjDB& mesh = geometry();
     // Rings start after the 8 cap vertices: the second ring lies at
     // z = 8 x (0.5 - 0.1) and 0.8 outside the face loop (grown by 0.03).
-    ASSERT_EQ(18, mesh.vertices.count);
+    ASSERT_EQ(18, mesh.vertices().count);
     double minX = 1e9, maxX = -1e9;
     for (int i = 13; i < 18; ++i) {
-        EXPECT_NEAR(3.2, mesh.vertices[i].pz, 1e-5);
-        minX = std::fmin(minX, mesh.vertices[i].px);
-        maxX = std::fmax(maxX, mesh.vertices[i].px);
+        EXPECT_NEAR(3.2, mesh.vertices()[i].pz, 1e-5);
+        minX = std::fmin(minX, mesh.vertices()[i].px);
+        maxX = std::fmax(maxX, mesh.vertices()[i].px);
     }
     EXPECT_NEAR(-0.83, minX, 1e-5);
     EXPECT_NEAR(10.83, maxX, 1e-5);
@@ -196,31 +197,31 @@ TEST_F(ExtrusionGeometryTest, FaceWithAHoleIsClosedAndConsistentlyWound) {
     build({kSquare, {{3, 3}, {7, 3}, {7, 7}, {3, 7}}}, kFlatSides);
     PackedObjDB& mesh = geometry();
     int front = 0, back = 0, sides = 0;
-    for (int e = 0; e < mesh.elements.count; ++e) {
+    for (int e = 0; e < mesh.elements().count; ++e) {
         SCOPED_TRACE(e);
-        const PackedElement& element = mesh.elements[e];
+        const PackedElement& element = mesh.elements()[e];
         const int* c = mesh.elementIndices(e);
         Vector3D n = faceNormal(mesh, e);
-        Vector3D vertexNormal = mesh.vertices[c[0]].normal();
+        Vector3D vertexNormal = mesh.vertices()[c[0]].normal();
         // The winding agrees with the vertex normals: no face is inverted.
         EXPECT_GT(n.x * vertexNormal.x + n.y * vertexNormal.y + n.z * vertexNormal.z, 0.0);
         if (element.tag == -1) {
             ++sides;
             continue;
         }
-        double z = mesh.vertices[c[0]].pz;
+        double z = mesh.vertices()[c[0]].pz;
         if (z > 0) {
             ++front;
-            EXPECT_FLOAT_EQ(1.0f, mesh.vertices[c[0]].nz);
+            EXPECT_FLOAT_EQ(1.0f, mesh.vertices()[c[0]].nz);
         } else {
             ++back;
-            EXPECT_FLOAT_EQ(-1.0f, mesh.vertices[c[0]].nz);
+            EXPECT_FLOAT_EQ(-1.0f, mesh.vertices()[c[0]].nz);
         }
         // The hole stays open: no cap face covers its centre.
         double mx = 0, my = 0;
         for (int i = 0; i < element.cornerCount; ++i) {
-            mx += mesh.vertices[c[i]].px / element.cornerCount;
-            my += mesh.vertices[c[i]].py / element.cornerCount;
+            mx += mesh.vertices()[c[i]].px / element.cornerCount;
+            my += mesh.vertices()[c[i]].py / element.cornerCount;
         }
         EXPECT_FALSE(mx > 3.5 && mx < 6.5 && my > 3.5 && my < 6.5);
     }
@@ -231,13 +232,13 @@ TEST_F(ExtrusionGeometryTest, FaceWithAHoleIsClosedAndConsistentlyWound) {
     // Hole sides run into the hole: the hole ring is the hole grown by the
     // face offset, i.e. the 3..7 square shrunk by 0.03.
     double holeMin = 1e9;
-    for (const PackedVertex& v : mesh.vertices)
+    for (const PackedVertex& v : mesh.vertices())
         if (v.px > 2 && v.px < 8 && v.py > 2 && v.py < 8) holeMin = std::fmin(holeMin, v.px);
     EXPECT_NEAR(3.03, holeMin, 1e-5);
     // Every side ring vertex at the front lies on the cap outline within the
     // profile's own inset (0.0004 at depth 8).
-    for (int i = 0; i < mesh.vertices.count; ++i) {
-        const PackedVertex& v = mesh.vertices[i];
+    for (int i = 0; i < mesh.vertices().count; ++i) {
+        const PackedVertex& v = mesh.vertices()[i];
         if (std::fabs(v.nz) > 0.5 || v.pz < 0) continue;
         EXPECT_NEAR(4.0, v.pz, 0.0004) << i;
     }
@@ -248,7 +249,7 @@ TEST_F(ExtrusionGeometryTest, MeshingNumbersCapFacesByTile) {
     object_->setMeshingOn(true);
     PackedObjDB& mesh = geometry();
     std::vector<int> tags;
-    for (const PackedElement& e : mesh.elements)
+    for (const PackedElement& e : mesh.elements())
         if (e.tag != -1) tags.push_back(e.tag);
     ASSERT_FALSE(tags.empty());
     // 25-unit tiles over (-0.03 .. 100.03) x (-0.03 .. 50.03): columns from
@@ -269,11 +270,11 @@ TEST_F(ExtrusionGeometryTest, MeshingNumbersCapFacesByTile) {
 TEST_F(ExtrusionGeometryTest, Preview2DHasOnlyTheFrontCapAndAFrame) {
     build({kSquare}, kFlatSides);
     PackedObjDB& mesh = geometry(DetailLevel::Preview2D);
-    for (int e = 0; e < mesh.elements.count; ++e)
-        EXPECT_GT(mesh.vertices[mesh.elementIndices(e)[0]].nz, 0.5f);
-    ASSERT_GE(mesh.vertices.count, 2);
-    const PackedVertex& low = mesh.vertices[mesh.vertices.count - 2];
-    const PackedVertex& high = mesh.vertices[mesh.vertices.count - 1];
+    for (int e = 0; e < mesh.elements().count; ++e)
+        EXPECT_GT(mesh.vertices()[mesh.elementIndices(e)[0]].nz, 0.5f);
+    ASSERT_GE(mesh.vertices().count, 2);
+    const PackedVertex& low = mesh.vertices()[mesh.vertices().count - 2];
+    const PackedVertex& high = mesh.vertices()[mesh.vertices().count - 1];
     EXPECT_FLOAT_EQ(0.0f, low.px);
     EXPECT_FLOAT_EQ(0.0f, low.py);
     EXPECT_FLOAT_EQ(10.0f, high.px);
@@ -285,9 +286,9 @@ TEST_F(ExtrusionGeometryTest, ZeroDepthBuildsOnlyTheFrontCap) {
     style_->setDepth(0.0);
     style_->setPartEnabled(false, kStylePartPerimeter);
     PackedObjDB& mesh = geometry();
-    ASSERT_GT(mesh.elements.count, 0);
-    for (int e = 0; e < mesh.elements.count; ++e)
-        EXPECT_EQ(1.0f, mesh.vertices[mesh.elementIndices(e)[0]].nz);
+    ASSERT_GT(mesh.elements().count, 0);
+    for (int e = 0; e < mesh.elements().count; ++e)
+        EXPECT_EQ(1.0f, mesh.vertices()[mesh.elementIndices(e)[0]].nz);
 }
 
 namespace {
@@ -312,11 +313,11 @@ TEST_F(LatheTest, QuarterBuildAnglesCutFlatFacesMeetingAtTheAxis) {
     style_->setBuildAngleEnd(90);
     PackedObjDB& mesh = geometry(DetailLevel::Render);
     int sideVertices = 0, onAxis = 0;
-    for (int e = 0; e < mesh.elements.count; ++e) {
-        if (mesh.elements[e].tag != -1) continue;
+    for (int e = 0; e < mesh.elements().count; ++e) {
+        if (mesh.elements()[e].tag != -1) continue;
         const int* c = mesh.elementIndices(e);
-        for (int i = 0; i < mesh.elements[e].cornerCount; ++i) {
-            const PackedVertex& v = mesh.vertices[c[i]];
+        for (int i = 0; i < mesh.elements()[e].cornerCount; ++i) {
+            const PackedVertex& v = mesh.vertices()[c[i]];
             ++sideVertices;
             // Clockwise from +y to +x about the face centre (5, 5).
             EXPECT_GE(v.px, 5.0f - 1e-3f);
@@ -335,7 +336,7 @@ TEST_F(LatheTest, PointedEndCapRisesHalfTheRadiusBeyondTheEnd) {
     PackedObjDB& mesh = geometry(DetailLevel::Render);
     bool apex = false;
     float top = -1e9f;
-    for (const PackedVertex& v : mesh.vertices) {
+    for (const PackedVertex& v : mesh.vertices()) {
         top = std::fmax(top, v.pz);
         apex |= std::fabs(v.px - 5.0f) < 1e-3f && std::fabs(v.py - 5.0f) < 1e-3f &&
                 std::fabs(v.pz - 60.0f) < 1e-3f;
@@ -354,7 +355,7 @@ TEST_F(LatheTest, EndCapsKeepTheFaceCentreWithoutSides) {
     style_->setFrontEndCap(EndCapKind::Pointed);
     PackedObjDB& mesh = geometry(DetailLevel::Render);
     bool apex = false;
-    for (const PackedVertex& v : mesh.vertices)
+    for (const PackedVertex& v : mesh.vertices())
         apex |= std::fabs(v.px - 5.0f) < 1e-3f && std::fabs(v.py - 5.0f) < 1e-3f &&
                 std::fabs(v.pz - 60.0f) < 1e-3f;
     EXPECT_TRUE(apex);
@@ -381,7 +382,7 @@ TEST_F(ExtrusionGeometryTest, AHoleShapeThatCannotBePreparedCostsOnlyItsOwnSides
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ("bad hole path.\n", lines.back());
     int holeSideVertices = 0;
-    for (const PackedVertex& v : mesh.vertices)
+    for (const PackedVertex& v : mesh.vertices())
         holeSideVertices += std::fabs(v.nz) < 0.5f && v.px > 2 && v.px < 8 && v.py > 2 && v.py < 8;
     EXPECT_EQ(10, holeSideVertices);  // two rings of the hole's 4 points and its repeat
 }

@@ -246,9 +246,9 @@ TEST_F(ExtrudedObjectTest, ElementQueriesSampleTheTriangleAndItsStack) {
     p[2] = mesh.addPosition(Vector3D(2, 2, 0));
     p[3] = mesh.addPosition(Vector3D(0, 2, 0));
     ASSERT_EQ(0, mesh.addElement(kMeshFace, 3, 4, p, 0, nullptr, 0, nullptr, -1));
-    mesh.flags = 0;
+    mesh.setFlags(0);
     GrowArray<Vector3F> world;
-    for (const PackedVertex& v : mesh.vertices) world.append(v.positionF());
+    for (const PackedVertex& v : mesh.vertices()) world.append(v.positionF());
     ObjectX::ElementInterpData data;
     data.object = object_;
     data.mesh = &mesh;

@@ -66,14 +66,14 @@ std::vector<PackedVertex> capBorder(const PackedObjDB& mesh, bool front) {
     };
     std::map<std::pair<std::pair<long, long>, std::pair<long, long>>, int> uses;
     std::map<std::pair<long, long>, PackedVertex> at;
-    for (int e = 0; e < mesh.elements.count; ++e) {
-        if (mesh.elements[e].tag == -1) continue;
+    for (int e = 0; e < mesh.elements().count; ++e) {
+        if (mesh.elements()[e].tag == -1) continue;
         const int* c = mesh.elementIndices(e);
-        int n = mesh.elements[e].cornerCount;
-        if ((mesh.vertices[c[0]].pz > 0) != front) continue;
+        int n = mesh.elements()[e].cornerCount;
+        if ((mesh.vertices()[c[0]].pz > 0) != front) continue;
         for (int i = 0; i < n; ++i) {
-            auto a = key(mesh.vertices[c[i]]), b = key(mesh.vertices[c[(i + 1) % n]]);
-            at[a] = mesh.vertices[c[i]];
+            auto a = key(mesh.vertices()[c[i]]), b = key(mesh.vertices()[c[(i + 1) % n]]);
+            at[a] = mesh.vertices()[c[i]];
             ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
         }
     }
@@ -93,11 +93,12 @@ std::vector<PackedVertex> sideEnds(const PackedObjDB& mesh, bool front, double d
     double z = front ? depth / 2 : -depth / 2;
     double inset = depth * kInsetPercent / 100 + 1e-5;
     std::vector<PackedVertex> out;
-    for (int e = 0; e < mesh.elements.count; ++e) {
-        if (mesh.elements[e].tag != -1) continue;
+    for (int e = 0; e < mesh.elements().count; ++e) {
+        if (mesh.elements()[e].tag != -1) continue;
         const int* c = mesh.elementIndices(e);
-        for (int i = 0; i < mesh.elements[e].cornerCount; ++i)
-            if (std::fabs(mesh.vertices[c[i]].pz - z) <= inset) out.push_back(mesh.vertices[c[i]]);
+        for (int i = 0; i < mesh.elements()[e].cornerCount; ++i)
+            if (std::fabs(mesh.vertices()[c[i]].pz - z) <= inset)
+                out.push_back(mesh.vertices()[c[i]]);
     }
     return out;
 }
@@ -116,12 +117,12 @@ int unmatched(const std::vector<PackedVertex>& from, const std::vector<PackedVer
 
 double capArea(const PackedObjDB& mesh) {
     double area = 0;
-    for (int e = 0; e < mesh.elements.count; ++e) {
+    for (int e = 0; e < mesh.elements().count; ++e) {
         const int* c = mesh.elementIndices(e);
-        if (mesh.elements[e].tag == -1 || mesh.vertices[c[0]].pz <= 0) continue;
-        for (int i = 0, n = mesh.elements[e].cornerCount; i < n; ++i) {
-            const PackedVertex& a = mesh.vertices[c[i]];
-            const PackedVertex& b = mesh.vertices[c[(i + 1) % n]];
+        if (mesh.elements()[e].tag == -1 || mesh.vertices()[c[0]].pz <= 0) continue;
+        for (int i = 0, n = mesh.elements()[e].cornerCount; i < n; ++i) {
+            const PackedVertex& a = mesh.vertices()[c[i]];
+            const PackedVertex& b = mesh.vertices()[c[(i + 1) % n]];
             area += (a.px * b.py - b.px * a.py) / 2;
         }
     }
@@ -171,7 +172,7 @@ TEST_F(TextCharacterTest, EveryPrintableCharacterExtrudesIntoCapsAndSidesThatMee
         SCOPED_TRACE(std::string("character ") + text[i]);
         clearDiagnostics();
         PackedObjDB& mesh = renderMesh(objects[i]);
-        ASSERT_GT(mesh.elements.count, 0);
+        ASSERT_GT(mesh.elements().count, 0);
         for (const std::string& line : diagnosticLines()) ADD_FAILURE() << line;
         for (bool front : {true, false}) {
             SCOPED_TRACE(front ? "front" : "back");

@@ -203,9 +203,9 @@ TEST_F(RenderTileTest, TransparentLayersStackAndOpaqueOnesHide) {
     ObjectP* twoSided = addQuad(scene, "twoSided", -6, 6, -6, 6, 30);
     {
         PackedObjDB& mesh = twoSided->customMesh();
-        int base = mesh.vertices.count;
+        int base = mesh.vertices().count;
         for (int i = 0; i < 4; ++i) {
-            PackedVertex v = mesh.vertices[i];
+            PackedVertex v = mesh.vertices()[i];
             mesh.appendVertex(v.px, v.py, 25, v.u, v.v, 0, 0, 1);
         }
         const int face[4] = {base, base + 1, base + 2, base + 3};

@@ -318,7 +318,7 @@ TEST_F(SoftwareRendererTest, ShadowMapStoresMidpointsOfClosedObjects) {
     {
         PackedObjDB& mesh = slab->customMesh();
         for (int i = 0; i < 4; ++i) {
-            PackedVertex v = mesh.vertices[i];
+            PackedVertex v = mesh.vertices()[i];
             mesh.appendVertex(v.px, v.py, 0, v.u, v.v, 0, 0, -1);
         }
         const int face[4] = {4, 7, 6, 5};

@@ -52,7 +52,7 @@ TEST_F(ObjectMappingTest, DisplacementByChannel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "channel " << c.channel << " amount " << c.amount);
         PackedObjDB mesh = meshOf({{0.5, 0.5, 0}, {0.25, 0.75, 0}}, {});
-        if (!c.texCoords) mesh.flags = PackedObjDB::kHasNormals;
+        if (!c.texCoords) mesh.setFlags(PackedObjDB::kHasNormals);
         object->setDisplacementChannel(c.channel);
         object->setDisplacementAmount(c.amount);
         object->applyDisplacement(mesh);
@@ -94,11 +94,11 @@ TEST_F(ObjectMappingTest, SeamsOfWrappingMappingsAreMended) {
     const PackedObjDB& result = object->customMesh();
     for (int i = 0; i < 13; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(expected[i], result.vertices[i].u, 1e-6);
+        EXPECT_NEAR(expected[i], result.vertices()[i].u, 1e-6);
     }
     // One set of the coordinates from before the mapping per part.
-    ASSERT_EQ(1, result.texCoordSets.count);
-    EXPECT_FLOAT_EQ(0.1f, result.texCoordSets[0][0].u);
+    ASSERT_EQ(1, result.texCoordSets().count);
+    EXPECT_FLOAT_EQ(0.1f, result.texCoordSets()[0][0].u);
 }
 
 TEST_F(ObjectMappingTest, ChildrenInheritTheParentsStackInItsFrame) {
@@ -123,11 +123,11 @@ TEST_F(ObjectMappingTest, ChildrenInheritTheParentsStackInItsFrame) {
         const MaterialStack* effective = child->effectiveMaterialStack(0, true);
         if (inherit) {
             // (1, 0, 0) lies at x = 6 in the parent's frame.
-            EXPECT_NEAR(6 * 0.01 + 0.5, mesh.vertices[0].u, 1e-6);
+            EXPECT_NEAR(6 * 0.01 + 0.5, mesh.vertices()[0].u, 1e-6);
             EXPECT_STREQ("Wood", effective->getItem(0)->materialHandle.name());
             EXPECT_EQ(parent, effective->owner());
         } else {
-            EXPECT_FLOAT_EQ(1, mesh.vertices[0].u);  // defaultMtl maps nothing here
+            EXPECT_FLOAT_EQ(1, mesh.vertices()[0].u);  // defaultMtl maps nothing here
             EXPECT_STREQ("defaultMtl", effective->getItem(0)->materialHandle.name());
             EXPECT_EQ(child, effective->owner());
         }
@@ -147,18 +147,18 @@ TEST_F(ObjectMappingTest, UnlockedLayersTakeTheirSizeFromTheMesh) {
     EXPECT_DOUBLE_EQ(10, layer->applyHeight);
     // Vertex 3 is the corner (40, 2, 0): u = 40 / 40 + 0.5, v = 0.5 - 0 / 10;
     // vertex 6 is (0, 2, 10): u = 0.5, v = 0.5 - 10 / 10.
-    EXPECT_NEAR(1.5, mesh.vertices[3].u, 1e-6);
-    EXPECT_NEAR(0.5, mesh.vertices[3].v, 1e-6);
-    EXPECT_NEAR(0.5, mesh.vertices[6].u, 1e-6);
-    EXPECT_NEAR(-0.5, mesh.vertices[6].v, 1e-6);
+    EXPECT_NEAR(1.5, mesh.vertices()[3].u, 1e-6);
+    EXPECT_NEAR(0.5, mesh.vertices()[3].v, 1e-6);
+    EXPECT_NEAR(0.5, mesh.vertices()[6].u, 1e-6);
+    EXPECT_NEAR(-0.5, mesh.vertices()[6].v, 1e-6);
 }
 
 // The number of distinct values among an element's corners.
 int distinct(const PackedObjDB& mesh, int element, bool v) {
     std::vector<float> values;
     const int* index = mesh.elementIndices(element);
-    for (int c = 0; c < mesh.elements[element].cornerCount; ++c) {
-        float x = v ? mesh.vertices[index[c]].v : mesh.vertices[index[c]].u;
+    for (int c = 0; c < mesh.elements()[element].cornerCount; ++c) {
+        float x = v ? mesh.vertices()[index[c]].v : mesh.vertices()[index[c]].u;
         if (std::find(values.begin(), values.end(), x) == values.end()) values.push_back(x);
     }
     return static_cast<int>(values.size());
@@ -220,26 +220,26 @@ TEST_F(ObjectMappingTest, EveryFaceOfALowPolyCubeKeepsItsFourCorners) {
         {5, {{50, 50, -50, 1, 1}, {50, 50, 50, 0, 1}, {50, -50, 50, 0, 0}, {50, -50, -50, 1, 0}}},
     };
     PackedObjDB mesh = lowPolyMapped(scene, kPrimitiveCube, kMappingCubic);
-    ASSERT_EQ(6, mesh.elements.count);
+    ASSERT_EQ(6, mesh.elements().count);
     for (const Face& face : faces) {
         SCOPED_TRACE(testing::Message() << "part " << face.part);
         int e = 0;
-        while (e < mesh.elements.count && mesh.elements[e].part != face.part) ++e;
-        ASSERT_LT(e, mesh.elements.count);
-        ASSERT_EQ(4, mesh.elements[e].cornerCount);
+        while (e < mesh.elements().count && mesh.elements()[e].part != face.part) ++e;
+        ASSERT_LT(e, mesh.elements().count);
+        ASSERT_EQ(4, mesh.elements()[e].cornerCount);
         const int* index = mesh.elementIndices(e);
         for (const Corner& corner : face.corners) {
             SCOPED_TRACE(testing::Message() << corner.x << " " << corner.y << " " << corner.z);
             int found = -1;
             for (int c = 0; c < 4; ++c) {
-                Vector3D p = mesh.vertices[index[c]].position();
+                Vector3D p = mesh.vertices()[index[c]].position();
                 if (std::fabs(p.x - corner.x) < 1e-3 && std::fabs(p.y - corner.y) < 1e-3 &&
                     std::fabs(p.z - corner.z) < 1e-3)
                     found = index[c];
             }
             ASSERT_GE(found, 0);
-            EXPECT_NEAR(corner.u, mesh.vertices[found].u, 1e-6);
-            EXPECT_NEAR(corner.v, mesh.vertices[found].v, 1e-6);
+            EXPECT_NEAR(corner.u, mesh.vertices()[found].u, 1e-6);
+            EXPECT_NEAR(corner.v, mesh.vertices()[found].v, 1e-6);
         }
     }
 }
@@ -248,8 +248,8 @@ TEST_F(ObjectMappingTest, EveryFaceOfALowPolyCubeKeepsItsFourCorners) {
 int distinctCorners(const PackedObjDB& mesh, int element) {
     std::vector<std::pair<float, float>> values;
     const int* index = mesh.elementIndices(element);
-    for (int c = 0; c < mesh.elements[element].cornerCount; ++c) {
-        std::pair<float, float> uv(mesh.vertices[index[c]].u, mesh.vertices[index[c]].v);
+    for (int c = 0; c < mesh.elements()[element].cornerCount; ++c) {
+        std::pair<float, float> uv(mesh.vertices()[index[c]].u, mesh.vertices()[index[c]].v);
         if (std::find(values.begin(), values.end(), uv) == values.end()) values.push_back(uv);
     }
     return static_cast<int>(values.size());
@@ -272,11 +272,11 @@ TEST_F(ObjectMappingTest, EveryFaceOfALowPolyCylinderKeepsDistinctCorners) {
         SCOPED_TRACE(testing::Message() << "style " << c.style);
         PackedObjDB mesh = lowPolyMapped(scene, kPrimitiveCylinder, c.style);
         int sides = 0, caps = 0;
-        for (int e = 0; e < mesh.elements.count; ++e) {
+        for (int e = 0; e < mesh.elements().count; ++e) {
             SCOPED_TRACE(e);
-            const bool side = mesh.elements[e].part == 0;
+            const bool side = mesh.elements()[e].part == 0;
             if (!side && !c.caps) continue;
-            EXPECT_EQ(mesh.elements[e].cornerCount, distinctCorners(mesh, e));
+            EXPECT_EQ(mesh.elements()[e].cornerCount, distinctCorners(mesh, e));
             // A side spans the texture both ways (a side once had v = 1 at
             // every corner).
             if (side) {

@@ -258,8 +258,8 @@ TEST_F(ObjectTest, ElementTransformMovesEveryVertexOnce) {
     object->setElementNormalMatrix(turn);
     ASSERT_TRUE(object->transformElements());
     PackedObjDB* mesh = object->baseGeometry(DetailLevel::Render);
-    ASSERT_EQ(8, mesh->vertices.count);
-    for (const PackedVertex& v : mesh->vertices) {
+    ASSERT_EQ(8, mesh->vertices().count);
+    for (const PackedVertex& v : mesh->vertices()) {
         EXPECT_GE(v.px, 10.0f);
         EXPECT_LE(v.px, 13.0f);
         EXPECT_NEAR(0.0, v.nz, 1e-6);
@@ -273,16 +273,16 @@ TEST_F(ObjectTest, ElementTransformMovesEveryVertexOnce) {
     // Step by step, with the caller's marks: a marked corner stays, the other corners of the
     // first quad (0, 1, 4, 5) move again and are marked.
     GrowArray<uint8_t> moved;
-    for (int i = 0; i < mesh->vertices.count; ++i) moved.append(i == 1 ? 1 : 0);
+    for (int i = 0; i < mesh->vertices().count; ++i) moved.append(i == 1 ? 1 : 0);
     object->transformElement(*mesh, 0, moved);
-    EXPECT_EQ(11.0f, mesh->vertices[1].px);
-    EXPECT_EQ(20.0f, mesh->vertices[0].px);
-    EXPECT_EQ(21.0f, mesh->vertices[4].px);
+    EXPECT_EQ(11.0f, mesh->vertices()[1].px);
+    EXPECT_EQ(20.0f, mesh->vertices()[0].px);
+    EXPECT_EQ(21.0f, mesh->vertices()[4].px);
     EXPECT_EQ(1, moved[5]);
     EXPECT_EQ(0, moved[2]);
     EXPECT_EQ(21.0, object->elementBounds()[0].maxX);
-    mesh->triangles.count = 0;
-    mesh->triangles.append(TriangleRecord{{2, 6, 7}, 2});
+    mesh->clearTriangles();
+    mesh->appendTriangle(TriangleRecord{{2, 6, 7}, 2});
     object->storeTriangleBounds(*mesh, 0);
     ASSERT_EQ(1, object->triangleBounds().count);
     EXPECT_EQ(12.0, object->triangleBounds()[0].minX);

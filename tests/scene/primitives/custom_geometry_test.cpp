@@ -37,28 +37,28 @@ TEST_F(CustomGeometryTest, SphericalTexCoordsByDirection) {
     std::vector<Vector3D> positions;
     for (const Case& c : cases) positions.push_back(c.direction);
     PackedObjDB mesh = meshOf(positions, {});
-    mesh.flags = PackedObjDB::kHasNormals;
+    mesh.setFlags(PackedObjDB::kHasNormals);
     ObjectP* object = customObject("Imported", mesh);
     object->assignSphericalTexCoords();
     const PackedObjDB& result = object->customMesh();
-    EXPECT_TRUE(result.flags & PackedObjDB::kHasTexCoords);
+    EXPECT_TRUE(result.flags() & PackedObjDB::kHasTexCoords);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(cases[i].u, result.vertices[i].u, 1e-6);
-        EXPECT_NEAR(cases[i].v, result.vertices[i].v, 1e-6);
+        EXPECT_NEAR(cases[i].u, result.vertices()[i].u, 1e-6);
+        EXPECT_NEAR(cases[i].v, result.vertices()[i].v, 1e-6);
     }
     // A mesh that has texture coordinates keeps them.
     object->customMesh().setVertexTexCoord(0, 0.125f, 0.25f);
     object->assignSphericalTexCoords();
-    EXPECT_FLOAT_EQ(0.125f, object->customMesh().vertices[0].u);
+    EXPECT_FLOAT_EQ(0.125f, object->customMesh().vertices()[0].u);
 }
 
 TEST_F(CustomGeometryTest, ACustomObjectRoundTripsThroughItsBlock) {
     new MaterialX(&scene, "Oak");
     PackedObjDB mesh =
         meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2, 3}, {0, 1, 4}});
-    mesh.elements[1].part = 1;
-    mesh.elements[1].secondPart = 1;
+    mesh.element(1)->part = 1;
+    mesh.element(1)->secondPart = 1;
     ObjectP* object = customObject("Model", mesh);
     object->setMaterial(1, "Oak", true);
     object->setFileTypeByName("OBJ");
@@ -75,12 +75,12 @@ TEST_F(CustomGeometryTest, ACustomObjectRoundTripsThroughItsBlock) {
     EXPECT_STREQ("/models/chair.obj", read->fileName().c_str());
     EXPECT_STREQ("Chair", read->originalName());
     const PackedObjDB& got = read->customMesh();
-    ASSERT_EQ(mesh.vertices.count, got.vertices.count);
-    for (int i = 0; i < mesh.vertices.count; ++i)
-        EXPECT_TRUE(packedVertexEquals(mesh.vertices[i], got.vertices[i])) << i;
-    EXPECT_TRUE(mesh.indexPool.equals(got.indexPool));
-    ASSERT_EQ(2, got.elements.count);
-    EXPECT_EQ(1, got.elements[1].part);
+    ASSERT_EQ(mesh.vertices().count, got.vertices().count);
+    for (int i = 0; i < mesh.vertices().count; ++i)
+        EXPECT_TRUE(packedVertexEquals(mesh.vertices()[i], got.vertices()[i])) << i;
+    EXPECT_TRUE(mesh.indexPool().equals(got.indexPool()));
+    ASSERT_EQ(2, got.elements().count);
+    EXPECT_EQ(1, got.elements()[1].part);
     Material* oak = (*read->materialAssignments(true))[1].firstMaterial();
     ASSERT_NE(nullptr, oak);
     EXPECT_EQ(other.findMaterial("Oak"), oak);
@@ -98,11 +98,11 @@ TEST_F(CustomGeometryTest, TheFileKeepsTheFirstTexCoords) {
     ASSERT_NE(nullptr, object->baseGeometry(DetailLevel::Preview));
     // The planar layer (4 x 2 from the mesh) moved vertex 1 (x = 4) to
     // u = 4 / 4 + 0.5.
-    EXPECT_FLOAT_EQ(1.5f, object->customMesh().vertices[1].u);
+    EXPECT_FLOAT_EQ(1.5f, object->customMesh().vertices()[1].u);
     std::string text = blockText(*object);
     // Its u as it was first (4, the x of the fixture) is what the file holds.
     EXPECT_NE(std::string::npos, text.find("pv 4.000000 0.000000 0.000000 4.000000 0.000000 "));
-    EXPECT_FLOAT_EQ(1.5f, object->customMesh().vertices[1].u);
+    EXPECT_FLOAT_EQ(1.5f, object->customMesh().vertices()[1].u);
 }
 
 TEST_F(CustomGeometryTest, ANewMeshKeepsItsOwnTexCoords) {
@@ -112,7 +112,7 @@ TEST_F(CustomGeometryTest, ANewMeshKeepsItsOwnTexCoords) {
     object->customMesh().copyFrom(bigger);
     object->pushSettings();
     ASSERT_NE(nullptr, object->customGeometryPort()->evaluate());
-    EXPECT_FLOAT_EQ(5.0f, object->customMesh().vertices[2].u);
+    EXPECT_FLOAT_EQ(5.0f, object->customMesh().vertices()[2].u);
     GrowArray<TexCoord2F> list;
     object->applySavedTexCoords(&list, true);
     EXPECT_EQ(0, list.count);  // the saved list no longer fits
@@ -125,7 +125,7 @@ protected:
         // A quad of part 0 and a triangle of part 3 (no stack).
         PackedObjDB mesh =
             meshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}, {0, 1, 2}});
-        mesh.elements[1].part = mesh.elements[1].secondPart = 3;
+        mesh.element(1)->part = mesh.element(1)->secondPart = 3;
         object = customObject("Quad", mesh);
         object->setMaterial(0, "Oak", true);
         object->transform().setTranslate(Vector3D(5, 0, 0));
@@ -176,7 +176,7 @@ TEST_F(ElementQueryTest, FanTriangleCornersAndStack) {
 
 TEST_F(ElementQueryTest, APartWithoutStackKeepsTheRenderersNeeds) {
     ASSERT_NE(nullptr, object->evaluateWorldGeometry(DetailLevel::Render));
-    object->customMesh().doubles.append(1.0);
+    object->customMesh().appendDouble(1.0);
     SurfaceSample hit;
     hit.element = 1;
     hit.needs = kNeedTexCoords | kNeedTangents;

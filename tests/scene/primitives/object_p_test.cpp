@@ -60,7 +60,7 @@ TEST_F(ObjectPTest, MeshConstructorStartsFromTheDefaults) {
     EXPECT_EQ(0x07u, object->changeFlags());
     EXPECT_DOUBLE_EQ(40.0, object->hardShadingAngle());
     EXPECT_STREQ("tsr", object->transform().order());
-    EXPECT_EQ(8, object->customMesh().vertices.count);
+    EXPECT_EQ(8, object->customMesh().vertices().count);
     std::string text = blockText(*object);
     for (const char* line : {"fileType \"Unknown\"", "primitiveType CUSTOM", "primVal1 200.000000",
                              "primVal2 0.000000", "faceOn6 1", "origName \"Fragment\""})
@@ -153,11 +153,11 @@ TEST_F(ObjectPTest, AHugeSmoothnessBuildsABoundedMesh) {
     PackedObjDB* mesh = sphere->baseGeometry(DetailLevel::Render);
     ASSERT_NE(nullptr, mesh);
     // The largest sphere within the vertex budget: k = 179.
-    EXPECT_EQ((4 * 179 + 5) * (2 * 179 + 3), mesh->vertices.count);
+    EXPECT_EQ((4 * 179 + 5) * (2 * 179 + 3), mesh->vertices().count);
     // The stored value is kept as it was read.
     EXPECT_DOUBLE_EQ(1e300, sphere->smoothness(DetailLevel::Render));
     ObjectP* nan = readObject("primitiveType CUBE smoothnessPreview -5", "Small");
-    EXPECT_EQ(6 * 4, nan->baseGeometry(DetailLevel::Preview)->vertices.count);
+    EXPECT_EQ(6 * 4, nan->baseGeometry(DetailLevel::Preview)->vertices().count);
 }
 
 TEST_F(ObjectPTest, MaterialStackBlocksByIndex) {
@@ -209,13 +209,13 @@ TEST_F(ObjectPTest, PrimitiveChainsPerLevel) {
     EXPECT_TRUE(sphere->geometryIsStale(DetailLevel::Preview));
     PackedObjDB* preview = sphere->baseGeometry(DetailLevel::Preview);
     ASSERT_NE(nullptr, preview);
-    EXPECT_EQ(45 * 23, preview->vertices.count);
+    EXPECT_EQ(45 * 23, preview->vertices().count);
     EXPECT_FALSE(sphere->geometryIsStale(DetailLevel::Preview));
     EXPECT_TRUE(sphere->geometryIsStale(DetailLevel::Render));
     EXPECT_EQ(DetailLevel::Preview, sphere->upToDateLevel(DetailLevel::Render));
-    EXPECT_EQ(105 * 53, sphere->baseGeometry(DetailLevel::Render)->vertices.count);
+    EXPECT_EQ(105 * 53, sphere->baseGeometry(DetailLevel::Render)->vertices().count);
     sphere->setPreviewSmoothness(21);  // an odd count builds the even mesh
-    EXPECT_EQ(45 * 23, sphere->baseGeometry(DetailLevel::Preview)->vertices.count);
+    EXPECT_EQ(45 * 23, sphere->baseGeometry(DetailLevel::Preview)->vertices().count);
     sphere->setPreviewSmoothness(20);
     Box3D box = sphere->localBounds(DetailLevel::Render);
     EXPECT_NEAR(-10, box.minY, 1e-5);
@@ -243,7 +243,7 @@ TEST_F(ObjectPTest, ElementPartsAndMaterials) {
     ASSERT_NE(nullptr, mesh);
     int left = -1;
     for (int e = 0; e < mesh->elementCount(); ++e)
-        if (mesh->elements[e].part == 4) left = e;
+        if (mesh->elements()[e].part == 4) left = e;
     ASSERT_GE(left, 0);
     EXPECT_EQ(4, cube->elementPart(left, true, DetailLevel::Preview));
     EXPECT_EQ(-1, cube->elementPart(mesh->elementCount(), true, DetailLevel::Preview));
@@ -272,7 +272,7 @@ TEST_F(ObjectPTest, CopiesIntoAnotherScene) {
     Material* material = (*copy->materialAssignments(true))[0].firstMaterial();
     ASSERT_NE(nullptr, material);
     EXPECT_EQ(&other, material->scene());
-    EXPECT_EQ(6 * 21 * 21, copy->baseGeometry(DetailLevel::Preview)->vertices.count);
+    EXPECT_EQ(6 * 21 * 21, copy->baseGeometry(DetailLevel::Preview)->vertices().count);
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ TEST(PrimitiveMesh, SizesOfEveryKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PackedObjDB mesh = build(settingsOf(c.type, c.segments, 10, 20, 30));
-        EXPECT_EQ(c.vertices, mesh.vertices.count);
-        EXPECT_EQ(c.faces, mesh.elements.count);
-        EXPECT_EQ(PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals, mesh.flags);
+        EXPECT_EQ(c.vertices, mesh.vertices().count);
+        EXPECT_EQ(c.faces, mesh.elements().count);
+        EXPECT_EQ(PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals, mesh.flags());
     }
 }
 
@@ -66,19 +66,19 @@ TEST(PrimitiveMesh, OddSegmentsBuildTheEvenMesh) {
         SCOPED_TRACE(type);
         PackedObjDB even = build(settingsOf(type, 20, 10, 20, 10));
         PackedObjDB odd = build(settingsOf(type, 21, 10, 20, 10));
-        ASSERT_EQ(even.vertices.count, odd.vertices.count);
-        for (int i = 0; i < even.vertices.count; ++i)
-            ASSERT_TRUE(packedVertexEquals(even.vertices[i], odd.vertices[i])) << i;
-        EXPECT_TRUE(even.indexPool.equals(odd.indexPool));
+        ASSERT_EQ(even.vertices().count, odd.vertices().count);
+        for (int i = 0; i < even.vertices().count; ++i)
+            ASSERT_TRUE(packedVertexEquals(even.vertices()[i], odd.vertices()[i])) << i;
+        EXPECT_TRUE(even.indexPool().equals(odd.indexPool()));
     }
 }
 
 TEST(PrimitiveMesh, SphereRowsPolesAndSeam) {
     PackedObjDB mesh = build(settingsOf(kPrimitiveSphere, 50, 2, 3, 4));
     const int cols = 105;
-    EXPECT_FLOAT_EQ(-3, mesh.vertices[0].py);                     // bottom pole
-    EXPECT_FLOAT_EQ(3, mesh.vertices[52 * cols + 7].py);          // top pole
-    const PackedVertex& equator = mesh.vertices[26 * cols + 26];  // a quarter turn
+    EXPECT_FLOAT_EQ(-3, mesh.vertices()[0].py);                     // bottom pole
+    EXPECT_FLOAT_EQ(3, mesh.vertices()[52 * cols + 7].py);          // top pole
+    const PackedVertex& equator = mesh.vertices()[26 * cols + 26];  // a quarter turn
     EXPECT_NEAR(-2, equator.px, 1e-5);
     EXPECT_NEAR(0, equator.pz, 1e-5);
     EXPECT_NEAR(
@@ -86,10 +86,10 @@ TEST(PrimitiveMesh, SphereRowsPolesAndSeam) {
         1e-6);
     // Columns 103 and 104 both lie on the seam, at angle 0 with u = 1.
     for (int column : {103, 104}) {
-        const PackedVertex& v = mesh.vertices[26 * cols + column];
+        const PackedVertex& v = mesh.vertices()[26 * cols + column];
         EXPECT_FLOAT_EQ(1, v.u);
-        EXPECT_FLOAT_EQ(mesh.vertices[26 * cols].px, v.px);
-        EXPECT_FLOAT_EQ(mesh.vertices[26 * cols].pz, v.pz);
+        EXPECT_FLOAT_EQ(mesh.vertices()[26 * cols].px, v.px);
+        EXPECT_FLOAT_EQ(mesh.vertices()[26 * cols].pz, v.pz);
     }
 }
 
@@ -100,10 +100,10 @@ TEST(PrimitiveMesh, FlipVMirrorsOnlyV) {
         PackedObjDB plain = build(s);
         s.flipV = true;
         PackedObjDB flipped = build(s);
-        ASSERT_EQ(plain.vertices.count, flipped.vertices.count);
-        for (int i = 0; i < plain.vertices.count; ++i) {
-            const PackedVertex& a = plain.vertices[i];
-            const PackedVertex& b = flipped.vertices[i];
+        ASSERT_EQ(plain.vertices().count, flipped.vertices().count);
+        for (int i = 0; i < plain.vertices().count; ++i) {
+            const PackedVertex& a = plain.vertices()[i];
+            const PackedVertex& b = flipped.vertices()[i];
             EXPECT_EQ(a.px, b.px);
             EXPECT_EQ(a.pz, b.pz);
             EXPECT_EQ(a.u, b.u);
@@ -125,34 +125,36 @@ TEST(PrimitiveMesh, PlanePatterns) {
         ObjectP::PrimitiveSettings s = settingsOf(kPrimitivePlane, 4, 8, 4, 8);
         s.meshType = c.meshType;
         PackedObjDB mesh = build(s);
-        EXPECT_EQ(25, mesh.vertices.count);
-        ASSERT_EQ(c.faces, mesh.elements.count);
+        EXPECT_EQ(25, mesh.vertices().count);
+        ASSERT_EQ(c.faces, mesh.elements().count);
         if (c.faces > 0) {
-            EXPECT_EQ(c.corners, mesh.elements[0].cornerCount);
+            EXPECT_EQ(c.corners, mesh.elements()[0].cornerCount);
         }
     }
     ObjectP::PrimitiveSettings counted = settingsOf(kPrimitivePlane, 4, 8, 4, 8);
     counted.columns = 3;
     counted.rows = 2;
     PackedObjDB mesh = build(counted);
-    EXPECT_EQ(12, mesh.vertices.count);
-    EXPECT_EQ(6, mesh.elements.count);
-    EXPECT_FLOAT_EQ(-4, mesh.vertices[0].px);
-    EXPECT_FLOAT_EQ(2, mesh.vertices[11].py);
+    EXPECT_EQ(12, mesh.vertices().count);
+    EXPECT_EQ(6, mesh.elements().count);
+    EXPECT_FLOAT_EQ(-4, mesh.vertices()[0].px);
+    EXPECT_FLOAT_EQ(2, mesh.vertices()[11].py);
 }
 
 TEST(PrimitiveMesh, FaceSwitchesAndParts) {
     ObjectP::PrimitiveSettings s = settingsOf(kPrimitiveCube, 2, 2, 2, 2);
     std::set<int> parts;
-    for (const PackedElement& e : build(s).elements) parts.insert(e.part);
+    const PackedObjDB cube = build(s);
+    for (const PackedElement& e : cube.elements()) parts.insert(e.part);
     EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5}), parts);
     s.faceOn[1] = false;  // the top
     PackedObjDB mesh = build(s);
-    EXPECT_EQ(5 * 9, mesh.vertices.count);
-    for (const PackedElement& e : mesh.elements) EXPECT_NE(2, e.part);
+    EXPECT_EQ(5 * 9, mesh.vertices().count);
+    for (const PackedElement& e : mesh.elements()) EXPECT_NE(2, e.part);
 
     parts.clear();
-    for (const PackedElement& e : build(settingsOf(kPrimitiveCylinder, 2, 1, 1, 1)).elements) {
+    const PackedObjDB cylinder = build(settingsOf(kPrimitiveCylinder, 2, 1, 1, 1));
+    for (const PackedElement& e : cylinder.elements()) {
         parts.insert(e.part);
         EXPECT_EQ(e.part, e.secondPart);
         EXPECT_EQ(-1, e.tag);
@@ -164,7 +166,7 @@ TEST(PrimitiveMesh, AConeWithoutRadiusHasTheApexNormalEverywhere) {
     PackedObjDB mesh = build(settingsOf(kPrimitiveCone, 2, 0, 10, 0));
     const int around = 8;
     for (int i = 0; i < (around + 1) * 6; ++i) {
-        const PackedVertex& v = mesh.vertices[i];
+        const PackedVertex& v = mesh.vertices()[i];
         double theta = (i % (around + 1)) / static_cast<double>(around) * 6.2831854;
         EXPECT_NEAR(0.01, v.ny, 1e-7);
         EXPECT_NEAR(-0.01 * std::sin(theta), v.nx, 1e-7);
@@ -176,8 +178,8 @@ TEST(PrimitiveMesh, SegmentsBeyondTheLimitAreClamped) {
     PackedObjDB huge = build(settingsOf(kPrimitiveSphere, 1 << 30, 10, 10, 10));
     // The largest sphere within 262144 vertices: k = 179 (k = 180 makes
     // 725 x 363 = 263175), m = 716.
-    EXPECT_EQ((716 + 5) * (2 * 179 + 3), huge.vertices.count);
-    EXPECT_EQ((716 + 4) * (2 * 179 + 2), huge.elements.count);
+    EXPECT_EQ((716 + 5) * (2 * 179 + 3), huge.vertices().count);
+    EXPECT_EQ((716 + 4) * (2 * 179 + 2), huge.elements().count);
 }
 
 TEST(PrimitiveMesh, EveryTypeStaysWithinTheVertexBudget) {
@@ -187,14 +189,14 @@ TEST(PrimitiveMesh, EveryTypeStaysWithinTheVertexBudget) {
     for (int type : types) {
         SCOPED_TRACE(type);
         PackedObjDB mesh = build(settingsOf(type, 100000, 10, 10, 10));
-        EXPECT_LE(mesh.vertices.count, 262144);
+        EXPECT_LE(mesh.vertices().count, 262144);
         // Still fine: more than a hundred segments' worth.
-        EXPECT_GT(mesh.vertices.count, 100 * 100);
+        EXPECT_GT(mesh.vertices().count, 100 * 100);
     }
     ObjectP::PrimitiveSettings plane = settingsOf(kPrimitivePlane, 8, 10, 10, 10);
     plane.columns = 100000;
     plane.rows = 100000;
-    EXPECT_LE(build(plane).vertices.count, 262144);
+    EXPECT_LE(build(plane).vertices().count, 262144);
 }
 
 }  // namespace
