@@ -1,7 +1,7 @@
-// The object manager's side of 3D text: one extruded object per character
-// of a text block, its face a ProfileT with the character's glyph, all hung
-// below the null that stands for the block. Objects are kept when their
-// character survives an edit, so names, styles and tracks stay.
+// The object manager's side of 3D text: the character objects are built by
+// TextObjectBuilder (text/text_objects.h); the manager adds the track they
+// join, the selection's text blocks and the links between blocks and their
+// nulls.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -22,86 +22,15 @@
 #include "text/fonts/font.h"
 #include "text/profile_t.h"
 #include "text/text_block.h"
+#include "text/text_objects.h"
 
 namespace {
 
 constexpr double kLinkTolerance = 0.001;
 
-ProfileT* characterFace(Object* object) {
-    if (object == nullptr || object->kind() != ObjectKind::Extruded) return nullptr;
-    Profile* face = static_cast<ObjectX*>(object)->faceProfile();
-    return face != nullptr && face->profileKind() == ProfileKind::Text
-               ? static_cast<ProfileT*>(face)
-               : nullptr;
-}
-
-// Every character object of the block, by its character index (the first
-// object met for an index), over count indices.
-std::vector<ObjectX*> charObjectsByIndex(SceneX& scene, const TextBlock* block, int count) {
-    std::vector<ObjectX*> byIndex(static_cast<size_t>(std::max(count, 0)), nullptr);
-    for (int i = 0; i < scene.objectCount(); ++i) {
-        Object* object = scene.objectAt(i);
-        ProfileT* face = characterFace(object);
-        if (face == nullptr || face->textBlock() != block) continue;
-        int index = face->charIndex();
-        if (index >= 0 && index < count && byIndex[index] == nullptr)
-            byIndex[index] = static_cast<ObjectX*>(object);
-    }
-    return byIndex;
-}
-
-Vector3D boxCentre(const Box3D& box) {
-    return Vector3D((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2,
-                    (box.minZ + box.maxZ) / 2);
-}
-
-// A fresh placement: origin at the centre of the object's own bounds, no
-// move, turn or scale.
-void resetPlacement(ObjectX& object) {
-    Transform fresh("trs", "xyz");
-    fresh.setOrigin(boxCentre(object.localBounds(DetailLevel::Preview)));
-    object.transform() = fresh;
-}
-
-// Keeps the object's world placement while its origin moves to the new
-// centre of its bounds, turned and scaled as given: translate' = translate
-// + (o - o') - RS (o - o').
-void replaceAboutPivot(ObjectX& object, const Vector3D& rotate, const Vector3D& scale) {
-    Transform& t = object.transform();
-    Vector3D oldOrigin = t.origin();
-    Vector3D newOrigin = boxCentre(object.localBounds(DetailLevel::Preview));
-    Transform turn("trs", "xyz");
-    turn.setRotate(rotate);
-    turn.setScale(scale);
-    Vector3D d(oldOrigin.x - newOrigin.x, oldOrigin.y - newOrigin.y, oldOrigin.z - newOrigin.z);
-    Vector3D turned;
-    transformPoint(turned, turn.matrix(), d);
-    Vector3D move = t.translate();
-    t.setRotate(rotate);
-    t.setScale(scale);
-    t.setOrigin(newOrigin);
-    t.setTranslate(
-        Vector3D(move.x + d.x - turned.x, move.y + d.y - turned.y, move.z + d.z - turned.z));
-}
-
 bool nearlyEqual(const Vector3D& a, const Vector3D& b) {
     return std::fabs(a.x - b.x) <= kLinkTolerance && std::fabs(a.y - b.y) <= kLinkTolerance &&
            std::fabs(a.z - b.z) <= kLinkTolerance;
-}
-
-std::string uniqueName(SceneX& scene, const std::string& name) {
-    if (!memberNameExists(scene, name.c_str(), false)) return name;
-    return makeUniqueMemberName(scene, name.c_str(), nullptr);
-}
-
-// The null that stands for the block: the object named after its display
-// name.
-ObjectP* blockNull(SceneX& scene, const TextBlock& block) {
-    Object* object = scene.findObject(block.displayName(false).c_str());
-    return object != nullptr && object->kind() == ObjectKind::Primitive &&
-                   static_cast<ObjectP*>(object)->isNullPrimitive()
-               ? static_cast<ObjectP*>(object)
-               : nullptr;
 }
 
 }  // namespace
@@ -112,48 +41,8 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
                                          bool rowOnlyInSetMode, bool rebuildAll, bool select,
                                          bool create, bool replace) {
     if (block == nullptr) return -1;
-    auto* scene = static_cast<SceneX*>(block->scene());
     BusyCursor busy;
-    const double origin[3] = {block->Origin[0], block->Origin[1], block->Origin[2]};
-    ObjectP* null = blockNull(*scene, *block);
-
-    block->updateTopBaseline();
-    double topBase = block->TopBaseline;
-    // The alignment of the block's first style: 0 left, 1 centred, 2 right.
-    TextAttr* firstStyle = block->charStyle(0);
-    int alignment = firstStyle != nullptr ? firstStyle->Alignment : 0;
-    double alignOffset = alignment == 1   ? 0.5 * block->maxWidth()
-                         : alignment == 2 ? -0.5 * block->maxWidth()
-                                          : 0.0;
-
-    // The objects of the block as it was, by the character index they show.
-    const TextBlock* reference = previous != nullptr ? previous : block;
-    std::vector<ObjectX*> present = charObjectsByIndex(*scene, block, reference->charCount());
-    int presentCount = static_cast<int>(
-        std::count_if(present.begin(), present.end(), [](ObjectX* o) { return o != nullptr; }));
-    int visible = reference->countVisibleChars();
-    int blanks = reference->countBreaksAndSpaces();
-    bool makeBlanks = whitespace || block->CreateWhitespaces;
-    if (presentCount != visible && presentCount == visible + blanks) makeBlanks = true;
-    if (presentCount == visible && blanks > 0) makeBlanks = false;
-    block->CreateWhitespaces = makeBlanks;
-    if (previous != nullptr) previous->CreateWhitespaces = makeBlanks;
-
-    // Placement of the first present character before the edit, for
-    // re-placing in set mode.
-    ObjectX* firstPresent = nullptr;
-    for (ObjectX* object : present) {
-        if (object != nullptr) {
-            firstPresent = object;
-            break;
-        }
-    }
-    Vector3D firstRotate =
-        firstPresent != nullptr ? firstPresent->transform().rotate() : Vector3D();
-    Vector3D firstScale =
-        firstPresent != nullptr ? firstPresent->transform().scale() : Vector3D(1, 1, 1);
-    double angle = 0.0;
-    if (ProfileT* face = characterFace(firstPresent)) angle = face->outline().rotAngle;
+    TextObjectBuilder builder(*block, previous, whitespace);
 
     // The track of the characters (taken before any object goes): the given
     // one, else the selection's (in set mode, or unless asked to take it in
@@ -164,175 +53,23 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
         trackIndex =
             tracks_->trackIndexOfRow(tracks_->findRowForSelection(nullptr, nullptr, false, false));
     }
-    if (trackIndex < 0 && tracks_ != nullptr && firstPresent != nullptr)
-        trackIndex = tracks_->findTrackIndexOfObject(firstPresent);
+    if (trackIndex < 0 && tracks_ != nullptr && builder.firstPresent() != nullptr)
+        trackIndex = tracks_->findTrackIndexOfObject(builder.firstPresent());
 
-    // Objects whose character no longer exists (or, without objects for
-    // blanks, shows a blank) go.
-    std::vector<bool> keep(present.size(), false);
-    for (int i = 0; i < block->charCount(); ++i) {
-        TextChar* c = block->charAt(i);
-        if (!c->isNew && c->origIndex >= 0 && c->origIndex < static_cast<int>(keep.size()))
-            keep[c->origIndex] = true;
-    }
-    for (size_t j = 0; j < present.size(); ++j) {
-        if (present[j] == nullptr) continue;
-        TextChar* old = reference->charAt(static_cast<int>(j));
-        bool blank = old != nullptr && isBlankCode(old->code);
-        if (keep[j] && !rebuildAll && (makeBlanks || !blank)) continue;
-        ProfileT* face = characterFace(present[j]);
-        deleteMember(present[j]);
-        deleteMember(face);
-        present[j] = nullptr;
-    }
-    if (block->charCount() == 0) {
-        deleteMember(block);
+    TextObjectOptions options;
+    options.styleTemplate = styleTemplate;
+    options.parent = parent;
+    options.rebuildAll = rebuildAll;
+    options.select = select;
+    options.create = create;
+    options.replace = replace;
+    options.setMode = setMode;
+    if (!builder.build(options, &busy)) {
         restoreArrowCursor();
         return -1;
     }
-    GrowArray<SceneMember*> newObjects;
-    GrowArray<SceneMember*> reusedObjects;
-    if (select) scene->clearSelection(true);
-
-    bool placeholderNote = false;
-    double smoothPreview = 20.0, smoothRender = 50.0;
-    ObjectX* previousObject = nullptr;
-    std::vector<ProfileT*> placedFaces;
-    std::vector<TextChar*> placedChars;
-    Box2D bounds;
-    bool haveBounds = false;
-    for (int i = 0; i < block->charCount(); ++i) {
-        busy.step();
-        TextChar* c = block->charAt(i);
-        bool blank = isBlankCode(c->code);
-        if (blank && !makeBlanks) {
-            if (create) c->origIndex = -1;
-            continue;
-        }
-        TextAttr* style = block->charStyle(i);
-        if (style == nullptr) continue;
-        quorvane::Font* font = block->fontAt(style->Index);
-        double advance = font != nullptr ? font->glyphAdvance(c->code) : 0.0;
-        if (advance <= 0.0 && c->code >= 32 && c->code <= 126) placeholderNote = true;
-
-        // The outline, placed at the character's layout position.
-        InputProfile2 outline;
-        double stretch = 1.0;
-        if (advance > 0.0 && c->code != 13) {
-            if (InputProfile2* glyph = font->glyphProfile(c->code)) outline.assign(*glyph);
-        } else if (advance <= 0.0 && c->code != 13) {
-            outline = InputProfile2::sample();
-            stretch = style->Size > 0.0 ? c->charWidth / style->Size : 1.0;
-        }
-        double x = alignOffset + c->charPosX;
-        double y = topBase - c->charPosY;
-        double sx = stretch * style->Size * style->WidthScale / 100.0;
-        double sy = style->Size * style->HeightScale / 100.0;
-        outline.scale(sx, sy);
-        outline.translate(x, y);
-        if (angle != 0.0) {
-            Matrix4x4 turn;
-            turn.setEulerRotation(0.0, 0.0, angle);
-            outline.transform(turn, false, false);
-        }
-        outline.translate(origin[0], origin[1]);
-        outline.rotAngle = angle;
-        c->profileOffset[0] = origin[0] + x;
-        c->profileOffset[1] = origin[1] + y;
-        c->profileOffset[2] = 0.0;
-        c->profileScale[0] = sx;
-        c->profileScale[1] = sy;
-        c->profileScale[2] = 1.0;
-        c->charBaseY = y;
-        if (!create) continue;
-
-        ObjectX* object = nullptr;
-        ProfileT* face = nullptr;
-        bool reused = false;
-        if (!rebuildAll && !c->isNew && c->origIndex >= 0 &&
-            c->origIndex < static_cast<int>(present.size()) && present[c->origIndex] != nullptr) {
-            object = present[c->origIndex];
-            present[c->origIndex] = nullptr;  // one object per character
-            face = characterFace(object);
-            face->setCharIndex(i);
-            smoothPreview = object->smoothness(DetailLevel::Preview);
-            smoothRender = object->smoothness(DetailLevel::Render);
-            reused = true;
-        } else {
-            std::string name;
-            block->charMemberName(c->code, name);
-            object = new ObjectX(scene, uniqueName(*scene, name).c_str());
-            object->setPreviewSmoothness(smoothPreview);
-            object->setRenderSmoothness(smoothRender);
-            std::string styleName = uniqueName(*scene, std::string(object->name()) + "-style.1");
-            ObjectXStyle* neighbour = previousObject != nullptr ? previousObject->style() : nullptr;
-            ObjectXStyle* source = neighbour != nullptr ? neighbour : styleTemplate;
-            auto* own = source != nullptr ? new ObjectXStyle(scene, styleName.c_str(), *source)
-                                          : new ObjectXStyle(scene, styleName.c_str(), 15u);
-            if (previousObject != nullptr) {
-                object->setOption(kObjectAnimateFragments,
-                                  previousObject->hasOption(kObjectAnimateFragments));
-            }
-            object->setStyleByName(own->name());
-            DAGNode* under = null != nullptr     ? null
-                             : parent != nullptr ? parent->parent()
-                                                 : nullptr;
-            if (under != nullptr) object->linkUnder(under);
-            face = new ProfileT(scene, uniqueName(*scene, "ProfileT").c_str(), block, i);
-            object->setFaceByName(face->name());
-            if (previousObject != nullptr) {
-                int after = scene->objectIndex(previousObject);
-                std::unique_ptr<Object> taken = scene->takeObject(object->name());
-                scene->insertObject(std::move(taken), after);
-            }
-        }
-        // A kept character whose outline comes out the same keeps its
-        // geometry: typing one letter rebuilds only that letter's object.
-        if (!reused || !face->outline().equals(outline)) face->setGlyphOutline(outline);
-        placedFaces.push_back(face);
-        placedChars.push_back(c);
-        Box2D faceBox = face->bounds(false);
-        if (faceBox.minX <= faceBox.maxX) {
-            if (haveBounds) {
-                bounds.unite(faceBox);
-            } else {
-                bounds = faceBox;
-                haveBounds = true;
-            }
-        }
-        if (!reused) {
-            resetPlacement(*object);
-            if (select) scene->addToSelection(object, 1, false, false);
-            newObjects.append(object);
-        } else {
-            reusedObjects.append(object);
-        }
-        if (reused && replace) {
-            if (setMode) {
-                replaceAboutPivot(*object, firstRotate, firstScale);
-            } else {
-                resetPlacement(*object);
-            }
-        }
-        previousObject = object;
-    }
-
-    if (block->CenterTextBlock && create && haveBounds) {
-        double dx = origin[0] - (bounds.minX + bounds.maxX) / 2;
-        double dy = origin[1] - (bounds.minY + bounds.maxY) / 2;
-        for (ProfileT* face : placedFaces) {
-            InputProfile2 moved = face->outline();
-            moved.translate(dx, dy);
-            face->setGlyphOutline(moved);
-        }
-        for (TextChar* c : placedChars) {
-            c->profileOffset[0] += dx;
-            c->profileOffset[1] += dy;
-        }
-        block->LastCenterOffset[0] = dx;
-        block->LastCenterOffset[1] = dy;
-        block->LastCenterOffset[2] = origin[2];
-    }
+    const GrowArray<SceneMember*>& newObjects = builder.newObjects();
+    const GrowArray<SceneMember*>& reusedObjects = builder.reusedObjects();
     if (tracks_ != nullptr && (updateTracks || replace)) {
         if (newObjects.count > 0 && trackIndex >= 0) {
             tracks_->addObjectsToTrack(trackIndex, newObjects, nullptr, true, true);
@@ -343,7 +80,7 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
         if (reusedObjects.count > 0)
             tracks_->storeCurrentPositions(false, true, false, &reusedObjects, -1, false);
     }
-    if (placeholderNote) {
+    if (builder.placeholderUsed()) {
         showAlert(
             "\rOne or more objects cannot be created because their characters are missing in "
             "the font file.  Placeholder objects will be substituted.");
@@ -494,13 +231,13 @@ void VividObjectManager::relinkTextBlocks() {
             if (name.empty()) {
                 name = block->name();
                 block->setOfficialName(name.c_str());
-                block->rename(uniqueName(*scene, name + " Block").c_str());
-                name = uniqueName(*scene, name);
+                block->rename(unusedMemberName(*scene, name + " Block").c_str());
+                name = unusedMemberName(*scene, name);
             }
             if (null != nullptr) {
                 null->rename(name.c_str());
             } else {
-                null = createObjectP(scene, uniqueName(*scene, name).c_str(), nullptr);
+                null = createObjectP(scene, unusedMemberName(*scene, name).c_str(), nullptr);
                 null->setNullType(1);
             }
             null->setOpenHierarchy(false);

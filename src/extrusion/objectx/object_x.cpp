@@ -4,6 +4,7 @@
 #include <string>
 
 #include "extrusion/objectx/object_x_ports.h"
+#include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/file_profile.h"
 #include "extrusion/profiles/profile.h"
 #include "scene/container/scene_x.h"
@@ -44,6 +45,7 @@ ObjectX::ObjectX(Scene* scene, const ObjectX& source, int mode) : Object(scene, 
 
 // Ports go in reverse order of construction, before the object's own.
 ObjectX::~ObjectX() {
+    listWithStyle(nullptr);
     for (int i = kDetailLevelCount - 1; i >= 0; --i) interpPorts_[i].reset();
     for (int i = kDetailLevelCount - 1; i >= 0; --i) dynPorts_[i].reset();
     for (int i = kDetailLevelCount - 1; i >= 0; --i) geometryPorts_[i].reset();
@@ -141,6 +143,13 @@ ObjectXStyle* ObjectX::shadingStyle() const {
     return member != nullptr && member->memberType() == MemberType::ObjectStyle
                ? static_cast<ObjectXStyle*>(member)
                : nullptr;
+}
+
+void ObjectX::listWithStyle(ObjectXStyle* style) {
+    if (style == listedStyle_) return;
+    if (listedStyle_ != nullptr) listedStyle_->removeUser(this);
+    listedStyle_ = style;
+    if (style != nullptr) style->addUser(this);
 }
 
 ObjectXStyle* ObjectX::style() const {

@@ -72,6 +72,13 @@ public:
 
     Profile* faceProfile() const;
     ObjectXStyle* style() const;
+    // Lists the object with style as one of its users (leaving the style
+    // it was listed with); null lists it nowhere.
+    void listWithStyle(ObjectXStyle* style);
+    // Called by a style that goes while the object is listed with it.
+    void forgetListedStyle(const ObjectXStyle* style) {
+        if (listedStyle_ == style) listedStyle_ = nullptr;
+    }
     // The same without the name lock, for render threads (see
     // NameHandle::peekMember).
     ObjectXStyle* shadingStyle() const;
@@ -220,6 +227,8 @@ private:
     double bestEdgeMeshing_ = 5.0;
     NameHandle face_;
     NameHandle style_;
+    // The style whose users list holds this object.
+    ObjectXStyle* listedStyle_ = nullptr;
     GrowArray<ShapePlacement> previewPlacements_{0, 10};
     GrowArray<ShapePlacement> renderPlacements_{0, 10};
     int offsetRepairMode_ = 2;

@@ -234,6 +234,7 @@ void ObjectX::linkPorts() {
 
 void ObjectX::pushSettings() {
     ObjectXStyle* s = style();
+    listWithStyle(s);
     if (s == nullptr) return;
 
     // Warps need a fine mesh to bend smoothly: without meshing of its own a

@@ -1,5 +1,6 @@
 #include "extrusion/objectx/object_x_style.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -382,12 +383,34 @@ void ObjectXStyle::linkPorts() {
             if (InputProfile2* outline = profile->inputProfile()) outline->setMirror(true);
 }
 
+ObjectXStyle::~ObjectXStyle() {
+    for (ObjectX* object : users_) object->forgetListedStyle(this);
+}
+
+void ObjectXStyle::addUser(ObjectX* object) {
+    users_.push_back(object);
+}
+
+void ObjectXStyle::removeUser(ObjectX* object) {
+    auto at = std::find(users_.begin(), users_.end(), object);
+    if (at == users_.end()) return;
+    *at = users_.back();
+    users_.pop_back();
+}
+
 void ObjectXStyle::pushSettings() {
-    Scene* owner = scene();
-    for (int i = 0; i < owner->objectCount(); ++i) {
-        auto* object = dynamic_cast<ObjectX*>(owner->objectAt(i));
-        if (object != nullptr && object->style() == this) object->pushSettings();
+    if (!usersComplete_) {
+        usersComplete_ = true;
+        Scene* owner = scene();
+        for (int i = 0; i < owner->objectCount(); ++i) {
+            auto* object = dynamic_cast<ObjectX*>(owner->objectAt(i));
+            if (object != nullptr && object->style() == this) object->listWithStyle(this);
+        }
     }
+    // A copy: each push may list or unlist its object.
+    std::vector<ObjectX*> users = users_;
+    for (ObjectX* object : users)
+        if (object->style() == this) object->pushSettings();
 }
 
 // --- Material intervals ---

@@ -19,6 +19,7 @@
 #include "scene/members/scene_member.h"
 #include "scene/objects/material_stack.h"
 
+class ObjectX;
 class Profile;
 
 // The parts a style builds.
@@ -96,6 +97,8 @@ public:
     ObjectXStyle(Scene* scene, const char* name, const ObjectXStyle& source);
     // A copy into a scene; profiles and materials are settled there by mode.
     ObjectXStyle(Scene* scene, const ObjectXStyle& source, int mode);
+    // The objects listed as users forget the style.
+    ~ObjectXStyle() override;
 
     // Every setting of source, references settled by mode (0 or 4).
     void assign(const ObjectXStyle& source, int mode = 0);
@@ -114,8 +117,15 @@ public:
     // perimeter profile is mirrored.
     void linkPorts() override;
     // Pushes the settings of every extruded object of the scene that uses
-    // this style.
+    // this style. The style keeps the list of its users, so that an edit
+    // costs the same however many other objects the scene holds; the first
+    // push after the style was made fills the list from the scene once
+    // (objects may have named the style before it existed).
     void pushSettings() override;
+    // Users list themselves when they push their settings and leave when
+    // they go or take another style (ObjectX::listWithStyle).
+    void addUser(ObjectX* object);
+    void removeUser(ObjectX* object);
 
     // --- Values ---
 
@@ -254,6 +264,9 @@ public:
     bool sameSetting(Aspect aspect, const ObjectXStyle& other) const;
 
 private:
+    std::vector<ObjectX*> users_;
+    bool usersComplete_ = false;
+
     void initPorts();
     void copyValues(const ObjectXStyle& source);
     void settleProfiles(const ObjectXStyle& source, int mode, bool assigning);

@@ -19,6 +19,11 @@
 
 // --- Names ---
 
+std::string unusedMemberName(Scene& scene, const std::string& name) {
+    if (!memberNameExists(scene, name.c_str(), false)) return name;
+    return makeUniqueMemberName(scene, name.c_str(), nullptr);
+}
+
 std::string makeUniqueMemberName(Scene& scene, const char* name, Scene* second) {
     std::string out = name;
     scene.makeUniqueNameWith(second, out);

@@ -21,6 +21,8 @@ class SceneX;
 
 // name made unique in scene and in second (which may be null).
 std::string makeUniqueMemberName(Scene& scene, const char* name, Scene* second);
+// name itself while no member of scene holds it, else name made unique.
+std::string unusedMemberName(Scene& scene, const std::string& name);
 // Whether a member of scene holds the name (entries without a member do
 // not count).
 bool memberNameExists(Scene& scene, const char* name, bool caseSensitive);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "extrusion/extrusion_test_support.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_ports.h"
 #include "extrusion/profiles/file_profile.h"
 #include "extrusion/profiles/library_profile.h"
 #include "materials/material.h"
@@ -310,4 +312,61 @@ TEST(ObjectXStyle, CacheMarksReachOnlyTheFrontMaterialsAndStillMaterialsHaveNoMo
     std::vector<ImageFile*> media;
     s->collectMedia(media);
     EXPECT_TRUE(media.empty());
+}
+
+namespace {
+
+double pushedSpikeAngle(const ObjectX& object) {
+    const Settings* settings = object.facePort(DetailLevel::Render).settings();
+    return settings != nullptr ? static_cast<const ObjectX::FaceSettings*>(settings)->spikeAngle
+                               : -1.0;
+}
+
+}  // namespace
+
+TEST(ObjectXStyle, AnEditReachesTheStylesUsersAndNoOtherObject) {
+    MemberClassesRegistered registered;
+    SceneX scene;
+    auto* a = new ObjectXStyle(&scene, "A", 15u);
+    auto* b = new ObjectXStyle(&scene, "B", 15u);
+    auto* first = new ObjectX(&scene, "first");
+    auto* second = new ObjectX(&scene, "second");
+    auto* other = new ObjectX(&scene, "other");
+    first->setStyleByName("A");
+    second->setStyleByName("A");
+    other->setStyleByName("B");
+    a->setSpikeAngle(12.5);
+    EXPECT_EQ(12.5, pushedSpikeAngle(*first));
+    EXPECT_EQ(12.5, pushedSpikeAngle(*second));
+    EXPECT_NE(12.5, pushedSpikeAngle(*other));
+
+    // An object that takes another style leaves the first one's users.
+    second->setStyleByName("B");
+    a->setSpikeAngle(20.0);
+    EXPECT_EQ(20.0, pushedSpikeAngle(*first));
+    EXPECT_NE(20.0, pushedSpikeAngle(*second));
+    b->setSpikeAngle(30.0);
+    EXPECT_EQ(30.0, pushedSpikeAngle(*second));
+    EXPECT_EQ(30.0, pushedSpikeAngle(*other));
+
+    // A user that goes leaves the list; the style still reaches the rest.
+    deleteMember(second);
+    b->setSpikeAngle(31.0);
+    EXPECT_EQ(31.0, pushedSpikeAngle(*other));
+}
+
+TEST(ObjectXStyle, AStyleMadeAfterItsUsersNamedItFindsThem) {
+    MemberClassesRegistered registered;
+    SceneX scene;
+    auto* object = new ObjectX(&scene, "object");
+    auto* first = new ObjectXStyle(&scene, "S", 15u);
+    object->setStyleByName("S");
+    // The style goes and another of the same name comes, as an undo brings
+    // it back: the object's name link now leads to the new one, which has
+    // never listed it.
+    deleteMember(first);
+    auto* again = new ObjectXStyle(&scene, "S", 15u);
+    ASSERT_EQ(again, object->style());
+    again->setSpikeAngle(7.0);
+    EXPECT_EQ(7.0, pushedSpikeAngle(*object));
 }
