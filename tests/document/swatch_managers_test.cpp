@@ -505,3 +505,17 @@ TEST_F(SwatchManagers, CopiesAndInsertionAtTheFront) {
 }
 
 }  // namespace
+
+TEST_F(SwatchManagers, ALibraryFileErrorNamesItsLine) {
+    // A block of a class no one knows, on line 3: reading stops there and
+    // the alert says so.
+    std::string path = home_ / "bad.qvm";
+    writeTestFile(path, "# a swatch\n\nbegin NoSuchClass\nend NoSuchClass\n");
+    SceneX scratch("scratch");
+    VividMaterialStyle record(&scratch);
+    EXPECT_EQ(-1, readSwatchFile(path.c_str(), record));
+    auto calls = defaultUiHooks().calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_NE(std::string::npos, calls.back().text.find("<<begin>>")) << calls.back().text;
+    EXPECT_NE(std::string::npos, calls.back().text.find(", line 3.")) << calls.back().text;
+}

@@ -291,3 +291,28 @@ TEST_F(SceneFilesTest, MediaAreCheckedOnceUnlessTheUserIsAsked) {
 }
 
 }  // namespace
+
+TEST_F(SceneFilesTest, ErrorsNameTheLineOfTheFileWhereReadingStopped) {
+    TempFolder dir;
+    // A value that does not read on line 5 of a scene file: the alert
+    // before "Error loading scene data" names the line.
+    std::string scene = dir / "bad.scene";
+    writeTestFile(scene,
+                  "begin ObjectP\n name \"Cube\"\n hardShadingAngle 30\n"
+                  " # a note\n hardShadingAngle wide\nend ObjectP\n");
+    EXPECT_EQ(nullptr, loadSceneFile(scene.c_str()));
+    auto calls = defaultUiHooks().calls();
+    ASSERT_EQ(2u, calls.size());
+    EXPECT_NE(std::string::npos, calls[0].text.find("<<hardShadingAngle>>")) << calls[0].text;
+    EXPECT_NE(std::string::npos, calls[0].text.find(", line 5.")) << calls[0].text;
+    EXPECT_EQ("\rError loading scene data in file:\r  " + scene, calls[1].text);
+
+    // An object file read into an object stops at its bad line the same way.
+    std::string object = dir / "bad.object";
+    writeTestFile(object, "name \"Ball\"\n\nhardShadingAngle\n  x\n");
+    SceneX target;
+    auto* ball = new ObjectP(&target, "Ball");
+    EXPECT_EQ(-1, readIntoObject(object.c_str(), ball));
+    std::string message = commandMessage();
+    EXPECT_NE(std::string::npos, message.find(", line 4.")) << message;
+}
