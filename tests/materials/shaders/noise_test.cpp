@@ -149,19 +149,32 @@ TEST(CellularNoise, HardIsZeroBetweenTwoNearestPoints) {
                 soft.value(q), 1e-5);
 }
 
-TEST(CellularNoise, FarAndUndefinedPointsStayDefined) {
+TEST(CellularNoise, FarAndUndefinedPointsKeepTheirTypesRange) {
+    // Cube coordinates are clipped, so far and non-finite points end the
+    // search (no hang) and give values of the type's own range: flat and
+    // rings are greys in [0, 1], soft is a distance (never negative, never
+    // NaN; infinite for a point too far for its square). Hard subtracts two
+    // distances: a number wherever they are finite.
     const double inf = std::numeric_limits<double>::infinity();
-    for (int type : {1, 2, 3, 4}) {
+    for (int type : {kCellularSoft, kCellularHard, kCellularRings, kCellularFlat}) {
         for (int metric : {1, 2, 3, 4, 9}) {
             CellularNoise n(type, metric, 0.5f, 3, 64, 5.0f, 2);
             for (double c : {1e12, -1e300, inf, std::nan("")}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "type " << type << ", metric " << metric << ", x " << c);
                 double x[3] = {c, 0.5, 0};
                 float v = n.value(x);
-                (void)v;  // defined, and no hang; the sanitizer build checks the rest
+                if (type == kCellularRings || type == kCellularFlat) {
+                    EXPECT_GE(v, 0.0f);
+                    EXPECT_LE(v, 1.0f);
+                } else if (type == kCellularSoft) {
+                    EXPECT_GE(v, 0.0f);  // false for NaN too
+                } else if (std::fabs(c) < 1e100) {
+                    EXPECT_FALSE(std::isnan(v));
+                }
             }
         }
     }
-    SUCCEED();
 }
 
 TEST(ShaderNoisePerlin, DefaultIsMidGreyAtTheOrigin) {
