@@ -56,13 +56,7 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
     if (trackIndex < 0 && tracks_ != nullptr && builder.firstPresent() != nullptr)
         trackIndex = tracks_->findTrackIndexOfObject(builder.firstPresent());
 
-    TextObjectOptions options;
-    options.styleTemplate = styleTemplate;
-    options.parent = parent;
-    options.rebuildAll = rebuildAll;
-    options.select = select;
-    options.create = create;
-    options.replace = replace;
+    TextObjectOptions options{styleTemplate, parent, rebuildAll, select, create, replace};
     options.setMode = setMode;
     if (!builder.build(options, &busy)) {
         restoreArrowCursor();

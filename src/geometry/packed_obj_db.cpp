@@ -206,7 +206,7 @@ PackedObjDB& PackedObjDB::copyFrom(const PackedObjDB& other) {
     doubles_.assign(other.doubles_);
     triangles_.assign(other.triangles_);
     vertexGroups_.assign(other.vertexGroups_);
-    // The merge table described the vertices_ that were just replaced.
+    // The merge table described the vertices that were just replaced.
     std::vector<int>().swap(mergeSlots_);
     mergeCount_ = 0;
     return *this;
@@ -304,16 +304,7 @@ int PackedObjDB::addMergedVertex(const Vector3D& position, const Vector3D& norma
 
 int PackedObjDB::appendVertex(float px, float py, float pz, float u, float v, float nx, float ny,
                               float nz) {
-    PackedVertex vertex;
-    vertex.u = u;
-    vertex.v = v;
-    vertex.nx = nx;
-    vertex.ny = ny;
-    vertex.nz = nz;
-    vertex.px = px;
-    vertex.py = py;
-    vertex.pz = pz;
-    return vertices_.append(vertex);
+    return vertices_.append(PackedVertex{u, v, nx, ny, nz, px, py, pz});
 }
 
 int PackedObjDB::addFace(int count, const int* indices, int part, int secondPart, int tag) {

@@ -4,16 +4,9 @@
 
 int appendPackedVertex(PackedObjDB& mesh, const Vector3D& position, const Vector3D& normal,
                        double u, double v) {
-    PackedVertex vertex;
-    vertex.u = static_cast<float>(u);
-    vertex.v = static_cast<float>(v);
-    vertex.nx = static_cast<float>(normal.x);
-    vertex.ny = static_cast<float>(normal.y);
-    vertex.nz = static_cast<float>(normal.z);
-    vertex.px = static_cast<float>(position.x);
-    vertex.py = static_cast<float>(position.y);
-    vertex.pz = static_cast<float>(position.z);
-    return mesh.appendVertex(vertex);
+    auto f = [](double x) { return static_cast<float>(x); };
+    return mesh.appendVertex(PackedVertex{f(u), f(v), f(normal.x), f(normal.y), f(normal.z),
+                                          f(position.x), f(position.y), f(position.z)});
 }
 
 int appendPackedFace(PackedObjDB& mesh, const int* corners, int count, int part, int tag) {
