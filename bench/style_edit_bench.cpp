@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_ports.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/builtin_scene.h"
@@ -80,6 +81,13 @@ int main() {
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                     .count();
             perEdit.push_back(total / kEditsPerRun);
+            // The edits reached the character's ports.
+            const auto* face = static_cast<const ObjectX::FaceSettings*>(
+                middle->facePort(DetailLevel::Render).settings());
+            if (face == nullptr || face->spikeAngle != 10.0 + (kEditsPerRun - 1) % 7) {
+                std::fprintf(stderr, "the edits did not reach the character\n");
+                return 1;
+            }
         }
         std::sort(perEdit.begin(), perEdit.end());
         std::printf(
