@@ -147,7 +147,7 @@ World& world() {
             if (mesh == nullptr) continue;
             for (const PackedElement& e : mesh->elements())
                 if (e.kind == kMeshFace && e.cornerCount >= 3 && e.cornerCount != 0xFFFF)
-                    made->triangles() += e.cornerCount - 2;
+                    made->triangles += e.cornerCount - 2;
         }
         made->renderer = std::make_unique<GLRenderer>();
         made->renderer->setFrameClock(&made->clock);
