@@ -137,10 +137,7 @@ int AnimPoseSettings::switchCommand(CommandIO& io, std::int32_t& field) {
 }
 
 int AnimPoseSettings::flagCommand(CommandIO& io, bool& field) {
-    int value = 0;
-    if (io.readSwitch(&value) != 0) return kStreamError;
-    field = value != 0;
-    return kStreamOk;
+    return io.readFlag(&field);
 }
 
 int AnimPoseSettings::vectorCommand(CommandIO& io, Vector3D& field) {

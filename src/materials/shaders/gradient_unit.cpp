@@ -13,13 +13,6 @@ int readDoubleField(CommandIO& io, CommandEnabler& target) {
                                                                             : kStreamError;
 }
 
-bool readSwitchTo(CommandIO& io, bool* out) {
-    int value;
-    if (io.readSwitch(&value) != 0) return false;
-    *out = value != 0;
-    return true;
-}
-
 }  // namespace
 
 const char* outerEdgesName(int edges) {
@@ -189,15 +182,15 @@ int GradientUnit::readStartPosition(CommandIO& io) {
 }
 
 int GradientUnit::readShowTarget(CommandIO& io) {
-    return readSwitchTo(io, &targetShowTarget) ? kStreamOk : kStreamError;
+    return io.readFlag(&targetShowTarget);
 }
 
 int GradientUnit::readFlip(CommandIO& io) {
-    return readSwitchTo(io, &flip) ? kStreamOk : kStreamError;
+    return io.readFlag(&flip);
 }
 
 int GradientUnit::readCompositeOnOriginal(CommandIO& io) {
-    return readSwitchTo(io, &compositeOnOriginal) ? kStreamOk : kStreamError;
+    return io.readFlag(&compositeOnOriginal);
 }
 
 int GradientUnit::readOversampling(CommandIO& io) {

@@ -429,17 +429,11 @@ int ShaderGrid::readStyle(CommandIO& io) {
 }
 
 int ShaderGrid::readHVisible(CommandIO& io) {
-    int value;
-    if (io.readSwitch(&value) != 0) return kStreamError;
-    hVisible = value != 0;
-    return kStreamOk;
+    return io.readFlag(&hVisible);
 }
 
 int ShaderGrid::readVVisible(CommandIO& io) {
-    int value;
-    if (io.readSwitch(&value) != 0) return kStreamError;
-    vVisible = value != 0;
-    return kStreamOk;
+    return io.readFlag(&vVisible);
 }
 
 int ShaderGrid::readHColor(CommandIO& io) {

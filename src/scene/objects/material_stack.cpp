@@ -476,10 +476,7 @@ void MaterialStackItem::mapPoint(SurfaceSample& sample, bool clamp) const {
 }
 
 int MaterialStackItem::readApplySpread(CommandIO& io) {
-    int value = 0;
-    if (io.readSwitch(&value) != 0) return kStreamError;
-    applySpread = value != 0;
-    return kStreamOk;
+    return io.readFlag(&applySpread);
 }
 
 int MaterialStackItem::readApplyWidth(CommandIO& io) {
