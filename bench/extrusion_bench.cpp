@@ -116,7 +116,7 @@ long renderTriangles(const std::vector<ObjectX*>& objects) {
     for (ObjectX* object : objects) {
         auto* mesh = static_cast<PackedObjDB*>(object->geometryPort(DetailLevel::Render).value());
         if (mesh == nullptr) continue;
-        for (const PackedElement& e : mesh->elements) triangles += e.cornerCount - 2;
+        for (const PackedElement& e : mesh->elements()) triangles += e.cornerCount - 2;
     }
     return triangles;
 }

@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
     workloads.push_back({"normals extruded glyphs", "glyphs", 100, false,
                          [&](int n) {
                              extrudedGlyphs(source, n);
-                             glyphVertices = source.vertices.count;
+                             glyphVertices = source.vertices().count;
                              return copiesOf(source);
                          },
                          &glyphVertices});
@@ -297,13 +297,13 @@ int main(int argc, char** argv) {
                              buildPrimitiveMesh(settings, one);
                              source.clear();
                              for (int c = 0; c < n; ++c) {
-                                 const int first = source.vertices.count;
-                                 for (PackedVertex v : one.vertices) {
+                                 const int first = source.vertices().count;
+                                 for (PackedVertex v : one.vertices()) {
                                      v.px += 300.0f * c;
-                                     source.vertices.append(v);
+                                     source.appendVertex(v);
                                  }
-                                 for (int e = 0; e < one.elements.count; ++e) {
-                                     const PackedElement& el = one.elements[e];
+                                 for (int e = 0; e < one.elements().count; ++e) {
+                                     const PackedElement& el = one.elements()[e];
                                      std::vector<int> corners;
                                      const int* idx = one.elementIndices(e);
                                      for (int k = 0; k < el.cornerCount; ++k)
@@ -312,7 +312,7 @@ int main(int argc, char** argv) {
                                                     el.secondPart, -1);
                                  }
                              }
-                             cylinderVertices = source.vertices.count;
+                             cylinderVertices = source.vertices().count;
                              return copiesOf(source);
                          },
                          &cylinderVertices});

@@ -227,7 +227,7 @@ ObjectP* objectOfGroup(const PackedObjDB& mesh, int part, std::string name, cons
                        SceneMember* parent, bool fileNormals) {
     PackedObjDB piece;
     copyMeshPart(mesh, piece, part);
-    piece.flags |= mesh.flags & (PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals);
+    piece.setFlags(piece.flags() | (mesh.flags() & (PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals)));
     if (piece.elementCount() == 0 || piece.positionCount() == 0) return nullptr;
 
     Scene* scene = parent->scene();
@@ -274,8 +274,8 @@ int readObjFile(const char* path, SceneMember* parent, GrowArray<Object*>& creat
     // position is used a second time; a mesh whose corners all use their own
     // positions would lose them.
     bool fileNormals = reader.anyNormalReference();
-    if (reader.anyTexCoordReference()) mesh.flags |= PackedObjDB::kHasTexCoords;
-    if (fileNormals) mesh.flags |= PackedObjDB::kHasNormals;
+    if (reader.anyTexCoordReference()) mesh.setFlags(mesh.flags() | PackedObjDB::kHasTexCoords);
+    if (fileNormals) mesh.setFlags(mesh.flags() | PackedObjDB::kHasNormals);
     if (!fileNormals) mesh.buildNormals(defaultHardShadingAngle());
 
     std::vector<std::string> groups = reader.groups();

@@ -43,7 +43,7 @@ protected:
             mesh.addElement(kMeshFace, part, n, corners.data(), 0, nullptr,
                             static_cast<int>(normalIndex.size()), normalIndex.data(), -1);
         }
-        if (normals) mesh.flags |= PackedObjDB::kHasNormals;
+        if (normals) mesh.setFlags(mesh.flags() | PackedObjDB::kHasNormals);
         auto* made = new ObjectP(&scene, name, mesh);
         made->linkUnder(scene.root());
         return made;

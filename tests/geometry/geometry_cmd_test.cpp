@@ -144,12 +144,9 @@ TEST(GeometryCmd, PackedLinesAreTheCLibrarysText) {
     auto addOther = [&](int kind, std::vector<int> corners, int part) {
         PackedElement e;
         e.kind = static_cast<decltype(e.kind)>(kind);
-        e.cornerCount = static_cast<uint16_t>(corners.size());
-        e.firstIndex = holder.mesh.indexPool.count;
         e.part = e.secondPart = static_cast<int16_t>(part);
         e.tag = -1;
-        for (int v : corners) holder.mesh.indexPool.append(v);
-        holder.mesh.elements.append(e);
+        holder.mesh.appendElement(e, static_cast<int>(corners.size()), corners.data());
     };
     addOther(kMeshPolyline, {2, 1, 0}, 4);
     addOther(kMeshPoints, {1}, 6);

@@ -178,7 +178,20 @@ TEST(PackedMeshNormals, CartoonCoordinatesFollowTheLight) {
 // build must give the very same vertices, indices and groups.
 namespace reference {
 
-Vector3D elementNormal(const PackedObjDB& mesh, int element) {
+// The arrays the build changes, copied out of the mesh.
+struct Mesh {
+    explicit Mesh(const PackedObjDB& source) {
+        vertices.assign(source.vertices());
+        indexPool.assign(source.indexPool());
+        elements.assign(source.elements());
+    }
+    GrowArray<PackedVertex> vertices;
+    GrowArray<int> indexPool;
+    GrowArray<PackedElement> elements;
+    GrowArray<int> vertexGroups;
+};
+
+Vector3D elementNormal(const Mesh& mesh, int element) {
     const PackedElement& e = mesh.elements.data[element];
     GrowArray<Vector3D> points(e.cornerCount, 10);
     const int* indices = mesh.indexPool.data + e.firstIndex;
@@ -188,7 +201,7 @@ Vector3D elementNormal(const PackedObjDB& mesh, int element) {
     return {plane.a, plane.b, plane.c};
 }
 
-void buildNormals(PackedObjDB& mesh, double angle) {
+void buildNormals(Mesh& mesh, double angle) {
     const float kClusterDistance = 0.0001f;
     int nv = mesh.vertices.count;
     GrowArray<int> remap, order, rank;
@@ -276,7 +289,10 @@ void buildNormals(PackedObjDB& mesh, double angle) {
         }
         start = end;
     }
-    for (PackedVertex& p : mesh.vertices) p.nx = p.ny = p.nz = 0.0f;
+    for (int i = 0; i < mesh.vertices.count; ++i) {
+        PackedVertex& p = mesh.vertices.data[i];
+        p.nx = p.ny = p.nz = 0.0f;
+    }
     for (int e = 0; e < mesh.elements.count; ++e) {
         Vector3F n = toVector3F(elementNormal(mesh, e));
         const PackedElement& el = mesh.elements.data[e];
@@ -370,8 +386,8 @@ void buildWavyExtrusion(PackedObjDB& mesh, int points) {
     // A collapsed quad and a collinear triangle on the shared positions.
     int collapsed[4] = {0, 0, 0, 0};
     mesh.addFace(4, collapsed, 0, 0, -1);
-    int line[3] = {0, 1, mesh.appendVertex(2 * mesh.vertices[1].px - mesh.vertices[0].px,
-                                           2 * mesh.vertices[1].py - mesh.vertices[0].py, 0, 0, 0,
+    int line[3] = {0, 1, mesh.appendVertex(2 * mesh.vertices()[1].px - mesh.vertices()[0].px,
+                                           2 * mesh.vertices()[1].py - mesh.vertices()[0].py, 0, 0, 0,
                                            0, 0, 0)};
     mesh.addFace(3, line, 0, 0, -1);
 }
@@ -397,24 +413,24 @@ TEST(PackedMeshNormals, SameMeshAsTheReferenceSplit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PackedObjDB expected, actual;
-        c.build(expected);
+        PackedObjDB actual;
         c.build(actual);
+        reference::Mesh expected(actual);
         reference::buildNormals(expected, c.angle);
         actual.buildNormals(c.angle);
-        ASSERT_EQ(expected.vertices.count, actual.vertices.count);
-        ASSERT_EQ(expected.indexPool.count, actual.indexPool.count);
-        ASSERT_EQ(expected.vertexGroups.count, actual.vertexGroups.count);
-        EXPECT_GT(actual.vertices.count, 0);
-        for (int i = 0; i < actual.vertices.count; ++i) {
-            const PackedVertex &e = expected.vertices[i], &a = actual.vertices[i];
+        ASSERT_EQ(expected.vertices.count, actual.vertices().count);
+        ASSERT_EQ(expected.indexPool.count, actual.indexPool().count);
+        ASSERT_EQ(expected.vertexGroups.count, actual.vertexGroups().count);
+        EXPECT_GT(actual.vertices().count, 0);
+        for (int i = 0; i < actual.vertices().count; ++i) {
+            const PackedVertex &e = expected.vertices[i], &a = actual.vertices()[i];
             const float ef[8] = {e.u, e.v, e.nx, e.ny, e.nz, e.px, e.py, e.pz};
             const float af[8] = {a.u, a.v, a.nx, a.ny, a.nz, a.px, a.py, a.pz};
             for (int k = 0; k < 8; ++k) ASSERT_EQ(bits(ef[k]), bits(af[k])) << i << " " << k;
-            ASSERT_EQ(expected.vertexGroups[i], actual.vertexGroups[i]) << i;
+            ASSERT_EQ(expected.vertexGroups[i], actual.vertexGroups()[i]) << i;
         }
-        for (int i = 0; i < actual.indexPool.count; ++i)
-            ASSERT_EQ(expected.indexPool[i], actual.indexPool[i]) << i;
+        for (int i = 0; i < actual.indexPool().count; ++i)
+            ASSERT_EQ(expected.indexPool[i], actual.indexPool()[i]) << i;
     }
 }
 

@@ -173,7 +173,7 @@ TEST_F(ExtrusionGeometryTest, MissingBevelsFallBackToFlatSidesBeforeTheBuild) {
     // Four flat sides outside and four in the hole.
     PackedObjDB& mesh = geometry();
     int sides = 0;
-    for (int e = 0; e < mesh.elements.count; ++e) sides += mesh.elements[e].tag == -1;
+    for (int e = 0; e < mesh.elements().count; ++e) sides += mesh.elements()[e].tag == -1;
     EXPECT_EQ(8, sides);
 }
 
