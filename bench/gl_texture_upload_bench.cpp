@@ -16,8 +16,8 @@
 
 #include "materials/image_file.h"
 #include "materials/image_map.h"
-#include "render/gl/gl_context.h"
-#include "render/gl/gl_texture_cache_platform.h"
+#include "gl/gl_context.h"
+#include "gl/gl_texture_cache_platform.h"
 #include "render/image/area_sampler.h"
 #include "render/image/image_buffer.h"
 #include "render/image/texture_cache.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "animation/fake_timeline.h"
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "document/object_manager.h"
 #include "document/object_manager_ui.h"
 #include "document/scene_manager.h"

@@ -121,11 +121,16 @@ function(solidarium_win32_target name)
   target_compile_definitions(${name} PRIVATE NOMINMAX STRICT)
 endfunction()
 
-# solidarium_win32_library(name [DEPENDS lib...] [SYSTEM_LIBS lib...])
-# One Win32 library per source folder: every .cpp in the folder.
+# solidarium_win32_library(name [DEPENDS lib...] [SYSTEM_LIBS lib...] [TOPICS folder...])
+# One Win32 library per source folder: every .cpp in the folder and in the
+# topic subfolders named.
 function(solidarium_win32_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;SYSTEM_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;SYSTEM_LIBS;TOPICS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(topic ${ARG_TOPICS})
+    file(GLOB topic_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${topic}/*.cpp)
+    list(APPEND sources ${topic_sources})
+  endforeach()
   add_library(${name} STATIC ${sources})
   solidarium_win32_target(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -196,13 +201,18 @@ function(solidarium_win32_test_properties)
     RESOURCE_GROUPS displays:1)
 endfunction()
 
-# solidarium_win32_tests(name LIBS lib...)
-# One Winelib GoogleTest executable per Win32 test folder. Each test runs on
-# a private display and Wine prefix of the build folder (fixture "win32"),
-# alone on its display, beside the tests on the other displays.
+# solidarium_win32_tests(name LIBS lib... [TOPICS folder...])
+# One Winelib GoogleTest executable per Win32 test folder (and the topic
+# subfolders named). Each test runs on a private display and Wine prefix of
+# the build folder (fixture "win32"), alone on its display, beside the tests
+# on the other displays.
 function(solidarium_win32_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;TOPICS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(topic ${ARG_TOPICS})
+    file(GLOB topic_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${topic}/*_test.cpp)
+    list(APPEND sources ${topic_sources})
+  endforeach()
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/win32_test_main.cpp)
   solidarium_win32_target(${name})
   set_target_properties(${name} PROPERTIES

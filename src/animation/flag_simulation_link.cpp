@@ -1,7 +1,7 @@
 #include "animation/flag_simulation_link.h"
 
-#include "animation/track_manager.h"
-#include "animation/track_manager_host.h"
+#include "animation/track_manager/track_manager.h"
+#include "animation/track_manager/track_manager_host.h"
 #include "simulation/forces_manager.h"
 
 bool TrackFlagSimulationHost::findRow(SceneMember* member, int* rowIndex) {

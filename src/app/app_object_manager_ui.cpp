@@ -7,7 +7,7 @@
 
 #include "app/quorvane_app.h"
 #include "core/file_ref.h"
-#include "document/swatch_managers.h"
+#include "document/swatch/swatch_managers.h"
 #include "toolkit/panel.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/message_loop.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "app/quorvane_app.h"
 #include "document/object_manager.h"
 #include "document/scene_manager.h"

@@ -11,7 +11,7 @@
 // shown), which the default interface already does.
 #pragma once
 
-#include "document/swatch_managers.h"
+#include "document/swatch/swatch_managers.h"
 
 class QuorvaneApp;
 

@@ -9,7 +9,7 @@
 #include "core/path_name.h"
 #include "core/ui_hooks.h"
 #include "document/preset_style.h"
-#include "document/swatch_folders.h"
+#include "document/swatch/swatch_folders.h"
 #include "materials/thumbnail.h"
 
 const char kDefaultGradientFolder[] = "Spectrafusion Gradients";

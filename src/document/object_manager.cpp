@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "core/box.h"
 #include "core/vector.h"
 #include "document/camera_manager.h"

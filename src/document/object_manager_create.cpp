@@ -6,7 +6,7 @@
 #include <string>
 
 #include "animation/anim_track.h"
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "core/busy_cursor.h"
 #include "core/vector.h"
 #include "document/object_manager.h"

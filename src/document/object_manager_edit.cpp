@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "core/box.h"
 #include "core/grow_string.h"
 #include "core/ui_hooks.h"

@@ -1,6 +1,6 @@
 // The object manager's small shared helpers of its model, artwork, text
 // and style edits.
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "document/object_manager.h"
 #include "scene/objects/object.h"
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "core/afile.h"
 #include "core/box.h"
 #include "core/color.h"

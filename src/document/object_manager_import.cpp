@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "core/busy_cursor.h"
 #include "core/ui_hooks.h"
 #include "document/model_format_table.h"

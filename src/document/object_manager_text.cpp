@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "animation/anim_track.h"
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "core/busy_cursor.h"
 #include "core/matrix4x4.h"
 #include "core/ui_hooks.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "core/matrix4x4.h"
 #include "core/ui_hooks.h"
 #include "document/object_manager.h"

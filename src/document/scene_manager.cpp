@@ -16,7 +16,7 @@
 #include "document/document_ui.h"
 #include "document/object_manager.h"
 #include "document/style_library.h"
-#include "document/swatch_libraries.h"
+#include "document/swatch/swatch_libraries.h"
 #include "document/text_manager.h"
 #include "document/version_text.h"
 #include "document/vivid_prefs.h"

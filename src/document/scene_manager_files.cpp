@@ -19,7 +19,7 @@
 #include "document/camera_manager.h"
 #include "document/document_ui.h"
 #include "document/scene_manager.h"
-#include "document/swatch_libraries.h"
+#include "document/swatch/swatch_libraries.h"
 #include "document/text_manager.h"
 #include "document/vivid_prefs.h"
 #include "materials/thumbnail.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/swatch_styles.h"
+#include "document/swatch/swatch_styles.h"
 
 VividStyle* StyleLibrary::findByName(const char* name, int* index) const {
     for (int i = 0; i < count(); ++i)

@@ -5,7 +5,7 @@
 // it and adds them.
 #pragma once
 
-#include "animation/track_manager_host.h"
+#include "animation/track_manager/track_manager_host.h"
 
 class RenderSettings;
 class VividFlagUnitManager;

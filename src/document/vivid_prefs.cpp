@@ -7,7 +7,7 @@
 #include "core/path_name.h"
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
-#include "document/swatch_folders.h"
+#include "document/swatch/swatch_folders.h"
 #include "materials/thumbnail.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/scene_member.h"

@@ -17,7 +17,7 @@
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
 #include "animation/model/anim_version.h"
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "core/file_system.h"
 #include "core/ui_hooks.h"
 #include "render/scene/camera.h"

@@ -11,7 +11,7 @@
 #include "animation/model/anim_element_cache.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "fake_timeline.h"
 #include "scene/container/scene_x.h"
 #include "scene/members/group.h"

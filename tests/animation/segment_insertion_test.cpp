@@ -8,7 +8,7 @@
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "fake_timeline.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"

@@ -11,7 +11,7 @@
 #include "animation/fake_timeline.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "core/ui_hooks.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"

@@ -13,7 +13,7 @@
 #include "animation/fake_timeline.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "core/ui_hooks.h"
 #include "extrusion/extrusion_test_support.h"
 #include "extrusion/profiles/file_profile.h"

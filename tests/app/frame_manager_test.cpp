@@ -7,7 +7,7 @@
 #include "app_fixture.h"
 #include "core/path_name.h"
 #include "document/document_ui.h"
-#include "toolkit/frame_tree.h"
+#include "toolkit/frame/frame_tree.h"
 #include "toolkit/screen_capture.h"
 #include "toolkit/toolkit_fixture.h"
 #include "ui/panels/frame_window.h"

@@ -6,7 +6,7 @@
 
 #include "app/app_swatch_ui.h"
 #include "app_fixture.h"
-#include "document/swatch_styles.h"
+#include "document/swatch/swatch_styles.h"
 #include "materials/material.h"
 #include "render/scene/camera.h"
 #include "scene/container/scene_utilities.h"

@@ -7,7 +7,7 @@
 
 #include "animation/anim_track.h"
 #include "animation/fake_timeline.h"
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "document/object_manager_fixture.h"
 #include "document/object_scrap.h"
 #include "document/text_manager.h"

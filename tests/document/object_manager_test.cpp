@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "animation/anim_track.h"
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "core/name_table.h"
 #include "core/ui_hooks.h"
 #include "document/camera_manager.h"

@@ -7,7 +7,7 @@
 #include "animation/fake_timeline.h"
 #include "animation/model/anim_element_cache.h"
 #include "animation/model/anim_track_segment.h"
-#include "animation/track_manager.h"
+#include "animation/track_manager/track_manager.h"
 #include "document/object_manager_fixture.h"
 #include "document/track_host.h"
 #include "extrusion/objectx/object_x.h"

@@ -13,10 +13,10 @@
 
 #include "core/mem_cmd_io.h"
 #include "core/memory_block.h"
-#include "toolkit/frame.h"
-#include "toolkit/frame_manager_link.h"
-#include "toolkit/frame_tree.h"
-#include "toolkit/frame_window.h"
+#include "toolkit/frame/frame.h"
+#include "toolkit/frame/frame_manager_link.h"
+#include "toolkit/frame/frame_tree.h"
+#include "toolkit/frame/frame_window.h"
 
 class RecordingFrameManager : public FrameManagerLink {
 public:

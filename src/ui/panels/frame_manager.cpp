@@ -8,7 +8,7 @@
 #include "core/path_name.h"
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
-#include "toolkit/frame_tree.h"
+#include "toolkit/frame/frame_tree.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/window.h"
 #include "ui/panels/frame_window.h"

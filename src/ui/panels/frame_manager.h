@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/command_enabler.h"
-#include "toolkit/frame_manager_link.h"
+#include "toolkit/frame/frame_manager_link.h"
 #include "toolkit/rect.h"
 
 class PathName;

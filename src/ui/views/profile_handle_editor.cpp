@@ -2,7 +2,7 @@
 
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/profile_property.h"
-#include "render/gl/gl_split_markers.h"
+#include "gl/gl_split_markers.h"
 #include "render/scene/camera.h"
 #include "scene/objects/material_stack.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "animation/anim_track.h"
-#include "animation/track_manager.h"
-#include "animation/track_manager_host.h"
+#include "animation/track_manager/track_manager.h"
+#include "animation/track_manager/track_manager_host.h"
 #include "core/ui_hooks.h"
 #include "document/scene_manager.h"
 #include "render/render_settings.h"
