@@ -44,7 +44,9 @@ public:
         cloth_.resetState();
         cloth_.placeParticles(unit.transform.matrix(), unit.flagNudge);
     }
-    void simulateToFrame(int frame, int, int) override { cloth_.simulateToFrame(frame, false, true); }
+    void simulateToFrame(int frame, int, int) override {
+        cloth_.simulateToFrame(frame, false, true);
+    }
 
 private:
     qvFlag cloth_;
@@ -136,9 +138,10 @@ int main() {
         for (int f = 0; f < 300; ++f) manager.setCurrentFrame(f, true, 0, true);
         times.push_back((cpuMillis() - start) / 300);
     }
-    std::printf("frame evaluation, 200 characters, 2 warps, 1 flag: %.3f ms per frame "
-                "(best of 3 passes over 300 frames, one core; goal 5 ms)\n",
-                *std::min_element(times.begin(), times.end()));
+    std::printf(
+        "frame evaluation, 200 characters, 2 warps, 1 flag: %.3f ms per frame "
+        "(best of 3 passes over 300 frames, one core; goal 5 ms)\n",
+        *std::min_element(times.begin(), times.end()));
     std::printf("  first pass, stepping the cloth: %.3f ms per frame\n", stepping);
 
     // A chain of five tracks whose poses alternate between two parents:
@@ -181,9 +184,10 @@ int main() {
         chain.rebuildTrack(parentA, -1);
         best = std::min(best, cpuMillis() - start);
     }
-    std::printf("rebuild of a chain of 5 parented tracks (10 poses each, two parents): %.3f ms "
-                "(best of 5; goal 20 ms)\n",
-                best);
+    std::printf(
+        "rebuild of a chain of 5 parented tracks (10 poses each, two parents): %.3f ms "
+        "(best of 5; goal 20 ms)\n",
+        best);
     (void)parentB;
     return 0;
 }

@@ -188,16 +188,16 @@ void fourSegmentRound(InputProfile2& outline) {
     for (int k = 0; k <= 4; ++k)
         run.appendAnchor(Vector2D(10.0 * std::sin(k * step), 10.0 - 10.0 * std::cos(k * step)));
     for (int k = 4; k >= 0; --k)
-        run.appendAnchor(
-            Vector2D(10.0 * std::sin(k * step), 90.0 + 10.0 * std::cos(k * step)));
+        run.appendAnchor(Vector2D(10.0 * std::sin(k * step), 90.0 + 10.0 * std::cos(k * step)));
     outline.shapes[0].runs.append(run);
     outline.shapes[0].updateClosure();
 }
 
 // 100 characters of text without spaces, so that each is an object.
 std::string hundredCharacters() {
-    const std::string words = "SolidLettersRiseFromThePage,BevelledAndBright;QuickZephyrsBlow,"
-                              "VexingDaftJim(42times!)&7owls...";
+    const std::string words =
+        "SolidLettersRiseFromThePage,BevelledAndBright;QuickZephyrsBlow,"
+        "VexingDaftJim(42times!)&7owls...";
     return words.substr(0, 100);
 }
 

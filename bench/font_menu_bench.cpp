@@ -12,8 +12,8 @@
 
 namespace {
 
-const char* const kStyles[] = {"", " Bold", " Italic", " Bold Italic", " Light", " Black",
-                               " Condensed", " Medium"};
+const char* const kStyles[] = {"",       " Bold",  " Italic",    " Bold Italic",
+                               " Light", " Black", " Condensed", " Medium"};
 
 FontSources makeSources(int count) {
     FontSources sources;

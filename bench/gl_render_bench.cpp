@@ -16,15 +16,13 @@
 #include <string>
 #include <thread>
 
-#include "win32_benchmark.h"
-
 #include "animation/animation_members.h"
 #include "core/matrix4x4.h"
 #include "extrusion/extrusion_members.h"
 #include "geometry/packed_obj_db.h"
-#include "materials/materials_members.h"
 #include "gl/gl_context.h"
 #include "gl/gl_renderer.h"
+#include "materials/materials_members.h"
 #include "render/image/image_buffer.h"
 #include "render/render_fixtures.h"
 #include "render/render_members.h"
@@ -33,6 +31,7 @@
 #include "scene/container/scene_x.h"
 #include "text/fonts/font.h"
 #include "text/text_members.h"
+#include "win32_benchmark.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "materials/media_cache.h"
 #include "gl/gl_camera.h"
 #include "gl/gl_context.h"
 #include "gl/gl_draw_order.h"
@@ -29,6 +28,7 @@
 #include "gl/gl_screen_overlays.h"
 #include "gl/gl_texture_cache_platform.h"
 #include "gl/gl_textures.h"
+#include "materials/media_cache.h"
 #include "render/image/texture_cache.h"
 #include "render/render_fixtures.h"
 #include "render/scene/camera.h"
@@ -67,7 +67,8 @@ int main() {
         return 1;
     }
     render_fixtures::addRoundBevelStyle(scene);
-    render_fixtures::addGlyphRows(scene, font, "SOLIDARIUMDRAWSBEVELLEDGLYPHSINOPENGLVIEWSEVERYMOVE");
+    render_fixtures::addGlyphRows(scene, font,
+                                  "SOLIDARIUMDRAWSBEVELLEDGLYPHSINOPENGLVIEWSEVERYMOVE");
     auto* ambient = new LightX(&scene, "ambient");
     ambient->setLightType(static_cast<int>(LightType::Ambient));
     ambient->setIntensity(0.2);
@@ -105,7 +106,8 @@ int main() {
     start = Clock::now();
     for (int i = 0; i < frames; ++i) drawScene(&scene, settings);
     double perFrame = msSince(start) / frames;
-    std::printf("textures made over %d pictures: %d\n", frames, texturesGenerated() - generatedBefore);
+    std::printf("textures made over %d pictures: %d\n", frames,
+                texturesGenerated() - generatedBefore);
 
     // The pass without the objects, and lit without textures.
     auto timePass = [&](RenderSettings variant) {

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "materials/image_file.h"
-#include "materials/image_map.h"
 #include "gl/gl_context.h"
 #include "gl/gl_texture_cache_platform.h"
+#include "materials/image_file.h"
+#include "materials/image_map.h"
 #include "render/image/area_sampler.h"
 #include "render/image/image_buffer.h"
 #include "render/image/texture_cache.h"
@@ -123,8 +123,7 @@ int main() {
     std::printf("sampling: %d samples in %.3f s, %.2f M samples/s (checksum %.1f)\n",
                 kTextures * kSamplesPerTexture, sampling,
                 kTextures * kSamplesPerTexture / sampling / 1e6, sum);
-    std::printf("second round: %d of %d cache hits in %.3f ms\n", hits, kTextures,
-                lookups * 1e3);
+    std::printf("second round: %d of %d cache hits in %.3f ms\n", hits, kTextures, lookups * 1e3);
     cache.clear(true);
     wglMakeCurrent(nullptr, nullptr);
     shutdownOpenGL();

@@ -137,9 +137,8 @@ void benchObj(const std::string& folder, const char* label, long targetBytes, in
         readObjFile(path.c_str(), last->root(), kept);
     });
     std::string exported = folder + "/exported.obj";
-    double writing = bestOf(rounds, [&] {
-        writeObjFile(exported.c_str(), kept, DetailLevel::Render, 0, "\r\n");
-    });
+    double writing = bestOf(
+        rounds, [&] { writeObjFile(exported.c_str(), kept, DetailLevel::Render, 0, "\r\n"); });
     long written = fileSize(exported);
     std::printf("OBJ import %s: objects %.0f MB/s; export (%.1f MB) %.0f MB/s\n", label,
                 megabytesPerSecond(bytes, objects), written / 1e6,

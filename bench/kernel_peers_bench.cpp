@@ -277,7 +277,7 @@ private:
         fill->area_ += ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) / 2.0;
         ++fill->triangles_;
     }
-    static void GLAPIENTRY combine(GLdouble coords[3], void*[4], GLfloat[4], void** out,
+    static void GLAPIENTRY combine(GLdouble coords[3], void* [4], GLfloat[4], void** out,
                                    void* self) {
         auto* fill = static_cast<GluFill*>(self);
         fill->made_.push_back({coords[0], coords[1], coords[2]});
@@ -331,8 +331,7 @@ int main(int argc, char** argv) {
     auto wanted = [only](const std::string& name) {
         return only == nullptr || name.find(only) != std::string::npos;
     };
-    std::printf("%-36s %11s %11s %7s   %s\n", "case", "ours (ms)", "peer (ms)", "ratio",
-                "results");
+    std::printf("%-36s %11s %11s %7s   %s\n", "case", "ours (ms)", "peer (ms)", "ratio", "results");
 
     // Convex decomposition beside GLU's triangulation.
     struct DecompositionCase {
@@ -371,11 +370,10 @@ int main(int argc, char** argv) {
             }
         };
         std::function<void()> peer;
-        std::string note = std::to_string(set.size()) + " glyphs, " + std::to_string(points) +
-                           " points, " + std::to_string(pieces) + " pieces (" +
-                           std::to_string(leftOver) + " left whole)" +
-                           (convex ? ", convex" : ", NOT CONVEX") +
-                           (exact ? ", area exact" : ", AREA DIFFERS");
+        std::string note =
+            std::to_string(set.size()) + " glyphs, " + std::to_string(points) + " points, " +
+            std::to_string(pieces) + " pieces (" + std::to_string(leftOver) + " left whole)" +
+            (convex ? ", convex" : ", NOT CONVEX") + (exact ? ", area exact" : ", AREA DIFFERS");
 #ifdef SOLIDARIUM_HAVE_GLU
         std::vector<std::unique_ptr<GluFill>> fills;
         long triangles = 0;
@@ -404,13 +402,12 @@ int main(int argc, char** argv) {
             decompose(shape, false);
         };
         std::function<void()> peer;
-        std::string note = std::to_string(c.input.vertices.count) + " points, " +
-                           std::to_string(pieces.count) + " pieces (" +
-                           std::to_string(pieces.leftOver) + " left whole)" +
-                           (pieces.convex ? ", convex" : ", NOT CONVEX") +
-                           (std::fabs(pieces.area - area) <= 1e-9 * std::fabs(area)
-                                ? ", area exact"
-                                : ", AREA DIFFERS");
+        std::string note =
+            std::to_string(c.input.vertices.count) + " points, " + std::to_string(pieces.count) +
+            " pieces (" + std::to_string(pieces.leftOver) + " left whole)" +
+            (pieces.convex ? ", convex" : ", NOT CONVEX") +
+            (std::fabs(pieces.area - area) <= 1e-9 * std::fabs(area) ? ", area exact"
+                                                                     : ", AREA DIFFERS");
 #ifdef SOLIDARIUM_HAVE_GLU
         GluFill glu;
         glu.setLoops(c.input);
@@ -431,10 +428,8 @@ int main(int argc, char** argv) {
         PolyShape2 input;
     };
     std::vector<UnionCase> unions = {
-        {"union one glyph", glyphs(1, 1)},
-        {"union ten glyphs", glyphs(10, 10)},
-        {"union line of 1,000", glyphs(1000, 1000)},
-        {"union block 25 x 25", glyphs(625, 25)},
+        {"union one glyph", glyphs(1, 1)},           {"union ten glyphs", glyphs(10, 10)},
+        {"union line of 1,000", glyphs(1000, 1000)}, {"union block 25 x 25", glyphs(625, 25)},
         {"union column of 1,000", glyphs(1000, 1)},
     };
     for (UnionCase& c : unions) {

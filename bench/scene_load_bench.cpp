@@ -12,8 +12,8 @@
 #include <string>
 
 #include "animation/animation_members.h"
-#include "animation/model/anim_transition.h"
 #include "animation/fake_timeline.h"
+#include "animation/model/anim_transition.h"
 #include "extrusion/extrusion_members.h"
 #include "materials/materials_members.h"
 #include "render/render_members.h"
@@ -33,19 +33,21 @@ constexpr int kPerTrack = 20;
 // Tracks as a project file brings them: no nodes, no rows.
 void fillScene(SceneX& scene) {
     for (int t = 0; t < kTracks; ++t) {
-        auto* track = new AnimTrack(&scene, ("Chars" + std::to_string(t)).c_str(),
-                                    AnimTrackType::Object);
+        auto* track =
+            new AnimTrack(&scene, ("Chars" + std::to_string(t)).c_str(), AnimTrackType::Object);
         GrowArray<SceneMember*> members;
         for (int c = 0; c < kPerTrack; ++c) {
-            auto* o = new ObjectP(&scene, ("c" + std::to_string(t) + "_" + std::to_string(c)).c_str());
+            auto* o =
+                new ObjectP(&scene, ("c" + std::to_string(t) + "_" + std::to_string(c)).c_str());
             o->transform().setOrigin(Vector3D(c * 1.0, t * 1.0, 0.0));
             members.append(o);
         }
         track->setAssociatedObjects(members);
         const int kinds[4] = {0, 1, 0, 0};
         for (int s = 0; s < 4; ++s) {
-            AnimTrackSegment* seg = kinds[s] == 0 ? static_cast<AnimTrackSegment*>(track->appendPose())
-                                                  : track->appendTransition();
+            AnimTrackSegment* seg = kinds[s] == 0
+                                        ? static_cast<AnimTrackSegment*>(track->appendPose())
+                                        : track->appendTransition();
             seg->setFrames(s * 10, 10);
             if (kinds[s] == 0)
                 for (SceneMember* m : members) {
@@ -104,9 +106,10 @@ int main() {
         rows = timeline.rowCount();
         manager.timeline = nullptr;
     }
-    std::printf("applying a loaded scene, 200 characters on 10 tracks of 4 segments (%d rows): "
-                "%.1f ms best, %.1f ms mean of %d; goal under 250 ms\n",
-                rows, best, total / kRuns, kRuns);
+    std::printf(
+        "applying a loaded scene, 200 characters on 10 tracks of 4 segments (%d rows): "
+        "%.1f ms best, %.1f ms mean of %d; goal under 250 ms\n",
+        rows, best, total / kRuns, kRuns);
     std::printf("  per run: groups %.1f ms, track nodes %.1f ms, rebuild %.1f ms, rows %.1f ms\n",
                 steps[0] / kRuns, steps[1] / kRuns, steps[2] / kRuns, steps[3] / kRuns);
     return 0;

@@ -6,6 +6,9 @@
 // <gtest/gtest.h> directly.
 #pragma once
 
+// The order matters: hide, read, restore.
+// clang-format off
 #include "hide_windows_macros.h"
 #include <gtest/gtest.h>
 #include "restore_windows_macros.h"
+// clang-format on

@@ -1,11 +1,11 @@
 // Entry of every Win32-world test program. The tests need a real display:
 // when no window can be made, that is a set-up fault, reported as one
 // before any test runs.
+#include <unistd.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "win32_gtest.h"
 

@@ -9,7 +9,7 @@ packages=(
   libfreeimage-dev libjpeg-dev zlib1g-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpolyclipping-dev
   libosmesa6
-  fonts-dejavu-core fonts-urw-base35 python3-fonttools locales
+  fonts-dejavu-core fonts-urw-base35 python3-fonttools locales clang-format
   assimp-testmodels
 )
 

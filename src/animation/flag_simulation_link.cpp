@@ -11,9 +11,15 @@ bool TrackFlagSimulationHost::findRow(SceneMember* member, int* rowIndex) {
     return true;
 }
 
-int TrackFlagSimulationHost::frameStart() { return tracks_.getFrameStart(); }
-int TrackFlagSimulationHost::frameEnd() { return tracks_.getFrameEnd(); }
-double TrackFlagSimulationHost::currentFrame() { return tracks_.getCurrentFrame(); }
+int TrackFlagSimulationHost::frameStart() {
+    return tracks_.getFrameStart();
+}
+int TrackFlagSimulationHost::frameEnd() {
+    return tracks_.getFrameEnd();
+}
+double TrackFlagSimulationHost::currentFrame() {
+    return tracks_.getCurrentFrame();
+}
 
 void TrackFlagSimulationHost::poseTrackAtFrame(int frame, int rowIndex) {
     tracks_.setFrameForTrack(frame, rowIndex);
@@ -23,10 +29,13 @@ void TrackFlagSimulationHost::showFrame(double frame) {
     tracks_.setCurrentFrame(frame, false, 0, true);
 }
 
-bool TrackFlagSimulationHost::simulationOn() { return tracks_.simulationOn; }
+bool TrackFlagSimulationHost::simulationOn() {
+    return tracks_.simulationOn;
+}
 
 double TrackFlagSimulationHost::windSpeedAtFrame(int frame) {
-    return forces_ != nullptr ? forces_->windSpeedAtFrame(frame) : FlagSimulationHost::windSpeedAtFrame(frame);
+    return forces_ != nullptr ? forces_->windSpeedAtFrame(frame)
+                              : FlagSimulationHost::windSpeedAtFrame(frame);
 }
 
 double TrackFlagSimulationHost::windDirAngle() {

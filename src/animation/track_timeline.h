@@ -126,8 +126,7 @@ public:
     virtual void moveSegmentStart(int index, int frame) = 0;
     virtual void moveSegmentEnd(int index, int frame) = 0;
     virtual void refreshSegmentLabels() = 0;
-    virtual void layoutSegments(int visibleStart, int visibleEnd, int frameStart,
-                                int frameEnd) = 0;
+    virtual void layoutSegments(int visibleStart, int visibleEnd, int frameStart, int frameEnd) = 0;
     // Removes the segments that start inside first..last.
     virtual void removeSegmentsInRange(int first, int last) = 0;
     // Removes one segment from the track, and its control from the row.

@@ -8,9 +8,9 @@
 #include "app/quorvane_app.h"
 #include "core/file_ref.h"
 #include "document/swatch/swatch_managers.h"
+#include "toolkit/message_loop.h"
 #include "toolkit/panel.h"
 #include "toolkit/question_dialog.h"
-#include "toolkit/message_loop.h"
 #include "toolkit/rect.h"
 #include "ui/animation/anim_timeline_panel.h"
 #include "ui/editors/text_dialog.h"
@@ -27,9 +27,8 @@ bool AppObjectManagerUi::chooseModelToImport(const char* title, int& kind, float
     return true;
 }
 
-bool AppObjectManagerUi::chooseModelExportFile(const char* title,
-                                               ModelTransferSettings& settings, bool bestDraft,
-                                               PathName& path) {
+bool AppObjectManagerUi::chooseModelExportFile(const char* title, ModelTransferSettings& settings,
+                                               bool bestDraft, PathName& path) {
     qvFileSpec file;
     int selection = settings.exportObjectSet;
     int quality = settings.exportQuality;
@@ -140,7 +139,8 @@ bool AppObjectManagerUi::runTextDialog(TextDialogRequest& request) {
     request.createWhitespaces = dialog.createWhitespaces();
     request.thirdOption = dialog.thirdOption();
     dialog.hide();
-    if (theApp() != nullptr && theApp()->setUpWindow() != nullptr) takeFocus(theApp()->setUpWindow());
+    if (theApp() != nullptr && theApp()->setUpWindow() != nullptr)
+        takeFocus(theApp()->setUpWindow());
     return true;
 }
 
@@ -164,7 +164,9 @@ VividAnimTimelinePanel* timelinePanel() {
 
 }  // namespace
 
-bool AppObjectManagerUi::timelineExists() { return timelinePanel() != nullptr; }
+bool AppObjectManagerUi::timelineExists() {
+    return timelinePanel() != nullptr;
+}
 
 bool AppObjectManagerUi::timelineIsPlaying() {
     VividAnimTimelinePanel* panel = timelinePanel();

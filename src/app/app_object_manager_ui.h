@@ -17,8 +17,8 @@ public:
                              PathName& path) override;
     bool chooseModelExportFile(const char* title, ModelTransferSettings& settings, bool bestDraft,
                                PathName& path) override;
-    bool chooseIllustratorFile(IllustratorChoices& choices, bool optionsDisabled,
-                               const char* title, void* owner, PathName& path) override;
+    bool chooseIllustratorFile(IllustratorChoices& choices, bool optionsDisabled, const char* title,
+                               void* owner, PathName& path) override;
     bool chooseFileToOpen(const char* prompt, int fileType, const char* startName,
                           PathName& path) override;
     int askUser(const char* text, const char* first, const char* second) override;

@@ -24,8 +24,8 @@
 #include "toolkit/key_state.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/system_services.h"
-#include "toolkit/wine_paths.h"
 #include "toolkit/window.h"
+#include "toolkit/wine_paths.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
 
@@ -227,7 +227,9 @@ void installAppDocumentUi() {
     installDocumentUi(&appDocumentUi);
 }
 
-UiHooks& appUiHooks() { return appHooks; }
+UiHooks& appUiHooks() {
+    return appHooks;
+}
 
 void installAppServices() {
     installUiHooks(&appHooks);

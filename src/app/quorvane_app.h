@@ -11,8 +11,8 @@
 #include <windows.h>
 
 #include "core/command_enabler.h"
-#include "core/grow_array.h"
 #include "core/file_ref.h"
+#include "core/grow_array.h"
 
 class GrowString;
 class DocumentTrackHost;

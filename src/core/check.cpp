@@ -7,4 +7,3 @@ void checkFailed(const char* file, int line, const std::string& message) {
     std::fprintf(stderr, "check failed: %s\n", text.c_str());
     throw ProgrammerError(text);
 }
-

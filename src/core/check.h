@@ -31,18 +31,17 @@ template <typename A, typename B>
 
 }  // namespace detail
 
-#define CHECK(cond)                                                                 \
-    do {                                                                            \
+#define CHECK(cond)                                                         \
+    do {                                                                    \
         if (!(cond)) ::checkFailed(__FILE__, __LINE__, "CHECK(" #cond ")"); \
     } while (false)
 
-#define CHECK_OP_(a, b, op)                                                              \
-    do {                                                                                 \
-        auto&& checkA_ = (a);                                                            \
-        auto&& checkB_ = (b);                                                            \
-        if (!(checkA_ op checkB_))                                                       \
-            ::detail::checkOpFailed(__FILE__, __LINE__, #a " " #op " " #b,   \
-                                                checkA_, checkB_);                       \
+#define CHECK_OP_(a, b, op)                                                                   \
+    do {                                                                                      \
+        auto&& checkA_ = (a);                                                                 \
+        auto&& checkB_ = (b);                                                                 \
+        if (!(checkA_ op checkB_))                                                            \
+            ::detail::checkOpFailed(__FILE__, __LINE__, #a " " #op " " #b, checkA_, checkB_); \
     } while (false)
 
 #define CHECK_EQ(a, b) CHECK_OP_(a, b, ==)

@@ -158,8 +158,8 @@ public:
             destroySlots(data + count, capacity - count);
             T* grown;
             try {
-                grown = static_cast<T*>(
-                    grow_storage::resizeBytes(data, bytesOf(capacity), bytesOf(n)));
+                grown =
+                    static_cast<T*>(grow_storage::resizeBytes(data, bytesOf(capacity), bytesOf(n)));
             } catch (...) {
                 std::uninitialized_default_construct_n(data + count, capacity - count);
                 throw;

@@ -1,7 +1,7 @@
-#include "core/grow_array.h"
-
 #include <cstdint>
 #include <cstring>
+
+#include "core/grow_array.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -46,8 +46,8 @@ size_t mappedLength(size_t bytes) {
 // A fresh mapping of length bytes; on a huge-page boundary when huge.
 void* mapFresh(size_t length, bool huge) {
     size_t slack = huge ? kHugePageBytes : 0;
-    void* p = mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                   -1, 0);
+    void* p =
+        mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     if (!huge) return p;
     // Keep the aligned part only.

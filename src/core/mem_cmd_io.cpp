@@ -11,8 +11,8 @@ int MemCmdIO::setInput(const MemoryBlock* block, long offset) {
     startLineCount(block != nullptr ? block->data() : nullptr);
     if (block == nullptr) return kStreamError;
     if (offset < 0) offset = 0;
-    size_t start = static_cast<size_t>(offset) < block->size() ? static_cast<size_t>(offset)
-                                                                : block->size();
+    size_t start =
+        static_cast<size_t>(offset) < block->size() ? static_cast<size_t>(offset) : block->size();
     inCursor_ = block->data() + start;
     inEnd_ = block->data() + block->size();
     return kStreamOk;
@@ -76,11 +76,17 @@ int MemCmdIO::finishOutput() {
     return kStreamOk;
 }
 
-bool MemCmdIO::isOpen() { return input_ != nullptr && inCursor_ < inEnd_; }
+bool MemCmdIO::isOpen() {
+    return input_ != nullptr && inCursor_ < inEnd_;
+}
 
-long MemCmdIO::bytePosition() { return input_ ? static_cast<long>(inCursor_ - input_->data()) : 0; }
+long MemCmdIO::bytePosition() {
+    return input_ ? static_cast<long>(inCursor_ - input_->data()) : 0;
+}
 
-long MemCmdIO::bytesLeft() { return input_ ? static_cast<long>(inEnd_ - inCursor_) : 0; }
+long MemCmdIO::bytesLeft() {
+    return input_ ? static_cast<long>(inEnd_ - inCursor_) : 0;
+}
 
 int MemCmdIO::nextToken(std::string& token) {
     if (!isOpen()) return kStreamEnd;

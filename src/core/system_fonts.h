@@ -21,10 +21,10 @@ struct FontRecord {
     // The outlines: 0 Type 1 (or, in the menu list, a placeholder or
     // separator), 1 TrueType, 2 OpenType with PostScript (CFF) outlines.
     int kind = 0;
-    int id = 0;            // 1-based order in which the record was added
-    std::string label;     // the menu and sort text
-    int familyCount = 0;   // for a family's first record, the records that follow in it
-    int menuId = 0;        // the id of the record's font-menu item
+    int id = 0;           // 1-based order in which the record was added
+    std::string label;    // the menu and sort text
+    int familyCount = 0;  // for a family's first record, the records that follow in it
+    int menuId = 0;       // the id of the record's font-menu item
 };
 
 // The metrics of a system font made at a character height of pixelHeight (the em square),
@@ -40,8 +40,7 @@ std::ostream& operator<<(std::ostream& out, const FontRecord& entry);
 std::ostream& operator<<(std::ostream& out, const SystemFontMetrics& metrics);
 
 // Measures the font of a file at a pixel height; false when the file cannot be read as a font.
-using FontFileMeasure = bool (*)(const FontRecord& entry, int pixelHeight,
-                                 SystemFontMetrics& out);
+using FontFileMeasure = bool (*)(const FontRecord& entry, int pixelHeight, SystemFontMetrics& out);
 // Installs the measure the default hooks use (the text code installs its own at start-up);
 // null removes it, and the default hooks then measure nothing.
 void setFontFileMeasure(FontFileMeasure measure);

@@ -90,9 +90,8 @@ public:
         std::exception_ptr failure;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            done_.wait(lock, [&] {
-                return finished_.load(std::memory_order_acquire) >= loop.count;
-            });
+            done_.wait(lock,
+                       [&] { return finished_.load(std::memory_order_acquire) >= loop.count; });
             open_ = false;
             failure = failure_;
             failure_ = nullptr;
@@ -130,8 +129,7 @@ private:
             if (begin >= loop.count) return;
             const int end = begin + std::min(loop.chunk, loop.count - begin);
             if (!claim_.compare_exchange_weak(word, mine | static_cast<std::uint32_t>(end),
-                                              std::memory_order_acq_rel,
-                                              std::memory_order_acquire))
+                                              std::memory_order_acq_rel, std::memory_order_acquire))
                 continue;
             try {
                 loop.body(loop.context, begin, end, worker);
@@ -139,8 +137,8 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (failure_ == nullptr) failure_ = std::current_exception();
             }
-            const int done = finished_.fetch_add(end - begin, std::memory_order_acq_rel) +
-                             (end - begin);
+            const int done =
+                finished_.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin);
             if (done >= loop.count) {
                 // The lock orders this wake-up after the caller's last look.
                 { std::lock_guard<std::mutex> lock(mutex_); }

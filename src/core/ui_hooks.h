@@ -56,9 +56,7 @@ public:
     virtual std::vector<FontRecord> installedFonts() { return {}; }
     // Makes the system font of entry at a character height of pixelHeight and measures it;
     // false when the font cannot be made.
-    virtual bool measureSystemFont(const FontRecord&, int, SystemFontMetrics&) {
-        return false;
-    }
+    virtual bool measureSystemFont(const FontRecord&, int, SystemFontMetrics&) { return false; }
     // The system's font faces, registry values and "SystemRoot". Hooks
     // without a system report none.
     virtual FontSources fontSources() { return {}; }

@@ -274,8 +274,8 @@ void VividCameraManager::setProfileAspect(int width, int height, bool refit) {
     }
     double aspect = h != 0 ? static_cast<double>(w) / h : 1.0;
     SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
-    auto* camera = scene != nullptr ? dynamic_cast<Camera*>(scene->findCamera("profile_cam"))
-                                    : nullptr;
+    auto* camera =
+        scene != nullptr ? dynamic_cast<Camera*>(scene->findCamera("profile_cam")) : nullptr;
     if (camera == nullptr) return;
     camera->setAspect(aspect);
     if (refit && ui_ != nullptr) ui_->fitCameraToProfile(camera);

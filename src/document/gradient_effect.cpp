@@ -212,8 +212,7 @@ private:
                         bool keepGradientAlpha) const;
     void finishPixel(ColorRGBA& out, int x, int y) const {
         if (!dither_) return;
-        ditherFloatImage(out.r, out.g, out.b, out.a,
-                         static_cast<int>(std::floor(y / ditherScale_)),
+        ditherFloatImage(out.r, out.g, out.b, out.a, static_cast<int>(std::floor(y / ditherScale_)),
                          static_cast<int>(std::floor(x / ditherScale_)), true);
     }
 
@@ -224,7 +223,6 @@ public:
     }
 
 private:
-
     VividGradientManager& manager_;
     const GradientUnit& unit_;
     const ColorRGBA* input_;

@@ -58,8 +58,8 @@ int writeGradientFile(const char* folder, const char* presetName, VividPresetSty
             // Preset files always carry binary thumbnails.
             const bool hex = hexThumbnails();
             setHexThumbnails(false);
-            result = writeFileReplacing(path.c_str(),
-                                    [record](CommandIO& io) { return record->writeCommands(io); });
+            result = writeFileReplacing(
+                path.c_str(), [record](CommandIO& io) { return record->writeCommands(io); });
             setHexThumbnails(hex);
         }
         if (result != 0) {

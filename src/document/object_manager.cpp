@@ -66,7 +66,7 @@ SceneX* VividObjectManager::scene() const {
 Object* VividObjectManager::resolveObject(const NameHandle& handle) const {
     SceneMember* m = memberOf(handle);
     return m != nullptr && m->memberType() == MemberType::Object ? static_cast<Object*>(m)
-                                                                  : nullptr;
+                                                                 : nullptr;
 }
 
 ObjectXStyle* VividObjectManager::currentProfile() const {
@@ -251,11 +251,13 @@ void VividObjectManager::refreshSelection(bool force) {
     bool same = memberOf(lastObject_) == current && memberOf(lastStyle_) == currentProfile() &&
                 s != nullptr && lastSelection_.count == s->selectionCount();
     for (int i = 0; same && i < lastSelection_.count; ++i)
-        same = memberOf(lastSelection_[i]) != nullptr && memberOf(lastSelection_[i]) == s->selectedAt(i);
+        same = memberOf(lastSelection_[i]) != nullptr &&
+               memberOf(lastSelection_[i]) == s->selectedAt(i);
     if (!forced && same) return;
     if (current != nullptr && s != nullptr) {
         lastSelection_.count = 0;
-        for (int i = 0; i < s->selectionCount(); ++i) lastSelection_.append(handleOf(s->selectedAt(i)));
+        for (int i = 0; i < s->selectionCount(); ++i)
+            lastSelection_.append(handleOf(s->selectedAt(i)));
     }
     lastObject_ = current_;
     lastStyle_ = currentStyle_;

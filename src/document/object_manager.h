@@ -358,9 +358,8 @@ private:
     // The track step: 0, or -1 when the track manager refused the objects.
     // With anchorOnNewTrack, a track made here gives its node as the
     // placement's row object.
-    int placeOnTracks(Placement& placement, bool newTrack,
-                      const GrowArray<SceneMember*>& objects, bool oneTrackEach,
-                      bool anchorOnNewTrack = false);
+    int placeOnTracks(Placement& placement, bool newTrack, const GrowArray<SceneMember*>& objects,
+                      bool oneTrackEach, bool anchorOnNewTrack = false);
     // Clears the selection and selects the objects.
     void selectOnly(const GrowArray<SceneMember*>& objects);
     double preferredHardShadingAngle() const;

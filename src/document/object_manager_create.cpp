@@ -128,18 +128,17 @@ int VividObjectManager::placeOnTracks(Placement& placement, bool newTrack,
             for (SceneMember* object : objects) {
                 GrowArray<SceneMember*> one;
                 one.append(object);
-                tracks_->createTrack("Object Track.1", one, AnimTrackType::Object, true, true,
-                                     true, 0, true, -1);
+                tracks_->createTrack("Object Track.1", one, AnimTrackType::Object, true, true, true,
+                                     0, true, -1);
             }
         } else {
-            tracks_->createTrack("Object Track.1", objects, AnimTrackType::Object, true, true,
-                                 true, 0, true, -1);
+            tracks_->createTrack("Object Track.1", objects, AnimTrackType::Object, true, true, true,
+                                 0, true, -1);
         }
         tracks_->refreshTracks(nullptr);
         return 0;
     }
-    if (tracks_->addObjectsToTrack(row, objects, placement.rowObject, false, false) != 0)
-        return -1;
+    if (tracks_->addObjectsToTrack(row, objects, placement.rowObject, false, false) != 0) return -1;
     return 0;
 }
 
@@ -256,10 +255,9 @@ int VividObjectManager::createFlag(SceneX* target, bool interactive, bool newTra
 
 // --- Lathe and vector objects ---
 
-ObjectX* VividObjectManager::createLatheOrVectorObject(bool lathe, SceneX* target,
-                                                       bool interactive, ObjectX* templateObject,
-                                                       bool defaultShape, bool newTrack,
-                                                       bool recordUndo) {
+ObjectX* VividObjectManager::createLatheOrVectorObject(bool lathe, SceneX* target, bool interactive,
+                                                       ObjectX* templateObject, bool defaultShape,
+                                                       bool newTrack, bool recordUndo) {
     SceneX* current = scene();
     SceneX* s = target != nullptr ? target : current;
     if (s == nullptr || current == nullptr) return nullptr;
@@ -283,10 +281,10 @@ ObjectX* VividObjectManager::createLatheOrVectorObject(bool lathe, SceneX* targe
     if (templateObject != nullptr && templateObject->style() != nullptr && startStyle != nullptr &&
         templateObject->style()->extrusionStyle() == startStyle->extrusionStyle())
         source = templateObject->style();
-    if (source == nullptr) source = dynamic_cast<ObjectXStyle*>(current->findObjectStyle("defaultObjXStyle"));
-    ObjectXStyle* style = source != nullptr
-                              ? new ObjectXStyle(current, styleName.c_str(), *source)
-                              : new ObjectXStyle(current, styleName.c_str(), 0u);
+    if (source == nullptr)
+        source = dynamic_cast<ObjectXStyle*>(current->findObjectStyle("defaultObjXStyle"));
+    ObjectXStyle* style = source != nullptr ? new ObjectXStyle(current, styleName.c_str(), *source)
+                                            : new ObjectXStyle(current, styleName.c_str(), 0u);
     object->setStyleByName(style->name());
 
     ProfileI* perimeter = nullptr;
@@ -468,7 +466,8 @@ int VividObjectManager::create3DText(TextBlock* block, const Vector3D* position,
     ui().updatePanel(kObjectControlsPanel, 0);
     if (s->selectionCount() > 0 && isTextCharacterObject(s->selectedAt(0))) {
         if (auto* node = dynamic_cast<DAGNode*>(s->selectedAt(0)))
-            if (node->parent() != nullptr && !node->parent()->isRoot()) s->select(node->parent(), 0);
+            if (node->parent() != nullptr && !node->parent()->isRoot())
+                s->select(node->parent(), 0);
     }
     refreshSelection(false);
     return 0;

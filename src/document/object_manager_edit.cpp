@@ -60,9 +60,9 @@ bool hasListedAncestor(DAGNode* node, const std::vector<SceneMember*>& list) {
 ObjectXStyle* ensureDefaultStyle(SceneX& scene) {
     if (auto* style = dynamic_cast<ObjectXStyle*>(scene.findObjectStyle("defaultObjXStyle")))
         return style;
-    auto* style = new ObjectXStyle(&scene, "defaultObjXStyle",
-                                   kStylePartFront | kStylePartBack | kStylePartPerimeter |
-                                       kStylePartHole);
+    auto* style =
+        new ObjectXStyle(&scene, "defaultObjXStyle",
+                         kStylePartFront | kStylePartBack | kStylePartPerimeter | kStylePartHole);
     style->setAlwaysWrite(true);
     SceneMember* bevel = nullptr;
     if (int index = findBuiltinProfileIndex("Bevel, Medium"); index >= 0)
@@ -97,7 +97,8 @@ void VividObjectManager::deleteSelectedObjects(bool withTracks, bool checkFonts,
             std::vector<TextBlock*> blocks;
             for (Object* o : selected) {
                 TextBlock* block = blockOfCharacter(o);
-                if (block == nullptr || std::find(blocks.begin(), blocks.end(), block) != blocks.end())
+                if (block == nullptr ||
+                    std::find(blocks.begin(), blocks.end(), block) != blocks.end())
                     continue;
                 blocks.push_back(block);
                 if (!ui().reportMissingFonts(*block)) return;
@@ -400,7 +401,8 @@ bool VividObjectManager::applyObjectStyle(SceneMember* styleMember, bool share) 
             "Lathe Objects.");
     if (!vectorSeen) return true;
     if (styleMember == nullptr) return false;
-    auto* style = dynamic_cast<ObjectXStyle*>(findOrCopyMember(*s, *styleMember, styleMember->name()));
+    auto* style =
+        dynamic_cast<ObjectXStyle*>(findOrCopyMember(*s, *styleMember, styleMember->name()));
     if (style == nullptr) return false;
     if (!share) {
         std::string name = uniqueIn(*s, style->name());
@@ -444,8 +446,8 @@ void VividObjectManager::updateLinkedTextBlocks() {
         ui().layoutTextBlock(*block);
         ui().reloadTextBlockFonts(*block);
         s->clearSelection(true);
-        buildTextObjects(block, &before, ensureDefaultStyle(*s), true, block->CreateWhitespaces,
-                         -1, nullptr, false, false, false, true, false);
+        buildTextObjects(block, &before, ensureDefaultStyle(*s), true, block->CreateWhitespaces, -1,
+                         nullptr, false, false, false, true, false);
         if (tracks_ != nullptr) {
             tracks_->relinkAllSegments();
             tracks_->removeEmptyTracks(true);

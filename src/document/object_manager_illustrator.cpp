@@ -375,8 +375,8 @@ int VividObjectManager::relocateIllustratorFile() {
             auto* layerFace = dynamic_cast<ProfileI*>(face);
             if (layerFace != nullptr && layerFace->layer().empty()) layerFace = nullptr;
             if (cycle == nullptr && layerFace == nullptr) continue;
-            const char* file = cycle != nullptr ? cycle->currentFilename()
-                                                : layerFace->filename().c_str();
+            const char* file =
+                cycle != nullptr ? cycle->currentFilename() : layerFace->filename().c_str();
             std::string source = file != nullptr ? file : "";
             if (!locate(source, "\rPlease locate Adobe Illustrator file: %s", kIllustratorFileType))
                 continue;

@@ -323,7 +323,8 @@ ObjectXStyle* VividObjectManager::nextSelectedStyle(int& cursor) {
     if (current == nullptr) return nullptr;
     if (cursor == 0) {
         GrowArray<SceneMember*> selection;
-        for (int i = 0; i < current->selectionCount(); ++i) selection.append(current->selectedAt(i));
+        for (int i = 0; i < current->selectionCount(); ++i)
+            selection.append(current->selectedAt(i));
         GrowArray<NameHandle> expanded;
         expandSelection(expanded, selection, false);
         snapshot.clear();

@@ -100,8 +100,7 @@ public:
     // (null: the system's title); with optionsDisabled the boxes are greyed
     // and choices is left alone. False when cancelled.
     virtual bool chooseIllustratorFile(IllustratorChoices& /*choices*/, bool /*optionsDisabled*/,
-                                       const char* /*title*/, void* /*owner*/,
-                                       PathName& /*path*/) {
+                                       const char* /*title*/, void* /*owner*/, PathName& /*path*/) {
         return false;
     }
     // The Open dialog for one kind of file (the file dialogs' FileType: 14

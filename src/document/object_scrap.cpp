@@ -35,7 +35,9 @@ bool isSetName(const char* name) {
     return std::strncmp(name, "Set ", 4) == 0 && name[4] >= '0' && name[4] <= '9';
 }
 
-int entryOr(const GrowArray<int>& list, int i) { return i >= 0 && i < list.count ? list[i] : -1; }
+int entryOr(const GrowArray<int>& list, int i) {
+    return i >= 0 && i < list.count ? list[i] : -1;
+}
 
 }  // namespace
 
@@ -55,7 +57,9 @@ void ObjectScrap::newScene() {
     textBlockIndexes_.count = 0;
 }
 
-bool ObjectScrap::hasObjects() const { return scene_ != nullptr && scene_->objectCount() > 0; }
+bool ObjectScrap::hasObjects() const {
+    return scene_ != nullptr && scene_->objectCount() > 0;
+}
 
 void ObjectScrap::objects(GrowArray<Object*>& out) const {
     out.count = 0;
@@ -225,7 +229,9 @@ void ObjectScrap::setShaderBlocks(const std::vector<ShaderBlock>& blocks) {
     shader_.reset();
 }
 
-void ObjectScrap::shaderBlocks(std::vector<ShaderBlock>& out) const { out = shaderBlocks_; }
+void ObjectScrap::shaderBlocks(std::vector<ShaderBlock>& out) const {
+    out = shaderBlocks_;
+}
 
 void ObjectScrap::setShaderBlock(const ShaderBlock* block) {
     shaderBlocks_.clear();

@@ -9,18 +9,18 @@
 #include "core/ui_hooks.h"
 #include "document/object_manager.h"
 #include "document/swatch/swatch_folders.h"
+#include "document/swatch/swatch_managers.h"
+#include "document/swatch/swatch_styles.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "render/scene/camera.h"
-#include "scene/files/member_copy.h"
-#include "scene/objects/object.h"
-#include "scene/undo/undo_recording.h"
-#include "services/scene_media.h"
-#include "document/swatch/swatch_managers.h"
-#include "document/swatch/swatch_styles.h"
 #include "scene/container/scene_hooks.h"
 #include "scene/container/scene_x.h"
+#include "scene/files/member_copy.h"
+#include "scene/objects/object.h"
 #include "scene/undo/undo_history.h"
+#include "scene/undo/undo_recording.h"
+#include "services/scene_media.h"
 
 namespace {
 
@@ -116,7 +116,9 @@ Object* objectAtPoint(const ObjectStyleDrop& drop, Camera* camera) {
     return hit;
 }
 
-int answerOfButton(int button) { return button == 1 ? 2 : button == 2 ? 4 : 1; }
+int answerOfButton(int button) {
+    return button == 1 ? 2 : button == 2 ? 4 : 1;
+}
 
 }  // namespace
 
@@ -125,15 +127,15 @@ int mergeSwatchChoice(SceneMember* incoming) {
     switch (incoming->memberType()) {
         case MemberType::ObjectStyle:
             if (objectStyleAnswer == 0)
-                objectStyleAnswer = answerOfButton(swatchUi().askUser(
-                    QuestionOwner::MainFrame, kObjectStyleClash, "Replace old", "Rename new",
-                    "Ignore new"));
+                objectStyleAnswer =
+                    answerOfButton(swatchUi().askUser(QuestionOwner::MainFrame, kObjectStyleClash,
+                                                      "Replace old", "Rename new", "Ignore new"));
             return objectStyleAnswer;
         case MemberType::Material:
             if (materialAnswer == 0)
-                materialAnswer = answerOfButton(swatchUi().askUser(
-                    QuestionOwner::MainFrame, kMaterialInStyleClash, "Replace old", "Rename new",
-                    "Ignore new"));
+                materialAnswer = answerOfButton(
+                    swatchUi().askUser(QuestionOwner::MainFrame, kMaterialInStyleClash,
+                                       "Replace old", "Rename new", "Ignore new"));
             return materialAnswer;
         case MemberType::Profile:
             return 2;
@@ -266,9 +268,10 @@ int VividObjectStyleManager::loadLibrary(const char* path, bool replace) {
     pending_.clear();
     locateSceneMedia(*scratch, sceneHooks().mediaSearch(), nullptr, true, false);
     resetObjectStyleMergeAnswers();
-    mergeSceneInto(*current, *scratch,
-                   [](SceneMember*, SceneMember* incoming) { return mergeSwatchChoice(incoming); },
-                   nullptr, false);
+    mergeSceneInto(
+        *current, *scratch,
+        [](SceneMember*, SceneMember* incoming) { return mergeSwatchChoice(incoming); }, nullptr,
+        false);
     for (int i = 0; i < scratch->objectStyleCount(); ++i) {
         const std::string name = scratch->objectStyleAt(i)->name();
         auto* merged = dynamic_cast<ObjectXStyle*>(current->findObjectStyle(name.c_str()));

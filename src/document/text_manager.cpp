@@ -27,32 +27,33 @@ struct WeightWord {
     int weight;  // 0: the weight stays
 };
 const WeightWord kWeightWords[] = {
-    {"Plain", 0},         {"Standard", 0},    {"Roman", 0},     {"Regular", 400},
-    {"Thin", 100},        {"ExtraLight", 200}, {"UltraLight", 200}, {"Light", 300},
-    {"Medium", 500},      {"SemiBold", 600},  {"DemiBold", 600}, {"Demibold", 600},
-    {"Bold", 700},        {"ExtraBold", 800}, {"UltraBold", 800}, {"Heavy", 900},
+    {"Plain", 0},    {"Standard", 0},     {"Roman", 0},        {"Regular", 400},
+    {"Thin", 100},   {"ExtraLight", 200}, {"UltraLight", 200}, {"Light", 300},
+    {"Medium", 500}, {"SemiBold", 600},   {"DemiBold", 600},   {"Demibold", 600},
+    {"Bold", 700},   {"ExtraBold", 800},  {"UltraBold", 800},  {"Heavy", 900},
     {"Black", 900},
 };
 
 const char* const kFamilySuffixes[] = {
-    "Bold",      "Book",     "Black",     "Plain",     "Regular",   "Condensed",   "Light",
-    "Compressed", "Ultra",   "Medium",    "Italic",    "Caps",      "Small",       "Roman",
-    "Demi",      "A",        "Allegro",   "Alt",       "Alternate", "Andante",     "Antique",
-    "BT",        "BE",       "Bd",        "Bdlt",      "Bld",       "CE",          "Cn",
-    "Cnd",       "Cond",     "Corsiva",   "DV",        "Dfr",       "Elite",       "Exp",
-    "Expert",    "Ext",      "Extra",     "Extended",  "Face",      "Gothic",      "Grande",
-    "Handwriting", "Heavy",  "Heavyface", "Hvy",       "Inline",    "Kursiv",      "MT",
-    "Md",        "Mdm",      "Mono",      "Narrow",    "Neue",      "New",         "Oblique",
-    "Oldstyle",  "Oldface",  "Ornaments", "OsF",       "Out",       "Outline",     "Poster",
-    "Recut",     "Round",    "Rounded",   "Roundhand", "SC",        "Script",      "Semi",
-    "Semibold",  "Slanted",  "Solid",     "Sorts",     "Square",    "Standard",    "Swash",
-    "Thick",     "Titling",  "Volante",   "Wide",
+    "Bold",        "Book",    "Black",     "Plain",     "Regular",   "Condensed", "Light",
+    "Compressed",  "Ultra",   "Medium",    "Italic",    "Caps",      "Small",     "Roman",
+    "Demi",        "A",       "Allegro",   "Alt",       "Alternate", "Andante",   "Antique",
+    "BT",          "BE",      "Bd",        "Bdlt",      "Bld",       "CE",        "Cn",
+    "Cnd",         "Cond",    "Corsiva",   "DV",        "Dfr",       "Elite",     "Exp",
+    "Expert",      "Ext",     "Extra",     "Extended",  "Face",      "Gothic",    "Grande",
+    "Handwriting", "Heavy",   "Heavyface", "Hvy",       "Inline",    "Kursiv",    "MT",
+    "Md",          "Mdm",     "Mono",      "Narrow",    "Neue",      "New",       "Oblique",
+    "Oldstyle",    "Oldface", "Ornaments", "OsF",       "Out",       "Outline",   "Poster",
+    "Recut",       "Round",   "Rounded",   "Roundhand", "SC",        "Script",    "Semi",
+    "Semibold",    "Slanted", "Solid",     "Sorts",     "Square",    "Standard",  "Swash",
+    "Thick",       "Titling", "Volante",   "Wide",
 };
 static_assert(sizeof kFamilySuffixes / sizeof kFamilySuffixes[0] == 81,
               "the family suffix list has 81 words");
 
 bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 bool startsWithNoCase(const std::string& text, const std::string& start, size_t length) {
@@ -187,8 +188,8 @@ void VividTextManager::matchFontFamily(FontRecord& record,
     size_t start = 0;
     for (;;) {
         size_t space = rest.find(' ', start);
-        words.push_back(rest.substr(start, space == std::string::npos ? std::string::npos
-                                                                        : space - start));
+        words.push_back(
+            rest.substr(start, space == std::string::npos ? std::string::npos : space - start));
         if (space == std::string::npos) break;
         start = space + 1;
     }
@@ -263,7 +264,8 @@ void VividTextManager::collectSystemFonts() {
         FontFamilyRecord f;
         f.name = name;
         f.length = static_cast<int>(name.size());
-        f.endsWithRegular = name.size() > 10 && equalsNoCase(name.substr(name.size() - 8), " Regular");
+        f.endsWithRegular =
+            name.size() > 10 && equalsNoCase(name.substr(name.size() - 8), " Regular");
         f.matchLength = f.endsWithRegular ? f.length - 8 : f.length;
         families.push_back(f);
     }

@@ -111,4 +111,3 @@ TextAttr* VividPrefs::fontFavorite(int i) const {
 void VividPrefs::clearFontFavorites() {
     favorites_.clear();
 }
-

@@ -53,8 +53,7 @@ std::string AIParser::decodeString(const char* text, size_t length) {
     for (size_t i = 0; i < length; ++i) {
         char c = text[i];
         if (c == '\\' && i + 1 < length) {
-            if (i + 3 < length && octal(text[i + 1]) && octal(text[i + 2]) &&
-                octal(text[i + 3])) {
+            if (i + 3 < length && octal(text[i + 1]) && octal(text[i + 2]) && octal(text[i + 3])) {
                 int code = (text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0');
                 c = static_cast<char>(code & 0xFF);
                 i += 3;

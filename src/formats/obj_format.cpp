@@ -10,10 +10,10 @@
 #include "core/c_locale.h"
 #include "core/diagnostics.h"
 #include "core/vector.h"
+#include "formats/obj_text.h"
 #include "geometry/geometry_interface.h"
 #include "geometry/mesh_builder.h"
 #include "geometry/obj_file_reader.h"
-#include "formats/obj_text.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct EntryRange {
     int entry(int n, const char* what) const {
         if (n <= 0 || n > count) {
             diagnostic("OBJ Import: %s reference %lld out of range !\n", what,
-                        static_cast<long long>(int64_t{base} + n - 1));
+                       static_cast<long long>(int64_t{base} + n - 1));
             return -1;
         }
         return base + n - 1;

@@ -21,9 +21,9 @@ class SceneMember;
 // of an OBJ file into mesh, after what it already holds. Corner indices are
 // 1-based and refer to the entries of this file; a reference outside them
 // (relative indices included) is reported on standard output and dropped
-// from its corner (reported to the diagnostic sink). Any store works, a packed one too: indices name the
-// entries as the store's adders numbered them. Returns 0, or -1 when the
-// file cannot be opened.
+// from its corner (reported to the diagnostic sink). Any store works, a packed one too: indices
+// name the entries as the store's adders numbered them. Returns 0, or -1 when the file cannot be
+// opened.
 int readObjGeometry(GeometryInterface& mesh, const char* path);
 
 // The same over bytes in memory. Returns 0.
@@ -59,11 +59,10 @@ int writeObjFile(const char* path, GrowArray<Object*> objects, DetailLevel level
 // The "v", "vt" and "vn" lines of one mesh; with bake set, positions go
 // through world and normals through its inverse transpose (kept at unit
 // length). Appends to out.
-void writeObjVertexLines(std::string& out, const GeometryInterface& mesh,
-                         const Matrix4x4& world, bool bake, const char* lineEnd);
+void writeObjVertexLines(std::string& out, const GeometryInterface& mesh, const Matrix4x4& world,
+                         bool bake, const char* lineEnd);
 
 // One group block: its head, then a line per element of that part (every
 // element for part -1). Indices are offset by the three 1-based bases.
-void writeObjGroup(std::string& out, const char* groupName, const GeometryInterface& mesh,
-                   int part, int positionBase, int texCoordBase, int normalBase,
-                   const char* lineEnd);
+void writeObjGroup(std::string& out, const char* groupName, const GeometryInterface& mesh, int part,
+                   int positionBase, int texCoordBase, int normalBase, const char* lineEnd);

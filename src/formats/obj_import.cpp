@@ -47,8 +47,7 @@ int64_t leadingInteger(const char* p, const char* end) {
 // group as part.
 class ObjImportReader {
 public:
-    explicit ObjImportReader(PackedObjDB& mesh, BusyCursor& cursor)
-        : mesh_(mesh), cursor_(cursor) {
+    explicit ObjImportReader(PackedObjDB& mesh, BusyCursor& cursor) : mesh_(mesh), cursor_(cursor) {
         builder_.initFace(&mesh);
     }
 
@@ -227,7 +226,8 @@ ObjectP* objectOfGroup(const PackedObjDB& mesh, int part, std::string name, cons
                        SceneMember* parent, bool fileNormals) {
     PackedObjDB piece;
     copyMeshPart(mesh, piece, part);
-    piece.setFlags(piece.flags() | (mesh.flags() & (PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals)));
+    piece.setFlags(piece.flags() |
+                   (mesh.flags() & (PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals)));
     if (piece.elementCount() == 0 || piece.positionCount() == 0) return nullptr;
 
     Scene* scene = parent->scene();

@@ -197,8 +197,8 @@ private:
 
 }  // namespace
 
-void writeObjVertexLines(std::string& out, const GeometryInterface& mesh,
-                         const Matrix4x4& world, bool bake, const char* lineEnd) {
+void writeObjVertexLines(std::string& out, const GeometryInterface& mesh, const Matrix4x4& world,
+                         bool bake, const char* lineEnd) {
     for (int i = 0; i < mesh.positionCount(); ++i) {
         Vector3D p = mesh.getPosition(i);
         if (bake) transformPoint(p, world, p);
@@ -234,9 +234,8 @@ void writeObjVertexLines(std::string& out, const GeometryInterface& mesh,
     }
 }
 
-void writeObjGroup(std::string& out, const char* groupName, const GeometryInterface& mesh,
-                   int part, int positionBase, int texCoordBase, int normalBase,
-                   const char* lineEnd) {
+void writeObjGroup(std::string& out, const char* groupName, const GeometryInterface& mesh, int part,
+                   int positionBase, int texCoordBase, int normalBase, const char* lineEnd) {
     appendf(out, "#%s", lineEnd);
     appendf(out, "g %s%s", groupName, lineEnd);
     appendf(out, "#%s", lineEnd);

@@ -2,7 +2,9 @@
 
 #include <new>
 
-HashBuckets::~HashBuckets() { hashClear(*this); }
+HashBuckets::~HashBuckets() {
+    hashClear(*this);
+}
 
 namespace {
 

@@ -5,9 +5,8 @@
 IntervalSweep::IntervalSweep(const GrowArray<Vector2D>& ranges) : ranges_(ranges) {
     for (int i = 0; i < ranges_.count; ++i) order_.append(i);
     const Vector2D* r = ranges_.data;
-    sortIndicesBy(order_.data, order_.count, [r](int a, int b) {
-        return r[a].x < r[b].x ? -1 : (r[a].x > r[b].x ? 1 : 0);
-    });
+    sortIndicesBy(order_.data, order_.count,
+                  [r](int a, int b) { return r[a].x < r[b].x ? -1 : (r[a].x > r[b].x ? 1 : 0); });
 }
 
 void IntervalSweep::restart() {
@@ -26,7 +25,8 @@ int IntervalSweep::nextPair(int& a, int& b) {
             if (other.y < range.x) {
                 // It ends before the current range starts, and so before
                 // every later one: it leaves the active list.
-                for (int k = scan_; k + 1 < active_.count; ++k) active_.data[k] = active_.data[k + 1];
+                for (int k = scan_; k + 1 < active_.count; ++k)
+                    active_.data[k] = active_.data[k + 1];
                 --active_.count;
                 continue;
             }

@@ -67,8 +67,6 @@ std::vector<Vector3D>& elementNormals(const PackedObjDB& mesh) {
     return normals;
 }
 
-
-
 // Position clusters: walking the vertices in x order (ties by index), each
 // vertex not yet in a cluster opens one and takes in the later vertices
 // closer than kClusterDistance; a vertex at the very place of an earlier one
@@ -138,15 +136,19 @@ void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
         const CellCoordinates own{cellCoordinate(p.px, size), cellCoordinate(p.py, size),
                                   cellCoordinate(p.pz, size)};
         entries.push_back(Entry{cellHash(own), i, p.px, p.py, p.pz});
-        const int64_t x0 = cellCoordinate(p.px - reach, size), x1 = cellCoordinate(p.px + reach, size);
-        const int64_t y0 = cellCoordinate(p.py - reach, size), y1 = cellCoordinate(p.py + reach, size);
-        const int64_t z0 = cellCoordinate(p.pz - reach, size), z1 = cellCoordinate(p.pz + reach, size);
+        const int64_t x0 = cellCoordinate(p.px - reach, size),
+                      x1 = cellCoordinate(p.px + reach, size);
+        const int64_t y0 = cellCoordinate(p.py - reach, size),
+                      y1 = cellCoordinate(p.py + reach, size);
+        const int64_t z0 = cellCoordinate(p.pz - reach, size),
+                      z1 = cellCoordinate(p.pz + reach, size);
         if (x0 == x1 && y0 == y1 && z0 == z1) continue;
         for (int64_t x = x0; x <= x1; ++x)
             for (int64_t y = y0; y <= y1; ++y)
                 for (int64_t z = z0; z <= z1; ++z) {
                     const CellCoordinates cell{x, y, z};
-                    if (!(cell == own)) entries.push_back(Entry{cellHash(cell), ~i, p.px, p.py, p.pz});
+                    if (!(cell == own))
+                        entries.push_back(Entry{cellHash(cell), ~i, p.px, p.py, p.pz});
                 }
     }
     // Digits of 16 bits for many entries, of 8 bits for a few (the counts
@@ -290,8 +292,7 @@ void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
             remap[c] = c;
             for (int x = first[c]; x < first[c + 1]; ++x) {
                 const int o = neighbours[static_cast<size_t>(x)];
-                if (rank[static_cast<size_t>(o)] > rank[static_cast<size_t>(c)] &&
-                    remap[o] == -1)
+                if (rank[static_cast<size_t>(o)] > rank[static_cast<size_t>(c)] && remap[o] == -1)
                     remap[o] = c;
             }
         }
@@ -308,8 +309,7 @@ void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
 // The passes that rewrite a mesh's vertices, index pool and vertex groups in
 // place (a friend of PackedObjDB).
 struct PackedObjDBNormals {
-    static void split(PackedObjDB& mesh, double angle,
-                      const std::vector<Vector3D>& elementNormals);
+    static void split(PackedObjDB& mesh, double angle, const std::vector<Vector3D>& elementNormals);
     static void average(PackedObjDB& mesh, const std::vector<Vector3D>& elementNormals);
 };
 
@@ -365,7 +365,8 @@ void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
             byCorner[static_cast<size_t>(start[c]++)] = Corner{e, el.firstIndex + c};
     }
     start.assign(static_cast<size_t>(nv) + 1, 0);
-    for (const Corner& c : byCorner) ++start[static_cast<size_t>(remap[indexPool.data[c.slot]]) + 1];
+    for (const Corner& c : byCorner)
+        ++start[static_cast<size_t>(remap[indexPool.data[c.slot]]) + 1];
     for (int k = 0; k < nv; ++k) start[k + 1] += start[k];
     for (const Corner& c : byCorner)
         sorted[static_cast<size_t>(start[remap[indexPool.data[c.slot]]]++)] = c;
@@ -405,8 +406,7 @@ void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
 
 // averageNormals from the element normals computed beforehand, for vertex
 // groups that match the vertices.
-void PackedObjDBNormals::average(PackedObjDB& mesh,
-                                 const std::vector<Vector3D>& elementNormals) {
+void PackedObjDBNormals::average(PackedObjDB& mesh, const std::vector<Vector3D>& elementNormals) {
     GrowArray<PackedVertex>& vertices = mesh.vertices_;
     const GrowArray<int>& indexPool = mesh.indexPool_;
     const GrowArray<PackedElement>& elements = mesh.elements_;

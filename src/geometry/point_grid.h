@@ -192,8 +192,7 @@ private:
             }
             while (k < end && !(cell.axis >= 0 && slotKeys_.data[k] > high)) {
                 const Vector2D& p = slotPoints_.data[k];
-                if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1 ||
-                    visit(pointIndices_.data[k])) {
+                if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1 || visit(pointIndices_.data[k])) {
                     ++k;
                     continue;
                 }

@@ -43,8 +43,7 @@ void setUpGLCamera(Scene*, RenderSettings& settings, Camera& camera) {
     double viewAspect = settings.height != 0.0 ? settings.width / settings.height : 1.0;
 
     Matrix4x4 projection;
-    projection.setFrame(Vector3D(0, 0, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0),
-                        Vector3D(0, 0, 1));
+    projection.setFrame(Vector3D(0, 0, 0), Vector3D(1, 0, 0), Vector3D(0, 1, 0), Vector3D(0, 0, 1));
     double left = 0, right = 0, top = 0, bottom = 0;
     if (!settings.customProjection) {
         camera.projectionForOutput(projection, 1.0, offsetX, offsetY, outputAspect, &left, &right,

@@ -118,8 +118,8 @@ void drawCurveHandles(Scene*, const RenderSettings& settings, const InputProfile
         if (!settings.profileEditView && shape.runs.count > 0 && !shape.isClosed()) {
             const ColorRGBA& c = settings.startEndColor;
             glColor3f(c.r, c.g, c.b);
-            const CurvePoint* first = shape.runs[0].pointCount() > 0 ? shape.runs[0].point(0)
-                                                                     : nullptr;
+            const CurvePoint* first =
+                shape.runs[0].pointCount() > 0 ? shape.runs[0].point(0) : nullptr;
             const CurvePoint* last = shape.runs[shape.runs.count - 1].lastPoint();
             if (first != nullptr) anchorSquare(GL_LINE_STRIP, first->x, first->y, s);
             if (last != nullptr) anchorSquare(GL_QUADS, last->x, last->y, s);

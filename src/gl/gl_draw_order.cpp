@@ -134,7 +134,8 @@ void orderDrawList(const GrowArray<Object*>& drawList, GrowArray<int>& depthList
         Object& object = *drawList[i];
         double distance = 0.0;
         if (!settings.drawing2D) {
-            Box3D box = settings.localCoordinates ? object.bounds(level) : object.worldBounds(level);
+            Box3D box =
+                settings.localCoordinates ? object.bounds(level) : object.worldBounds(level);
             Vector3D d = box.center() - eye;
             double sum = d.x * d.x + d.y * d.y + d.z * d.z;
             distance = sum > 0.0 ? std::sqrt(sum) : 0.0;

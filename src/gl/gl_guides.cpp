@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "core/box.h"
-#include "materials/image_map.h"
-#include "materials/media_cache.h"
 #include "gl/gl_api.h"
 #include "gl/gl_camera.h"
 #include "gl/gl_context.h"
 #include "gl/gl_scene_pass.h"
 #include "gl/gl_textures.h"
+#include "materials/image_map.h"
+#include "materials/media_cache.h"
 #include "render/image/texture_cache.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
@@ -81,8 +81,8 @@ void drawBackgroundImage(Scene* scene, const RenderSettings& settings) {
             insetX = settings.maskInsetX;
         else
             insetY = settings.maskInsetY;
-        GLuint checker = checkerTexture(viewport[2] - 2 * insetX, viewport[3] - 2 * insetY,
-                                        settings.maskColor);
+        GLuint checker =
+            checkerTexture(viewport[2] - 2 * insetX, viewport[3] - 2 * insetY, settings.maskColor);
         if (checker == 0) return;
         glBindTexture(GL_TEXTURE_2D, checker);
     }
@@ -364,9 +364,15 @@ Matrix4x4 frameAlongDirection(const Vector3D& d) {
     // x p.x + y p.y + d p.z.
     Matrix4x4 m;
     setIdentity(m);
-    m[0] = x.x; m[1] = x.y; m[2] = x.z;
-    m[4] = y.x; m[5] = y.y; m[6] = y.z;
-    m[8] = d.x; m[9] = d.y; m[10] = d.z;
+    m[0] = x.x;
+    m[1] = x.y;
+    m[2] = x.z;
+    m[4] = y.x;
+    m[5] = y.y;
+    m[6] = y.z;
+    m[8] = d.x;
+    m[9] = d.y;
+    m[10] = d.z;
     return m;
 }
 
@@ -399,8 +405,8 @@ void drawWindArrow(const RenderSettings&, const Vector3D& direction) {
     glDisable(GL_BLEND);
 }
 
-void drawPivotCross(const RenderSettings& settings, const Matrix4x4& matrix,
-                    const Vector3D& point, bool large, bool thick, bool parentSelected) {
+void drawPivotCross(const RenderSettings& settings, const Matrix4x4& matrix, const Vector3D& point,
+                    bool large, bool thick, bool parentSelected) {
     double half = large ? 10.0 : 2.0;
     glPushMatrix();
     glDisable(GL_DEPTH_TEST);

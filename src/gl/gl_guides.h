@@ -28,8 +28,8 @@ void drawLightIcons(Scene* scene, const RenderSettings& settings);
 void drawWindArrow(const RenderSettings& settings, const Vector3D& direction);
 // A frame whose third axis is the unit direction.
 Matrix4x4 frameAlongDirection(const Vector3D& direction);
-void drawPivotCross(const RenderSettings& settings, const Matrix4x4& matrix,
-                    const Vector3D& point, bool large, bool thick, bool parentSelected);
+void drawPivotCross(const RenderSettings& settings, const Matrix4x4& matrix, const Vector3D& point,
+                    bool large, bool thick, bool parentSelected);
 // True when the object (with its pivot) lies wholly outside the camera's
 // frustum; flat or empty boxes in the 2D view's local coordinates never
 // are.

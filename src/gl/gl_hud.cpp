@@ -124,12 +124,10 @@ void drawWorldText(const RenderSettings& settings, const char* text, const Vecto
         if (orientation != nullptr) transformPoint(anchor, *orientation, at);
         float u, v;
         cellOrigin(code, u, v);
-        const double corners[4][2] = {{xoff, 0}, {xoff + 13 * s, 0}, {xoff + 13 * s, 16 * s},
-                                      {xoff, 16 * s}};
-        const float uv[4][2] = {{u, v + 1 / 16.0f},
-                                {u + 13 / 256.0f, v + 1 / 16.0f},
-                                {u + 13 / 256.0f, v},
-                                {u, v}};
+        const double corners[4][2] = {
+            {xoff, 0}, {xoff + 13 * s, 0}, {xoff + 13 * s, 16 * s}, {xoff, 16 * s}};
+        const float uv[4][2] = {
+            {u, v + 1 / 16.0f}, {u + 13 / 256.0f, v + 1 / 16.0f}, {u + 13 / 256.0f, v}, {u, v}};
         for (int k = 0; k < 4; ++k) {
             Vector3D c;
             transformPoint(c, rotation, Vector3D(corners[k][0] * scale, corners[k][1] * scale, 0));

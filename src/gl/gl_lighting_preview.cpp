@@ -2,10 +2,10 @@
 
 #include "core/box.h"
 #include "geometry/packed_obj_db.h"
-#include "materials/material.h"
 #include "gl/gl_api.h"
 #include "gl/gl_camera.h"
 #include "gl/gl_frame_state.h"
+#include "materials/material.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
 #include "render/scene/light.h"
@@ -91,8 +91,7 @@ void buildPreviewIconLists() {
     lists.sphere = compileObjectList("sphere", sphereBox);
 }
 
-int drawLightingPreview(Scene* scene, RenderSettings& settings, Camera& camera,
-                        LightX* selected) {
+int drawLightingPreview(Scene* scene, RenderSettings& settings, Camera& camera, LightX* selected) {
     if (previewLightLists().lightIcon == 0) buildPreviewIconLists();
     setupFrameState(scene, settings);
     setUpGLCamera(scene, settings, camera);

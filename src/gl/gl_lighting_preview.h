@@ -13,5 +13,4 @@ class Scene;
 void buildPreviewIconLists();
 // Draws the preview of the scene's lights through the camera, the
 // selected light's icon outlined. 0.
-int drawLightingPreview(Scene* scene, RenderSettings& settings, Camera& camera,
-                        LightX* selected);
+int drawLightingPreview(Scene* scene, RenderSettings& settings, Camera& camera, LightX* selected);

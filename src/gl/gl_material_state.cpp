@@ -4,12 +4,12 @@
 #include <cmath>
 #include <memory>
 
-#include "materials/material.h"
-#include "materials/material_channel.h"
-#include "materials/media_cache.h"
 #include "gl/gl_api.h"
 #include "gl/gl_draw_order.h"
 #include "gl/gl_textures.h"
+#include "materials/material.h"
+#include "materials/material_channel.h"
+#include "materials/media_cache.h"
 #include "render/image/image_buffer.h"
 #include "render/image/texture_cache.h"
 #include "render/render_settings.h"
@@ -130,8 +130,8 @@ void prepareMaterialTextures(const MaterialStackItem& layer) {
         releaseEntry(cache, material->reflectionTexture());
         material->setReflectionTexture(nullptr);
     }
-    bool reflects = style == kMaterialStandard || style == kMaterialCartoon ||
-                    style == kMaterialFresnel;
+    bool reflects =
+        style == kMaterialStandard || style == kMaterialCartoon || style == kMaterialFresnel;
     if (!reflects) {
         releaseEntry(cache, material->reflectionTexture());
         material->setReflectionTexture(nullptr);

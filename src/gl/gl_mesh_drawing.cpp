@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "materials/material.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/profiles/profile.h"
 #include "gl/gl_camera.h"
 #include "gl/gl_curve_handles.h"
 #include "gl/gl_draw_order.h"
-#include "gl/gl_textures.h"
 #include "gl/gl_profile_outlines.h"
 #include "gl/gl_scene_pass.h"
+#include "gl/gl_textures.h"
+#include "materials/material.h"
 #include "render/render_settings.h"
 #include "scene/container/scene.h"
 #include "scene/members/dag_node.h"
@@ -17,8 +19,6 @@
 #include "scene/objects/object.h"
 #include "scene/objects/object_ports.h"
 #include "scene/primitives/object_p.h"
-#include "extrusion/objectx/object_x.h"
-#include "extrusion/profiles/profile.h"
 
 namespace {
 
@@ -204,8 +204,8 @@ int drawObjectMeshes(Object& object, const RenderSettings& settings, int drawInd
         if (parentIsSelected)
             chosen = &settings.parentSelectedColor;
         else if (object.isSelected())
-            chosen = object.isPrimarySelection() ? &settings.selectionColor
-                                                 : &settings.selectedColor;
+            chosen =
+                object.isPrimarySelection() ? &settings.selectionColor : &settings.selectedColor;
         if (chosen != nullptr)
             flat = ColorRGBA(chosen->r * 0.75f, chosen->g * 0.75f, chosen->b * 0.75f, 1.0f);
     }
@@ -270,8 +270,7 @@ int drawObjectMeshes(Object& object, const RenderSettings& settings, int drawInd
             if (profile != nullptr) {
                 drawProfileOutlines(profile->inputProfile(),
                                     profile->flattenedGeometry(DetailLevel::Preview2D), settings,
-                                    alpha, selected, object.isPrimarySelection(),
-                                    parentIsSelected);
+                                    alpha, selected, object.isPrimarySelection(), parentIsSelected);
             }
             stipplesOff(settings);
             if (!ghost && settings.showCurveHandles && selected && profile != nullptr) {
@@ -287,7 +286,10 @@ int drawObjectMeshes(Object& object, const RenderSettings& settings, int drawInd
                 drawCurveHandles(object.scene(), settings, profile->inputProfile(), false);
             }
             glLineWidth(1.0f);
-            if (wasBlending) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+            if (wasBlending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
             if (wasLit) glEnable(GL_LIGHTING);
         }
     }
@@ -343,7 +345,8 @@ void drawMeshByMaterial(const RenderSettings& settings, Object& object, PackedOb
                     bool draws = style == kMaterialMatte ? (!settings.renderLevel || mode == 1)
                                                          : !settings.renderLevel;
                     if (draws) drawGroup(geometry, group);
-                } else if (style == kMaterialWireframe || (style == kMaterialHiddenLine && mode != 1)) {
+                } else if (style == kMaterialWireframe ||
+                           (style == kMaterialHiddenLine && mode != 1)) {
                     object.baseGeometry(level);
                     drawGroupLines(geometry, group, material->lineWidth);
                 } else if (style == kMaterialHiddenLine) {

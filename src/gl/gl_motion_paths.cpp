@@ -63,8 +63,8 @@ int drawMotionPaths(Scene* scene, const RenderSettings& settings) {
             // Sampling moves the scene through the segment; the exact frame
             // that was current comes back afterwards, whatever the panels.
             double current = tracks != nullptr ? tracks->currentFrame() : 0.0;
-            for (int j = segment->startFrame();
-                 j < segment->startFrame() + segment->frameCount(); ++j) {
+            for (int j = segment->startFrame(); j < segment->startFrame() + segment->frameCount();
+                 ++j) {
                 if (tracks != nullptr) tracks->setCurrentFrame(j);
                 segment->appendPathPoints(j, compute, clear);
             }
@@ -73,8 +73,8 @@ int drawMotionPaths(Scene* scene, const RenderSettings& settings) {
         for (int k = 0; k < n; ++k) {
             Object* object = segment->elementObject(k);
             if (object == nullptr) continue;
-            bool group = object->childCount(false) > 0 &&
-                         !(object->hasOption(32) && object->isRendered());
+            bool group =
+                object->childCount(false) > 0 && !(object->hasOption(32) && object->isRendered());
             const GrowArray<Vector3D>& points = segment->pathPoints(k);
             if (settings.motionPathMode == 1 || settings.motionPathMode == 3) {
                 glPointSize(2.0f);

@@ -195,7 +195,8 @@ int drawProfileViewScene(Scene* scene, RenderSettings& settings, Camera& camera,
             if (painters.drawBevelProfileOutline != nullptr)
                 painters.drawBevelProfileOutline(style->holeProfile(), editor->margin,
                                                  tracks ? 10 : 6, settings);
-            if (!tracks) drawProfileSplitMarkers(style->holeProfile(), *editor, p, 6, min, max, 16.5);
+            if (!tracks)
+                drawProfileSplitMarkers(style->holeProfile(), *editor, p, 6, min, max, 16.5);
         }
         drawDraggedMarker(perimeter, *editor, p, 5, min, max);
     }

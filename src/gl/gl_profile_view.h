@@ -57,8 +57,8 @@ double profileLabelScale(double p, bool longExtrusion);
 // The labels of the view; widthOf gives a text's width in world units at
 // scale 1, for centring.
 std::vector<ProfileViewLabel> profileViewLabels(double p, bool longExtrusion, double min,
-                                                double max, double (*widthOf)(const char*,
-                                                                              const void*),
+                                                double max,
+                                                double (*widthOf)(const char*, const void*),
                                                 const void* context);
 
 // Draws the view with its GL context current. 0.

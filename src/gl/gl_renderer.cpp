@@ -4,14 +4,14 @@
 
 #include "core/busy_cursor.h"
 #include "core/ui_hooks.h"
-#include "materials/image_map.h"
-#include "materials/media_cache.h"
 #include "gl/gl_context.h"
 #include "gl/gl_frame_state.h"
 #include "gl/gl_lighting_preview.h"
 #include "gl/gl_profile_view.h"
 #include "gl/gl_scene_pass.h"
 #include "gl/gl_textures.h"
+#include "materials/image_map.h"
+#include "materials/media_cache.h"
 #include "render/image/image_buffer.h"
 #include "render/image/texture_cache.h"
 #include "render/render_settings.h"
@@ -93,8 +93,8 @@ bool& glQualityWarningShown() {
 
 // --- Passes ----------------------------------------------------------------
 
-MultiPassGL::MultiPassGL(const RenderSettings& settings, HGLRC shareContext, HDC shareDC,
-                         int width, int height, int columns, int rows)
+MultiPassGL::MultiPassGL(const RenderSettings& settings, HGLRC shareContext, HDC shareDC, int width,
+                         int height, int columns, int rows)
     : width(width), height(height), columns(columns), rows(rows) {
     GLContextKeeper keep;
     const GLTargetOptions options = targetOptions(settings);
@@ -251,9 +251,9 @@ int GLRenderer::render(Scene* scene, RenderSettings& settings) {
     HGLRC shareContext = settings.glShareContext != nullptr
                              ? static_cast<HGLRC>(settings.glShareContext)
                              : g.secondContext;
-    HDC shareDC = settings.glShareDC != nullptr ? static_cast<HDC>(settings.glShareDC)
-                                                : (g.queryWindow != nullptr ? g.queryWindow->dc()
-                                                                            : nullptr);
+    HDC shareDC = settings.glShareDC != nullptr
+                      ? static_cast<HDC>(settings.glShareDC)
+                      : (g.queryWindow != nullptr ? g.queryWindow->dc() : nullptr);
     const GLTargetOptions options = targetOptions(settings);
     if (passTarget_ == nullptr) {
         passTarget_ =
@@ -474,8 +474,8 @@ int GLRenderer::renderToImage(ImageBuffer& image, Scene* scene, RenderSettings& 
     if (static_cast<int>(settings.width) <= 0 || static_cast<int>(settings.height) <= 0) return -1;
     const GLGlobalState& g = glGlobals();
     const bool offScreen =
-        (g.pbuffersUsable && (settings.highQualityGL ||
-                              (g.fboSupported && settings.useFramebufferObjects))) ||
+        (g.pbuffersUsable &&
+         (settings.highQualityGL || (g.fboSupported && settings.useFramebufferObjects))) ||
         (!g.pbuffersUsable && g.fboSupported && settings.useFramebufferObjects);
     if (!glQualityWarningShown() && settings.highQualityGL && !g.pbuffersUsable &&
         !g.fboSupported && settings.renderLevel &&
@@ -609,9 +609,8 @@ int GLRenderer::drawProfileView(const GLWindowContext& window, Scene* scene,
 
 int GLRenderer::drawLightPreview(const GLWindowContext& window, Scene* scene,
                                  RenderSettings& settings, Camera& camera, LightX* selected) {
-    return drawIntoWindow(window, settings, [&] {
-        return drawLightingPreview(scene, settings, camera, selected);
-    });
+    return drawIntoWindow(window, settings,
+                          [&] { return drawLightingPreview(scene, settings, camera, selected); });
 }
 
 void GLRenderer::releaseWindowLists(const GLWindowContext& window) {

@@ -56,8 +56,8 @@ void prepareDisplayGeometry(Object& object, const RenderSettings& settings, Deta
     Scene* scene = object.scene();
     if (isTransparentForDrawing(object, settings)) {
         display.flags |= kDisplaySort;
-        DAGNode* camera = scene != nullptr ? scene->findCamera(settings.cameraName.cString())
-                                           : nullptr;
+        DAGNode* camera =
+            scene != nullptr ? scene->findCamera(settings.cameraName.cString()) : nullptr;
         if (camera != nullptr) display.sortPoint = camera->transform().translate();
     }
     GrowArray<MaterialStack>* stacks = object.materialStacks(true);

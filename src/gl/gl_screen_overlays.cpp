@@ -124,7 +124,8 @@ void drawLetterboxMask(Scene*, const RenderSettings& settings) {
     if (settings.maskInsetX == 0 && settings.maskInsetY == 0) return;
     PixelOverlay o;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    ColorRGBA fill = settings.opaqueMask ? ColorRGBA(0, 0, 0, 1) : maskFillColor(settings.maskColor);
+    ColorRGBA fill =
+        settings.opaqueMask ? ColorRGBA(0, 0, 0, 1) : maskFillColor(settings.maskColor);
     double x = o.x(), y = o.y(), w = o.w(), h = o.h();
     color(maskEdgeColor(settings.maskColor));
     if (viewAspect(settings) >= outputAspect(settings)) {
@@ -192,8 +193,8 @@ void drawFrameGuides(Scene*, const RenderSettings& settings) {
                              std::pair<bool, double>{s.showTitleSafe, 0.1}}) {
         if (!on) continue;
         color(guide);
-        outline(f.left + inset * f.width, f.bottom + inset * f.height,
-                f.right - inset * f.width, f.top - inset * f.height);
+        outline(f.left + inset * f.width, f.bottom + inset * f.height, f.right - inset * f.width,
+                f.top - inset * f.height);
         cross = true;
     }
     if (s.showThirdLine) {

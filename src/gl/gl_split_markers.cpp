@@ -21,8 +21,9 @@ void vertex(const Vector2D& p, double z, int flags) {
 using IconPicture = std::array<std::uint8_t, kMaterialIconSize * kMaterialIconSize * 3>;
 
 std::array<IconPicture, 7> makeIcons() {
-    const std::uint8_t colours[7][3] = {{220, 60, 50},  {240, 170, 40}, {90, 180, 70}, {60, 140, 220},
-                                        {150, 90, 200}, {230, 110, 170}, {150, 150, 150}};
+    const std::uint8_t colours[7][3] = {{220, 60, 50},  {240, 170, 40}, {90, 180, 70},
+                                        {60, 140, 220}, {150, 90, 200}, {230, 110, 170},
+                                        {150, 150, 150}};
     std::array<IconPicture, 7> icons{};
     for (int i = 0; i < 7; ++i)
         for (int row = 0; row < kMaterialIconSize; ++row)
@@ -33,8 +34,9 @@ std::array<IconPicture, 7> makeIcons() {
                 // Rows are bottom-up: the highlight sits near the top rows.
                 const bool mark = row >= 8 && row <= 10 && col >= 2 && col <= 4;
                 for (int c = 0; c < 3; ++c)
-                    p[c] = rim ? std::uint8_t(colours[i][c] / 3)
-                                : mark ? std::uint8_t(255) : colours[i][c];
+                    p[c] = rim    ? std::uint8_t(colours[i][c] / 3)
+                           : mark ? std::uint8_t(255)
+                                  : colours[i][c];
             }
     return icons;
 }
@@ -146,7 +148,8 @@ Vector2D sectionIconPoint(const CompositeCurve2& shape, double t, double s, int 
     Vector2D point, tangent;
     pointAndTangent(shape, t, point, tangent);
     const double outward = markerSide == 0 ? 6.5 * s : -6.5 * s;
-    return Vector2D(point.x - 9.5 * s * tangent.x + outward, point.y - 9.5 * s * tangent.y - 6.5 * s);
+    return Vector2D(point.x - 9.5 * s * tangent.x + outward,
+                    point.y - 9.5 * s * tangent.y - 6.5 * s);
 }
 
 // A point moved outward for the editor's side and 6.5 s down; unmoved for
@@ -181,8 +184,8 @@ SplitMark arrowMark(SplitMark::Kind kind, const Vector2D& point, const Vector2D&
 }  // namespace
 
 std::vector<SplitMark> planProfileSplitMarkers(const InputProfile2* outline,
-                                               const SplitMarkerEditor& editor, double p,
-                                               int flags, double min, double max, double offset) {
+                                               const SplitMarkerEditor& editor, double p, int flags,
+                                               double min, double max, double offset) {
     std::vector<SplitMark> marks;
     const double s = p;
     const int markerSide = (flags & kMarkerPerimeter) != 0 ? 0 : 1;
@@ -251,9 +254,9 @@ std::vector<SplitMark> planProfileSplitMarkers(const InputProfile2* outline,
         int kind = 2;
         if (hasShape && editor.hasDragFraction)
             kind = editor.isFixed(markerSide, editor.shapeIndex, editor.dragFraction) ? 0 : 1;
-        if (hasShape && editor.draggedMaterial >= -1 && works &&
-            editor.shapeIndex < shapeCount) {
-            const GrowArray<MaterialInterval>* split = editor.findSplit(markerSide, editor.shapeIndex);
+        if (hasShape && editor.draggedMaterial >= -1 && works && editor.shapeIndex < shapeCount) {
+            const GrowArray<MaterialInterval>* split =
+                editor.findSplit(markerSide, editor.shapeIndex);
             const int j = editor.splitIndex;
             // Only a boundary between two intervals of the list has a middle.
             if (split != nullptr && j >= 1 && j < split->count) {
@@ -281,8 +284,8 @@ std::vector<SplitMark> planProfileSplitMarkers(const InputProfile2* outline,
     return marks;
 }
 
-void drawProfileSplitMarkers(Profile* profile, const SplitMarkerEditor& editor, double p,
-                             int flags, double min, double max, double offset) {
+void drawProfileSplitMarkers(Profile* profile, const SplitMarkerEditor& editor, double p, int flags,
+                             double min, double max, double offset) {
     const InputProfile2* outline = profile != nullptr ? profile->inputProfile() : nullptr;
     const std::vector<SplitMark> marks =
         planProfileSplitMarkers(outline, editor, p, flags, min, max, offset);
@@ -309,15 +312,15 @@ void drawProfileSplitMarkers(Profile* profile, const SplitMarkerEditor& editor, 
     glPopMatrix();
 }
 
-void drawDraggedMarker(Profile* profile, const SplitMarkerEditor& editor, double p, int,
-                       double min, double max) {
+void drawDraggedMarker(Profile* profile, const SplitMarkerEditor& editor, double p, int, double min,
+                       double max) {
     if ((editor.flags & SplitMarkerEditor::kShowSplits) == 0 ||
         (editor.flags & SplitMarkerEditor::kDragMarker) == 0 || editor.dragMode == 3)
         return;
     Vector2D point = movedForSide(editor.dragPoint, editor.side, p);
     if (editor.dragMode == 0) point.y += 8 * p;
-    drawMaterialIcon(profile, editor, point, editor.draggedMaterial,
-                     editor.shapeIndex >= 0 ? 1 : 0, kMarkerHole, min, max);
+    drawMaterialIcon(profile, editor, point, editor.draggedMaterial, editor.shapeIndex >= 0 ? 1 : 0,
+                     kMarkerHole, min, max);
 }
 
 void drawMaterialIcon(Profile* profile, const SplitMarkerEditor& editor, const Vector2D& point,

@@ -87,21 +87,21 @@ public:
 struct SplitMark {
     enum Kind { Dot, Chevron, Arrow, Icon } kind = Dot;
     Vector2D point;
-    Vector2D direction;   // chevrons and arrows
-    int arrowKind = 1;    // arrows
-    int material = 0;     // icons
-    int raised = 0;       // icons: 0, 1 or 2
-    int flags = 0;        // as the drawing routine takes them
+    Vector2D direction;  // chevrons and arrows
+    int arrowKind = 1;   // arrows
+    int material = 0;    // icons
+    int raised = 0;      // icons: 0, 1 or 2
+    int flags = 0;       // as the drawing routine takes them
 };
 
 // The marks of drawProfileSplitMarkers for the outline of one side.
 std::vector<SplitMark> planProfileSplitMarkers(const InputProfile2* outline,
-                                               const SplitMarkerEditor& editor, double p,
-                                               int flags, double min, double max, double offset);
+                                               const SplitMarkerEditor& editor, double p, int flags,
+                                               double min, double max, double offset);
 // The dots on the shape points, arrows at the split boundaries, icons of the
 // sections and of the front and back, and the dragged boundary and marker.
-void drawProfileSplitMarkers(Profile* profile, const SplitMarkerEditor& editor, double p,
-                             int flags, double min, double max, double offset);
+void drawProfileSplitMarkers(Profile* profile, const SplitMarkerEditor& editor, double p, int flags,
+                             double min, double max, double offset);
 // The icon of a marker dragged outside a section.
 void drawDraggedMarker(Profile* profile, const SplitMarkerEditor& editor, double p, int flags,
                        double min, double max);

@@ -6,8 +6,7 @@
 #include "render/image/image_buffer.h"
 #include "toolkit/alert.h"
 
-std::unique_ptr<ImageBuffer> GLTextureCachePlatform::loadImage(const char* path,
-                                                              bool premultiply) {
+std::unique_ptr<ImageBuffer> GLTextureCachePlatform::loadImage(const char* path, bool premultiply) {
     if (path == nullptr || *path == '\0') return nullptr;
     auto image = std::make_unique<ImageBuffer>(path, premultiply);
     if (image->width() <= 0 || image->height() <= 0) return nullptr;

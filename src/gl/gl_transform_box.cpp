@@ -12,8 +12,7 @@
 
 namespace {
 
-OverlayRect rectOf(const RenderSettings& settings, double dx0, double dy0, double dx1,
-                   double dy1) {
+OverlayRect rectOf(const RenderSettings& settings, double dx0, double dy0, double dx1, double dy1) {
     Vector3D a = overlayCornerAnchor(dx0, dy0, settings);
     Vector3D b = overlayCornerAnchor(dx1, dy1, settings);
     return OverlayRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
@@ -189,8 +188,8 @@ void drawObjectTransformBox(const RenderSettings& settings, const Box3D& bounds,
 }
 
 void drawOverlaySlider(const RenderSettings& settings, double angle, const char* label,
-                       const Vector3D& trackStart, const Vector3D& trackEnd,
-                       const Vector3D& thumb, const Vector3D& labelAt) {
+                       const Vector3D& trackStart, const Vector3D& trackEnd, const Vector3D& thumb,
+                       const Vector3D& labelAt) {
     Matrix4x4 rotation = zRotation(angle);
     drawWorldText(settings, label, labelAt, angle != 0.0 ? &rotation : nullptr, false, 1.0,
                   nullptr);
@@ -214,8 +213,7 @@ void drawOverlayButton(const RenderSettings& settings, double angle, const char*
     drawWorldText(settings, text, position, angle != 0.0 ? &rotation : nullptr, false, 0.77,
                   nullptr);
     double s = settings.pixelSize;
-    OverlayRect button{position.x, position.y - 4 * s, position.x + 150 * s,
-                       position.y + 16 * s};
+    OverlayRect button{position.x, position.y - 4 * s, position.x + 150 * s, position.y + 16 * s};
     if (pressed) {
         const ColorRGBA& c = settings.transformHandleColor;
         glColor3f(c.r, c.g, c.b);

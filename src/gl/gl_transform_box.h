@@ -28,7 +28,7 @@ void drawStoredTransformOverlay(Scene* scene, const RenderSettings& settings);
 void drawObjectTransformBox(const RenderSettings& settings, const Box3D& bounds,
                             const Vector3D& pivot, const Matrix4x4* orientation);
 void drawOverlaySlider(const RenderSettings& settings, double angle, const char* label,
-                       const Vector3D& trackStart, const Vector3D& trackEnd,
-                       const Vector3D& thumb, const Vector3D& labelAt);
+                       const Vector3D& trackStart, const Vector3D& trackEnd, const Vector3D& thumb,
+                       const Vector3D& labelAt);
 void drawOverlayButton(const RenderSettings& settings, double angle, const char* text,
                        const Vector3D& position, bool pressed);

@@ -18,8 +18,8 @@ namespace {
 constexpr char kSeparator = '|';
 constexpr int kFlagPart = 0, kPolePart = 1, kCapPart = 2;
 // Member suffixes in member-list order.
-const char* const kMemberSuffixes[9] = {"Flag",  "Pole1", "Pole2", "Pole3", "Pole4",
-                                        "Cap1",  "Cap2",  "Cap3",  "Cap4"};
+const char* const kMemberSuffixes[9] = {"Flag", "Pole1", "Pole2", "Pole3", "Pole4",
+                                        "Cap1", "Cap2",  "Cap3",  "Cap4"};
 
 FlagSimulationHost& defaultHost() {
     static FlagSimulationHost host;
@@ -40,7 +40,9 @@ int builtGridHeight(const FlagUnit& u) {
     return static_cast<int>(std::trunc(h < 0.001 ? 0.001 : h));
 }
 
-int gridCount(int n) { return n < 2 ? 2 : n; }
+int gridCount(int n) {
+    return n < 2 ? 2 : n;
+}
 
 void setFreshTransform(Object* member, const Vector3D& translate, const Vector3D& rotate) {
     member->transform() = Transform("trs", "xyz");
@@ -63,7 +65,9 @@ FlagSimulationHost& flagSimulationHost() {
     return currentHost != nullptr ? *currentHost : defaultHost();
 }
 
-void setFlagSimulationHost(FlagSimulationHost* host) { currentHost = host; }
+void setFlagSimulationHost(FlagSimulationHost* host) {
+    currentHost = host;
+}
 
 Object* makeFlagPole(int poleType, Scene* scene, const char* name, double radius, double length) {
     switch (poleType) {
@@ -159,7 +163,9 @@ void FlagCluster::copyFrom(const Object& object) {
     bumpVersion(this);
 }
 
-void FlagCluster::assignFrom(const FlagCluster& other, int) { copyFrom(other); }
+void FlagCluster::assignFrom(const FlagCluster& other, int) {
+    copyFrom(other);
+}
 
 std::string FlagCluster::memberName(const char* suffix) const {
     std::string n = name();
@@ -364,8 +370,9 @@ int FlagCluster::updateGeometry(DetailLevel level) {
     VividFlagUnitManager* manager = host.flagUnitManager();
     if (manager != nullptr) manager->setFlag(nullptr, nullptr);
 
-    const bool levelMismatch = hasChangeFlags(kChangeClusterUpdated) &&
-                               (level == DetailLevel::Render) != hasChangeFlags(kChangeRenderUpdate);
+    const bool levelMismatch =
+        hasChangeFlags(kChangeClusterUpdated) &&
+        (level == DetailLevel::Render) != hasChangeFlags(kChangeRenderUpdate);
     const bool rebuildMembers =
         hasChangeFlags(kFlagRebuildMembers) || levelMismatch || hasChangeFlags(kFlagPoleChanged);
     bool rebuildCloth = false;
@@ -393,20 +400,34 @@ int FlagCluster::updateGeometry(DetailLevel level) {
     const double W = std::trunc(u.width), H = std::trunc(u.height), r = u.flagpoleRadius;
     double ox = 0, oy = 0, oz = 0;
     switch (u.lockEdge) {
-        case kLockEdgeLeft: ox = W / 2 + r; break;
-        case kLockEdgeRight: ox = -(W / 2 + r); break;
-        case kLockEdgeTop: oy = -H / 2 - r; break;
-        case kLockEdgeBottom: oy = H / 2 + r; break;
-        default: break;
+        case kLockEdgeLeft:
+            ox = W / 2 + r;
+            break;
+        case kLockEdgeRight:
+            ox = -(W / 2 + r);
+            break;
+        case kLockEdgeTop:
+            oy = -H / 2 - r;
+            break;
+        case kLockEdgeBottom:
+            oy = H / 2 + r;
+            break;
+        default:
+            break;
     }
     switch (u.lockEdge) {
         case kLockEdgeLeft:
         case kLockEdgeRight:
-        case kLockEdgeLeftRight: oy += u.flagOffset.y; break;
+        case kLockEdgeLeftRight:
+            oy += u.flagOffset.y;
+            break;
         case kLockEdgeTop:
         case kLockEdgeBottom:
-        case kLockEdgeTopBottom: ox += u.flagOffset.y; break;
-        default: break;
+        case kLockEdgeTopBottom:
+            ox += u.flagOffset.y;
+            break;
+        default:
+            break;
     }
 
     if (members[0] == nullptr) {

@@ -66,17 +66,20 @@ int VividForcesManager::presetCommand(CommandIO& io) {
 
 const KeywordTable& VividForcesManager::keywords() {
     static const KeywordTable table({
-        {"CurrentWindSpeedPreset", keywordHandler<VividForcesManager, &VividForcesManager::presetCommand>},
-        {"WindSpeed", keywordHandler<VividForcesManager,
-                                     &VividForcesManager::doubleCommand<&VividForcesManager::windSpeed>>},
+        {"CurrentWindSpeedPreset",
+         keywordHandler<VividForcesManager, &VividForcesManager::presetCommand>},
+        {"WindSpeed",
+         keywordHandler<VividForcesManager,
+                        &VividForcesManager::doubleCommand<&VividForcesManager::windSpeed>>},
         {"WindDirAngle",
          keywordHandler<VividForcesManager,
                         &VividForcesManager::doubleCommand<&VividForcesManager::windDirAngle>>},
         {"WindDirElevation",
          keywordHandler<VividForcesManager,
                         &VividForcesManager::doubleCommand<&VividForcesManager::windDirElevation>>},
-        {"Gravity", keywordHandler<VividForcesManager,
-                                   &VividForcesManager::doubleCommand<&VividForcesManager::gravity>>},
+        {"Gravity",
+         keywordHandler<VividForcesManager,
+                        &VividForcesManager::doubleCommand<&VividForcesManager::gravity>>},
         {"WindGeneratorSeed", keywordHandler<VividForcesManager, &VividForcesManager::seedCommand>},
         {"end", endBlockHandler},
     });
@@ -120,8 +123,7 @@ double VividForcesManager::windSpeedAtFrame(int frame) const {
         if (frame == keyFrames[i]) return keySpeeds[i];
         if (frame < keyFrames[i + 1]) {
             double span = keyFrames[i + 1] - keyFrames[i];
-            return keySpeeds[i] +
-                   (frame - keyFrames[i]) / span * (keySpeeds[i + 1] - keySpeeds[i]);
+            return keySpeeds[i] + (frame - keyFrames[i]) / span * (keySpeeds[i + 1] - keySpeeds[i]);
         }
     }
     return keySpeeds[n - 1];

@@ -247,9 +247,8 @@ void prepareWarpFrame(WarpContext& ctx) {
         for (int r = 0; r < 3; ++r)
             for (int k = 0; k < 3; ++k)
                 X2[r][k] = X[r][0] * X[0][k] + X[r][1] * X[1][k] + X[r][2] * X[2][k];
-        for (const auto& [M, turn, move] :
-             {std::tuple(&X, ctx.turnSin[a], &ctx.moveSin[a]),
-              std::tuple(&X2, ctx.turnCos[a], &ctx.moveCos[a])}) {
+        for (const auto& [M, turn, move] : {std::tuple(&X, ctx.turnSin[a], &ctx.moveSin[a]),
+                                            std::tuple(&X2, ctx.turnCos[a], &ctx.moveCos[a])}) {
             // LM = L·M, then L·M·L⁻¹ and L·M·g.
             double LM[3][3];
             for (int r = 0; r < 3; ++r)
@@ -294,7 +293,8 @@ void finishVertex(WarpContext& ctx, int i, const double* styleV) {
             affineProduct(V, &(*slot)[0], styleV);
         } else {
             Matrix4x4 product;
-            multiplyMatrices(product, *slot, Matrix4x4(*reinterpret_cast<const double(*)[16]>(styleV)));
+            multiplyMatrices(product, *slot,
+                             Matrix4x4(*reinterpret_cast<const double(*)[16]>(styleV)));
             for (int k = 0; k < 16; ++k) V[k] = product[k];
         }
     } else {

@@ -427,8 +427,7 @@ TEST_F(AnimPresetsTest, ScenePresetOfOneRowLandsOnAnotherAtTheCurrentFrame) {
     timeline.row(1)->setTrackSelected(true);
     EXPECT_EQ(-1, manager.loadPresetScene("run", kObjectAnimationsFolder, nullptr));
     EXPECT_EQ((std::vector<std::string>{"keepCamera off", "cameraState Camera", "keepCamera on",
-                                        "keepCamera off", "cameraState Camera",
-                                        "keepCamera on"}),
+                                        "keepCamera off", "cameraState Camera", "keepCamera on"}),
               keepLog(host));
 
     // The preset's camera replaces the scene's, which keeps its clipping.

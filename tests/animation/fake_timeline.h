@@ -359,9 +359,8 @@ inline AnimTrack* trackFromLayout(SceneX* scene, const char* name, const std::st
         std::string item = layout.substr(at, end - at);
         int first = std::stoi(item.substr(1));
         int last = std::stoi(item.substr(item.find('-') + 1));
-        AnimTrackSegment* s = item[0] == 'T'
-                                  ? static_cast<AnimTrackSegment*>(t->appendTransition())
-                                  : t->appendPose();
+        AnimTrackSegment* s = item[0] == 'T' ? static_cast<AnimTrackSegment*>(t->appendTransition())
+                                             : t->appendPose();
         s->setFrames(first, last - first + 1);
         at = end + 1;
     }

@@ -90,9 +90,9 @@ void addCameraPath(SceneX& scene) {
     path->doAutoSmooth = true;
     AnimPose* last = track->appendPose();
     last->setFrames(30, 10);
-    for (AnimTrackSegment* s : {static_cast<AnimTrackSegment*>(first),
-                                static_cast<AnimTrackSegment*>(path),
-                                static_cast<AnimTrackSegment*>(last)})
+    for (AnimTrackSegment* s :
+         {static_cast<AnimTrackSegment*>(first), static_cast<AnimTrackSegment*>(path),
+          static_cast<AnimTrackSegment*>(last)})
         s->addElementCache()->setCamera(camera);
     first->cacheAt(0)->cameraCache().eye = {0, 0, 100};
     first->cacheAt(0)->cameraCache().distance = 100;

@@ -41,7 +41,6 @@ protected:
         e.x = x;
         return e;
     }
-
 };
 
 TEST_F(TrackDragTest, StartEdgeFollowsThePointerAndTheMarker) {

@@ -126,7 +126,8 @@ protected:
     ObjectP* parentAt(const char* name, double x) {
         auto* o = new ObjectP(&scene, name);
         o->transform().setTranslate({x, 0, 0});
-        auto* t = new AnimTrack(&scene, (std::string(name) + " track").c_str(), AnimTrackType::Object);
+        auto* t =
+            new AnimTrack(&scene, (std::string(name) + " track").c_str(), AnimTrackType::Object);
         AnimPose* pose = t->appendPose();
         pose->setFrames(0, 100);
         AnimElementCache* record = pose->addElementCache();
@@ -154,12 +155,11 @@ TEST_F(TrackRebuildTest, SegmentsOfOneParentShareTheFirstMatrix) {
     for (AnimTrackSegment* s : t->segments()) EXPECT_DOUBLE_EQ(5, x(s->parentMatrix()));
 
     // Moving A's pose leaves the stored matrices as they are.
-    manager.findTrackOfObject(a, nullptr)->segment(0)->cacheAt(0)->setStart(
-        [] {
-            Transform moved("trs", "xyz");
-            moved.setTranslate({50, 0, 0});
-            return moved;
-        }());
+    manager.findTrackOfObject(a, nullptr)->segment(0)->cacheAt(0)->setStart([] {
+        Transform moved("trs", "xyz");
+        moved.setTranslate({50, 0, 0});
+        return moved;
+    }());
     manager.rebuildTrack(t, -1);
     for (AnimTrackSegment* s : t->segments()) EXPECT_DOUBLE_EQ(5, x(s->parentMatrix()));
     EXPECT_EQ(-1, manager.rebuildTrack(nullptr, -1));
@@ -616,9 +616,8 @@ TEST_F(TrackEditingTest, DuplicatingAnObjectTrackWithItsWarps) {
     std::vector<std::string> names;
     for (int i = 0; i < scene.trackCount(); ++i) names.push_back(manager.getTrack(i)->name());
     const std::vector<std::string> expected = {
-        "Logo_AnimTrack",           "Bend_AnimTrack",   "Twist_AnimTrack",
-        "Object Track.1_AnimTrack", "Bend.1_AnimTrack", "Twist.1_AnimTrack",
-        "Other_AnimTrack"};
+        "Logo_AnimTrack",   "Bend_AnimTrack",    "Twist_AnimTrack", "Object Track.1_AnimTrack",
+        "Bend.1_AnimTrack", "Twist.1_AnimTrack", "Other_AnimTrack"};
     EXPECT_EQ(expected, names);
     EXPECT_TRUE(host.logged("copyPaste"));
 

@@ -31,8 +31,7 @@ void CALLBACK pictureAndAnswerQuestion(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     if (!IsWindow(shownQuestion)) return;
     RedrawWindow(questionFrame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RedrawWindow(shownQuestion, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(shownQuestion, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT area;
     GetWindowRect(questionFrame, &area);
     RECT box;

@@ -17,4 +17,3 @@ TEST(Check, PassingCheckDoesNothing) {
     EXPECT_NO_THROW(CHECK(1 + 1 == 2));
     EXPECT_NO_THROW(CHECK_LT(1, 2));
 }
-

@@ -26,7 +26,7 @@ TEST(ThreadTeam, RunsEveryIndexOnceOnWorkersBelowTheCount) {
     struct Case {
         int count, chunk, threads;
     };
-    const Case cases[] = {{1, 1, 4}, {7, 1, 4}, {1000, 1, 4}, {1000, 64, 3},
+    const Case cases[] = {{1, 1, 4},       {7, 1, 4}, {1000, 1, 4}, {1000, 64, 3},
                           {1001, 1000, 8}, {5, 1, 1}, {100, 7, 16}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.count << " indices, chunk " << c.chunk << ", "
@@ -110,7 +110,8 @@ TEST(ThreadTeam, AThrowingBodyFinishesTheLoopAndRethrowsToTheCaller) {
     EXPECT_EQ(200, runs.load());
     // The team serves the next loop as usual.
     std::atomic<int> after{0};
-    thread_team::forEachIndex(100, 1, [&](int, int) { after.fetch_add(1); }, 4);
+    thread_team::forEachIndex(
+        100, 1, [&](int, int) { after.fetch_add(1); }, 4);
     EXPECT_EQ(100, after.load());
 }
 

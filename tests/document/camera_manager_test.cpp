@@ -25,7 +25,8 @@ public:
     explicit ViewReader(VividCameraManager& cameras) : cameras_(cameras) {}
     const char* className() const override { return "ViewReader"; }
     const KeywordTable& commandTable() const override {
-        static const KeywordTable table({{"begin", keywordHandler<ViewReader, &ViewReader::begin>}});
+        static const KeywordTable table(
+            {{"begin", keywordHandler<ViewReader, &ViewReader::begin>}});
         return table;
     }
     int writeCommands(CommandIO&) override { return 0; }
@@ -149,7 +150,7 @@ TEST_F(CameraManagerTest, SavedViewsAreAppliedByKindAndDeletedByName) {
     EXPECT_DOUBLE_EQ(0, camera().roll());
     cameras.setStandardView(12, false, nullptr, false);
     EXPECT_DOUBLE_EQ(30, camera().roll());
-    EXPECT_DOUBLE_EQ(30, cameras.viewAt(0)->roll);  // remembered after applying
+    EXPECT_DOUBLE_EQ(30, cameras.viewAt(0)->roll);       // remembered after applying
     cameras.setStandardView(14, false, nullptr, false);  // out of range
     EXPECT_DOUBLE_EQ(30, camera().roll());
 

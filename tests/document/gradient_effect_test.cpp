@@ -405,8 +405,8 @@ TEST(GradientEffect, DitheringMovesPixelsByLessThanHalfAStep) {
     ASSERT_EQ(0, render(unit, in, plain));
     VividGradientManager manager(nullptr);
     manager.unit = &unit;
-    ASSERT_EQ(0, renderGradientEffect(manager, in.pixels.data(), 0, dithered.pixels.data(), 0, 8,
-                                      6, 2.0, 1.0, false, true));
+    ASSERT_EQ(0, renderGradientEffect(manager, in.pixels.data(), 0, dithered.pixels.data(), 0, 8, 6,
+                                      2.0, 1.0, false, true));
     int changed = 0;
     for (size_t i = 0; i < plain.pixels.size(); ++i) {
         expectColour(plain.pixels[i], dithered.pixels[i], 0.5f / 255 + 1e-6f);

@@ -15,8 +15,8 @@
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/file_profile.h"
-#include "scene/primitives/object_p.h"
 #include "materials/shaders/shader_grid.h"
+#include "scene/primitives/object_p.h"
 #include "simulation/flag_cluster.h"
 #include "test_support/text_objects.h"
 #include "text/profile_t.h"
@@ -90,7 +90,8 @@ protected:
     ObjectX* extruded(const char* name) { return dynamic_cast<ObjectX*>(scene().findObject(name)); }
     std::vector<std::string> selectedNames() {
         std::vector<std::string> out;
-        for (int i = 0; i < scene().selectionCount(); ++i) out.push_back(scene().selectedAt(i)->name());
+        for (int i = 0; i < scene().selectionCount(); ++i)
+            out.push_back(scene().selectedAt(i)->name());
         return out;
     }
     void useTracks() { manager.setTrackManager(&tracks); }
@@ -155,8 +156,7 @@ TEST_F(ObjectCommands, ANewTrackGivesTheObjectItsOwnTrackAndTheEmptyOneGoes) {
 class RefusingTracks : public VividTrackManager {
 public:
     using VividTrackManager::VividTrackManager;
-    int addObjectsToTrack(int, const GrowArray<SceneMember*>&, SceneMember*, bool,
-                          bool) override {
+    int addObjectsToTrack(int, const GrowArray<SceneMember*>&, SceneMember*, bool, bool) override {
         return -1;
     }
 };
@@ -173,8 +173,8 @@ TEST_F(ObjectCommands, ARefusedTrackPlacementDeletesWhatTheCommandMade) {
     EXPECT_EQ(nullptr, manager.createLatheOrVectorObject(true, nullptr, true, nullptr, true, true));
     for (const char* name : {"Primitive.1", "Flag.1", "Lathe Object.1"})
         EXPECT_EQ(nullptr, scene().findObject(name)) << name;
-    for (const char* name : {"Lathe Object.1-style", "Lathe Object.1-faceProfile",
-                             "Lathe Object.1-perimProfile"})
+    for (const char* name :
+         {"Lathe Object.1-style", "Lathe Object.1-faceProfile", "Lathe Object.1-perimProfile"})
         EXPECT_EQ(nullptr, scene().nameTable().find(name)) << name;
     // Only the empty track nodes each command made first are left.
     EXPECT_EQ(before + refusing.trackCount(), scene().objectCount());
@@ -299,8 +299,8 @@ TEST_F(ObjectCommands, TheTextDialogStopsAPlayingTimelineAndRestartsIt) {
         EXPECT_EQ(600, shown.height);
         ASSERT_NE(nullptr, shown.block);
         auto stop = std::find(windows.log.begin(), windows.log.end(), "stop");
-        auto restart = std::find(windows.log.begin(), windows.log.end(),
-                                 workRange ? "10089" : "10084");
+        auto restart =
+            std::find(windows.log.begin(), windows.log.end(), workRange ? "10089" : "10084");
         EXPECT_NE(windows.log.end(), stop);
         EXPECT_NE(windows.log.end(), restart);
         EXPECT_LT(stop - windows.log.begin(), restart - windows.log.begin());
@@ -561,7 +561,8 @@ TEST_F(EditingCommands, LinkedTextTakesTheCurrentRowsValuesAndRebuildsItsObjects
     manager.updateLinkedTextBlocks();
 
     std::string text;
-    for (int i = 0; i < linked->charCount(); ++i) text += static_cast<char>(linked->charAt(i)->code);
+    for (int i = 0; i < linked->charCount(); ++i)
+        text += static_cast<char>(linked->charAt(i)->code);
     EXPECT_EQ("Bye!", text);
     // One object per new character in place of the six of the reference;
     // the block without references keeps its object.

@@ -58,8 +58,8 @@ public:
         if (editExport) editExport(settings);
         return answer(path);
     }
-    bool chooseIllustratorFile(IllustratorChoices& choices, bool disabled, const char* title,
-                               void*, PathName& path) override {
+    bool chooseIllustratorFile(IllustratorChoices& choices, bool disabled, const char* title, void*,
+                               PathName& path) override {
         illustratorTitles.push_back(title != nullptr ? title : "");
         if (!disabled) choices = illustratorChoices;
         return answer(path);

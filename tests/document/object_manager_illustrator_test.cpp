@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "document/model_format_table.h"
 #include "document/object_manager_fixture.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/profiles/file_profile.h"
 #include "extrusion/profiles/profile_sequence.h"
 #include "formats/ai_parser.h"
 #include "materials/material.h"
-#include "document/model_format_table.h"
-#include "scene/primitives/object_p.h"
-#include "test_support/temp_folder.h"
 #include "scene/objects/material.h"
 #include "scene/objects/material_stack.h"
+#include "scene/primitives/object_p.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -375,8 +375,8 @@ protected:
         a.layer = name;
         art = {a};
         GrowArray<Object*> made;
-        EXPECT_EQ(0, manager.buildIllustratorObjects(path.c_str(), true, false, false, false,
-                                                     false, &made));
+        EXPECT_EQ(0, manager.buildIllustratorObjects(path.c_str(), true, false, false, false, false,
+                                                     &made));
         return made.count == 1 ? static_cast<ObjectX*>(made[0]) : nullptr;
     }
     std::string existingFile(const char* name) {

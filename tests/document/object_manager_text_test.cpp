@@ -332,11 +332,12 @@ TEST_F(TextOnTracksTest, ANewCharacterJoinsTheSelectionsTrackUnlessThatIsForSetM
         TextBlock* block = makeBlock(onlyInSetMode ? "KL" : "MN");
         ASSERT_EQ(0, buildOnTrack(block, nullptr, false));
         AnimTrack* own = tracks.findTrackOfObject(objectsOf(block)[0], nullptr);
-        ObjectP* other = createCubePrimitive(&scene(), onlyInSetMode ? "Cube 2" : "Cube 1", 1, 1, 1);
+        ObjectP* other =
+            createCubePrimitive(&scene(), onlyInSetMode ? "Cube 2" : "Cube 1", 1, 1, 1);
         GrowArray<SceneMember*> one;
         one.append(other);
-        tracks.createTrack("Object Track.1", one, AnimTrackType::Object, true, false, true, 0,
-                           true, -1);
+        tracks.createTrack("Object Track.1", one, AnimTrackType::Object, true, false, true, 0, true,
+                           -1);
         AnimTrack* selected = tracks.findTrackOfObject(other, nullptr);
         ASSERT_TRUE(own != nullptr && selected != nullptr && own != selected);
         FakeTimeline timeline(scene());

@@ -15,7 +15,7 @@ TEST(AIParserText, StringEscapesDecode) {
         {"a\\101\\\"b", "aA'b"},
         {"say \"hi\"", "say 'hi'"},
         {"\\(x\\)\\\\", "(x)\\"},
-        {"\\12", "12"},   // too few digits: the backslash only escapes the 1
+        {"\\12", "12"},    // too few digits: the backslash only escapes the 1
         {"\\089", "089"},  // not octal
         {"end\\", "end\\"},
         {"", ""},

@@ -12,9 +12,9 @@
 #include "extrusion/profiles/file_profile.h"
 #include "extrusion/profiles/profile_sequence.h"
 #include "formats/obj_format.h"
-#include "materials/material.h"
 #include "geometry/obj_db.h"
 #include "geometry/packed_obj_db.h"
+#include "materials/material.h"
 #include "scene/container/scene_x.h"
 #include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
@@ -28,8 +28,7 @@ protected:
 
     // A custom object of n positions along x (x = 1 .. n) with one face of
     // all of them in part, and with the normal (0, 0, 1) when normals is set.
-    ObjectP* object(const char* name, int n, std::vector<int> parts = {-1},
-                    bool normals = false) {
+    ObjectP* object(const char* name, int n, std::vector<int> parts = {-1}, bool normals = false) {
         PackedObjDB mesh;
         std::vector<int> corners, normalIndex;
         for (int i = 0; i < n; ++i) {
@@ -223,9 +222,10 @@ TEST(ObjGroup, CornerFormsFollowTheElementsLists) {
 
     std::string out;
     writeObjGroup(out, "G", mesh, 0, 10, 20, 30, "\n");
-    EXPECT_EQ("#\ng G\n#\nf 10 11 12\nf 10/20 11/20 12/20\nl 10//30 11//30 12//30\n"
-              "p 10/20/30 11/20/30 12/20/30\n",
-              out);
+    EXPECT_EQ(
+        "#\ng G\n#\nf 10 11 12\nf 10/20 11/20 12/20\nl 10//30 11//30 12//30\n"
+        "p 10/20/30 11/20/30 12/20/30\n",
+        out);
     // Part -1 takes every element; a face of 5000 corners is written whole.
     out.clear();
     writeObjGroup(out, "All", mesh, -1, 1, 1, 1, "\n");

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <random>
-#include <vector>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/afile_io.h"
 #include "geometry/packed_obj_db.h"
@@ -123,9 +123,9 @@ TEST(GeometryCmd, PackedLinesAreTheCLibrarysText) {
     std::mt19937 random(53);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_int_distribution<int> exponent(-30, 30);
-    std::vector<float> values = {0.0f,       -0.0f,     0.5f,     1e-7f,    -1e-7f,   0.0000005f,
-                                 0.0000015f, 2.675f,    123456.5f, 3.4e38f, -3.4e38f, 1e-38f,
-                                 16777216.0f, 0.1f,     -2.5e-6f, 99999.99f};
+    std::vector<float> values = {0.0f,        -0.0f,  0.5f,      1e-7f,    -1e-7f,   0.0000005f,
+                                 0.0000015f,  2.675f, 123456.5f, 3.4e38f,  -3.4e38f, 1e-38f,
+                                 16777216.0f, 0.1f,   -2.5e-6f,  99999.99f};
     while (values.size() % 8 != 0 || values.size() < 4000)
         values.push_back(unit(random) * std::ldexp(1.0f, exponent(random)));
     const int vertices = static_cast<int>(values.size() / 8);

@@ -172,7 +172,6 @@ TEST(PackedMeshNormals, CartoonCoordinatesFollowTheLight) {
     EXPECT_EQ(0.0f, untouched.vertices()[4].u);
 }
 
-
 // The split and averaging as first written (a sort by comparison of every
 // corner record, each element normal fitted through a plane): the faster
 // build must give the very same vertices, indices and groups.
@@ -195,7 +194,8 @@ Vector3D elementNormal(const Mesh& mesh, int element) {
     const PackedElement& e = mesh.elements.data[element];
     GrowArray<Vector3D> points(e.cornerCount, 10);
     const int* indices = mesh.indexPool.data + e.firstIndex;
-    for (int i = 0; i < e.cornerCount; ++i) points.append(mesh.vertices.data[indices[i]].position());
+    for (int i = 0; i < e.cornerCount; ++i)
+        points.append(mesh.vertices.data[indices[i]].position());
     Plane3D plane;
     fitPolygonPlane(points, plane);
     return {plane.a, plane.b, plane.c};
@@ -363,11 +363,10 @@ void buildWavyExtrusion(PackedObjDB& mesh, int points) {
             const Vector3D& a = ring[i];
             const Vector3D& b = ring[(i + 1) % points];
             const float jitter = i % 5 == 0 ? 0.00003f : 0.0f;
-            int q[4] = {
-                mesh.appendVertex(float(a.x), float(a.y), 0, 0, 0, 0, 0, 0),
-                mesh.appendVertex(float(b.x) + jitter, float(b.y), 0, 0, 0, 0, 0, 0),
-                mesh.appendVertex(float(b.x), float(b.y), 4, 0, 0, 0, 0, 0),
-                mesh.appendVertex(float(a.x), float(a.y) - jitter, 4, 0, 0, 0, 0, 0)};
+            int q[4] = {mesh.appendVertex(float(a.x), float(a.y), 0, 0, 0, 0, 0, 0),
+                        mesh.appendVertex(float(b.x) + jitter, float(b.y), 0, 0, 0, 0, 0, 0),
+                        mesh.appendVertex(float(b.x), float(b.y), 4, 0, 0, 0, 0, 0),
+                        mesh.appendVertex(float(a.x), float(a.y) - jitter, 4, 0, 0, 0, 0, 0)};
             mesh.addFace(4, q, 2, 2, -1);
         }
         for (int side = 0; side < 2; ++side) {
@@ -386,9 +385,10 @@ void buildWavyExtrusion(PackedObjDB& mesh, int points) {
     // A collapsed quad and a collinear triangle on the shared positions.
     int collapsed[4] = {0, 0, 0, 0};
     mesh.addFace(4, collapsed, 0, 0, -1);
-    int line[3] = {0, 1, mesh.appendVertex(2 * mesh.vertices()[1].px - mesh.vertices()[0].px,
-                                           2 * mesh.vertices()[1].py - mesh.vertices()[0].py, 0, 0, 0,
-                                           0, 0, 0)};
+    int line[3] = {
+        0, 1,
+        mesh.appendVertex(2 * mesh.vertices()[1].px - mesh.vertices()[0].px,
+                          2 * mesh.vertices()[1].py - mesh.vertices()[0].py, 0, 0, 0, 0, 0, 0)};
     mesh.addFace(3, line, 0, 0, -1);
 }
 

@@ -1,15 +1,16 @@
+#include "gl/gl_frame_state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "core/matrix4x4.h"
-#include "materials/material.h"
 #include "gl/gl_camera.h"
 #include "gl/gl_context.h"
-#include "gl/gl_frame_state.h"
 #include "gl/gl_lighting_preview.h"
 #include "gl/gl_render_target.h"
+#include "materials/material.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
 #include "render/scene/light.h"
@@ -154,8 +155,7 @@ TEST_F(GLFrameTest, SceneLightsPastTheEighthAndHiddenOnesAreNeverIssued) {
     glGetError();
     for (int i = 0; i < 10; ++i) setupSceneLight(lights[i], i, settings);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(glIsEnabled(GL_LIGHT0 + i) != 0, i != 3 && i != 4) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(glIsEnabled(GL_LIGHT0 + i) != 0, i != 3 && i != 4) << i;
     GLfloat exponent = -1, cutoff = -1;
     glGetLightfv(GL_LIGHT5, GL_SPOT_EXPONENT, &exponent);
     glGetLightfv(GL_LIGHT5, GL_SPOT_CUTOFF, &cutoff);

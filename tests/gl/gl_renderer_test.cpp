@@ -3,9 +3,9 @@
 #include <set>
 #include <vector>
 
-#include "materials/material.h"
 #include "gl/gl_context.h"
 #include "gl/gl_frame_state.h"
+#include "materials/material.h"
 #include "render/image/image_buffer.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"

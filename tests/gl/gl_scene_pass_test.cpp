@@ -1,20 +1,21 @@
+#include "gl/gl_scene_pass.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "materials/material.h"
-#include "materials/material_channel.h"
-#include "materials/media_cache.h"
 #include "gl/gl_context.h"
 #include "gl/gl_draw_order.h"
 #include "gl/gl_hud.h"
 #include "gl/gl_mesh_drawing.h"
 #include "gl/gl_motion_paths.h"
 #include "gl/gl_render_target.h"
-#include "gl/gl_scene_pass.h"
 #include "gl/gl_texture_cache_platform.h"
+#include "materials/material.h"
+#include "materials/material_channel.h"
+#include "materials/media_cache.h"
 #include "render/image/texture_cache.h"
 #include "render/render_fixtures.h"
 #include "render/render_settings.h"
@@ -189,8 +190,8 @@ int countDiffering(const Picture& p, const ColorRGBA& background) {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const unsigned char* c = p.at(x, y);
-            if (std::abs(c[0] - background.r * 255) > 2 || std::abs(c[1] - background.g * 255) > 2 ||
-                std::abs(c[2] - background.b * 255) > 2)
+            if (std::abs(c[0] - background.r * 255) > 2 ||
+                std::abs(c[1] - background.g * 255) > 2 || std::abs(c[2] - background.b * 255) > 2)
                 ++count;
         }
     return count;
@@ -234,10 +235,10 @@ TEST_F(GLScenePassTest, DrawListsSplitByMaterialAndDistance) {
     addMaterial(*scene, "hidden", kMaterialHiddenLine, 0);
     addMaterial(*scene, "glass", kMaterialStandard, 0.5);
     addMaterial(*scene, "shadow", kMaterialShadowCatcher, 0.5);
-    ObjectP* nearQuad = addQuad(*scene, "near", -1, 1, -1, 1, 100);   // 200 from the camera
-    ObjectP* farQuad = addQuad(*scene, "far", -1, 1, -1, 1, -100);    // 400
-    ObjectP* middle = addQuad(*scene, "middle", -1, 1, -1, 1, 0);  // 300
-    ObjectP* lines = addQuad(*scene, "lines", -1, 1, -1, 1, 0);   // 300, after middle
+    ObjectP* nearQuad = addQuad(*scene, "near", -1, 1, -1, 1, 100);  // 200 from the camera
+    ObjectP* farQuad = addQuad(*scene, "far", -1, 1, -1, 1, -100);   // 400
+    ObjectP* middle = addQuad(*scene, "middle", -1, 1, -1, 1, 0);    // 300
+    ObjectP* lines = addQuad(*scene, "lines", -1, 1, -1, 1, 0);      // 300, after middle
     ObjectP* catcher = addQuad(*scene, "catcher", -1, 1, -1, 1, 50);
     nearQuad->setMaterial(0, "glass", true);
     farQuad->setMaterial(0, "glass", true);
@@ -246,9 +247,9 @@ TEST_F(GLScenePassTest, DrawListsSplitByMaterialAndDistance) {
     RenderSettings settings = viewSettings(16, 16);
     scene->findCamera("dflt_cam")->transform();
     GrowArray<Object*> drawList(0, 10);
-    for (Object* o : {static_cast<Object*>(nearQuad), static_cast<Object*>(farQuad),
-                      static_cast<Object*>(middle), static_cast<Object*>(lines),
-                      static_cast<Object*>(catcher)})
+    for (Object* o :
+         {static_cast<Object*>(nearQuad), static_cast<Object*>(farQuad),
+          static_cast<Object*>(middle), static_cast<Object*>(lines), static_cast<Object*>(catcher)})
         collectDrawMembers(o, &drawList, nullptr, nullptr);
     GrowArray<int> depth(0, 10), opaque(0, 10), blended(0, 10);
     orderDrawList(drawList, depth, opaque, blended, scene.get(), settings);

@@ -1,10 +1,9 @@
 #include "gl/gl_split_markers.h"
 
-#include "extrusion/profiles/profile_property.h"
-#include "geometry/input_profile2.h"
-
 #include <cstring>
 
+#include "extrusion/profiles/profile_property.h"
+#include "geometry/input_profile2.h"
 #include "win32_gtest.h"
 
 TEST(SplitMarkers, ArrowCornersFollowTheDirectionAndScale) {
@@ -13,8 +12,10 @@ TEST(SplitMarkers, ArrowCornersFollowTheDirectionAndScale) {
     struct Row {
         const char* name;
         Vector2D got, expected;
-    } rows[] = {{"tip", a.tip, {5, 1}},         {"notch", a.notch, {25, 1}},
-                {"left", a.barbLeft, {33, 10}}, {"right", a.barbRight, {33, -8}},
+    } rows[] = {{"tip", a.tip, {5, 1}},
+                {"notch", a.notch, {25, 1}},
+                {"left", a.barbLeft, {33, 10}},
+                {"right", a.barbRight, {33, -8}},
                 {"reach", a.reach, {41, 1}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -38,7 +39,8 @@ TEST(SplitMarkers, EveryIndexPastFiveShowsTheSeventhIcon) {
     const size_t bytes = kMaterialIconSize * kMaterialIconSize * 3;
     for (int i = 0; i < 6; ++i)
         for (int j = i + 1; j < 6; ++j)
-            EXPECT_NE(0, std::memcmp(materialIconPixels(i), materialIconPixels(j), bytes)) << i << j;
+            EXPECT_NE(0, std::memcmp(materialIconPixels(i), materialIconPixels(j), bytes))
+                << i << j;
     EXPECT_EQ(materialIconPixels(6), materialIconPixels(7));
     EXPECT_EQ(materialIconPixels(6), materialIconPixels(100));
     EXPECT_EQ(materialIconPixels(6), materialIconPixels(-1));
@@ -54,7 +56,8 @@ InputProfile2 squareOutline(bool closed) {
     Curve2 run;
     run.setKind(kCurveLinear);
     const double corners[5][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
-    for (int i = 0; i < (closed ? 5 : 4); ++i) run.appendAnchor(Vector2D(corners[i][0], corners[i][1]));
+    for (int i = 0; i < (closed ? 5 : 4); ++i)
+        run.appendAnchor(Vector2D(corners[i][0], corners[i][1]));
     run.updateLength();
     shape.runs.append(run);
     shape.updateClosure();

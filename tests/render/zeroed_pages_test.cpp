@@ -73,13 +73,15 @@ TEST(ZeroedPages, BlocksUsedAgainComeBackZero) {
     std::vector<int> dirty(4, 0);
 #pragma omp parallel for num_threads(4)
     for (int i = 0; i < 4; ++i) {
-        auto* p = static_cast<unsigned char*>(allocateZeroedPages(kWorkerPagesMin, kWorkerPagesMin));
+        auto* p =
+            static_cast<unsigned char*>(allocateZeroedPages(kWorkerPagesMin, kWorkerPagesMin));
         dirty[i] = allZero(p, kWorkerPagesMin) ? 0 : 1;
         std::memset(p, 0xcd, kWorkerPagesMin);
         freeZeroedPages(p, kWorkerPagesMin, kWorkerPagesMin);
     }
     EXPECT_EQ(std::vector<int>(4, 0), dirty);
-    auto* again = static_cast<unsigned char*>(allocateZeroedPages(kWorkerPagesMin, kWorkerPagesMin));
+    auto* again =
+        static_cast<unsigned char*>(allocateZeroedPages(kWorkerPagesMin, kWorkerPagesMin));
     EXPECT_TRUE(allZero(again, kWorkerPagesMin));
     freeZeroedPages(again, kWorkerPagesMin, kWorkerPagesMin);
 }

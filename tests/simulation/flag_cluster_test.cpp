@@ -38,7 +38,8 @@ public:
 };
 
 bool near(const Vector3D& a, const Vector3D& b) {
-    return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9 && std::fabs(a.z - b.z) < 1e-9;
+    return std::fabs(a.x - b.x) < 1e-9 && std::fabs(a.y - b.y) < 1e-9 &&
+           std::fabs(a.z - b.z) < 1e-9;
 }
 
 class FlagClusterTest : public ::testing::Test {

@@ -22,9 +22,9 @@ TEST(ForcesManager, LazyVariablePresetWithSeedFiveMakesTheNineKeys) {
     VividForcesManager f;
     f.windGeneratorSeed = 5;
     f.generateWindSpeeds(kWindLazyVariable, 300, 30);
-    const std::vector<std::pair<int, double>> expected = {
-        {0, 6},     {41, 3.2667}, {60, 6},      {122, 10}, {185, 10},
-        {215, 6},   {277, 10},    {278, 10},    {308, 6}};
+    const std::vector<std::pair<int, double>> expected = {{0, 6},    {41, 3.2667}, {60, 6},
+                                                          {122, 10}, {185, 10},    {215, 6},
+                                                          {277, 10}, {278, 10},    {308, 6}};
     EXPECT_EQ(expected, keysOf(f));
     EXPECT_EQ(kWindLazyVariable, f.currentWindSpeedPreset);
 

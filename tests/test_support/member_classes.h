@@ -4,7 +4,9 @@
 
 #include "animation/member_classes.h"
 
-inline void registerAllMemberClasses() { registerMemberClasses(); }
+inline void registerAllMemberClasses() {
+    registerMemberClasses();
+}
 
 // A fixture member declared before any scene, so that the scenes of the
 // fixture are built with every class known.

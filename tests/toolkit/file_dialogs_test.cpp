@@ -3,9 +3,9 @@
 #include "toolkit/file_dialogs.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <commdlg.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -375,7 +375,8 @@ TEST_F(FileDialogsTest, ExportFollowsTheChosenTypeAndDisablesOptionsForOwnObject
 std::string shownFolder(HWND dialog) {
     HWND tree = FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr);
     std::string path;
-    for (HTREEITEM item = TreeView_GetSelection(tree); item; item = TreeView_GetParent(tree, item)) {
+    for (HTREEITEM item = TreeView_GetSelection(tree); item;
+         item = TreeView_GetParent(tree, item)) {
         char text[MAX_PATH] = {};
         TVITEMA info = {};
         info.mask = TVIF_TEXT;
@@ -453,8 +454,8 @@ TEST_F(FileDialogsTest, FolderChooserStartsAtTheCurrentPath) {
         qvFileSpec dialogFile(folder.c_str());
         std::unique_ptr<PressWhen> press;
         DialogHook hook([&](HWND dialog) {
-            press = std::make_unique<PressWhen>(dialog, IDOK,
-                                                [&, dialog] { return shownFolder(dialog) == folder; });
+            press = std::make_unique<PressWhen>(
+                dialog, IDOK, [&, dialog] { return shownFolder(dialog) == folder; });
         });
         EXPECT_TRUE(dialogFile.chooseFolder("Choose the maps folder", true));
         EXPECT_EQ(folder, dialogFile.getPath());

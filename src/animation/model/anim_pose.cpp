@@ -44,7 +44,8 @@ AnimCameraValues cameraValues(const Camera& camera) {
 double framesPerSecondOf(Scene* scene) {
     auto* sceneX = dynamic_cast<SceneX*>(scene);
     auto* globals = sceneX != nullptr ? dynamic_cast<AnimGlobals*>(sceneX->timeBase()) : nullptr;
-    return globals != nullptr && globals->getFramesPerSecond() > 0 ? globals->getFramesPerSecond() : 30.0;
+    return globals != nullptr && globals->getFramesPerSecond() > 0 ? globals->getFramesPerSecond()
+                                                                   : 30.0;
 }
 
 }  // namespace

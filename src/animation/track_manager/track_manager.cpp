@@ -78,13 +78,13 @@ Camera* VividTrackManager::currentCamera() const {
 
 // --- Time base ---
 
-#define FORWARD_GET(type, name, fallback)                  \
-    type VividTrackManager::name() const {                 \
-        AnimGlobals* g = globals();                        \
-        return g != nullptr ? type(g->name()) : fallback;  \
+#define FORWARD_GET(type, name, fallback)                 \
+    type VividTrackManager::name() const {                \
+        AnimGlobals* g = globals();                       \
+        return g != nullptr ? type(g->name()) : fallback; \
     }
-#define FORWARD_SET(type, name)                \
-    void VividTrackManager::name(type value) { \
+#define FORWARD_SET(type, name)                         \
+    void VividTrackManager::name(type value) {          \
         if (AnimGlobals* g = globals()) g->name(value); \
     }
 
@@ -555,7 +555,8 @@ int VividTrackManager::deleteSelectedTracks(TimelineRowControl* given, bool forc
     if (ask && questionRow != nullptr) {
         AnimTrack* t = questionRow->track();
         const char* question =
-            isType(t, AnimTrackType::Camera) ? "\rAre you sure you want to delete this camera track?"
+            isType(t, AnimTrackType::Camera)
+                ? "\rAre you sure you want to delete this camera track?"
             : isType(t, AnimTrackType::Warp)
                 ? "\rAre you sure you want to delete this warp track?"
                 : "\rAre you sure you want to delete the selected tracks and the objects in them?";
@@ -569,7 +570,8 @@ int VividTrackManager::deleteSelectedTracks(TimelineRowControl* given, bool forc
             for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
                 AnimTrack* t = (*it)->track();
                 if (s != nullptr && t != nullptr) {
-                    if (SceneMember* node = t->trackNode()) s->addToSelection(node, 0, false, false);
+                    if (SceneMember* node = t->trackNode())
+                        s->addToSelection(node, 0, false, false);
                     GrowArray<SceneMember*> objects;
                     t->collectObjects(objects, -1, false);
                     for (SceneMember* m : objects)

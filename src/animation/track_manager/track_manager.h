@@ -351,8 +351,7 @@ public:
                                 const AnimTrackSegment* poseBefore);
     // The control's segment moves to its dragged bounds and a copy of it
     // is put back where it was. 0.
-    int commitSegmentDrag(TimelineRowControl* row, TimelineSegmentControl* control,
-                          bool keepLabel);
+    int commitSegmentDrag(TimelineRowControl* row, TimelineSegmentControl* control, bool keepLabel);
 
     // --- Segment drags (track_manager_drag.cpp; the frames in segment_drag.h) ---
     // Collects the frames drags snap to from the rows at the visible range
@@ -481,8 +480,7 @@ private:
     Box3D restLevelBounds(Object* object, int level);
     // Appends the warp to the owner's objects; they are listed in warped
     // and take their lists once the placement pass is done.
-    void placeWarp(AnimTrack* warp, AnimTrack* owner, double frame,
-                   std::vector<Object*>& warped);
+    void placeWarp(AnimTrack* warp, AnimTrack* owner, double frame, std::vector<Object*>& warped);
 
     TrackManagerHost* host_;
     // Tracks rebuilt within the running top-level rebuildTrack call.

@@ -169,7 +169,8 @@ int VividTrackManager::addObjectsToTrack(int trackIndex, const GrowArray<SceneMe
     SceneMember* const callerAnchor = anchor;
     if (trackIndex == -1) {
         if (timeline == nullptr) return -1;
-        createTrack("Object Track.1", objects, AnimTrackType::Object, true, true, true, 0, true, -1);
+        createTrack("Object Track.1", objects, AnimTrackType::Object, true, true, true, 0, true,
+                    -1);
         trackIndex = timeline->rowCount() - 1;
     } else if (getTrack(trackIndex) == nullptr) {
         // Refused before the objects leave the tracks they are on.
@@ -217,7 +218,8 @@ int VividTrackManager::addObjectsToTrack(int trackIndex, const GrowArray<SceneMe
                                ownBlock == anchorBlock;
         for (AnimTrackSegment* seg : track->segments()) {
             if (oneSegment && track->animType() == kPerSegment && seg != first) continue;
-            if (auto* o = dynamic_cast<Object*>(object); o != nullptr && !isNull && !o->hasOption(64u))
+            if (auto* o = dynamic_cast<Object*>(object);
+                o != nullptr && !isNull && !o->hasOption(64u))
                 o->addChangeFlags(64u);
             // The segment names the element to insert after and may give
             // the new element another parent.
@@ -244,8 +246,8 @@ int VividTrackManager::createTracksForNewObjects(int first, int passOn, bool one
         for (SceneMember* object : all) {
             GrowArray<SceneMember*> one;
             one.append(object);
-            createTrack("Object Track.1", one, AnimTrackType::Object, true, true, true, passOn, true,
-                        -1);
+            createTrack("Object Track.1", one, AnimTrackType::Object, true, true, true, passOn,
+                        true, -1);
             made.push_back(lastCreated_);
         }
         for (AnimTrack* t : made) {
@@ -255,7 +257,8 @@ int VividTrackManager::createTracksForNewObjects(int first, int passOn, bool one
             refreshTracks(getTrackControl(index));
         }
     } else {
-        createTrack("Object Track.1", all, AnimTrackType::Object, true, true, true, passOn, true, -1);
+        createTrack("Object Track.1", all, AnimTrackType::Object, true, true, true, passOn, true,
+                    -1);
         refreshTracks(getTrackControl(rowCount() - 1));
     }
     setCurrentFrame(getCurrentFrame(), false, 0, true);

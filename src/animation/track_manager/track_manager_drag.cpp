@@ -369,10 +369,9 @@ int VividTrackManager::dragSegmentEdge(bool startEdge, TimelineSegmentControl* c
         drag.linked = linked;
         drag.push = push;
         const int moved =
-            startEdge ? ::dragSegmentStart(track, *control->segment(), drag, snapFrames, span,
-                                           current)
-                      : ::dragSegmentEnd(track, *control->segment(), drag, snapFrames, span,
-                                         current);
+            startEdge
+                ? ::dragSegmentStart(track, *control->segment(), drag, snapFrames, span, current)
+                : ::dragSegmentEnd(track, *control->segment(), drag, snapFrames, span, current);
         if (moved != 0) return -1;
     }
     showDragStep(*this, row, control);

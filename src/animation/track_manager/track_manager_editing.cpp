@@ -428,7 +428,8 @@ int VividTrackManager::storeCurrentPositions(bool storeCamera, bool storeObjects
                     for (int k = 0; k < s->selectionCount() && !takesPart; ++k) {
                         SceneMember* m = s->selectedAt(k);
                         if (m == nullptr) continue;
-                        if (m->memberType() == MemberType::Group || findTrackOfObject(m, nullptr) == t)
+                        if (m->memberType() == MemberType::Group ||
+                            findTrackOfObject(m, nullptr) == t)
                             takesPart = true;
                     }
                 }

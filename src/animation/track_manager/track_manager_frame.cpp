@@ -189,8 +189,8 @@ void VividTrackManager::evaluateWarpRest(AnimTrack* warp, AnimTrack* owner, doub
     auto* node = dynamic_cast<Object*>(owner->trackNode());
     if (node == nullptr) return;
     RenderSettings* settings = host().rendererSettings();
-    DetailLevel level = settings != nullptr && settings->finalRender ? DetailLevel::Render
-                                                                      : DetailLevel::Preview;
+    DetailLevel level =
+        settings != nullptr && settings->finalRender ? DetailLevel::Render : DetailLevel::Preview;
     Box3D b;
     if (inst->globLoc == kWarpLocal || inst->globLoc == kWarpAsUnit) {
         Matrix4x4 measure;
@@ -208,8 +208,7 @@ void VividTrackManager::evaluateWarpRest(AnimTrack* warp, AnimTrack* owner, doub
     warp->applyWarpToAllPoses(*inst, true);
 }
 
-Box3D VividTrackManager::restHierarchyBounds(Object* object, int level,
-                                             const Matrix4x4* matrix) {
+Box3D VividTrackManager::restHierarchyBounds(Object* object, int level, const Matrix4x4* matrix) {
     Box3D box;
     if (!object->isVisible(true)) return box;
     const Transform saved = object->transform();
@@ -220,8 +219,7 @@ Box3D VividTrackManager::restHierarchyBounds(Object* object, int level,
         if (child == nullptr || !child->isVisible(true)) continue;
         if (!isNullPrimitiveObject(child))
             box.unite(transformBox(restLevelBounds(child, level), child->worldMatrix()));
-        if (child->childCount(false) > 0)
-            box.unite(restHierarchyBounds(child, level, nullptr));
+        if (child->childCount(false) > 0) box.unite(restHierarchyBounds(child, level, nullptr));
     }
     if (!isNullPrimitiveObject(object))
         box.unite(transformBox(restLevelBounds(object, level), object->worldMatrix()));
@@ -232,8 +230,8 @@ Box3D VividTrackManager::restHierarchyBounds(Object* object, int level,
 Box3D VividTrackManager::restLevelBounds(Object* object, int level) {
     const DetailLevel asked = object->effectiveLevel(static_cast<DetailLevel>(level));
     auto* primitive = dynamic_cast<ObjectP*>(object);
-    if (primitive == nullptr || primitive->isNullPrimitive() ||
-        object->warpInstances().count > 0 || object->springLattice() != nullptr ||
+    if (primitive == nullptr || primitive->isNullPrimitive() || object->warpInstances().count > 0 ||
+        object->springLattice() != nullptr ||
         (object->displacementImage() != nullptr && object->displacementAmount() != 0))
         return object->levelBounds(asked);
     // The port localBounds reads, and the dynamic step that feeds it.

@@ -31,8 +31,8 @@ int VividTrackManager::insertSegment(TimelineRowControl* row, int kind, int star
     const AnimTrackSegment* source = nullptr;
     if (copyFrom != nullptr && track->trackType() != AnimTrackType::Camera)
         source = copyFrom->segment();
-    const SegmentInsertion placed = insertSegmentOnTrack(*track, kind, start, end, source,
-                                                         keepLabel, parentSource, getCurrentFrame());
+    const SegmentInsertion placed = insertSegmentOnTrack(
+        *track, kind, start, end, source, keepLabel, parentSource, getCurrentFrame());
     if (placed.index < 0) return -1;
     // Control i shows segment i again.
     row->rebuildSegments();

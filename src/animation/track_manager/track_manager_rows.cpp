@@ -353,7 +353,8 @@ int VividTrackManager::selectTrackRows(int rowIndex, bool flag) {
             }
         }
     } else if (TimelineRowControl* row = getTrackControl(rowIndex)) {
-        for (int k = 0; k < row->segmentControlCount(); ++k) row->segmentControl(k)->setSelected(true);
+        for (int k = 0; k < row->segmentControlCount(); ++k)
+            row->segmentControl(k)->setSelected(true);
     }
     refreshSegmentLabels(nullptr);
     return 0;

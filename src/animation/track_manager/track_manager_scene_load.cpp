@@ -68,7 +68,8 @@ int VividTrackManager::convertGroupsToSetTracks() {
             for (SceneMember* m : carried) list.append(m);
         if (n < s->trackCount()) {
             AnimTrack* track = getTrack(n);
-            auto* trackNode = track != nullptr ? dynamic_cast<DAGNode*>(track->trackNode()) : nullptr;
+            auto* trackNode =
+                track != nullptr ? dynamic_cast<DAGNode*>(track->trackNode()) : nullptr;
             if (trackNode != nullptr) {
                 for (int i = 0; i < s->objectCount(); ++i) {
                     Object* object = s->objectAt(i);
@@ -78,7 +79,8 @@ int VividTrackManager::convertGroupsToSetTracks() {
                     list.append(object);
                 }
                 for (SceneMember* m : list)
-                    if (auto* node = dynamic_cast<DAGNode*>(m); node != nullptr && node != trackNode)
+                    if (auto* node = dynamic_cast<DAGNode*>(m);
+                        node != nullptr && node != trackNode)
                         node->setParent(trackNode->nameHandle());
             }
             if (list.count > 0 && track != nullptr) addObjectsToTrack(n, list, nullptr, true, true);

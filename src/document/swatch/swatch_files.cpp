@@ -20,8 +20,7 @@ const SwatchKindInfo kKinds[] = {
      "\rUnable to load Material swatch: %s"},
     {"Object Style Swatches", "_Object Style Swatches.idx", ".qvs", 64, 73,
      "\rUnable to load Object Style swatch: %s"},
-    {"Light Swatches", "_Light Swatches.idx", ".qvl", 50, 50,
-     "\rUnable to load Light swatch: %s"},
+    {"Light Swatches", "_Light Swatches.idx", ".qvl", 50, 50, "\rUnable to load Light swatch: %s"},
     {"Lighting Style Swatches", "_Lighting Style Swatches.idx", ".qvi", 110, 73,
      "\rUnable to load Lighting Style swatch: %s"},
 };
@@ -32,7 +31,9 @@ std::string fileNameOf(SwatchKind kind, const char* name) {
 
 }  // namespace
 
-const SwatchKindInfo& swatchKindInfo(SwatchKind kind) { return kKinds[static_cast<int>(kind)]; }
+const SwatchKindInfo& swatchKindInfo(SwatchKind kind) {
+    return kKinds[static_cast<int>(kind)];
+}
 
 bool isPlainSwatchName(const char* name) {
     return name != nullptr && name[0] != '\0' && std::strchr(name, '/') == nullptr &&
@@ -112,8 +113,7 @@ int writeSwatchIndex(SwatchKind kind, const StyleLibrary& library, const VividSt
     for (int i = 0; i < library.count(); ++i) {
         VividStyle* record = library.entry(i);
         if (!record->isPlaced()) continue;
-        if (!indexOnly && (single == nullptr || single == record))
-            writeSwatchFile(kind, *record);
+        if (!indexOnly && (single == nullptr || single == record)) writeSwatchFile(kind, *record);
         // Only names that are files of the kind folder are listed.
         auto* lighting = dynamic_cast<VividLightingStyle*>(record);
         bool holdsItem = lighting != nullptr ? lighting->lightingScene() != nullptr

@@ -1,8 +1,7 @@
 #include "document/swatch/swatch_folders.h"
 
-#include <string>
-
 #include <cstdio>
+#include <string>
 
 #include "core/afile_io.h"
 #include "core/file_system.h"

@@ -138,8 +138,12 @@ int mergeMaterialChoice(SceneMember*, SceneMember*) {
 
 }  // namespace
 
-VividStyle* swatchDragItem() { return dragItem; }
-void setSwatchDragItem(VividStyle* style) { dragItem = style; }
+VividStyle* swatchDragItem() {
+    return dragItem;
+}
+void setSwatchDragItem(VividStyle* style) {
+    dragItem = style;
+}
 
 SceneX* SwatchUi::lightBinScene() {
     if (lightBinScene_ == nullptr) lightBinScene_ = std::make_unique<SceneX>("Light Bin");
@@ -151,7 +155,9 @@ SwatchUi& swatchUi() {
     return installedUi != nullptr ? *installedUi : defaults;
 }
 
-void installSwatchUi(SwatchUi* ui) { installedUi = ui; }
+void installSwatchUi(SwatchUi* ui) {
+    installedUi = ui;
+}
 
 void registerSwatchManagers(VividMaterialManager* materials, VividLightManager* lights,
                             VividLightingStyleManager* lightingStyles) {
@@ -159,10 +165,18 @@ void registerSwatchManagers(VividMaterialManager* materials, VividLightManager* 
     registeredLights = lights;
     registeredLightingStyles = lightingStyles;
 }
-VividMaterialManager* materialManager() { return registeredMaterials; }
-VividLightManager* lightManager() { return registeredLights; }
-VividLightingStyleManager* lightingStyleManager() { return registeredLightingStyles; }
-int lastMaterialMergeAnswer() { return lastMaterialAnswer; }
+VividMaterialManager* materialManager() {
+    return registeredMaterials;
+}
+VividLightManager* lightManager() {
+    return registeredLights;
+}
+VividLightingStyleManager* lightingStyleManager() {
+    return registeredLightingStyles;
+}
+int lastMaterialMergeAnswer() {
+    return lastMaterialAnswer;
+}
 
 // --- SwatchManagerBase ---
 
@@ -301,13 +315,14 @@ VividLightingStyleManager::VividLightingStyleManager()
 
 const KeywordTable& VividLightingStyleManager::keywords() {
     static const KeywordTable table({
-        {"begin",
-         keywordHandler<VividLightingStyleManager, &VividLightingStyleManager::readBegin>},
+        {"begin", keywordHandler<VividLightingStyleManager, &VividLightingStyleManager::readBegin>},
     });
     return table;
 }
 
-int VividLightingStyleManager::writeCommands(CommandIO& io) { return writePlacedEntries(io); }
+int VividLightingStyleManager::writeCommands(CommandIO& io) {
+    return writePlacedEntries(io);
+}
 
 int VividLightingStyleManager::readBegin(CommandIO& io) {
     char name[256] = {};
@@ -318,9 +333,8 @@ int VividLightingStyleManager::readBegin(CommandIO& io) {
 }
 
 int VividLightingStyleManager::saveLibrary(const char* path) {
-    return writeFileReplacing(path, [this](CommandIO& io) { return writeCommands(io); }) == 0
-               ? 0
-               : -1;
+    return writeFileReplacing(path, [this](CommandIO& io) { return writeCommands(io); }) == 0 ? 0
+                                                                                              : -1;
 }
 
 int VividLightingStyleManager::loadLibrary(const char* path, bool replace) {
@@ -493,9 +507,9 @@ int VividLightManager::loadLibrary(const char* path, bool replace) {
     if (replace) deleteSwatches(false, true);
     const int shift = static_cast<std::int16_t>(library_->columnCount());
     SceneX* bin = swatchUi().lightBinScene();
-    mergeSceneInto(*bin, *scratch,
-                   [](SceneMember*, SceneMember*) { return kMergeAddNew | kMergeRemember; },
-                   nullptr, false);
+    mergeSceneInto(
+        *bin, *scratch, [](SceneMember*, SceneMember*) { return kMergeAddNew | kMergeRemember; },
+        nullptr, false);
     for (int i = 0; i < scratch->lightCount(); ++i) {
         const char* name = scratch->lightAt(i)->name();
         auto* incoming = dynamic_cast<VividLightStyle*>(read->findByName(name));
@@ -531,8 +545,8 @@ void VividLightManager::deleteSwatches(bool onlyHighlighted, bool deleteFiles) {
 
 VividStyle* VividLightManager::addSwatch(LightX* light, int column, int row) {
     if (light == nullptr) return nullptr;
-    return library_->add(
-        std::make_unique<VividLightStyle>(swatchUi().lightBinScene(), light, 2), column, row);
+    return library_->add(std::make_unique<VividLightStyle>(swatchUi().lightBinScene(), light, 2),
+                         column, row);
 }
 
 bool VividLightManager::dropSwatch(const SwatchTile& source, const SwatchTile* target) {
@@ -540,8 +554,7 @@ bool VividLightManager::dropSwatch(const SwatchTile& source, const SwatchTile* t
     VividStyle* dragged = swatchDragItem() != nullptr ? swatchDragItem() : source.style;
     if (dragged == nullptr || (target != nullptr && target->style == dragged)) return false;
     SwatchUi& ui = swatchUi();
-    const bool editorTarget =
-        target != nullptr && target->commandId == kLightEditorSwatchCommand;
+    const bool editorTarget = target != nullptr && target->commandId == kLightEditorSwatchCommand;
     VividStyle* made = nullptr;
     bool placed = false;
     if (target != nullptr && !editorTarget && target->kind == kLightTileKind &&
@@ -581,9 +594,9 @@ bool VividLightManager::dropSwatch(const SwatchTile& source, const SwatchTile* t
         refreshPanel(SwatchPanel::Preview3D);
     }
     if (target != nullptr && !editorTarget)
-        library_->setHighlight(target->hasCell ? library_->entryAt(target->column, target->row)
-                                               : target->style,
-                               false);
+        library_->setHighlight(
+            target->hasCell ? library_->entryAt(target->column, target->row) : target->style,
+            false);
     else
         library_->setHighlight(nullptr, false);
     library_->compact();
@@ -724,8 +737,7 @@ void VividMaterialManager::deleteSwatches(bool onlyHighlighted, bool deleteFiles
 
 VividStyle* VividMaterialManager::addSwatch(MaterialX* material) {
     if (material == nullptr) return nullptr;
-    return library_->add(std::make_unique<VividMaterialStyle>(currentScene(), material, 1), -1,
-                         -1);
+    return library_->add(std::make_unique<VividMaterialStyle>(currentScene(), material, 1), -1, -1);
 }
 
 VividStyle* VividMaterialManager::copyIfInBin(VividStyle* style) {
@@ -735,8 +747,7 @@ VividStyle* VividMaterialManager::copyIfInBin(VividStyle* style) {
     if (inBin == nullptr || !inBin->isPlaced()) return style;
     if (!swatchUi().askYesNo(formatted(kMakeCopyQuestion, style->name()).c_str())) return style;
     return library_->add(
-        std::make_unique<VividMaterialStyle>(currentScene(), *material, style->name(), 2), -1,
-        -1);
+        std::make_unique<VividMaterialStyle>(currentScene(), *material, style->name(), 2), -1, -1);
 }
 
 bool VividMaterialManager::offerToKeepEditedMaterial(VividStyle* entry) {
@@ -744,8 +755,7 @@ bool VividMaterialManager::offerToKeepEditedMaterial(VividStyle* entry) {
     if (entry == nullptr || current == nullptr || entry->member() == nullptr ||
         entry->binColumn() != -1 || current->isMemberInUse(entry->member()))
         return false;
-    if (!swatchUi().askYesNo(formatted(kKeepMaterialQuestion, entry->name()).c_str()))
-        return false;
+    if (!swatchUi().askYesNo(formatted(kKeepMaterialQuestion, entry->name()).c_str())) return false;
     placeEntry(*library_, entry, -2, -2);
     refreshPanel(SwatchPanel::MaterialBin);
     writeIndex(entry, false);
@@ -833,11 +843,9 @@ bool VividMaterialManager::dropSwatch(const SwatchTile& source, const SwatchTile
                 if (chosen != style && isDockTile(&source))
                     ui.setDockStyle(source.commandId - kFirstDockCommand, chosen);
             } else if (isDockTile(target) && !source.copyFlag && current != nullptr) {
-                std::string name =
-                    makeUniqueMemberName(*current, style->name(), nullptr);
+                std::string name = makeUniqueMemberName(*current, style->name(), nullptr);
                 VividStyle* copy = library_->add(
-                    std::make_unique<VividMaterialStyle>(current, *style, name.c_str(), 2), -1,
-                    -1);
+                    std::make_unique<VividMaterialStyle>(current, *style, name.c_str(), 2), -1, -1);
                 ui.setDockStyle(target->commandId - kFirstDockCommand, copy);
             }
         }
@@ -849,9 +857,9 @@ bool VividMaterialManager::dropSwatch(const SwatchTile& source, const SwatchTile
     else if (isEditorTile(target))
         library_->setHighlight(nullptr, false);
     else
-        library_->setHighlight(target->hasCell ? library_->entryAt(target->column, target->row)
-                                               : target->style,
-                               false);
+        library_->setHighlight(
+            target->hasCell ? library_->entryAt(target->column, target->row) : target->style,
+            false);
     if (newEditorStyle != nullptr) ui.setMaterialEditorStyle(newEditorStyle);
     refreshPanel(SwatchPanel::MaterialEditor);
     refreshPanel(SwatchPanel::MaterialBin);
@@ -877,9 +885,8 @@ void dropMaterialSwatch(const ViewPickSettings* view, VividStyle* style, const i
     int part = 0;
     if (ui.pickObjectPart(view, dropRect, viewWidth, viewHeight, camera, &object, &part) &&
         object != nullptr) {
-        bool changed = current->isSelected(object)
-                           ? ui.applyMaterialToSelection(part, material)
-                           : ui.setObjectMaterial(object, part, material);
+        bool changed = current->isSelected(object) ? ui.applyMaterialToSelection(part, material)
+                                                   : ui.setObjectMaterial(object, part, material);
         if (changed) refreshPanel(SwatchPanel::MaterialDocks);
         ui.refreshSelection();
     }

@@ -131,9 +131,7 @@ public:
     virtual bool setObjectMaterial(Object* /*object*/, int /*part*/, const char* /*material*/) {
         return false;
     }
-    virtual bool applyMaterialToSelection(int /*part*/, const char* /*material*/) {
-        return false;
-    }
+    virtual bool applyMaterialToSelection(int /*part*/, const char* /*material*/) { return false; }
     // The object manager brings the panels up to date with the selection.
     virtual void refreshSelection() {}
 

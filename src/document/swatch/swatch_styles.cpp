@@ -227,8 +227,7 @@ VividLightStyle::VividLightStyle(SceneX* owner, const VividLightStyle& source, c
     copy->setAlwaysWrite(true);
 }
 
-VividLightStyle::VividLightStyle(SceneX* owner, LightX* light, int copyMode)
-    : VividStyle(owner) {
+VividLightStyle::VividLightStyle(SceneX* owner, LightX* light, int copyMode) : VividStyle(owner) {
     if (light == nullptr) return;
     SceneMember* held = light;
     if (owner != nullptr && light->scene() != owner) {
@@ -254,7 +253,9 @@ const KeywordTable& VividLightStyle::keywords() {
     return table;
 }
 
-LightX* VividLightStyle::light() const { return dynamic_cast<LightX*>(member()); }
+LightX* VividLightStyle::light() const {
+    return dynamic_cast<LightX*>(member());
+}
 
 int VividLightStyle::writeCommands(CommandIO& io) {
     LightX* held = light();
@@ -293,7 +294,9 @@ int VividLightStyle::readName(CommandIO& io) {
     return kStreamOk;
 }
 
-int VividLightStyle::readBegin(CommandIO& io) { return readOwnerScene(io, owner()); }
+int VividLightStyle::readBegin(CommandIO& io) {
+    return readOwnerScene(io, owner());
+}
 
 // --- VividMaterialStyle ---
 
@@ -346,7 +349,9 @@ const KeywordTable& VividMaterialStyle::keywords() {
     return table;
 }
 
-MaterialX* VividMaterialStyle::material() const { return dynamic_cast<MaterialX*>(member()); }
+MaterialX* VividMaterialStyle::material() const {
+    return dynamic_cast<MaterialX*>(member());
+}
 
 int VividMaterialStyle::writeCommands(CommandIO& io) {
     MaterialX* held = material();
@@ -422,7 +427,9 @@ int VividMaterialStyle::readName(CommandIO& io) {
     return kStreamOk;
 }
 
-int VividMaterialStyle::readBegin(CommandIO& io) { return readOwnerScene(io, owner()); }
+int VividMaterialStyle::readBegin(CommandIO& io) {
+    return readOwnerScene(io, owner());
+}
 
 // --- VividObjectStyle ---
 

@@ -74,8 +74,7 @@ public:
     explicit VividLightStyle(SceneX* owner);
     // A copy of the light that source holds, named name ("New Light." when
     // empty), put into owner by copyMode. Throws when source holds no light.
-    VividLightStyle(SceneX* owner, const VividLightStyle& source, const char* name,
-                    int copyMode);
+    VividLightStyle(SceneX* owner, const VividLightStyle& source, const char* name, int copyMode);
     // Holds light; a light of another scene is copied into owner by copyMode.
     VividLightStyle(SceneX* owner, LightX* light, int copyMode);
     ~VividLightStyle() override;

@@ -183,8 +183,8 @@ LoopEdgeIndex::LoopEdgeIndex(const GrowArray<Vector2D>& loop, double d) : loop_(
         y0 = std::fmin(a.y, b.y) - d;
         y1 = std::fmax(a.y, b.y) + d;
         Vector2D e(b.x - a.x, b.y - a.y);
-        return std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) &&
-               std::isfinite(y1) && !(dot2D(e, e) < 0.001);
+        return std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1) &&
+               !(dot2D(e, e) < 0.001);
     };
     minX_ = minY_ = 1e300;
     maxX_ = maxY_ = -1e300;
@@ -255,8 +255,7 @@ int LoopEdgeIndex::cellOf(double x, double y) const {
 int LoopEdgeIndex::firstEdgeWithin(const Vector2D& point) const {
     if (everyEdge_) return ::firstEdgeWithin(point, loop_, d_);
     // Outside every widened box (a NaN point too) no edge is near.
-    if (!(point.x >= minX_ && point.x <= maxX_ && point.y >= minY_ && point.y <= maxY_))
-        return -1;
+    if (!(point.x >= minX_ && point.x <= maxX_ && point.y >= minY_ && point.y <= maxY_)) return -1;
     int c = cellOf(point.x, point.y);
     for (int i = cellStart_[c]; i < cellStart_[c + 1]; ++i) {
         int k = edges_[i];

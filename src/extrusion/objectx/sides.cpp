@@ -272,8 +272,8 @@ void ObjectX::GeometryPort::fallBackFromMissingBevels(const GeometrySettings& s)
     ObjectXStyle* style = object_->style();
     if (style == nullptr || style->extrusionStyle() == ExtrusionStyle::Noodle) return;
     const bool lathe = style->extrusionStyle() == ExtrusionStyle::VividLong;
-    const bool perimeter = (s.partFlags & kStylePartPerimeter) != 0 ||
-                           (lathe && (s.partFlags & kStylePartHole) != 0);
+    const bool perimeter =
+        (s.partFlags & kStylePartPerimeter) != 0 || (lathe && (s.partFlags & kStylePartHole) != 0);
     const bool hole = !lathe && (s.partFlags & kStylePartHole) != 0;
     if (perimeter && style->perimeterProfile() == nullptr)
         style->setPerimeterProfileByName(kFallbackBevelName);

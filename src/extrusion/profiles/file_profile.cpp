@@ -32,12 +32,10 @@ const Profile::FlattenedProfileSettings& otherFlattenSettings() {
 }  // namespace
 
 ProfileI::ProfileI(Scene* scene, const char* name)
-    : OutlineProfile(scene, name, ProfileKind::File, preview2DSettings(),
-                     otherFlattenSettings()) {}
+    : OutlineProfile(scene, name, ProfileKind::File, preview2DSettings(), otherFlattenSettings()) {}
 
 ProfileI::ProfileI(Scene* scene, const char* name, const ProfileI& source)
-    : OutlineProfile(scene, name, ProfileKind::File, preview2DSettings(),
-                     otherFlattenSettings()) {
+    : OutlineProfile(scene, name, ProfileKind::File, preview2DSettings(), otherFlattenSettings()) {
     assign(source);
 }
 

@@ -69,13 +69,13 @@ protected:
 
     // Runs the shader's editor on the rows of its settings; OK applies the
     // rows, Cancel gives the shader back as it was.
-    bool runNoiseEditor(const char* title, int width, int height, int* x, int* y,
-                        void* ownerWindow, bool justPicked) {
+    bool runNoiseEditor(const char* title, int width, int height, int* x, int* y, void* ownerWindow,
+                        bool justPicked) {
         Derived backup;
         backup.restoreFrom(derived());
         ShaderParamList rows = derived().editorRows();
-        bool confirmed = runShaderEditorDialog(*this, rows, title, width, height, x, y,
-                                               ownerWindow, justPicked);
+        bool confirmed =
+            runShaderEditorDialog(*this, rows, title, width, height, x, y, ownerWindow, justPicked);
         if (confirmed)
             derived().applyEditorValues(rows);
         else

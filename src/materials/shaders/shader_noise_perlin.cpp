@@ -186,7 +186,8 @@ void ShaderNoisePerlin::applyEditorValues(const ShaderParamList& constRows) {
 }
 
 bool ShaderNoisePerlin::openEditor(void* ownerWindow, int, bool justPicked) {
-    return runNoiseEditor("Cloudy Noise Editor", 485, 600, &gEditorX, &gEditorY, ownerWindow, justPicked);
+    return runNoiseEditor("Cloudy Noise Editor", 485, 600, &gEditorX, &gEditorY, ownerWindow,
+                          justPicked);
 }
 
 // -------------------------------------------------------------- keywords

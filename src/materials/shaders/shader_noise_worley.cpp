@@ -156,7 +156,8 @@ void ShaderNoiseWorley::applyEditorValues(const ShaderParamList& constRows) {
 }
 
 bool ShaderNoiseWorley::openEditor(void* ownerWindow, int, bool justPicked) {
-    return runNoiseEditor("Cellular Noise Editor", 485, 640, &gEditorX, &gEditorY, ownerWindow, justPicked);
+    return runNoiseEditor("Cellular Noise Editor", 485, 640, &gEditorX, &gEditorY, ownerWindow,
+                          justPicked);
 }
 
 // -------------------------------------------------------------- keywords

@@ -27,7 +27,9 @@ int wrap(int value, int size) {
     return m < 0 ? m + size : m;
 }
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace
 

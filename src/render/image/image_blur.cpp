@@ -275,7 +275,8 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
 
     // Bands of at least a few rows (and twice the kernel), so that margins
     // stay a small share of what a band blurs.
-    const int bands = std::max(1, std::min(thread_team::threadCount() * 8, rows / std::max(4, 2 * n)));
+    const int bands =
+        std::max(1, std::min(thread_team::threadCount() * 8, rows / std::max(4, 2 * n)));
     auto bandFirst = [&](int k) {
         return y0 + static_cast<int>(static_cast<long>(rows) * k / bands);
     };
@@ -328,8 +329,8 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
                 own.source.resize(static_cast<size_t>(n));
                 own.windowClear.resize(static_cast<size_t>(n) * w);
                 own.clearCount.resize(static_cast<size_t>(w));
-                for (auto* bytes : {&own.kind, &own.allClear, &own.noneClear, &own.clearHere,
-                                    &own.solidHere})
+                for (auto* bytes :
+                     {&own.kind, &own.allClear, &own.noneClear, &own.clearHere, &own.solidHere})
                     bytes->resize(static_cast<size_t>(w));
             }
             std::vector<float>& window = own.window;
@@ -390,11 +391,11 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
                     for (int x = 0; x < w; ++x)
                         count[x] = static_cast<std::uint16_t>(count[x] + clear[x]);
                 }
-                // Each pixel's kind: clear when every column of its
-                // neighbourhood (x - d .. x + d, clamped to the row) is all
-                // clear, solid when none holds a clear pixel and the whole
-                // neighbourhood lies inside the row, else mixed. Solid
-                // pixels are blurred a run at a time.
+            // Each pixel's kind: clear when every column of its
+            // neighbourhood (x - d .. x + d, clamped to the row) is all
+            // clear, solid when none holds a clear pixel and the whole
+            // neighbourhood lies inside the row, else mixed. Solid
+            // pixels are blurred a run at a time.
 #pragma omp simd
                 for (int x = 0; x < w; ++x) {
                     allClear[x] = count[x] == n;
@@ -418,8 +419,8 @@ void blurFloatRows(ImageBuffer& image, const float* kernel, int n, int x0, int x
                         e[x] &= b[x + shift];
                     }
                 }
-                // (A column is never both all clear and without a clear
-                // pixel.)
+            // (A column is never both all clear and without a clear
+            // pixel.)
 #pragma omp simd
                 for (int x = inFrom; x <= inTo; ++x)
                     kind[x] = static_cast<std::uint8_t>(kMixed - solidHere[x] - 2 * clearHere[x]);

@@ -25,9 +25,7 @@ PixelRect cutToImage(const Box2D* region, int width, int height) {
     if (region == nullptr) return {0, width - 1, 0, height - 1};
     // Truncation toward zero of values far outside the image must not
     // overflow an int: clamp first.
-    auto trunc = [](double v) {
-        return static_cast<int>(std::max(-1e9, std::min(1e9, v)));
-    };
+    auto trunc = [](double v) { return static_cast<int>(std::max(-1e9, std::min(1e9, v))); };
     return {std::max(0, trunc(region->minX)), std::min(width - 1, trunc(region->maxX)),
             std::max(0, trunc(region->minY)), std::min(height - 1, trunc(region->maxY))};
 }
@@ -150,7 +148,8 @@ int ImageBuffer::boxBlurPass(float radius, Box2D* region, int channelMask, Image
     // above; the larger box reaches one further each way.
     int hi = W / 2;
     const int lo = hi + 1;
-    if ((channelMask & kSingleBox) && !(channelMask & kSingleNoWiden) && (W % 2) == 1) hi = W / 2 + 1;
+    if ((channelMask & kSingleBox) && !(channelMask & kSingleNoWiden) && (W % 2) == 1)
+        hi = W / 2 + 1;
     const float t = static_cast<float>((radius - (W - W % 2)) / 2.0);
 
     const bool want[4] = {(channelMask & kRed) != 0, (channelMask & kGreen) != 0,
@@ -194,14 +193,16 @@ int ImageBuffer::boxBlurPass(float radius, Box2D* region, int channelMask, Image
                     colour = large.value;
                 else if (large.alpha >= kVisibleAlpha)
                     for (int c = 0; c < 3; ++c)
-                        channel(colour, c) = t * channel(large.value, c) + (1 - t) * channel(colour, c);
+                        channel(colour, c) =
+                            t * channel(large.value, c) + (1 - t) * channel(colour, c);
                 alpha = t * large.alpha + (1 - t) * small.alpha;
             }
             ColorRGBA result = p;
             for (int c = 0; c < 3; ++c)
                 if (want[c]) channel(result, c) = channel(colour, c);
             if (want[3]) result.a = alpha;
-            if (channelMask & kAlphaToColour) result.r = result.g = result.b = alpha, result.a = p.a;
+            if (channelMask & kAlphaToColour)
+                result.r = result.g = result.b = alpha, result.a = p.a;
             for (int c = 0; c < 4; ++c)
                 channel(result, c) = std::min(1.0f, std::max(0.0f, channel(result, c)));
             p = result;

@@ -35,8 +35,7 @@ PixelStore::PixelStore(int width, int height, const float* pixels)
             rows, thread_team::chunkFor(rows, threads),
             [&](int y, int) {
                 std::memcpy(to + static_cast<size_t>(y) * rowFloats,
-                            pixels + static_cast<size_t>(y) * rowFloats,
-                            rowFloats * sizeof(float));
+                            pixels + static_cast<size_t>(y) * rowFloats, rowFloats * sizeof(float));
             },
             threads);
     }
@@ -336,26 +335,30 @@ void ImageBuffer::changeEveryPixel(Change change) {
         pixelType_ == PixelType::Float && parallel ? static_cast<float*>(pixelData()) : nullptr;
     const int rows = height();
     const int threads = parallel ? thread_team::threadCount() : 1;
-    thread_team::forEachIndex(rows, thread_team::chunkFor(rows, threads), [&](int y, int) {
-        for (int x = 0; x < width_; ++x) {
-            ColorRGBA c;
-            float* p = data != nullptr ? data + (static_cast<size_t>(y) * width_ + x) * 4 : nullptr;
-            if (p != nullptr)
-                c = ColorRGBA(p[0], p[1], p[2], p[3]);
-            else
-                getPixel(x, y, c);
-            if (!change(c)) continue;
-            if (p == nullptr) {
-                setPixel(x, y, c);
-                continue;
+    thread_team::forEachIndex(
+        rows, thread_team::chunkFor(rows, threads),
+        [&](int y, int) {
+            for (int x = 0; x < width_; ++x) {
+                ColorRGBA c;
+                float* p =
+                    data != nullptr ? data + (static_cast<size_t>(y) * width_ + x) * 4 : nullptr;
+                if (p != nullptr)
+                    c = ColorRGBA(p[0], p[1], p[2], p[3]);
+                else
+                    getPixel(x, y, c);
+                if (!change(c)) continue;
+                if (p == nullptr) {
+                    setPixel(x, y, c);
+                    continue;
+                }
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+                p[3] = c.a;
+                noteAlpha(c.a);
             }
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-            noteAlpha(c.a);
-        }
-    }, threads);
+        },
+        threads);
 }
 
 void ImageBuffer::premultiply() {

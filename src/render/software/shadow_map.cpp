@@ -1,6 +1,5 @@
 #include "render/software/shadow_map.h"
 
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>

@@ -61,9 +61,9 @@ SceneMember* findOrCopyMemberWithFreeName(SceneX& scene, const SceneMember& sour
 void renameMemberToFit(SceneX& scene, SceneMember& member, const char* wanted);
 
 // Copies source into scene by mode (see above) and gives the result the
-// wanted name (when given; else source's name as kept). Returns the member that stands for source in
-// scene, or null when nothing could be copied: a mode above 5, a class
-// without copies, and (modes 0 and 4) an existing member of another class.
+// wanted name (when given; else source's name as kept). Returns the member that stands for source
+// in scene, or null when nothing could be copied: a mode above 5, a class without copies, and
+// (modes 0 and 4) an existing member of another class.
 SceneMember* copyMemberInto(SceneX& scene, const SceneMember& source, int mode,
                             const char* wanted = nullptr);
 

@@ -8,9 +8,7 @@
 #include "scene/objects/spring_lattice.h"
 #include "scene/objects/surface_sample.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // --- CustomGeometrySettings and port ---
 

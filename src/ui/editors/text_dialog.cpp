@@ -24,7 +24,9 @@ void VividTextDialog::reinitialise(TextBlock* block, bool centering, bool create
     refreshedObjects_ = false;
 }
 
-bool VividTextDialog::reportMissingFonts(TextBlock&, HWND, bool, bool) { return true; }
+bool VividTextDialog::reportMissingFonts(TextBlock&, HWND, bool, bool) {
+    return true;
+}
 
 bool VividTextDialog::onDraw(qvEvent&) {
     qvPaintDevice device(this);

@@ -50,7 +50,9 @@ bool VividFrameWindow::canCopy() {
     return objects_ != nullptr && scrap_ != nullptr && objects_->firstSelectedObject() != nullptr;
 }
 
-bool VividFrameWindow::canPaste() { return scrap_ != nullptr && scrap_->hasObjects(); }
+bool VividFrameWindow::canPaste() {
+    return scrap_ != nullptr && scrap_->hasObjects();
+}
 
 bool VividFrameWindow::copy() {
     if (!canCopy()) return false;

@@ -623,9 +623,8 @@ TEST_F(TrackRowsTest, DeletingASelectedObjectRowWithItsWarpRowAsksOnce) {
     EXPECT_EQ(UiHookKind::AskUser, calls[0].kind);
     EXPECT_EQ("\rAre you sure you want to delete the selected tracks and the objects in them?",
               calls[0].text);
-    EXPECT_EQ(2, std::count_if(timeline->log.begin(), timeline->log.end(), [](auto& l) {
-                  return l.rfind("removeRow", 0) == 0;
-              }));
+    EXPECT_EQ(2, std::count_if(timeline->log.begin(), timeline->log.end(),
+                               [](auto& l) { return l.rfind("removeRow", 0) == 0; }));
     EXPECT_EQ(2, scene.trackCount());
     EXPECT_EQ(nullptr, scene.findObject("Anode"));
     EXPECT_TRUE(host.logged("trackMenu"));

@@ -310,8 +310,8 @@ TEST_F(SwatchLibrariesTest, ASwatchNameWithAControlCharacterMergesIntoOneMateria
         EXPECT_EQ(1, count("Suns_t"));
         EXPECT_EQ(0, count("Suns\rt"));
         ASSERT_NE(nullptr, scene.findMaterial("Suns_t"));
-        EXPECT_DOUBLE_EQ(0.25,
-                         static_cast<MaterialX*>(scene.findMaterial("Suns_t"))->getTransparencyAmount());
+        EXPECT_DOUBLE_EQ(
+            0.25, static_cast<MaterialX*>(scene.findMaterial("Suns_t"))->getTransparencyAmount());
     }
     manager->closeScene(true, false);
     installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr, nullptr);

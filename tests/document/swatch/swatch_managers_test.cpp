@@ -57,8 +57,8 @@ public:
         return picked != nullptr;
     }
     bool setObjectMaterial(Object* object, int part, const char* material) override {
-        calls.push_back("object " + std::string(object->name()) + " " + std::to_string(part) +
-                        " " + material);
+        calls.push_back("object " + std::string(object->name()) + " " + std::to_string(part) + " " +
+                        material);
         return true;
     }
     bool applyMaterialToSelection(int part, const char* material) override {
@@ -382,15 +382,15 @@ TEST_F(SwatchManagers, MaterialsMoveBetweenBinAndDocks) {
         materials.library().add(std::make_unique<VividMaterialStyle>(&scene, pine, 1), -2, -2);
     ASSERT_EQ("0,1", cellOf(pineInBin));
     setSwatchDragItem(dockStyle);
-    SwatchTile fromDock{kMaterialTileKind, false, -1, -1, kFirstDockCommand + 1, dockStyle,
-                        false};
+    SwatchTile fromDock{kMaterialTileKind, false, -1, -1, kFirstDockCommand + 1, dockStyle, false};
     SwatchTile empty{kMaterialTileKind, true, 0, 2, kMaterialBinFirstCommand + 2, nullptr, false};
     ui.yes = true;
     ASSERT_TRUE(materials.dropSwatch(fromDock, &empty));
     ASSERT_EQ(1u, ui.questions.size());
-    EXPECT_EQ("\rA swatch of this material (Pine) is already in the bin.  Would you like to make "
-              "a copy?",
-              ui.questions[0]);
+    EXPECT_EQ(
+        "\rA swatch of this material (Pine) is already in the bin.  Would you like to make "
+        "a copy?",
+        ui.questions[0]);
     VividStyle* placed = materials.library().entryAt(0, 2);
     ASSERT_NE(nullptr, placed);
     EXPECT_STREQ("Pine.1", placed->name());

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/alert.h"
 #include "toolkit/dialog_hook.h"
 #include "toolkit/screen_capture.h"
-#include "toolkit/alert.h"
 #include "toolkit/toolkit_fixture.h"
-#include "win32_gtest.h"
 #include "toolkit/workspace_fixture.h"
+#include "win32_gtest.h"
 
 namespace {
 

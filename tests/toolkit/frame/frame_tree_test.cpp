@@ -1,8 +1,8 @@
 #include "toolkit/frame/frame_tree.h"
 
 #include "toolkit/toolkit_fixture.h"
-#include "win32_gtest.h"
 #include "toolkit/workspace_fixture.h"
+#include "win32_gtest.h"
 
 namespace {
 
