@@ -7,6 +7,15 @@
 // transitions. Finding and evaluating the segment of a time is in
 // anim_track_evaluation.cpp, editing the segment list in
 // anim_track_editing.cpp.
+//
+// Where the methods of AnimTrack live:
+//   anim_track.cpp                the track, its segments and keywords
+//   anim_track_editing.cpp        inserting poses and transitions, refreshing and inheriting,
+//                                 changing or removing segments
+//   anim_track_evaluation.cpp     the segment of a frame, evaluation at a fractional frame,
+//                                 animated objects
+//   anim_track_element_edits.cpp  edits of one member's records in every segment
+
 #pragma once
 
 #include <memory>

@@ -5,6 +5,20 @@
 //
 // The creation commands answer 0 when they created nothing; they come with
 // the object creation and import commands.
+//
+// Where the methods of VividObjectManager live:
+//   object_manager.cpp              the object, current object and style, walks over the selection,
+//                                   panel refresh
+//   object_manager_create.cpp       creating nulls, groups, primitives, flags, lathe, vector and
+//                                   text objects
+//   object_manager_edit.cpp         Delete, Duplicate, Convert, object-style commands
+//   object_manager_styles.cpp       material, style and meshing edits on the selection; bevel
+//                                   profiles by index
+//   object_manager_text.cpp         3D text: track, selection and refresh around TextObjectBuilder
+//   object_manager_illustrator.cpp  Illustrator artwork objects, layer cycles, re-reading
+//   object_manager_import.cpp       model files: choosing, reading, writing, placing
+//   object_manager_helpers.cpp      small shared helpers
+
 #pragma once
 
 #include <memory>

@@ -13,6 +13,15 @@
 // favourites and only the scene's animation globals. What the manager asks
 // of windows and the other managers goes through documentUi() and the
 // core's hooks.
+//
+// Where the methods of VividSceneManager live:
+//   scene_manager.cpp            the current scene and light-bin scene, selection, styles, undo,
+//                                windows
+//   scene_manager_files.cpp      the Prefs file, opening and saving projects, memory snapshots,
+//                                missing pictures
+//   scene_manager_keywords.cpp   the keyword block of projects and Prefs
+//   swatch/swatch_libraries.cpp  the swatch libraries: folders, index files, loading
+
 #pragma once
 
 #include <memory>

@@ -6,6 +6,15 @@
 // rotation and up to five parameters. Two derived run lists go with it: the
 // runs with corner treatments applied (modifiedRuns) and the runs with their
 // mirror image (mirroredRuns), both rebuilt when a flattening asks for them.
+//
+// Where the methods of CompositeCurve2 live:
+//   composite_curve2.cpp          runs, points, bounds, transforms and keywords
+//   composite_curve2_outline.cpp  outline preparation: cubics, automatic handles, corners,
+//                                 mirroring, flattening
+//   composite_curve2_shapes.cpp   parametric shape outlines and library profile builders
+//   shape_editing.cpp             point editing: picking, pen, insert, convert, delete, join,
+//                                 replace a section
+
 #pragma once
 
 #include "core/command_enabler.h"

@@ -5,6 +5,11 @@
 // Bezier normalisation: quadratic runs become cubics and each handle is
 // typed smooth or corner from the geometry. Flattening appends each shape's
 // loops to a Geo2Interface with the part numbers 1, 2, 3 ... in shape order.
+//
+// Where the methods of InputProfile2 live:
+//   input_profile2.cpp  shapes, switches, bounds and keywords
+//   shape_editing.cpp   point editing shared with CompositeCurve2
+
 #pragma once
 
 #include <cstdint>

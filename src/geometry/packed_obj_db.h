@@ -11,6 +11,14 @@
 //   gives equal vertices one index, with addFace.
 // The staging arrays and the merge table belong to one build; they are
 // emptied by clearMergeTable(). Each mesh has its own merge table.
+//
+// Where the methods of PackedObjDB live:
+//   packed_obj_db.cpp        storage, staging, vertex packing, faces and keywords
+//   packed_mesh_ops.cpp      back-to-front sort, planar mapping, plane cuts, fans, conversion from
+//                            ObjDB
+//   packed_mesh_normals.cpp  vertex normals by shading angle, cartoon coordinates
+//   mesh_dicing.cpp          diced copies
+
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,11 @@
 // the far end of a Fresnel blend) and the parameters of the styles. The software renderer shades
 // samples through Material::collectTextureNeeds and Material::shade; the OpenGL renderer, the
 // exporters and the editors use the getters and setters.
+//
+// Where the methods of MaterialX live:
+//   material.cpp          channels, textures, settings and keywords
+//   material_shading.cpp  collectTextureNeeds and shade: the lighting model of every style
+
 #pragma once
 
 #include <memory>

@@ -11,6 +11,13 @@
 // text_block.cpp holds the block, its file block, the pair links, copying and naming;
 // text_block_editing.cpp the character and style editing; text_block_variables.cpp applying
 // the editor block with text variables and the character groups of animation.
+//
+// Where the methods of TextBlock live:
+//   text_block.cpp            the block, layout, fonts and keywords
+//   text_block_editing.cpp    inserting and removing characters, run styles, editor queries
+//   text_block_variables.cpp  applying an editor block with text variables, character groups for
+//                             animation
+
 #pragma once
 
 #include <memory>

@@ -7,6 +7,14 @@
 // parent node whose motion its elements follow, and writes the keyword lines
 // both kinds share. Subclasses register the shared keywords in their own
 // tables through sharedKeywords().
+//
+// Where the methods of AnimTrackSegment live:
+//   anim_track_segment.cpp  the segment, its records, keywords and evaluation
+//   segment_upkeep.cpp      records and groups kept consistent as elements come and go, inheriting,
+//                           presets
+//   element_grouping.cpp    named element groups under a group node
+//   text_grouping.cpp       text groups: block, paragraph, line or word nodes
+
 #pragma once
 
 #include <memory>

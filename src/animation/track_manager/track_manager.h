@@ -11,6 +11,26 @@
 //
 // The manager is a CommandEnabler with an empty keyword table: it is never
 // written to or read from a keyword stream.
+//
+// Where the methods of VividTrackManager live:
+//   track_manager.cpp                the object, the time base, queries over tracks, visibility,
+//                                    solo and lock, simulation switch, set mode, evaluation order,
+//                                    removing tracks
+//   track_manager_rows.cpp           timeline rows and segment controls: finding, selecting (linked
+//                                    with the object selection), stepping, edges, labels, layout
+//   track_manager_editing.cpp        keeping rows well formed, deleting, flipping and resetting
+//                                    segments, the rebuild after each edit
+//   track_manager_create.cpp         making object, camera and warp tracks, putting objects on
+//                                    tracks, duplicating a track
+//   track_manager_insert.cpp         inserting poses and transitions, committing a copying drag
+//   track_manager_drag.cpp           segment drags on the timeline
+//   track_manager_frame.cpp          putting the whole scene at a frame (setCurrentFrame)
+//   track_manager_scene_objects.cpp  tracks kept in step with the scene objects
+//   track_manager_scene_load.cpp     shaping a loaded scene for animation: set tracks, node
+//                                    objects, rows
+//   track_manager_presets.cpp        rows and questions around preset files
+//   track_manager_scene_presets.cpp  scene presets: a row's track to a file and back
+
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,12 @@
 // sides and bevels, and the dynamic geometry the views and the renderer
 // read. Every setter ends by pushing settings, which marks dirty exactly the
 // ports whose settings changed; geometry is rebuilt on the next evaluation.
+//
+// Where the methods of ObjectX live:
+//   object_x.cpp               references, settings, keywords, meshing and drawing
+//   object_x_chain.cpp         the port chain, level-dependent Object operations, element queries
+//   text_character_object.cpp  what differs for a character of a 3D text
+
 #pragma once
 
 #include <memory>

@@ -7,6 +7,11 @@
 // Transform places it. Its picture is described by the lens values. Every
 // read of its Transform first rebuilds it from the camera values. Lights
 // derive from Camera.
+//
+// Where the methods of Camera live:
+//   camera.cpp             camera values, placement and keywords
+//   camera_projection.cpp  projections, view rays, frustum culling, aspect fitting, framing
+
 #pragma once
 
 #include <iosfwd>

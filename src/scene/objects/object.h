@@ -15,6 +15,13 @@
 // The concrete class builds each level's source mesh and links it to the
 // object's ports; the operations that depend on it are virtual. Their bodies
 // here answer as an object without geometry or materials does.
+//
+// Where the methods of Object live:
+//   object.cpp           the object, placement, materials and keywords
+//   object_bounds.cpp    bounds, centring, ray picking, the volume test
+//   object_elements.cpp  the element transform and small queries
+//   object_mapping.cpp   texture application and displacement
+
 #pragma once
 
 #include <cstdint>
