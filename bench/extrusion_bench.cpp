@@ -26,7 +26,7 @@
 #include "extrusion/objectx/object_x_ports.h"
 #include "extrusion/profiles/file_profile.h"
 #include "materials/material.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "test_support/text_objects.h"
 

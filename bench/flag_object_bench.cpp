@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "simulation/flag_cluster.h"
 #include "simulation/flag_unit_manager.h"
 

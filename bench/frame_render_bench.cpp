@@ -38,8 +38,8 @@
 #include "render/software/shadow_map.h"
 #include "render/software/software_renderer.h"
 #include "render_bench_support.h"
-#include "scene/container/scene_x.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 #include "text/fonts/font.h"
 
 namespace {

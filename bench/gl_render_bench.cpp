@@ -28,7 +28,7 @@
 #include "render/render_members.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "text/fonts/font.h"
 #include "text/text_members.h"
 #include "win32_benchmark.h"

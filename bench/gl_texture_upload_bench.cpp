@@ -21,7 +21,7 @@
 #include "render/image/area_sampler.h"
 #include "render/image/image_buffer.h"
 #include "render/image/texture_cache.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/mem_cmd_io.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

@@ -37,10 +37,10 @@
 #include "geometry/packed_obj_db.h"
 #include "materials/materials_members.h"
 #include "render/render_members.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/builtin_scene.h"
 #include "scene/files/scene_files.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 #include "text/text_members.h"
 
 namespace {

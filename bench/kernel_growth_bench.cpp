@@ -27,7 +27,7 @@
 #include "geometry/obj_db.h"
 #include "geometry/packed_obj_db.h"
 #include "geometry/poly_shape2.h"
-#include "scene/primitives/primitive_mesh.h"
+#include "scene/model/primitive_mesh.h"
 
 namespace {
 

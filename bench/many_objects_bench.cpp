@@ -20,7 +20,7 @@
 #include "render/render_fixtures.h"
 #include "render/software/software_renderer.h"
 #include "render_bench_support.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 
 constexpr int kWidth = 281, kHeight = 250;
 

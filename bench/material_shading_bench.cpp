@@ -12,10 +12,10 @@
 #include "materials/material_channel.h"
 #include "materials/materials_members.h"
 #include "materials/shaders/shader_image.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/dag_node.h"
-#include "scene/members/shading_light.h"
-#include "scene/objects/surface_sample.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/shading_light.h"
+#include "scene/model/surface_sample.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 // default.
 #include <benchmark/benchmark.h>
 
-#include "scene/container/scene_x.h"
-#include "scene/primitives/object_p.h"
-#include "scene/primitives/primitive_mesh.h"
+#include "scene/model/object_p.h"
+#include "scene/model/primitive_mesh.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "render/scene/camera.h"
 #include "render/software/software_renderer.h"
 #include "render_bench_support.h"
-#include "scene/container/scene_x.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "materials/shaders/shader_block.h"
 #include "materials/shaders/shader_gradient.h"
 #include "materials/shaders/shader_image.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 
 int main() {
     registerMaterialsMembers();

@@ -19,8 +19,8 @@
 #include "animation/track_manager/track_manager_host.h"
 #include "render/render_fixtures.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_hooks.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_hooks.h"
+#include "scene/model/scene_x.h"
 #include "text/fonts/font.h"
 #include "ui/views/view_interactor.h"
 

@@ -9,13 +9,20 @@ set(SOLIDARIUM_LAYERS
     core geometry scene materials extrusion text/fonts text simulation render animation services
     formats document)
 
-# The place in SOLIDARIUM_LAYERS of the folder a path under src/ lies in (the
-# longest layer folder it starts with), or -1.
+# The Win32 libraries, above every engine library, from lowest to highest by
+# their folder under src/; they may include any engine header. The
+# application (src/app) stands above them all.
+set(SOLIDARIUM_WIN32_LAYERS
+    toolkit gl ui/controls ui/animation ui/views ui/editors ui/panels ui/output)
+set(SOLIDARIUM_ALL_LAYERS ${SOLIDARIUM_LAYERS} ${SOLIDARIUM_WIN32_LAYERS})
+
+# The place in SOLIDARIUM_ALL_LAYERS of the folder a path under src/ lies in
+# (the longest layer folder it starts with), or -1.
 function(solidarium_layer_of path out)
   set(best -1)
   set(bestLength 0)
   set(index 0)
-  foreach(layer ${SOLIDARIUM_LAYERS})
+  foreach(layer ${SOLIDARIUM_ALL_LAYERS})
     string(LENGTH "${layer}/" length)
     string(SUBSTRING "${path}/" 0 ${length} head)
     if(head STREQUAL "${layer}/" AND length GREATER bestLength)
@@ -30,9 +37,9 @@ endfunction()
 # Stops the configuration when the library's folder is not in the order, or
 # the library links or includes a library that is not below it.
 function(solidarium_check_layering name folder files)
-  list(FIND SOLIDARIUM_LAYERS ${folder} own)
+  list(FIND SOLIDARIUM_ALL_LAYERS ${folder} own)
   if(own EQUAL -1)
-    message(FATAL_ERROR "Library ${name} (src/${folder}) has no place in SOLIDARIUM_LAYERS.")
+    message(FATAL_ERROR "Library ${name} (src/${folder}) has no place in SOLIDARIUM_ALL_LAYERS.")
   endif()
   set_property(GLOBAL PROPERTY solidarium_layer_${name} ${own})
   foreach(dep ${ARGN})
@@ -57,13 +64,48 @@ function(solidarium_check_layering name folder files)
   endforeach()
 endfunction()
 
-# solidarium_engine_library(name [DEPENDS lib...])
+# Stops the configuration when a topic subfolder of a library includes a topic
+# subfolder named after it in TOPICS (lowest first), or the library has a
+# topic subfolder that TOPICS leaves out. Files at the library's top may
+# include any topic.
+function(solidarium_check_topics name folder files)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(entry ${entries})
+    get_filename_component(topic ${entry} NAME)
+    if(IS_DIRECTORY ${entry} AND NOT EXISTS ${entry}/CMakeLists.txt)
+      list(FIND ARGN ${topic} place)
+      if(place EQUAL -1)
+        message(FATAL_ERROR "Library ${name}: topic folder src/${folder}/${topic} is not in its TOPICS.")
+      endif()
+    endif()
+  endforeach()
+  foreach(file ${files})
+    file(RELATIVE_PATH inside ${CMAKE_CURRENT_SOURCE_DIR} ${file})
+    if(NOT inside MATCHES "/")
+      continue()
+    endif()
+    string(REGEX REPLACE "/.*" "" topic "${inside}")
+    list(FIND ARGN ${topic} own)
+    file(STRINGS ${file} includes REGEX "^#include \"${folder}/[a-z_]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"${folder}/([a-z_]+)/.*" "\\1" included "${line}")
+      list(FIND ARGN ${included} level)
+      if(level GREATER own)
+        file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${file})
+        message(FATAL_ERROR "${where} includes ${line}: topic ${included} is above ${topic}.")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# solidarium_engine_library(name [DEPENDS lib...] [TOPICS folder...])
 # One portable library per source folder: every .cpp in the folder and in its
 # topic subfolders, leaving out subfolders that are libraries of their own
-# (they hold a CMakeLists.txt). A folder without sources yet gives an
-# interface library.
+# (they hold a CMakeLists.txt). TOPICS names the topic subfolders lowest
+# first: each includes only those before it. A folder without sources yet
+# gives an interface library.
 function(solidarium_engine_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;TOPICS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB_RECURSE nested ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
@@ -74,6 +116,7 @@ function(solidarium_engine_library name)
   endforeach()
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   solidarium_check_layering(${name} ${folder} "${sources};${headers}" ${ARG_DEPENDS})
+  solidarium_check_topics(${name} ${folder} "${sources};${headers}" ${ARG_TOPICS})
   if(NOT sources)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -131,6 +174,13 @@ function(solidarium_win32_library name)
     file(GLOB topic_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${topic}/*.cpp)
     list(APPEND sources ${topic_sources})
   endforeach()
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(topic ${ARG_TOPICS})
+    file(GLOB topic_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${topic}/*.h)
+    list(APPEND headers ${topic_headers})
+  endforeach()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  solidarium_check_layering(${name} ${folder} "${sources};${headers}" ${ARG_DEPENDS})
   add_library(${name} STATIC ${sources})
   solidarium_win32_target(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -5,7 +5,7 @@
 // changed it.
 #pragma once
 
-#include "scene/members/time_base.h"
+#include "scene/model/time_base.h"
 
 class AnimGlobals : public TimeBase {
 public:

@@ -18,8 +18,8 @@
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
+#include "scene/model/scene.h"
 
 const char kAnimatorPresetsFolder[] = "Animator Presets";
 const char kPosePresetsFolder[] = "Pose Presets";

@@ -7,12 +7,12 @@
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
 #include "animation/model/keyword_members.h"
-#include "scene/container/scene.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/object.h"
-#include "scene/objects/warp_instance.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/warp_instance.h"
 
 namespace {
 

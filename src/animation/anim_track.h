@@ -23,7 +23,7 @@
 
 #include "core/box.h"
 #include "geometry/transform.h"
-#include "scene/members/scene_member.h"
+#include "scene/model/scene_member.h"
 
 class AFile;
 class AnimPose;

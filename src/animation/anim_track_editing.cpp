@@ -6,11 +6,11 @@
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
-#include "scene/container/scene.h"
-#include "scene/members/dag_node.h"
-#include "scene/members/group.h"
-#include "scene/objects/object.h"
-#include "scene/objects/warp_instance.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/group.h"
+#include "scene/model/object.h"
+#include "scene/model/scene.h"
+#include "scene/model/warp_instance.h"
 
 namespace {
 

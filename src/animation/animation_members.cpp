@@ -2,8 +2,8 @@
 
 #include "animation/anim_globals.h"
 #include "animation/anim_track.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/member_factory.h"
+#include "scene/model/member_factory.h"
+#include "scene/model/scene_x.h"
 #include "simulation/flag_cluster.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "animation/flag_scene.h"
 
-#include "scene/container/scene_x.h"
-#include "scene/members/member_factory.h"
-#include "scene/objects/object.h"
+#include "scene/model/member_factory.h"
+#include "scene/model/object.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "animation/anim_track.h"
 #include "animation/model/anim_track_segment.h"
-#include "scene/container/scene.h"
-#include "scene/members/dag_node.h"
-#include "scene/members/group.h"
-#include "scene/objects/object.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/group.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
-#include "scene/objects/warp_instance.h"
+#include "scene/model/warp_instance.h"
 
 bool copySegmentKeepingFrames(AnimTrackSegment& target, const AnimTrackSegment& source) {
     if (&target == &source || target.isTransition() != source.isTransition()) return false;

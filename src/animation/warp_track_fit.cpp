@@ -1,8 +1,8 @@
 #include "animation/warp_track_fit.h"
 
 #include "animation/anim_track.h"
-#include "scene/objects/object.h"
-#include "scene/objects/warp_instance.h"
+#include "scene/model/object.h"
+#include "scene/model/warp_instance.h"
 
 int applyWarpToTrack(WarpInstance& warp, AnimTrack& track) {
     auto* node = dynamic_cast<Object*>(track.trackNode());

@@ -6,8 +6,8 @@
 #include "app/quorvane_app.h"
 #include "document/object_manager.h"
 #include "document/scene_manager.h"
-#include "scene/container/scene_hooks.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_hooks.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "document/scene_manager.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
 #include "services/default_scene.h"
 

@@ -4,9 +4,9 @@
 
 #include "core/afile_io.h"
 #include "formats/obj_format.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/scene_files.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "document/camera_manager.h"
 #include "document/scene_manager.h"
 #include "extrusion/objectx/object_x.h"
-#include "scene/container/scene_x.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
+#include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
 #include "text/text_block.h"
 

@@ -30,7 +30,7 @@
 #include "core/path_name.h"
 #include "document/object_manager_ui.h"
 #include "formats/model_format.h"
-#include "scene/members/output_port.h"
+#include "scene/model/output_port.h"
 
 struct Box3D;
 class DAGNode;

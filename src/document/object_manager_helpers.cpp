@@ -2,7 +2,7 @@
 // and style edits.
 #include "animation/track_manager/track_manager.h"
 #include "document/object_manager.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
 
 std::vector<Object*> VividObjectManager::selectedObjects() {
     std::vector<Object*> out;

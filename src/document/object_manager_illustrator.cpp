@@ -21,9 +21,9 @@
 #include "extrusion/profiles/profile_sequence.h"
 #include "formats/ai_parser.h"
 #include "materials/material.h"
-#include "scene/container/scene_utilities.h"
-#include "scene/container/scene_x.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_utilities.h"
+#include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
 
 namespace {

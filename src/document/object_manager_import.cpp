@@ -14,10 +14,10 @@
 #include "document/object_manager.h"
 #include "document/object_manager_ops.h"
 #include "document/scene_manager.h"
-#include "scene/container/scene_utilities.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/scene_files.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_utilities.h"
+#include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "materials/thumbnail.h"
 #include "render/scene_renderer.h"
 #include "render/software/software_renderer.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/scene_files.h"
-#include "scene/objects/object.h"
-#include "scene/undo/undo_history.h"
+#include "scene/model/object.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/undo_history.h"
 #include "simulation/render_item_unit.h"
 #include "text/text_attr.h"
 

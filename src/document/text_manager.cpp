@@ -8,7 +8,7 @@
 #include "core/ui_hooks.h"
 #include "document/scene_manager.h"
 #include "document/vivid_prefs.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "text/text_attr.h"
 #include "text/text_block.h"
 #include "text/text_char.h"

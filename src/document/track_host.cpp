@@ -2,8 +2,8 @@
 
 #include "document/object_manager.h"
 #include "document/scene_manager.h"
-#include "scene/container/scene_x.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
+#include "scene/model/scene_x.h"
 
 SceneX* DocumentTrackHost::currentScene() {
     return scenes_ != nullptr ? scenes_->currentScene() : nullptr;

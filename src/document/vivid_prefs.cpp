@@ -9,9 +9,9 @@
 #include "core/user_folders.h"
 #include "document/swatch/swatch_folders.h"
 #include "materials/thumbnail.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/scene_member.h"
-#include "scene/undo/undo_history.h"
+#include "scene/model/scene_member.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/undo_history.h"
 #include "text/text_attr.h"
 
 const char kUserBevelsFileName[] = "Quorvane User-Drawn Bevels";

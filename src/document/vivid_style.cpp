@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "core/path_name.h"
-#include "scene/container/scene_utilities.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/scene_member.h"
+#include "scene/model/scene_member.h"
+#include "scene/model/scene_utilities.h"
+#include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
 
 int VividStyle::writeCommands(CommandIO& io) {

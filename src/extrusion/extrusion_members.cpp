@@ -5,8 +5,8 @@
 #include "extrusion/profiles/file_profile.h"
 #include "extrusion/profiles/library_profile.h"
 #include "extrusion/profiles/profile_sequence.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/member_factory.h"
+#include "scene/model/member_factory.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

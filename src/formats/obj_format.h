@@ -11,7 +11,7 @@
 
 #include "core/grow_array.h"
 #include "core/matrix4x4.h"
-#include "scene/members/output_port.h"
+#include "scene/model/output_port.h"
 
 class GeometryInterface;
 class Object;

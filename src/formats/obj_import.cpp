@@ -12,10 +12,10 @@
 #include "geometry/mesh_builder.h"
 #include "geometry/packed_obj_db.h"
 #include "geometry/transform.h"
-#include "scene/container/scene.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/object.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "formats/obj_format.h"
 #include "geometry/geometry_interface.h"
 #include "geometry/packed_obj_db.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/grow_array.h"
-#include "scene/members/output_port.h"
+#include "scene/model/output_port.h"
 
 class MaterialStack;
 class Object;

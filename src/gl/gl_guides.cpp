@@ -15,9 +15,9 @@
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
 #include "render/scene/light.h"
-#include "scene/container/scene.h"
-#include "scene/objects/object.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/matrix4x4.h"
 #include "core/vector.h"
-#include "scene/members/output_port.h"
+#include "scene/model/output_port.h"
 
 class Camera;
 class ImageMap;

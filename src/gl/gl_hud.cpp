@@ -7,9 +7,9 @@
 #include "gl/gl_scene_pass.h"
 #include "gl/gl_textures.h"
 #include "render/render_settings.h"
-#include "scene/container/scene.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/object.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/object.h"
+#include "scene/model/scene.h"
 
 namespace {
 

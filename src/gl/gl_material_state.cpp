@@ -13,8 +13,8 @@
 #include "render/image/image_buffer.h"
 #include "render/image/texture_cache.h"
 #include "render/render_settings.h"
-#include "scene/objects/material_stack.h"
-#include "scene/objects/object.h"
+#include "scene/model/material_stack.h"
+#include "scene/model/object.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "gl/gl_textures.h"
 #include "materials/material.h"
 #include "render/render_settings.h"
-#include "scene/container/scene.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/material_stack.h"
-#include "scene/objects/object.h"
-#include "scene/objects/object_ports.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/material_stack.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/object_ports.h"
+#include "scene/model/scene.h"
 
 namespace {
 

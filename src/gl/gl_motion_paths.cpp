@@ -4,8 +4,8 @@
 #include "gl/gl_scene_pass.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
+#include "scene/model/scene.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "gl/gl_camera.h"
 #include "gl/gl_transform_box.h"
 #include "render/render_settings.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/object.h"
-#include "scene/objects/spring_lattice.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/spring_lattice.h"
 
 namespace {
 

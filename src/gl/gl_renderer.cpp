@@ -16,7 +16,7 @@
 #include "render/image/texture_cache.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene.h"
+#include "scene/model/scene.h"
 
 namespace {
 

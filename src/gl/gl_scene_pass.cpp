@@ -25,13 +25,13 @@
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
 #include "render/scene/light.h"
-#include "scene/container/scene.h"
-#include "scene/objects/material.h"
-#include "scene/objects/material_stack.h"
-#include "scene/objects/object.h"
-#include "scene/objects/object_ports.h"
-#include "scene/objects/spring_lattice.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/material.h"
+#include "scene/model/material_stack.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/object_ports.h"
+#include "scene/model/scene.h"
+#include "scene/model/spring_lattice.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "materials/image_file.h"
 #include "materials/image_map.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 
 ImageMap* findOrCreateExternalMap(SceneX& scene, const char* text) {
     if (text == nullptr) return nullptr;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "materials/thumbnail.h"
-#include "scene/members/scene_member.h"
+#include "scene/model/scene_member.h"
 
 class MediaEntry;
 

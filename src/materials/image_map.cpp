@@ -6,7 +6,7 @@
 
 #include "materials/image_file.h"
 #include "materials/media_cache.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/color.h"
 #include "geometry/transform.h"
-#include "scene/members/scene_member.h"
+#include "scene/model/scene_member.h"
 
 class ImageFile;
 class Thumbnail;

@@ -1,6 +1,6 @@
 // Surface materials.
 //
-// A Material (scene/objects/material.h) is a scene member that the objects'
+// A Material (scene/model/material.h) is a scene member that the objects'
 // material stacks name; the one concrete class, MaterialX, holds a material style, ten channels
 // (the colour, specular, bump, transparency and reflectivity channels twice, the second set serving
 // the far end of a Fresnel blend) and the parameters of the styles. The software renderer shades
@@ -18,8 +18,8 @@
 
 #include "core/color.h"
 #include "core/color16.h"
-#include "scene/members/scene_member.h"
-#include "scene/objects/material.h"
+#include "scene/model/material.h"
+#include "scene/model/scene_member.h"
 
 class ImageFile;
 class MaterialChannel;

@@ -8,7 +8,7 @@
 #include "materials/shaders/shader_color.h"
 #include "materials/shaders/shader_image.h"
 #include "materials/shaders/shader_layer_map.h"
-#include "scene/objects/surface_sample.h"
+#include "scene/model/surface_sample.h"
 
 namespace {
 

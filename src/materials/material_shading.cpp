@@ -6,10 +6,10 @@
 #include "materials/material.h"
 #include "materials/material_channel.h"
 #include "materials/media_cache.h"
-#include "scene/container/scene.h"
-#include "scene/members/dag_node.h"
-#include "scene/members/shading_light.h"
-#include "scene/objects/surface_sample.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/scene.h"
+#include "scene/model/shading_light.h"
+#include "scene/model/surface_sample.h"
 
 namespace {
 

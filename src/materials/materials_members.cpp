@@ -3,8 +3,8 @@
 #include "materials/image_file.h"
 #include "materials/image_map.h"
 #include "materials/material.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/member_factory.h"
+#include "scene/model/member_factory.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "materials/image_map.h"
 #include "materials/material.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

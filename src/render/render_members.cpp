@@ -2,8 +2,8 @@
 
 #include "render/scene/camera.h"
 #include "render/scene/light.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/member_factory.h"
+#include "scene/model/member_factory.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

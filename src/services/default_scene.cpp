@@ -13,10 +13,10 @@
 #include "materials/material.h"
 #include "render/scene/camera.h"
 #include "render/scene/light.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/builtin_scene.h"
-#include "scene/members/group.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/group.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

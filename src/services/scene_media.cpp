@@ -11,10 +11,10 @@
 #include "materials/image_file.h"
 #include "materials/material.h"
 #include "materials/missing_media.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/member_copy.h"
 #include "scene/files/scene_files.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
+#include "scene/model/scene_x.h"
 
 int locateSceneMedia(SceneX& scene, const MediaSearchHook& search, bool* missingOut, bool ask,
                      bool relink) {

@@ -3,7 +3,7 @@
 
 #include "core/grow_array.h"
 #include "core/name_table.h"
-#include "scene/container/scene_hooks.h"
+#include "scene/model/scene_hooks.h"
 
 class SceneMember;
 class SceneX;

@@ -1,8 +1,8 @@
 #include "services/view_picking.h"
 
 #include "render/scene/camera.h"
-#include "scene/container/scene.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
+#include "scene/model/scene.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/grow_array.h"
-#include "scene/container/scene_utilities.h"
+#include "scene/model/scene_utilities.h"
 
 class Camera;
 class Object;

@@ -7,10 +7,10 @@
 
 #include "core/command_io.h"
 #include "core/matrix4x4.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/member_factory.h"
-#include "scene/primitives/object_p.h"
-#include "scene/primitives/primitive_mesh.h"
+#include "scene/model/member_factory.h"
+#include "scene/model/object_p.h"
+#include "scene/model/primitive_mesh.h"
+#include "scene/model/scene_x.h"
 #include "simulation/flag_unit_manager.h"
 
 namespace {

@@ -11,7 +11,7 @@
 // FlagSimulationHost, which the animation library fills in.
 #pragma once
 
-#include "scene/objects/object_c.h"
+#include "scene/model/object_c.h"
 #include "simulation/flag_cloth.h"
 #include "simulation/flag_unit.h"
 

@@ -16,7 +16,7 @@
 #include "core/matrix4x4.h"
 #include "core/vector.h"
 #include "geometry/packed_obj_db.h"
-#include "scene/objects/warp_instance.h"
+#include "scene/model/warp_instance.h"
 #include "simulation/warp_unit.h"
 
 // The arguments every style shares, with the resolved Local flag and extents.

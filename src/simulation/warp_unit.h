@@ -8,7 +8,7 @@
 
 #include "core/command_enabler.h"
 #include "core/vector.h"
-#include "scene/objects/warp_instance.h"
+#include "scene/model/warp_instance.h"
 
 // The enumerations of the unit, stored by name; a value outside a table is written with its
 // first name and a name outside a table reads as 0.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "scene/container/scene.h"
+#include "scene/model/scene.h"
 #include "text/text_block.h"
 
 ProfileT::ProfileT(Scene* scene, const char* name, TextBlock* block, int index)

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "extrusion/objectx/object_x.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "text/keyword_fields.h"
 #include "text/profile_t.h"
 #include "text/system_font_list.h"

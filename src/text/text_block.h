@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "core/grow_array.h"
-#include "scene/members/scene_member.h"
+#include "scene/model/scene_member.h"
 #include "text/fonts/font.h"
 #include "text/text_attr.h"
 #include "text/text_char.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
 #include "text/text_block.h"
 
 namespace {

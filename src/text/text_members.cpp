@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "extrusion/objectx/object_x.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/member_factory.h"
-#include "scene/objects/text_characters.h"
+#include "scene/model/member_factory.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/text_characters.h"
 #include "text/profile_t.h"
 #include "text/system_font_list.h"
 #include "text/text_block.h"

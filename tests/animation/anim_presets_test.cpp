@@ -21,7 +21,7 @@
 #include "core/file_system.h"
 #include "core/ui_hooks.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 

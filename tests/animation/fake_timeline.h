@@ -22,8 +22,8 @@
 #include "core/ui_hooks.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_x.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 class FakeSegmentControl : public TimelineSegmentControl {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "render/scene/light.h"
+#include "scene/model/object_p.h"
 #include "scene/object_test_support.h"
-#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "animation/model/anim_transition.h"
 #include "animation/track_manager/track_manager.h"
 #include "fake_timeline.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/group.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/group.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

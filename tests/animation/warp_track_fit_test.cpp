@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "animation/anim_track.h"
+#include "scene/model/object_p.h"
+#include "scene/model/warp_instance.h"
 #include "scene/object_test_support.h"
-#include "scene/objects/warp_instance.h"
-#include "scene/primitives/object_p.h"
 #include "test_support/member_classes.h"
 
 namespace {

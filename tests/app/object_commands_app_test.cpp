@@ -12,7 +12,7 @@
 #include "document/object_manager.h"
 #include "document/text_manager.h"
 #include "extrusion/objectx/object_x.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "toolkit/dialog_hook.h"
 #include "toolkit/screen_capture.h"
 #include "ui/panels/frame_window.h"

@@ -12,8 +12,8 @@
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "materials/material.h"
-#include "scene/container/scene_x.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 #include "toolkit/dialog_hook.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "document/swatch/swatch_styles.h"
 #include "materials/material.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_utilities.h"
-#include "scene/container/scene_x.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_utilities.h"
+#include "scene/model/scene_x.h"
 #include "toolkit/dialog_hook.h"
 #include "toolkit/question_dialog.h"
 

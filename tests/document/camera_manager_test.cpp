@@ -13,7 +13,7 @@
 #include "document/scene_manager.h"
 #include "document/vivid_prefs.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/temp_folder.h"
 
 namespace {

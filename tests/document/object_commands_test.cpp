@@ -16,7 +16,7 @@
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/file_profile.h"
 #include "materials/shaders/shader_grid.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
 #include "simulation/flag_cluster.h"
 #include "test_support/text_objects.h"
 #include "text/profile_t.h"

@@ -17,9 +17,9 @@
 #include "document/vivid_prefs.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/profile_property.h"
-#include "scene/container/scene_hooks.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/builtin_scene.h"
+#include "scene/model/scene_hooks.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 class RecordingObjectUi : public ObjectManagerUi {

@@ -11,9 +11,9 @@
 #include "extrusion/profiles/profile_sequence.h"
 #include "formats/ai_parser.h"
 #include "materials/material.h"
-#include "scene/objects/material.h"
-#include "scene/objects/material_stack.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/material.h"
+#include "scene/model/material_stack.h"
+#include "scene/model/object_p.h"
 #include "test_support/temp_folder.h"
 
 namespace {

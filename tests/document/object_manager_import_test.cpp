@@ -7,9 +7,9 @@
 
 #include "document/object_manager_fixture.h"
 #include "document/object_manager_ops.h"
-#include "scene/container/scene_utilities.h"
 #include "scene/files/scene_files.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_utilities.h"
 #include "test_support/temp_folder.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "extrusion/profiles/file_profile.h"
 #include "materials/material.h"
 #include "scene/files/builtin_scene.h"
-#include "scene/objects/material.h"
-#include "scene/objects/material_stack.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/material.h"
+#include "scene/model/material_stack.h"
+#include "scene/model/object_p.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "document/track_host.h"
 #include "document/vivid_prefs.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/group.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/group.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 #include "test_support/temp_folder.h"
 
 namespace {

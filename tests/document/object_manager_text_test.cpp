@@ -11,7 +11,7 @@
 #include "document/object_manager_fixture.h"
 #include "document/track_host.h"
 #include "extrusion/objectx/object_x.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
 #include "test_support/text_objects.h"
 #include "text/profile_t.h"
 #include "text/text_block.h"

@@ -13,7 +13,7 @@
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
 #include "extrusion/profiles/file_profile.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 

@@ -9,7 +9,7 @@
 #include "core/mem_cmd_io.h"
 #include "core/memory_block.h"
 #include "geometry/input_profile2.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 
 // Appends a shape of one Linear run through the points; closed repeats the
 // first point at the end.

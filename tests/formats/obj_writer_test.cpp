@@ -15,8 +15,8 @@
 #include "geometry/obj_db.h"
 #include "geometry/packed_obj_db.h"
 #include "materials/material.h"
-#include "scene/container/scene_x.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/grow_array.h"
 #include "formats/obj_format.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,8 +14,8 @@
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
 #include "render/scene/light.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/builtin_scene.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "win32_gtest.h"
 

@@ -6,7 +6,7 @@
 #include "geometry/input_profile2.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "win32_gtest.h"
 
 TEST(ProfileView, PixelSizeAndExtentsFollowTheCamera) {

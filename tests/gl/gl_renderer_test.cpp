@@ -9,8 +9,8 @@
 #include "render/image/image_buffer.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/builtin_scene.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "win32_gtest.h"
 

@@ -10,8 +10,8 @@
 #include "materials/shaders/shader_image.h"
 #include "materials/thumbnail.h"
 #include "member_text.h"
-#include "scene/container/scene_hooks.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_hooks.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 

@@ -14,11 +14,11 @@
 #include "materials/shaders/shader_image.h"
 #include "materials/shaders/shader_layer_map.h"
 #include "member_text.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/dag_node.h"
-#include "scene/members/shading_light.h"
-#include "scene/objects/material_stack.h"
-#include "scene/objects/surface_sample.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/material_stack.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/shading_light.h"
+#include "scene/model/surface_sample.h"
 #include "test_support/member_classes.h"
 
 namespace {

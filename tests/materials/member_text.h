@@ -6,7 +6,7 @@
 
 #include "core/mem_cmd_io.h"
 #include "core/memory_block.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 
 // The member's "begin" ... "end" block.
 inline std::string writtenBlock(SceneMember& member) {

@@ -9,7 +9,7 @@
 #include "materials/external_maps.h"
 #include "materials/image_map.h"
 #include "materials/material.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 

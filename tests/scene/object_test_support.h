@@ -9,8 +9,8 @@
 
 #include "core/mem_cmd_io.h"
 #include "geometry/packed_obj_db.h"
-#include "scene/container/scene_x.h"
-#include "scene/objects/sampled_image.h"
+#include "scene/model/sampled_image.h"
+#include "scene/model/scene_x.h"
 
 // A packed mesh of the positions (normal +z, texture coordinate (x, y)
 // unless given) and one face per index list, each of part 0 and tag -1.

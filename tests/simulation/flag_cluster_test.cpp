@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/mem_cmd_io.h"
-#include "scene/container/scene_x.h"
-#include "scene/primitives/object_p.h"
-#include "scene/primitives/primitive_mesh.h"
+#include "scene/model/object_p.h"
+#include "scene/model/primitive_mesh.h"
+#include "scene/model/scene_x.h"
 #include "simulation/flag_unit_manager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/afile_io.h"
 #include "core/command_enabler.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/temp_folder.h"
 
 // The file around a scene block, as the scene manager writes and reads it:

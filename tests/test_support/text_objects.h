@@ -10,7 +10,7 @@
 #include "core/ui_hooks.h"
 #include "extrusion/extrusion_test_support.h"
 #include "extrusion/objectx/object_x.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "text/fonts/font.h"
 #include "text/profile_t.h"
 #include "text/text_block.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "text/text_block.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "extrusion/objectx/object_x.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "text/profile_t.h"
 #include "text/text_block.h"

@@ -41,8 +41,8 @@
 #include "materials/materials_members.h"
 #include "profile_designs.h"
 #include "render/render_members.h"
-#include "scene/container/scene_x.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 #include "text/profile_t.h"
 #include "text/text_members.h"
 

@@ -9,11 +9,11 @@
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/object.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene.h"
+#include "scene/model/scene_x.h"
 #include "text/text_block.h"
 
 namespace {

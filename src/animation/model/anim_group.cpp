@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "animation/model/keyword_members.h"
-#include "scene/container/scene.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/scene_files.h"
-#include "scene/members/dag_node.h"
-#include "scene/members/group.h"
-#include "scene/objects/object.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/group.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "animation/anim_globals.h"
 #include "animation/model/path_action_eval.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/object.h"
-#include "scene/objects/warp_instance.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/object.h"
+#include "scene/model/scene.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/warp_instance.h"
 #include "text/text_members.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "core/afile.h"
 #include "core/busy_cursor.h"
 #include "extrusion/objectx/object_x.h"
-#include "scene/container/scene.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/object.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/object.h"
+#include "scene/model/scene.h"
 #include "text/text_block.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/command_io.h"
-#include "scene/objects/warp_instance.h"
+#include "scene/model/warp_instance.h"
 
 AnimTransition::AnimTransition(Scene* scene, AnimTrack* track) : AnimTrackSegment(scene, track) {
     pathAction.reset();

@@ -2,11 +2,11 @@
 // with its own record and a centred pivot, and re-centring every group.
 #include "animation/model/anim_track_segment.h"
 #include "core/system_services.h"
-#include "scene/container/scene.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/dag_node.h"
-#include "scene/members/group.h"
-#include "scene/objects/object.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/group.h"
+#include "scene/model/object.h"
+#include "scene/model/scene.h"
+#include "scene/model/scene_x.h"
 
 AnimGroup* AnimTrackSegment::makeGroup(Scene* scene, const char* name,
                                        const GrowArray<SceneMember*>& members, int groupType) {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/random_unit.h"
-#include "scene/container/scene.h"
-#include "scene/members/dag_node.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/scene.h"
 
 namespace {
 

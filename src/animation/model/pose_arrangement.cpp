@@ -8,9 +8,9 @@
 #include "animation/model/distribution_shapes.h"
 #include "core/random_unit.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/object.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/object.h"
+#include "scene/model/scene.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "animation/model/anim_transition.h"
 #include "animation/model/anim_version.h"
 #include "core/random_unit.h"
-#include "scene/container/scene.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/object.h"
-#include "scene/objects/warp_instance.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/object.h"
+#include "scene/model/scene.h"
+#include "scene/model/warp_instance.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include "extrusion/profiles/profile_sequence.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/dag_node.h"
-#include "scene/members/group.h"
-#include "scene/objects/object.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/group.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "animation/track_timeline.h"
 #include "animation/warp_track_fit.h"
 #include "core/ui_hooks.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/object.h"
-#include "scene/objects/warp_instance.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/warp_instance.h"
 #include "text/text_members.h"
 
 namespace {

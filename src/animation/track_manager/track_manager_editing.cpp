@@ -21,9 +21,9 @@
 #include "animation/track_timeline.h"
 #include "core/ui_hooks.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/object.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/object.h"
+#include "scene/model/scene_x.h"
 #include "text/text_block.h"
 
 namespace {

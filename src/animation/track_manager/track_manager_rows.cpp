@@ -12,8 +12,8 @@
 #include "animation/track_manager/track_manager.h"
 #include "animation/track_manager/track_manager_host.h"
 #include "animation/track_timeline.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/dag_node.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

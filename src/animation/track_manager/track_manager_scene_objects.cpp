@@ -14,10 +14,10 @@
 #include "animation/track_timeline.h"
 #include "core/matrix4x4.h"
 #include "geometry/transform.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/dag_node.h"
-#include "scene/objects/object.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "animation/track_timeline.h"
 #include "core/ui_hooks.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "document/swatch/swatch_libraries.h"
 #include "document/swatch/swatch_managers.h"
 #include "document/swatch/swatch_styles.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

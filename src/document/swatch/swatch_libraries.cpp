@@ -21,8 +21,8 @@
 #include "document/swatch/swatch_folders.h"
 #include "document/swatch/swatch_names.h"
 #include "document/vivid_style.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/scene_member.h"
+#include "scene/model/scene_member.h"
+#include "scene/model/scene_x.h"
 #include "services/scene_media.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "materials/material.h"
 #include "materials/thumbnail.h"
 #include "render/scene/light.h"
-#include "scene/container/scene_utilities.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/member_copy.h"
 #include "scene/files/scene_files.h"
+#include "scene/model/scene_utilities.h"
+#include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "render/image/image_buffer.h"
 #include "render/scene/light.h"
 #include "render/software/software_renderer.h"
-#include "scene/container/scene_hooks.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/member_copy.h"
-#include "scene/members/dag_node.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/scene_hooks.h"
+#include "scene/model/scene_x.h"
 #include "services/builtin_images.h"
 #include "services/default_scene.h"
 

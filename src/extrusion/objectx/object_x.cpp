@@ -7,10 +7,10 @@
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/file_profile.h"
 #include "extrusion/profiles/profile.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/member_copy.h"
-#include "scene/members/group.h"
-#include "scene/objects/text_characters.h"
+#include "scene/model/group.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/text_characters.h"
 
 ObjectX::ObjectX(Scene* scene, const char* name) : Object(scene, name) {
     setKind(ObjectKind::Extruded);

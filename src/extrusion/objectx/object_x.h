@@ -19,7 +19,7 @@
 #include "core/grow_array.h"
 #include "core/vector.h"
 #include "extrusion/objectx/object_x_style.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
 
 class Profile;
 class ProfileGeometry;

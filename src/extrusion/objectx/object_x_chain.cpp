@@ -7,9 +7,9 @@
 #include "extrusion/objectx/object_x_ports.h"
 #include "extrusion/profiles/level_slots.h"
 #include "extrusion/profiles/profile.h"
-#include "scene/objects/material_stack.h"
-#include "scene/objects/object_ports.h"
-#include "scene/objects/surface_sample.h"
+#include "scene/model/material_stack.h"
+#include "scene/model/object_ports.h"
+#include "scene/model/surface_sample.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "extrusion/objectx/object_x.h"
 #include "geometry/packed_obj_db.h"
 #include "geometry/poly_shape2.h"
-#include "scene/members/output_port.h"
-#include "scene/objects/fragment_planes.h"
-#include "scene/objects/object_ports.h"
+#include "scene/model/fragment_planes.h"
+#include "scene/model/object_ports.h"
+#include "scene/model/output_port.h"
 
 class ObjectX::FaceSettings : public Settings {
 public:

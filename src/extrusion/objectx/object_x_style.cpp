@@ -8,8 +8,8 @@
 #include "extrusion/profiles/level_slots.h"
 #include "extrusion/profiles/profile.h"
 #include "materials/material.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/member_copy.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

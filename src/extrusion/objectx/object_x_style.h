@@ -15,9 +15,9 @@
 #include "core/grow_array.h"
 #include "extrusion/profiles/profile_geometry.h"
 #include "extrusion/profiles/profile_property.h"
-#include "scene/members/output_port.h"
-#include "scene/members/scene_member.h"
-#include "scene/objects/material_stack.h"
+#include "scene/model/material_stack.h"
+#include "scene/model/output_port.h"
+#include "scene/model/scene_member.h"
 
 class ObjectX;
 class Profile;

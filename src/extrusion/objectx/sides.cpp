@@ -11,7 +11,7 @@
 #include "extrusion/objectx/outline_offset.h"
 #include "extrusion/objectx/ring_lists.h"
 #include "extrusion/profiles/profile.h"
-#include "scene/objects/spring_lattice.h"
+#include "scene/model/spring_lattice.h"
 
 namespace {
 

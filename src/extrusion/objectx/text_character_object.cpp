@@ -5,8 +5,8 @@
 
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/profiles/file_profile.h"
-#include "scene/container/scene.h"
-#include "scene/objects/text_characters.h"
+#include "scene/model/scene.h"
+#include "scene/model/text_characters.h"
 
 void ObjectX::setText(const char* text) {
     if (isTextCharacter(this)) setTextCharacterText(this, text);

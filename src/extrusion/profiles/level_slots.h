@@ -3,7 +3,7 @@
 // in files and port tables).
 #pragma once
 
-#include "scene/members/output_port.h"
+#include "scene/model/output_port.h"
 
 constexpr DetailLevel kLevelsInPortOrder[kDetailLevelCount] = {
     DetailLevel::Preview2D, DetailLevel::Preview, DetailLevel::Render};

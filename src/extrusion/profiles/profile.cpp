@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "extrusion/profiles/level_slots.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 
 bool Profile::FlattenedProfileSettings::differs(const Settings& other) const {
     const auto& o = static_cast<const FlattenedProfileSettings&>(other);

@@ -19,8 +19,8 @@
 #include "core/box.h"
 #include "extrusion/profiles/profile_geometry.h"
 #include "geometry/input_profile2.h"
-#include "scene/members/output_port.h"
-#include "scene/members/scene_member.h"
+#include "scene/model/output_port.h"
+#include "scene/model/scene_member.h"
 
 class SceneX;
 

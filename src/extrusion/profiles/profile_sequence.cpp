@@ -5,9 +5,9 @@
 #include "core/random_unit.h"
 #include "extrusion/profiles/file_profile.h"
 #include "extrusion/profiles/level_slots.h"
-#include "scene/container/scene_hooks.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/member_copy.h"
+#include "scene/model/scene_hooks.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

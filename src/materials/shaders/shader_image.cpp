@@ -7,9 +7,9 @@
 #include "materials/media_cache.h"
 #include "materials/shaders/shader_editors.h"
 #include "materials/thumbnail.h"
-#include "scene/container/scene.h"
-#include "scene/container/scene_hooks.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene.h"
+#include "scene/model/scene_hooks.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

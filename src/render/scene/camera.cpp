@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "render/render_settings.h"
-#include "scene/container/scene.h"
+#include "scene/model/scene.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include <iosfwd>
 
-#include "scene/members/dag_node.h"
+#include "scene/model/dag_node.h"
 
 enum class CameraMode : int { Orbit = 0, Handheld = 1, LookAt = 2, TransformMode = 3 };
 enum class CameraProjection : int { Perspective = 0, Orthographic = 1 };

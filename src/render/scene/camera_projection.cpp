@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "render/scene/camera.h"
-#include "scene/container/scene.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
+#include "scene/model/scene.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/color.h"
 #include "core/grow_array.h"
 #include "render/scene/camera.h"
-#include "scene/members/shading_light.h"
+#include "scene/model/shading_light.h"
 
 class ShadowMap;
 

@@ -1,7 +1,7 @@
 #include "render/software/material_queries.h"
 
 #include "materials/material.h"
-#include "scene/objects/material_stack.h"
+#include "scene/model/material_stack.h"
 
 // The material's own transparency is not known to the layer yet: a layer
 // counts as transparent when it blends at less than full amount.

@@ -1,8 +1,8 @@
 #include "render/software/material_shading.h"
 
 #include "materials/material.h"
-#include "scene/container/scene.h"
-#include "scene/objects/material_stack.h"
+#include "scene/model/material_stack.h"
+#include "scene/model/scene.h"
 
 MaterialShader::MaterialShader(Scene* scene) {
     fallback_ = dynamic_cast<const Material*>(scene->findMaterial("defaultMtl"));

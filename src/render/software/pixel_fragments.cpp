@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
 
 SurfaceSample frameSampleTemplate(const Vector3D& eye) {
     SurfaceSample sample;

@@ -11,8 +11,8 @@
 #include "core/color.h"
 #include "render/software/render_tile.h"
 #include "render/zeroed_pages.h"
-#include "scene/objects/fragment_planes.h"
-#include "scene/objects/surface_sample.h"
+#include "scene/model/fragment_planes.h"
+#include "scene/model/surface_sample.h"
 
 class Object;
 

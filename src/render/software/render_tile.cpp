@@ -10,10 +10,10 @@
 #include "materials/material.h"
 #include "render/scene/camera.h"
 #include "render/software/material_queries.h"
-#include "scene/container/scene.h"
-#include "scene/objects/material_stack.h"
-#include "scene/objects/object.h"
-#include "scene/objects/object_ports.h"
+#include "scene/model/material_stack.h"
+#include "scene/model/object.h"
+#include "scene/model/object_ports.h"
+#include "scene/model/scene.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "render/software/material_shading.h"
 #include "render/software/render_tile.h"
 #include "render/software/software_renderer.h"
-#include "scene/container/scene.h"
-#include "scene/container/scene_utilities.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
+#include "scene/model/scene.h"
+#include "scene/model/scene_utilities.h"
 
 namespace {
 
@@ -358,4 +358,33 @@ ShadowMap* renderShadowMap(Scene* scene, LightX* light, const RenderSettings& fr
     renderShadowTiles(scene, camera, size, *map);
     delete camera;
     return map;
+}
+
+// A light's shadow look-up reads its map, so it lives with the map.
+double LightX::shadowFactor(const Vector3D& p) const {
+    if (!renderShadowsEnabled() || !castsShadow() || shadowMap_ == nullptr) return 1.0;
+    const ShadowMap& map = *shadowMap_;
+    Vector3D q;
+    transformPoint(q, map.lightMatrix(), p);
+    double depth = -q.z;
+    int width = map.width(), height = map.height();
+    double px, py;
+    if (type_ == LightType::Directional) {
+        double left, bottom, nearValue, right, top, farValue;
+        map.extents(&left, &bottom, &nearValue, &right, &top, &farValue);
+        if (right == left || top == bottom) return 1.0;
+        px = width * (q.x - left) / (right - left) + 0.5;
+        py = height * (q.y - bottom) / (top - bottom) + 0.5;
+    } else {
+        // Behind a perspective light nothing is divided: the point is lit.
+        if (depth <= 0.001) return 1.0;
+        double s = map.lens() / depth;
+        px = width * s * q.x + width * 0.5 + 0.5;
+        py = height * s * q.y + height * 0.5 + 0.5;
+    }
+    // The cell is trunc(px), trunc(py): values in (-1, 0) still read cell 0.
+    if (!(px > -1.0 && px < width && py > -1.0 && py < height)) return 1.0;
+    double f = map.litFraction(static_cast<int>(px), static_cast<int>(py), depth);
+    if (f >= 1.0) return f;
+    return static_cast<float>(1.0 - (1.0 - f) * shadowDarkness_);
 }

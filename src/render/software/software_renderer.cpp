@@ -20,11 +20,11 @@
 #include "render/scene_renderer.h"
 #include "render/software/material_shading.h"
 #include "render/software/shadow_map.h"
-#include "scene/container/scene.h"
-#include "scene/container/scene_utilities.h"
-#include "scene/objects/material_stack.h"
-#include "scene/objects/object.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/material_stack.h"
+#include "scene/model/object.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene.h"
+#include "scene/model/scene_utilities.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "core/strings_io.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/builtin_scene_text.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 

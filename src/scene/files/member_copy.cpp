@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "scene/container/scene_x.h"
-#include "scene/members/member_factory.h"
-#include "scene/objects/object.h"
-#include "scene/objects/text_characters.h"
+#include "scene/model/member_factory.h"
+#include "scene/model/object.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/text_characters.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "core/name_table.h"
 #include "core/path_name.h"
 #include "core/ui_hooks.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/member_copy.h"
-#include "scene/objects/object.h"
-#include "scene/objects/text_characters.h"
+#include "scene/model/object.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/text_characters.h"
 
 namespace {
 

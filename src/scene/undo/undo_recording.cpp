@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "scene/container/scene_hooks.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/member_copy.h"
-#include "scene/objects/object.h"
-#include "scene/undo/undo_history.h"
+#include "scene/model/object.h"
+#include "scene/model/scene_hooks.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/undo_history.h"
 
 namespace {
 

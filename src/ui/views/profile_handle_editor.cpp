@@ -4,7 +4,7 @@
 #include "extrusion/profiles/profile_property.h"
 #include "gl/gl_split_markers.h"
 #include "render/scene/camera.h"
-#include "scene/objects/material_stack.h"
+#include "scene/model/material_stack.h"
 
 Vector2D perimeterPointOf(const Vector2D& planePoint) {
     return Vector2D(-(planePoint.x + 33.0), planePoint.y);

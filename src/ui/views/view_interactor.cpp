@@ -13,9 +13,9 @@
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
 #include "render/scene_renderer.h"
-#include "scene/container/scene_utilities.h"
-#include "scene/container/scene_x.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
+#include "scene/model/scene_utilities.h"
+#include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "animation/model/anim_version.h"
 #include "core/ui_hooks.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_x.h"
-#include "scene/objects/warp_instance.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/warp_instance.h"
 #include "test_support/member_classes.h"
 
 namespace {

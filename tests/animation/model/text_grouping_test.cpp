@@ -14,7 +14,7 @@
 #include "extrusion/profiles/file_profile.h"
 #include "materials/material.h"
 #include "scene/files/scene_files.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
 #include "test_support/member_classes.h"
 #include "test_support/text_objects.h"
 

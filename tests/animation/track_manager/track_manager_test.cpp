@@ -17,9 +17,9 @@
 #include "core/scene_time.h"
 #include "core/ui_hooks.h"
 #include "extrusion/profiles/profile_sequence.h"
-#include "scene/container/scene_x.h"
-#include "scene/objects/warp_instance.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/warp_instance.h"
 #include "simulation/flag_unit_manager.h"
 #include "test_support/member_classes.h"
 

@@ -22,8 +22,8 @@
 #include "extrusion/objectx/object_x_style.h"
 #include "materials/material.h"
 #include "materials/thumbnail.h"
-#include "scene/container/scene_x.h"
 #include "scene/files/builtin_scene.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 

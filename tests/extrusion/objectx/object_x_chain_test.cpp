@@ -7,7 +7,7 @@
 #include "extrusion/objectx/object_x_ports.h"
 #include "extrusion/profiles/file_profile.h"
 #include "materials/material.h"
-#include "scene/objects/surface_sample.h"
+#include "scene/model/surface_sample.h"
 #include "test_support/member_classes.h"
 
 namespace {

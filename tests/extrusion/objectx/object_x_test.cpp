@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "extrusion/objectx/object_x_style.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/group.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/group.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 TEST(CollectObjectStyles, TakesEachStyleOnceFromObjectsAndGroupChildren) {

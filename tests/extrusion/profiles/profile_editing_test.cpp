@@ -4,7 +4,7 @@
 
 #include "extrusion/profiles/file_profile.h"
 #include "geometry/composite_curve2.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

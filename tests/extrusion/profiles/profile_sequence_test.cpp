@@ -8,7 +8,7 @@
 
 #include "extrusion/extrusion_test_support.h"
 #include "extrusion/profiles/file_profile.h"
-#include "scene/container/scene_hooks.h"
+#include "scene/model/scene_hooks.h"
 #include "test_support/member_classes.h"
 
 namespace {

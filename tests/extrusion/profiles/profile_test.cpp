@@ -4,7 +4,7 @@
 
 #include "extrusion/extrusion_test_support.h"
 #include "extrusion/profiles/file_profile.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "materials/image_file.h"
 #include "materials/image_map.h"
 #include "render/image/image_buffer.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

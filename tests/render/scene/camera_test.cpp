@@ -8,7 +8,7 @@
 #include "geometry/keyword_text.h"
 #include "render/render_fixtures.h"
 #include "render/scene/light.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "geometry/keyword_text.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "render/scene/light.h"
 #include "render/scene_renderer.h"
 #include "render/software/shadow_map.h"
-#include "scene/container/scene_utilities.h"
+#include "scene/model/scene_utilities.h"
 #include "services/default_scene.h"
 
 using namespace render_fixtures;

@@ -8,7 +8,7 @@
 #include "render/image/image_buffer.h"
 #include "render/render_fixtures.h"
 #include "render/software/software_renderer.h"
-#include "scene/objects/object.h"
+#include "scene/model/object.h"
 
 using namespace render_fixtures;
 

@@ -14,8 +14,8 @@
 #include "materials/image_map.h"
 #include "materials/material.h"
 #include "render/scene/light.h"
-#include "scene/container/scene_x.h"
-#include "scene/primitives/object_p.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
 namespace {

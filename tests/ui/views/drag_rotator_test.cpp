@@ -3,9 +3,9 @@
 #include "animation/member_classes.h"
 #include "render/scene/camera.h"
 #include "render/scene/light.h"
-#include "scene/container/scene_hooks.h"
-#include "scene/container/scene_x.h"
-#include "scene/undo/undo_history.h"
+#include "scene/model/scene_hooks.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/undo_history.h"
 #include "win32_gtest.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "animation/member_classes.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "render/scene/camera.h"
-#include "scene/container/scene_hooks.h"
-#include "scene/container/scene_x.h"
+#include "scene/model/scene_hooks.h"
+#include "scene/model/scene_x.h"
 #include "win32_gtest.h"
 
 namespace {

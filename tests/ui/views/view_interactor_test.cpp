@@ -12,11 +12,11 @@
 #include "core/ui_hooks.h"
 #include "render/scene/camera.h"
 #include "render/scene/light.h"
-#include "scene/container/scene_hooks.h"
-#include "scene/container/scene_x.h"
-#include "scene/members/group.h"
-#include "scene/primitives/object_p.h"
-#include "scene/undo/undo_history.h"
+#include "scene/model/group.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_hooks.h"
+#include "scene/model/scene_x.h"
+#include "scene/model/undo_history.h"
 #include "win32_gtest.h"
 
 namespace {
