@@ -1,6 +1,7 @@
 #include "ui/views/scene_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -535,6 +536,11 @@ bool VividSceneView::onDraw(qvEvent& event) {
         painting = false;
         return true;
     }
+    using Clock = std::chrono::steady_clock;
+    auto millisecondsSince = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
+    Clock::time_point start = Clock::now();
     RenderSettings copy = settings_;
     if (!findCamera()) copy.cameraName = "";
     VividSceneRenderer* document = sceneViewDocument().scenes->renderer();
@@ -568,11 +574,18 @@ bool VividSceneView::onDraw(qvEvent& event) {
     // The picture is drawn off-screen and shown through GDI: OpenGL drawn
     // straight into a child window does not reach the display under Wine.
     if (!renderer_) renderer_ = std::make_unique<GLRenderer>();
+    times_.settings = millisecondsSince(start);
+    start = Clock::now();
     ImageBuffer image;
     // The off-screen output comes upside down already: it is read unflipped.
     const bool drawn = renderer_->renderToImage(image, s, copy, false) == 0;
-    qvPaintDevice device(this);
-    if (drawn) showPicture(device, image, w, h);
+    times_.glPasses = millisecondsSince(start);
+    start = Clock::now();
+    {
+        qvPaintDevice device(this);
+        if (drawn) showPicture(device, image, w, h);
+    }
+    times_.present = millisecondsSince(start);
     painting = false;
     return true;
 }

@@ -46,6 +46,16 @@ bool& renderTestWarned();
 // 0 straight up, 90 right, 180 down, 270 left.
 double angleOfVector(const qvPoint& point, const qvRect& rect);
 
+// Where the time of one mouse move of a drag went, in milliseconds: the
+// interactor's step, and the paint's settings, OpenGL passes (read back
+// included) and picture hand-over to the window.
+struct SceneViewTimes {
+    double interactorStep = 0.0;
+    double settings = 0.0;
+    double glPasses = 0.0;
+    double present = 0.0;
+};
+
 class VividSceneView : public qvControl {
 public:
     // withOpenGL: the window gets an OpenGL context of its own (every view
@@ -126,6 +136,7 @@ public:
     ViewInteractor* interactor() const { return interactor_.get(); }
     // Paints counted since construction (tests wait for a paint).
     int paintCount() const { return paintCount_; }
+    const SceneViewTimes& lastTimes() const { return times_; }
 
 private:
     SceneX* scene() const;
@@ -155,4 +166,5 @@ private:
     bool mouseIsDown_ = false;
     bool singleObjectFrameAuto_ = false;
     int paintCount_ = 0;
+    SceneViewTimes times_;
 };

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <chrono>
+
 #include "ui/views/scene_view.h"
 
 // The pointer state of an event: Ctrl is the interactor's alternate, Alt
@@ -24,7 +26,10 @@ bool VividSceneView::onMouseDown(qvEvent& event) {
 bool VividSceneView::onMouseMove(qvEvent& event) {
     qvControl::onMouseMove(event);
     if (!mouseIsDown_ || !interactor_) return true;
+    const auto start = std::chrono::steady_clock::now();
     interactor_->mouseDrag(pointerOf(event));
+    times_.interactorStep =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     invalidate();
     return true;
 }

@@ -27,6 +27,7 @@
 #include "scene/container/scene_x.h"
 #include "scene/files/builtin_scene.h"
 #include "scene/primitives/object_p.h"
+#include "test_support/text_objects.h"
 #include "text/fonts/font.h"
 #include "toolkit/controls_fixture.h"
 #include "toolkit/dialog_hook.h"
@@ -180,6 +181,54 @@ TEST_F(SceneViewsTest, ViewPixelsMapToTheSceneOnlyThroughOrthographicCameras) {
     EXPECT_EQ(-1.0, scale);
     EXPECT_EQ(0.0, p.x);
     EXPECT_EQ(0.0, p.y);
+}
+
+TEST_F(SceneViewsTest, ARenderTestWithoutHighQualityOpenGLIsRefusedOncePerRun) {
+    VividSceneView* view = addView("dflt_cam", true);
+    view->setBounds(qvRect(0, 0, 120, 90));
+    GLGlobalState& gl = glGlobals();
+    const bool pbuffers = gl.pbuffersUsable, framebuffers = gl.fboSupported;
+    gl.pbuffersUsable = gl.fboSupported = false;
+    renderTestWarned() = false;
+    view->setRenderTest(true, false);
+    int alerts = 0;
+    std::string said;
+    for (int paint = 0; paint < 2; ++paint) {
+        DialogHook hook([&](HWND dialog) {
+            ++alerts;
+            said = dialogTexts(dialog);
+            pressButton(dialog, IDOK);
+        });
+        const int paints = view->paintCount();
+        view->invalidate();
+        EXPECT_TRUE(runUntil([&] { return view->paintCount() > paints; }));
+    }
+    gl.pbuffersUsable = pbuffers;
+    gl.fboSupported = framebuffers;
+    EXPECT_EQ(1, alerts);
+    EXPECT_NE(std::string::npos,
+              said.find("OpenGL rendering is not available with your system.\r\rDraft "
+                        "rendering will be used instead."));
+}
+
+TEST_F(SceneViewsTest, FramingTheCharactersOfOneTextIsASingleObjectFrame) {
+    VividSceneView* view = addView("dflt_cam", false);
+    std::unique_ptr<quorvane::Font> font = loadDejaVuSans();
+    TextAttr style;
+    style.Size = 72;
+    std::vector<ObjectX*> characters;
+    buildText(scene(), *font, "Ab", style, "defaultObjXStyle", &characters, "Ab");
+    ASSERT_EQ(2u, characters.size());
+    GrowArray<NameHandle> members;
+    for (ObjectX* c : characters) members.append(NameHandle(&scene().nameTable(), c->name()));
+    view->setViewMembers(members, false);
+    view->frameMembers(false, false, true);
+    EXPECT_TRUE(view->settings().singleObjectFrame);
+    createCubePrimitive(&scene(), "Other", 2, 2, 2);
+    members.append(NameHandle(&scene().nameTable(), "Other"));
+    view->setViewMembers(members, false);
+    view->frameMembers(false, false, true);
+    EXPECT_FALSE(view->settings().singleObjectFrame);
 }
 
 TEST(SceneViewAngles, AngleOfVectorTurnsClockwiseFromUp) {
