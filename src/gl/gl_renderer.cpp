@@ -632,3 +632,9 @@ void GLRenderer::bindResultTexture(bool withOverProgram) {
 void GLRenderer::releaseResultTexture() {
     if (outputTarget_ != nullptr) outputTarget_->releaseTexture();
 }
+
+int drawGLView(std::unique_ptr<GLRenderer>& renderer, const GLWindowContext& window, Scene* scene,
+               RenderSettings& settings, bool multiPass) {
+    if (!renderer) renderer = std::make_unique<GLRenderer>(window.window);
+    return renderer->renderToWindow(window, scene, settings, false, multiPass);
+}

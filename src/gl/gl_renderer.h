@@ -190,6 +190,12 @@ private:
     int targetAntiAlias_ = 0;
 };
 
+// Paints a scene view into its window through renderer, made for the
+// window when there is none: the scene pass alone, or with multiPass every
+// pass of the settings' effects. 0.
+int drawGLView(std::unique_ptr<GLRenderer>& renderer, const GLWindowContext& window, Scene* scene,
+               RenderSettings& settings, bool multiPass);
+
 // Whether the warning about missing high-quality OpenGL was shown in this
 // run; tests reset it.
 bool& glQualityWarningShown();

@@ -199,6 +199,20 @@ struct RenderSettingsValues {
     ColorRGBA transformBoxColor{0.825f, 0.106f, 0.096f, 1.0f};
     ColorRGBA transformHandleColor{0.5f, 0.0f, 0.0f, 1.0f};
     ColorRGBA overlayColor{1.0f, 1.0f, 0.0f, 1.0f};
+    // The colours of a view's colour scheme, by index; 15 draws the grid
+    // lines and 16 the axis lines, which the grid colours above follow.
+    ColorRGBA schemeColors[32] = {};
+    // The two shading levels of the quick preview.
+    double previewShadeLevels[2] = {0.5, 0.2};
+
+    // What a scene view writes about itself: the composition camera in use
+    // and shown, the layout of the bevel views, the view taking editing
+    // presses, the framing of one object (or one text's characters) alone.
+    bool compCameraInUse = false;
+    bool compCameraView = false;
+    int profileLayout = 0;
+    bool viewActive = false;
+    bool singleObjectFrame = false;
 
     // Callbacks: the time of every motion-blur sample, and the start frame
     // of a motion-blurred render.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "render/render_settings.h"
 #include "render/scene/light.h"
 #include "render/software/shadow_map.h"
 
@@ -63,4 +64,43 @@ bool rayTracedShadowsEnabled() {
 }
 int shadowRayCount() {
     return gShadowRays;
+}
+
+namespace {
+
+// What every view preset sets: OpenGL at the view's size, no sub-pixel
+// offset.
+void presetView(RenderSettings& s, int width, int height) {
+    s.rendererKind = 2;
+    s.width = width;
+    s.height = height;
+    s.subPixelX = s.subPixelY = 0.0;
+}
+
+}  // namespace
+
+void VividSceneRenderer::presetViewFull(RenderSettings& s, Scene*, int width, int height) const {
+    presetView(s, width, height);
+    s.renderLevel = false;
+    s.antiAlias = 1;
+    s.motionBlurSamples = 1;
+    s.dofSamples = 1;
+    s.fieldOrder = 4;
+}
+
+void VividSceneRenderer::presetViewDraft(RenderSettings& s, Scene* scene, int width,
+                                         int height) const {
+    presetViewFull(s, scene, width, height);
+    s.showActionSafe = s.showTitleSafe = false;
+    s.showThirdLine = s.showTwoThirdsLine = false;
+    s.showTwelfthsGrid = s.showCenterCut = false;
+}
+
+void VividSceneRenderer::presetViewRenderTest(RenderSettings& s, Scene*, int width, int height,
+                                              bool) const {
+    presetView(s, width, height);
+    s.renderLevel = true;
+    s.antiAlias = antiAliasLevel_;
+    s.motionBlurSamples = motionBlurSamples;
+    s.shutter = shutter;
 }

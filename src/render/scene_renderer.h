@@ -5,6 +5,8 @@
 // occlusion, the background and the ground plane.
 #pragma once
 
+class RenderSettings;
+class Scene;
 class SceneMember;
 
 class VividSceneRenderer {
@@ -34,6 +36,16 @@ public:
     void setTransparentShadows(bool on);
     void setRayTracedShadows(bool on);
     void setShadowRayCount(int count);
+
+    // The settings of a view's paint, for a view of width x height pixels
+    // (the scene is not read): OpenGL, the view's own geometry, one sample,
+    // no effects; the draft paint also hides the frame overlays. A render
+    // test takes the document's anti-aliasing and motion blur and the
+    // render geometry.
+    void presetViewFull(RenderSettings& settings, Scene* scene, int width, int height) const;
+    void presetViewDraft(RenderSettings& settings, Scene* scene, int width, int height) const;
+    void presetViewRenderTest(RenderSettings& settings, Scene* scene, int width, int height,
+                              bool handles) const;
 
     // The background media: the scene's background image map, or null.
     SceneMember* backgroundMedia() const { return backgroundMedia_; }

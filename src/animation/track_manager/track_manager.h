@@ -222,6 +222,9 @@ public:
     int selectNextSegment(TimelineRowControl* row, bool extend);
     int selectPreviousSegment(TimelineRowControl* row, bool extend);
     int captureSelectedObjects();
+    // The same marking after a selection made in a view, with the timeline
+    // redrawn.
+    int selectSegmentsOfSelection();
     int selectObjectsOfSelectedRows(SceneMember* primary);
     int selectObjectsOfTrack(AnimTrack* track, bool keepSelection, bool includeFirst);
     TimelineSegmentControl* showPoseAtFrame(TimelineRowControl* row, int frame);

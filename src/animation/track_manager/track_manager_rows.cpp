@@ -469,6 +469,13 @@ int VividTrackManager::captureSelectedObjects() {
     return 0;
 }
 
+int VividTrackManager::selectSegmentsOfSelection() {
+    if (timeline == nullptr) return 0;
+    captureSelectedObjects();
+    timeline->redrawRows();
+    return 0;
+}
+
 int VividTrackManager::selectObjectsOfSelectedRows(SceneMember* primary) {
     host().clearObjectSelection();
     double now = getCurrentFrame();

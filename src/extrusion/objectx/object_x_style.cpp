@@ -297,6 +297,12 @@ void ObjectXStyle::setBackMaterialIndex(int part) {
     pushSettings();
 }
 
+void ObjectXStyle::bumpChangeCount(int kind) {
+    if (kind != 0 && kind != 1) return;
+    int& count = changeCounts_[kind];
+    count = count == -1 ? 1 : count + 1;
+}
+
 void ObjectXStyle::setBuildAxis(BuildAxis axis) {
     buildAxis_ = axis;
     pushSettings();

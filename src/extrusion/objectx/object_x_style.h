@@ -164,6 +164,11 @@ public:
     void setFrontMaterialIndex(int part);
     int backMaterialIndex() const { return backMtlidx_; }
     void setBackMaterialIndex(int part);
+    // One change counter per kind (0 the face materials, 1 the interval
+    // sets), bumped by the editors that change them in place: a counter of
+    // -1 (never counted) becomes 1, any other grows by 1.
+    void bumpChangeCount(int kind);
+    int changeCount(int kind) const { return kind == 0 || kind == 1 ? changeCounts_[kind] : 0; }
     BuildAxis buildAxis() const { return buildAxis_; }
     void setBuildAxis(BuildAxis axis);
     double buildAngleStart() const { return buildAngleStart_; }
@@ -308,6 +313,7 @@ private:
     NameHandle hole_;
     int frontMtlidx_ = 0;
     int backMtlidx_ = 0;
+    int changeCounts_[2] = {0, 0};
     ProfileProperty perimProperties_;
     ProfileProperty holeProperties_;
     GrowArray<MaterialStack> frontPartMaterials_;

@@ -2,13 +2,20 @@
 // mouse, in the plane of the bevel view.
 #pragma once
 
+#include <vector>
+
+#include "core/grow_array.h"
 #include "core/vector.h"
 #include "ui/views/viewport_rect.h"
 
 class Camera;
+class CompositeCurve2;
+class Profile;
+class ProfileGeometry;
 class NameHandle;
 class ObjectXStyle;
 class SplitMarkerEditor;
+struct MaterialInterval;
 struct ProfilePropertyEntry;
 
 // The plane of the bevel view shows the perimeter profile mirrored and
@@ -32,8 +39,22 @@ public:
     int editMode() const { return editMode_; }
     Camera* camera() const { return editorCamera_; }
     ObjectXStyle* style() const { return style_; }
-    // Sets the edited style (no camera fitting or curve rebuilding yet).
-    void setStyle(ObjectXStyle* style) { style_ = style; }
+    // Takes the style to edit (nothing when it is the edited one already):
+    // with fit, frames the camera on its bevel profiles; then lists the
+    // shapes of both profiles with the fractions at which their runs meet.
+    void loadCurves(ObjectXStyle* style, bool fit);
+    // Frames the camera on both bevel profiles as the bevel view shows them.
+    void fitCameraToProfile();
+
+    // The gesture: a press, drag steps and the release. In split mode a
+    // press on a profile grabs the split within 5 pixels or starts a new
+    // one; a drag moves the grabbed split between its neighbours; the
+    // release adds, moves or (dragged off the profile) removes it. In face
+    // mode the release gives the picked face or interval the current
+    // material. Each gesture records at most one undo step.
+    void mouseDown(double x, double y, bool shift);
+    bool drag(double x, double y);
+    bool finishDrag();
 
     // The picked handle: index -1, kind 0 and entry -1 unless a style is
     // loaded and something is picked.
@@ -74,7 +95,38 @@ public:
     double tangentX = 0.0;
     double tangentY = 0.0;
 
+    // A shape of a bevel profile and the length fractions at which its runs
+    // meet.
+    struct ShapeCurve {
+        int shape = 0;
+        GrowArray<double> joints;
+    };
+    std::vector<ShapeCurve> perimeterCurves;
+    std::vector<ShapeCurve> holeCurves;
+
 private:
+    bool toPlane(double x, double y, Vector2D* p);
+    bool hasSeparateHole() const;
+    Profile* sideProfile(int side) const;
+    ProfileGeometry* flattened(int side) const;
+    // The shape of a side, copied and turned to run from bottom to top;
+    // false when the side has no such shape.
+    bool orientedShape(int side, int index, CompositeCurve2* out) const;
+    // The side's bands of a shape, for editing and writing back.
+    bool bandsOf(int side, int index, GrowArray<MaterialInterval>* bands) const;
+    void writeBands(int side, int index, const GrowArray<MaterialInterval>& bands);
+    void splitPick(const Vector2D& p);
+    void facePick(const Vector2D& p);
+    void recordUndoOnce(int mergeMode);
+    void undoGesture();
+
+    double pressX_ = 0.0;
+    double pressY_ = 0.0;
+    int shiftHeld_ = 0;
+    int undoRecorded_ = 0;
+    int moved_ = 0;
+    double scale_ = 1.0;
+    double grabbedStart_ = 0.0;
     Camera* editorCamera_ = nullptr;
     ObjectXStyle* style_ = nullptr;
     int viewport_[4] = {0, 0, 0, 0};

@@ -8,7 +8,9 @@
 #include "animation/anim_track.h"
 #include "animation/track_manager/track_manager.h"
 #include "animation/track_manager/track_manager_host.h"
+#include "animation/track_timeline.h"
 #include "core/ui_hooks.h"
+#include "document/object_manager.h"
 #include "document/scene_manager.h"
 #include "render/render_settings.h"
 #include "render/scene/camera.h"
@@ -818,7 +820,6 @@ void ViewInteractor::zoomRelease(double x, double y) {
 // --- Release ---------------------------------------------------------------
 
 void ViewInteractor::clickSelect(bool groupSelect, bool notify, bool additive, bool) {
-    (void)notify;
     SceneX* s = scene();
     if (!s) return;
     auto* hit = dynamic_cast<DAGNode*>(pickAt(startX_, startY_));
@@ -841,18 +842,34 @@ void ViewInteractor::clickSelect(bool groupSelect, bool notify, bool additive, b
             s->toggleSelection(hit, 1);
         else
             s->makePrimarySelection(hit);
+        // The hit's timeline row becomes the selected row, and the objects
+        // of the selected rows the selection.
+        TimelineRowControl* row =
+            notify && tracks_ ? tracks_->findRowOfObject(hit, nullptr) : nullptr;
+        if (row) {
+            s->clearSelection(true);
+            tracks_->selectRow(row, false, false, false);
+            tracks_->selectObjectsOfSelectedRows(hit);
+            tracks_->refreshSegmentLabels(nullptr);
+            tracks_->host().refreshPanel(AnimPanel::AnimationControls);
+        }
     } else if (!toggle) {
         s->clearSelection(true);
+    } else {
+        return;
     }
+    if (tracks_) tracks_->selectSegmentsOfSelection();
 }
 
 void ViewInteractor::rectangleSelect(bool groupSelect, int* count, bool notify, bool additive,
                                      bool useViewAspect) {
-    (void)notify;
     SceneX* s = scene();
     if (!s || !camera_ || !viewport_.hasArea()) return;
     double x0 = std::min(startX_, currentX_), x1 = std::max(startX_, currentX_);
     double y0 = std::min(startY_, currentY_), y1 = std::max(startY_, currentY_);
+    // A rectangle without width or height is one pixel wide or high; in a
+    // drawing view such a click takes only the first hit, unless Shift adds.
+    const bool firstHitOnly = (x1 == x0 || y1 == y0) && isDrawingView() && !shift_;
     if (x1 == x0) x1 = x0 + 1.0;
     if (y1 == y0) y1 = y0 + 1.0;
     const double savedAspect = camera_->aspect();
@@ -903,7 +920,10 @@ void ViewInteractor::rectangleSelect(bool groupSelect, int* count, bool notify, 
             continue;
         }
         s->addToSelection(object, 1, true, true);
+        if (firstHitOnly) break;
     }
+    if (notify && scenes_ && scenes_->objectManager)
+        scenes_->objectManager->selectWholeTextBlocks();
 }
 
 void ViewInteractor::storeMembers() {

@@ -370,3 +370,13 @@ TEST(ObjectXStyle, AStyleMadeAfterItsUsersNamedItFindsThem) {
     again->setSpikeAngle(7.0);
     EXPECT_EQ(7.0, pushedSpikeAngle(*object));
 }
+
+TEST(ObjectXStyleChangeCount, ANeverCountedCounterStartsAtOne) {
+    SceneX scene;
+    auto* style = new ObjectXStyle(&scene, "S", 15);
+    style->bumpChangeCount(1);
+    EXPECT_EQ(1, style->changeCount(1));
+    style->bumpChangeCount(1);
+    EXPECT_EQ(2, style->changeCount(1));
+    EXPECT_EQ(0, style->changeCount(0));
+}

@@ -1,10 +1,16 @@
 #include "ui/views/profile_handle_editor.h"
 
 #include "animation/member_classes.h"
+#include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/file_profile.h"
+#include "extrusion/profiles/profile.h"
+#include "extrusion/profiles/profile_property.h"
+#include "geometry/input_profile2.h"
 #include "render/scene/camera.h"
 #include "scene/model/scene_hooks.h"
 #include "scene/model/scene_x.h"
+#include "scene/model/undo_history.h"
 #include "win32_gtest.h"
 
 namespace {
@@ -75,10 +81,151 @@ TEST_F(ProfileHandleEditorTest, AnUnknownEditModeKeepsTheModeButClearsThePick) {
 TEST_F(ProfileHandleEditorTest, FaceHandlesOfLongExtrusionsSitFurtherOut) {
     auto* style = new ObjectXStyle(scene.get(), "Style", 15);
     ProfileHandleEditor editor(camera, ViewportRect(0, 200, 200, 0));
-    editor.setStyle(style);
+    editor.loadCurves(style, false);
     EXPECT_NEAR(-16.5, editor.faceHandleX(), 1e-12);
     style->setExtrusionStyle(ExtrusionStyle::VividLong);
     EXPECT_NEAR(-32.5, editor.faceHandleX(), 1e-12);
+}
+
+// A style whose perimeter bevel is one straight run from (0, 0) to (0, 100),
+// cut into bands 0-0.3, 0.3-0.7 and 0.7-1 of parts 1, 2 and 3, used by one
+// extruded object. In the 200 x 200 view of the fixture's camera (0.5 plane
+// units per pixel, the plane's (-70, 100) at the top left) the bevel is the
+// pixel column x = 74, and its fraction f is at row 200 - 200 f.
+class SplitGestureTest : public ProfileHandleEditorTest {
+protected:
+    void SetUp() override {
+        ProfileHandleEditorTest::SetUp();
+        auto* bevel = new ProfileI(scene.get(), "Bevel");
+        InputProfile2 side;
+        side.shapes.append(CompositeCurve2());
+        Curve2 run;
+        run.setKind(kCurveLinear);
+        run.appendAnchor(Vector2D(0, 0));
+        run.appendAnchor(Vector2D(0, 100));
+        run.updateLength();
+        side.shapes[0].runs.append(run);
+        side.shapes[0].updateClosure();
+        bevel->setInputProfile(side);
+        style = new ObjectXStyle(scene.get(), "S", 15);
+        style->setPerimeterProfileByName("Bevel");
+        style->setPerimeterInterval(0, bands({0.0, 0.3, 0.7}, {1, 2, 3}));
+        auto* object = new ObjectX(scene.get(), "Extruded");
+        object->setStyleByName("S");
+        editor = std::make_unique<ProfileHandleEditor>(camera, ViewportRect(0, 200, 200, 0));
+        editor->setEditMode(1);
+        editor->loadCurves(style, false);
+    }
+
+    static GrowArray<MaterialInterval> bands(std::initializer_list<double> starts,
+                                             std::initializer_list<int> parts) {
+        GrowArray<MaterialInterval> out;
+        auto part = parts.begin();
+        for (double start : starts) {
+            if (out.count > 0) out[out.count - 1].end = start;
+            MaterialInterval band;
+            band.start = start;
+            band.part = *part++;
+            out.append(band);
+        }
+        return out;
+    }
+    static double row(double fraction) { return 200.0 - 200.0 * fraction; }
+
+    void expectBands(const GrowArray<MaterialInterval>& expected) {
+        const ProfilePropertyEntry* entry = style->perimeterProperty(0);
+        ASSERT_NE(nullptr, entry);
+        ASSERT_EQ(expected.count, entry->intervals.count);
+        for (int i = 0; i < expected.count; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(expected[i].start, entry->intervals[i].start, 1e-6);
+            EXPECT_NEAR(expected[i].end, entry->intervals[i].end, 1e-6);
+            EXPECT_EQ(expected[i].part, entry->intervals[i].part);
+        }
+    }
+    int undoSteps() { return scene->undoHistory().undoCount(); }
+
+    ObjectXStyle* style = nullptr;
+    std::unique_ptr<ProfileHandleEditor> editor;
+};
+
+TEST_F(SplitGestureTest, AClickOnTheBevelAddsASplitOfTheBandItFallsInto) {
+    editor->mouseDown(74, row(0.5), false);
+    EXPECT_EQ(1, editor->dragKind);
+    EXPECT_NEAR(0.5, editor->fraction, 1e-6);
+    EXPECT_TRUE(editor->finishDrag());
+    expectBands(bands({0.0, 0.3, 0.5, 0.7}, {1, 2, 2, 3}));
+    EXPECT_EQ(1, undoSteps());
+    EXPECT_EQ(1, style->changeCount(1));
+    // A click far off the bevel changes nothing and records nothing.
+    editor->mouseDown(150, row(0.5), false);
+    EXPECT_EQ(-1.0, editor->fraction);
+    editor->finishDrag();
+    expectBands(bands({0.0, 0.3, 0.5, 0.7}, {1, 2, 2, 3}));
+    EXPECT_EQ(1, undoSteps());
+}
+
+TEST_F(SplitGestureTest, ASplitDraggedOffTheBevelGoesAtTheRelease) {
+    // Two pixels from the split at 0.3 grabs it.
+    editor->mouseDown(74, row(0.3) + 2, false);
+    EXPECT_EQ(2, editor->dragKind);
+    EXPECT_EQ(1, editor->boundary);
+    editor->drag(74 + 40, row(0.3));
+    expectBands(bands({0.0, 0.3, 0.7}, {1, 2, 3}));
+    EXPECT_EQ(-1.0, editor->fraction);
+    editor->finishDrag();
+    expectBands(bands({0.0, 0.7}, {1, 3}));
+    EXPECT_EQ(1, undoSteps());
+}
+
+TEST_F(SplitGestureTest, ASplitMovesBetweenItsNeighboursAndARefusedReleaseIsTakenBack) {
+    editor->mouseDown(74, row(0.3), false);
+    editor->drag(74, row(0.5));
+    expectBands(bands({0.0, 0.5, 0.7}, {1, 2, 3}));
+    EXPECT_EQ(1, undoSteps());
+    // Past the neighbour at 0.7 the split stays in the neighbour's band.
+    editor->drag(74, row(0.8));
+    expectBands(bands({0.0, 0.5, 0.7}, {1, 2, 3}));
+    // Released within 0.003 of the neighbour: as before the gesture, and
+    // its undo step is gone.
+    editor->drag(74, row(0.701));
+    editor->finishDrag();
+    expectBands(bands({0.0, 0.3, 0.7}, {1, 2, 3}));
+    EXPECT_EQ(0, undoSteps());
+    EXPECT_EQ(style, scene->findObjectStyle("S"));
+}
+
+TEST_F(SplitGestureTest, FaceHandlesSitFurtherOutForLongExtrusions) {
+    // The front face handle is 17.5 pixels (8.75 units) below the face's
+    // height 0, at plane x -16.5 (pixel 107) or, for a long extrusion, -32.5
+    // (pixel 75); face mode gives it the current material at the release.
+    struct Case {
+        bool longExtrusion;
+        double pixelX;
+        int expectedFront;
+    } cases[] = {{false, 107, 4}, {false, 75, 0}, {true, 75, 4}, {true, 107, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixelX);
+        style->setExtrusionStyle(c.longExtrusion ? ExtrusionStyle::VividLong
+                                                 : ExtrusionStyle::Vivid);
+        style->setFrontMaterialIndex(0);
+        editor->setEditMode(2);
+        editor->currentMaterial = 4;
+        editor->mouseDown(c.pixelX, row(0.0) + 17.5, false);
+        EXPECT_EQ(c.expectedFront ? 1 : 0, editor->faceHandle);
+        editor->finishDrag();
+        EXPECT_EQ(c.expectedFront, style->frontMaterialIndex());
+    }
+}
+
+TEST_F(SplitGestureTest, AViewWithoutHeightEditsNothing) {
+    editor->setCamera(camera, 0, 200, 0, 0);
+    editor->mouseDown(74, 0, false);
+    EXPECT_EQ(0, editor->dragKind);
+    EXPECT_FALSE(editor->drag(74, 0));
+    editor->finishDrag();
+    expectBands(bands({0.0, 0.3, 0.7}, {1, 2, 3}));
+    EXPECT_EQ(0, undoSteps());
 }
 
 }  // namespace

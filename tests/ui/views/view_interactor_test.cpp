@@ -18,6 +18,8 @@
 #include "scene/model/scene_x.h"
 #include "scene/model/undo_history.h"
 #include "win32_gtest.h"
+// After the test header, so that the fake sees GoogleTest through it.
+#include "animation/fake_timeline.h"
 
 namespace {
 
@@ -396,6 +398,71 @@ TEST_F(ViewInteractorTracksTest, OnlyTheDefaultCameraIsStoredIntoTheAnimation) {
     drag(100, 50, 100, 25);
     EXPECT_TRUE(record->tweakCameraCacheUsed());
     EXPECT_NEAR(20.0 * std::exp(0.5), record->tweakCameraCache().distance, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A click with notify selects the hit's timeline row and the objects of the
+// selected rows, lets the Animation Controls panel update, and marks the
+// segment at the current frame.
+TEST_F(ViewInteractorTest, ANotifyingClickSelectsTheTimelineRowOfTheHit) {
+    FakeTrackHost host(scene.get());
+    VividTrackManager tracks(&host);
+    host.manager = &tracks;
+    GrowArray<SceneMember*> members;
+    members.append(a);
+    tracks.createTrack("Object Track.1", members, AnimTrackType::Object, true, false, true, 0, true,
+                       -1);
+    FakeTimeline timeline(*scene);
+    tracks.timeline = &timeline;
+    host.timeline = &timeline;
+    interactor->setManagers(nullptr, &tracks);
+    interactor->setMode(kModeObjects);
+    host.log.clear();
+    interactor->mouseDown(at(100, 50));
+    interactor->mouseUp(false, nullptr, true, false, false);
+    // The objects of the row, the hit first.
+    ASSERT_LE(1, scene->selectionCount());
+    EXPECT_EQ(a, scene->selectedAt(0));
+    FakeRowControl* row = timeline.row(timeline.rowCount() - 1);
+    ASSERT_NE(nullptr, row);
+    EXPECT_TRUE(row->track()->isSelected());
+    ASSERT_LT(0, row->segmentControlCount());
+    EXPECT_TRUE(row->segmentControl(0)->isSelected());
+    EXPECT_TRUE(row->segmentControl(0)->isMarked());
+    EXPECT_TRUE(host.logged("panel 3"));
+    EXPECT_NE(timeline.log.end(), std::find(timeline.log.begin(), timeline.log.end(), "redraw"));
+    // Without notify the row stays as the click found it; a click on empty
+    // space clears the selection and the segments.
+    interactor->mouseDown(at(5, 5));
+    interactor->mouseUp(false, nullptr, false, false, false);
+    EXPECT_EQ(0, scene->selectionCount());
+    EXPECT_FALSE(row->segmentControl(0)->isSelected());
+    tracks.timeline = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// In a drawing view a Select click is a one-pixel rectangle that takes only
+// the first hit, unless Shift adds every hit.
+TEST_F(ViewInteractorTest, ADrawingViewClickTakesTheFirstHitUnlessShiftAdds) {
+    createCubePrimitive(scene.get(), "B", 2, 2, 2);
+    RenderSettings flatSettings;
+    flatSettings.drawing2D = true;
+    ViewInteractor flat(&flatSettings, camera, viewport, true);
+    flat.setMode(kModeObjects);
+    flat.setNavigationTool(kToolSelectDrag);
+    flat.mouseDown(at(100, 50));
+    flat.mouseUp(false, nullptr, false, false, false);
+    EXPECT_EQ(1, scene->selectionCount());
+    scene->clearSelection(false);
+    flat.mouseDown(at(100, 50, 1));
+    flat.mouseUp(false, nullptr, false, false, false);
+    EXPECT_EQ(2, scene->selectionCount());
 }
 
 }  // namespace

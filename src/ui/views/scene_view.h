@@ -1,0 +1,170 @@
+// VividSceneView: the OpenGL view through which the user sees the current
+// scene through one named camera. It keeps its own render settings, builds
+// the list of members it draws and may pick, hands pointer input to its
+// ViewInteractor and paints through the OpenGL renderer.
+//
+// Where the methods of VividSceneView live:
+//   scene_view.cpp          construction, camera, colours, display list,
+//                           coordinates and the paint
+//   scene_view_input.cpp    mouse and keyboard
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/grow_array.h"
+#include "core/name_table.h"
+#include "render/render_settings.h"
+#include "toolkit/control.h"
+#include "ui/views/view_interactor.h"
+
+class Camera;
+class GLRenderer;
+class Profile;
+class SceneMember;
+class SceneX;
+class VividSceneManager;
+class VividTrackManager;
+
+// What the views reach of the document: the scene manager (its current
+// scene and renderer settings) and the track manager, filled in by the
+// application; and the rows of the Object List panel's layer list while
+// that panel is open (tests fill them). Not owned.
+struct SceneViewDocument {
+    VividSceneManager* scenes = nullptr;
+    VividTrackManager* tracks = nullptr;
+    // The members of the layer list's member rows, in row order; false
+    // while there is no layer list.
+    bool (*collectLayerRows)(GrowArray<SceneMember*>& rows) = nullptr;
+};
+SceneViewDocument& sceneViewDocument();
+// Whether a render test was refused for want of high-quality OpenGL in this
+// run (the user is told once); tests reset it.
+bool& renderTestWarned();
+
+// The direction of a point seen from the centre of a rectangle, in degrees:
+// 0 straight up, 90 right, 180 down, 270 left.
+double angleOfVector(const qvPoint& point, const qvRect& rect);
+
+// Where the time of one mouse move of a drag went, in milliseconds: the
+// interactor's step, and the paint's settings, OpenGL passes (read back
+// included) and picture hand-over to the window.
+struct SceneViewTimes {
+    double interactorStep = 0.0;
+    double settings = 0.0;
+    double glPasses = 0.0;
+    double present = 0.0;
+};
+
+class VividSceneView : public qvControl {
+public:
+    // withOpenGL: the window gets an OpenGL context of its own (every view
+    // of the program passes true; tests of the view's model may not).
+    VividSceneView(const qvRect& rect, qvWindow* parent, int id, const char* cameraName,
+                   bool ignored, bool withOpenGL);
+    ~VividSceneView() override;
+
+    void getClassName(char* buffer) override;
+    void setBounds(const qvRect& rect) override;
+    bool onDraw(qvEvent& event) override;
+    bool onMouseDown(qvEvent& event) override;
+    bool onMouseMove(qvEvent& event) override;
+    bool onMouseUp(qvEvent& event) override;
+    bool onKeyDown(qvEvent& event) override;
+    void releaseViewCaches() override;
+
+    // --- Camera ---
+    // Makes name the view camera; a name the scene does not hold is kept,
+    // with the alert "Missing Camera: " and the name, and is not used.
+    virtual void setCamera(SceneX* scene, const char* name);
+    // Menu codes 1-9: "dflt_cam", the two user cameras and the six fixed
+    // ones; other codes keep the camera.
+    virtual void selectCamera(int code);
+    const std::string& cameraName() const { return cameraName_; }
+    Camera* findCamera() const;
+    bool isSceneCamera() const { return cameraName_ == "dflt_cam"; }
+    void setViewport(Camera* camera, const qvRect& rect);
+
+    // --- Colours and background ---
+    int colorScheme() const { return colorScheme_; }
+    // Codes other than 2 (light) and 3 (dark) write the medium scheme.
+    void setColorScheme(int code);
+    const ColorRGBA& backgroundColor() const { return settings_.backgroundColor; }
+    void setBackgroundColor(float r, float g, float b, float opacity);
+
+    // --- What the view shows ---
+    void setViewMembers(const GrowArray<NameHandle>& handles, bool frame);
+    const GrowArray<NameHandle>& viewMembers() const { return viewMembers_; }
+    void rebuildDisplayList();
+    void rebuild() { rebuildDisplayList(); }
+    bool isDisplayed(SceneMember* member) const;
+    bool isLocked(SceneMember* member) const;
+    // Fits the camera around the view's members (only the selected ones
+    // with selectedOnly); with storeSingle the settings' single-object
+    // frame takes whether they are the characters of one text block.
+    void frameMembers(bool selectedOnly, bool fitFlag, bool storeSingle);
+    void setShowSelectedOnly(bool on) { showSelectedOnly_ = on; }
+    void setDrawHidden(bool on) { drawHidden_ = on; }
+    void setSkipNullObjects(bool on) { skipNullObjects_ = on; }
+    void setUseEditorVisibility(bool on) { useEditorVisibility_ = on; }
+
+    // --- Coordinates of an orthographic view (the origin otherwise) ---
+    Vector3D viewToScene(const qvPoint& point, double* scaleOut) const;
+    qvPoint sceneToView(const Vector3D& scenePoint, double* scaleOut) const;
+
+    // --- Layout and insets ---
+    int profileLayout() const { return settings_.profileLayout; }
+    void setProfileLayout(int flag) { settings_.profileLayout = flag; }
+    double insetLeft() const { return insetLeft_; }
+    double insetRight() const { return insetRight_; }
+    double insetTop() const { return insetTop_; }
+    double insetBottom() const { return insetBottom_; }
+    void setInsetLeft(double v) { insetLeft_ = v; }
+    void setInsetRight(double v) { insetRight_ = v; }
+    void setInsetTop(double v) { insetTop_ = v; }
+    void setInsetBottom(double v) { insetBottom_ = v; }
+
+    void setDrawsScene(bool on) { drawsScene_ = on; }
+    // The tool shelf's render-test button.
+    void setRenderTest(bool request, bool option) {
+        renderTestRequest_ = request;
+        renderTestOption_ = option;
+    }
+    // The full preview instead of the draft one.
+    void setFullPreview(bool on) { fullPreview_ = on; }
+    RenderSettings& settings() { return settings_; }
+    ViewInteractor* interactor() const { return interactor_.get(); }
+    // Paints counted since construction (tests wait for a paint).
+    int paintCount() const { return paintCount_; }
+    const SceneViewTimes& lastTimes() const { return times_; }
+
+private:
+    SceneX* scene() const;
+    void clientSize(int* w, int* h);
+    void applyDocumentFrame();
+    PointerState pointerOf(const qvEvent& event) const;
+
+    std::string cameraName_;
+    RenderSettings settings_;
+    std::unique_ptr<ViewInteractor> interactor_;
+    std::unique_ptr<GLRenderer> renderer_;
+    bool withOpenGL_ = false;
+    int colorScheme_ = 1;
+    double insetLeft_ = 0.65, insetRight_ = 1.0, insetTop_ = 0.65, insetBottom_ = 1.0;
+    GrowArray<NameHandle> viewMembers_{0, 10};
+    GrowArray<Profile*> outlineProfiles_{0, 10};
+    bool useMemberList_ = true;
+    bool showSelectedOnly_ = false;
+    bool useEditorVisibility_ = false;
+    bool drawHidden_ = false;
+    bool skipNullObjects_ = false;
+    bool showAllMembers_ = false;
+    bool drawsScene_ = true;
+    bool renderTestRequest_ = false;
+    bool renderTestOption_ = false;
+    bool fullPreview_ = false;
+    bool mouseIsDown_ = false;
+    bool singleObjectFrameAuto_ = false;
+    int paintCount_ = 0;
+    SceneViewTimes times_;
+};

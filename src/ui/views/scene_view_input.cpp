@@ -1,0 +1,70 @@
+#include <windows.h>
+
+#include <chrono>
+
+#include "ui/views/scene_view.h"
+
+// The pointer state of an event: Ctrl is the interactor's alternate, Alt
+// its alt key.
+PointerState VividSceneView::pointerOf(const qvEvent& event) const {
+    PointerState state;
+    state.x = event.position.x;
+    state.y = event.position.y;
+    state.shift = event.shiftDown ? 1 : 0;
+    state.alternate = event.controlDown ? 1 : 0;
+    state.alt = event.altDown ? 1 : 0;
+    return state;
+}
+
+bool VividSceneView::onMouseDown(qvEvent& event) {
+    qvControl::onMouseDown(event);
+    mouseIsDown_ = true;
+    if (interactor_) interactor_->mouseDown(pointerOf(event));
+    return true;
+}
+
+bool VividSceneView::onMouseMove(qvEvent& event) {
+    qvControl::onMouseMove(event);
+    if (!mouseIsDown_ || !interactor_) return true;
+    const auto start = std::chrono::steady_clock::now();
+    interactor_->mouseDrag(pointerOf(event));
+    times_.interactorStep =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    invalidate();
+    return true;
+}
+
+bool VividSceneView::onMouseUp(qvEvent& event) {
+    suppressClickNotify = true;
+    qvControl::onMouseUp(event);
+    suppressClickNotify = false;
+    if (!mouseIsDown_) return true;
+    mouseIsDown_ = false;
+    if (interactor_) interactor_->mouseUp(false, nullptr, event.altDown != 0, false, false);
+    invalidate();
+    return true;
+}
+
+// The arrow keys nudge by fixed steps, larger with Shift.
+bool VividSceneView::onKeyDown(qvEvent& event) {
+    int direction;
+    switch (event.keyCode) {
+        case VK_LEFT:
+            direction = 0;
+            break;
+        case VK_RIGHT:
+            direction = 1;
+            break;
+        case VK_UP:
+            direction = 2;
+            break;
+        case VK_DOWN:
+            direction = 3;
+            break;
+        default:
+            return qvControl::onKeyDown(event);
+    }
+    if (interactor_) interactor_->nudge(direction, event.shiftDown != 0, false);
+    invalidate();
+    return true;
+}
