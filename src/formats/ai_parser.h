@@ -138,13 +138,7 @@ private:
         int64_t length = 0;
     };
     // Kinds of endObject.
-    enum ObjectKind : int {
-        kFilledStroked = 0,
-        kFilled = 1,
-        kStroked = 2,
-        kGroup = 3,
-        kCompound = 4
-    };
+    enum EndKind : int { kFilledStroked = 0, kFilled = 1, kStroked = 2, kGroup = 3, kCompound = 4 };
 
     // The start state of a parse.
     void reset();
