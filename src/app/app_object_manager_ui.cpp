@@ -8,6 +8,7 @@
 #include "app/quorvane_app.h"
 #include "core/file_ref.h"
 #include "document/swatch/swatch_managers.h"
+#include "toolkit/key_state.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/panel.h"
 #include "toolkit/question_dialog.h"
@@ -82,6 +83,10 @@ int AppObjectManagerUi::askUser(const char* text, const char* first, const char*
     // Escape, the close box and a question that cannot be shown count as
     // the second button.
     return ::askUser(nullptr, text, first, second, nullptr, 0, "") == 1 ? 1 : 2;
+}
+
+bool AppObjectManagerUi::isShiftDown() {
+    return ::isShiftDown();
 }
 
 void AppObjectManagerUi::updatePanel(int panelIndex, int value) {

@@ -22,6 +22,7 @@ public:
     bool chooseFileToOpen(const char* prompt, int fileType, const char* startName,
                           PathName& path) override;
     int askUser(const char* text, const char* first, const char* second) override;
+    bool isShiftDown() override;
     void updatePanel(int panelIndex, int value) override;
     void styleChanged(const char* styleName) override;
     // The set-up window's Copy and Paste.

@@ -219,8 +219,11 @@ public:
     // The Import 3D Model command into target (the current scene for null):
     // 0 done, 209 cancelled, 204 refused extension, -1 failed (reported).
     // The chosen path and kind go to chosenPath and chosenKind when given.
+    // The new objects of an interactive import join the selection's track,
+    // or get a new one (newTrack, or no track selected; Shift held: one
+    // each).
     int import3DModel(SceneX* target = nullptr, PathName* chosenPath = nullptr,
-                      int* chosenKind = nullptr);
+                      int* chosenKind = nullptr, bool newTrack = false);
     // Replace 3D Model: the current polygon object takes the geometry of the
     // first object of a newly chosen model file, with its kind, path and
     // that object's name as its original name. 203 without a current
@@ -253,9 +256,10 @@ public:
     // path is asked for.
     int askIllustratorFile(PathName& path, IllustratorChoices& choices, bool optionsDisabled,
                            void* owner, const char* title = nullptr);
-    // Asks for a file and builds its objects, selected and on tracks: 0, 209
-    // cancelled, or the build's non-zero result.
-    int openIllustratorFile(bool asLayers, bool layerCycle);
+    // Asks for a file and builds its objects, selected and on tracks as an
+    // import's are: 0, 209 cancelled, or the build's non-zero result (-1
+    // also when the track manager refused the objects).
+    int openIllustratorFile(bool asLayers, bool layerCycle, bool newTrack = false);
     // Makes extruded objects of the file's paths in the current scene: 0
     // when at least one object was made.
     int buildIllustratorObjects(const char* path, bool asLayers, bool layerCycle, bool useColors,

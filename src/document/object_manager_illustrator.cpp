@@ -117,7 +117,7 @@ int VividObjectManager::askIllustratorFile(PathName& path, IllustratorChoices& c
     return 0;
 }
 
-int VividObjectManager::openIllustratorFile(bool asLayers, bool layerCycle) {
+int VividObjectManager::openIllustratorFile(bool asLayers, bool layerCycle, bool newTrack) {
     PathName path;
     IllustratorChoices choices;
     choices.openAsLayers = asLayers || layerCycle;
@@ -125,16 +125,23 @@ int VividObjectManager::openIllustratorFile(bool asLayers, bool layerCycle) {
     int asked = askIllustratorFile(path, choices, false, nullptr,
                                    "\rSelect an Illustrator format vector file.");
     if (asked != 0) return asked;
+    // The new objects go on the timeline beside the selection.
+    Placement placement = beginPlacement(false);
     clearSelection();
-    SceneX* current = scene();
-    int objectsBefore = current != nullptr ? current->objectCount() : 0;
     GrowArray<Object*> created;
     int built = buildIllustratorObjects(
         path.c_str(), choices.openAsLayers != 0, choices.layerCycle != 0, choices.useColors != 0,
         choices.dismantleGroups != 0, choices.moveToCenter != 0, &created);
     if (built != 0) return built;
+    // Shift held while confirming gives every object a track of its own.
+    GrowArray<SceneMember*> objects;
+    for (Object* object : created) objects.append(object);
+    if (placeOnTracks(placement, newTrack, objects, ui().isShiftDown()) != 0) {
+        for (Object* object : created) deleteMember(object);
+        return -1;
+    }
+    refreshAfterEdit(true);
     afterObjectsCreated(false, false);
-    if (tracks_ != nullptr) tracks_->createTracksForNewObjects(objectsBefore, 0, false);
     refreshSelection(false);
     return 0;
 }

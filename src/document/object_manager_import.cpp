@@ -115,7 +115,8 @@ int VividObjectManager::readModelFile(int kind, char* tag, const char* path, Sce
     return result;
 }
 
-int VividObjectManager::import3DModel(SceneX* target, PathName* chosenPath, int* chosenKind) {
+int VividObjectManager::import3DModel(SceneX* target, PathName* chosenPath, int* chosenKind,
+                                      bool newTrack) {
     SceneX* current = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
     SceneX* scene = target != nullptr ? target : current;
     if (scene == nullptr) return -1;
@@ -131,6 +132,10 @@ int VividObjectManager::import3DModel(SceneX* target, PathName* chosenPath, int*
     if (chosenPath != nullptr) *chosenPath = path;
     if (chosenKind != nullptr) *chosenKind = kind;
 
+    // An interactive import goes on the timeline beside the selection.
+    Placement placement;
+    if (scene == current) placement = beginPlacement(false);
+    placement.countBefore = objectsBefore;
     BusyCursor busy;
     if (scene == current) clearSelection();
     char tag[64] = {};
@@ -173,14 +178,19 @@ int VividObjectManager::import3DModel(SceneX* target, PathName* chosenPath, int*
             applyTransform(scaled, object);
         }
     }
-    if (tracks_ != nullptr && scene == current &&
-        tracks_->createTracksForNewObjects(objectsBefore, 0, false) != 0) {
-        for (Object* object : created) deleteMember(object);
-        restoreArrowCursor();
-        return -1;
+    if (scene == current) {
+        // Shift held while confirming gives every object a track of its own.
+        GrowArray<SceneMember*> objects;
+        for (Object* object : created) objects.append(object);
+        if (placeOnTracks(placement, newTrack, objects, ui().isShiftDown()) != 0) {
+            for (Object* object : created) deleteMember(object);
+            restoreArrowCursor();
+            return -1;
+        }
     }
     relinkTextBlocks();
     if (scene == current) {
+        refreshAfterEdit(true);
         afterObjectsCreated(false, false);
         refreshSelection(false);
     }

@@ -110,6 +110,8 @@ public:
                                   const char* /*startName*/, PathName& /*path*/) {
         return false;
     }
+    // Whether Shift is held now (read just after a dialog was confirmed).
+    virtual bool isShiftDown() { return false; }
     // A question with two buttons: 1 or 2 for the button pressed.
     virtual int askUser(const char* /*text*/, const char* /*first*/, const char* /*second*/) {
         return 1;

@@ -240,6 +240,10 @@ int PackedObjDB::packVertex(int p, int t, int n) {
         // which carries its own attributes; it needs no link.
         return p < vertices_.count ? p : -1;
     }
+    // Any corner with a texture coordinate or a normal gives the mesh that
+    // attribute, including the first use of a position.
+    if (t != -1) flags_ |= kHasTexCoords;
+    if (n != -1) flags_ |= kHasNormals;
     while (p >= positionLinks_.count) positionLinks_.append(PositionLink());
     PositionLink& link = positionLinks_.data[p];
     if (link.vertex == -1) {
@@ -249,8 +253,6 @@ int PackedObjDB::packVertex(int p, int t, int n) {
         link.next = -1;
         return link.vertex;
     }
-    if (t != -1) flags_ |= kHasTexCoords;
-    if (n != -1) flags_ |= kHasNormals;
     if (link.texCoord == t && link.normal == n) return link.vertex;
     int last = -1;
     for (int k = link.next; k != -1; k = overflowLinks_.data[k].next) {

@@ -1,5 +1,9 @@
 // The object manager's windows in the program: the application gives its
 // object manager the toolkit's question and file dialogs.
+#include <windows.h>
+// The common dialogs need the Windows types first.
+#include <commdlg.h>
+
 #include <memory>
 #include <string>
 
@@ -11,10 +15,14 @@
 #include "document/swatch/swatch_styles.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
+#include "geometry/packed_obj_db.h"
 #include "materials/material.h"
 #include "scene/model/object_p.h"
 #include "scene/model/scene_x.h"
 #include "toolkit/dialog_hook.h"
+#include "toolkit/file_dialogs.h"
+#include "toolkit/screen_capture.h"
+#include "ui/output/startup_dialog.h"
 
 namespace {
 
@@ -78,6 +86,49 @@ TEST_F(AppTest, ObjectManagerMarksTheSwatchOfAStyleItChanged) {
     app->objectManager->resetMaterialsOfSelection();
     EXPECT_TRUE(entry->needsUpdate());
     library.remove(entry);
+}
+
+TEST_F(AppTest, StartupImportReadsTheModelChosenInTheModelDialog) {
+    // A model of the assimp test models, chosen in the system's Open dialog.
+    const char kModel[] = "/usr/share/assimp/models/OBJ/box.obj";
+    const char kTyped[] = "Z:\\usr\\share\\assimp\\models\\OBJ\\box.obj";
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(kTyped)) << "assimp-testmodels";
+    installFileDialogs(&toolkitFileDialogs());
+    app->objectManager->transfer.importScale = 1.0f;
+    app->objectManager->transfer.importMoveToCenter = 1;
+    char folder[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof folder, folder);
+    std::string picture = std::string(folder).substr(2) + "\\startup_import_dialog.bmp";
+    for (char& c : picture) {
+        if (c == '\\') c = '/';
+    }
+    Later later;
+    std::string scaleText;
+    bool pictureKept = false;
+    DialogHook hook([&](HWND dialog) {
+        later.run([&, dialog] {
+            // The model dialog: its own template below the system's controls.
+            HWND child = FindWindowExA(dialog, nullptr, "#32770", nullptr);
+            scaleText = windowText(GetDlgItem(child, kScaleEdit));
+            RedrawWindow(dialog, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            std::unique_ptr<qvPicture> shot = captureWindow(dialog);
+            pictureKept = shot && writeBmp(*shot, picture);
+            SendMessageA(dialog, CDM_SETCONTROLTEXT, 1148, reinterpret_cast<LPARAM>(kTyped));
+            pressButton(dialog, IDOK);
+        });
+    });
+    int result = app->applyStartupChoice(kStartupImportModel, 0, false);
+    installFileDialogs(nullptr);
+    EXPECT_EQ(0, result);
+    EXPECT_EQ("100.000", scaleText);
+    EXPECT_TRUE(pictureKept);
+    SceneX& scene = *app->sceneManager->currentScene();
+    auto* box = dynamic_cast<ObjectP*>(scene.findObject("OBJ default"));
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(6, box->customMesh().elementCount());
+    EXPECT_STREQ(kModel, box->fileName().c_str());
+    EXPECT_TRUE(scene.isSelected(box));
 }
 
 }  // namespace

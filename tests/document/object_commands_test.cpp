@@ -15,8 +15,10 @@
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/file_profile.h"
+#include "formats/ai_parser.h"
 #include "materials/shaders/shader_grid.h"
 #include "scene/model/object_p.h"
+#include "scene/model/scene_utilities.h"
 #include "simulation/flag_cluster.h"
 #include "test_support/text_objects.h"
 #include "text/profile_t.h"
@@ -176,6 +178,78 @@ TEST_F(ObjectCommands, ARefusedTrackPlacementDeletesWhatTheCommandMade) {
     for (const char* name :
          {"Lathe Object.1-style", "Lathe Object.1-faceProfile", "Lathe Object.1-perimProfile"})
         EXPECT_EQ(nullptr, scene().nameTable().find(name)) << name;
+    // Only the empty track nodes each command made first are left.
+    EXPECT_EQ(before + refusing.trackCount(), scene().objectCount());
+}
+
+// Two cubes below the parent, as a model file of two objects gives them.
+int twoCubes(const char*, SceneMember* parent, GrowArray<Object*>& created, const float*) {
+    for (int i = 0; i < 2; ++i) {
+        std::string name = makeUniqueMemberName(*parent->scene(), "Imported Cube", nullptr);
+        ObjectP* cube = createCubePrimitive(parent->scene(), name.c_str(), 10, 10, 10);
+        cube->linkUnder(asDAGNode(parent));
+        created.append(cube);
+    }
+    return 0;
+}
+
+// Two rectangles as Illustrator paths.
+bool twoPaths(AIParser& parser, const AIParseRequest& request) {
+    for (int i = 0; i < 2; ++i) {
+        auto* profile = new ProfileI(parser.scene(), ("Path " + std::to_string(i)).c_str());
+        profile->setFilename(request.path.c_str());
+        profile->setPrimitiveShape(4, 20 + 10 * i, 10);
+        profile->outlineEdited();
+        parser.addResult(AIPathEntry{profile, "Art " + std::to_string(i), {}, {}, {}});
+    }
+    return true;
+}
+
+TEST_F(ObjectCommands, ImportsGoOnOneNewTrackOrWithShiftOneTrackEach) {
+    useTracks();
+    tracks.grouping = false;
+    setModelReader(ModelFormat::OBJ, twoCubes);
+    setIllustratorReader(twoPaths);
+    // Both commands, with a new track asked for, each with and without Shift.
+    struct Case {
+        const char* command;
+        bool shift;
+    } cases[] = {{"model", false}, {"model", true}, {"artwork", false}, {"artwork", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.shift ? " with Shift" : ""));
+        windows.shift = c.shift;
+        windows.nextPath = c.command == std::string("model") ? "/models/two.obj" : "/art/two.ai";
+        int tracksBefore = tracks.trackCount();
+        int result = c.command == std::string("model")
+                         ? manager.import3DModel(nullptr, nullptr, nullptr, true)
+                         : manager.openIllustratorFile(false, false, true);
+        ASSERT_EQ(0, result);
+        ASSERT_EQ(2, scene().selectionCount());
+        AnimTrack* first = tracks.findTrackOfObject(scene().selectedAt(0), nullptr);
+        AnimTrack* second = tracks.findTrackOfObject(scene().selectedAt(1), nullptr);
+        ASSERT_NE(nullptr, first);
+        ASSERT_NE(nullptr, second);
+        EXPECT_EQ(c.shift, first != second);
+        // The empty track made first is gone again.
+        EXPECT_EQ(tracksBefore + (c.shift ? 2 : 1), tracks.trackCount());
+    }
+    setIllustratorReader(nullptr);
+}
+
+TEST_F(ObjectCommands, ARefusedImportPlacementDeletesTheNewObjects) {
+    RefusingTracks refusing{&host};
+    refusing.grouping = true;
+    manager.setTrackManager(&refusing);
+    setModelReader(ModelFormat::OBJ, twoCubes);
+    setIllustratorReader(twoPaths);
+    const int before = scene().objectCount();
+    windows.nextPath = "/models/two.obj";
+    EXPECT_EQ(-1, manager.import3DModel());
+    windows.nextPath = "/art/two.ai";
+    EXPECT_EQ(-1, manager.openIllustratorFile(false, false));
+    setIllustratorReader(nullptr);
+    for (const char* name : {"Imported Cube", "Art 0", "Art 1"})
+        EXPECT_EQ(nullptr, scene().findObject(name)) << name;
     // Only the empty track nodes each command made first are left.
     EXPECT_EQ(before + refusing.trackCount(), scene().objectCount());
 }

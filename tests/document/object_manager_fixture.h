@@ -74,6 +74,9 @@ public:
         path = chosen.c_str();
         return true;
     }
+    // Shift as held when a dialog is confirmed.
+    bool shift = false;
+    bool isShiftDown() override { return shift; }
     int askUser(const char* text, const char*, const char*) override {
         questions.push_back(text);
         if (buttonAnswers.empty()) return 1;

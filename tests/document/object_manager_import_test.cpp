@@ -7,6 +7,7 @@
 
 #include "document/object_manager_fixture.h"
 #include "document/object_manager_ops.h"
+#include "extrusion/objectx/object_x.h"
 #include "scene/files/scene_files.h"
 #include "scene/model/object_p.h"
 #include "scene/model/scene_utilities.h"
@@ -396,6 +397,14 @@ TEST_F(ObjectCommandsTest, ReplaceModelChecksTheCurrentObjectThenTakesTheNewFile
     scene().addToSelection(b, 1, false, false);
     manager.refreshSelection(false);
     EXPECT_EQ(202, manager.replaceImportedModel());
+
+    // An object that is no polygon object is refused before any dialog.
+    ObjectX* vector = new ObjectX(&scene(), "V");
+    scene().select(vector, 1);
+    manager.refreshSelection(false);
+    int dialogs = ui.importDialogs;
+    EXPECT_EQ(204, manager.replaceImportedModel());
+    EXPECT_EQ(dialogs, ui.importDialogs);
 
     scene().select(a, 1);
     manager.refreshSelection(false);

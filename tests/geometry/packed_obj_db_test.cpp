@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "geometry/mesh_builder.h"
+
 namespace {
 
 std::vector<int> listOf(const GrowArray<int>& a) {
@@ -67,7 +69,7 @@ TEST(PackedObjDB, CornersWithTheSameIndicesShareAVertex) {
     int c[] = {0, 1, 2};
     int n0[] = {0, 0, 0}, n1[] = {1, 1, 1};
     split.addElement(kMeshFace, 0, 3, c, 0, nullptr, 3, n0, -1);
-    EXPECT_EQ(0, split.flags());
+    EXPECT_EQ(PackedObjDB::kHasNormals, split.flags());
     split.addElement(kMeshFace, 0, 3, c, 0, nullptr, 3, n1, -1);
     EXPECT_EQ(6, split.positionCount());
     EXPECT_EQ(PackedObjDB::kHasNormals, split.flags());
@@ -76,6 +78,39 @@ TEST(PackedObjDB, CornersWithTheSameIndicesShareAVertex) {
     split.addElement(kMeshFace, 0, 3, c, 0, nullptr, 3, n0, -1);
     EXPECT_EQ(6, split.positionCount());
     EXPECT_EQ(split.indexPool()[0], split.indexPool()[6]);
+}
+
+TEST(PackedObjDB, AttributesOfPositionsUsedOnceSurviveACopy) {
+    // Each position is used by one corner only: the first use of a position
+    // must already give the mesh its texture coordinates and normals.
+    PackedObjDB mesh;
+    for (int i = 0; i < 3; ++i) mesh.addPosition({double(i), double(i % 2), 0});
+    for (int i = 0; i < 3; ++i) mesh.addTexCoord({0.1 * (i + 1), 0.2 * (i + 1), 0});
+    mesh.addNormal({0, 0, 1});
+    mesh.addNormal({0, 1, 0});
+    int corners[] = {0, 1, 2}, tex[] = {2, 1, 0}, normals[] = {1, 0, 1};
+    mesh.addElement(kMeshFace, 0, 3, corners, 3, tex, 3, normals, -1);
+    EXPECT_EQ(PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals, mesh.flags());
+    EXPECT_EQ(3, mesh.texCoordCount());
+    EXPECT_EQ(3, mesh.normalCount());
+
+    PackedObjDB copy;
+    EXPECT_EQ(0, copyMeshPart(mesh, copy, 0));
+    ASSERT_EQ(1, copy.elementCount());
+    int kind, part;
+    GrowArray<int> p, t, n;
+    copy.readElement(0, kind, part, p, t, n, nullptr);
+    ASSERT_EQ(3, t.count);
+    ASSERT_EQ(3, n.count);
+    const double u[] = {0.3, 0.2, 0.1}, ny[] = {1, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(double(i), copy.getPosition(p[i]).x, 1e-6);
+        EXPECT_NEAR(u[i], copy.getTexCoord(t[i]).x, 1e-6);
+        EXPECT_NEAR(2 * u[i], copy.getTexCoord(t[i]).y, 1e-6);
+        EXPECT_NEAR(ny[i], copy.getNormal(n[i]).y, 1e-6);
+        EXPECT_NEAR(1 - ny[i], copy.getNormal(n[i]).z, 1e-6);
+    }
 }
 
 TEST(PackedObjDB, ElementsWithBadPositionIndicesAreRefused) {
