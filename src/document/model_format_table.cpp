@@ -4,6 +4,7 @@
 
 #include "core/afile_io.h"
 #include "formats/obj_format.h"
+#include "formats/studio3ds_format.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/scene_files.h"
 #include "scene/objects/object.h"
@@ -37,6 +38,12 @@ FormatTable builtInTable() {
             return writeObjFile(path, objects,
                                 options.highQuality ? DetailLevel::Render : DetailLevel::Preview,
                                 options.bake ? 1 : 0, options.lineEnd);
+        };
+    table.readers[static_cast<int>(ModelFormat::ThreeDS)] = read3dsFile;
+    table.writers[static_cast<int>(ModelFormat::ThreeDS)] =
+        [](const char* path, GrowArray<Object*>& objects, const ModelWriteOptions& options) {
+            return write3dsFile(path, objects, options.bake,
+                                options.highQuality ? DetailLevel::Render : DetailLevel::Preview);
         };
     return table;
 }
