@@ -4,6 +4,7 @@
 
 #include "core/afile_io.h"
 #include "formats/fact_format.h"
+#include "formats/lwo_format.h"
 #include "formats/obj_format.h"
 #include "formats/studio3ds_format.h"
 #include "scene/container/scene_x.h"
@@ -48,6 +49,12 @@ FormatTable builtInTable() {
         [](const char* path, GrowArray<Object*>& objects, const ModelWriteOptions& options) {
             return writeFactFile(path, objects,
                                  options.highQuality ? DetailLevel::Render : DetailLevel::Preview);
+        };
+    table.readers[static_cast<int>(ModelFormat::LWO)] = readLwoFile;
+    table.writers[static_cast<int>(ModelFormat::LWO)] =
+        [](const char* path, GrowArray<Object*>& objects, const ModelWriteOptions& options) {
+            return writeLwoFile(path, objects, options.angle, options.bake,
+                                options.highQuality ? DetailLevel::Render : DetailLevel::Preview);
         };
     table.readers[static_cast<int>(ModelFormat::ThreeDS)] = read3dsFile;
     table.writers[static_cast<int>(ModelFormat::ThreeDS)] =

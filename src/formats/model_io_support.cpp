@@ -32,6 +32,8 @@ ObjectP* importMeshPart(const PackedObjDB& mesh, int part, const ImportedPart& s
     piece.setFlags(piece.flags() | carried);
     PackedObjDB triangles;
     triangulateMesh(piece, triangles);
+    // The convex polygons that triangulation keeps whole become triangles too.
+    triangles.splitIntoTriangleFans();
     triangles.setFlags(triangles.flags() | carried);
     if (triangles.elementCount() == 0 || triangles.positionCount() == 0) return nullptr;
 

@@ -25,8 +25,8 @@ struct ImportedPart {
 };
 
 // Makes the polygon object of one part of a staging mesh below parent: the part's faces,
-// triangulated, with normals by the smoothing angle, its pivot at the centre of its world bounds.
-// Null, creating nothing, when the part has no face with an area.
+// cut into triangles, with normals by the smoothing angle, its pivot at the centre of its world
+// bounds. Null, creating nothing, when the part has no face with an area.
 ObjectP* importMeshPart(const PackedObjDB& mesh, int part, const ImportedPart& settings,
                         SceneMember* parent);
 
