@@ -16,13 +16,11 @@
 #include "core/byte_reader.h"
 #include "core/grow_array.h"
 #include "core/vector.h"
+#include "formats/model_format.h"
 #include "scene/members/output_port.h"
 
 class Object;
 class SceneMember;
-
-// Answered by a writer that refused the export and has already told the user why.
-constexpr int kModelExportRefused = -2;
 
 // The most triangles or vertices one object may have in a file.
 constexpr int k3dsMaxPerObject = 65534;

@@ -313,10 +313,12 @@ TEST_F(FactTest, DamagedFilesGiveFewerObjects) {
     for (int k = 0; k < 4; ++k) putBE(record, 0xFFFFFFFFu, 1);
     append(wide, iffChunk("ELEM", record));
     Bytes shortForm = iffChunk("FORM", {'G', 'R'});
+    // The open scene keeps what it had: only the reader's own empty default group goes.
+    auto* kept = new ObjectP(&scene, "FACT default");
     for (const Bytes& bytes : {huge, iffForm("3DFL", wide), shortForm}) {
-        SceneX other;
-        std::vector<Object*> objects = read(bytes, other);
+        std::vector<Object*> objects = read(bytes);
         EXPECT_TRUE(objects.empty());
+        EXPECT_EQ(kept, memberNamed(scene, "FACT default"));
     }
 
     PackedObjDB mesh;
