@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "text/fonts/byte_reader.h"
+#include "core/byte_reader.h"
 #include "text/fonts/font.h"
 
 namespace {

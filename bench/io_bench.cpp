@@ -15,7 +15,10 @@
 // 1 is linear). Deleting each loaded scene is timed too (its growth from 1x
 // to 4x is printed the same way).
 //
-// Usage: io_bench [quick] [obj|mesh|profiles|bevel|small|empty]
+// - a model of 1,000,000 triangles (16 objects, each within the 3DS limit) written as 3DS, FACT
+//   and LWO and read back; MB/s of the file's size.
+//
+// Usage: io_bench [quick] [obj|mesh|profiles|bevel|small|empty|models]
 // ("quick" scales every input down by 8; a section name runs only that one,
 // a kind of profile only the scenes of that kind)
 #include <cmath>
@@ -32,9 +35,13 @@
 #include "core/afile_io.h"
 #include "extrusion/extrusion_members.h"
 #include "extrusion/profiles/file_profile.h"
+#include "formats/fact_format.h"
+#include "formats/lwo_format.h"
 #include "formats/obj_format.h"
+#include "formats/studio3ds_format.h"
 #include "geometry/obj_db.h"
 #include "geometry/packed_obj_db.h"
+#include "materials/material.h"
 #include "materials/materials_members.h"
 #include "render/render_members.h"
 #include "scene/files/builtin_scene.h"
@@ -163,6 +170,74 @@ PackedObjDB gridMesh(int side, int seed) {
         }
     mesh.setFlags(PackedObjDB::kHasTexCoords | PackedObjDB::kHasNormals);
     return mesh;
+}
+
+// A wavy grid of side x side vertices cut into 2 (side - 1)^2 triangles.
+PackedObjDB triangleGrid(int side, int seed) {
+    PackedObjDB mesh = gridMesh(side, seed);
+    mesh.splitIntoTriangleFans();
+    return mesh;
+}
+
+// Writes the scene's objects in each binary model format and reads the file back.
+void benchModels(const std::string& folder, int divide) {
+    SceneX scene;
+    new MaterialX(&scene, "defaultMtl");  // as in every document: the parts' material
+    GrowArray<Object*> objects;
+    const int count = 16 / std::min(divide, 16);
+    long triangles = 0;
+    for (int i = 0; i < count; ++i) {
+        std::string name = "Grid" + std::to_string(i);
+        auto* object = new ObjectP(&scene, name.c_str(), triangleGrid(178, i));
+        object->linkUnder(scene.root());
+        objects.append(object);
+        triangles += object->customMesh().elementCount();
+    }
+    struct Format {
+        const char* name;
+        const char* file;
+        std::function<int(const std::string&)> write;
+        std::function<int(const std::string&, SceneX&, GrowArray<Object*>&)> read;
+    } formats[] = {
+        {"3DS", "model.3ds",
+         [&](const std::string& path) {
+             return write3dsFile(path.c_str(), objects, true, DetailLevel::Render);
+         },
+         [](const std::string& path, SceneX& into, GrowArray<Object*>& made) {
+             return read3dsFile(path.c_str(), into.root(), made, nullptr);
+         }},
+        {"FACT", "model.fac",
+         [&](const std::string& path) {
+             return writeFactFile(path.c_str(), objects, DetailLevel::Render);
+         },
+         [](const std::string& path, SceneX& into, GrowArray<Object*>& made) {
+             return readFactFile(path.c_str(), into.root(), made);
+         }},
+        {"LWO", "model.lwo",
+         [&](const std::string& path) {
+             return writeLwoFile(path.c_str(), objects, 40.0f, true, DetailLevel::Render);
+         },
+         [](const std::string& path, SceneX& into, GrowArray<Object*>& made) {
+             return readLwoFile(path.c_str(), into.root(), made, nullptr);
+         }},
+    };
+    for (const Format& format : formats) {
+        std::string path = folder + "/" + format.file;
+        double write = bestOf(3, [&] { format.write(path); });
+        long bytes = fileSize(path);
+        int made = 0;
+        double read = bestOf(3, [&] {
+            SceneX into;
+            GrowArray<Object*> created;
+            format.read(path, into, created);
+            made = created.count;
+        });
+        std::printf(
+            "%s model of %ld triangles (%.1f MB, %d objects read): write %.0f MB/s, "
+            "read %.0f MB/s\n",
+            format.name, triangles, bytes / 1e6, made, megabytesPerSecond(bytes, write),
+            megabytesPerSecond(bytes, read));
+    }
 }
 
 // Writes the whole scene with the scene writer, as a saved document.
@@ -296,6 +371,8 @@ int main(int argc, char** argv) {
             }
         });
     }
+
+    if (runs("models")) benchModels(folder, divide);
 
     std::filesystem::remove_all(folder);
     return 0;

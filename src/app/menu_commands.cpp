@@ -251,7 +251,8 @@ void QuorvaneApp::onObjectCommand(int id) {
             int result = objectManager->exportObjects();
             if (result == kNothingToExport) {
                 showAlert("\rThere are no objects to export.", nullptr);
-            } else if (result != 0) {
+            } else if (result != 0 && result != kModelExportRefused) {
+                // A refusing writer has said why already.
                 showAlert(
                     "\rUnable to export this scene. Please check file/folder permissions and try "
                     "again.",

@@ -3,7 +3,10 @@
 #include <unordered_set>
 
 #include "core/afile_io.h"
+#include "formats/fact_format.h"
+#include "formats/lwo_format.h"
 #include "formats/obj_format.h"
+#include "formats/studio3ds_format.h"
 #include "scene/files/scene_files.h"
 #include "scene/model/object.h"
 #include "scene/model/scene_x.h"
@@ -37,6 +40,27 @@ FormatTable builtInTable() {
             return writeObjFile(path, objects,
                                 options.highQuality ? DetailLevel::Render : DetailLevel::Preview,
                                 options.bake ? 1 : 0, options.lineEnd);
+        };
+    table.readers[static_cast<int>(ModelFormat::FACT)] =
+        [](const char* path, SceneMember* parent, GrowArray<Object*>& created, const float*) {
+            return readFactFile(path, parent, created);
+        };
+    table.writers[static_cast<int>(ModelFormat::FACT)] =
+        [](const char* path, GrowArray<Object*>& objects, const ModelWriteOptions& options) {
+            return writeFactFile(path, objects,
+                                 options.highQuality ? DetailLevel::Render : DetailLevel::Preview);
+        };
+    table.readers[static_cast<int>(ModelFormat::LWO)] = readLwoFile;
+    table.writers[static_cast<int>(ModelFormat::LWO)] =
+        [](const char* path, GrowArray<Object*>& objects, const ModelWriteOptions& options) {
+            return writeLwoFile(path, objects, options.angle, options.bake,
+                                options.highQuality ? DetailLevel::Render : DetailLevel::Preview);
+        };
+    table.readers[static_cast<int>(ModelFormat::ThreeDS)] = read3dsFile;
+    table.writers[static_cast<int>(ModelFormat::ThreeDS)] =
+        [](const char* path, GrowArray<Object*>& objects, const ModelWriteOptions& options) {
+            return write3dsFile(path, objects, options.bake,
+                                options.highQuality ? DetailLevel::Render : DetailLevel::Preview);
         };
     return table;
 }

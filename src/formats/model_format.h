@@ -16,6 +16,8 @@ enum class ModelFormat : int {
 };
 
 constexpr int kModelFormatCount = 8;
+// Answered by a model writer that refused the export and has already told the user why.
+constexpr int kModelExportRefused = -2;
 // The remembered import kind before any file was chosen.
 constexpr int kNoModelFormat = 9;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "text/fonts/byte_reader.h"
+#include "core/byte_reader.h"
 #include "text/fonts/glyph_record.h"
 
 class TrueTypeFontParser;

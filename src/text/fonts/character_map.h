@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "text/fonts/byte_reader.h"
+#include "core/byte_reader.h"
 
 class CharacterMap {
 public:

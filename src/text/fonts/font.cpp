@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "core/command_io.h"
-#include "text/fonts/byte_reader.h"
 #include "text/fonts/font_diagnostic.h"
 #include "text/fonts/truetype_font_parser.h"
 #include "text/fonts/type1_font_parser.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "text/fonts/byte_reader.h"
+#include "core/byte_reader.h"
 #include "text/fonts/character_map.h"
 #include "text/fonts/font.h"
 

@@ -1,13 +1,15 @@
-// ByteReader: a bounded big-endian reader over a span of bytes in memory.
+// ByteReader: a bounded reader over a span of bytes in memory, with big-endian reads (u16, u32,
+// ...) and little-endian ones (u16LE, u32LE, ...).
 //
-// The font readers read every structure through it. A read that would pass the end of the span
-// delivers zeros, leaves the position at the end and marks the reader failed, so a reader can
+// The font and model readers read every structure through it. A read that would pass the end of the
+// span delivers zeros, leaves the position at the end and marks the reader failed, so a reader can
 // check once after a group of reads. Every position and length is checked before use, in a form
 // that cannot overflow (n > remaining(), never position + n > size).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,16 @@ public:
         for (int i = 0; i < n; ++i) v = (v << 8) | data_[position_++];
         return v;
     }
+    // A big-endian IEEE single.
+    float f32() { return floatFromBits(u32()); }
+
+    std::uint16_t u16LE() {
+        if (remaining() < 2) return fail<std::uint16_t>();
+        const std::uint8_t* p = data_ + position_;
+        position_ += 2;
+        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    }
+    std::int16_t s16LE() { return static_cast<std::int16_t>(u16LE()); }
     std::uint32_t u32LE() {
         if (remaining() < 4) return fail<std::uint32_t>();
         const std::uint8_t* p = data_ + position_;
@@ -81,6 +93,9 @@ public:
         return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) |
                (std::uint32_t{p[1]} << 8) | p[0];
     }
+    std::int32_t s32LE() { return static_cast<std::int32_t>(u32LE()); }
+    // A little-endian IEEE single.
+    float f32LE() { return floatFromBits(u32LE()); }
     // The address of the next n bytes, which the read passes; null (and failed) when fewer remain.
     const std::uint8_t* bytes(std::size_t n) {
         if (n > remaining()) {
@@ -109,6 +124,11 @@ public:
     }
 
 private:
+    static float floatFromBits(std::uint32_t bits) {
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
     template <typename T>
     T fail() {
         position_ = size_;

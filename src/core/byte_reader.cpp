@@ -1,4 +1,4 @@
-#include "text/fonts/byte_reader.h"
+#include "core/byte_reader.h"
 
 #include <cstdio>
 
