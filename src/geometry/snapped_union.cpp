@@ -143,8 +143,14 @@ struct MergedEdge {
 // grown past kKeptScratchBytes is let go after its union.
 constexpr size_t kKeptScratchBytes = size_t{64} << 20;
 
+// The bounds of a segment.
+struct SegmentBox {
+    int64_t x0, x1, y0, y1;
+};
+
 struct UnionScratch {
     std::vector<GridPoint> points;
+    std::vector<SegmentBox> boxes;
     std::vector<Vector2D> positions, attributes;
     std::vector<int> pointSlots, spareSlots, snapped;
     std::vector<Segment> segments;
@@ -169,6 +175,7 @@ struct UnionScratch {
     }
     void releaseLarge() {
         releaseIfLarge(points);
+        releaseIfLarge(boxes);
         releaseIfLarge(positions);
         releaseIfLarge(attributes);
         for (auto* v : {&pointSlots, &spareSlots, &snapped, &live, &firstFiling, &filingEnd,
@@ -206,6 +213,10 @@ private:
     void findCandidatePairs(std::vector<std::pair<int, int>>& pairs) const;
     void testPair(int i, int j, std::vector<std::pair<int, int>>& splits);
     bool strictlyInside(int segment, int point) const;
+    // False when testPair() would find nothing for the live segments i and j
+    // for a reason cheaper to see: their bounds are apart, or they share an
+    // end and do not lie on one line (the bounds of findCandidatePairs()).
+    bool mayMeet(int i, int j) const;
     bool below(int e, int f) const;
     friend struct StatusOrder;
 
@@ -363,6 +374,21 @@ int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vec
     return index;
 }
 
+bool Arrangement::mayMeet(int i, int j) const {
+    const SegmentBox &u = s_.boxes[i], &v = s_.boxes[j];
+    if (u.x1 < v.x0 || v.x1 < u.x0 || u.y1 < v.y0 || v.y1 < u.y0) return false;
+    const Segment &s = segments_[i], &t = segments_[j];
+    if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
+        // Segments that share an end (neighbours along a loop, the commonest
+        // pair) neither cross nor touch elsewhere unless their other ends lie
+        // on one line with it.
+        int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
+        int own = shared == s.a ? s.b : s.a, other = shared == t.a ? t.b : t.a;
+        return orient(points_[shared], points_[own], points_[other]) == 0;
+    }
+    return true;
+}
+
 bool Arrangement::strictlyInside(int segment, int point) const {
     const Segment& s = segments_[segment];
     const GridPoint &a = points_[s.a], &b = points_[s.b], &p = points_[point];
@@ -383,10 +409,13 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
     live.clear();
     lengths.clear();
     int64_t minX = INT64_MAX, minY = INT64_MAX;
+    s_.boxes.resize(segments_.size());
     for (int i = 0; i < static_cast<int>(segments_.size()); ++i) {
         const Segment& s = segments_[i];
         if (!s.alive) continue;
         const GridPoint &p = points_[s.a], &q = points_[s.b];
+        s_.boxes[i] = SegmentBox{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y),
+                                 std::max(p.y, q.y)};
         minX = std::min({minX, p.x, q.x});
         minY = std::min({minY, p.y, q.y});
         lengths.push_back(std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)));
@@ -488,7 +517,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
             for (size_t y = x + 1; y < end; ++y) {
                 int j = filings[y].second;
                 if (!segments_[i].dirty && !segments_[j].dirty) continue;
-                if (sharedBefore(i, j, cell)) continue;
+                if (!mayMeet(i, j) || sharedBefore(i, j, cell)) continue;
                 pairs.emplace_back(i, j);
             }
         }
@@ -502,6 +531,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
         for (int j : live) {
             if (j == i || (isLong[j] && j < i)) continue;
             if (!segments_[i].dirty && !segments_[j].dirty) continue;
+            if (!mayMeet(i, j)) continue;
             pairs.emplace_back(std::min(i, j), std::max(i, j));
         }
     }
