@@ -7,17 +7,11 @@ namespace {
 // Cells holding more points than this keep them sorted along one axis.
 constexpr int kSortedCellLoad = 8;
 
-int clampInt(double v, int hi) {
-    if (!(v >= 0.0)) return 0;  // also NaN
-    if (v >= hi) return hi;
-    return static_cast<int>(v);
-}
-
 }  // namespace
 
 int PointGrid::cellOf(const Vector2D& p) const {
-    int cx = clampInt(scaleX_ * (p.x - minX_), columns_ - 1);
-    int cy = clampInt(scaleY_ * (p.y - minY_), rows_ - 1);
+    int cx = clampCell(scaleX_ * (p.x - minX_), columns_ - 1);
+    int cy = clampCell(scaleY_ * (p.y - minY_), rows_ - 1);
     return cx + cy * columns_;
 }
 
@@ -106,14 +100,6 @@ int PointGrid::build(const GrowArray<Vector2D>& points, int columns, int rows) {
 int PointGrid::firstKeyAtLeast(int begin, int end, double low) const {
     return static_cast<int>(std::lower_bound(slotKeys_.data + begin, slotKeys_.data + end, low) -
                             slotKeys_.data);
-}
-
-void PointGrid::cellRange(double x0, double x1, double y0, double y1, int& c0, int& c1, int& r0,
-                          int& r1) const {
-    c0 = clampInt((x0 - minX_) * scaleX_, columns_ - 1);
-    c1 = clampInt(std::max((x1 - minX_) * scaleX_, static_cast<double>(c0)), columns_ - 1);
-    r0 = clampInt((y0 - minY_) * scaleY_, rows_ - 1);
-    r1 = clampInt(std::max((y1 - minY_) * scaleY_, static_cast<double>(r0)), rows_ - 1);
 }
 
 int PointGrid::query(double x0, double x1, double y0, double y1, GrowArray<int>& out) const {

@@ -36,8 +36,8 @@ public:
     // As forEachNear() for the bounds of the triangle (a, b, c), row by row
     // over only the cells that the triangle's part in that row reaches, so
     // that a long thin triangle costs in proportion to its length. Here
-    // visit(index) answers whether to keep the point: a point it answers
-    // false for is dropped from the grid for good.
+    // visit(index, point) answers whether to keep the point: a point it
+    // answers false for is dropped from the grid for good.
     template <typename Visit>
     void forEachNearTriangle(const Vector2D& a, const Vector2D& b, const Vector2D& c,
                              Visit&& visit) {
@@ -103,8 +103,7 @@ public:
             left = std::max(left - margin, x0);
             right = std::min(right + margin, x1);
             if (!(left <= right)) return false;
-            int unused0, unused1;
-            cellRange(left, right, y0, y1, ca, cb, unused0, unused1);
+            columnRange(left, right, ca, cb);
             return true;
         };
         // Few rows are searched one by one.
@@ -192,7 +191,8 @@ private:
             }
             while (k < end && !(cell.axis >= 0 && slotKeys_.data[k] > high)) {
                 const Vector2D& p = slotPoints_.data[k];
-                if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1 || visit(pointIndices_.data[k])) {
+                if (p.x < x0 || p.x > x1 || p.y < y0 || p.y > y1 ||
+                    visit(pointIndices_.data[k], p)) {
                     ++k;
                     continue;
                 }
@@ -206,8 +206,24 @@ private:
             }
         }
     }
+    // v as a cell index in [0, hi] (NaN gives 0).
+    static int clampCell(double v, int hi) {
+        if (!(v >= 0.0)) return 0;
+        if (v >= hi) return hi;
+        return static_cast<int>(v);
+    }
+    // The columns of cells that [x0, x1] reaches (kept inline: the band
+    // search asks for them once per band).
+    void columnRange(double x0, double x1, int& c0, int& c1) const {
+        c0 = clampCell((x0 - minX_) * scaleX_, columns_ - 1);
+        c1 = clampCell(std::max((x1 - minX_) * scaleX_, static_cast<double>(c0)), columns_ - 1);
+    }
     void cellRange(double x0, double x1, double y0, double y1, int& c0, int& c1, int& r0,
-                   int& r1) const;
+                   int& r1) const {
+        columnRange(x0, x1, c0, c1);
+        r0 = clampCell((y0 - minY_) * scaleY_, rows_ - 1);
+        r1 = clampCell(std::max((y1 - minY_) * scaleY_, static_cast<double>(r0)), rows_ - 1);
+    }
     // The points in cells c0..c1 of rows r0..r1.
     int pointsIn(int c0, int c1, int r0, int r1) const {
         const int stride = columns_ + 1;

@@ -654,7 +654,6 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
     halfPlanes_.count = 0;
     chainCapped_ = false;
     const Vector2D origin = vertexOf(s);
-    double minX = origin.x, maxX = origin.x, minY = origin.y, maxY = origin.y;
 
     for (;;) {
         int last = chain.data[chain.count - 1];
@@ -667,10 +666,6 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
         chain.append(x);
         const Vector2D X = vertexOf(x);
         const Vector2D S = vertexOf(last);
-        minX = std::min(minX, X.x);
-        maxX = std::max(maxX, X.x);
-        minY = std::min(minY, X.y);
-        maxY = std::max(maxY, X.y);
 
         for (const ChainEdge& h : halfPlanes_) {
             if (h.side(X) < 0.0) {
@@ -698,18 +693,20 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
             int best = -1;
             double bestDistance = 0.0;
             // Deleted entries are dropped from the grid as they are met.
-            forEachNearTriangle(origin, S, X, [&](int g) {
+            // The grid hands over each point as filed: the vertex of the
+            // entry, as vertices never move while pieces are taken. The
+            // points it visits lie within the triangle's bounds, and so
+            // within the chain's.
+            forEachNearTriangle(origin, S, X, [&](int g, const Vector2D& v) {
                 ++work;
                 int entry = gridEdges.data[g];
                 if (prec.data[entry].vertexID < 0) return false;
-                const Vector2D& v = vertexOf(entry);
-                if (v.x < minX || v.x > maxX || v.y < minY || v.y > maxY) return true;
+                if (os.side(v) < 0.0 || sx.side(v) < 0.0 || xo.side(v) < 0.0) return true;
                 auto isNear = [&v, this](const Vector2D& q) {
                     double dx = v.x - q.x, dy = v.y - q.y;
                     return dx * dx + dy * dy < nearDistance2_;
                 };
                 if (isNear(S) || isNear(X) || isNear(origin)) return true;
-                if (os.side(v) < 0.0 || sx.side(v) < 0.0 || xo.side(v) < 0.0) return true;
                 // The nearest to the line of the chain's last edge; equal
                 // distances go to the lower entry, whatever the grid.
                 double d = latest.side(v);

@@ -107,7 +107,8 @@ public:
     void connectVertices(int a, int b);
 
     // Files the vertex of every live entry in a grid of about two cells per
-    // point. Call once before the first nextConvexPiece().
+    // point. Call once before the first nextConvexPiece(); the vertices then
+    // keep their places until the last piece is taken.
     void buildEdgeGrid();
     // Removes one convex piece from the set and puts its vertex indices into
     // out in loop order (at most maxVertices). 1 for a piece; 0 when none is

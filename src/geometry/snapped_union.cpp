@@ -58,7 +58,8 @@ int64_t roundedQuotient(__int128 n, __int128 d) {
 // Sorts (key, value) pairs by key, keeping the order of equal keys, which
 // must come with ascending values: a radix sort over 16-bit digits, skipping
 // digits that every key shares.
-void sortByKey(std::vector<std::pair<uint64_t, int>>& items) {
+void sortByKey(std::vector<std::pair<uint64_t, int>>& items,
+               std::vector<std::pair<uint64_t, int>>& other, std::vector<size_t>& counts) {
     if (items.size() < 4096) {
         // Too few for the digit tables to pay off. The values of the callers'
         // items with one key come in ascending order, so ordering by value
@@ -66,13 +67,13 @@ void sortByKey(std::vector<std::pair<uint64_t, int>>& items) {
         std::sort(items.begin(), items.end());
         return;
     }
-    std::vector<std::pair<uint64_t, int>> other(items.size());
+    other.resize(items.size());
     uint64_t all = 0, any = 0;
     for (const auto& item : items) {
         all |= item.first;
         any |= ~item.first;
     }
-    std::vector<size_t> counts(65537);
+    counts.resize(65537);
     for (int shift = 0; shift < 64; shift += 16) {
         // A digit that is the same in every key changes nothing.
         uint64_t mask = uint64_t(0xffff) << shift;
@@ -89,7 +90,9 @@ void sortByKey(std::vector<std::pair<uint64_t, int>>& items) {
 // sortByKey() does, keeping the order of one cell's filings. When the cells
 // over the filings' columns and rows are not many more than the filings, a
 // counting sort over those cells does it in one pass.
-void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings) {
+void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings,
+                       std::vector<std::pair<uint64_t, int>>& sorted, std::vector<int>& starts,
+                       std::vector<size_t>& counts) {
     if (filings.empty()) return;
     uint64_t c0 = UINT64_MAX, c1 = 0, r0 = UINT64_MAX, r1 = 0;
     for (const auto& filing : filings) {
@@ -101,17 +104,17 @@ void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings) {
     }
     const uint64_t rows = r1 - r0 + 1, cells = (c1 - c0 + 1) * rows;
     if (cells > 4 * static_cast<uint64_t>(filings.size()) + 1024) {
-        sortByKey(filings);
+        sortByKey(filings, sorted, counts);
         return;
     }
     // Cell (c, r) in column-major order, as the keys order them.
     auto cellOf = [&](uint64_t key) {
         return static_cast<size_t>(((key >> 32) - c0) * rows + ((key & 0xffffffffu) - r0));
     };
-    std::vector<int> starts(static_cast<size_t>(cells) + 1, 0);
+    starts.assign(static_cast<size_t>(cells) + 1, 0);
     for (const auto& filing : filings) ++starts[cellOf(filing.first) + 1];
     for (size_t c = 0; c < cells; ++c) starts[c + 1] += starts[c];
-    std::vector<std::pair<uint64_t, int>> sorted(filings.size());
+    sorted.resize(filings.size());
     for (const auto& filing : filings) sorted[starts[cellOf(filing.first)]++] = filing;
     filings.swap(sorted);
 }
@@ -134,10 +137,72 @@ struct MergedEdge {
     int below = 0, above = 0;
 };
 
+// The working arrays of a union. Each thread keeps one set from one union to
+// the next, as fresh memory costs a page fault and a clear per page (and
+// small unions would spend more on allocating than on their work); an array
+// grown past kKeptScratchBytes is let go after its union.
+constexpr size_t kKeptScratchBytes = size_t{64} << 20;
+
+// The bounds of a segment.
+struct SegmentBox {
+    int64_t x0, x1, y0, y1;
+};
+
+struct UnionScratch {
+    std::vector<GridPoint> points;
+    std::vector<SegmentBox> boxes;
+    std::vector<Vector2D> positions, attributes;
+    std::vector<int> pointSlots, spareSlots, snapped;
+    std::vector<Segment> segments;
+    std::vector<MergedEdge> edges;
+    // Candidate pairs and splits.
+    std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
+    std::vector<int64_t> lengths;
+    std::vector<std::pair<uint64_t, int>> filings, sortedFilings;
+    std::vector<uint64_t> cellsOf;
+    std::vector<size_t> digitCounts;
+    std::vector<char> isLong;
+    std::vector<std::pair<int, int>> pairs, splits;
+    // The sweep and the boundary.
+    std::vector<int> verticals, starts, ends;
+    std::vector<std::pair<int64_t, int>> byX;
+    std::vector<int> tail, head, first, outgoing, fill, next, renumbered;
+    std::vector<char> taken, used;
+
+    template <typename T>
+    static void releaseIfLarge(std::vector<T>& v) {
+        if (v.capacity() * sizeof(T) > kKeptScratchBytes) std::vector<T>().swap(v);
+    }
+    void releaseLarge() {
+        releaseIfLarge(points);
+        releaseIfLarge(boxes);
+        releaseIfLarge(positions);
+        releaseIfLarge(attributes);
+        for (auto* v : {&pointSlots, &spareSlots, &snapped, &live, &firstFiling, &filingEnd,
+                        &longOnes, &cellStarts, &starts, &ends, &verticals, &tail, &head, &first,
+                        &outgoing, &fill, &next, &renumbered})
+            releaseIfLarge(*v);
+        releaseIfLarge(segments);
+        releaseIfLarge(edges);
+        releaseIfLarge(lengths);
+        releaseIfLarge(filings);
+        releaseIfLarge(sortedFilings);
+        releaseIfLarge(cellsOf);
+        releaseIfLarge(digitCounts);
+        releaseIfLarge(isLong);
+        releaseIfLarge(pairs);
+        releaseIfLarge(splits);
+        releaseIfLarge(byX);
+        releaseIfLarge(taken);
+        releaseIfLarge(used);
+    }
+};
+
 class Arrangement {
 public:
-    Arrangement(const GrowArray<Vector2D>& vertices, const GrowArray<Vector2D>& attributes,
-                const GrowArray<int>& from, const GrowArray<int>& to);
+    Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& vertices,
+                const GrowArray<Vector2D>& attributes, const GrowArray<int>& from,
+                const GrowArray<int>& to);
     void splitUntilClean();
     void mergeEdges();
     void sweepWindings();
@@ -148,22 +213,29 @@ private:
     void findCandidatePairs(std::vector<std::pair<int, int>>& pairs) const;
     void testPair(int i, int j, std::vector<std::pair<int, int>>& splits);
     bool strictlyInside(int segment, int point) const;
+    // False when testPair() would find nothing for the live segments i and j
+    // for a reason cheaper to see: their bounds are apart, or they share an
+    // end and do not lie on one line (the bounds of findCandidatePairs()).
+    bool mayMeet(int i, int j) const;
     bool below(int e, int f) const;
     friend struct StatusOrder;
 
+    UnionScratch& s_;
     bool withAttributes_ = false;
     double centreX_ = 0.0, centreY_ = 0.0, scale_ = 1.0;
     // Taller sets are turned a quarter clockwise on the grid, so that the
     // sweep runs along their longer side and meets few edges at a time.
     bool turned_ = false;
-    std::vector<GridPoint> points_;
-    std::vector<Vector2D> positions_;
-    std::vector<Vector2D> attributes_;
+    std::vector<GridPoint>& points_;
+    std::vector<Vector2D>& positions_;
+    std::vector<Vector2D>& attributes_;
     // Open addressing over point indices (-1 empty), a power of two in size,
     // kept at most half full.
-    std::vector<int> pointSlots_;
-    std::vector<Segment> segments_;
-    std::vector<MergedEdge> edges_;
+    std::vector<int>& pointSlots_;
+    // The points expected: the input's vertices.
+    size_t expectedPoints_ = 0;
+    std::vector<Segment>& segments_;
+    std::vector<MergedEdge>& edges_;
     // The point of a status query, in doubled coordinates.
     GridPoint probeLow_, probeHigh_;
 };
@@ -175,8 +247,22 @@ struct StatusOrder {
     bool operator()(int e, int f) const;
 };
 
-Arrangement::Arrangement(const GrowArray<Vector2D>& vertices, const GrowArray<Vector2D>& attributes,
-                         const GrowArray<int>& from, const GrowArray<int>& to) {
+Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& vertices,
+                         const GrowArray<Vector2D>& attributes, const GrowArray<int>& from,
+                         const GrowArray<int>& to)
+    : s_(scratch),
+      points_(scratch.points),
+      positions_(scratch.positions),
+      attributes_(scratch.attributes),
+      pointSlots_(scratch.pointSlots),
+      segments_(scratch.segments),
+      edges_(scratch.edges) {
+    points_.clear();
+    positions_.clear();
+    attributes_.clear();
+    pointSlots_.clear();
+    segments_.clear();
+    edges_.clear();
     withAttributes_ = attributes.count == vertices.count && vertices.count > 0;
     auto usable = [&](int k) {
         int a = from[k], b = to[k];
@@ -214,7 +300,9 @@ Arrangement::Arrangement(const GrowArray<Vector2D>& vertices, const GrowArray<Ve
     scale_ = std::ldexp(1.0, exponent - 1);
     turned_ = maxY - minY > maxX - minX;
 
-    std::vector<int> snapped(vertices.count, -1);
+    std::vector<int>& snapped = s_.snapped;
+    snapped.assign(vertices.count, -1);
+    expectedPoints_ = static_cast<size_t>(vertices.count);
     points_.reserve(vertices.count);
     positions_.reserve(vertices.count);
     attributes_.reserve(vertices.count);
@@ -260,8 +348,9 @@ int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vec
         // Room for the input's points at once, so that the table is rarely
         // rebuilt.
         size_t wanted = std::max<size_t>(64, 2 * pointSlots_.size());
-        while (wanted < 4 * points_.capacity()) wanted *= 2;
-        std::vector<int> slots(wanted, -1);
+        while (wanted < 4 * expectedPoints_) wanted *= 2;
+        std::vector<int>& slots = s_.spareSlots;
+        slots.assign(wanted, -1);
         size_t mask = slots.size() - 1;
         for (int index : pointSlots_) {
             if (index < 0) continue;
@@ -285,6 +374,21 @@ int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vec
     return index;
 }
 
+bool Arrangement::mayMeet(int i, int j) const {
+    const SegmentBox &u = s_.boxes[i], &v = s_.boxes[j];
+    if (u.x1 < v.x0 || v.x1 < u.x0 || u.y1 < v.y0 || v.y1 < u.y0) return false;
+    const Segment &s = segments_[i], &t = segments_[j];
+    if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
+        // Segments that share an end (neighbours along a loop, the commonest
+        // pair) neither cross nor touch elsewhere unless their other ends lie
+        // on one line with it.
+        int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
+        int own = shared == s.a ? s.b : s.a, other = shared == t.a ? t.b : t.a;
+        return orient(points_[shared], points_[own], points_[other]) == 0;
+    }
+    return true;
+}
+
 bool Arrangement::strictlyInside(int segment, int point) const {
     const Segment& s = segments_[segment];
     const GridPoint &a = points_[s.a], &b = points_[s.b], &p = points_[point];
@@ -300,13 +404,18 @@ bool Arrangement::strictlyInside(int segment, int point) const {
 // dirty segment are listed, each once.
 void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) const {
     pairs.clear();
-    std::vector<int> live;
-    std::vector<int64_t> lengths;
+    std::vector<int>& live = s_.live;
+    std::vector<int64_t>& lengths = s_.lengths;
+    live.clear();
+    lengths.clear();
     int64_t minX = INT64_MAX, minY = INT64_MAX;
+    s_.boxes.resize(segments_.size());
     for (int i = 0; i < static_cast<int>(segments_.size()); ++i) {
         const Segment& s = segments_[i];
         if (!s.alive) continue;
         const GridPoint &p = points_[s.a], &q = points_[s.b];
+        s_.boxes[i] = SegmentBox{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y),
+                                 std::max(p.y, q.y)};
         minX = std::min({minX, p.x, q.x});
         minY = std::min({minY, p.y, q.y});
         lengths.push_back(std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)));
@@ -319,7 +428,8 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
 
     // (cell, segment) for every cell a segment passes through, a conservative
     // cover: each column's row range is widened by one step.
-    std::vector<std::pair<uint64_t, int>> filings;
+    std::vector<std::pair<uint64_t, int>>& filings = s_.filings;
+    filings.clear();
     // Calls add(cell key) for the cells of segment i in ascending order.
     auto cellsOfSegment = [&](int i, auto&& add) {
         const Segment& s = segments_[i];
@@ -356,10 +466,12 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
     };
     // Each segment's cells, in ascending order, so that a pair met in
     // several shared cells is listed only in the first of them.
-    std::vector<int> firstFiling(segments_.size(), 0);
+    std::vector<int>& firstFiling = s_.firstFiling;
+    firstFiling.assign(segments_.size(), 0);
     // A segment that would reach over very many cells (a long frame edge
     // among fine detail) is tested against every other segment instead.
-    std::vector<int> longOnes;
+    std::vector<int>& longOnes = s_.longOnes;
+    longOnes.clear();
     for (int i : live) {
         firstFiling[i] = static_cast<int>(filings.size());
         const GridPoint &p = points_[segments_[i].a], &q = points_[segments_[i].b];
@@ -372,8 +484,10 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
         }
         fileSegment(i);
     }
-    std::vector<int> filingEnd(segments_.size(), 0);
-    std::vector<uint64_t> cellsOf(filings.size());
+    std::vector<int>& filingEnd = s_.filingEnd;
+    filingEnd.assign(segments_.size(), 0);
+    std::vector<uint64_t>& cellsOf = s_.cellsOf;
+    cellsOf.resize(filings.size());
     for (size_t k = 0; k < filings.size(); ++k) cellsOf[k] = filings[k].first;
     for (size_t x = 0; x < live.size(); ++x) {
         filingEnd[live[x]] =
@@ -392,7 +506,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
         }
         return false;
     };
-    sortFilingsByCell(filings);
+    sortFilingsByCell(filings, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
 
     for (size_t first = 0; first < filings.size();) {
         size_t end = first + 1;
@@ -403,19 +517,21 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
             for (size_t y = x + 1; y < end; ++y) {
                 int j = filings[y].second;
                 if (!segments_[i].dirty && !segments_[j].dirty) continue;
-                if (sharedBefore(i, j, cell)) continue;
+                if (!mayMeet(i, j) || sharedBefore(i, j, cell)) continue;
                 pairs.emplace_back(i, j);
             }
         }
         first = end;
     }
     if (longOnes.empty()) return;
-    std::vector<char> isLong(segments_.size(), 0);
+    std::vector<char>& isLong = s_.isLong;
+    isLong.assign(segments_.size(), 0);
     for (int i : longOnes) isLong[i] = 1;
     for (int i : longOnes) {
         for (int j : live) {
             if (j == i || (isLong[j] && j < i)) continue;
             if (!segments_[i].dirty && !segments_[j].dirty) continue;
+            if (!mayMeet(i, j)) continue;
             pairs.emplace_back(std::min(i, j), std::max(i, j));
         }
     }
@@ -460,7 +576,7 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
 }
 
 void Arrangement::splitUntilClean() {
-    std::vector<std::pair<int, int>> pairs, splits;
+    std::vector<std::pair<int, int>>&pairs = s_.pairs, &splits = s_.splits;
     for (int round = 0; round < kMaxSnapRounds; ++round) {
         findCandidatePairs(pairs);
         splits.clear();
@@ -498,7 +614,8 @@ void Arrangement::splitUntilClean() {
 }
 
 void Arrangement::mergeEdges() {
-    std::vector<std::pair<uint64_t, int>> keyed;
+    std::vector<std::pair<uint64_t, int>>& keyed = s_.filings;
+    keyed.clear();
     for (const Segment& s : segments_) {
         if (!s.alive) continue;
         bool forward = lexLess(points_[s.a], points_[s.b]);
@@ -552,7 +669,10 @@ bool StatusOrder::operator()(int e, int f) const {
 
 void Arrangement::sweepWindings() {
     int n = static_cast<int>(edges_.size());
-    std::vector<int> starts, ends, verticals;
+    std::vector<int>&starts = s_.starts, &ends = s_.ends, &verticals = s_.verticals;
+    starts.clear();
+    ends.clear();
+    verticals.clear();
     for (int e = 0; e < n; ++e) {
         const GridPoint &p = points_[edges_[e].lo], &q = points_[edges_[e].hi];
         if (p.x == q.x) {
@@ -582,7 +702,8 @@ void Arrangement::sweepWindings() {
     });
     for (size_t k = 0; k < starts.size(); ++k) starts[k] = startKeys[k].edge;
     auto sortByX = [this](std::vector<int>& list, bool byHigh) {
-        std::vector<std::pair<int64_t, int>> keyed;
+        std::vector<std::pair<int64_t, int>>& keyed = s_.byX;
+        keyed.clear();
         keyed.reserve(list.size());
         for (int e : list) keyed.emplace_back(points_[byHigh ? edges_[e].hi : edges_[e].lo].x, e);
         std::sort(keyed.begin(), keyed.end());
@@ -631,7 +752,9 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
     result.attributes.count = 0;
     result.loops.count = 0;
     // The kept directed edges: the side with winding above 0 on the left.
-    std::vector<int> tail, head;
+    std::vector<int>&tail = s_.tail, &head = s_.head;
+    tail.clear();
+    head.clear();
     for (const MergedEdge& e : edges_) {
         bool aboveIn = e.above > 0, belowIn = e.below > 0;
         if (aboveIn == belowIn) continue;
@@ -641,17 +764,22 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
     int m = static_cast<int>(tail.size());
     if (m == 0) return;
     int pointCount = static_cast<int>(points_.size());
-    std::vector<int> first(pointCount + 1, 0), outgoing(m);
+    std::vector<int>&first = s_.first, &outgoing = s_.outgoing;
+    first.assign(static_cast<size_t>(pointCount) + 1, 0);
+    outgoing.resize(static_cast<size_t>(m));
     for (int k = 0; k < m; ++k) ++first[tail[k] + 1];
     for (int p = 0; p < pointCount; ++p) first[p + 1] += first[p];
-    std::vector<int> fill(first.begin(), first.end() - 1);
+    std::vector<int>& fill = s_.fill;
+    fill.assign(first.begin(), first.end() - 1);
     for (int k = 0; k < m; ++k) outgoing[fill[tail[k]]++] = k;
 
     // At a vertex with several outgoing edges, an arriving edge leaves by the
     // first outgoing edge met turning clockwise from the way it came, which
     // keeps touching regions in separate loops.
-    std::vector<int> next(m, -1);
-    std::vector<char> taken(m, 0);
+    std::vector<int>& next = s_.next;
+    next.assign(static_cast<size_t>(m), -1);
+    std::vector<char>& taken = s_.taken;
+    taken.assign(static_cast<size_t>(m), 0);
     for (int k = 0; k < m; ++k) {
         int v = head[k];
         int begin = first[v], end = first[v + 1];
@@ -691,8 +819,10 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
         taken[best] = 1;
     }
 
-    std::vector<int> renumbered(pointCount, -1);
-    std::vector<char> used(m, 0);
+    std::vector<int>& renumbered = s_.renumbered;
+    renumbered.assign(static_cast<size_t>(pointCount), -1);
+    std::vector<char>& used = s_.used;
+    used.assign(static_cast<size_t>(m), 0);
     for (int k = 0; k < m; ++k) {
         if (used[k]) continue;
         GrowArray<int> loop;
@@ -716,9 +846,13 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
 void snappedUnion(const GrowArray<Vector2D>& vertices, const GrowArray<Vector2D>& attributes,
                   const GrowArray<int>& from, const GrowArray<int>& to,
                   SnappedUnionResult& result) {
-    Arrangement arrangement(vertices, attributes, from, to);
-    arrangement.splitUntilClean();
-    arrangement.mergeEdges();
-    arrangement.sweepWindings();
-    arrangement.collectBoundary(result);
+    thread_local UnionScratch scratch;
+    {
+        Arrangement arrangement(scratch, vertices, attributes, from, to);
+        arrangement.splitUntilClean();
+        arrangement.mergeEdges();
+        arrangement.sweepWindings();
+        arrangement.collectBoundary(result);
+    }
+    scratch.releaseLarge();
 }
