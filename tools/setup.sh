@@ -11,6 +11,7 @@ packages=(
   libosmesa6
   fonts-dejavu-core fonts-urw-base35 python3-fonttools locales clang-format
   assimp-testmodels
+  ffmpeg
 )
 
 # One query for all of them: the run command calls this at every start.

@@ -18,14 +18,17 @@
 #include "document/document_ui.h"
 #include "document/object_manager.h"
 #include "document/text_manager.h"
+#include "render/image/image_buffer.h"
 #include "simulation/forces_manager.h"
 #include "toolkit/alert.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/key_state.h"
+#include "toolkit/message_loop.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/system_services.h"
 #include "toolkit/window.h"
 #include "toolkit/wine_paths.h"
+#include "ui/output/render_window.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
 
@@ -207,7 +210,63 @@ public:
         return ::askUser(setupWindow(), text, button1, button2, button3, 0, caption ? caption : "");
     }
 
+    // Render windows of rendering to files.
+    RenderWindowHandle* createRenderWindow(const WindowBox& box, const char* title,
+                                           std::unique_ptr<ImageBuffer>& image,
+                                           bool showOverBackground,
+                                           const ColorRGBA& background) override {
+        qvRect rect(box.left, box.top, box.left + box.width, box.top + box.height);
+        auto* window =
+            new VividRenderWindow(rect, title, std::move(image), showOverBackground, background);
+        return reinterpret_cast<RenderWindowHandle*>(window);
+    }
+    void openRenderWindow(RenderWindowHandle* handle) override {
+        VividRenderWindow* window = renderWindow(handle);
+        QuorvaneApp* app = theApp();
+        if (app != nullptr) app->addDocumentWindow(window);
+        window->fitToImage();
+        window->show();
+        if (qvWindow* main = setupWindow()) main->redrawTree(true);
+        window->redrawTree(true);
+        takeFocus(window);
+        if (app != nullptr) app->updateMenuItems(-1);
+    }
+    void setRenderWindowTitle(RenderWindowHandle* handle, const char* title) override {
+        VividRenderWindow* window = renderWindow(handle);
+        if (theApp() != nullptr)
+            theApp()->setWindowTitle(window, -1, title);
+        else
+            SetWindowTextA(window->getHwnd(), title);
+    }
+    void showRenderImage(RenderWindowHandle* handle, std::unique_ptr<ImageBuffer> image) override {
+        VividRenderWindow* window = renderWindow(handle);
+        window->setImage(std::move(image), true);
+        window->show();
+        window->redrawTree(true);
+    }
+    void pumpRenderWindow(RenderWindowHandle* handle) override {
+        VividRenderWindow* window = renderWindow(handle);
+        pumpUntilCommand(window);
+        // A window closed by the user goes now; the render no longer uses it.
+        if (window->closedByUser()) destroyRenderWindow(handle);
+    }
+    int saveRenderWindowImage(RenderWindowHandle* handle, const char* path, int type) override {
+        return renderWindow(handle)->saveImage(path, type);
+    }
+    void destroyRenderWindow(RenderWindowHandle* handle) override {
+        VividRenderWindow* window = renderWindow(handle);
+        if (theApp() != nullptr) theApp()->removeDocumentWindow(window);
+        delete window;
+    }
+    bool isEscapeDown() override { return ::isEscapeDown(); }
+    void setSceneFile(const char* path) override {
+        if (theApp() != nullptr) theApp()->setSceneFile(qvFileSpec(path));
+    }
+
 private:
+    static VividRenderWindow* renderWindow(RenderWindowHandle* handle) {
+        return reinterpret_cast<VividRenderWindow*>(handle);
+    }
     static VividFrameManager* frameManagerOf() {
         return theApp() ? theApp()->frameManager : nullptr;
     }

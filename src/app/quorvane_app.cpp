@@ -115,6 +115,7 @@ QuorvaneApp::~QuorvaneApp() {
     if (sceneManager) {
         sceneManager->textManager = nullptr;
         sceneManager->cameraManager = nullptr;
+        sceneManager->trackManager = nullptr;
     }
     delete prefs;
     delete trackManager;
@@ -185,6 +186,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     flagUnitManager = new VividFlagUnitManager;
     trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
     trackManager = new VividTrackManager(trackHost);
+    sceneManager->trackManager = trackManager;
     objectManager->setTrackManager(trackManager);
     objectManager->setCameraManager(cameraManager);
     objectManager->setUi(&appObjectManagerUi());
@@ -498,6 +500,10 @@ int QuorvaneApp::documentWindowIndex(qvWindow* window) const {
 
 void QuorvaneApp::publishDocumentWindows() {
     idleRedrawWindows.assign(documentWindows);
+}
+
+void QuorvaneApp::setSceneFile(const qvFileSpec& spec) {
+    copyFileSpec(sceneFile, spec);
 }
 
 void QuorvaneApp::addDocumentWindow(qvWindow* window) {

@@ -94,6 +94,9 @@ public:
     void setWindowTitle(qvWindow* window, int commandId, const char* text);
     int documentWindowIndex(qvWindow* window) const;
 
+    // The current project becomes spec's file.
+    void setSceneFile(const qvFileSpec& spec);
+
     // Stops the Animation Timeline's playback when that panel exists.
     void stopPlayback();
     // The set-up window, or null while the panels are not built.

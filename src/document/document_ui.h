@@ -10,9 +10,17 @@
 // nothing is shown.
 #pragma once
 
+#include <memory>
+
+#include "core/color.h"
+
 class CommandEnabler;
+class ImageBuffer;
 class RenderItemReceiver;
 class SceneX;
+
+// A render window as the engine knows it: the interface's own handle.
+struct RenderWindowHandle;
 
 // A window rectangle: position and size in screen pixels.
 struct WindowBox {
@@ -130,6 +138,47 @@ public:
     // The Object List and Object Drawing panels updated, the tracks dropped
     // keeping the selection.
     virtual void afterObjectsDeleted() {}
+
+    // --- Rendering to files ---
+
+    // Makes a render window at box with title that shows image over
+    // background (showOverBackground when the alpha mask is off) and takes
+    // the image; null when there is no window to make (the image is then
+    // handed back in image).
+    virtual RenderWindowHandle* createRenderWindow(const WindowBox& /*box*/, const char* /*title*/,
+                                                   std::unique_ptr<ImageBuffer>& /*image*/,
+                                                   bool /*showOverBackground*/,
+                                                   const ColorRGBA& /*background*/) {
+        return nullptr;
+    }
+    // A new render window joins the document windows (the Window menu),
+    // is sized to its image, shown, redrawn with the frame manager's main
+    // window, given the focus, and the menus are refreshed.
+    virtual void openRenderWindow(RenderWindowHandle*) {}
+    virtual void setRenderWindowTitle(RenderWindowHandle*, const char*) {}
+    // Hands the window the image (the window takes it), shows and redraws it.
+    virtual void showRenderImage(RenderWindowHandle*, std::unique_ptr<ImageBuffer>) {}
+    // Lets the window's pending messages run (the user may close it: its
+    // close box cancels the render with reason -10000).
+    virtual void pumpRenderWindow(RenderWindowHandle*) {}
+    // Saves the window's image at path as a picture of the type (the
+    // type's extension added): 0, or -1.
+    virtual int saveRenderWindowImage(RenderWindowHandle*, const char* /*path*/, int /*type*/) {
+        return -1;
+    }
+    // Takes the window out of the document windows and destroys it.
+    virtual void destroyRenderWindow(RenderWindowHandle*) {}
+    // Whether Escape is held now.
+    virtual bool isEscapeDown() { return false; }
+    // Switches the drawing of the 3D Preview's main camera view; false when
+    // the panel or the view does not exist.
+    virtual bool setPreviewDrawing(bool /*on*/) { return false; }
+    // Updates the 3D Preview panel's controls.
+    virtual void updatePreviewControls() {}
+    // Whether the Object List panel exists.
+    virtual bool objectListExists() { return false; }
+    // The render item's project became the application's scene file.
+    virtual void setSceneFile(const char* /*path*/) {}
 };
 
 // The installed interface, else the default one.

@@ -20,10 +20,12 @@
 //   scene_manager_files.cpp      the Prefs file, opening and saving projects, memory snapshots,
 //                                missing pictures
 //   scene_manager_keywords.cpp   the keyword block of projects and Prefs
+//   scene_manager_render.cpp     rendering batch items to numbered pictures and movies
 //   swatch/swatch_libraries.cpp  the swatch libraries: folders, index files, loading
 
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +50,7 @@ class VividObjectManager;
 class VividPrefs;
 class VividSceneRenderer;
 class VividTextManager;
+class VividTrackManager;
 class VividStyle;
 enum class SwatchKind : int;
 class RenderItemUnit;
@@ -159,6 +162,22 @@ public:
     // 1 Repair (the scene's media searched), 2 Delete, 3 Cancel. The material
     // and object-style indexes are written again whatever the answer.
     int askRepairSwatch(const char* kindText);
+
+    // --- Rendering to files ---
+
+    // Renders the batch item: opens its project (which stays open), then for
+    // each text batch ("VariableIndex", or every row of the text-variable
+    // table when negative) renders the frame range (the work area when
+    // "RenderWhat" is 1) into numbered pictures of the output type, or into
+    // one AVI movie a batch, showing each frame in a render window with its
+    // progress in the title. The scene goes back to its frame after each
+    // batch; the last batch stays the current one. keepGoing (may be null)
+    // is read before and after every frame: 0 stops the run. -3 stopped
+    // (Escape, the window's close box, keepGoing, a cancelled render); -1
+    // failed (the project did not open, a picture could not be written, a
+    // movie could not be made or written; QuickTime movies cannot be made);
+    // else 0.
+    int renderToFiles(const RenderItemUnit& item, std::uint8_t* keepGoing);
 
     // --- Swatch libraries ---
 
@@ -348,6 +367,9 @@ public:
     // and forgets them before that scene is deleted (not owned; an object
     // manager made for this scene manager sets it and clears it when it goes).
     VividObjectManager* objectManager = nullptr;
+    // The track manager that puts the scene at each rendered frame (not
+    // owned; the application sets it).
+    VividTrackManager* trackManager = nullptr;
 
 private:
     void newUntitledScene();

@@ -33,14 +33,6 @@ void jpegErrorExit(j_common_ptr info) {
 
 void jpegSilent(j_common_ptr, int) {}
 
-void freeImageOnce() {
-    static const bool initialised = [] {
-        FreeImage_Initialise(FALSE);
-        return true;
-    }();
-    (void)initialised;
-}
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -49,6 +41,14 @@ int hexValue(char c) {
 }
 
 }  // namespace
+
+void initialisePictureLibrary() {
+    static const bool initialised = [] {
+        FreeImage_Initialise(FALSE);
+        return true;
+    }();
+    (void)initialised;
+}
 
 bool hexThumbnails() {
     return gHexThumbnails.load(std::memory_order_relaxed);
@@ -74,7 +74,7 @@ std::unique_ptr<Thumbnail> Thumbnail::loadImageFile(const char* path, int width,
     if (path == nullptr || path[0] == '\0' || !isRegularFile(path)) return nullptr;
     auto thumb = std::make_unique<Thumbnail>(width, height);
     if (thumb->empty()) return nullptr;
-    freeImageOnce();
+    initialisePictureLibrary();
     FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
     if (format == FIF_UNKNOWN) format = FreeImage_GetFIFFromFilename(path);
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return nullptr;
@@ -240,15 +240,17 @@ int Thumbnail::read(CommandIO& io, bool binary) {
 
 bool isSupportedImageFile(const char* path) {
     if (path == nullptr || path[0] == '\0') return false;
-    size_t n = std::strlen(path);
-    if (n >= 4) {
-        const char* tail = path + n - 4;
-        if (std::strcmp(tail, ".mov") == 0 || std::strcmp(tail, ".MOV") == 0 ||
-            std::strcmp(tail, ".Mov") == 0)
-            return true;
-    }
-    if (!isRegularFile(path)) return false;
-    freeImageOnce();
-    FREE_IMAGE_FORMAT format = FreeImage_GetFileType(path, 0);
+    const size_t n = std::strlen(path);
+    if (n > static_cast<size_t>(kMaxPathLength)) return false;
+    // Movies, which the media code opens.
+    if (n > 4 && std::strcmp(path + n - 4, ".mov") == 0) return true;
+    if (n >= 4 &&
+        (std::strcmp(path + n - 4, ".MOV") == 0 || std::strcmp(path + n - 4, ".Mov") == 0))
+        return true;
+    initialisePictureLibrary();
+    // Only a regular file is opened to look at its content (a pipe would
+    // block); when the content names no usable format the extension decides.
+    FREE_IMAGE_FORMAT format = isRegularFile(path) ? FreeImage_GetFileType(path, 0) : FIF_UNKNOWN;
+    if (format < 0 || format > 34) format = FreeImage_GetFIFFromFilename(path);
     return format != FIF_UNKNOWN && FreeImage_FIFSupportsReading(format);
 }

@@ -64,6 +64,12 @@ private:
 bool hexThumbnails();
 void setHexThumbnails(bool on);
 
-// Whether a path names a picture the program can show: a movie (".mov",
-// ".MOV" or ".Mov") or a file whose type the picture library recognises.
+// Whether a path names a picture the program can show: a movie (a name
+// longer than ".mov" ending in ".mov", or ending in ".MOV" or ".Mov"), or a
+// file whose content, or else whose extension, names a format the picture
+// library reads.
 bool isSupportedImageFile(const char* path);
+
+// Starts the picture library once for the process (the application starts
+// it too; the library counts its starts).
+void initialisePictureLibrary();

@@ -1,10 +1,15 @@
 #include "render/scene_renderer.h"
 
 #include <atomic>
+#include <chrono>
 
+#include "render/image/image_buffer.h"
 #include "render/render_settings.h"
 #include "render/scene/light.h"
 #include "render/software/shadow_map.h"
+#include "render/software/software_renderer.h"
+#include "scene/model/scene_utilities.h"
+#include "scene/model/scene_x.h"
 
 namespace {
 
@@ -57,6 +62,41 @@ void VividSceneRenderer::setRayTracedShadows(bool on) {
 void VividSceneRenderer::setShadowRayCount(int count) {
     shadowRays = count;
     gShadowRays = count;
+}
+
+void VividSceneRenderer::presetFinalOutput(RenderSettings& settings, SceneX*, int width, int height,
+                                           double pixelAspect) const {
+    settings.rendererKind = 1;
+    settings.width = settings.outputWidth = width;
+    settings.height = settings.outputHeight = height;
+    settings.pixelAspect = pixelAspect;
+    settings.antiAlias = antiAliasLevel_;
+    settings.motionBlurSamples = motionBlurSamples;
+    settings.shutter = shutter;
+    settings.renderShadows = shadows;
+    settings.shadowTransparency = transparentShadows;
+    settings.shadowMapSize = shadowMapSize;
+    settings.backgroundColor =
+        ColorRGBA(backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
+    settings.finalRender = true;
+    settings.showBusyCursor = false;
+}
+
+std::unique_ptr<ImageBuffer> VividSceneRenderer::render(SceneX* scene, RenderSettings& settings,
+                                                        double* elapsedMs) const {
+    const auto start = std::chrono::steady_clock::now();
+    const int width = static_cast<int>(settings.width);
+    const int height = static_cast<int>(settings.height);
+    if (scene == nullptr || width <= 0 || height <= 0) return nullptr;
+    auto image = std::make_unique<ImageBuffer>(width, height, PixelType::Float);
+    const int result = renderSceneFrame(image.get(), scene, &settings);
+    if (elapsedMs != nullptr)
+        *elapsedMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+    if (reportRenderProgress(0, 0) != 0) throw RenderCancelled();
+    if (result != 0) return nullptr;
+    return image;
 }
 
 bool rayTracedShadowsEnabled() {

@@ -3,11 +3,25 @@
 // render mode, the output size and resolution, what and how to render, the
 // guides, motion blur, anti-aliasing, the renderer kind, shadows, ambient
 // occlusion, the background and the ground plane.
+//
+// The final render of a frame (presetFinalOutput, then render) goes through
+// the software renderer.
 #pragma once
 
+#include <memory>
+#include <stdexcept>
+
+class ImageBuffer;
 class RenderSettings;
 class Scene;
 class SceneMember;
+class SceneX;
+
+// Raised by VividSceneRenderer::render when the render was cancelled.
+class RenderCancelled : public std::runtime_error {
+public:
+    RenderCancelled() : std::runtime_error("the render was cancelled") {}
+};
 
 class VividSceneRenderer {
 public:
@@ -51,6 +65,21 @@ public:
     SceneMember* backgroundMedia() const { return backgroundMedia_; }
     void setBackgroundMedia(SceneMember* map) { backgroundMedia_ = map; }
     void clearBackgroundMedia() { backgroundMedia_ = nullptr; }
+
+    // Prepares settings for a final render of scene at width x height
+    // pixels of the pixel aspect, with the document's quality settings.
+    void presetFinalOutput(RenderSettings& settings, SceneX* scene, int width, int height,
+                           double pixelAspect) const;
+    // Renders scene at its current frame with settings (made by
+    // presetFinalOutput) into a new float image; elapsedMs, when given, gets
+    // the time it took. Null when the render made no image (no camera).
+    // Raises RenderCancelled when the render was cancelled.
+    std::unique_ptr<ImageBuffer> render(SceneX* scene, RenderSettings& settings,
+                                        double* elapsedMs = nullptr) const;
+
+    // Set while batch items render to files: frame evaluation then skips
+    // the panel updates.
+    bool renderingToFiles = false;
 
     int glRenderMode = 2;
     double outputWidth = 512.0, outputHeight = 512.0;

@@ -191,7 +191,8 @@ ImageBuffer::ImageBuffer(int width, int height, PixelType type, const void* pixe
 ImageBuffer::ImageBuffer(const char* path, bool premultiplyAlpha) {
     reset();
     path_ = PathName(path, false);
-    if (imageLoader != nullptr && imageLoader(path, *this) && pixels_ != nullptr) {
+    const bool loaded = imageLoader != nullptr ? imageLoader(path, *this) : loadFloat(path) == 0;
+    if (loaded && pixels_ != nullptr) {
         setFileName(path);
         if (premultiplyAlpha) premultiply();
     } else {

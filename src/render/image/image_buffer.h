@@ -2,7 +2,14 @@
 // bytes a pixel in a PixelStore, in memory or, for images past a memory
 // limit, in a file-backed TileStore. Every pixel access goes through
 // ColorRGBA, so code above this layer never sees the encoding. Row 0 is the
-// top row of the picture.
+// top row of a rendered picture; a picture file loads with its bottom row in
+// row 0, and row 0 is saved as a file's top row.
+//
+// Where the methods of ImageBuffer live:
+//   image_buffer.cpp      pixels, flags, conversions, compositing, cropping
+//   image_freeimage.cpp   loading and saving picture files (loadFloat, saveFreeImage)
+//   image_blur.cpp        blur and blurPremultiplied
+//   image_box_filter.cpp  summed-area tables and the box filters
 #pragma once
 
 #include <atomic>
@@ -85,7 +92,9 @@ private:
 
 class ImageBuffer;
 
-// Loads an image file into float pixels; filled in by the file-format code.
+// A loader that takes the place of ImageBuffer::loadFloat in the
+// file-loading constructor (tests and benchmarks read made-up pictures with
+// it); null, the default, restores ImageBuffer::loadFloat.
 using FloatImageLoader = bool (*)(const char* path, ImageBuffer& image);
 void setFloatImageLoader(FloatImageLoader loader);
 
@@ -102,8 +111,8 @@ public:
     // the image's bytes reach, the pixels live in a temporary tile file.
     ImageBuffer(int width, int height, PixelType type, const void* pixels = nullptr,
                 std::int64_t memoryLimit = 0);
-    // Loads the file into float pixels (no pixels when it does not load);
-    // premultiplies with the flag.
+    // Loads the file into float pixels with loadFloat (no pixels, and no
+    // file name, when it does not load); premultiplies with the flag.
     ImageBuffer(const char* path, bool premultiplyAlpha);
     // A copy converted to type (None: the source's type). The alpha-channel
     // flag is not carried; the extra buffer is.
@@ -134,6 +143,23 @@ public:
     // transparency flag (safe from several threads).
     int setPixel(int x, int y, const ColorRGBA& color);
     int getPixel(int x, int y, ColorRGBA& color) const;
+
+    // Reads a picture file of 8, 16 (packed RGB), 24 or 32 bits, or with a
+    // colour palette, into float pixels: the picture's bottom row in row 0,
+    // alpha from a 32-bit picture (the alpha-channel flag set, and the
+    // transparency flag when some alpha is below 1), else 1. The format is
+    // found by content, else by extension. 0, or -1 (no pixels left) when it
+    // cannot be read or is not a standard bitmap.
+    int loadFloat(const char* path);
+    // Writes the image as a 32-bit picture with alpha, else 24-bit, in the
+    // format its extension names, row 0 as the top row. Each channel c
+    // becomes c x 255 truncated and held within 0..255; a byte image writes
+    // its own bytes. The target is replaced only once the whole picture was
+    // written. quality and the other numbers are not used. 0, or -1 when the
+    // extension names no format that can be written at that depth or the
+    // write fails (nothing is written then).
+    int saveFreeImage(const char* path, bool withAlpha, int quality = 100, int = 0, int = 0,
+                      int = 0, int = 0) const;
 
     const PathName& path() const { return path_; }
     const char* name() const { return name_; }
