@@ -8,6 +8,7 @@
 #include "app/quorvane_app.h"
 #include "core/file_ref.h"
 #include "document/swatch/swatch_managers.h"
+#include "document/text_manager.h"
 #include "toolkit/key_state.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/panel.h"
@@ -129,6 +130,7 @@ bool AppObjectManagerUi::runTextDialog(TextDialogRequest& request) {
     qvRect rect(request.left, request.top, request.left + request.width,
                 request.top + request.height);
     VividTextDialog dialog(rect, request.block, request.centering, request.createWhitespaces);
+    dialog.setKeptBlock(request.keptBlock, request.keptFirst, request.keptSecond);
     dialog.show();
     takeFocus(&dialog);
     runModalLoop(&dialog);
@@ -143,15 +145,22 @@ bool AppObjectManagerUi::runTextDialog(TextDialogRequest& request) {
     request.centering = dialog.centering();
     request.createWhitespaces = dialog.createWhitespaces();
     request.thirdOption = dialog.thirdOption();
+    request.keptBlock = dialog.keptBlock();
+    request.keptFirst = dialog.keptFirst();
+    request.keptSecond = dialog.keptSecond();
     dialog.hide();
     if (theApp() != nullptr && theApp()->setUpWindow() != nullptr)
         takeFocus(theApp()->setUpWindow());
     return true;
 }
 
-bool AppObjectManagerUi::reportMissingFonts(TextBlock& block) {
-    HWND owner = theApp() != nullptr ? theApp()->frameWindow : nullptr;
-    return VividTextDialog::reportMissingFonts(block, owner, false, false);
+bool AppObjectManagerUi::reportMissingFonts(TextBlock& block, bool showMessage) {
+    QuorvaneApp* app = theApp();
+    // The installed fonts are collected on first use.
+    if (VividTextManager::systemFonts().empty() && app != nullptr && app->textManager != nullptr)
+        app->textManager->buildFontMenu(nullptr, false);
+    HWND owner = app != nullptr ? app->frameWindow : nullptr;
+    return VividTextDialog::reportMissingFonts(block, owner, showMessage, false);
 }
 
 namespace {

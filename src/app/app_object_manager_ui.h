@@ -31,7 +31,7 @@ public:
     void screenSize(int& width, int& height) override;
     // The 3D Text dialog, modal over the frame window.
     bool runTextDialog(TextDialogRequest& request) override;
-    bool reportMissingFonts(TextBlock& block) override;
+    bool reportMissingFonts(TextBlock& block, bool showMessage) override;
     // The Animation Timeline panel's playback, when the panel exists.
     bool timelineExists() override;
     bool timelineIsPlaying() override;

@@ -342,9 +342,9 @@ int QuorvaneApp::openProject(const char* path) {
 
 int QuorvaneApp::applyStartupChoice(int choice, int row, bool) {
     switch (choice) {
-        case 1:
+        case kStartupNewScene:
             return newUntitledScene();
-        case 2: {
+        case kStartupOpenScene: {
             setCursorResource(-1);
             PathName chosen;
             sceneFile.toPathName(chosen);
@@ -356,51 +356,51 @@ int QuorvaneApp::applyStartupChoice(int choice, int row, bool) {
             }
             return 0;
         }
-        case 12:
+        case kStartupOpenRecent:
             if (row >= 0 && row < prefs->recentProjectCount()) {
                 std::string path = prefs->recentProject(row);
                 return openProject(path.c_str());
             }
             return newUntitledScene();
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-        case 11: {
+        case kStartupOpenIllustrator:
+        case kStartupOpenIllustratorFirstOption:
+        case kStartupImportModel:
+        case kStartupCreateText:
+        case kStartupCreateFlag:
+        case kStartupCreatePrimitive:
+        case kStartupCreateLatheObject:
+        case kStartupCreateVectorObject:
+        case kStartupOpenIllustratorSecondOption: {
             int opened = newUntitledScene();
             if (opened != 0) throw opened;
             setCursorResource(-1);
             int created = 0;
             switch (choice) {
-                case 3:
+                case kStartupOpenIllustrator:
                     created = objectManager->openIllustratorFile(false, false);
                     break;
-                case 4:
+                case kStartupOpenIllustratorFirstOption:
                     created = objectManager->openIllustratorFile(true, false);
                     break;
-                case 11:
+                case kStartupOpenIllustratorSecondOption:
                     created = objectManager->openIllustratorFile(false, true);
                     break;
-                case 5:
+                case kStartupImportModel:
                     created = objectManager->import3DModel();
                     break;
-                case 6:
+                case kStartupCreateText:
                     created = objectManager->create3DText();
                     break;
-                case 7:
+                case kStartupCreateFlag:
                     created = objectManager->createFlag(nullptr, true);
                     break;
-                case 8:
+                case kStartupCreatePrimitive:
                     created = objectManager->createPrimitive(sceneManager->currentScene(), true);
                     break;
-                case 9:
+                case kStartupCreateLatheObject:
                     created = objectManager->createLatheOrVectorObject(true) != nullptr ? 0 : -1;
                     break;
-                case 10:
+                case kStartupCreateVectorObject:
                     created = objectManager->createLatheOrVectorObject(false) != nullptr ? 0 : -1;
                     break;
             }

@@ -44,14 +44,15 @@ int MemCmdIO::writeLine() {
         markWriteFailed();
         return kStreamError;
     }
+    // The indentation and the line as the writer formatted it (with its own
+    // line feed), byte for byte what a file receives.
     const std::string& line = lineBuffer();
     size_t spaces = static_cast<size_t>(depth());
-    reserveOutput(spaces + line.size() + 1);
+    reserveOutput(spaces + line.size());
     char* out = output_->data() + outputOffset_;
     std::memset(out, ' ', spaces);
     std::memcpy(out + spaces, line.data(), line.size());
-    out[spaces + line.size()] = '\n';
-    outputOffset_ += static_cast<long>(spaces + line.size() + 1);
+    outputOffset_ += static_cast<long>(spaces + line.size());
     return kStreamOk;
 }
 
@@ -69,7 +70,7 @@ int MemCmdIO::writeBytes(const void* data, int count) {
 
 int MemCmdIO::finishOutput() {
     if (output_ == nullptr) return kStreamError;
-    formatLine("%s", kEndOfStream);
+    formatLine("%s\n", kEndOfStream);
     writeLine();
     output_->resize(static_cast<size_t>(outputOffset_) + 1);
     output_->data()[outputOffset_] = '\0';
@@ -112,9 +113,7 @@ int MemCmdIO::peekToken(char* buffer, int size) {
 int MemCmdIO::readBytes(void* buffer, int count) {
     if (count < 0) return kStreamError;
     if (!isOpen()) return kStreamEnd;
-    // The payload follows its count line; the writer put exactly one empty
-    // line between them, which is skipped here and nothing more.
-    if (inCursor_ > input_->data() && inCursor_[-1] == '\n' && *inCursor_ == '\n') skipByte();
+    // The payload starts right after its count line, as in a file.
     if (inEnd_ - inCursor_ < count) return kStreamEnd;
     std::memcpy(buffer, inCursor_, static_cast<size_t>(count));
     inCursor_ += count;

@@ -1,7 +1,8 @@
 // Keyword streams over memory blocks: the object clipboard and the undo
-// snapshots. Every line written is followed by one extra line feed (writers
-// end their lines with a line feed already); the reader skips empty lines.
-// A finished output ends with the line "**EndOfStream**".
+// snapshots. A memory stream holds the bytes a file stream would (writers
+// end their lines with their own line feed, and a raw payload starts right
+// after its count line); a finished output ends with the line
+// "**EndOfStream**".
 #pragma once
 
 #include "core/command_io.h"

@@ -382,6 +382,15 @@ private:
     void selectOnly(const GrowArray<SceneMember*>& objects);
     double preferredHardShadingAngle() const;
     bool textDialogOpen_ = false;
+    // The text edit's block kept between uses of the 3D Text dialog, with
+    // its two numbers. The copy lives in a scene of its own, so that it
+    // outlives the scene it came from.
+    std::unique_ptr<SceneX> keptTextScene_;
+    std::unique_ptr<TextBlock> keptTextBlock_;
+    int keptTextFirst_ = -1;
+    int keptTextSecond_ = 0;
+    // Keeps a copy of the block the dialog ended with (none for null).
+    void keepTextEditBlock(const TextBlock* block);
 
     VividSceneManager* scenes_;
     VividTrackManager* tracks_;

@@ -347,6 +347,13 @@ void VividObjectManager::fitTextDialogRect(int& left, int& top, int& width, int&
     top = std::max(0, std::min(top, screenHeight - height));
 }
 
+void VividObjectManager::keepTextEditBlock(const TextBlock* block) {
+    keptTextBlock_.reset();
+    if (block == nullptr) return;
+    if (!keptTextScene_) keptTextScene_ = std::make_unique<SceneX>("Kept Text");
+    keptTextBlock_ = std::make_unique<TextBlock>(keptTextScene_.get(), block->name(), *block);
+}
+
 bool VividObjectManager::editTextOfObject(Object* object) {
     TextBlock* block = textBlockOfObject(object);
     if (block == nullptr) return false;
@@ -399,7 +406,7 @@ int VividObjectManager::create3DText(TextBlock* block, const Vector3D* position,
     } else if (isNew) {
         block->Origin[0] = block->Origin[1] = block->Origin[2] = 0.0;
     }
-    if (textDialogOpen_ && !windows.reportMissingFonts(*block)) return 0;
+    if (textDialogOpen_ && !windows.reportMissingFonts(*block, true)) return 0;
 
     bool wasPlaying = false, workRange = false;
     if (windows.timelineExists()) {
@@ -423,6 +430,9 @@ int VividObjectManager::create3DText(TextBlock* block, const Vector3D* position,
     request.thirdOption = memory.thirdOption;
     request.fourth = fourth;
     request.fifth = fifth;
+    request.keptBlock = keptTextBlock_.get();
+    request.keptFirst = keptTextFirst_;
+    request.keptSecond = keptTextSecond_;
 
     textDialogOpen_ = true;
     const bool shown = windows.runTextDialog(request);
@@ -434,6 +444,9 @@ int VividObjectManager::create3DText(TextBlock* block, const Vector3D* position,
     }
     if (!isNew && block->linkState() != 2) block->setLinkState(1);
     if (shown) {
+        if (request.keptBlock != keptTextBlock_.get()) keepTextEditBlock(request.keptBlock);
+        keptTextFirst_ = request.keptFirst;
+        keptTextSecond_ = request.keptSecond;
         if (texts != nullptr) {
             texts->dialogLeft = request.endLeft;
             texts->dialogTop = request.endTop;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/anim_track.h"
 #include "animation/track_manager/track_manager.h"
 #include "core/box.h"
 #include "core/grow_string.h"
@@ -101,7 +102,7 @@ void VividObjectManager::deleteSelectedObjects(bool withTracks, bool checkFonts,
                     std::find(blocks.begin(), blocks.end(), block) != blocks.end())
                     continue;
                 blocks.push_back(block);
-                if (!ui().reportMissingFonts(*block)) return;
+                if (!ui().reportMissingFonts(*block, false)) return;
             }
         }
         if (withTracks && tracks_ != nullptr) {
@@ -238,7 +239,12 @@ void VividObjectManager::duplicateSelection(const double* offsetIn) {
 
     if (tracks_ != nullptr && !pairs.empty()) {
         tracks_->setCurrentFrame(tracks_->getCurrentFrame(), false, 0, true);
-        if (row >= 0) tracks_->addObjectsToTrack(row, newChars, rowObject, true, true);
+        // Copies that the row's track refuses go on a track of their own
+        // rather than on none.
+        if (row >= 0 && tracks_->addObjectsToTrack(row, newChars, rowObject, true, true) != 0) {
+            tracks_->createTrack("Object Track.1", newChars, AnimTrackType::Object, true, false,
+                                 true, 0, true, -1);
+        }
         for (auto& [from, to] : pairs) {
             Transform placed = from->transform();
             Vector3D t = placed.translate();

@@ -65,9 +65,11 @@ int VividObjectManager::buildTextObjects(TextBlock* block, TextBlock* previous,
     const GrowArray<SceneMember*>& newObjects = builder.newObjects();
     const GrowArray<SceneMember*>& reusedObjects = builder.reusedObjects();
     if (tracks_ != nullptr && (updateTracks || replace)) {
-        if (newObjects.count > 0 && trackIndex >= 0) {
-            tracks_->addObjectsToTrack(trackIndex, newObjects, nullptr, true, true);
-        } else if (newObjects.count > 0) {
+        // New characters that their track refuses go on a track of their
+        // own rather than on none.
+        if (newObjects.count > 0 &&
+            (trackIndex < 0 ||
+             tracks_->addObjectsToTrack(trackIndex, newObjects, nullptr, true, true) != 0)) {
             tracks_->createTrack("Object Track.1", newObjects, AnimTrackType::Object, true, false,
                                  true, 0, true, -1);
         }
@@ -289,7 +291,8 @@ void VividObjectManager::hangNullOnTracks(ObjectP* null, GrowArray<ObjectX*>& ch
         if (node != nullptr) null->setParentByName(node->name());
         GrowArray<SceneMember*> one;
         one.append(null);
-        tracks_->addObjectsToTrack(t, one, nullptr, true, true);
+        // A null the track refuses takes no characters below it.
+        if (tracks_->addObjectsToTrack(t, one, nullptr, true, true) != 0) continue;
         // What lies between the track's node and a character goes below
         // the null, and so do characters hung on the node itself.
         GrowArray<SceneMember*> moved;

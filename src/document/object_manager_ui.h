@@ -70,6 +70,12 @@ struct TextDialogRequest {
     bool thirdOption = false;
     // In: the arguments the views pass when text is typed in place.
     int fourth = 0, fifth = 0;
+    // In and out: the text edit's kept block (null before the first use)
+    // with its two numbers. The block handed in stays the object manager's;
+    // the one handed out stays the dialog's, and the object manager keeps a
+    // copy of it for the next use.
+    TextBlock* keptBlock = nullptr;
+    int keptFirst = -1, keptSecond = 0;
     // Out: whether the user changed the block, and whether the dialog
     // already brought the objects up to date.
     bool changed = false;
@@ -171,9 +177,10 @@ public:
     // Runs the dialog modally on the request's block. False when it could
     // not be shown (the request is then left as it was).
     virtual bool runTextDialog(TextDialogRequest& /*request*/) { return false; }
-    // Reports the fonts of the block that are not installed; false when the
+    // Looks the fonts of the block's styles up among the installed ones and,
+    // with showMessage, reports those that are not installed: false when the
     // user refuses to go on.
-    virtual bool reportMissingFonts(TextBlock& /*block*/) { return true; }
+    virtual bool reportMissingFonts(TextBlock& /*block*/, bool /*showMessage*/) { return true; }
 };
 
 // The interface that answers as a program without windows, for a manager

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "core/busy_cursor.h"
 #include "core/ui_hooks.h"
@@ -397,6 +398,37 @@ int VividTextManager::indexOfFont(const char* name) {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]->fullName == name) return static_cast<int>(i);
     return -1;
+}
+
+int VividTextManager::lookUpBlockFonts(TextBlock& block, bool substitute,
+                                       std::vector<std::string>& names) {
+    names.clear();
+    std::vector<std::string> missing;
+    for (int i = 0; i < block.styleCount(); ++i) {
+        TextAttr& style = *block.styleAt(i);
+        int found = 0;
+        style.Index = findSystemFont(style.Name.c_str(), found);
+        if (found) continue;
+        if (std::find(missing.begin(), missing.end(), style.Name) == missing.end()) {
+            missing.push_back(style.Name);
+            if (names.size() < 4) names.push_back(style.Name);
+        }
+        if (substitute) {
+            style.Name = TextAttr().Name;
+            style.Index = findSystemFont(style.Name.c_str(), found);
+        }
+    }
+    return static_cast<int>(missing.size());
+}
+
+std::string VividTextManager::missingFontsMessage(int count,
+                                                  const std::vector<std::string>& names) {
+    std::string message = "\rUnable to find " + std::to_string(count) + " font" +
+                          (count == 1 ? "" : "s") +
+                          ". A substitute will be used.\rMissing fonts:\r";
+    for (size_t i = 0; i < names.size() && i < 3; ++i) message += "  - " + names[i] + "\r";
+    if (names.size() >= 4) message += "    ...";
+    return message;
 }
 
 int VividTextManager::findMenuFont(const char* name, int& found) const {

@@ -16,6 +16,7 @@
 #include "core/system_fonts.h"
 
 class BusyCursor;
+class TextBlock;
 class VividPrefs;
 class VividSceneManager;
 
@@ -73,6 +74,15 @@ public:
     static int findSystemFont(const char* name, int& found);
     // The same position, -1 when absent.
     static int indexOfFont(const char* name);
+    // Looks each style of the block up: its Index becomes the system-font
+    // position of its Name. A name that is not installed counts as missing
+    // (each distinct name once, the first four kept in names); with
+    // substitute its style takes the default font instead. Returns the count
+    // of missing names.
+    static int lookUpBlockFonts(TextBlock& block, bool substitute, std::vector<std::string>& names);
+    // The message that reports count missing fonts, listing the first three
+    // of names and "..." when there are four.
+    static std::string missingFontsMessage(int count, const std::vector<std::string>& names);
     // The position in the menu list of the first entry of that full name
     // with found 1; else 0 with found 0.
     int findMenuFont(const char* name, int& found) const;

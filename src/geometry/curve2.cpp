@@ -1032,7 +1032,9 @@ int Curve2::readTightness(CommandIO& io) {
 int Curve2::readFlag(CommandIO& io, int bit) {
     int value;
     if (io.readSwitch(&value) != 0) return -1;
-    if (value != 0) setFlag(bit, true);
+    // Zero clears the flag: a curve read over one that had it set takes the
+    // value read.
+    setFlag(bit, value != 0);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "scene/model/undo_history.h"
 #include "scene/undo/undo_recording.h"
 #include "toolkit/alert.h"
+#include "toolkit/controls_fixture.h"
 #include "toolkit/dialog_hook.h"
 #include "toolkit/key_state.h"
 #include "toolkit/tool_tips.h"
@@ -287,14 +288,6 @@ public:
     std::vector<bool> pastes;
 };
 
-void pressShift(bool down) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = VK_SHIFT;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof input);
-}
-
 }  // namespace
 
 TEST_F(AppTest, PasteWithShiftHeldPastesOnANewLayerOfTheSetUpWindow) {
@@ -305,10 +298,12 @@ TEST_F(AppTest, PasteWithShiftHeldPastesOnANewLayerOfTheSetUpWindow) {
     dispatch(*app, MenuCommand::Paste);
     EXPECT_EQ(std::vector<bool>{false}, focused.pastes);
 
-    pressShift(true);
-    ASSERT_TRUE(isShiftDown()) << "the display does not take synthetic keys";
+    // Held on the display as well, and waited for until the key state shows
+    // it: the state follows the input a moment later.
+    holdKey(VK_SHIFT);
+    ASSERT_TRUE(isShiftDown());
     dispatch(*app, MenuCommand::Paste);
-    pressShift(false);
+    releaseKey(VK_SHIFT);
     // The focused window's paste was passed by: the set-up window took it.
     EXPECT_EQ(std::vector<bool>{false}, focused.pastes);
 }

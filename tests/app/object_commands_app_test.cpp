@@ -1,7 +1,8 @@
-// The object commands in the program: a start-up choice makes a vector
-// object, the Edit menu copies and pastes it, and the Object menu converts
-// it after the question. A picture of the question over the frame window is
-// kept as artefacts/convert_question.bmp.
+// The object commands in the program, chosen as a user does: the start-up
+// choice of a vector object makes one, Edit > Copy and Edit > Paste picked
+// from the menu bar with the mouse copy and paste it, and Object > Convert To
+// Lathe Object converts it once the question's Yes is clicked. A picture of
+// the question over the frame window is kept as artefacts/convert_question.bmp.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,20 +14,105 @@
 #include "document/text_manager.h"
 #include "extrusion/objectx/object_x.h"
 #include "scene/model/scene_x.h"
+#include "toolkit/controls_fixture.h"
 #include "toolkit/dialog_hook.h"
 #include "toolkit/screen_capture.h"
+#include "ui/output/startup_dialog.h"
 #include "ui/panels/frame_window.h"
 
 namespace {
 
-// The start-up dialog's choice of a vector object.
-constexpr int kVectorObjectChoice = 10;
+// A left click at a point of the screen, through the display's input.
+void clickScreenAt(POINT p) {
+    SetCursorPos(p.x, p.y);
+    sendMouse(MOUSEEVENTF_MOVE);
+    sendMouse(MOUSEEVENTF_LEFTDOWN);
+    waitUntilHeld(VK_LBUTTON);
+    sendMouse(MOUSEEVENTF_LEFTUP);
+}
+
+POINT centreOf(const RECT& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The menu item to click once its menu is open. The menu runs its own loop:
+// a timer looks for the open menu from inside it and clicks the item.
+struct MenuPick {
+    HWND frame = nullptr;
+    HMENU menu = nullptr;
+    UINT command = 0;
+    bool clicked = false;
+    bool refused = false;
+};
+MenuPick pick;
+
+bool menuOpen() {
+    HWND popup = FindWindowA("#32768", nullptr);
+    return popup != nullptr && IsWindowVisible(popup);
+}
+
+void CALLBACK clickPickedItem(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (pick.clicked) {
+        // A menu still open after the click (a greyed item) is closed, so
+        // that the test fails instead of waiting for ever.
+        if (menuOpen()) {
+            pick.refused = true;
+            for (int i = 0; i < 2; ++i) {
+                sendKey(VK_ESCAPE, false);
+                sendKey(VK_ESCAPE, true);
+            }
+        }
+        KillTimer(nullptr, timer);
+        return;
+    }
+    if (!menuOpen()) return;
+    for (int i = 0; i < GetMenuItemCount(pick.menu); ++i) {
+        RECT item;
+        if (GetMenuItemID(pick.menu, i) != pick.command ||
+            !GetMenuItemRect(nullptr, pick.menu, static_cast<UINT>(i), &item))
+            continue;
+        pick.clicked = true;
+        clickScreenAt(centreOf(item));
+        return;
+    }
+}
+
+// Chooses a command of the frame's menu bar with the mouse: a click on the
+// menu's title in the bar, then one on the item. Returns once the command
+// has been carried out.
+bool chooseFromMenuBar(HWND frame, const char* title, UINT command) {
+    HMENU bar = GetMenu(frame);
+    int index = -1;
+    for (int i = 0; i < GetMenuItemCount(bar) && index < 0; ++i) {
+        char text[64] = {};
+        GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        if (std::string(text) == title) index = i;
+    }
+    RECT titleRect;
+    if (index < 0 || !GetMenuItemRect(frame, bar, static_cast<UINT>(index), &titleRect))
+        return false;
+    pick = MenuPick{frame, GetSubMenu(bar, index), command, false, false};
+    SetForegroundWindow(frame);
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, clickPickedItem);
+    clickScreenAt(centreOf(titleRect));
+    // The menu's loop runs inside the dispatch of the click; the command it
+    // posts on the item's click is dispatched with the rest of the queue.
+    // The limit only ends a wait for a menu that never opens.
+    const DWORD start = GetTickCount();
+    while (!(pick.clicked && !menuOpen()) && GetTickCount() - start < 20000) {
+        drainQueue();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    drainQueue();
+    KillTimer(nullptr, timer);
+    return pick.clicked && !pick.refused;
+}
 
 HWND shownQuestion = nullptr;
 HWND questionFrame = nullptr;
 bool pictured = false;
 
-// Takes a picture of the question over the frame window and answers Yes.
+// Takes a picture of the question over the frame window and clicks Yes.
 void CALLBACK pictureAndAnswerQuestion(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     if (!IsWindow(shownQuestion)) return;
@@ -39,7 +125,9 @@ void CALLBACK pictureAndAnswerQuestion(HWND, UINT, UINT_PTR timer, DWORD) {
     UnionRect(&area, &area, &box);
     if (std::unique_ptr<qvPicture> shot = captureScreen(area))
         pictured = writeBmp(*shot, "convert_question.bmp");
-    pressButton(shownQuestion, IDOK);
+    RECT yes;
+    GetWindowRect(GetDlgItem(shownQuestion, IDOK), &yes);
+    clickScreenAt(centreOf(yes));
 }
 
 std::vector<ObjectX*> extrudedObjects(SceneX& scene) {
@@ -50,16 +138,20 @@ std::vector<ObjectX*> extrudedObjects(SceneX& scene) {
 }
 
 TEST_F(AppTest, CopyPasteAndConvertOfAVectorObjectFromTheMenus) {
-    ASSERT_EQ(0, app->applyStartupChoice(kVectorObjectChoice, -1, false));
+    ASSERT_EQ(0, app->applyStartupChoice(kStartupCreateVectorObject, -1, false));
     SceneX& scene = *app->sceneManager->currentScene();
     std::vector<ObjectX*> made = extrudedObjects(scene);
     ASSERT_EQ(1u, made.size());
     EXPECT_STREQ("Vector Object.1", made[0]->name());
-    app->frameManager->frameWindow()->show();
+    // The set-up window works on the document, as the program's run sets it.
+    VividFrameWindow* setUp = app->frameManager->frameWindow();
+    setUp->setDocument(app->objectScrap, app->objectManager, app->sceneManager);
+    setUp->show();
     ShowWindow(app->frameWindow, SW_SHOW);
+    UpdateWindow(app->frameWindow);
 
-    dispatchMenuCommand(app->frameWindow, MenuCommand::Copy, 0);
-    dispatchMenuCommand(app->frameWindow, MenuCommand::Paste, 0);
+    ASSERT_TRUE(chooseFromMenuBar(app->frameWindow, "&Edit", MenuCommand::Copy));
+    ASSERT_TRUE(chooseFromMenuBar(app->frameWindow, "&Edit", MenuCommand::Paste));
     std::vector<ObjectX*> after = extrudedObjects(scene);
     ASSERT_EQ(2u, after.size());
     EXPECT_STRNE(after[0]->name(), after[1]->name());
@@ -77,7 +169,7 @@ TEST_F(AppTest, CopyPasteAndConvertOfAVectorObjectFromTheMenus) {
         // Pictured and answered once it is on the display.
         SetTimer(nullptr, 0, 200, pictureAndAnswerQuestion);
     });
-    dispatchMenuCommand(app->frameWindow, MenuCommand::ConvertToLatheObject, 0);
+    ASSERT_TRUE(chooseFromMenuBar(app->frameWindow, "&Object", MenuCommand::ConvertToLatheObject));
     EXPECT_EQ(
         "\rConverting to a different object type may cause the loss of some of your settings "
         "for the selected objects.\r\rContinue?",

@@ -265,9 +265,11 @@ TEST_F(KeywordStream, FileRoundTripIsByteIdentical) {
 TEST_F(KeywordStream, MemoryRoundTripIsByteIdentical) {
     auto tree = makeTree();
     std::string first = writeToMemory(*tree);
-    // Every line is followed by an empty one, and the end marker closes it.
+    // The bytes a file receives (raw payloads included), then the end
+    // marker and the block's closing NUL.
+    std::string file = writeToFile(*tree, (dir_ / "m.txt"));
     EXPECT_EQ(0u, first.find(" title "));
-    EXPECT_NE(std::string::npos, first.find("\n\n **EndOfStream**\n"));
+    EXPECT_EQ(file + " **EndOfStream**\n" + std::string(1, '\0'), first);
 
     MemoryBlock block = blockOf(first);
     TestRoot copy;
@@ -584,7 +586,7 @@ TEST(KeywordLines, CompiledLinesAndUnknownWordsCountToo) {
 TEST(KeywordLines, PeekingAndPayloadsKeepTheCount) {
     // A line feed belongs to the line it ends: after a token and the line
     // feed taken with it, reading still stands on the token's line.
-    MemoryBlock block = blockOf("title \"a\"\ntitle\n\"b\"\nrawData\n3\n\nA\nBcount x\n");
+    MemoryBlock block = blockOf("title \"a\"\ntitle\n\"b\"\nrawData\n3\nA\nBcount x\n");
     TestRoot root;
     MemCmdIO io(&root);
     io.setInput(&block, 0);
@@ -598,16 +600,16 @@ TEST(KeywordLines, PeekingAndPayloadsKeepTheCount) {
     ASSERT_EQ(0, io.readNextCommand());
     EXPECT_EQ("b", root.title);
     EXPECT_EQ(3, io.lineNumber());
-    // The payload "A\nB" follows the blank line the writer puts after its
-    // count; its own line feed counts as the file shows it.
+    // The payload "A\nB" follows its count line; its own line feed counts
+    // as the file shows it.
     TestLeaf leaf;
     io.pushObject(&leaf);
     ASSERT_EQ(0, io.readNextCommand());
     EXPECT_EQ("A\nB", leaf.raw);
-    EXPECT_EQ(8, io.lineNumber());
+    EXPECT_EQ(7, io.lineNumber());
     EXPECT_EQ(-1, io.readNextCommand());
-    EXPECT_EQ(8, io.lineNumber());
-    EXPECT_TRUE(endsWith(commandMessage(), ", line 8.")) << commandMessage();
+    EXPECT_EQ(7, io.lineNumber());
+    EXPECT_TRUE(endsWith(commandMessage(), ", line 7.")) << commandMessage();
 }
 
 TEST(KeywordDispatch, EmptyObjectStackIsReported) {
@@ -637,7 +639,7 @@ TEST(KeywordDispatch, BlockIsClosedEvenWhenWritingFails) {
     MemCmdIO io(&root);
     io.setOutput(&block, 0);
     EXPECT_EQ(-1, leaf.writeBlock(io));
-    EXPECT_EQ(" begin TestLeaf\n\n  count 1\n\n end TestLeaf\n\n",
+    EXPECT_EQ(" begin TestLeaf\n  count 1\n end TestLeaf\n",
               std::string(block.data(), static_cast<size_t>(io.outputOffset())));
     EXPECT_EQ(1, io.depth());
 }
@@ -682,7 +684,7 @@ TEST(MemCmdIO, GrowsAndFinishes) {
     MemoryBlock block(10);
     MemCmdIO io(&root);
     io.setOutput(&block, 0);
-    io.formatLine("%s", std::string(25, 'x').c_str());  // 1 + 25 + 1 bytes, one kept free
+    io.formatLine("%s\n", std::string(25, 'x').c_str());  // 1 + 25 + 1 bytes, one kept free
     io.writeLine();
     EXPECT_EQ(30u, block.size());
     io.finishOutput();
@@ -705,11 +707,11 @@ TEST(MemCmdIO, EmptyOutputBlockStillGrows) {
     MemCmdIO io(&root);
     io.setOutput(&block, 0);
     EXPECT_EQ(0, io.writeFormatted("keyword 1\n"));
-    EXPECT_EQ(" keyword 1\n\n", std::string(block.data(), 12));
+    EXPECT_EQ(" keyword 1\n", std::string(block.data(), 11));
 }
 
 TEST(MemCmdIO, PayloadCountsAreCheckedAgainstTheData) {
-    std::string text = " rawData\n\n 4\n\nab";
+    std::string text = " rawData\n 4\nabc";
     MemoryBlock block = blockOf(text);
     TestLeaf leaf;
     MemCmdIO io(&leaf);

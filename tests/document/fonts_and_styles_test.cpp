@@ -27,6 +27,7 @@
 #include "test_support/member_classes.h"
 #include "test_support/temp_folder.h"
 #include "text/text_attr.h"
+#include "text/text_block.h"
 
 namespace {
 
@@ -226,6 +227,35 @@ TEST_F(FontsTest, FavouritesComeFirstThenASeparator) {
     EXPECT_EQ("My Beta=1 <unknown>=2 | Alpha=4 Beta=5", menu());
     EXPECT_EQ(1, first->Index);
     EXPECT_EQ(3, texts.menuIndexOfFont("Alpha"));
+}
+
+TEST_F(FontsTest, TheMissingFontReportCountsDistinctNamesAndCanSubstitute) {
+    install({{"Alpha (TrueType)", "a.ttf"}, {"Times New Roman (TrueType)", "times.ttf"}});
+    menu();
+    SceneX scene("Fonts");
+    TextBlock block(&scene, "Report");
+    // Five missing names, one of them twice, around an installed one.
+    for (const char* name : {"Gone 1", "Alpha", "Gone 2", "Gone 1", "Gone 3", "Gone 4", "Gone 5"})
+        block.addStyle()->Name = name;
+    std::vector<std::string> names;
+    EXPECT_EQ(5, VividTextManager::lookUpBlockFonts(block, false, names));
+    EXPECT_EQ((std::vector<std::string>{"Gone 1", "Gone 2", "Gone 3", "Gone 4"}), names);
+    EXPECT_EQ(VividTextManager::indexOfFont("Alpha"), block.styleAt(1)->Index);
+    EXPECT_EQ(
+        "\rUnable to find 5 fonts. A substitute will be used.\rMissing fonts:\r  - Gone 1\r"
+        "  - Gone 2\r  - Gone 3\r    ...",
+        VividTextManager::missingFontsMessage(5, names));
+    EXPECT_EQ("\rUnable to find 1 font. A substitute will be used.\rMissing fonts:\r  - Gone 1\r",
+              VividTextManager::missingFontsMessage(1, {"Gone 1"}));
+
+    // With substitution the missing styles take the default font, and a
+    // second look finds nothing missing.
+    EXPECT_EQ(5, VividTextManager::lookUpBlockFonts(block, true, names));
+    EXPECT_EQ("Times New Roman", block.styleAt(0)->Name);
+    EXPECT_EQ(VividTextManager::indexOfFont("Times New Roman"), block.styleAt(0)->Index);
+    EXPECT_EQ("Alpha", block.styleAt(1)->Name);
+    EXPECT_EQ(0, VividTextManager::lookUpBlockFonts(block, false, names));
+    EXPECT_TRUE(names.empty());
 }
 
 // --- Object styles ---

@@ -61,6 +61,14 @@ public:
         if (dialog) dialog(request);
         return true;
     }
+    // The answer to the missing-font report, and whether each report was
+    // shown.
+    bool fontsAccepted = true;
+    std::vector<bool> fontReports;
+    bool reportMissingFonts(TextBlock&, bool showMessage) override {
+        fontReports.push_back(showMessage);
+        return fontsAccepted;
+    }
     void copySelection() override {
         GrowArray<Object*> selected;
         for (int i = 0; i < scene->selectionCount(); ++i)
@@ -390,6 +398,54 @@ TEST_F(ObjectCommands, TheTextDialogStopsAPlayingTimelineAndRestartsIt) {
     EXPECT_FALSE(manager.textDialogOpen());
 }
 
+TEST_F(ObjectCommands, TheTextEditsBlockIsKeptBetweenUsesOfTheDialog) {
+    SceneX edits("Edits");
+    TextBlock edited(&edits, "Edited");
+    edited.appendChar('Q');
+    windows.dialog = [&](TextDialogRequest& request) {
+        request.keptBlock = &edited;
+        request.keptFirst = 4;
+        request.keptSecond = 9;
+    };
+    EXPECT_EQ(0, manager.create3DText());
+    // The dialog's own block goes: the manager kept a copy.
+    edited.appendChar('R');
+    windows.dialog = [](TextDialogRequest& request) { request.keptSecond = 11; };
+    EXPECT_EQ(0, manager.create3DText());
+    windows.dialog = nullptr;
+    EXPECT_EQ(0, manager.create3DText());
+
+    ASSERT_EQ(3u, windows.dialogs.size());
+    EXPECT_EQ(nullptr, windows.dialogs[0].keptBlock);
+    EXPECT_EQ(-1, windows.dialogs[0].keptFirst);
+    EXPECT_EQ(0, windows.dialogs[0].keptSecond);
+    for (size_t use : {1u, 2u}) {
+        const TextDialogRequest& shown = windows.dialogs[use];
+        ASSERT_NE(nullptr, shown.keptBlock);
+        EXPECT_NE(&edited, shown.keptBlock);
+        EXPECT_EQ(1, shown.keptBlock->charCount());
+        EXPECT_EQ(4, shown.keptFirst);
+    }
+    EXPECT_EQ(9, windows.dialogs[1].keptSecond);
+    EXPECT_EQ(11, windows.dialogs[2].keptSecond);
+}
+
+TEST_F(ObjectCommands, MissingFontsRefusedStopTheTextCommandOfAnOpenDialog) {
+    // While the dialog is open it is asked to edit its block again; the
+    // user refuses the missing-font report.
+    windows.fontsAccepted = false;
+    windows.dialog = [&](TextDialogRequest& request) {
+        if (windows.dialogs.size() > 1) return;
+        EXPECT_EQ(0, manager.create3DText(request.block, nullptr, false, 0, 0));
+    };
+    EXPECT_EQ(0, manager.create3DText());
+    // Only the nested command reported, with its message, and it opened
+    // nothing.
+    EXPECT_EQ(std::vector<bool>{true}, windows.fontReports);
+    EXPECT_EQ(1u, windows.dialogs.size());
+    EXPECT_FALSE(manager.textDialogOpen());
+}
+
 // --- Editing ---
 
 class EditingCommands : public ObjectCommands {
@@ -498,6 +554,45 @@ TEST_F(EditingCommands, OnTracksDuplicatedCharactersMoveByTheWholeOffset) {
     EXPECT_NEAR(11, t.x, 1e-9);
     EXPECT_NEAR(22, t.y, 1e-9);
     EXPECT_NEAR(33, t.z, 1e-9);
+}
+
+// A track manager whose existing tracks refuse new objects.
+class FullTracks : public VividTrackManager {
+public:
+    using VividTrackManager::VividTrackManager;
+    int addObjectsToTrack(int track, const GrowArray<SceneMember*>& objects, SceneMember* anchor,
+                          bool after, bool keep) override {
+        if (track >= 0) return -1;
+        return VividTrackManager::addObjectsToTrack(track, objects, anchor, after, keep);
+    }
+};
+
+TEST_F(EditingCommands, CopiesThatTheirTrackRefusesGoOnATrackOfTheirOwn) {
+    FullTracks full{&host};
+    FakeTimeline timeline(scene());
+    full.timeline = &timeline;
+    manager.setTrackManager(&full);
+    std::vector<ObjectX*> chars;
+    makeText("AB", &chars);
+    GrowArray<SceneMember*> members;
+    for (ObjectX* c : chars) members.append(c);
+    full.createTrack("Text Track", members, AnimTrackType::Object, true, false, true, 0, true, -1);
+    for (ObjectX* c : chars) underSet(c);
+    scene().select(chars[0], 0);
+    manager.refreshSelection(true);
+    manager.duplicateSelection(nullptr);
+    std::vector<TextBlock*> blocks = objectBlocks();
+    ASSERT_EQ(2u, blocks.size());
+    GrowArray<Object*> copied;
+    blocks[1]->collectCharObjects(copied);
+    ASSERT_EQ(2, copied.count);
+    for (Object* c : copied) {
+        AnimTrack* track = full.findTrackOfObject(c, nullptr);
+        ASSERT_NE(nullptr, track) << c->name();
+        EXPECT_NE(full.findTrackOfObject(chars[0], nullptr), track);
+    }
+    manager.setTrackManager(nullptr);
+    full.timeline = nullptr;
 }
 
 TEST_F(EditingCommands, DuplicateGivesTheSceneItsDefaultStyleAgainWhenItIsGone) {

@@ -399,6 +399,29 @@ TEST(Curve2, BlockWriteReadWriteGivesTheSameText) {
     EXPECT_EQ("", writer.text);
 }
 
+TEST(Curve2, FlagKeywordsSetAndClearTheirFlags) {
+    struct Case {
+        int before;
+        const char* lines;
+        int after;
+    };
+    const Case cases[] = {
+        {kCurveClosed | kAttachedHead, "closed 0\n", kAttachedHead},
+        {kCurveClosed | kAttachedHead | kAttachedTail, "attachedHead 0\nattachedTail 0\n",
+         kCurveClosed},
+        {kAttachedHead, "attachedTail 1\nclosed 7\n", kAttachedHead | kAttachedTail | kCurveClosed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Curve2 run;
+        run.setFlags(c.before);
+        BlockReader reader(run);
+        ASSERT_EQ(
+            0, reader.read(std::string("begin Curve2\ntype Linear\n") + c.lines + "end Curve2\n"));
+        EXPECT_EQ(c.after, run.flags());
+    }
+}
+
 TEST(Curve2, ReaderRefusesBadValuesAndSkipsPointKeywordsWithoutAPoint) {
     Curve2 run;
     BlockReader reader(run);

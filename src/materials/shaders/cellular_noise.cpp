@@ -170,8 +170,14 @@ float CellularNoise::value(double x[3]) {
     switch (type) {
         case kCellularSoft:
             return static_cast<float>(nthDistance(x, 1, 3.0));
-        case kCellularHard:
-            return static_cast<float>(nthDistance(x, 2, 3.0) - nthDistance(x, 1, 3.0));
+        case kCellularHard: {
+            const double second = nthDistance(x, 2, 3.0);
+            const double first = nthDistance(x, 1, 3.0);
+            // A point too far for any cell (an infinite or undefined
+            // coordinate) has both distances infinite: they are equal, so the
+            // value is 0, never infinity less infinity.
+            return first == second ? 0.0f : static_cast<float>(second - first);
+        }
         case kCellularRings: {
             float r = static_cast<float>(nthDistance(x, 1, 3.0));
             float p[2] = {r, r};

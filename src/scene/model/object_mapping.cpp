@@ -61,6 +61,26 @@ void unwrap(std::vector<float>& values) {
     if (!allEqual(shifted) && extent(shifted) < extent(values)) values = shifted;
 }
 
+// A corner at u = 0 (within rounding) of an element whose other corners lie
+// in the upper half is on the seam at the end of the turn: it takes u + 1
+// (the last side of a cylinder ends at 1, not back at 0), unless that
+// collapses the element or widens it.
+void closeTurn(std::vector<float>& values) {
+    constexpr float kOnSeam = 1e-4f;
+    bool seam = false;
+    for (float x : values) {
+        if (x >= 0.0f && x <= kOnSeam)
+            seam = true;
+        else if (x < 0.5f || x > 1.0f)
+            return;
+    }
+    if (!seam) return;
+    std::vector<float> closed = values;
+    for (float& x : closed)
+        if (x >= 0.0f && x <= kOnSeam) x += 1.0f;
+    if (!allEqual(closed) && extent(closed) < extent(values)) values = closed;
+}
+
 // The seam fix of one element: a corner with u exactly 0 (a pole, or the
 // seam) takes the u of a neighbour, then an element that spans the wrap in
 // u (or v) gets 1 added to its small values. Neither step may collapse an
@@ -101,6 +121,7 @@ void mendSeam(PackedObjDB& geometry, int element) {
     }
     if ((allEqual(u) || !allEqual(poled)) && distinctCorners(poled, w) >= distinctCorners(u, w))
         u = poled;
+    closeTurn(u);
     unwrap(u);
     unwrap(w);
     for (int c = 0; c < n; ++c)

@@ -1,8 +1,13 @@
 #include "ui/editors/text_dialog.h"
 
+#include <string>
+#include <vector>
+
+#include "document/text_manager.h"
 #include "toolkit/device.h"
 #include "toolkit/drawing_items.h"
 #include "toolkit/message_loop.h"
+#include "toolkit/question_dialog.h"
 
 VividTextDialog::VividTextDialog(const qvRect& rect, TextBlock* block, bool centering,
                                  bool createWhitespaces)
@@ -24,8 +29,19 @@ void VividTextDialog::reinitialise(TextBlock* block, bool centering, bool create
     refreshedObjects_ = false;
 }
 
-bool VividTextDialog::reportMissingFonts(TextBlock&, HWND, bool, bool) {
-    return true;
+void VividTextDialog::setKeptBlock(TextBlock* block, int first, int second) {
+    keptBlock_ = block;
+    keptFirst_ = first;
+    keptSecond_ = second;
+}
+
+bool VividTextDialog::reportMissingFonts(TextBlock& block, HWND owner, bool showMessage,
+                                         bool substitute) {
+    std::vector<std::string> names;
+    const int missing = VividTextManager::lookUpBlockFonts(block, substitute, names);
+    if (!showMessage || missing == 0) return true;
+    std::string message = VividTextManager::missingFontsMessage(missing, names);
+    return askUser(windowOfHandle(owner), message.c_str(), "OK", "Cancel", nullptr, 0, "") != 2;
 }
 
 bool VividTextDialog::onDraw(qvEvent&) {

@@ -17,6 +17,13 @@ public:
     // Takes another block and its options (the dialog is used again).
     void reinitialise(TextBlock* block, bool centering, bool createWhitespaces);
 
+    // The text edit's kept block (not owned) and its two numbers: handed in
+    // when the dialog opens and back when it closes.
+    void setKeptBlock(TextBlock* block, int first, int second);
+    TextBlock* keptBlock() const { return keptBlock_; }
+    int keptFirst() const { return keptFirst_; }
+    int keptSecond() const { return keptSecond_; }
+
     TextBlock* block() const { return block_; }
     bool centering() const { return centering_; }
     bool createWhitespaces() const { return createWhitespaces_; }
@@ -26,10 +33,11 @@ public:
     bool changed() const { return changed_; }
     bool refreshedObjects() const { return refreshedObjects_; }
 
-    // Reports the fonts of the block that are not installed; false when the
-    // user refuses to go on. Every font the block names is installed here or
-    // is taken as a fallback, so the report goes on.
-    static bool reportMissingFonts(TextBlock& block, HWND owner, bool asking, bool quiet);
+    // Looks the fonts of the block's styles up (with substitute a font that
+    // is not installed gives way to the default one) and, with showMessage,
+    // reports the missing ones in a question owned by owner: false only when
+    // the user answers Cancel.
+    static bool reportMissingFonts(TextBlock& block, HWND owner, bool showMessage, bool substitute);
 
     bool onDraw(qvEvent& event) override;
     // The close box ends the modal loop.
@@ -42,4 +50,7 @@ private:
     bool thirdOption_ = false;
     bool changed_ = false;
     bool refreshedObjects_ = false;
+    TextBlock* keptBlock_ = nullptr;
+    int keptFirst_ = -1;
+    int keptSecond_ = 0;
 };

@@ -6,14 +6,21 @@
 
 #include "toolkit/window.h"
 
-// The choice numbers; the buttons carry them as their ids.
+// The choice numbers; the buttons carry theirs as their ids. The choices
+// without a button (4, 7, 9, 10 and 11) are carried out all the same when
+// they are applied.
 enum StartupChoice {
     kStartupNewScene = 1,
     kStartupOpenScene = 2,
     kStartupOpenIllustrator = 3,
+    kStartupOpenIllustratorFirstOption = 4,
     kStartupImportModel = 5,
     kStartupCreateText = 6,
+    kStartupCreateFlag = 7,
     kStartupCreatePrimitive = 8,
+    kStartupCreateLatheObject = 9,
+    kStartupCreateVectorObject = 10,
+    kStartupOpenIllustratorSecondOption = 11,
     kStartupOpenRecent = 12,
     kStartupQuit = 13,
 };

@@ -154,7 +154,8 @@ TEST(CellularNoise, FarAndUndefinedPointsKeepTheirTypesRange) {
     // search (no hang) and give values of the type's own range: flat and
     // rings are greys in [0, 1], soft is a distance (never negative, never
     // NaN; infinite for a point too far for its square). Hard subtracts two
-    // distances: a number wherever they are finite.
+    // distances: never negative, and 0 where both are infinite (it once gave
+    // infinity less infinity, NaN).
     const double inf = std::numeric_limits<double>::infinity();
     for (int type : {kCellularSoft, kCellularHard, kCellularRings, kCellularFlat}) {
         for (int metric : {1, 2, 3, 4, 9}) {
@@ -169,8 +170,9 @@ TEST(CellularNoise, FarAndUndefinedPointsKeepTheirTypesRange) {
                     EXPECT_LE(v, 1.0f);
                 } else if (type == kCellularSoft) {
                     EXPECT_GE(v, 0.0f);  // false for NaN too
-                } else if (std::fabs(c) < 1e100) {
-                    EXPECT_FALSE(std::isnan(v));
+                } else {
+                    EXPECT_GE(v, 0.0f);  // false for NaN too
+                    if (!std::isfinite(c)) EXPECT_EQ(0.0f, v);
                 }
             }
         }

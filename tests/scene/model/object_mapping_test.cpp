@@ -261,13 +261,16 @@ TEST_F(ObjectMappingTest, EveryFaceOfALowPolyCylinderKeepsDistinctCorners) {
     // across the axis: all of it maps onto one line of the texture, its
     // centre a pole, so only the sides are counted there; mapped around Z
     // every face keeps its corners apart. The first side's corners at u = 0
-    // once took their neighbours' places.
+    // once took their neighbours' places. Around its own axis each side
+    // takes its quarter of the texture: the last one ends at u = 1 (it once
+    // ran back from 0.75 to 0, the whole texture mirrored).
     new MaterialX(&scene, "Mat");
     struct Case {
         int style;
         bool caps;
+        bool quarters;
     };
-    const Case cases[] = {{kMappingCylindricalY, false}, {kMappingCylindricalZ, true}};
+    const Case cases[] = {{kMappingCylindricalY, false, true}, {kMappingCylindricalZ, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style);
         PackedObjDB mesh = lowPolyMapped(scene, kPrimitiveCylinder, c.style);
@@ -282,6 +285,17 @@ TEST_F(ObjectMappingTest, EveryFaceOfALowPolyCylinderKeepsDistinctCorners) {
             if (side) {
                 EXPECT_GE(distinct(mesh, e, false), 2);
                 EXPECT_GE(distinct(mesh, e, true), 2);
+            }
+            if (side && c.quarters) {
+                float low = 2, high = -1;
+                const int* index = mesh.elementIndices(e);
+                for (int k = 0; k < mesh.elements()[e].cornerCount; ++k) {
+                    low = std::min(low, mesh.vertices()[index[k]].u);
+                    high = std::max(high, mesh.vertices()[index[k]].u);
+                }
+                EXPECT_NEAR(0.25, high - low, 1e-6);
+                EXPECT_GE(low, 0.0f);
+                EXPECT_LE(high, 1.0f + 1e-6f);
             }
             ++(side ? sides : caps);
         }
