@@ -1,4 +1,5 @@
-// Reading and writing speed: OBJ import, scene load and scene save.
+// Reading and writing speed: OBJ import, model formats, scene load and
+// scene save.
 //
 // Every input is generated here into a temporary folder:
 // - OBJ models (v/vt/vn lines and quads) of about 1 MB and 80 MB, read with
@@ -7,7 +8,9 @@
 // - a mesh-heavy scene (custom-geometry objects, about 40 MB) and scenes of
 //   20,000 profiles (copies of the built-in bevels, of a two-point outline,
 //   and empty ones), each saved with the scene writer and loaded back at 1x,
-//   2x and 4x its size.
+//   2x and 4x its size;
+// - a model of 1,000,000 triangles (a grid of quads cut in two), written
+//   and read back in each model format of the "formats" section.
 // Each saved file's bytes are hashed (FNV-1a, printed beside its size), so
 // that two builds of the writer can be compared byte for byte.
 // Each figure is CPU time, best of several rounds, printed as MB/s; the
@@ -15,7 +18,7 @@
 // 1 is linear). Deleting each loaded scene is timed too (its growth from 1x
 // to 4x is printed the same way).
 //
-// Usage: io_bench [quick] [obj|mesh|profiles|bevel|small|empty]
+// Usage: io_bench [quick] [obj|formats|dxf|mesh|profiles|bevel|small|empty]
 // ("quick" scales every input down by 8; a section name runs only that one,
 // a kind of profile only the scenes of that kind)
 #include <cmath>
@@ -32,6 +35,7 @@
 #include "core/afile_io.h"
 #include "extrusion/extrusion_members.h"
 #include "extrusion/profiles/file_profile.h"
+#include "formats/dxf_format.h"
 #include "formats/obj_format.h"
 #include "geometry/obj_db.h"
 #include "geometry/packed_obj_db.h"
@@ -165,6 +169,53 @@ PackedObjDB gridMesh(int side, int seed) {
     return mesh;
 }
 
+// An object of about `triangles` triangles: a grid of quads, each cut in
+// two.
+ObjectP* triangleGrid(SceneX& scene, int triangles) {
+    int side = static_cast<int>(std::sqrt(triangles / 2.0)) + 1;
+    PackedObjDB mesh;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i)
+            mesh.appendVertex(i * 0.37f, j * 0.41f, 3.0f * std::sin(0.1f * i) * std::cos(0.13f * j),
+                              0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    for (int j = 0; j + 1 < side; ++j)
+        for (int i = 0; i + 1 < side; ++i) {
+            int a = j * side + i, b = a + 1, c = b + side, d = a + side;
+            int first[3] = {a, b, c}, second[3] = {a, c, d};
+            mesh.addFace(3, first, 0, 0, -1);
+            mesh.addFace(3, second, 0, 0, -1);
+        }
+    auto* object = new ObjectP(&scene, "Grid", mesh);
+    object->linkUnder(scene.root());
+    return object;
+}
+
+using ModelWrite = std::function<int(const char* path, GrowArray<Object*> objects)>;
+using ModelRead = std::function<int(const char* path, SceneMember* parent, GrowArray<Object*>&)>;
+
+// Writes the grid in one model format and reads it back into a fresh scene.
+void benchModelFormat(const std::string& folder, const char* label, const char* extension,
+                      int triangles, int rounds, const ModelWrite& write, const ModelRead& read) {
+    SceneX scene("bench");
+    ObjectP* grid = triangleGrid(scene, triangles);
+    std::string path = folder + "/model" + extension;
+    GrowArray<Object*> objects;
+    objects.append(grid);
+    double writing = bestOf(rounds, [&] {
+        if (write(path.c_str(), objects) != 0) std::printf("%s write failed\n", label);
+    });
+    long bytes = fileSize(path);
+    double reading = bestOf(rounds, [&] {
+        SceneX into("read");
+        GrowArray<Object*> created;
+        if (read(path.c_str(), into.root(), created) != 0 || created.count == 0)
+            std::printf("%s read failed\n", label);
+    });
+    std::printf("%s of %d triangles (%.1f MB): write %.0f MB/s, read %.0f MB/s\n", label,
+                grid->customMesh().elementCount(), bytes / 1e6, megabytesPerSecond(bytes, writing),
+                megabytesPerSecond(bytes, reading));
+}
+
 // Writes the whole scene with the scene writer, as a saved document.
 int saveScene(SceneX& scene, const std::string& path) {
     AFileIO io(&scene);
@@ -260,6 +311,15 @@ int main(int argc, char** argv) {
         benchObj(folder, "1 MB model", 1'000'000 / divide, 5);
         benchObj(folder, "80 MB model", 80'000'000 / divide, 3);
     }
+
+    int triangles = 1'000'000 / divide;
+    if (runs("formats") || runs("dxf"))
+        benchModelFormat(
+            folder, "DXF", ".dxf", triangles, 3,
+            [](const char* path, GrowArray<Object*> objects) {
+                return writeDxfFile(path, objects, 0, DetailLevel::Render, "\r\n");
+            },
+            readDxfFile);
 
     // About 1 MB per object of a 100 x 100 grid.
     int objects = 40 / divide;

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "core/afile_io.h"
+#include "formats/dxf_format.h"
 #include "formats/obj_format.h"
 #include "scene/container/scene_x.h"
 #include "scene/files/scene_files.h"
@@ -37,6 +38,16 @@ FormatTable builtInTable() {
             return writeObjFile(path, objects,
                                 options.highQuality ? DetailLevel::Render : DetailLevel::Preview,
                                 options.bake ? 1 : 0, options.lineEnd);
+        };
+    table.readers[static_cast<int>(ModelFormat::DXF)] =
+        [](const char* path, SceneMember* parent, GrowArray<Object*>& created, const float*) {
+            return readDxfFile(path, parent, created);
+        };
+    table.writers[static_cast<int>(ModelFormat::DXF)] =
+        [](const char* path, GrowArray<Object*>& objects, const ModelWriteOptions& options) {
+            return writeDxfFile(path, objects, options.bake ? 1 : 0,
+                                options.highQuality ? DetailLevel::Render : DetailLevel::Preview,
+                                options.lineEnd);
         };
     return table;
 }
