@@ -146,10 +146,10 @@ int writeDxfFaces(TargetFile& file, std::string& out, const GeometryInterface& m
             // A triangle repeats its third corner.
             Vector3D p = mesh.getPosition(positions[c < positions.count ? c : 2]);
             if (bake) transformPoint(p, world, p);
-            // The file's X, Y, Z are the scene's x, -z, y (a zero z is
-            // written as 0, not -0).
-            double y = p.z == 0.0 ? 0.0 : -p.z;
-            appendf(out, "1%d%s%lf%s2%d%s%lf%s3%d%s%lf%s", c, e, p.x, e, c, e, y, e, c, e, p.y, e);
+            // The file's X, Y, Z are the scene's x, -z, y; adding 0 writes a
+            // negative zero as 0.
+            appendf(out, "1%d%s%lf%s2%d%s%lf%s3%d%s%lf%s", c, e, p.x + 0.0, e, c, e, -p.z + 0.0, e,
+                    c, e, p.y + 0.0, e);
         }
         file.flush(out);
     }
