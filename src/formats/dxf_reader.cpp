@@ -8,6 +8,7 @@
 #include "core/afile.h"
 #include "core/busy_cursor.h"
 #include "core/c_locale.h"
+#include "core/diagnostics.h"
 #include "formats/dxf_format.h"
 #include "formats/obj_text.h"
 #include "geometry/mesh_builder.h"
@@ -107,9 +108,16 @@ public:
         // A group code on the last line has an empty value.
         if (valueDue_) line(std::string_view());
         if (failed_) return -1;
-        // A face still open lacks values, or ENTITIES was never closed (a
-        // closing ENDSEC would have closed the face).
-        if (faceStarted_ || inEntities_) return -1;
+        // A face still open may lack values; it is inside ENTITIES, which
+        // was never closed.
+        if (faceStarted_ && missing_ > 0) {
+            faceLacksValues();
+            return -1;
+        }
+        if (inEntities_) {
+            diagnostic("DXF import: the file ends inside its ENTITIES section.\n");
+            return -1;
+        }
         return 0;
     }
 
@@ -120,6 +128,7 @@ public:
 
 private:
     void line(std::string_view text) {
+        ++lineNumber_;
         if (!valueDue_) {
             // Group code lines pass over empty lines; value lines do not.
             if (text.empty()) return;
@@ -146,6 +155,7 @@ private:
                         inEntities_ = false;
                     } else if (inEntities_ && v == "3DFACE") {
                         faceStarted_ = true;
+                        faceLine_ = lineNumber_;
                         missing_ = kFaceValues;
                         face_ = DxfFace{};
                     }
@@ -185,11 +195,17 @@ private:
     void closeFace() {
         faceStarted_ = false;
         if (missing_ > 0) {
+            faceLacksValues();
             failed_ = true;
             return;
         }
         face_.layer = layer_;
         faces_.push_back(face_);
+    }
+
+    void faceLacksValues() const {
+        diagnostic("DXF import: the 3DFACE of line %d lacks coordinates (%d missing).\n", faceLine_,
+                   missing_);
     }
 
     // A colour value: the current layer's material is the one made for
@@ -228,6 +244,8 @@ private:
     bool valueDue_ = false;
     int code_ = 0;
     int codes_ = 0;
+    int lineNumber_ = 0;
+    int faceLine_ = 0;
     bool inSection_ = false;
     bool inEntities_ = false;
     bool faceStarted_ = false;

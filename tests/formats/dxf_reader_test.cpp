@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/color.h"
+#include "core/diagnostics.h"
 #include "formats/dxf_format.h"
 #include "geometry/packed_obj_db.h"
 #include "materials/material.h"
@@ -234,25 +235,33 @@ TEST_F(DxfReaderTest, MalformedFilesFailAndLeaveTheSceneAsItWas) {
     std::vector<std::string> close = {"0", "ENDSEC", "0", "EOF"};
     std::vector<std::string> shortFace = square("S", "6", 0, 0, 0);
     shortFace.resize(shortFace.size() - 2);  // no Z of corner 4
+    const char* unclosed = "DXF import: the file ends inside its ENTITIES section.\n";
     struct Case {
         const char* what;
         std::string text;
+        std::string said;  // the diagnostic line
     } cases[] = {
-        {"EOF without ENDSEC", lines({open, square("A", "3", 0, 0, 0), {"0", "EOF"}})},
-        {"the file ends in ENTITIES", lines({open, square("A", "3", 0, 0, 0)})},
+        {"EOF without ENDSEC", lines({open, square("A", "3", 0, 0, 0), {"0", "EOF"}}), unclosed},
+        {"the file ends in ENTITIES", lines({open, square("A", "3", 0, 0, 0)}), unclosed},
         {"a face lacks a value before the next face",
-         lines({open, square("A", "3", 0, 0, 0), shortFace, square("B", "1", 0, 0, 0), close})},
+         lines({open, square("A", "3", 0, 0, 0), shortFace, square("B", "1", 0, 0, 0), close}),
+         "DXF import: the 3DFACE of line 36 lacks coordinates (1 missing).\n"},
         {"a face lacks a value before another entity",
-         lines({open, shortFace, {"0", "LINE", "10", "1", "20", "1", "30", "1"}, close})},
-        {"a face lacks a value at ENDSEC", lines({open, shortFace, close})},
-        {"a face lacks a value at the end", lines({open, shortFace})},
+         lines({open, shortFace, {"0", "LINE", "10", "1", "20", "1", "30", "1"}, close}),
+         "DXF import: the 3DFACE of line 6 lacks coordinates (1 missing).\n"},
+        {"a face lacks a value at ENDSEC", lines({open, shortFace, close}),
+         "DXF import: the 3DFACE of line 6 lacks coordinates (1 missing).\n"},
+        {"a face lacks a value at the end", lines({open, shortFace}),
+         "DXF import: the 3DFACE of line 6 lacks coordinates (1 missing).\n"},
     };
     new MaterialX(&scene, "Existing");
     int before = members();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        clearDiagnostics();
         std::vector<Object*> made;
         EXPECT_EQ(-1, read(c.text, made));
+        EXPECT_EQ(std::vector<std::string>{c.said}, diagnosticLines());
         EXPECT_TRUE(made.empty());
         EXPECT_EQ(before, members());
     }
