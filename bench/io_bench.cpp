@@ -18,7 +18,7 @@
 // 1 is linear). Deleting each loaded scene is timed too (its growth from 1x
 // to 4x is printed the same way).
 //
-// Usage: io_bench [quick] [obj|formats|dxf|mesh|profiles|bevel|small|empty]
+// Usage: io_bench [quick] [obj|formats|dxf|c4d|mesh|profiles|bevel|small|empty]
 // ("quick" scales every input down by 8; a section name runs only that one,
 // a kind of profile only the scenes of that kind)
 #include <cmath>
@@ -35,6 +35,7 @@
 #include "core/afile_io.h"
 #include "extrusion/extrusion_members.h"
 #include "extrusion/profiles/file_profile.h"
+#include "formats/c4d_format.h"
 #include "formats/dxf_format.h"
 #include "formats/obj_format.h"
 #include "geometry/obj_db.h"
@@ -320,6 +321,13 @@ int main(int argc, char** argv) {
                 return writeDxfFile(path, objects, 0, DetailLevel::Render, "\r\n");
             },
             readDxfFile);
+    if (runs("formats") || runs("c4d"))
+        benchModelFormat(
+            folder, "C4D", ".c4d", triangles, 3,
+            [](const char* path, GrowArray<Object*> objects) {
+                return writeC4DFile(path, objects, 40.0f, DetailLevel::Render);
+            },
+            readC4DFile);
 
     // About 1 MB per object of a 100 x 100 grid.
     int objects = 40 / divide;

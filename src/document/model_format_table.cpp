@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "core/afile_io.h"
+#include "formats/c4d_format.h"
 #include "formats/dxf_format.h"
 #include "formats/obj_format.h"
 #include "scene/container/scene_x.h"
@@ -38,6 +39,15 @@ FormatTable builtInTable() {
             return writeObjFile(path, objects,
                                 options.highQuality ? DetailLevel::Render : DetailLevel::Preview,
                                 options.bake ? 1 : 0, options.lineEnd);
+        };
+    table.readers[static_cast<int>(ModelFormat::C4D)] =
+        [](const char* path, SceneMember* parent, GrowArray<Object*>& created, const float*) {
+            return readC4DFile(path, parent, created);
+        };
+    table.writers[static_cast<int>(ModelFormat::C4D)] =
+        [](const char* path, GrowArray<Object*>& objects, const ModelWriteOptions& options) {
+            return writeC4DFile(path, objects, options.angle,
+                                options.highQuality ? DetailLevel::Render : DetailLevel::Preview);
         };
     table.readers[static_cast<int>(ModelFormat::DXF)] =
         [](const char* path, SceneMember* parent, GrowArray<Object*>& created, const float*) {
