@@ -238,7 +238,6 @@ void readC4DMaterial(ByteReader& chunk, SceneMember* parent, std::vector<std::st
                 in.skip(4 + 4 + 12 + 28);
                 w = readFloat(in);
                 brightness = readFloat(in);
-                if (in.failed()) w = brightness = 0.0;
                 break;
             default:
                 break;

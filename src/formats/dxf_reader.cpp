@@ -1,4 +1,5 @@
 // The DXF import: one polygon object per layer of 3DFACE entities.
+#include <cfloat>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,6 +58,14 @@ int leadingInteger(std::string_view line) {
     if (value > INT32_MAX) value = INT32_MAX;
     if (value < INT32_MIN) value = INT32_MIN;
     return static_cast<int>(value);
+}
+
+// A coordinate as the mesh keeps it: numbers beyond the float range are
+// held at its ends (converting them would be undefined).
+float toFloat(double v) {
+    if (v > FLT_MAX) return FLT_MAX;
+    if (v < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(v);
 }
 
 // A scene name taken from the file: whole, up to the longest name a member
@@ -186,7 +195,7 @@ private:
         // 10-13, 20-23, 30-33: X, Y and Z of corners 1-4.
         int corner = code_ % 10, axis = code_ / 10 - 1;
         if (inFace && code_ >= 10 && code_ <= 33 && corner <= 3) {
-            face_.corners[corner][axis] = static_cast<float>(readDxfNumber(v));
+            face_.corners[corner][axis] = toFloat(readDxfNumber(v));
             --missing_;
         }
         // Every other value (comments, codes not read) is dropped whole.
@@ -204,8 +213,8 @@ private:
     }
 
     void faceLacksValues() const {
-        diagnostic("DXF import: the 3DFACE of line %d lacks coordinates (%d missing).\n", faceLine_,
-                   missing_);
+        diagnostic("DXF import: the 3DFACE of line %lld lacks coordinates (%d missing).\n",
+                   static_cast<long long>(faceLine_), missing_);
     }
 
     // A colour value: the current layer's material is the one made for
@@ -243,9 +252,9 @@ private:
     bool afterCR_ = false;
     bool valueDue_ = false;
     int code_ = 0;
-    int codes_ = 0;
-    int lineNumber_ = 0;
-    int faceLine_ = 0;
+    int64_t codes_ = 0;
+    int64_t lineNumber_ = 0;
+    int64_t faceLine_ = 0;
     bool inSection_ = false;
     bool inEntities_ = false;
     bool faceStarted_ = false;

@@ -493,11 +493,17 @@ TEST_F(C4DFormatTest, MaterialsTakeTheirSubChunksOrDefaults) {
     Bytes file = fileHeader();
     file.chunk(5703, materialChunk("Steel2", true, true));
     file.chunk(5703, materialChunk("Plain", false, false));
+    std::string longName(40, 'n');
+    file.chunk(5703, materialChunk(longName, true, false));
     file.chunk(5020, squareObject("Steel2", 1));
     file.chunk(5020, squareObject("Other", 2));
+    file.chunk(5020, squareObject(longName + "-object", 3));
     file.end();
     std::vector<Object*> made = read(file.bytes);
-    ASSERT_EQ(2u, made.size());
+    ASSERT_EQ(3u, made.size());
+    // Names are kept whole.
+    EXPECT_EQ(longName + "-object", made[2]->name());
+    EXPECT_EQ(longName, materialOf(made[2]));
 
     // A name ending in a digit gets "." before it is made unique; an
     // object's name is made unique only.

@@ -268,8 +268,13 @@ TEST_F(DxfReaderTest, MalformedFilesFailAndLeaveTheSceneAsItWas) {
 }
 
 TEST_F(DxfReaderTest, EmptyFilesAndFilesWithoutFacesGiveNoObject) {
+    // A face without a layer has no object to go to, and its colour none
+    // to colour.
+    std::vector<std::string> noLayer = square("X", "3", 0, 0, 0);
+    noLayer.erase(noLayer.begin() + 2, noLayer.begin() + 4);
     for (const std::string& text : {std::string(), std::string("\n\n\r\n"),
-                                    dxfLines({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC"})}) {
+                                    dxfLines({"0", "SECTION", "2", "ENTITIES", "0", "ENDSEC"}),
+                                    dxfLines(entities({noLayer}))}) {
         SCOPED_TRACE(testing::PrintToString(text));
         EXPECT_TRUE(readOk(text).empty());
     }
