@@ -67,8 +67,8 @@ void forEachChunk(ByteReader& list, Handle handle) {
         uint32_t id = list.u32() & 0xFFFFFF;
         uint32_t length = list.u32();
         if (length > list.remaining()) {
-            diagnostic("C4D import: the chunk %u at byte %zu claims %u bytes of %zu.\n", id, at,
-                       length, list.remaining());
+            diagnostic("C4D import: the chunk %u at byte %zu of its list claims %u bytes of %zu.\n",
+                       id, at, length, list.remaining());
             list.skip(list.remaining());
             return;
         }
