@@ -1,4 +1,5 @@
-// Reading and writing speed: OBJ import, scene load and scene save.
+// Reading and writing speed: OBJ import, model formats, scene load and
+// scene save.
 //
 // Every input is generated here into a temporary folder:
 // - OBJ models (v/vt/vn lines and quads) of about 1 MB and 80 MB, read with
@@ -7,7 +8,9 @@
 // - a mesh-heavy scene (custom-geometry objects, about 40 MB) and scenes of
 //   20,000 profiles (copies of the built-in bevels, of a two-point outline,
 //   and empty ones), each saved with the scene writer and loaded back at 1x,
-//   2x and 4x its size.
+//   2x and 4x its size;
+// - a model of 1,000,000 triangles (a grid of quads cut in two), written
+//   and read back in each model format of the "formats" section.
 // Each saved file's bytes are hashed (FNV-1a, printed beside its size), so
 // that two builds of the writer can be compared byte for byte.
 // Each figure is CPU time, best of several rounds, printed as MB/s; the
@@ -18,7 +21,7 @@
 // - a model of 1,000,000 triangles (16 objects, each within the 3DS limit) written as 3DS, FACT
 //   and LWO and read back; MB/s of the file's size.
 //
-// Usage: io_bench [quick] [obj|mesh|profiles|bevel|small|empty|models]
+// Usage: io_bench [quick] [obj|formats|dxf|c4d|mesh|profiles|bevel|small|empty|models]
 // ("quick" scales every input down by 8; a section name runs only that one,
 // a kind of profile only the scenes of that kind)
 #include <cmath>
@@ -35,6 +38,8 @@
 #include "core/afile_io.h"
 #include "extrusion/extrusion_members.h"
 #include "extrusion/profiles/file_profile.h"
+#include "formats/c4d_format.h"
+#include "formats/dxf_format.h"
 #include "formats/fact_format.h"
 #include "formats/lwo_format.h"
 #include "formats/obj_format.h"
@@ -238,73 +243,123 @@ void benchModels(const std::string& folder, int divide) {
             format.name, triangles, bytes / 1e6, made, megabytesPerSecond(bytes, write),
             megabytesPerSecond(bytes, read));
     }
-}
+    // An object of about `triangles` triangles: a grid of quads, each cut in
+    // two.
+    ObjectP* triangleGrid(SceneX & scene, int triangles) {
+        int side = static_cast<int>(std::sqrt(triangles / 2.0)) + 1;
+        PackedObjDB mesh;
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i)
+                mesh.appendVertex(i * 0.37f, j * 0.41f,
+                                  3.0f * std::sin(0.1f * i) * std::cos(0.13f * j), 0.0f, 0.0f, 0.0f,
+                                  0.0f, 1.0f);
+        for (int j = 0; j + 1 < side; ++j)
+            for (int i = 0; i + 1 < side; ++i) {
+                int a = j * side + i, b = a + 1, c = b + side, d = a + side;
+                int first[3] = {a, b, c}, second[3] = {a, c, d};
+                mesh.addFace(3, first, 0, 0, -1);
+                mesh.addFace(3, second, 0, 0, -1);
+            }
+        auto* object = new ObjectP(&scene, "Grid", mesh);
+        object->linkUnder(scene.root());
+        return object;
+    }
 
-// Writes the whole scene with the scene writer, as a saved document.
-int saveScene(SceneX& scene, const std::string& path) {
-    AFileIO io(&scene);
-    if (io.openOutput(path.c_str()) != 0) return -1;
-    scene.setWriteAll(true);
-    int result = scene.writeCommands(io);
-    return result == 0 && !io.writeFailed() ? 0 : -1;
-}
+    using ModelWrite = std::function<int(const char* path, GrowArray<Object*> objects)>;
+    using ModelRead =
+        std::function<int(const char* path, SceneMember* parent, GrowArray<Object*>&)>;
 
-// Builds a scene of `scale` units, saves it (timed) and loads it (timed).
-struct SceneRun {
-    long bytes = 0;
-    unsigned long long hash = 0;  // of the saved file
-    double save = 0.0;
-    double load = 0.0;
-    double remove = 0.0;  // deleting the loaded scene
-};
-
-SceneRun runScene(const std::string& path, int rounds, const std::function<void(SceneX&)>& build) {
-    SceneRun run;
-    {
+    // Writes the grid in one model format and reads it back into a fresh scene.
+    void benchModelFormat(const std::string& folder, const char* label, const char* extension,
+                          int triangles, int rounds, const ModelWrite& write,
+                          const ModelRead& read) {
         SceneX scene("bench");
-        build(scene);
-        run.save = bestOf(rounds, [&] {
-            if (saveScene(scene, path) != 0) std::printf("save failed: %s\n", path.c_str());
+        ObjectP* grid = triangleGrid(scene, triangles);
+        std::string path = folder + "/model" + extension;
+        GrowArray<Object*> objects;
+        objects.append(grid);
+        double writing = bestOf(rounds, [&] {
+            if (write(path.c_str(), objects) != 0) std::printf("%s write failed\n", label);
         });
+        long bytes = fileSize(path);
+        double reading = bestOf(rounds, [&] {
+            SceneX into("read");
+            GrowArray<Object*> created;
+            if (read(path.c_str(), into.root(), created) != 0 || created.count == 0)
+                std::printf("%s read failed\n", label);
+        });
+        std::printf("%s of %d triangles (%.1f MB): write %.0f MB/s, read %.0f MB/s\n", label,
+                    grid->customMesh().elementCount(), bytes / 1e6,
+                    megabytesPerSecond(bytes, writing), megabytesPerSecond(bytes, reading));
     }
-    run.bytes = fileSize(path);
-    run.hash = fileHash(path);
-    // The load and the deletion of the loaded scene are timed apart.
-    run.load = 1e300;
-    run.remove = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        double start = cpuSeconds();
-        std::unique_ptr<SceneX> loaded(loadSceneFile(path.c_str()));
-        run.load = std::min(run.load, cpuSeconds() - start);
-        if (!loaded) std::printf("load failed: %s\n", path.c_str());
-        start = cpuSeconds();
-        loaded.reset();
-        run.remove = std::min(run.remove, cpuSeconds() - start);
-    }
-    return run;
-}
 
-void benchScene(const char* label, const std::string& path, int rounds,
-                const std::function<void(SceneX&, int)>& build) {
-    SceneRun runs[3];
-    const int scales[3] = {1, 2, 4};
-    for (int k = 0; k < 3; ++k)
-        runs[k] = runScene(path, rounds, [&](SceneX& scene) { build(scene, scales[k]); });
-    std::printf("%s (%.1f MB, hash %016llx): save %.0f MB/s, load %.0f MB/s, delete %.1f ms\n",
-                label, runs[0].bytes / 1e6, runs[0].hash,
-                megabytesPerSecond(runs[0].bytes, runs[0].save),
-                megabytesPerSecond(runs[0].bytes, runs[0].load), 1e3 * runs[0].remove);
-    for (int k = 1; k < 3; ++k)
-        std::printf(
-            "  at %dx (%.1f MB, hash %016llx): save %.0f MB/s, load %.0f MB/s, delete %.1f ms\n",
-            scales[k], runs[k].bytes / 1e6, runs[k].hash,
-            megabytesPerSecond(runs[k].bytes, runs[k].save),
-            megabytesPerSecond(runs[k].bytes, runs[k].load), 1e3 * runs[k].remove);
-    double sizes = std::log(static_cast<double>(runs[2].bytes) / runs[0].bytes);
-    std::printf("  growth exponent (1x to 4x): load %.2f, delete %.2f\n",
-                std::log(runs[2].load / runs[0].load) / sizes,
-                std::log(runs[2].remove / runs[0].remove) / sizes);
-}
+    // Writes the whole scene with the scene writer, as a saved document.
+    int saveScene(SceneX & scene, const std::string& path) {
+        AFileIO io(&scene);
+        if (io.openOutput(path.c_str()) != 0) return -1;
+        scene.setWriteAll(true);
+        int result = scene.writeCommands(io);
+        return result == 0 && !io.writeFailed() ? 0 : -1;
+    }
+
+    // Builds a scene of `scale` units, saves it (timed) and loads it (timed).
+    struct SceneRun {
+        long bytes = 0;
+        unsigned long long hash = 0;  // of the saved file
+        double save = 0.0;
+        double load = 0.0;
+        double remove = 0.0;  // deleting the loaded scene
+    };
+
+    SceneRun runScene(const std::string& path, int rounds,
+                      const std::function<void(SceneX&)>& build) {
+        SceneRun run;
+        {
+            SceneX scene("bench");
+            build(scene);
+            run.save = bestOf(rounds, [&] {
+                if (saveScene(scene, path) != 0) std::printf("save failed: %s\n", path.c_str());
+            });
+        }
+        run.bytes = fileSize(path);
+        run.hash = fileHash(path);
+        // The load and the deletion of the loaded scene are timed apart.
+        run.load = 1e300;
+        run.remove = 1e300;
+        for (int r = 0; r < rounds; ++r) {
+            double start = cpuSeconds();
+            std::unique_ptr<SceneX> loaded(loadSceneFile(path.c_str()));
+            run.load = std::min(run.load, cpuSeconds() - start);
+            if (!loaded) std::printf("load failed: %s\n", path.c_str());
+            start = cpuSeconds();
+            loaded.reset();
+            run.remove = std::min(run.remove, cpuSeconds() - start);
+        }
+        return run;
+    }
+
+    void benchScene(const char* label, const std::string& path, int rounds,
+                    const std::function<void(SceneX&, int)>& build) {
+        SceneRun runs[3];
+        const int scales[3] = {1, 2, 4};
+        for (int k = 0; k < 3; ++k)
+            runs[k] = runScene(path, rounds, [&](SceneX& scene) { build(scene, scales[k]); });
+        std::printf("%s (%.1f MB, hash %016llx): save %.0f MB/s, load %.0f MB/s, delete %.1f ms\n",
+                    label, runs[0].bytes / 1e6, runs[0].hash,
+                    megabytesPerSecond(runs[0].bytes, runs[0].save),
+                    megabytesPerSecond(runs[0].bytes, runs[0].load), 1e3 * runs[0].remove);
+        for (int k = 1; k < 3; ++k)
+            std::printf(
+                "  at %dx (%.1f MB, hash %016llx): save %.0f MB/s, load %.0f MB/s, delete %.1f "
+                "ms\n",
+                scales[k], runs[k].bytes / 1e6, runs[k].hash,
+                megabytesPerSecond(runs[k].bytes, runs[k].save),
+                megabytesPerSecond(runs[k].bytes, runs[k].load), 1e3 * runs[k].remove);
+        double sizes = std::log(static_cast<double>(runs[2].bytes) / runs[0].bytes);
+        std::printf("  growth exponent (1x to 4x): load %.2f, delete %.2f\n",
+                    std::log(runs[2].load / runs[0].load) / sizes,
+                    std::log(runs[2].remove / runs[0].remove) / sizes);
+    }
 
 }  // namespace
 
@@ -335,6 +390,22 @@ int main(int argc, char** argv) {
         benchObj(folder, "1 MB model", 1'000'000 / divide, 5);
         benchObj(folder, "80 MB model", 80'000'000 / divide, 3);
     }
+
+    int triangles = 1'000'000 / divide;
+    if (runs("formats") || runs("dxf"))
+        benchModelFormat(
+            folder, "DXF", ".dxf", triangles, 3,
+            [](const char* path, GrowArray<Object*> objects) {
+                return writeDxfFile(path, objects, 0, DetailLevel::Render, "\r\n");
+            },
+            readDxfFile);
+    if (runs("formats") || runs("c4d"))
+        benchModelFormat(
+            folder, "C4D", ".c4d", triangles, 3,
+            [](const char* path, GrowArray<Object*> objects) {
+                return writeC4DFile(path, objects, 40.0f, DetailLevel::Render);
+            },
+            readC4DFile);
 
     // About 1 MB per object of a 100 x 100 grid.
     int objects = 40 / divide;

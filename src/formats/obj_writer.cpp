@@ -1,16 +1,12 @@
 // The OBJ export: objects' meshes as one OBJ file.
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "core/busy_cursor.h"
 #include "core/diagnostics.h"
-#include "extrusion/objectx/object_x.h"
-#include "extrusion/profiles/profile_sequence.h"
+#include "formats/model_export.h"
 #include "formats/obj_format.h"
 #include "geometry/geometry_interface.h"
 #include "geometry/packed_obj_db.h"
@@ -20,81 +16,6 @@ namespace {
 
 // Elements written between two steps of the busy cursor.
 constexpr int kElementsPerCursorStep = 5000;
-// Bytes gathered before they are written to the file.
-constexpr size_t kFlushSize = 1 << 16;
-
-// Appends printf-formatted text (numbers in the C locale: the program never
-// changes LC_NUMERIC).
-void appendf(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void appendf(std::string& out, const char* format, ...) {
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (n < 0) return;
-    if (static_cast<size_t>(n) < sizeof line) {
-        out.append(line, static_cast<size_t>(n));
-        return;
-    }
-    // A long number (a huge coordinate in "%lf"): format again at full size.
-    std::string big(static_cast<size_t>(n) + 1, '\0');
-    va_start(args, format);
-    std::vsnprintf(&big[0], big.size(), format, args);
-    va_end(args);
-    out.append(big.data(), static_cast<size_t>(n));
-}
-
-// The file being written: a temporary file beside the target, renamed over
-// it by finish() once every byte is written.
-class TargetFile {
-public:
-    explicit TargetFile(const char* path) : path_(path), temp_(std::string(path) + ".XXXXXX") {
-        int fd = mkstemp(&temp_[0]);
-        if (fd < 0) return;
-        file_ = fdopen(fd, "wb");
-        if (file_ == nullptr) {
-            close(fd);
-            std::remove(temp_.c_str());
-        }
-    }
-    ~TargetFile() {
-        if (file_ != nullptr) {
-            std::fclose(file_);
-            std::remove(temp_.c_str());
-        }
-    }
-    bool isOpen() const { return file_ != nullptr; }
-
-    // Writes and empties text once it holds enough (or always, with force).
-    void flush(std::string& text, bool force = false) {
-        if (text.empty() || (!force && text.size() < kFlushSize)) return;
-        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
-        text.clear();
-    }
-
-    bool finish(std::string& text) {
-        flush(text, true);
-        bool ok = !failed_ && std::fflush(file_) == 0 && std::ferror(file_) == 0;
-        ok = std::fclose(file_) == 0 && ok;
-        file_ = nullptr;
-        if (ok) ok = std::rename(temp_.c_str(), path_.c_str()) == 0;
-        if (!ok) std::remove(temp_.c_str());
-        return ok;
-    }
-
-private:
-    std::string path_;
-    std::string temp_;
-    std::FILE* file_ = nullptr;
-    bool failed_ = false;
-};
-
-// The profile sequence an extruded object takes its face from, or null.
-ProfileM* faceSequence(Object* object) {
-    if (object->kind() != ObjectKind::Extruded) return nullptr;
-    return dynamic_cast<ProfileM*>(static_cast<ObjectX*>(object)->faceProfile());
-}
 
 void replaceSpaces(std::string& name) {
     for (char& c : name)
@@ -113,18 +34,7 @@ public:
     }
 
     void object(Object* object) {
-        ProfileM* sequence = faceSequence(object);
-        if (sequence == nullptr) {
-            frame(object, -1);
-            return;
-        }
-        int before = ProfileM::currentFrame();
-        int frames = ProfileM::totalFrames();
-        for (int f = 0; f < frames; ++f) {
-            ProfileM::setCurrentFrame(f);
-            frame(object, f);
-        }
-        ProfileM::setCurrentFrame(before);
+        forEachExportFrame(object, [&](int f) { frame(object, f); });
     }
 
     bool finish() { return file_.finish(text_); }

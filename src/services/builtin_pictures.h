@@ -1,6 +1,6 @@
-// The grey levels of the built-in pictures, one byte a pixel, row after
-// row, top row first. Written by tools/builtin_content/ (see there) when the
-// program is built.
+// The built-in pictures: grey levels, one byte a pixel, row after row, top
+// row first, and one JPEG. Written by tools/builtin_content/ (see there)
+// when the program is built.
 #pragma once
 
 #include <cstdint>
@@ -15,3 +15,8 @@ extern const std::uint8_t kMaterialBackgroundPixels[];
 extern const std::uint8_t kLightStyleBackgroundPixels[];
 // A third picture that nothing shows: a radial ramp.
 extern const std::uint8_t kSpareBackgroundPixels[];
+
+// The preview picture of every material written to a C4D file: a 64 x 64
+// JPEG of a shaded ball, padded to its fixed size by a comment segment.
+constexpr int kMaterialPreviewJpegSize = 1458;
+extern const std::uint8_t kMaterialPreviewJpeg[kMaterialPreviewJpegSize];

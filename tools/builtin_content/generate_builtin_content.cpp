@@ -8,7 +8,9 @@
 // - the default materials and style, and the style's sample object: an
 //   extruded ring (the face "ProfileT.1") with the library bevel "Basic,
 //   Highlight Edges";
-// - the pictures: a checkerboard, a grey ramp and a radial ramp.
+// - the pictures: a checkerboard, a grey ramp and a radial ramp, and the
+//   material preview of C4D files: a 64 x 64 JPEG of a shaded ball (made
+//   with libjpeg), padded to its fixed size with a comment segment.
 //
 // The members are built with the program's own classes and written with
 // their own writers, so the text is what the program reads.
@@ -18,14 +20,19 @@
 //
 // The build runs it and compiles its output into the library builtin_content;
 // the generator itself links empty stand-ins (no_builtin_content.cpp).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// libjpeg needs stdio first.
+#include <jpeglib.h>
 
 #include "animation/animation_members.h"
 #include "core/mem_cmd_io.h"
@@ -43,6 +50,7 @@
 #include "render/render_members.h"
 #include "scene/model/object_p.h"
 #include "scene/model/scene_x.h"
+#include "services/builtin_pictures.h"
 #include "text/profile_t.h"
 #include "text/text_members.h"
 
@@ -311,6 +319,76 @@ void appendBytes(std::string& out, const char* name, int size,
     out += "};\n";
 }
 
+// The RGB pixels of a 64 x 64 preview: a ball lit from the upper left on a
+// light background.
+std::vector<unsigned char> previewPixels() {
+    const int size = 64;
+    std::vector<unsigned char> rgb(size * size * 3);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double nx = (x - 31.5) / 28.0, ny = (y - 31.5) / 28.0;
+            double r2 = nx * nx + ny * ny;
+            int level = 224;
+            if (r2 < 1.0) {
+                double nz = std::sqrt(1.0 - r2);
+                double light = (-0.5 * nx - 0.5 * ny + 0.707 * nz);
+                level = 40 + static_cast<int>(180.0 * std::max(0.0, light));
+            }
+            for (int c = 0; c < 3; ++c)
+                rgb[(y * size + x) * 3 + c] = static_cast<unsigned char>(level);
+        }
+    }
+    return rgb;
+}
+
+// The pixels as JPEG data at a quality.
+std::vector<unsigned char> compressJpeg(const std::vector<unsigned char>& rgb, int quality) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &data, &size);
+    info.image_width = 64;
+    info.image_height = 64;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<unsigned char*>(&rgb[info.next_scanline * 64 * 3]);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<unsigned char> out(data, data + size);
+    jpeg_destroy_compress(&info);
+    std::free(data);
+    return out;
+}
+
+// The preview at the best quality that fits, padded to exactly
+// kMaterialPreviewJpegSize bytes by a comment segment after the start of
+// image; empty when no quality fits.
+std::vector<unsigned char> materialPreviewJpeg() {
+    std::vector<unsigned char> rgb = previewPixels();
+    // Room for the comment's marker and length.
+    const size_t room = kMaterialPreviewJpegSize - 4;
+    for (int quality = 95; quality >= 10; quality -= 5) {
+        std::vector<unsigned char> jpeg = compressJpeg(rgb, quality);
+        if (jpeg.size() > room) continue;
+        size_t padding = room - jpeg.size();
+        size_t length = padding + 2;
+        std::vector<unsigned char> comment = {0xFF, 0xFE, static_cast<unsigned char>(length >> 8),
+                                              static_cast<unsigned char>(length & 0xFF)};
+        comment.resize(comment.size() + padding, ' ');
+        jpeg.insert(jpeg.begin() + 2, comment.begin(), comment.end());
+        return jpeg;
+    }
+    return {};
+}
+
 std::string picturesSource() {
     std::string out =
         "// The grey levels of the built-in pictures, written by\n"
@@ -329,6 +407,15 @@ std::string picturesSource() {
         double dx = x - 22, dy = y - 22;
         return 230 - static_cast<int>(std::sqrt(dx * dx + dy * dy) * 5.0);
     });
+    out += "\n";
+    std::vector<unsigned char> preview = materialPreviewJpeg();
+    if (preview.size() != static_cast<size_t>(kMaterialPreviewJpegSize)) return std::string();
+    out += "const std::uint8_t kMaterialPreviewJpeg[kMaterialPreviewJpegSize] = {";
+    for (size_t i = 0; i < preview.size(); ++i) {
+        out += i % 16 == 0 ? "\n   " : "";
+        out += " " + std::to_string(preview[i]) + ",";
+    }
+    out += "\n};\n";
     return out;
 }
 
@@ -355,6 +442,11 @@ int main(int argc, char** argv) {
     };
     int status = 0;
     for (const Output& output : outputs) {
+        if (output.text.empty()) {
+            std::fprintf(stderr, "cannot make %s\n", output.path.c_str());
+            status = 1;
+            continue;
+        }
         if (!writeFile(output.path, output.text)) {
             std::fprintf(stderr, "cannot write %s\n", output.path.c_str());
             status = 1;

@@ -15,3 +15,4 @@ const std::uint8_t kMaterialBackgroundPixels[kMaterialBackgroundSize * kMaterial
 const std::uint8_t
     kLightStyleBackgroundPixels[kLightStyleBackgroundSize * kLightStyleBackgroundSize] = {};
 const std::uint8_t kSpareBackgroundPixels[kSpareBackgroundSize * kSpareBackgroundSize] = {};
+const std::uint8_t kMaterialPreviewJpeg[kMaterialPreviewJpegSize] = {};
