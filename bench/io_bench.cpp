@@ -243,123 +243,121 @@ void benchModels(const std::string& folder, int divide) {
             format.name, triangles, bytes / 1e6, made, megabytesPerSecond(bytes, write),
             megabytesPerSecond(bytes, read));
     }
-    // An object of about `triangles` triangles: a grid of quads, each cut in
-    // two.
-    ObjectP* triangleGrid(SceneX & scene, int triangles) {
-        int side = static_cast<int>(std::sqrt(triangles / 2.0)) + 1;
-        PackedObjDB mesh;
-        for (int j = 0; j < side; ++j)
-            for (int i = 0; i < side; ++i)
-                mesh.appendVertex(i * 0.37f, j * 0.41f,
-                                  3.0f * std::sin(0.1f * i) * std::cos(0.13f * j), 0.0f, 0.0f, 0.0f,
-                                  0.0f, 1.0f);
-        for (int j = 0; j + 1 < side; ++j)
-            for (int i = 0; i + 1 < side; ++i) {
-                int a = j * side + i, b = a + 1, c = b + side, d = a + side;
-                int first[3] = {a, b, c}, second[3] = {a, c, d};
-                mesh.addFace(3, first, 0, 0, -1);
-                mesh.addFace(3, second, 0, 0, -1);
-            }
-        auto* object = new ObjectP(&scene, "Grid", mesh);
-        object->linkUnder(scene.root());
-        return object;
-    }
+}
 
-    using ModelWrite = std::function<int(const char* path, GrowArray<Object*> objects)>;
-    using ModelRead =
-        std::function<int(const char* path, SceneMember* parent, GrowArray<Object*>&)>;
+// An object of about `triangles` triangles: a grid of quads, each cut in
+// two.
+ObjectP* triangleGrid(SceneX& scene, int triangles) {
+    int side = static_cast<int>(std::sqrt(triangles / 2.0)) + 1;
+    PackedObjDB mesh;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i)
+            mesh.appendVertex(i * 0.37f, j * 0.41f, 3.0f * std::sin(0.1f * i) * std::cos(0.13f * j),
+                              0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    for (int j = 0; j + 1 < side; ++j)
+        for (int i = 0; i + 1 < side; ++i) {
+            int a = j * side + i, b = a + 1, c = b + side, d = a + side;
+            int first[3] = {a, b, c}, second[3] = {a, c, d};
+            mesh.addFace(3, first, 0, 0, -1);
+            mesh.addFace(3, second, 0, 0, -1);
+        }
+    auto* object = new ObjectP(&scene, "Grid", mesh);
+    object->linkUnder(scene.root());
+    return object;
+}
 
-    // Writes the grid in one model format and reads it back into a fresh scene.
-    void benchModelFormat(const std::string& folder, const char* label, const char* extension,
-                          int triangles, int rounds, const ModelWrite& write,
-                          const ModelRead& read) {
+using ModelWrite = std::function<int(const char* path, GrowArray<Object*> objects)>;
+using ModelRead = std::function<int(const char* path, SceneMember* parent, GrowArray<Object*>&)>;
+
+// Writes the grid in one model format and reads it back into a fresh scene.
+void benchModelFormat(const std::string& folder, const char* label, const char* extension,
+                      int triangles, int rounds, const ModelWrite& write, const ModelRead& read) {
+    SceneX scene("bench");
+    ObjectP* grid = triangleGrid(scene, triangles);
+    std::string path = folder + "/model" + extension;
+    GrowArray<Object*> objects;
+    objects.append(grid);
+    double writing = bestOf(rounds, [&] {
+        if (write(path.c_str(), objects) != 0) std::printf("%s write failed\n", label);
+    });
+    long bytes = fileSize(path);
+    double reading = bestOf(rounds, [&] {
+        SceneX into("read");
+        GrowArray<Object*> created;
+        if (read(path.c_str(), into.root(), created) != 0 || created.count == 0)
+            std::printf("%s read failed\n", label);
+    });
+    std::printf("%s of %d triangles (%.1f MB): write %.0f MB/s, read %.0f MB/s\n", label,
+                grid->customMesh().elementCount(), bytes / 1e6, megabytesPerSecond(bytes, writing),
+                megabytesPerSecond(bytes, reading));
+}
+
+// Writes the whole scene with the scene writer, as a saved document.
+int saveScene(SceneX& scene, const std::string& path) {
+    AFileIO io(&scene);
+    if (io.openOutput(path.c_str()) != 0) return -1;
+    scene.setWriteAll(true);
+    int result = scene.writeCommands(io);
+    return result == 0 && !io.writeFailed() ? 0 : -1;
+}
+
+// Builds a scene of `scale` units, saves it (timed) and loads it (timed).
+struct SceneRun {
+    long bytes = 0;
+    unsigned long long hash = 0;  // of the saved file
+    double save = 0.0;
+    double load = 0.0;
+    double remove = 0.0;  // deleting the loaded scene
+};
+
+SceneRun runScene(const std::string& path, int rounds, const std::function<void(SceneX&)>& build) {
+    SceneRun run;
+    {
         SceneX scene("bench");
-        ObjectP* grid = triangleGrid(scene, triangles);
-        std::string path = folder + "/model" + extension;
-        GrowArray<Object*> objects;
-        objects.append(grid);
-        double writing = bestOf(rounds, [&] {
-            if (write(path.c_str(), objects) != 0) std::printf("%s write failed\n", label);
+        build(scene);
+        run.save = bestOf(rounds, [&] {
+            if (saveScene(scene, path) != 0) std::printf("save failed: %s\n", path.c_str());
         });
-        long bytes = fileSize(path);
-        double reading = bestOf(rounds, [&] {
-            SceneX into("read");
-            GrowArray<Object*> created;
-            if (read(path.c_str(), into.root(), created) != 0 || created.count == 0)
-                std::printf("%s read failed\n", label);
-        });
-        std::printf("%s of %d triangles (%.1f MB): write %.0f MB/s, read %.0f MB/s\n", label,
-                    grid->customMesh().elementCount(), bytes / 1e6,
-                    megabytesPerSecond(bytes, writing), megabytesPerSecond(bytes, reading));
     }
-
-    // Writes the whole scene with the scene writer, as a saved document.
-    int saveScene(SceneX & scene, const std::string& path) {
-        AFileIO io(&scene);
-        if (io.openOutput(path.c_str()) != 0) return -1;
-        scene.setWriteAll(true);
-        int result = scene.writeCommands(io);
-        return result == 0 && !io.writeFailed() ? 0 : -1;
+    run.bytes = fileSize(path);
+    run.hash = fileHash(path);
+    // The load and the deletion of the loaded scene are timed apart.
+    run.load = 1e300;
+    run.remove = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        double start = cpuSeconds();
+        std::unique_ptr<SceneX> loaded(loadSceneFile(path.c_str()));
+        run.load = std::min(run.load, cpuSeconds() - start);
+        if (!loaded) std::printf("load failed: %s\n", path.c_str());
+        start = cpuSeconds();
+        loaded.reset();
+        run.remove = std::min(run.remove, cpuSeconds() - start);
     }
+    return run;
+}
 
-    // Builds a scene of `scale` units, saves it (timed) and loads it (timed).
-    struct SceneRun {
-        long bytes = 0;
-        unsigned long long hash = 0;  // of the saved file
-        double save = 0.0;
-        double load = 0.0;
-        double remove = 0.0;  // deleting the loaded scene
-    };
-
-    SceneRun runScene(const std::string& path, int rounds,
-                      const std::function<void(SceneX&)>& build) {
-        SceneRun run;
-        {
-            SceneX scene("bench");
-            build(scene);
-            run.save = bestOf(rounds, [&] {
-                if (saveScene(scene, path) != 0) std::printf("save failed: %s\n", path.c_str());
-            });
-        }
-        run.bytes = fileSize(path);
-        run.hash = fileHash(path);
-        // The load and the deletion of the loaded scene are timed apart.
-        run.load = 1e300;
-        run.remove = 1e300;
-        for (int r = 0; r < rounds; ++r) {
-            double start = cpuSeconds();
-            std::unique_ptr<SceneX> loaded(loadSceneFile(path.c_str()));
-            run.load = std::min(run.load, cpuSeconds() - start);
-            if (!loaded) std::printf("load failed: %s\n", path.c_str());
-            start = cpuSeconds();
-            loaded.reset();
-            run.remove = std::min(run.remove, cpuSeconds() - start);
-        }
-        return run;
-    }
-
-    void benchScene(const char* label, const std::string& path, int rounds,
-                    const std::function<void(SceneX&, int)>& build) {
-        SceneRun runs[3];
-        const int scales[3] = {1, 2, 4};
-        for (int k = 0; k < 3; ++k)
-            runs[k] = runScene(path, rounds, [&](SceneX& scene) { build(scene, scales[k]); });
-        std::printf("%s (%.1f MB, hash %016llx): save %.0f MB/s, load %.0f MB/s, delete %.1f ms\n",
-                    label, runs[0].bytes / 1e6, runs[0].hash,
-                    megabytesPerSecond(runs[0].bytes, runs[0].save),
-                    megabytesPerSecond(runs[0].bytes, runs[0].load), 1e3 * runs[0].remove);
-        for (int k = 1; k < 3; ++k)
-            std::printf(
-                "  at %dx (%.1f MB, hash %016llx): save %.0f MB/s, load %.0f MB/s, delete %.1f "
-                "ms\n",
-                scales[k], runs[k].bytes / 1e6, runs[k].hash,
-                megabytesPerSecond(runs[k].bytes, runs[k].save),
-                megabytesPerSecond(runs[k].bytes, runs[k].load), 1e3 * runs[k].remove);
-        double sizes = std::log(static_cast<double>(runs[2].bytes) / runs[0].bytes);
-        std::printf("  growth exponent (1x to 4x): load %.2f, delete %.2f\n",
-                    std::log(runs[2].load / runs[0].load) / sizes,
-                    std::log(runs[2].remove / runs[0].remove) / sizes);
-    }
+void benchScene(const char* label, const std::string& path, int rounds,
+                const std::function<void(SceneX&, int)>& build) {
+    SceneRun runs[3];
+    const int scales[3] = {1, 2, 4};
+    for (int k = 0; k < 3; ++k)
+        runs[k] = runScene(path, rounds, [&](SceneX& scene) { build(scene, scales[k]); });
+    std::printf("%s (%.1f MB, hash %016llx): save %.0f MB/s, load %.0f MB/s, delete %.1f ms\n",
+                label, runs[0].bytes / 1e6, runs[0].hash,
+                megabytesPerSecond(runs[0].bytes, runs[0].save),
+                megabytesPerSecond(runs[0].bytes, runs[0].load), 1e3 * runs[0].remove);
+    for (int k = 1; k < 3; ++k)
+        std::printf(
+            "  at %dx (%.1f MB, hash %016llx): save %.0f MB/s, load %.0f MB/s, delete %.1f "
+            "ms\n",
+            scales[k], runs[k].bytes / 1e6, runs[k].hash,
+            megabytesPerSecond(runs[k].bytes, runs[k].save),
+            megabytesPerSecond(runs[k].bytes, runs[k].load), 1e3 * runs[k].remove);
+    double sizes = std::log(static_cast<double>(runs[2].bytes) / runs[0].bytes);
+    std::printf("  growth exponent (1x to 4x): load %.2f, delete %.2f\n",
+                std::log(runs[2].load / runs[0].load) / sizes,
+                std::log(runs[2].remove / runs[0].remove) / sizes);
+}
 
 }  // namespace
 

@@ -63,40 +63,38 @@ FormatTable builtInTable() {
         [](const char* path, GrowArray<Object*>& objects, const ModelWriteOptions& options) {
             return write3dsFile(path, objects, options.bake,
                                 options.highQuality ? DetailLevel::Render : DetailLevel::Preview);
-            table.readers[static_cast<int>(ModelFormat::C4D)] =
-                [](const char* path, SceneMember* parent, GrowArray<Object*>& created,
-                   const float*) { return readC4DFile(path, parent, created); };
-            table.writers[static_cast<int>(ModelFormat::C4D)] =
-                [](const char* path, GrowArray<Object*>& objects,
-                   const ModelWriteOptions& options) {
-                    return writeC4DFile(
-                        path, objects, options.angle,
-                        options.highQuality ? DetailLevel::Render : DetailLevel::Preview);
-                };
-            table.readers[static_cast<int>(ModelFormat::DXF)] =
-                [](const char* path, SceneMember* parent, GrowArray<Object*>& created,
-                   const float*) { return readDxfFile(path, parent, created); };
-            table.writers[static_cast<int>(ModelFormat::DXF)] =
-                [](const char* path, GrowArray<Object*>& objects,
-                   const ModelWriteOptions& options) {
-                    return writeDxfFile(
-                        path, objects, options.bake ? 1 : 0,
-                        options.highQuality ? DetailLevel::Render : DetailLevel::Preview,
-                        options.lineEnd);
-                };
-            return table;
-        }
+        };
+    table.readers[static_cast<int>(ModelFormat::C4D)] =
+        [](const char* path, SceneMember* parent, GrowArray<Object*>& created, const float*) {
+            return readC4DFile(path, parent, created);
+        };
+    table.writers[static_cast<int>(ModelFormat::C4D)] =
+        [](const char* path, GrowArray<Object*>& objects, const ModelWriteOptions& options) {
+            return writeC4DFile(path, objects, options.angle,
+                                options.highQuality ? DetailLevel::Render : DetailLevel::Preview);
+        };
+    table.readers[static_cast<int>(ModelFormat::DXF)] =
+        [](const char* path, SceneMember* parent, GrowArray<Object*>& created, const float*) {
+            return readDxfFile(path, parent, created);
+        };
+    table.writers[static_cast<int>(ModelFormat::DXF)] =
+        [](const char* path, GrowArray<Object*>& objects, const ModelWriteOptions& options) {
+            return writeDxfFile(path, objects, options.bake ? 1 : 0,
+                                options.highQuality ? DetailLevel::Render : DetailLevel::Preview,
+                                options.lineEnd);
+        };
+    return table;
+}
 
-        FormatTable &
-        table() {
-        static FormatTable formats = builtInTable();
-        return formats;
-    }
+FormatTable& table() {
+    static FormatTable formats = builtInTable();
+    return formats;
+}
 
-    bool validKind(ModelFormat kind) {
-        int k = static_cast<int>(kind);
-        return k >= 0 && k < kModelFormatCount;
-    }
+bool validKind(ModelFormat kind) {
+    int k = static_cast<int>(kind);
+    return k >= 0 && k < kModelFormatCount;
+}
 
 }  // namespace
 

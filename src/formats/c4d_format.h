@@ -35,9 +35,6 @@ class Transform;
 constexpr int32_t kC4DVersion = 5190;
 constexpr int32_t kC4DOldestVersion = 5000;
 
-// The first slot of the table holding the name, or -1.
-int findTagName(const std::vector<std::string>& table, const std::string& name);
-
 // --- Reading ---
 
 // Imports the materials and polygon objects of the file into parent's

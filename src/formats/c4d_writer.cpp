@@ -191,13 +191,6 @@ void C4DOutput::flush(bool force) {
     file_->flush(bytes_, true);
 }
 
-int findTagName(const std::vector<std::string>& table, const std::string& name) {
-    for (size_t i = 0; i < table.size(); ++i) {
-        if (table[i] == name) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 int writeC4DMaterial(C4DOutput& out, const MaterialX& material) {
     std::string name = material.name();
     int64_t start = out.written();

@@ -98,9 +98,6 @@ std::uint32_t readLwoIndex(ByteReader& in);
 // Two bytes below 0xFF00, else four (FF and three bytes).
 void writeLwoIndex(ByteWriter& out, std::uint32_t index);
 
-// The first entry of the table equal to name, or -1.
-int findTagName(const std::vector<std::string>& table, const std::string& name);
-
 // Writes one layer's LAYR, PNTS, BBOX, POLS, PTAG and VMAP chunks: the mesh's polygons of part
 // with their corners merged into points. childCount, localMatrix, the colour, shadingAngle and
 // flag are not used.

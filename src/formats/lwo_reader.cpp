@@ -54,12 +54,6 @@ void writeLwoIndex(ByteWriter& out, std::uint32_t index) {
     }
 }
 
-int findTagName(const std::vector<std::string>& table, const std::string& name) {
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i] == name) return static_cast<int>(i);
-    return -1;
-}
-
 LwoReader::LwoReader(const char* path, SceneMember* parent, GrowArray<Object*>& created,
                      double defaultAngle)
     : path_(path != nullptr ? path : ""),

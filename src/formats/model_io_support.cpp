@@ -95,3 +95,9 @@ void forEachExportFrame(Object* object, const std::function<void(int frame)>& wr
     }
     ProfileM::setCurrentFrame(before);
 }
+
+int findTagName(const std::vector<std::string>& table, const std::string& name) {
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i] == name) return static_cast<int>(i);
+    return -1;
+}

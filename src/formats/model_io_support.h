@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class Object;
 class ObjectP;
@@ -36,3 +37,6 @@ ObjectP* importMeshPart(const PackedObjDB& mesh, int part, const ImportedPart& s
 void forEachExportFrame(Object* object, const std::function<void(int frame)>& write);
 // How many times forEachExportFrame writes the object.
 int exportFrameCount(Object* object);
+
+// The place of name in a table of tag or material names, or -1.
+int findTagName(const std::vector<std::string>& table, const std::string& name);

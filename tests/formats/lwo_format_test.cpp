@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/byte_writer.h"
+#include "formats/model_io_support.h"
 #include "geometry/transform.h"
 #include "model_file_test_support.h"
 #include "scene/model/material_stack.h"
