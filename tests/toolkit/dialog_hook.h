@@ -25,6 +25,8 @@ public:
     DialogHook& operator=(const DialogHook&) = delete;
 
     bool installed() const { return hook != nullptr; }
+    // Called from an answer: the next dialog gets this answer.
+    static void then(Action next) { action() = std::move(next); }
 
 private:
     static Action& action() {
@@ -46,6 +48,42 @@ private:
     }
 
     HHOOK hook = nullptr;
+};
+
+// Runs a step once the messages already queued have been handled: the step is posted to a
+// message-only window, so the dialog's modal loop delivers it after the dialog is set up.
+class Later {
+public:
+    Later() {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = proc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "qvTestLater";
+        RegisterClassA(&windowClass);
+        window = CreateWindowExA(0, "qvTestLater", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    }
+    ~Later() { DestroyWindow(window); }
+    void run(std::function<void()> step) {
+        pending() = std::move(step);
+        PostMessageA(window, WM_APP, 0, 0);
+    }
+
+private:
+    static std::function<void()>& pending() {
+        static std::function<void()> step;
+        return step;
+    }
+    static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_APP && pending()) {
+            std::function<void()> step = std::move(pending());
+            pending() = nullptr;
+            step();
+            return 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    HWND window = nullptr;
 };
 
 inline std::string windowText(HWND hwnd) {

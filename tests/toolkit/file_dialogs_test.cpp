@@ -27,42 +27,6 @@ constexpr FileType kTarga = 7;
 constexpr FileType kProject = 19;
 constexpr FileType kAllFiles = 34;
 
-// Runs a step once the messages already queued have been handled: the step is posted to a
-// message-only window, so the dialog's modal loop delivers it after the dialog is set up.
-class Later {
-public:
-    Later() {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = proc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "qvTestLater";
-        RegisterClassA(&windowClass);
-        window = CreateWindowExA(0, "qvTestLater", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    }
-    ~Later() { DestroyWindow(window); }
-    void run(std::function<void()> step) {
-        pending() = std::move(step);
-        PostMessageA(window, WM_APP, 0, 0);
-    }
-
-private:
-    static std::function<void()>& pending() {
-        static std::function<void()> step;
-        return step;
-    }
-    static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_APP && pending()) {
-            std::function<void()> step = std::move(pending());
-            pending() = nullptr;
-            step();
-            return 0;
-        }
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
-    HWND window = nullptr;
-};
-
 // The host folder the test program started in, where its pictures are kept.
 const std::string& artefactFolder() {
     static const std::string folder = [] {
