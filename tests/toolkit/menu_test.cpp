@@ -185,6 +185,21 @@ TEST_F(MenuTest, ArrowKeysPassOverSeparatorsAndDisabledItemsAndEnterSubmenus) {
     // Each move tells the parent; the stops at the ends do not.
     EXPECT_EQ(10u, commands().size());
     EXPECT_EQ("3 2", commands().front());
+
+    // Two sub-menus side by side: Up from the second one's first item lands
+    // on the first one's last item.
+    qvMenu pair(qvRect(10, 60, 160, 80), top.get(), 4, false, false, nullptr);
+    for (int s = 0; s < 2; ++s) {
+        auto* sub = new qvMenu(qvRect(0, 0, 10, 10), top.get(), -1, false, true, nullptr);
+        sub->addItem("First", 10 * s + 1);
+        sub->addItem("Last", 10 * s + 2);
+        pair.addSubmenu(s ? "B" : "A", sub);
+    }
+    pair.selectId(11);
+    keyToMenu(pair, 1038);
+    EXPECT_EQ(2, pair.getSelectedId());
+    EXPECT_EQ(0, pair.getCurrentSubmenu());
+    EXPECT_EQ("Last", pair.shownText());
 }
 
 TEST_F(MenuTest, TypeAheadSelectsWholeTextsAndForgetsOldPrefixes) {
