@@ -18,6 +18,7 @@
 #include "document/document_ui.h"
 #include "document/object_manager.h"
 #include "document/text_manager.h"
+#include "gl/gl_context.h"
 #include "render/image/image_buffer.h"
 #include "simulation/forces_manager.h"
 #include "toolkit/alert.h"
@@ -295,4 +296,6 @@ void installAppServices() {
     installDocumentUi(&appDocumentUi);
     // File specs of the engine open their dialogs through the toolkit's.
     installFileDialogs(&toolkitFileDialogs());
+    // Scene views make their OpenGL contexts through the GL layer.
+    installGLWindowContexts();
 }

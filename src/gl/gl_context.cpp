@@ -3,6 +3,7 @@
 #include "gl/gl_render_target.h"
 #include "gl/gl_textures.h"
 #include "render/gl_limits.h"
+#include "toolkit/gl_window.h"
 
 namespace {
 
@@ -272,11 +273,16 @@ bool createWindowContext(HWND window, HDC& dc, HGLRC& context) {
     ensureSharedContexts();
     if (dc != nullptr) ReleaseDC(window, dc);
     dc = GetDC(window);
-    if (!setWindowPixelFormat(dc)) return false;
+    // Without its pixel format the context is still tried on the DC.
+    setWindowPixelFormat(dc);
     context = wglCreateContext(dc);
     if (context == nullptr) return false;
     shareWithMaster(context);
     return true;
+}
+
+void installGLWindowContexts() {
+    setGLContextMaker(&createWindowContext);
 }
 
 void shutdownOpenGL() {

@@ -69,6 +69,8 @@ void makeSharedContextCurrent(bool window);
 // (an earlier one is released) and a new context go into dc and context.
 bool createWindowContext(HWND window, HDC& dc, HGLRC& context);
 bool setWindowPixelFormat(HDC dc);
+// Lets the toolkit's GL windows make their contexts with createWindowContext.
+void installGLWindowContexts();
 // The pixel format of a DIB section drawn by OpenGL and GDI.
 bool setBitmapPixelFormat(HDC dc);
 // Shares display lists of context with the master context; a failure

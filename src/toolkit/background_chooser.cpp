@@ -97,17 +97,17 @@ void qvBackgroundChooser::setOpacity(double x) {
 }
 
 const char* qvBackgroundChooser::getImagePath() {
-    qvPictureChooser* chooser = slider ? slider->getPictureChooser() : nullptr;
-    return chooser ? chooser->getImagePath() : nullptr;
+    qvPictureChooser* chooser = slider ? slider->getChooser() : nullptr;
+    return chooser ? chooser->getPath() : nullptr;
 }
 
 qvPicture* qvBackgroundChooser::getImagePicture() {
-    qvPictureChooser* chooser = slider ? slider->getPictureChooser() : nullptr;
+    qvPictureChooser* chooser = slider ? slider->getChooser() : nullptr;
     return chooser ? chooser->getPicture() : nullptr;
 }
 
 void qvBackgroundChooser::setImage(const char* path, qvPicture* picture) {
-    qvPictureChooser* chooser = slider ? slider->getPictureChooser() : nullptr;
+    qvPictureChooser* chooser = slider ? slider->getChooser() : nullptr;
     if (chooser) chooser->setImage(path, picture);
 }
 
@@ -140,7 +140,7 @@ void qvBackgroundChooser::updateButton(bool on) {
 void qvBackgroundChooser::setImageOn(bool on) {
     lockForced = on;
     if (!on) return;
-    qvPictureChooser* chooser = slider ? slider->getPictureChooser() : nullptr;
+    qvPictureChooser* chooser = slider ? slider->getChooser() : nullptr;
     if (chooser) chooser->setLocked(true);
     if (lock) lock->setOn();
 }

@@ -8,6 +8,7 @@
 #include "core/color.h"
 #include "core/file_ref.h"
 #include "materials/thumbnail.h"
+#include "render/image/image_buffer.h"
 #include "toolkit/device.h"
 #include "toolkit/rect.h"
 #include "toolkit/system_services.h"
@@ -322,7 +323,7 @@ void qvPicture::fillColor(const ColorRGBA& color) {
     }
 }
 
-void qvPicture::blendWith(qvPicture& source, qvPicture& mask) {
+void qvPicture::blendWith(qvPicture& source, qvPicture& mask, ImageBuffer* image) {
     if (source.width != width || source.height != height || mask.width != width ||
         mask.height != height) {
         return;
@@ -335,6 +336,12 @@ void qvPicture::blendWith(qvPicture& source, qvPicture& mask) {
             if (!p || !s || !m) return;
             double w = m[2] / 255.0;
             for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(s[c] * w);
+            if (image && x < image->width() && y < image->height() &&
+                (image->pixelType() == PixelType::Float || image->pixelType() == PixelType::Byte)) {
+                image->setPixel(
+                    x, y,
+                    ColorRGBA(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, static_cast<float>(w)));
+            }
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CommandIO;
+class ImageBuffer;
 class qvDevice;
 class qvFileSpec;
 class qvRect;
@@ -76,8 +77,11 @@ public:
     // Every pixel becomes the colour's red, green and blue times 255.
     virtual void fillColor(const ColorRGBA& color);
     // This picture's pixels become the source's scaled by the mask's red
-    // (mask red / 255, truncated); pictures of another size are left.
-    virtual void blendWith(qvPicture& source, qvPicture& mask);
+    // (mask red / 255, truncated); pictures of another size are left. With
+    // an image, each result also goes to it at (x, y) with the mask weight
+    // as alpha (float and byte images; any alpha below 1 marks the image as
+    // transparent).
+    virtual void blendWith(qvPicture& source, qvPicture& mask, ImageBuffer* image = nullptr);
     // A colour with alpha 0 or less is cleared first (a black pixel).
     virtual void setPixel(int x, int y, ColorRGBA& color);
     virtual void getPixel(int x, int y, ColorRGBA& out);

@@ -1,7 +1,11 @@
 #include "toolkit/picture_chooser.h"
 
 #include <cstring>
+#include <string>
 
+#include "core/file_ref.h"
+#include "materials/thumbnail.h"
+#include "toolkit/alert.h"
 #include "toolkit/device.h"
 #include "toolkit/drawing_items.h"
 #include "toolkit/picture.h"
@@ -11,6 +15,9 @@ namespace {
 constexpr int kWidePlaceholder = 28100;
 constexpr int kNarrowPlaceholder = 28103;
 constexpr int kDragKind = 7;
+constexpr int kWideBuiltIn = 358;
+constexpr int kNarrowBuiltIn = 360;
+constexpr FileType kImageFiles = 1;
 
 // A full-size own copy of a picture.
 qvPicture* copyOf(qvPicture* picture) {
@@ -74,7 +81,84 @@ void qvPictureChooser::setImage(const char* path, qvPicture* picture) {
         redraw();
         return;
     }
-    if (!shownPicture) shownPicture = copyOf(placeholder);
+    if (!shownPicture || imagePath[0]) {
+        qvRect client;
+        getClientRect(client);
+        qvPicture* next = nullptr;
+        if (imagePath[0] && imagePath[0] != '|') {
+            qvFileSpec file(imagePath);
+            next = new qvPicture(&file, client.getWidth(), client.getHeight());
+        } else if (path && path[0] == '|') {
+            qvPicture builtIn(client.getWidth() > 34 ? kWideBuiltIn : kNarrowBuiltIn);
+            next = copyOf(&builtIn);
+        }
+        if (!next) next = copyOf(placeholder);
+        delete shownPicture;
+        shownPicture = next;
+    }
+    redraw();
+}
+
+bool qvPictureChooser::dragEnter(qvWindow* dragged, const qvPoint&) {
+    if (!dynamic_cast<qvPictureChooser*>(dragged)) return false;
+    redraw();
+    return true;
+}
+
+void qvPictureChooser::dragLeave(qvWindow*, const qvPoint&) {
+    redraw();
+}
+
+bool qvPictureChooser::drop(qvWindow* dragged, const qvPoint&) {
+    auto* source = dynamic_cast<qvPictureChooser*>(dragged);
+    if (!source) return false;
+    if (source->getPath()) {
+        // The source's path is copied first: setImage drops this well's own.
+        std::string path = source->getPath();
+        setImage(path.c_str(), source->getPicture());
+    }
+    source->redraw();
+    redraw();
+    tellParent();
+    return true;
+}
+
+void qvPictureChooser::chooseFile() {
+    std::string prompt = label;
+    if (imagePath[0]) {
+        const char* slash = std::strrchr(imagePath, '/');
+        prompt += slash ? slash + 1 : imagePath;
+    }
+    // No movie library here: only pictures are offered.
+    const FileType types[] = {kImageFiles};
+    qvFileSpec file;
+    if (imagePath[0]) file = qvFileSpec(imagePath);
+    bool chosen = file.chooseFileToOpen(1, types, prompt.c_str(), "Select An Image");
+    const char* path = chosen ? file.getPath() : "";
+    if (path[0] && !isSupportedImageFile(path)) {
+        // The shown picture stays as it was.
+        showAlert("\rUnable to open this image.\r\rPlease select another image.", this);
+        imagePath[0] = '\0';
+        return;
+    }
+    if (!path[0]) {
+        // Cancelled: the well keeps its image; only the path goes.
+        imagePath[0] = '\0';
+        return;
+    }
+    std::strncpy(imagePath, path, sizeof imagePath - 1);
+    imagePath[sizeof imagePath - 1] = '\0';
+    int w = shownPicture ? shownPicture->getWidth() : 0;
+    int h = shownPicture ? shownPicture->getHeight() : 0;
+    if (w < 1 || h < 1) {
+        qvRect client;
+        getClientRect(client);
+        w = client.getWidth();
+        h = client.getHeight();
+    }
+    qvFileSpec chosenFile(imagePath);
+    delete shownPicture;
+    shownPicture = new qvPicture(&chosenFile, w, h);
     redraw();
 }
 
@@ -83,15 +167,16 @@ void qvPictureChooser::tellParent() {
 }
 
 bool qvPictureChooser::onMouseUp(qvEvent& event) {
-    bool inside = isMouseInside();
+    // A release away from the well (a drop elsewhere, or a press dragged
+    // off) chooses nothing.
+    bool inside = hitTest(event.position);
     suppressClickNotify = true;
     qvDragCtl::onMouseUp(event);
     suppressClickNotify = false;
     if (isDisabled() || !inside || locked) return false;
-    if (event.shiftDown) {
-        imagePath[0] = '\0';
-        tellParent();
-    }
+    if (!event.shiftDown) chooseFile();
+    if (event.shiftDown) imagePath[0] = '\0';
+    tellParent();
     return false;
 }
 

@@ -32,7 +32,9 @@ void qvPictureSlider::initFields() {
     minimum = 0;
     maximum = 100;
     value = 0;
+    thumbX = 0;
     dragging = false;
+    lastX = 0;
     pressX = 0;
     moved = false;
     grabOffset = 0;
@@ -48,8 +50,22 @@ void qvPictureSlider::setValue(double x) {
     redraw();
 }
 
+void qvPictureSlider::setMinimum(double x) {
+    minimum = x;
+    if (value < minimum) value = minimum;
+    redraw();
+}
+
+void qvPictureSlider::setMaximum(double x) {
+    maximum = x;
+    if (value > maximum) value = maximum;
+    redraw();
+}
+
 int qvPictureSlider::trackLeft() {
-    return 5;
+    qvRect client;
+    getClientRect(client);
+    return client.left + 5;
 }
 
 int qvPictureSlider::trackRight() {
@@ -66,7 +82,8 @@ int qvPictureSlider::trackLength() {
 
 int qvPictureSlider::pixelForValue() {
     double span = maximum - minimum;
-    double x = span != 0 ? (value - minimum) * trackLength() / span + 5 : 5;
+    if (span == 0 || trackLength() <= 0) span = 1;
+    double x = (value - minimum) * trackLength() / span + 5;
     x = std::min(std::max(x, static_cast<double>(trackLeft())), static_cast<double>(trackRight()));
     return static_cast<int>(x);
 }
@@ -107,13 +124,19 @@ bool qvPictureSlider::handleEvent(qvEvent& event) {
     return false;
 }
 
+void qvPictureSlider::valueFromPixel() {
+    // Without a span or a track the thumb stays where it is.
+    if (maximum == minimum || trackLength() <= 0) return;
+    value = (thumbX - trackLeft()) * (maximum - minimum) / trackLength() + minimum;
+}
+
 bool qvPictureSlider::onMouseDown(qvEvent& event) {
     if (isDisabled()) return true;
     notify(kNotifyPreClick, kEventOther);
     int x = event.position.x;
-    pressX = x;
+    pressX = lastX = x;
     int thumb = pixelForValue();
-    if (x > thumb - 6 && x < thumb + 6) {
+    if (x > thumbLeft() && x < thumbRight()) {
         moved = false;
         grabOffset = thumb - x;
     } else {
@@ -134,14 +157,13 @@ bool qvPictureSlider::onMouseMove(qvEvent& event) {
     if (!isButtonDown()) return false;
     if (event.position.x != pressX) moved = true;
     if (dragging) {
-        int thumbX = event.position.x + grabOffset;
-        double span = maximum - minimum;
-        double next =
-            trackLength() > 0 ? (thumbX - trackLeft()) * span / trackLength() + minimum : minimum;
-        if (next < minimum) next = minimum;
-        if (next >= maximum) next = maximum;
-        if (next != value) {
-            value = next;
+        double old = value;
+        thumbX = event.position.x + grabOffset;
+        valueFromPixel();
+        if (value < minimum) value = minimum;
+        if (value >= maximum) value = maximum;
+        lastX = event.position.x;
+        if (value != old) {
             redraw();
             if (dragStepNotifies()) notify(kNotifyClick, kEventOther);
         }

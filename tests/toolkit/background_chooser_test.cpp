@@ -112,7 +112,7 @@ TEST_F(BackgroundChooserTest, PlacesItsPartsAndAnswersItsQueries) {
     EXPECT_EQ(qvRect(30, 0, 70, 27), boundsOf(chooser.getSlider()));
     EXPECT_EQ(qvRect(70, 15, 82, 27), boundsOf(chooser.getImageBox()));
     EXPECT_EQ(qvRect(70, 0, 81, 15), boundsOf(chooser.getLockButton()));
-    EXPECT_EQ(qvRect(5, 5, 35, 27), boundsOf(chooser.getSlider()->getPictureChooser()));
+    EXPECT_EQ(qvRect(5, 5, 35, 27), boundsOf(chooser.getSlider()->getChooser()));
     EXPECT_EQ(5, chooser.getLockButton()->getButtonState());
     EXPECT_TRUE(chooser.isChecked());
     EXPECT_TRUE(chooser.getOwnerFlag());
@@ -177,7 +177,7 @@ TEST_F(BackgroundChooserTest, AForcedLockBeepsStaysOnAndTellsNothing) {
     chooser.setImage("|Builtin Backdrop", nullptr);
     chooser.setImageOn(true);
     EXPECT_TRUE(chooser.isButtonOn());
-    EXPECT_TRUE(chooser.getSlider()->getPictureChooser()->isLocked());
+    EXPECT_TRUE(chooser.getSlider()->getChooser()->isLocked());
     clickAt(chooser.getLockButton()->getHwnd(), 5, 7);
     EXPECT_TRUE(chooser.isButtonOn());
     EXPECT_TRUE(commands().empty());
@@ -185,11 +185,11 @@ TEST_F(BackgroundChooserTest, AForcedLockBeepsStaysOnAndTellsNothing) {
     EXPECT_TRUE(chooser.isButtonOn());  // still forced
     // The locked picture chooser keeps its image on a Shift+click.
     holdKey(VK_SHIFT);
-    clickAt(chooser.getSlider()->getPictureChooser()->getHwnd(), 10, 10);
+    clickAt(chooser.getSlider()->getChooser()->getHwnd(), 10, 10);
     releaseKey(VK_SHIFT);
     EXPECT_STREQ("|Builtin Backdrop", chooser.getImagePath());
     chooser.setImageOn(false);
-    EXPECT_TRUE(chooser.getSlider()->getPictureChooser()->isLocked());
+    EXPECT_TRUE(chooser.getSlider()->getChooser()->isLocked());
     chooser.updateButton(false);
     EXPECT_FALSE(chooser.isButtonOn());
 }

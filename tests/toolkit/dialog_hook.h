@@ -26,6 +26,8 @@ public:
     DialogHook& operator=(const DialogHook&) = delete;
 
     bool installed() const { return hook != nullptr; }
+    // Called from an answer: the next dialog gets this answer.
+    static void then(Action next) { action() = std::move(next); }
 
 private:
     static Action& action() {

@@ -12,6 +12,7 @@
 #include "core/file_ref.h"
 #include "core/mem_cmd_io.h"
 #include "core/memory_block.h"
+#include "render/image/image_buffer.h"
 #include "screen_capture.h"
 #include "toolkit/drawing_items.h"
 #include "toolkit/offscreen_device.h"
@@ -240,6 +241,37 @@ TEST_F(PictureTest, PixelOperations) {
     EXPECT_EQ(128, t[2]);  // 255 * 128 / 255
     EXPECT_EQ(51, t[1]);   // 102 * 128 / 255 = 51.2
     EXPECT_EQ(12, t[0]);   // 25 * 128 / 255 = 12.5
+}
+
+TEST_F(PictureTest, BlendingAlsoWritesTheResultWithTheMaskAsAlphaIntoAnImage) {
+    qvPicture source(3, 2, 24), mask(3, 2, 24), target(3, 2, 24);
+    source.fillColor(ColorRGBA(1.0f, 0.4f, 0.1f, 1.0f));  // 255, 102, 25
+    mask.fillColor(ColorRGBA(1, 0, 0, 1));
+    ColorRGBA half(128 / 255.0f + 1e-4f, 0, 0, 1);
+    mask.setPixel(2, 1, half);
+    for (PixelType type : {PixelType::Float, PixelType::Byte}) {
+        ImageBuffer image(3, 2, type);
+        target.blendWith(source, mask, &image);
+        ColorRGBA c;
+        image.getPixel(0, 0, c);
+        EXPECT_NEAR(1.0f, c.r, 1e-3);
+        EXPECT_NEAR(102 / 255.0f, c.g, 1e-3);
+        EXPECT_NEAR(1.0f, c.a, 1e-3);
+        image.getPixel(2, 1, c);
+        EXPECT_NEAR(128 / 255.0f, c.r, 1e-3);
+        EXPECT_NEAR(51 / 255.0f, c.g, 1e-3);
+        EXPECT_NEAR(128 / 255.0f, c.a, 1e-2);
+        EXPECT_TRUE(image.hasTransparency());
+    }
+    // An opaque mask leaves the image opaque; an image of another type is
+    // left alone.
+    ImageBuffer opaque(3, 2, PixelType::Float);
+    mask.fillColor(ColorRGBA(1, 0, 0, 1));
+    target.blendWith(source, mask, &opaque);
+    EXPECT_FALSE(opaque.hasTransparency());
+    ImageBuffer none;
+    target.blendWith(source, mask, &none);
+    EXPECT_EQ(-1, none.width());
 }
 
 TEST_F(PictureTest, AnImageFileThatCannotBeReadGivesABlankPicture) {

@@ -210,6 +210,33 @@ TabPicture strip(int id, const char* file) {
     return c.picture;
 }
 
+// The empty image well: a small landscape (sky, sun and a hill) on the
+// well's ground colour, which differs between the wide and the narrow one.
+TabPicture imageWell(int id, const char* file, int w, int h, Rgb ground) {
+    Canvas c(id, file, w, h, ground);
+    int x0 = w / 5, y0 = h / 5, x1 = w - w / 5, y1 = h - h / 5;
+    c.fill(x0, y0, x1, y1, Rgb{170, 200, 235});
+    c.disc(x1 - (x1 - x0) / 4.0, y0 + (y1 - y0) / 3.0, (y1 - y0) / 6.0, Rgb{240, 200, 60});
+    for (int y = y0 + (y1 - y0) / 2; y < y1; ++y) {
+        int half = (y - (y0 + (y1 - y0) / 2)) * 2;
+        int mid = (x0 + x1) / 2 - (x1 - x0) / 8;
+        c.fill(std::max(x0, mid - half), y, std::min(x1, mid + half + 1), y + 1, Rgb{70, 140, 70});
+    }
+    return c.picture;
+}
+
+// The built-in picture of a well: a grey and white checkerboard.
+TabPicture checkerWell(int id, const char* file, int w, int h) {
+    Canvas c(id, file, w, h, kLight);
+    int cell = std::max(2, h / 6);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if ((x / cell + y / cell) % 2) c.put(x, y, Rgb{160, 160, 160});
+        }
+    }
+    return c.picture;
+}
+
 }  // namespace
 
 std::vector<TabPicture> drawControlPictures() {
@@ -240,6 +267,10 @@ std::vector<TabPicture> drawControlPictures() {
         toolButton(29004, "test_button_on_hover.bmp", Rgb{190, 205, 245}, true, Rgb{20, 40, 160}),
         toolButton(29005, "test_button_pressed.bmp", kPressedFace, true, kInk),
         strip(29010, "test_strip.bmp"),
+        imageWell(28100, "image_well.bmp", 64, 48, Rgb{190, 200, 215}),
+        imageWell(28103, "image_well_small.bmp", 30, 24, Rgb{215, 200, 190}),
+        checkerWell(358, "well_builtin.bmp", 64, 48),
+        checkerWell(360, "well_builtin_small.bmp", 30, 24),
         toolButton(29006, "test_button_disabled.bmp", kFace, false, kDisabledInk),
     };
 }
