@@ -103,6 +103,8 @@ TEST_F(PictureControlsTest, ClicksChooseFilesAndEveryOutcomeTellsTheParent) {
     HWND h = well.getHwnd();
     DialogHook hook(nullptr);
 
+    // Each click lands away from the one before it, so that two in quick
+    // succession never make a double click.
     // A chosen picture: its path, and the file at the well's size.
     std::string title;
     answerFileDialog("well_green.bmp", &title);
@@ -114,7 +116,7 @@ TEST_F(PictureControlsTest, ClicksChooseFilesAndEveryOutcomeTellsTheParent) {
 
     // Cancelled: still told; the picture stays.
     answerFileDialog("");
-    clickAt(h, 20, 20);
+    clickAt(h, 45, 35);
     EXPECT_EQ((Commands{"9000 3", "9000 3"}), commands());
     EXPECT_EQ(RGB(0, 255, 0), groundOf(well.getPicture()));
 
@@ -151,15 +153,14 @@ TEST_F(PictureControlsTest, ClicksChooseFilesAndEveryOutcomeTellsTheParent) {
     // Shift-click: the path goes, the picture stays, the parent is told.
     well.setImage(green.c_str(), nullptr);
     commands().clear();
-    clickWith(VK_SHIFT, h, 20, 20);
+    clickWith(VK_SHIFT, h, 45, 35);
     EXPECT_EQ(nullptr, well.getPath());
     EXPECT_EQ(RGB(0, 255, 0), groundOf(well.getPicture()));
     EXPECT_EQ((Commands{"9000 3"}), commands());
-    // A locked well ignores clicks (away from the last one, which would
-    // make a double click).
+    // A locked well ignores clicks.
     well.setLocked(true);
     commands().clear();
-    clickWith(VK_SHIFT, h, 45, 35);
+    clickWith(VK_SHIFT, h, 20, 20);
     EXPECT_EQ(Commands{}, commands());
 }
 
