@@ -14,6 +14,7 @@
 #include "toolkit/color_opacity_picker.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/window.h"
+#include "win32_bench_support.h"
 
 namespace {
 
@@ -25,21 +26,6 @@ public:
         create();
     }
 };
-
-void drain() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-double nowMs() {
-    LARGE_INTEGER count, frequency;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 }  // namespace
 

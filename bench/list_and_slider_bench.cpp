@@ -17,6 +17,7 @@
 #include "toolkit/slider.h"
 #include "toolkit/text_list.h"
 #include "toolkit/window.h"
+#include "win32_bench_support.h"
 
 namespace {
 
@@ -26,21 +27,6 @@ public:
         create();
     }
 };
-
-void drain() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-double nowMs() {
-    LARGE_INTEGER count, frequency;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 struct Figures {
     double total = 0, worst = 0;

@@ -20,6 +20,7 @@
 #include "toolkit/panel.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/window.h"
+#include "win32_bench_support.h"
 
 namespace {
 
@@ -68,21 +69,6 @@ public:
 private:
     std::vector<std::unique_ptr<qvWindow>> controls;
 };
-
-void drain() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-double nowMs() {
-    LARGE_INTEGER count, frequency;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 }  // namespace
 
