@@ -377,13 +377,13 @@ int QuorvaneApp::applyStartupChoice(int choice, int row, bool) {
             int created = 0;
             switch (choice) {
                 case kStartupOpenIllustrator:
-                    created = objectManager->openIllustratorFile(false, false);
+                    created = objectManager->openIllustratorFile();
                     break;
                 case kStartupOpenIllustratorFirstOption:
-                    created = objectManager->openIllustratorFile(true, false);
+                    created = objectManager->openIllustratorFile(0, true);
                     break;
                 case kStartupOpenIllustratorSecondOption:
-                    created = objectManager->openIllustratorFile(false, true);
+                    created = objectManager->openIllustratorFile(0, false, true);
                     break;
                 case kStartupImportModel:
                     created = objectManager->import3DModel();
