@@ -1,6 +1,6 @@
 // Plays the user on the next Transform dialog that opens: a thread-local CBT
-// hook sees the dialog as it is activated and posts the step, which the
-// dialog's modal loop then runs with the dialog set up.
+// hook sees the dialog as it is activated (or its entry takes the focus) and posts the step, which
+// the dialog's modal loop then runs with the dialog set up.
 #pragma once
 
 #include <windows.h>
