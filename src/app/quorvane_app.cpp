@@ -193,6 +193,12 @@ bool QuorvaneApp::initialize(bool interactive) {
     textManager = new VividTextManager(sceneManager);
     sceneManager->textManager = textManager;
     frameManager = new VividFrameManager;
+    setAnimTimelinePanelFinder([]() -> VividAnimTimelinePanel* {
+        QuorvaneApp* app = theApp();
+        return app && app->frameManager ? dynamic_cast<VividAnimTimelinePanel*>(
+                                              app->frameManager->panel(kPanelAnimationTimeline))
+                                        : nullptr;
+    });
     renderHostStub = new RenderHostStub;
     forcesManager = new VividForcesManager;
     forcesManager->timeRange = [this](int& frameEnd, double& fps) {
