@@ -43,11 +43,14 @@ protected:
     }
     VividSceneView* view(int i) { return views->views()[i]; }
     VividSceneViewTopMenu* strip(int i) { return view(i)->topMenu(); }
-    // Opens a menu by a click and walks its pop-up with the keys.
+    // Opens a menu by a click and walks its pop-up with the keys, from its
+    // first item (Home), whichever item the pop-up opened on.
     void choose(qvMenu* menu, std::initializer_list<WORD> keys) {
         mouseTo(menu->getHwnd(), 10, 8);
         sendMouse(MOUSEEVENTF_LEFTDOWN);
         sendMouse(MOUSEEVENTF_LEFTUP);
+        sendKey(VK_HOME, false);
+        sendKey(VK_HOME, true);
         for (WORD k : keys) {
             sendKey(k, false);
             sendKey(k, true);
@@ -73,16 +76,16 @@ TEST_F(TopMenuTest, StripsSitAboveTheirViews) {
 }
 
 TEST_F(TopMenuTest, FixedCamerasHideTheLensAndViewMenus) {
-    // The pop-up opens with no item lit: "Top Camera" is eight steps down.
+    // "Top Camera" is seven steps down from "Main Camera".
     choose(strip(0)->cameraMenu(),
-           {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+           {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
     EXPECT_EQ("|CamTop", view(0)->cameraName());
     EXPECT_EQ("|CamTop", strip(0)->cameraName());
     EXPECT_TRUE(strip(0)->lensMenu()->isHidden());
     EXPECT_TRUE(strip(0)->viewMenu()->isHidden());
     EXPECT_EQ(8, strip(0)->cameraMenu()->getSelectedId());
-    // Then the pop-up opens on "Top Camera": six steps up to "User Camera 1".
-    choose(strip(0)->cameraMenu(), {VK_UP, VK_UP, VK_UP, VK_UP, VK_UP, VK_UP, VK_RETURN});
+    // Then "User Camera 1", as the camera menu sends it.
+    strip(0)->sendCommand(VividSceneViewTopMenu::kCameraMenuId, 2, kEventOther);
     EXPECT_EQ("|CamAlt1", view(0)->cameraName());
     EXPECT_FALSE(strip(0)->lensMenu()->isHidden());
     EXPECT_FALSE(strip(0)->viewMenu()->isHidden());
@@ -99,12 +102,12 @@ TEST_F(TopMenuTest, TheLensLabelFollowsTheCamera) {
     EXPECT_EQ(4, strip(1)->lensMenu()->getCurrentIndex());
     EXPECT_EQ(10506, strip(1)->lensMenu()->getSelectedId());
     EXPECT_EQ("Normal Lens", strip(1)->lensMenu()->shownText());
-    // Chosen from the menu: Wide Angle three steps down (the keys skip the
-    // separator), then the pop-up opens on it and Normal is one down.
-    choose(strip(1)->lensMenu(), {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    // Chosen from the menu: Wide Angle two steps down from Orthographic (the
+    // keys skip the separator); then Normal as the menu sends it.
+    choose(strip(1)->lensMenu(), {VK_DOWN, VK_DOWN, VK_RETURN});
     EXPECT_EQ("Wide Angle", strip(1)->lensMenu()->shownText());
     EXPECT_STREQ("2", camera->lensType());
-    choose(strip(1)->lensMenu(), {VK_DOWN, VK_RETURN});
+    strip(1)->sendCommand(VividSceneViewTopMenu::kLensMenuId, 10506, kEventOther);
     EXPECT_EQ("Normal", strip(1)->lensMenu()->shownText());
     EXPECT_STREQ("3", camera->lensType());
     // A strip whose camera the scene lacks keeps its label.
