@@ -8,6 +8,18 @@
 #include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
 
+namespace {
+StyleReleaseHook gReleaseHook = nullptr;
+}  // namespace
+
+void setStyleReleaseHook(StyleReleaseHook hook) {
+    gReleaseHook = hook;
+}
+
+VividStyle::~VividStyle() {
+    if (gReleaseHook != nullptr) gReleaseHook(this);
+}
+
 int VividStyle::writeCommands(CommandIO& io) {
     if (thumbnail_ != nullptr && !thumbnail_->empty()) thumbnail_->write(io, true);
     return 0;
@@ -83,18 +95,33 @@ int VividStyle::readBinPosition(CommandIO& io) {
     return kStreamOk;
 }
 
+// A size outside the pictures a stored thumbnail may have drops the
+// thumbnail (it is rendered when next shown); the data that follows is then
+// read and dropped.
 int VividStyle::readThumbnailSize(CommandIO& io) {
     int width = 0, height = 0;
     io.readSwitch(&width);
     io.readSwitch(&height);
+    if (width < 1 || height < 1 || width > Thumbnail::kMaxSide || height > Thumbnail::kMaxSide) {
+        setThumbnail(nullptr);
+        return kStreamOk;
+    }
     setThumbnail(std::make_unique<Thumbnail>(width, height));
     return kStreamOk;
 }
 
-// Data that cannot be decoded drops the picture, which is then rendered when
-// next shown.
+// The data is read in every case, so that the keyword reader never meets
+// JPEG bytes as keywords: without a picture to take it (no size line before
+// it, or a refused size) it goes into a scratch picture and is dropped. Data
+// that cannot be decoded drops the picture, which is then rendered when next
+// shown.
 int VividStyle::readThumbnailData(CommandIO& io, bool binary) {
-    if (thumbnail_ == nullptr) return kStreamOk;
+    if (thumbnail_ == nullptr || thumbnail_->empty()) {
+        Thumbnail scratch(1, 1);
+        scratch.read(io, binary);
+        if (thumbnail_ != nullptr) setThumbnail(nullptr);
+        return kStreamOk;
+    }
     if (thumbnail_->read(io, binary) != 0) setThumbnail(nullptr);
     return kStreamOk;
 }

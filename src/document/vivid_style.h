@@ -15,9 +15,20 @@
 class SceneMember;
 class SceneX;
 
+class VividStyle;
+
+// Windows that show a record without owning it (the swatch tiles) hear of its
+// end: the hook runs first in every record's destructor, so that they let go
+// of it before it is freed. Null: none.
+using StyleReleaseHook = void (*)(VividStyle* record);
+void setStyleReleaseHook(StyleReleaseHook hook);
+
 class VividStyle : public CommandEnabler {
 public:
     explicit VividStyle(SceneX* owner) : owner_(owner) {}
+    // Tells the release hook, then frees the thumbnail and lets go of the
+    // item's name entry.
+    ~VividStyle() override;
 
     // The thumbnail block, as bytes whatever the process-wide thumbnail
     // switch says; nothing without a thumbnail. 0.

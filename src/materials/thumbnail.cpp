@@ -3,6 +3,7 @@
 #include <FreeImage.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <cstdio>
@@ -207,9 +208,16 @@ int Thumbnail::read(CommandIO& io, bool binary) {
     if (io.readSwitch(&count) != 0 || count <= 0) return -1;
     std::vector<std::uint8_t> jpeg;
     if (binary) {
-        if (count > kMaxJpegBytes) return -1;
         long left = io.bytesLeft();
         if (left >= 0 && count > left) return -1;
+        // More than a thumbnail may hold: the bytes are skipped, so that the
+        // keyword reader goes on after them.
+        if (count > kMaxJpegBytes) {
+            std::uint8_t chunk[4096];
+            for (int rest = count; rest > 0; rest -= static_cast<int>(sizeof chunk))
+                if (io.readBytes(chunk, std::min<int>(rest, sizeof chunk)) != 0) return -1;
+            return -1;
+        }
         jpeg.resize(static_cast<size_t>(count));
         if (io.readBytes(jpeg.data(), count) != 0) return -1;
         // Line feeds left before the data (a count line that ended in a
@@ -224,9 +232,11 @@ int Thumbnail::read(CommandIO& io, bool binary) {
             jpeg.erase(jpeg.begin(), jpeg.begin() + feeds);
         }
     } else {
-        if (count > 2 * kMaxJpegBytes || count % 2 != 0) return -1;
+        // The hex line is read whatever its count says, so that a refused
+        // count does not leave it to the keyword reader.
         std::string hex;
         if (io.readToken(hex) != 0 || hex.size() != static_cast<size_t>(count)) return -1;
+        if (count > 2 * kMaxJpegBytes || count % 2 != 0) return -1;
         jpeg.resize(static_cast<size_t>(count / 2));
         for (int i = 0; i < count / 2; ++i) {
             int hi = hexValue(hex[2 * i]);

@@ -5,6 +5,7 @@
 #include "toolkit/alert.h"
 #include "toolkit/input_dialog.h"
 #include "toolkit/question_dialog.h"
+#include "toolkit/value_prompts.h"
 #include "toolkit_fixture.h"
 #include "win32_gtest.h"
 
@@ -290,5 +291,43 @@ TEST_F(DialogsTest, DialogsOpenedFromAModalDialogLeaveItModal) {
         EXPECT_FALSE(mainEnabled);
         EXPECT_TRUE(dialogEnabled);
         EXPECT_TRUE(IsWindowEnabled(main.getHwnd()));
+    }
+}
+
+// The text prompt gives an answer only for OK with something typed; the
+// answer buffer may be the proposal itself, and a long answer is cut.
+TEST_F(DialogsTest, PromptForTextAnswersOnlyANonEmptyConfirmedName) {
+    const std::string longName(300, 'n');
+    struct Case {
+        const char* name;
+        std::string typed;  // empty: the proposal is left as it is
+        bool clear;
+        int button;
+        bool answered;
+        std::string answer;
+    } cases[] = {
+        {"proposal kept", "", false, IDOK, true, "My View"},
+        {"typed", "Front Left", false, IDOK, true, "Front Left"},
+        {"emptied", "", true, IDOK, false, "My View"},
+        {"cancelled", "Other", false, IDCANCEL, false, "My View"},
+        {"long", longName, false, IDOK, true, longName.substr(0, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string prompt, proposal, caption;
+        DialogHook hook([&](HWND dialog) {
+            prompt = windowText(GetDlgItem(dialog, kPromptItem));
+            proposal = windowText(GetDlgItem(dialog, kEditItem));
+            caption = windowText(dialog);
+            if (c.clear || !c.typed.empty()) SetDlgItemTextA(dialog, kEditItem, c.typed.c_str());
+            pressButton(dialog, c.button);
+        });
+        char buffer[kInputTextCapacity] = "My View";
+        EXPECT_EQ(c.answered,
+                  promptForText(nullptr, "View Name", "Enter View Name:", -1, buffer, buffer));
+        EXPECT_EQ(c.answer, std::string(buffer));
+        EXPECT_EQ("Enter View Name:", prompt);
+        EXPECT_EQ("My View", proposal);
+        EXPECT_EQ("View Name", caption);
     }
 }

@@ -154,6 +154,25 @@ TabPicture checkerWell(int id, const char* file, int w, int h) {
     return c.picture;
 }
 
+// The badge of a swatch whose texture maps are missing: a yellow warning
+// triangle with a dark exclamation mark, on the window grey.
+TabPicture missingMapBadge(int id, const char* file) {
+    const int size = 16;
+    Canvas c(id, file, size, size, kWindowGrey);
+    const Rgb yellow = {250, 214, 40};
+    for (int y = 1; y < size - 1; ++y) {
+        // The triangle widens by one pixel on each side every row down.
+        double half = (y - 1) * 0.5 + 0.5;
+        for (int x = 0; x < size; ++x) {
+            double dx = std::fabs(x + 0.5 - size / 2.0);
+            if (dx <= half) c.put(x, y, dx > half - 1.0 || y == size - 2 ? kInk : yellow);
+        }
+    }
+    c.fill(7, 5, 9, 10, kInk);
+    c.fill(7, 11, 9, 13, kInk);
+    return c.picture;
+}
+
 }  // namespace
 
 std::vector<TabPicture> drawControlPictures() {
@@ -192,6 +211,7 @@ std::vector<TabPicture> drawControlPictures() {
         // The transform control's lock.
         lock(20641, "transform_lock_on.bmp", true),
         lock(20642, "transform_lock_off.bmp", false),
+        missingMapBadge(1194, "missing_map_badge.bmp"),
     };
     std::vector<TabPicture> panes = drawPanePictures();
     pictures.insert(pictures.end(), panes.begin(), panes.end());

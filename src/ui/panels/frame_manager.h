@@ -22,32 +22,12 @@
 #include "core/command_enabler.h"
 #include "toolkit/frame/frame_manager_link.h"
 #include "toolkit/rect.h"
+#include "ui/controls/panel_link.h"
 
 class PathName;
 class qvFrameTree;
 class qvWindow;
 class VividFrameWindow;
-
-enum PanelIndex {
-    kPanelOutput = 0,
-    kPanel3DPreview = 1,
-    kPanelAnimationTimeline = 2,
-    kPanelAnimationControls = 3,
-    kPanelObjectControls = 4,
-    kPanelObjectStyleSwatches = 5,
-    kPanelMaterialEditor = 6,
-    kPanelMaterialDocks = 7,
-    kPanelMaterialSwatches = 8,
-    kPanelLightEditor = 9,
-    kPanelLightSwatches = 10,
-    kPanelLightingStyleSwatches = 11,
-    kPanelMaterialSplits = 12,
-    kPanelForces = 13,
-    kPanelObjectDrawing = 14,
-    kPanelObjectList = 15,
-    kPanelBatchRendering = 16,
-    kPanelCount = 17,
-};
 
 // The number of items of the Panel menu.
 constexpr int kPanelMenuItems = 14;

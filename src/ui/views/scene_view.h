@@ -72,10 +72,45 @@ public:
     void getClassName(char* buffer) override;
     void setBounds(const qvRect& rect) override;
     bool onDraw(qvEvent& event) override;
+
+    // --- Input (scene_view_input.cpp) ---
+    bool handleEvent(qvEvent& event) override;
+    bool dragEnter(qvWindow* dragged, const qvPoint& position) override;
+    void dragLeave(qvWindow* dragged, const qvPoint& position) override;
+    bool dragOver(qvWindow* dragged, const qvPoint& position, bool& showFeedback) override;
+    bool drop(qvWindow* dragged, const qvPoint& position) override;
+    bool onDoubleClick(qvEvent& event) override;
     bool onMouseDown(qvEvent& event) override;
-    bool onMouseMove(qvEvent& event) override;
+    void onLoseFocus() override;
     bool onMouseUp(qvEvent& event) override;
+    bool onMouseMove(qvEvent& event) override;
+    void onMouseEnter(const qvPoint& point) override;
+    void onMouseLeave(const qvPoint& point) override;
     bool onKeyDown(qvEvent& event) override;
+    bool onKeyUp(qvEvent& event) override;
+    void onIdle() override;
+    // While the space bar is held the interactor navigates the camera with
+    // a tool chosen by Ctrl and Alt; end gives back the interactor's own.
+    void beginSpaceNavigation();
+    void endSpaceNavigation();
+    // Clears the selection, letting every selected object finish its edit,
+    // when the view allows selecting.
+    void commitEdit();
+
+    // Keys and the space bar are honoured (set after construction).
+    void setInteractive(bool on) { interactive_ = on; }
+    // Swatches may be dropped on the view (set after construction).
+    void setAcceptsDrops(bool on) { acceptsDrops_ = on; }
+    // The view takes editing drags, arrow-key nudges and double clicks.
+    void setIsMainView(bool on) { isMainView_ = on; }
+    bool isMainView() const { return isMainView_; }
+    // A click selects, and Escape commits the edit.
+    void setAllowsSelection(bool on) { allowsSelection_ = on; }
+    bool allowsSelection() const { return allowsSelection_; }
+    // 0 none, 1 material, 2 object style, 3 lighting style.
+    int dropKind() const { return dropKind_; }
+    bool movedFlag() const { return movedFlag_; }
+    bool spaceNavActive() const { return spaceNavActive_; }
     void releaseViewCaches() override;
 
     // --- Camera ---
@@ -209,6 +244,25 @@ private:
     bool renderTestOption_ = false;
     bool fullPreview_ = false;
     bool mouseIsDown_ = false;
+    // Input state (scene_view_input.cpp).
+    int dropKind_ = 0;
+    int savedInteractorMode_ = 0;
+    int savedInteractorTool_ = 0;
+    int savedTool_ = -1;
+    int savedSubTool_ = -1;
+    bool interactive_ = true;
+    bool acceptsDrops_ = true;
+    bool isMainView_ = true;
+    bool allowsSelection_ = true;
+    bool pickOption_ = false;
+    bool movedFlag_ = false;
+    bool spaceNavActive_ = false;
+    bool draggedSinceKey_ = false;
+    bool idleCheckPending_ = false;
+    bool spaceNavFromIdle_ = false;
+    bool altZoom_ = false;
+    qvPoint pressPoint_;
+    qvPoint currentPoint_;
     bool singleObjectFrameAuto_ = false;
     int paintCount_ = 0;
     SceneViewTimes times_;

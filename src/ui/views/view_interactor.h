@@ -80,6 +80,7 @@ public:
     void setObjectAxisMode(int flag);
     void setPickFilter(const GrowArray<SceneMember*>& list);
     void setFixedOrthoView(bool on) { fixedOrthoView_ = on ? 1 : 0; }
+    bool fixedOrthoView() const { return fixedOrthoView_ != 0; }
 
     SceneMember* pickAt(double x, double y);
 
