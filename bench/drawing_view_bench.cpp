@@ -154,6 +154,8 @@ int main() {
             redraw.push_back(millisecondsSince(start));
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - dragStart).count();
+        // The release of the drag rebuilds the frame.
+        view->updateSelectionFrame(false);
         if (redraw.empty()) {
             std::printf("no redraw during the drag\n");
             return 1;

@@ -292,6 +292,8 @@ void VividSceneViewVector::applyFrameTransform(const Matrix4x4& m, double angle,
             outline->rotAngle = profileSnapshots[i].rotAngle + angle;
             profileEdited(editedProfiles[i]);
         }
+        // The outlines were replaced: the lists would point into the old ones.
+        splitSelection(selectedShapes, selectedPoints);
     }
 
     // The frame follows.

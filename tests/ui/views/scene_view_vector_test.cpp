@@ -1031,3 +1031,37 @@ TEST_F(DrawingViewTest, TheFrameOfASelectedStarAsDrawn) {
     view.reset();
     installMediaCache(nullptr);
 }
+
+TEST_F(DrawingViewTest, AFrameTransformOfWholeOutlinesKeepsTheListsOnTheNewOutlines) {
+    const Vector3D c = centre();
+    ObjectX* object = addDrawn("Square", square(c.x - 20, c.y - 20, 40));
+    useTool(ToolKind::Arrow, ToolKind::ObjectSelect);
+    select(object);
+    InputProfile2* input = object->outlineProfile()->inputProfile();
+    view->dragPart = kFrameMove;
+    for (int step = 1; step <= 2; ++step) {
+        SCOPED_TRACE(step);
+        view->applyFrameTransform(translationMatrix(Vector3D(3, 4, 0)), 0.0, Vector3D(3, 4, 0),
+                                  false, true);
+        // The outline was replaced: the lists point into the new one.
+        ASSERT_EQ(1, view->selectedShapes.count);
+        EXPECT_EQ(&input->shapes[0], view->selectedShapes[0]);
+        EXPECT_EQ(input->shapes[0].runs[0].point(0), view->selectedPoints[0]);
+        EXPECT_NEAR(c.x - 20 + 3 * step, input->shapes[0].runs[0].point(0)->x, 1e-9);
+        EXPECT_NEAR(c.y - 20 + 4 * step, input->shapes[0].runs[0].point(0)->y, 1e-9);
+    }
+}
+
+TEST_F(DrawingViewTest, FittingAnEmptyDrawingLeavesTheCamera) {
+    const double width = camera->orthoWidth();
+    const Vector3D at = centre();
+    view->fitToDrawing(false, nullptr);
+    EXPECT_EQ(width, camera->orthoWidth());
+    EXPECT_EQ(at.x, centre().x);
+    EXPECT_EQ(at.y, centre().y);
+    // A drawn outline far off brings the camera over it.
+    addDrawn("Far", square(at.x + 1000, at.y + 500, 40));
+    view->fitToDrawing(false, nullptr);
+    EXPECT_NEAR(at.x + 1020, centre().x, 1e-6);
+    EXPECT_NEAR(at.y + 520, centre().y, 1e-6);
+}
