@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "animation/track_manager/track_manager.h"
 #include "core/system_services.h"
 #include "document/object_manager.h"
 #include "document/object_scrap.h"
@@ -91,6 +92,13 @@ void VividSceneViewVector::updatePanels(std::initializer_list<int> panels, int f
 
 void VividSceneViewVector::setShelfCursor() {
     if (toolShelf != nullptr) toolShelf->cursorForTool(currentTool, currentSubTool);
+}
+
+void VividSceneViewVector::setToolShelf(DrawingToolShelf* shelf) {
+    toolShelf = shelf;
+    if (toolShelf != nullptr)
+        toolShelf->setLineOpacities(settings().selectedAlpha2D * 100,
+                                    settings().otherAlpha2D * 100);
 }
 
 void VividSceneViewVector::setCamera(SceneX* scene, const char* name) {
@@ -281,6 +289,8 @@ bool VividSceneViewVector::onMouseUp(qvEvent& event) {
     if (objectsChanged) {
         if (VividObjectManager* objects = drawingViewDocument().objects)
             objects->refreshSelection(false);
+        if (VividTrackManager* tracks = sceneViewDocument().tracks)
+            tracks->selectSegmentsOfSelection();
         objectsChanged = false;
     }
     afterEdit();

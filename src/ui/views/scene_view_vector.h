@@ -44,6 +44,9 @@ public:
     // check box on, its lock off and a path set.
     virtual bool backgroundEditable() = 0;
     virtual void clearBackgroundImage() = 0;
+    // The two sliders of "Set Color of Lines and Paths": the opacity of the
+    // selected and of the other objects' lines, in percent.
+    virtual void setLineOpacities(double selected, double others) = 0;
 };
 
 // What the drawing view reaches of the main set-up window and the panels,
@@ -84,7 +87,7 @@ public:
     void setCamera(SceneX* scene, const char* name) override;
 
     // --- Tools ---
-    void setToolShelf(DrawingToolShelf* shelf) { toolShelf = shelf; }
+    void setToolShelf(DrawingToolShelf* shelf);
     DrawingToolShelf* shelf() const { return toolShelf; }
     void syncToolFromShelf(bool updateFrame, bool readShelf, bool setCursor);
     // The tool handlers, one per drawing tool: (event, phase, sub-tool,
@@ -120,6 +123,9 @@ public:
     virtual void afterEdit() {}
     bool deletePoint(CurvePoint* point, bool joinNeighbours);
     void clearEditSelection(bool leaveBackgroundEdit);
+    // Ends editing: no outline keeps a selection and the frame leaves the
+    // background image.
+    void commitEdit() { clearEditSelection(true); }
     void removeEmptiedObjects();
     // Whether displayed outline i may be edited.
     bool isMemberEditable(int i) const;

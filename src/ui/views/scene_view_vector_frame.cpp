@@ -5,6 +5,7 @@
 // accumulate over a drag.
 #include <cmath>
 
+#include "animation/track_manager/track_manager.h"
 #include "document/object_manager.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/profiles/profile.h"
@@ -491,13 +492,17 @@ void VividSceneViewVector::repeatLastTransform() {
     applyFrameTransform(lastTransform, angle, translation, false, true);
     if (isObjectTool(currentTool, currentSubTool)) {
         if (SceneX* scene = currentScene()) {
+            GrowArray<SceneMember*> selection(0, 10);
             for (int i = 0; i < scene->selectionCount(); ++i) {
+                selection.append(scene->selectedAt(i));
                 auto* node = dynamic_cast<DAGNode*>(scene->selectedAt(i));
                 if (node == nullptr) continue;
                 const Vector3D origin = node->transform().origin();
                 const Vector3D moved = mapped(lastTransform, origin);
                 node->transform().setOrigin(Vector3D(moved.x, moved.y, origin.z));
             }
+            if (VividTrackManager* tracks = sceneViewDocument().tracks)
+                tracks->storeCurrentPositions(false, true, true, &selection, 0, true);
         }
     }
     updateSelectionFrame(true);

@@ -53,6 +53,9 @@ public:
     bool allowsDoubleClickOpen() override { return true; }
     bool backgroundEditable() override { return backgroundShown; }
     void clearBackgroundImage() override { ++backgroundCleared; }
+    void setLineOpacities(double selected, double others) override {
+        lineOpacities = {selected, others};
+    }
 
     static int firstSub(ToolKind t) {
         switch (t) {
@@ -78,6 +81,7 @@ public:
     int cursorCalls = 0;
     bool backgroundShown = false;
     int backgroundCleared = 0;
+    std::vector<double> lineOpacities;
 };
 
 // The view with its tool handlers and the Transform dialog recorded.
@@ -230,6 +234,11 @@ InputProfile2 square(double x, double y, double size) {
 }
 
 }  // namespace
+
+TEST_F(DrawingViewTest, TheShelfShowsTheLineOpacitiesOfTheView) {
+    // 0.5 for selected objects and 0.25 for the others, in percent.
+    EXPECT_EQ((std::vector<double>{50, 25}), shelf.lineOpacities);
+}
 
 TEST_F(DrawingViewTest, ToolKeysCycleSubToolsAndSelectTools) {
     struct Case {
