@@ -188,6 +188,16 @@ start_desktop() {
   # window of every run, serves the whole session; a program run under
   # AddressSanitizer could not start it.
   setsid wine explorer.exe /desktop </dev/null >"$folder/desktop.log" 2>&1 9>&- &
+  # Wine closes a desktop, ending its desktop process, a second after the
+  # last program on it has ended, and every test program would then start
+  # a new one (a second or two each, far more on a busy machine). A command
+  # interpreter that waits on its input for the whole session keeps the
+  # desktop open: its input is a pipe that it holds open for writing
+  # itself, so it never reads an end. "stop" ends it with the prefix's
+  # wineserver.
+  rm -f "$folder/keeper"
+  mkfifo "$folder/keeper" || setup_error "cannot make $folder/keeper"
+  setsid wine cmd.exe <>"$folder/keeper" >/dev/null 2>&1 9>&- &
   # A busy machine can take a while to start it: up to a minute.
   for _ in $(seq 1 600); do
     desktop_running && break

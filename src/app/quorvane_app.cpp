@@ -193,6 +193,12 @@ bool QuorvaneApp::initialize(bool interactive) {
     textManager = new VividTextManager(sceneManager);
     sceneManager->textManager = textManager;
     frameManager = new VividFrameManager;
+    setAnimTimelinePanelFinder([]() -> VividAnimTimelinePanel* {
+        QuorvaneApp* app = theApp();
+        return app && app->frameManager ? dynamic_cast<VividAnimTimelinePanel*>(
+                                              app->frameManager->panel(kPanelAnimationTimeline))
+                                        : nullptr;
+    });
     renderHostStub = new RenderHostStub;
     forcesManager = new VividForcesManager;
     forcesManager->timeRange = [this](int& frameEnd, double& fps) {
@@ -377,13 +383,13 @@ int QuorvaneApp::applyStartupChoice(int choice, int row, bool) {
             int created = 0;
             switch (choice) {
                 case kStartupOpenIllustrator:
-                    created = objectManager->openIllustratorFile(false, false);
+                    created = objectManager->openIllustratorFile();
                     break;
                 case kStartupOpenIllustratorFirstOption:
-                    created = objectManager->openIllustratorFile(true, false);
+                    created = objectManager->openIllustratorFile(0, true);
                     break;
                 case kStartupOpenIllustratorSecondOption:
-                    created = objectManager->openIllustratorFile(false, true);
+                    created = objectManager->openIllustratorFile(0, false, true);
                     break;
                 case kStartupImportModel:
                     created = objectManager->import3DModel();

@@ -256,10 +256,14 @@ public:
     // path is asked for.
     int askIllustratorFile(PathName& path, IllustratorChoices& choices, bool optionsDisabled,
                            void* owner, const char* title = nullptr);
-    // Asks for a file and builds its objects, selected and on tracks as an
-    // import's are: 0, 209 cancelled, or the build's non-zero result (-1
-    // also when the track manager refused the objects).
-    int openIllustratorFile(bool asLayers, bool layerCycle, bool newTrack = false);
+    // Asks for a file (its dialog owned by owner, or the main window when
+    // null) and builds its objects, selected and on tracks as an import's
+    // are: 0, 209 cancelled, or -1 when nothing was built or the track
+    // manager refused the objects. Open as Layers and Layer Cycling start at
+    // asLayers; forceCentre centres the objects whatever the dialog's Move
+    // Objects to Center says. The first argument is not used.
+    int openIllustratorFile(int unused = 0, bool asLayers = false, bool forceCentre = false,
+                            void* owner = nullptr, bool newTrack = false);
     // Makes extruded objects of the file's paths in the current scene: 0
     // when at least one object was made.
     int buildIllustratorObjects(const char* path, bool asLayers, bool layerCycle, bool useColors,

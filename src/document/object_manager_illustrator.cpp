@@ -117,22 +117,24 @@ int VividObjectManager::askIllustratorFile(PathName& path, IllustratorChoices& c
     return 0;
 }
 
-int VividObjectManager::openIllustratorFile(bool asLayers, bool layerCycle, bool newTrack) {
+int VividObjectManager::openIllustratorFile(int /*unused*/, bool asLayers, bool forceCentre,
+                                            void* owner, bool newTrack) {
     PathName path;
     IllustratorChoices choices;
-    choices.openAsLayers = asLayers || layerCycle;
-    choices.layerCycle = layerCycle;
-    int asked = askIllustratorFile(path, choices, false, nullptr,
+    choices.openAsLayers = asLayers;
+    choices.layerCycle = asLayers;
+    int asked = askIllustratorFile(path, choices, false, owner,
                                    "\rSelect an Illustrator format vector file.");
     if (asked != 0) return asked;
-    // The new objects go on the timeline beside the selection.
-    Placement placement = beginPlacement(false);
+    // One undo step takes back the whole import (none when the dialog was
+    // cancelled); the new objects go on the timeline beside the selection.
+    Placement placement = beginPlacement(true);
     clearSelection();
     GrowArray<Object*> created;
     int built = buildIllustratorObjects(
         path.c_str(), choices.openAsLayers != 0, choices.layerCycle != 0, choices.useColors != 0,
-        choices.dismantleGroups != 0, choices.moveToCenter != 0, &created);
-    if (built != 0) return built;
+        choices.dismantleGroups != 0, choices.moveToCenter != 0 || forceCentre, &created);
+    if (built != 0) return -1;
     // Shift held while confirming gives every object a track of its own.
     GrowArray<SceneMember*> objects;
     for (Object* object : created) objects.append(object);

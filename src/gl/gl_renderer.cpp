@@ -509,6 +509,40 @@ int GLRenderer::renderToImage(ImageBuffer& image, Scene* scene, RenderSettings& 
     return result;
 }
 
+bool GLRenderer::renderToBgra(std::vector<unsigned char>& bgra, int* width, int* height,
+                              Scene* scene, RenderSettings& settings) {
+    if (static_cast<int>(settings.width) <= 0 || static_cast<int>(settings.height) <= 0)
+        return false;
+    const GLGlobalState& g = glGlobals();
+    const bool offScreen =
+        (g.pbuffersUsable &&
+         (settings.highQualityGL || (g.fboSupported && settings.useFramebufferObjects))) ||
+        (!g.pbuffersUsable && g.fboSupported && settings.useFramebufferObjects);
+    if (!offScreen || settings.fieldOrder != 4) return false;
+    render(scene, settings);
+    bool read = false;
+    if (GLRenderTarget* out = outputTarget_.get()) {
+        if (out->context() != nullptr) wglMakeCurrent(out->dc(), out->context());
+        *width = out->width();
+        *height = out->height();
+        bgra.resize(static_cast<size_t>(*width) * *height * 4);
+        out->begin(false);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, *width, *height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, bgra.data());
+        out->end();
+        read = true;
+    }
+    if (!g.fboSupported) releaseTargets();
+    const GLExtensionFunctions& f = glExt();
+    if (f.glBindFramebufferEXT != nullptr && wglGetCurrentContext() != nullptr) {
+        f.glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, 0);
+        f.glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, 0);
+        f.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    }
+    wglMakeCurrent(nullptr, nullptr);
+    return read;
+}
+
 int GLRenderer::renderToWindow(const GLWindowContext& window, Scene* scene,
                                RenderSettings& settings, bool readBack, bool multiPass) {
     if (window.window == nullptr || !IsWindowVisible(window.window)) return 0;

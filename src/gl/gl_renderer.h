@@ -144,6 +144,12 @@ public:
     // Renders and reads back; the top of the view lands in image row 0
     // unless flip is off on the off-screen path. 0, or -1 without a picture.
     int renderToImage(ImageBuffer& image, Scene* scene, RenderSettings& settings, bool flip);
+    // The views' fast path: renders off-screen and reads the picture back
+    // as 8-bit BGRA rows in read order (what renderToImage gives unflipped),
+    // width and height into the pointers. False where only renderToImage's
+    // fallback or interlaced fields would do.
+    bool renderToBgra(std::vector<unsigned char>& bgra, int* width, int* height, Scene* scene,
+                      RenderSettings& settings);
     int renderToWindow(const GLWindowContext& window, Scene* scene, RenderSettings& settings,
                        bool readBack, bool multiPass);
     int drawInCurrentContext(Scene* scene, RenderSettings& settings);

@@ -58,7 +58,7 @@ TEST_F(AppTest, ObjectManagerOpensIllustratorFilesThroughTheFileDialogs) {
     installFileDialogs(nullptr);
     RecordingFileDialogs& dialogs = defaultFileDialogs();
     dialogs.reset();
-    EXPECT_EQ(209, app->objectManager->openIllustratorFile(true, false));
+    EXPECT_EQ(209, app->objectManager->openIllustratorFile(0, true));
     ASSERT_EQ(1u, dialogs.requests().size());
     const FileDialogRequest& request = dialogs.requests()[0];
     EXPECT_EQ(FileDialogKind::Illustrator, request.kind);

@@ -230,7 +230,7 @@ TEST_F(ObjectCommands, ImportsGoOnOneNewTrackOrWithShiftOneTrackEach) {
         int tracksBefore = tracks.trackCount();
         int result = c.command == std::string("model")
                          ? manager.import3DModel(nullptr, nullptr, nullptr, true)
-                         : manager.openIllustratorFile(false, false, true);
+                         : manager.openIllustratorFile(0, false, false, nullptr, true);
         ASSERT_EQ(0, result);
         ASSERT_EQ(2, scene().selectionCount());
         AnimTrack* first = tracks.findTrackOfObject(scene().selectedAt(0), nullptr);
@@ -254,7 +254,7 @@ TEST_F(ObjectCommands, ARefusedImportPlacementDeletesTheNewObjects) {
     windows.nextPath = "/models/two.obj";
     EXPECT_EQ(-1, manager.import3DModel());
     windows.nextPath = "/art/two.ai";
-    EXPECT_EQ(-1, manager.openIllustratorFile(false, false));
+    EXPECT_EQ(-1, manager.openIllustratorFile());
     setIllustratorReader(nullptr);
     for (const char* name : {"Imported Cube", "Art 0", "Art 1"})
         EXPECT_EQ(nullptr, scene().findObject(name)) << name;

@@ -35,6 +35,9 @@ public:
     std::vector<std::string> changedStyles;
     int importDialogs = 0;
     std::vector<std::string> illustratorTitles;
+    // What the last Illustrator dialog started with, and its owner window.
+    IllustratorChoices shownIllustratorChoices;
+    void* illustratorOwner = nullptr;
     // The Open dialogs for one kind of file: their prompts, kinds and start
     // names, answered in turn from openAnswers (empty or none: cancelled).
     struct OpenDialog {
@@ -58,9 +61,11 @@ public:
         if (editExport) editExport(settings);
         return answer(path);
     }
-    bool chooseIllustratorFile(IllustratorChoices& choices, bool disabled, const char* title, void*,
-                               PathName& path) override {
+    bool chooseIllustratorFile(IllustratorChoices& choices, bool disabled, const char* title,
+                               void* owner, PathName& path) override {
         illustratorTitles.push_back(title != nullptr ? title : "");
+        shownIllustratorChoices = choices;
+        illustratorOwner = owner;
         if (!disabled) choices = illustratorChoices;
         return answer(path);
     }

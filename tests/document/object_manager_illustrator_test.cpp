@@ -474,16 +474,48 @@ TEST_F(RelocateTest, ModelObjectsOfOneMissingFileAskEachAndReadTheFileOnce) {
     EXPECT_EQ(1, reads);
 }
 
-TEST_F(IllustratorTest, CancellingTheDialogGives209AndOpeningBuildsWithTheChoices) {
-    EXPECT_EQ(209, manager.openIllustratorFile(true, false));
+TEST_F(IllustratorTest, OpeningStartsTheDialogFromTheCallerAndCentresWhenForced) {
+    int owner = 0;
+    int steps = undoSteps();
+    EXPECT_EQ(209, manager.openIllustratorFile(0, true, false, &owner));
+    EXPECT_EQ(&owner, ui.illustratorOwner);
+    EXPECT_EQ(1, ui.shownIllustratorChoices.openAsLayers);
+    EXPECT_EQ(1, ui.shownIllustratorChoices.layerCycle);
+    EXPECT_EQ(1, ui.shownIllustratorChoices.moveToCenter);
+    EXPECT_EQ(steps, undoSteps()) << "a cancelled dialog records nothing";
+
     Art a;
     a.name = "Star";
     a.shape = 8;
+    a.x0 = 100;
+    a.y0 = 50;
+    a.width = 40;
+    a.height = 20;
     art = {a};
     ui.nextPath = "/art/star.ai";
-    ui.illustratorChoices.openAsLayers = 1;
-    EXPECT_EQ(0, manager.openIllustratorFile(true, false));
-    EXPECT_NE(nullptr, scene().findObject("Star"));
+    // The user unticks Move Objects to Center; the caller's force centring
+    // still centres the artwork.
+    ui.illustratorChoices.moveToCenter = 0;
+    EXPECT_EQ(0, manager.openIllustratorFile(0, false, true));
+    EXPECT_EQ(0, ui.shownIllustratorChoices.openAsLayers);
+    EXPECT_EQ(nullptr, ui.illustratorOwner);
+    EXPECT_EQ(steps + 1, undoSteps());
+    auto* star = dynamic_cast<ObjectX*>(scene().findObject("Star"));
+    ASSERT_NE(nullptr, star);
+    Box2D centred = outlineBounds(*star->faceProfile());
+    EXPECT_NEAR(0, centred.minX + centred.maxX, 1e-9);
+    EXPECT_NEAR(0, centred.minY + centred.maxY, 1e-9);
+
+    // Without the force, the dialog's choice holds.
+    art[0].name = "Kept";
+    EXPECT_EQ(0, manager.openIllustratorFile(0, false, false));
+    auto* kept = dynamic_cast<ObjectX*>(scene().findObject("Kept"));
+    ASSERT_NE(nullptr, kept);
+    EXPECT_NEAR(100, outlineBounds(*kept->faceProfile()).minX, 1e-9);
+
+    // Nothing usable in the file: -1 and no object.
+    art.clear();
+    EXPECT_EQ(-1, manager.openIllustratorFile());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "extrusion/profiles/file_profile.h"
 #include "scene/files/member_copy.h"
 #include "test_support/member_classes.h"
+#include "test_support/scene_file.h"
+#include "test_support/temp_folder.h"
 #include "test_support/text_objects.h"
 
 namespace {
@@ -274,4 +276,32 @@ TEST_F(TextBlockTest, RenamingAClashingTextKeepsTheEditorBlockApart) {
     EXPECT_STREQ("Hi.1 Block - Editor TextBlock", block->editorBlock()->name());
     EXPECT_EQ(block, block->editorBlock()->objectBlock());
     EXPECT_EQ(2, scene_.textBlockCount());
+}
+
+TEST_F(TextBlockTest, AnEditorBlockRemadeAfterAnotherBlockReadsBackUnderItsName) {
+    TextBlock* first = twoLineBlock(scene_);
+    deleteMember(first->editorBlock());
+    new TextBlock(&scene_, "Second Block");
+    first->ensureEditorBlock(nullptr);
+    first->editorBlock()->assign(*first);
+    // The remade editor block now stands after the second block and its editor.
+    TempFolder folder;
+    scene_.setWriteAll(true);
+    const std::string text = writeScene(scene_, folder / "blocks.qvp");
+
+    SceneX read;
+    ASSERT_EQ(0, readScene(read, folder / "blocks.qvp"));
+    EXPECT_EQ(4, read.textBlockCount());
+    for (const char* name : {"Hi Block", "Second Block"}) {
+        SCOPED_TRACE(name);
+        auto* block = static_cast<TextBlock*>(read.findTextBlock(name));
+        ASSERT_NE(nullptr, block);
+        ASSERT_NE(nullptr, block->editorBlock());
+        EXPECT_EQ(std::string(name) + " - Editor TextBlock", block->editorBlock()->name());
+        EXPECT_EQ(block, block->editorBlock()->objectBlock());
+    }
+    EXPECT_EQ(3,
+              static_cast<TextBlock*>(read.findTextBlock("Hi Block"))->editorBlock()->charCount());
+    read.setWriteAll(true);
+    EXPECT_EQ(text, writeScene(read, folder / "again.qvp"));
 }

@@ -222,7 +222,8 @@ public:
     SceneMember* owner() const;
     void setOwner(const NameHandle& owner) { ownerHandle.assign(owner); }
 
-    GrowArray<MaterialStackItem> items{0, 10};
+    // Most stacks hold one or two layers: room for two at first.
+    GrowArray<MaterialStackItem> items{0, 2};
     int stackValue = 0;
     NameHandle ownerHandle;
 

@@ -50,14 +50,14 @@ std::string sanitizeMemberName(const char* text) {
 }
 
 SceneMember::SceneMember(Scene* scene, MemberType type, const char* name)
-    : name_(&scene->nameTable(), name, this), scene_(scene), storedType_(type), ports_(0, 10) {
+    : name_(&scene->nameTable(), name, this), scene_(scene), storedType_(type), ports_(0, 16) {
     scene_->registerMember(this);
 }
 
 SceneMember::SceneMember(Scene* scene, const SceneMember& source, int mode)
     : scene_(scene),
       storedType_(source.storedType_),
-      ports_(0, 10),
+      ports_(0, 16),
       propagatedValue_(source.propagatedValue_) {
     NameTable& table = scene->nameTable();
     name_ = NameHandle(&table, source.name());
@@ -142,15 +142,12 @@ void SceneMember::addPort(OutputPort* port, const char* name) {
     int length = lengthUpTo(name, kPortNameLength);
     for (PortEntry& entry : ports_) {
         if (entry.length == length && std::memcmp(entry.name, name, length) == 0) {
+            entry.name = name;
             entry.port = port;
             return;
         }
     }
-    PortEntry entry;  // the name's bytes past its end stay zero
-    std::memcpy(entry.name, name, length);
-    entry.length = length;
-    entry.port = port;
-    ports_.append(entry);
+    ports_.append(PortEntry{name, length, port});
 }
 
 OutputPort* SceneMember::findPort(const char* name) const {

@@ -114,6 +114,7 @@ public:
     int propagatedValue() const { return propagatedValue_; }
 
     // Replaces the port of an entry of the same name, else appends one.
+    // name is the port's own name, which the table refers to.
     void addPort(OutputPort* port, const char* name);
     // The port of the first entry of exactly that name, or null.
     OutputPort* findPort(const char* name) const;
@@ -125,8 +126,10 @@ public:
     bool isPrimarySelection() const;
 
 private:
+    // The name is the port's own (OutputPort keeps it for its lifetime and
+    // leaves the table when destroyed), so the table holds no copy of it.
     struct PortEntry {
-        char name[kPortNameLength + 1] = {};
+        const char* name = nullptr;
         int length = 0;  // of name
         OutputPort* port = nullptr;
     };

@@ -1,6 +1,7 @@
 // VividAnimTimelinePanel: the Animation Timeline panel. Its playback is
 // stopped by every operation that discards the scene, opens a modal dialog
-// or changes the menus; the rows and play buttons come with the panel.
+// or changes the menus, and pauses while an animation control is dragged;
+// the rows and play buttons come with the panel.
 #pragma once
 
 class VividAnimTimelinePanel {
@@ -12,7 +13,21 @@ public:
     // Whether the playback runs over the work range only.
     bool playsWorkRange() const { return playsWorkRange_; }
 
+    // An animation control is being dragged (playback pauses meanwhile):
+    // set at the press, cleared at the release. The flag is the program's.
+    virtual void beginControlDrag();
+    virtual void endControlDrag();
+    static bool isControlDragging();
+    // Moves the timeline to the start of the selected segment.
+    virtual void showSelectedSegmentStart();
+
 protected:
     bool playing_ = false;
     bool playsWorkRange_ = false;
 };
+
+// The Animation Timeline panel when it exists, or null. The application
+// finds it through its frame manager and installs the finder at start-up;
+// until then, and in tests that install none, there is no panel.
+VividAnimTimelinePanel* animTimelinePanel();
+void setAnimTimelinePanelFinder(VividAnimTimelinePanel* (*finder)());

@@ -5,11 +5,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "document/scene_manager.h"
+#include "materials/image_map.h"
+#include "render/scene_renderer.h"
 #include "toolkit/device.h"
 #include "toolkit/drawing_items.h"
 #include "toolkit/event.h"
 #include "toolkit/system_services.h"
 #include "ui/views/scene_view.h"
+#include "ui/views/scene_view_top_menu.h"
 
 namespace {
 
@@ -21,8 +25,8 @@ qvColor dividerGrey() {
     return qvColor(v, v, v, qvColor::kModelRgb);
 }
 
-// The resize cursors: both ways, left-right and up-down. The system's own
-// stand in while the program's resources lack them.
+// The resize cursors: both ways, left-right and up-down (the toolkit's
+// frame cursors); the system's own stand in where the resources lack them.
 void setResizeCursor(int id) {
     HCURSOR cursor = LoadCursorA(moduleHandle(), MAKEINTRESOURCEA(id));
     if (!cursor) {
@@ -56,9 +60,48 @@ void VividMultiSceneView::getClassName(char* buffer) {
     std::strcpy(buffer, "VividMultiSceneView");
 }
 
-void VividMultiSceneView::addView(VividSceneView* view, bool) {
+void VividMultiSceneView::addView(VividSceneView* view, bool withTopMenu) {
     if (!view) return;
+    if (withTopMenu) {
+        auto* strip = new VividSceneViewTopMenu(qvRect(0, 0, 100, kStripHeight), view->getParent(),
+                                                view->cameraName().c_str(), view);
+        topMenus_.append(strip);
+        view->setTopMenu(strip);
+    }
     views_.append(view);
+}
+
+void VividMultiSceneView::setViewMembersAll(const GrowArray<NameHandle>& handles, bool frame) {
+    for (VividSceneView* v : views_) v->setViewMembers(handles, frame);
+}
+
+void VividMultiSceneView::syncViewsToDocument() {
+    VividSceneManager* scenes = sceneViewDocument().scenes;
+    VividSceneRenderer* document = scenes ? scenes->renderer() : nullptr;
+    ImageMap* map = scenes ? scenes->defaultBackgroundMap() : nullptr;
+    for (VividSceneView* v : views_) {
+        v->syncToolFromShelf(false, true, false);
+        if (document) {
+            RenderSettings& s = v->settings();
+            s.shadingMode = document->glRenderMode;
+            const float* c = document->backgroundColor;
+            s.backgroundColor = ColorRGBA{c[0], c[1], c[2], c[3]};
+            s.showBackgroundImage = document->useBackgroundMedia;
+            s.showGroundGrid = document->groundPlane;
+            s.groundGridHeight = document->groundPlaneValue;
+            s.checkerBackground = document->alphaCheckers;
+            s.showActionSafe = document->actionSafe;
+            s.showTitleSafe = document->titleSafe;
+            s.showThirdLine = document->lowerThird;
+            s.showTwoThirdsLine = document->upperThird;
+            s.showTwelfthsGrid = document->twelveFieldGrid;
+            s.showCenterCut = document->fourByThreeInside16x9;
+        }
+        if (map)
+            v->setBackgroundImage(map->fileSpec(), map->thumbnail(),
+                                  v->settings().showBackgroundImage);
+        v->invalidate();
+    }
 }
 
 void VividMultiSceneView::setLayout(int code, bool relayoutNow) {
@@ -157,15 +200,38 @@ void VividMultiSceneView::layoutChildren() {
             }
             break;
     }
+    // A view's strip (when strips exist) takes the top 27 pixels of its
+    // area; the inset view of layout 5 has none, and its owner's strip lies
+    // over the owner's view.
+    const bool strips = topMenus_.count > 0;
     for (int i = 0; i < n; ++i) {
         VividSceneView* view = views_[i];
+        VividSceneViewTopMenu* strip = view->topMenu();
         if (i >= used) {
             view->hide();
+            if (strip) strip->hide();
             continue;
         }
+        const bool inset = layoutCode_ == 5 && i == 1;
+        const bool belowStrip = strips && layoutCode_ != 5;
         view->show();
-        view->setBounds(viewRectOf(areas[i], false));
+        view->setBounds(viewRectOf(areas[i], belowStrip));
         view->setProfileLayout(profileLayout);
+        if (!strip) continue;
+        if (inset) {
+            strip->hide();
+            continue;
+        }
+        strip->setCameraName(view->cameraName().c_str());
+        qvRect r = areas[i];
+        r.bottom = r.top + kStripHeight;
+        qvRect mine;
+        getBounds(mine);
+        // The strips are children of the views' parent: place them in its
+        // coordinates when the views are not the container's children.
+        if (view->getParent() != this) r.offset(mine.left, mine.top);
+        strip->setBounds(r);
+        strip->show();
     }
 }
 

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "core/grow_array.h"
+#include "core/name_table.h"
 #include "toolkit/control.h"
 #include "toolkit/point.h"
 
 class VividSceneView;
+class VividSceneViewTopMenu;
 
 class VividMultiSceneView : public qvControl {
 public:
@@ -29,8 +31,8 @@ public:
     bool onDoubleClick(qvEvent& event) override;
     bool handleEvent(qvEvent& event) override;
 
-    // The view is not owned. Views get no menu strip yet: withTopMenu is
-    // kept for the strips to come.
+    // The view is not owned. withTopMenu: the view gets a menu strip above
+    // it (owned by the view).
     void addView(VividSceneView* view, bool withTopMenu);
     // 1 one view; 2 two stacked; 3 side by side; 4 four; 5 a view with an
     // inset view. A code without enough views is refused.
@@ -44,8 +46,14 @@ public:
     // 0 nothing, 1 the vertical divider, 2 the horizontal one, 3 both.
     int dividerHit() const { return dividerHit_; }
     void rebuildViews();
+    // Every view takes the shelf's tool and the document's shading,
+    // background and guide settings, and the scene's default background
+    // image.
+    void syncViewsToDocument();
+    void setViewMembersAll(const GrowArray<NameHandle>& handles, bool frame);
     void setObjectAxisMode(int flag);
     const GrowArray<VividSceneView*>& views() const { return views_; }
+    const GrowArray<VividSceneViewTopMenu*>& topMenus() const { return topMenus_; }
 
 private:
     void layoutChildren();
@@ -53,6 +61,7 @@ private:
     void showCursorFor(bool nearV, bool nearH);
 
     GrowArray<VividSceneView*> views_{0, 10};
+    GrowArray<VividSceneViewTopMenu*> topMenus_{0, 10};
     int layoutCode_ = 1;
     double horizontalSplit_ = 0.5;
     double verticalSplit_ = 0.5;

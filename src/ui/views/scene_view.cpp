@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "animation/track_manager/track_manager.h"
+#include "document/camera_manager.h"
 #include "document/scene_manager.h"
 #include "extrusion/objectx/object_x.h"
 #include "gl/gl_context.h"
 #include "gl/gl_renderer.h"
+#include "materials/image_file.h"
+#include "materials/image_map.h"
+#include "materials/media_cache.h"
 #include "render/image/image_buffer.h"
 #include "render/scene/camera.h"
 #include "render/scene_renderer.h"
@@ -21,8 +25,11 @@
 #include "scene/model/scene_x.h"
 #include "text/text_members.h"
 #include "toolkit/alert.h"
+#include "toolkit/background_chooser.h"
 #include "toolkit/device.h"
 #include "toolkit/drawing_items.h"
+#include "ui/views/scene_view_top_menu.h"
+#include "ui/views/tool_shelf.h"
 
 namespace {
 
@@ -119,9 +126,9 @@ bool isShownByOptions(Object* object) {
     return !(object->hasOption(128) && object->hasOption(32));
 }
 
-// Shows a picture (row 0 at the top) in the device at the origin.
-void showPicture(qvDevice& device, const ImageBuffer& image, int w, int h) {
-    std::vector<std::uint8_t> bgra(static_cast<size_t>(w) * h * 4);
+// The picture as 8-bit BGRA rows, row 0 first.
+void pictureToBgra(const ImageBuffer& image, int w, int h, std::vector<std::uint8_t>& bgra) {
+    bgra.resize(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             ColorRGBA c;
@@ -132,6 +139,10 @@ void showPicture(qvDevice& device, const ImageBuffer& image, int w, int h) {
             p[2] = static_cast<std::uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f);
             p[3] = 255;
         }
+}
+
+// Shows BGRA rows (row 0 at the top) in the device at the origin.
+void showPixels(qvDevice& device, const std::vector<std::uint8_t>& bgra, int w, int h) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = w;
@@ -199,6 +210,7 @@ VividSceneView::VividSceneView(const qvRect& rect, qvWindow* parent, int id, con
 VividSceneView::~VividSceneView() {
     releaseViewCaches();
     interactor_.reset();
+    topMenu_.reset();
     renderer_.reset();
 }
 
@@ -270,11 +282,70 @@ void VividSceneView::applyDocumentFrame() {
 void VividSceneView::selectCamera(int code) {
     settings_.pixelAspect = 1.0;
     settings_.compCameraView = false;
+    fullPreview_ = false;
     if (code >= 1 && code <= 9) {
-        if (code == 1) settings_.compCameraView = true;
+        if (code == 1) settings_.compCameraView = fullPreview_ = true;
         setCamera(scene(), kMenuCameras[code]);
         applyDocumentFrame();
     }
+    refreshCamera();
+    if (topMenu_) topMenu_->selectCamera(code);
+}
+
+void VividSceneView::setCompCameraView(bool on) {
+    settings_.compCameraView = on;
+}
+
+void VividSceneView::refreshCamera() {
+    Camera* camera = findCamera();
+    if (!camera || !interactor_ || !topMenu_ || !toolShelf_) return;
+    const bool free =
+        cameraName_ == "dflt_cam" || cameraName_ == "|CamAlt1" || cameraName_ == "|CamAlt2";
+    if (!camera->isOrthographic()) {
+        if (settings_.viewActive) {
+            toolShelf_->enableToolButton(static_cast<int>(ToolKind::Tumble));
+            toolShelf_->enableToolButton(static_cast<int>(ToolKind::Roll));
+        }
+        interactor_->setFixedOrthoView(false);
+    } else if (!free) {
+        interactor_->setFixedOrthoView(true);
+    }
+    toolShelf_->selectTool(toolShelf_->currentTool(), -1, false);
+}
+
+// --- Menu strip and tool shelf -----------------------------------------------
+
+void VividSceneView::setTopMenu(VividSceneViewTopMenu* menu) {
+    if (topMenu_.get() != menu) topMenu_.reset(menu);
+}
+
+void VividSceneView::setToolShelf(VividToolShelf* shelf) {
+    toolShelf_ = shelf;
+    if (!shelf) return;
+    auto* chooser = dynamic_cast<qvBackgroundChooser*>(shelf->findToolButton(kShelfBackground));
+    if (!chooser) return;
+    const ColorRGBA& c = settings_.backgroundColor;
+    chooser->setColor(c.r, c.g, c.b, c.a);
+    chooser->setOpacity(settings_.backgroundOpacity);
+}
+
+void VividSceneView::syncToolFromShelf(bool, bool copy, bool setCursor) {
+    if (!toolShelf_) return;
+    if (copy) {
+        currentTool_ = toolShelf_->currentTool();
+        currentSubTool_ = toolShelf_->currentSubTool();
+    }
+    if (setCursor) toolShelf_->cursorForTool(currentTool_, currentSubTool_);
+}
+
+void VividSceneView::notifyShelfOfView() {
+    if (topMenu_ && toolShelf_) toolShelf_->notify(0, kEventOther);
+}
+
+void VividSceneView::setShowGrid(bool on) {
+    settings_.showGroundGrid = on;
+    settings_.showOrthoGrid = on;
+    invalidate();
 }
 
 void VividSceneView::setBounds(const qvRect& rect) {
@@ -308,6 +379,75 @@ void VividSceneView::setBackgroundColor(float r, float g, float b, float opacity
     settings_.backgroundColor = ColorRGBA{r, g, b, 1.0f};
     settings_.backgroundOpacity = opacity;
     invalidate();
+}
+
+// --- Background image --------------------------------------------------------
+
+namespace {
+
+// The map of a view's background image: "<camera>_BKGDIMG".
+std::string backgroundMapName(const std::string& camera) {
+    return camera + "_BKGDIMG";
+}
+
+}  // namespace
+
+void VividSceneView::setBackgroundImage(const char* path, const Thumbnail* thumbnail, bool shown) {
+    if (path && !*path) {
+        path = nullptr;
+        thumbnail = nullptr;
+    }
+    SceneX* s = scene();
+    VividSceneRenderer* document =
+        sceneViewDocument().scenes ? sceneViewDocument().scenes->renderer() : nullptr;
+    settings_.showBackgroundImage = shown;
+    if (document) document->useBackgroundMedia = shown;
+    if (!s) return;
+    const std::string name = backgroundMapName(cameraName_);
+    auto* map = dynamic_cast<ImageMap*>(s->findImageMap(name.c_str()));
+    const char* shownPath = map ? map->fileSpec() : nullptr;
+    const bool same = path && shownPath && std::strcmp(shownPath, path) == 0;
+    if (!same) {
+        if (path && map) {
+            map->setAlwaysWrite(false);
+            if (ImageFile* file = map->imageFile()) deleteMember(file);
+            deleteMember(map);
+            map = nullptr;
+        }
+        settings_.backgroundImageMap = NameHandle();
+        settings_.backgroundImageWidth = settings_.backgroundImageHeight = 0;
+        if (document) document->clearBackgroundMedia();
+        if (!path) return;
+        map = new ImageMap(s, name.c_str());
+        map->setAlwaysWrite(true);
+        map->setImageFile(path);
+        map->setThumbnail(thumbnail);
+        map->holdFirstFrame = true;
+        map->holdLastFrame = true;
+        map->loop = false;
+    }
+    settings_.backgroundImageMap = NameHandle(&s->nameTable(), name.c_str());
+    if (document) document->setBackgroundMedia(map);
+    int w = 0, h = 0;
+    if (mediaCache() && mediaCache()->pictureSize(*map, 0.0, &w, &h, false)) {
+        settings_.backgroundImageWidth = w;
+        settings_.backgroundImageHeight = h;
+    }
+    invalidate();
+}
+
+const char* VividSceneView::backgroundImagePath() const {
+    SceneX* s = scene();
+    auto* map = s ? dynamic_cast<ImageMap*>(s->findImageMap(backgroundMapName(cameraName_).c_str()))
+                  : nullptr;
+    return map ? map->fileSpec() : nullptr;
+}
+
+const Thumbnail* VividSceneView::backgroundImageThumbnail() const {
+    SceneX* s = scene();
+    auto* map = s ? dynamic_cast<ImageMap*>(s->findImageMap(backgroundMapName(cameraName_).c_str()))
+                  : nullptr;
+    return map ? map->thumbnail() : nullptr;
 }
 
 // --- Display list ----------------------------------------------------------
@@ -576,14 +716,23 @@ bool VividSceneView::onDraw(qvEvent& event) {
     if (!renderer_) renderer_ = std::make_unique<GLRenderer>();
     times_.settings = millisecondsSince(start);
     start = Clock::now();
-    ImageBuffer image;
-    // The off-screen output comes upside down already: it is read unflipped.
-    const bool drawn = renderer_->renderToImage(image, s, copy, false) == 0;
+    // The off-screen output comes upside down already: it is read unflipped,
+    // straight into the bytes the window takes where the off-screen path
+    // serves, else through a picture.
+    int pw = w, ph = h;
+    bool drawn = renderer_->renderToBgra(pixels_, &pw, &ph, s, copy);
+    if (!drawn) {
+        ImageBuffer image;
+        drawn = renderer_->renderToImage(image, s, copy, false) == 0;
+        if (drawn) pictureToBgra(image, w, h, pixels_);
+        pw = w;
+        ph = h;
+    }
     times_.glPasses = millisecondsSince(start);
     start = Clock::now();
     {
         qvPaintDevice device(this);
-        if (drawn) showPicture(device, image, w, h);
+        if (drawn) showPixels(device, pixels_, pw, ph);
     }
     times_.present = millisecondsSince(start);
     painting = false;

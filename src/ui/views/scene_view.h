@@ -9,8 +9,10 @@
 //   scene_view_input.cpp    mouse and keyboard
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/grow_array.h"
 #include "core/name_table.h"
@@ -23,7 +25,10 @@ class GLRenderer;
 class Profile;
 class SceneMember;
 class SceneX;
+class Thumbnail;
 class VividSceneManager;
+class VividSceneViewTopMenu;
+class VividToolShelf;
 class VividTrackManager;
 
 // What the views reach of the document: the scene manager (its current
@@ -85,12 +90,46 @@ public:
     bool isSceneCamera() const { return cameraName_ == "dflt_cam"; }
     void setViewport(Camera* camera, const qvRect& rect);
 
+    // --- Menu strip and tool shelf ---
+    // The strip above the view (owned from now on).
+    virtual void setTopMenu(VividSceneViewTopMenu* menu);
+    VividSceneViewTopMenu* topMenu() const { return topMenu_.get(); }
+    // The shelf whose mode and tools the view follows (not owned); its
+    // background control takes the view's background colour.
+    void setToolShelf(VividToolShelf* shelf);
+    VividToolShelf* toolShelf() const { return toolShelf_; }
+    // copy: the view takes the shelf's tool and sub-tool; setCursor: the
+    // shelf shows that tool's cursor. changed (the shelf's tool changed what
+    // the views show) is for the drawing views.
+    virtual void syncToolFromShelf(bool changed, bool copy, bool setCursor);
+    int currentTool() const { return currentTool_; }
+    int currentSubTool() const { return currentSubTool_; }
+    // Follows the camera's projection: the shelf's Tumble and Roll and the
+    // interactor's fixed orthographic view.
+    void refreshCamera();
+    // Tells the shelf (through its parent) that the strip changed the view.
+    void notifyShelfOfView();
+    // Asks a name and stores the view camera as a saved view.
+    void saveCurrentView();
+    void setOverlayMode(bool on) { overlayMode_ = on; }
+    bool overlayMode() const { return overlayMode_; }
+    void setCompCameraView(bool on);
+    void setShowGrid(bool on);
+    bool autoFit() const { return autoFit_; }
+    void setAutoFit(bool on) { autoFit_ = on; }
+
     // --- Colours and background ---
     int colorScheme() const { return colorScheme_; }
     // Codes other than 2 (light) and 3 (dark) write the medium scheme.
     void setColorScheme(int code);
     const ColorRGBA& backgroundColor() const { return settings_.backgroundColor; }
     void setBackgroundColor(float r, float g, float b, float opacity);
+    // The image behind the scene, kept in the scene as the image map
+    // "<camera>_BKGDIMG"; an empty path clears the view's reference (the
+    // map stays in the scene).
+    void setBackgroundImage(const char* path, const Thumbnail* thumbnail, bool shown);
+    const char* backgroundImagePath() const;
+    const Thumbnail* backgroundImageThumbnail() const;
 
     // --- What the view shows ---
     void setViewMembers(const GrowArray<NameHandle>& handles, bool frame);
@@ -150,6 +189,12 @@ private:
     RenderSettings settings_;
     std::unique_ptr<ViewInteractor> interactor_;
     std::unique_ptr<GLRenderer> renderer_;
+    std::unique_ptr<VividSceneViewTopMenu> topMenu_;
+    VividToolShelf* toolShelf_ = nullptr;
+    int currentTool_ = -1;
+    int currentSubTool_ = -1;
+    bool overlayMode_ = false;
+    bool autoFit_ = false;
     bool withOpenGL_ = false;
     int colorScheme_ = 1;
     double insetLeft_ = 0.65, insetRight_ = 1.0, insetTop_ = 0.65, insetBottom_ = 1.0;
@@ -169,4 +214,6 @@ private:
     bool singleObjectFrameAuto_ = false;
     int paintCount_ = 0;
     SceneViewTimes times_;
+    // The last picture painted, as the window takes it.
+    std::vector<std::uint8_t> pixels_;
 };

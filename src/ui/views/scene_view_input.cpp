@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#include "document/camera_manager.h"
+#include "document/scene_manager.h"
+#include "toolkit/input_dialog.h"
+#include "toolkit/question_dialog.h"
 #include "ui/views/scene_view.h"
 
 // The pointer state of an event: Ctrl is the interactor's alternate, Alt
@@ -67,4 +71,22 @@ bool VividSceneView::onKeyDown(qvEvent& event) {
     if (interactor_) interactor_->nudge(direction, event.shiftDown != 0, false);
     invalidate();
     return true;
+}
+
+// The name prompt of "Save View...": a name already in use is replaced only
+// when the user says so.
+void VividSceneView::saveCurrentView() {
+    VividSceneManager* scenes = sceneViewDocument().scenes;
+    VividCameraManager* cameras = scenes ? scenes->cameraManager : nullptr;
+    if (!cameras) return;
+    char name[kInputTextCapacity] = "My View";
+    qvInputDialog prompt(1084, this, "Enter View Name:", 1004, 1003, "My View", "View Name");
+    if (prompt.runForText(name) != 0) return;
+    if (cameras->findView(name)) {
+        if (askUser(this, "\rThat name is in use. Do you want to replace this view?", "Yes", "No",
+                    nullptr, 0, "") != 1)
+            return;
+        cameras->deleteView(name);
+    }
+    cameras->addView(name, findCamera());
 }

@@ -16,8 +16,10 @@
 #include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
 #include "toolkit/alert.h"
+#include "toolkit/background_chooser.h"
 #include "toolkit/key_state.h"
 #include "toolkit/window_procedures.h"
+#include "ui/views/tool_shelf.h"
 
 DrawingViewDocument& drawingViewDocument() {
     static DrawingViewDocument document;
@@ -90,15 +92,67 @@ void VividSceneViewVector::updatePanels(std::initializer_list<int> panels, int f
     for (int panel : panels) doc.updatePanel(panel, flag);
 }
 
+bool VividSceneViewVector::hasShelf() const {
+    return drawingShelf_ != nullptr || toolShelf() != nullptr;
+}
+
+ToolKind VividSceneViewVector::shelfTool() const {
+    if (drawingShelf_ != nullptr) return drawingShelf_->currentTool();
+    return toolShelf() != nullptr ? static_cast<ToolKind>(toolShelf()->currentTool()) : currentTool;
+}
+
+ToolKind VividSceneViewVector::shelfSubTool() const {
+    if (drawingShelf_ != nullptr) return drawingShelf_->currentSubTool();
+    return toolShelf() != nullptr ? static_cast<ToolKind>(toolShelf()->currentSubTool())
+                                  : currentSubTool;
+}
+
+bool VividSceneViewVector::selectShelfTool(ToolKind tool, int subTool) {
+    if (drawingShelf_ != nullptr) return drawingShelf_->selectTool(tool, subTool, true);
+    return toolShelf() != nullptr && toolShelf()->selectTool(static_cast<int>(tool), subTool, true);
+}
+
 void VividSceneViewVector::setShelfCursor() {
-    if (toolShelf != nullptr) toolShelf->cursorForTool(currentTool, currentSubTool);
+    if (drawingShelf_ != nullptr)
+        drawingShelf_->cursorForTool(currentTool, currentSubTool);
+    else if (toolShelf() != nullptr)
+        toolShelf()->cursorForTool(static_cast<int>(currentTool), static_cast<int>(currentSubTool));
+}
+
+bool VividSceneViewVector::shelfAllowsDoubleClick() const {
+    if (drawingShelf_ != nullptr) return drawingShelf_->allowsDoubleClickOpen();
+    return toolShelf() == nullptr || toolShelf()->allowsDoubleClickOpen();
+}
+
+bool VividSceneViewVector::shelfBackgroundEditable() const {
+    if (drawingShelf_ != nullptr) return drawingShelf_->backgroundEditable();
+    auto* chooser =
+        toolShelf() != nullptr
+            ? dynamic_cast<qvBackgroundChooser*>(toolShelf()->findToolButton(kShelfBackground))
+            : nullptr;
+    const char* path = chooser != nullptr ? chooser->getImagePath() : nullptr;
+    return chooser != nullptr && chooser->isChecked() && !chooser->isButtonOn() &&
+           path != nullptr && path[0] != '\0';
+}
+
+void VividSceneViewVector::clearShelfBackground() {
+    if (drawingShelf_ != nullptr) {
+        drawingShelf_->clearBackgroundImage();
+        return;
+    }
+    auto* chooser =
+        toolShelf() != nullptr
+            ? dynamic_cast<qvBackgroundChooser*>(toolShelf()->findToolButton(kShelfBackground))
+            : nullptr;
+    if (chooser != nullptr) chooser->setImage(nullptr, nullptr);
+    setBackgroundImage("", nullptr, chooser != nullptr && chooser->isChecked());
 }
 
 void VividSceneViewVector::setToolShelf(DrawingToolShelf* shelf) {
-    toolShelf = shelf;
-    if (toolShelf != nullptr)
-        toolShelf->setLineOpacities(settings().selectedAlpha2D * 100,
-                                    settings().otherAlpha2D * 100);
+    drawingShelf_ = shelf;
+    if (drawingShelf_ != nullptr)
+        drawingShelf_->setLineOpacities(settings().selectedAlpha2D * 100,
+                                        settings().otherAlpha2D * 100);
 }
 
 void VividSceneViewVector::setCamera(SceneX* scene, const char* name) {
@@ -181,8 +235,7 @@ bool VividSceneViewVector::onMouseDown(qvEvent& event) {
         if (bevelEditorMode) {
             showAlert("\rThe Text tool is unavailable in the Bevel Editor.", this);
         } else if (viewMembers().count == 0 &&
-                   (toolShelf == nullptr ||
-                    toolShelf->currentSubTool() != ToolKind::TextBlockSub)) {
+                   (!hasShelf() || shelfSubTool() != ToolKind::TextBlockSub)) {
             beep();
         } else if (hitShape != nullptr || hitFramePart != kFrameNone) {
             selectionToolEvent(event, ToolPhase::Press, ToolKind::ObjectSelect, shift, 0, ctrl,
@@ -296,9 +349,9 @@ bool VividSceneViewVector::onMouseUp(qvEvent& event) {
     afterEdit();
     updatePanels({kPreviewPanel, kObjectListPanel}, 1);
     updatePanels({kMaterialSplitsPanel}, 0);
-    if (savedSubTool == -1 && toolShelf != nullptr) {
-        currentTool = toolShelf->currentTool();
-        currentSubTool = toolShelf->currentSubTool();
+    if (savedSubTool == -1 && hasShelf()) {
+        currentTool = shelfTool();
+        currentSubTool = shelfSubTool();
         setShelfCursor();
     }
     releaseGesture();
@@ -319,7 +372,7 @@ bool VividSceneViewVector::splitToolClick(qvEvent& event) {
 }
 
 bool VividSceneViewVector::onDoubleClick(qvEvent& event) {
-    const bool open = isMainView && (toolShelf == nullptr || toolShelf->allowsDoubleClickOpen());
+    const bool open = isMainView && shelfAllowsDoubleClick();
     if (open) {
         // Whether the double click landed on an end of the selected shape.
         CompositeCurve2* shape = nullptr;
@@ -447,14 +500,10 @@ bool VividSceneViewVector::onKeyDown(qvEvent& event) {
     return VividSceneView::onKeyDown(event);
 }
 
-void VividSceneViewVector::selectShelfTool(ToolKind tool, int subTool) {
-    if (toolShelf != nullptr) toolShelf->selectTool(tool, subTool, true);
-}
-
 // The tool keys; false for a key that selects no tool.
 bool VividSceneViewVector::selectToolForKey(int key, bool, bool) {
-    const ToolKind tool = toolShelf != nullptr ? toolShelf->currentTool() : currentTool;
-    const ToolKind sub = toolShelf != nullptr ? toolShelf->currentSubTool() : currentSubTool;
+    const ToolKind tool = hasShelf() ? shelfTool() : currentTool;
+    const ToolKind sub = hasShelf() ? shelfSubTool() : currentSubTool;
     switch (key) {
         case 'a':
         case 'A':
@@ -517,8 +566,8 @@ bool VividSceneViewVector::selectToolForKey(int key, bool, bool) {
             break;
         case 'm':
         case 'M':
-            if (toolShelf != nullptr && !toolShelf->selectTool(ToolKind::Track, -1, true))
-                toolShelf->selectTool(ToolKind::Hand, -1, true);
+            if (hasShelf() && !selectShelfTool(ToolKind::Track, -1))
+                selectShelfTool(ToolKind::Hand, -1);
             break;
         case 'd':
         case 'D':
@@ -616,9 +665,9 @@ void VividSceneViewVector::pollModifierTools() {
 }
 
 void VividSceneViewVector::syncToolFromShelf(bool updateFrame, bool readShelf, bool) {
-    if (readShelf && toolShelf != nullptr) {
-        currentTool = toolShelf->currentTool();
-        currentSubTool = toolShelf->currentSubTool();
+    if (readShelf && hasShelf()) {
+        currentTool = shelfTool();
+        currentSubTool = shelfSubTool();
     }
     modifierSwitch = kNoSwitch;
     savedSubTool = -1;

@@ -29,7 +29,8 @@ class VividObjectManager;
 // The phase of a gesture that a tool handler is called for.
 enum class ToolPhase : int { Press = 0, Drag = 1, Release = 2 };
 
-// What the drawing view asks of the tool shelf above it.
+// What the drawing view asks of the tool shelf above it. Without one the
+// view asks the scene views' own shelf (VividToolShelf) where it is attached.
 class DrawingToolShelf {
 public:
     virtual ~DrawingToolShelf() = default;
@@ -87,9 +88,9 @@ public:
     void setCamera(SceneX* scene, const char* name) override;
 
     // --- Tools ---
+    using VividSceneView::setToolShelf;
     void setToolShelf(DrawingToolShelf* shelf);
-    DrawingToolShelf* shelf() const { return toolShelf; }
-    void syncToolFromShelf(bool updateFrame, bool readShelf, bool setCursor);
+    void syncToolFromShelf(bool updateFrame, bool readShelf, bool setCursor) override;
     // The tool handlers, one per drawing tool: (event, phase, sub-tool,
     // shift, 0, ctrl, alt).
     virtual bool selectionToolEvent(qvEvent& event, ToolPhase phase, ToolKind subTool, bool shift,
@@ -225,8 +226,15 @@ protected:
 private:
     void releaseGesture();
     void updatePanels(std::initializer_list<int> panels, int flag);
-    void selectShelfTool(ToolKind tool, int subTool);
+    // The shelf: the drawing shelf given, else the scene views' shelf.
+    bool hasShelf() const;
+    ToolKind shelfTool() const;
+    ToolKind shelfSubTool() const;
+    bool selectShelfTool(ToolKind tool, int subTool);
     void setShelfCursor();
+    bool shelfAllowsDoubleClick() const;
+    bool shelfBackgroundEditable() const;
+    void clearShelfBackground();
     bool selectToolForKey(int key, bool alt, bool shift);
     void pollModifierTools();
     bool routeToolEvent(qvEvent& event, ToolPhase phase, bool shift, bool ctrl, bool alt);
@@ -235,5 +243,5 @@ private:
     void clearFrameInSettings();
     SceneX* currentScene() const;
 
-    DrawingToolShelf* toolShelf = nullptr;
+    DrawingToolShelf* drawingShelf_ = nullptr;
 };

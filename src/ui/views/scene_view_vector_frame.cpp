@@ -4,6 +4,7 @@
 // selection taken when the transform began, so that rounding does not
 // accumulate over a drag.
 #include <cmath>
+#include <memory>
 
 #include "animation/track_manager/track_manager.h"
 #include "document/object_manager.h"
@@ -11,6 +12,8 @@
 #include "extrusion/profiles/profile.h"
 #include "extrusion/profiles/profile_editing.h"
 #include "scene/model/scene_x.h"
+#include "toolkit/message_loop.h"
+#include "ui/controls/transform_dialog.h"
 #include "ui/views/scene_view_vector.h"
 
 namespace {
@@ -438,10 +441,28 @@ void VividSceneViewVector::nudgeSelection(int direction, bool bigStep, bool smal
     updatePanels({1, 15}, 1);
 }
 
-bool VividSceneViewVector::runTransformDialog(Transform&, bool[3]) {
-    // The Transform dialog is not part of the program yet: it is taken as
-    // cancelled.
-    return false;
+namespace {
+
+// Where the Transform dialog stood when it last closed, for the whole run;
+// -10000 until it first opened.
+int transformDialogX = -10000, transformDialogY = -10000;
+
+}  // namespace
+
+bool VividSceneViewVector::runTransformDialog(Transform& shown, bool ticks[3]) {
+    qvRect bounds(0, 0, 300, 167);
+    if (transformDialogX == -10000 && transformDialogY == -10000)
+        centerRectOnScreen(bounds);
+    else
+        bounds.moveTo(transformDialogX, transformDialogY);
+    auto dialog =
+        std::make_unique<VividTransformDialog>(bounds, "Transform", false, true, nullptr, 0, false);
+    dialog->showTransform(shown, ticks[0], ticks[1], ticks[2]);
+    runModalLoop(dialog.get());
+    dialog->getScreenPosition(transformDialogX, transformDialogY);
+    if (!dialog->okPressed) return false;
+    dialog->readTransform(shown, ticks[0], ticks[1], ticks[2], false);
+    return true;
 }
 
 void VividSceneViewVector::runTransformDialogFor(int part) {

@@ -159,7 +159,7 @@ void VividSceneViewVector::hitTestAt(const qvPoint& point) {
         backgroundHit = true;
     } else if (currentTool == ToolKind::Arrow &&
                (backgroundEditMode || (part == kFrameNone && hitObject == nullptr)) &&
-               shelf() != nullptr && shelf()->backgroundEditable()) {
+               shelfBackgroundEditable()) {
         Matrix4x4 inverse = s.backgroundTransform.matrix();
         if (inverse.invert() == 0) {
             Vector3D p;
@@ -283,7 +283,7 @@ void VividSceneViewVector::deleteSelection(bool joinNeighbours) {
     SceneX* scene = currentScene();
     RenderSettings& s = settings();
     if (backgroundEditMode) {
-        if (shelf() != nullptr) shelf()->clearBackgroundImage();
+        clearShelfBackground();
         s.backgroundImageWidth = s.backgroundImageHeight = 0;
         backgroundEditMode = false;
         s.backgroundTransform = Transform("trs", "xyz");

@@ -33,6 +33,7 @@
 #include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "toolkit/controls_fixture.h"
+#include "ui/controls/transform_dialog_script.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ public:
         return true;
     }
     bool runTransformDialog(Transform& shown, bool ticks[3]) override {
+        if (realDialog) return VividSceneViewVector::runTransformDialog(shown, ticks);
         dialogTicks.assign(ticks, ticks + 3);
         if (!confirmDialog) return false;
         shown = entered;
@@ -127,6 +129,7 @@ public:
     std::vector<std::string> log;
     int undoSteps = 0;
     std::vector<bool> dialogTicks;
+    bool realDialog = false;
     bool confirmDialog = false;
     Transform entered{"trs", "xyz"};
     bool extraTicks[3] = {false, false, false};
@@ -292,7 +295,7 @@ TEST_F(DrawingViewTest, ToolKeysCycleSubToolsAndSelectTools) {
     ASSERT_EQ(1u, top->keys.size());
     EXPECT_EQ('P', top->keys[0]);
     // Every key of the table is taken, with or without a shelf.
-    view->setToolShelf(nullptr);
+    view->setToolShelf(static_cast<DrawingToolShelf*>(nullptr));
     top->keys.clear();
     typeText("aAoOvpnNcstrRmMdDzZ");
     EXPECT_TRUE(top->keys.empty());
@@ -1073,4 +1076,55 @@ TEST_F(DrawingViewTest, FittingAnEmptyDrawingLeavesTheCamera) {
     view->fitToDrawing(false, nullptr);
     EXPECT_NEAR(at.x + 1020, centre().x, 1e-6);
     EXPECT_NEAR(at.y + 520, centre().y, 1e-6);
+}
+
+TEST_F(DrawingViewTest, TheTransformDialogAppliesTheTranslationTickedInIt) {
+    const Vector3D c = centre();
+    ObjectX* object = addDrawn("Square", square(c.x - 20, c.y - 20, 40));
+    useTool(ToolKind::Arrow, ToolKind::ObjectSelect);
+    select(object);
+    ASSERT_TRUE(view->frameShown());
+    InputProfile2* input = object->outlineProfile()->inputProfile();
+    view->realDialog = true;
+    std::vector<bool> ticked;
+    std::string title;
+    auto control = [](VividTransformDialog& dialog, int command) -> qvWindow* {
+        for (qvWindow* w : dialog.getChildren())
+            if (dynamic_cast<qvControl*>(w) && w->getCommandId() == command &&
+                !dynamic_cast<qvEditField*>(w))
+                return w;
+        return nullptr;
+    };
+    auto typeInto = [](VividTransformDialog& dialog, int command, const char* value) {
+        clickAt(transformEntryField(dialog, command)->getHwnd(), 5, 5);
+        tapKey(VK_END);
+        for (int i = 0; i < 8; ++i) tapKey(VK_BACK);
+        typeText(value);
+        tapKey(VK_RETURN);
+    };
+    TransformDialogScript script([&](VividTransformDialog& dialog) {
+        title = dialog.getTitle();
+        Transform shown;
+        bool on[3];
+        dialog.readTransform(shown, on[0], on[1], on[2], false);
+        ticked.assign(on, on + 3);
+        // The user ticks Translate, enters (7, -3) and confirms.
+        clickAt(control(dialog, kTransformTranslateBox)->getHwnd(), 6, 6);
+        typeInto(dialog, kTransformTranslateX, "7");
+        typeInto(dialog, kTransformTranslateX + 1, "-3");
+        clickAt(control(dialog, kTransformOk)->getHwnd(), 10, 8);
+    });
+    const qvPoint corner = pixelOf(c.x + 20, c.y - 20);
+    mouseTo(viewHwnd(), corner.x, corner.y);
+    mouseDown();
+    mouseUp();
+    mouseDown();
+    mouseUp();
+    EXPECT_EQ("Transform", title);
+    EXPECT_EQ((std::vector<bool>{false, false, true}), ticked);
+    const CurvePoint& p = *input->shapes[0].runs[0].point(0);
+    EXPECT_NEAR(c.x - 13, p.x, 1e-6);
+    EXPECT_NEAR(c.y - 23, p.y, 1e-6);
+    EXPECT_NEAR(7.0, view->dialogTransform.translate().x, 1e-12);
+    EXPECT_NEAR(-3.0, view->dialogTransform.translate().y, 1e-12);
 }

@@ -9,91 +9,11 @@
 #include "win32_gtest.h"
 // clang-format on
 
-#include <cmath>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "document/scene_manager.h"
-#include "document/vivid_prefs.h"
-#include "gl/gl_context.h"
-#include "gl/gl_texture_cache_platform.h"
-#include "materials/media_cache.h"
-#include "render/image/texture_cache.h"
-#include "render/render_fixtures.h"
-#include "render/scene/camera.h"
-#include "render/scene_renderer.h"
-#include "scene/files/builtin_scene.h"
-#include "scene/model/object_p.h"
-#include "scene/model/scene_x.h"
-#include "test_support/text_objects.h"
-#include "text/fonts/font.h"
-#include "toolkit/controls_fixture.h"
-#include "toolkit/dialog_hook.h"
-#include "ui/views/multi_scene_view.h"
-#include "ui/views/scene_view.h"
+#include "materials/image_map.h"
+#include "scene_views_fixture.h"
+#include "ui/views/tool_shelf.h"
 
 namespace {
-
-// Runs the queue until done() holds; false when the state never comes.
-bool runUntil(const std::function<bool()>& done) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        drainQueue();
-        if (done()) return true;
-        if (GetTickCount() - start > 20000) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
-// The texts of a dialog's static controls, one after the other.
-std::string dialogTexts(HWND dialog) {
-    std::string out;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        char className[16] = {};
-        GetClassNameA(child, className, sizeof className);
-        if (lstrcmpiA(className, "static") == 0) out += windowText(child);
-    }
-    return out;
-}
-
-class SceneViewsTest : public ControlsTest {
-protected:
-    void SetUp() override {
-        ControlsTest::SetUp();
-        ASSERT_GE(loadBuiltinScene(), -1);
-        scenes = std::make_unique<VividSceneManager>(&prefs);
-        scenes->openScene(nullptr, 0, 0, 0, 0, 0, 0, 0);
-        ASSERT_NE(nullptr, scenes->currentScene());
-        scenes->renderer()->setOutputSize(640, 480);
-        scenes->renderer()->setPixelAspectCode(3);
-        sceneViewDocument() = SceneViewDocument();
-        sceneViewDocument().scenes = scenes.get();
-    }
-    void TearDown() override {
-        owned.clear();
-        views.reset();
-        sceneViewDocument() = SceneViewDocument();
-        ControlsTest::TearDown();
-        scenes.reset();
-    }
-    SceneX& scene() { return *scenes->currentScene(); }
-    VividSceneView* addView(const char* camera, bool withOpenGL, int id = 8) {
-        auto* view =
-            new VividSceneView(qvRect(0, 0, 200, 150), top.get(), id, camera, false, withOpenGL);
-        view->show();
-        owned.emplace_back(view);
-        return view;
-    }
-
-    MemberClassesRegistered registered;
-    VividPrefs prefs;
-    std::unique_ptr<VividSceneManager> scenes;
-    std::unique_ptr<VividMultiSceneView> views;
-    // The views; the container does not own them.
-    std::vector<std::unique_ptr<VividSceneView>> owned;
-};
 
 TEST_F(SceneViewsTest, TheDefaultCameraShowsTheDocumentFrameAndOthersTheClientSize) {
     VividSceneView* view = addView("dflt_cam", false);
@@ -231,6 +151,31 @@ TEST_F(SceneViewsTest, FramingTheCharactersOfOneTextIsASingleObjectFrame) {
     EXPECT_FALSE(view->settings().singleObjectFrame);
 }
 
+TEST_F(SceneViewsTest, ABackgroundImageIsKeptAsTheCamerasImageMap) {
+    VividSceneView* view = addView("|CamAlt1", false);
+    view->setBackgroundImage("/pictures/sky.png", nullptr, true);
+    auto* map = dynamic_cast<ImageMap*>(scene().findImageMap("|CamAlt1_BKGDIMG"));
+    ASSERT_NE(nullptr, map);
+    EXPECT_STREQ("/pictures/sky.png", view->backgroundImagePath());
+    EXPECT_STREQ("|CamAlt1_BKGDIMG", view->settings().backgroundImageMap.name());
+    EXPECT_TRUE(view->settings().showBackgroundImage);
+    EXPECT_TRUE(scenes->renderer()->useBackgroundMedia);
+    EXPECT_EQ(map, scenes->renderer()->backgroundMedia());
+    // The same path again keeps the map.
+    view->setBackgroundImage("/pictures/sky.png", nullptr, false);
+    EXPECT_EQ(map, scene().findImageMap("|CamAlt1_BKGDIMG"));
+    EXPECT_FALSE(view->settings().showBackgroundImage);
+    // Another path replaces it.
+    view->setBackgroundImage("/pictures/sea.png", nullptr, true);
+    EXPECT_STREQ("/pictures/sea.png", view->backgroundImagePath());
+    // An empty path drops the view's reference; the map stays in the scene.
+    view->setBackgroundImage("", nullptr, true);
+    EXPECT_STREQ("", view->settings().backgroundImageMap.name());
+    EXPECT_EQ(nullptr, scenes->renderer()->backgroundMedia());
+    EXPECT_NE(nullptr, scene().findImageMap("|CamAlt1_BKGDIMG"));
+    EXPECT_STREQ("/pictures/sea.png", view->backgroundImagePath());
+}
+
 TEST(SceneViewAngles, AngleOfVectorTurnsClockwiseFromUp) {
     const qvRect rect(0, 0, 100, 60);
     struct Case {
@@ -310,13 +255,14 @@ TEST_F(SceneViewsTest, TheDisplayListFollowsSoloGhostHiddenAndLockedRows) {
 
 class ContainerTest : public SceneViewsTest {
 protected:
-    void makeContainer(int viewCount, bool withOpenGL) {
+    // strips: each view gets its menu strip.
+    void makeContainer(int viewCount, bool withOpenGL, bool strips = false) {
         views = std::make_unique<VividMultiSceneView>(qvRect(0, 0, 400, 300), top.get(), 20);
         const char* cameras[4] = {"dflt_cam", "|CamAlt1", "|CamTop", "|CamFront"};
         for (int i = 0; i < viewCount; ++i) {
             auto* view = new VividSceneView(qvRect(0, 0, 100, 100), views.get(), 8 + i, cameras[i],
                                             false, withOpenGL);
-            views->addView(view, true);
+            views->addView(view, strips);
             owned.emplace_back(view);
         }
         views->show();
@@ -350,6 +296,34 @@ TEST_F(ContainerTest, LayoutsNeedTheirViewsAndSplitsStayInRange) {
     views->setLayout(5, true);
     EXPECT_EQ(qvRect(0, 0, 400, 300), boundsOf(0));
     EXPECT_EQ(qvRect(260, 195, 400, 300), boundsOf(1));
+}
+
+TEST_F(ContainerTest, ViewsTakeTheDocumentsSettingsAndBackground) {
+    makeContainer(2, false);
+    VividSceneRenderer* document = scenes->renderer();
+    const float colour[4] = {0.2f, 0.3f, 0.4f, 1.0f};
+    std::copy(colour, colour + 4, document->backgroundColor);
+    document->actionSafe = true;
+    document->twelveFieldGrid = true;
+    document->glRenderMode = 1;
+    document->useBackgroundMedia = true;
+    auto* map = new ImageMap(&scene(), "defaultBGImageMap");
+    map->setImageFile("/pictures/backdrop.png");
+    views->syncViewsToDocument();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        VividSceneView* v = views->views()[i];
+        const RenderSettings& s = v->settings();
+        EXPECT_FLOAT_EQ(0.3f, s.backgroundColor.g);
+        EXPECT_FLOAT_EQ(0.4f, s.backgroundColor.b);
+        EXPECT_TRUE(s.showActionSafe);
+        EXPECT_TRUE(s.showTwelfthsGrid);
+        EXPECT_FALSE(s.showTitleSafe);
+        EXPECT_EQ(1, s.shadingMode);
+        EXPECT_STREQ("/pictures/backdrop.png", v->backgroundImagePath());
+        EXPECT_TRUE(s.showBackgroundImage);
+    }
+    EXPECT_NE(nullptr, scene().findImageMap("|CamAlt1_BKGDIMG"));
 }
 
 TEST_F(ContainerTest, DividersFollowTheMouseSnapToTheMiddleAndResetOnADoubleClick) {
@@ -407,10 +381,35 @@ TEST_F(ContainerTest, FourViewsDrawBevelledTextAndATumbleDragTurnsTheCamera) {
         render_fixtures::addGlyph(scene(), font, "Sol"[i], i, 60)
             ->transform()
             .setTranslate(Vector3D(-90 + 55 * i, -20, 0));
-    top->setClientSize(820, 620);
-    makeContainer(4, true);
-    views->setBounds(qvRect(10, 10, 810, 610));
+    // The 3D Preview's arrangement: the tool shelf above four views with
+    // their strips.
+    top->setClientSize(820, 700);
+    VividToolShelf shelf(qvRect(5, 5, 815, 77), top.get(), 30, false, false, false);
+    for (int kind : {0, 3, 1}) shelf.addToolButton(kind);
+    shelf.addSpace(10);
+    for (int kind : {4, 5, 6, 8, 11}) shelf.addToolButton(kind);
+    shelf.addSpace(10);
+    for (int kind : {13, 9}) shelf.addToolButton(kind);
+    shelf.addSpace(10);
+    shelf.addToolButton(kShelfShading);
+    shelf.addSpace(10);
+    shelf.addToolButton(kShelfBackgroundAlt);
+    shelf.addSpace(10);
+    shelf.addToolButton(kShelfLineColor);
+    shelf.show();
+    shelf.selectMode(0);
+    shelf.selectTool(4, -1, true);
+    makeContainer(4, true, true);
+    views->setBounds(qvRect(10, 80, 810, 680));
     views->setLayout(4, true);
+    // Each strip names its view's camera, as the panel sets them up.
+    const int codes[4] = {1, 2, 8, 4};
+    for (int i = 0; i < 4; ++i) {
+        VividSceneView* v = views->views()[i];
+        v->setToolShelf(&shelf);
+        shelf.attachView(v);
+        v->selectCamera(codes[i]);
+    }
     // The views show the glyphs, as the 3D Preview panel hands them over.
     GrowArray<NameHandle> glyphs;
     for (const char* name : {"Glyph0", "Glyph1", "Glyph2"})
@@ -447,6 +446,7 @@ TEST_F(ContainerTest, FourViewsDrawBevelledTextAndATumbleDragTurnsTheCamera) {
     mouseUp();
     ASSERT_TRUE(runUntil([&] { return first->paintCount() > paints; }));
     EXPECT_NE(before, camera->tumbleLeftRight());
+    owned.clear();
     installMediaCache(nullptr);
 }
 
