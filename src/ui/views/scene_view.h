@@ -169,6 +169,8 @@ public:
     // --- What the view shows ---
     void setViewMembers(const GrowArray<NameHandle>& handles, bool frame);
     const GrowArray<NameHandle>& viewMembers() const { return viewMembers_; }
+    // One outline profile (or null) per member of viewMembers.
+    const GrowArray<Profile*>& outlineProfiles() const { return outlineProfiles_; }
     void rebuildDisplayList();
     void rebuild() { rebuildDisplayList(); }
     bool isDisplayed(SceneMember* member) const;
