@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "core/mem_cmd_io.h"
@@ -281,4 +282,32 @@ TEST_F(SwatchStylesTest, AMaterialSwatchCopiesOnlyItsFiveSurfaceSettings) {
     // A swatch without a thumbnail leaves the target without one.
     EXPECT_EQ(nullptr, targetSwatch.thumbnail(-1, -1));
     EXPECT_TRUE(targetSwatch.thumbnailStale());
+}
+
+// Thumbnails are drawn from a tile's paint: a render that fails must not
+// raise out of it.
+TEST_F(SwatchStylesTest, AFailedRenderLeavesABlankPictureToDrawAgain) {
+    auto* paint = new MaterialX(&library, "Paint");
+    VividMaterialStyle style(&library, paint, 1);
+    int calls = 0;
+    installSwatchThumbnailRenderer([&calls](VividStyle&, Thumbnail&) {
+        ++calls;
+        throw std::bad_alloc();
+    });
+    Thumbnail* picture = nullptr;
+    EXPECT_NO_THROW(picture = style.thumbnail(20, 16));
+    ASSERT_NE(nullptr, picture);
+    EXPECT_EQ(20, picture->width());
+    EXPECT_EQ(0, picture->pixelAddress(10, 8)[0]);
+    EXPECT_TRUE(style.thumbnailStale());
+    // The next paint tries again, and a render that works clears the flag.
+    installSwatchThumbnailRenderer([&calls](VividStyle&, Thumbnail& p) {
+        ++calls;
+        p.pixelAddress(10, 8)[0] = 99;
+    });
+    picture = style.thumbnail(20, 16);
+    EXPECT_EQ(2, calls);
+    EXPECT_EQ(99, picture->pixelAddress(10, 8)[0]);
+    EXPECT_FALSE(style.thumbnailStale());
+    installSwatchThumbnailRenderer(nullptr);
 }
