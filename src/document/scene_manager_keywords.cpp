@@ -324,8 +324,8 @@ const KeywordTable& SceneManagerKeywords::table() {
         {"NumAmbientRays", SWITCH_HANDLER(m.renderer()->ambientRays = v)},
         {"AmbientDistance", NUMBER_HANDLER(m.renderer()->ambientDistance = v)},
         {"AmbientDarkness", NUMBER_HANDLER(m.renderer()->ambientDarkness = v)},
-        {"MaxBounces", SWITCH_HANDLER(K::prefs(t).maxBounces = v)},
-        {"MaxShadowBounces", SWITCH_HANDLER(K::prefs(t).maxShadowBounces = v)},
+        {"MaxBounces", SWITCH_HANDLER(K::prefs(t).setMaxBounces(v))},
+        {"MaxShadowBounces", SWITCH_HANDLER(K::prefs(t).setMaxShadowBounces(v))},
         {"BackgroundColor",
          [](CommandIO& io, CommandEnabler& t) -> int {
              float rgb[3] = {};
@@ -364,14 +364,8 @@ const KeywordTable& SceneManagerKeywords::table() {
              managerOf(t).setGroundPlane(on != 0, value);
              return 0;
          }},
-        {"ShaderTextureWidth", SWITCH_HANDLER({
-             K::prefs(t).shaderTextureWidth = v;
-             setShaderTextureSize(v, shaderTextureHeight());
-         })},
-        {"ShaderTextureHeight", SWITCH_HANDLER({
-             K::prefs(t).shaderTextureHeight = v;
-             setShaderTextureSize(shaderTextureWidth(), v);
-         })},
+        {"ShaderTextureWidth", SWITCH_HANDLER(K::prefs(t).setShaderTextureWidth(v))},
+        {"ShaderTextureHeight", SWITCH_HANDLER(K::prefs(t).setShaderTextureHeight(v))},
         {"NumberUndos", SWITCH_HANDLER(K::prefs(t).setNumberUndos(v, m.currentScene()))},
         {"AdvancedGLLighting", SWITCH_HANDLER(K::prefs(t).setAdvancedGLLighting(v != 0))},
         {"HighQualityGLTextures", SWITCH_HANDLER({
@@ -594,8 +588,8 @@ int VividSceneManager::writeCommands(CommandIO& io) {
                           p->duplicationOffset[1], p->duplicationOffset[2]);
         io.writeFormatted("GroundPlane %d %d\n", p->groundPlane ? 1 : 0, p->groundPlaneValue);
         if (prefsMode) {
-            io.writeFormatted("ShaderTextureWidth %d\n", p->shaderTextureWidth);
-            io.writeFormatted("ShaderTextureHeight %d\n", p->shaderTextureHeight);
+            io.writeFormatted("ShaderTextureWidth %d\n", p->shaderTextureWidth());
+            io.writeFormatted("ShaderTextureHeight %d\n", p->shaderTextureHeight());
         }
         io.writeFormatted("NumberUndos %d\n", p->numberUndos());
         io.writeFormatted("AdvancedGLLighting %d\n", p->advancedGLLighting ? 1 : 0);

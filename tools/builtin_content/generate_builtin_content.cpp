@@ -389,6 +389,42 @@ std::vector<unsigned char> materialPreviewJpeg() {
     return {};
 }
 
+// The share of pixel (x, y) that lies inside the circle around (cx, cy) of
+// radius r, from 4 x 4 samples: smooth edges at 50 x 50.
+double discCover(int x, int y, double cx, double cy, double r) {
+    int inside = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+            double dx = x + (sx + 0.5) / 4 - cx, dy = y + (sy + 0.5) / 4 - cy;
+            if (dx * dx + dy * dy < r * r) ++inside;
+        }
+    return inside / 16.0;
+}
+
+// Picture 1150, of matte materials: the swatch checkerboard with a flat
+// dark disc where the ball would be. A matte object hides what lies behind
+// it and shows no shading of its own.
+int mattePictureLevel(int x, int y) {
+    const int checker = ((x / 10 + y / 10) % 2 == 0) ? 204 : 153;
+    const double cover = discCover(x, y, 25, 25, 19);
+    return static_cast<int>(checker * (1 - cover) + 72 * cover);
+}
+
+// Picture 1151, of shadow-catcher materials: a light floor, darker towards
+// the back, with the soft shadow of a ball that is itself only outlined: the
+// material shows shadows that fall on it and nothing else.
+int shadowCatcherPictureLevel(int x, int y) {
+    double level = 236 - 0.5 * (49 - y);
+    // The shadow: an ellipse under the ball, darkest at its centre.
+    const double ex = (x + 0.5 - 25) / 18, ey = (y + 0.5 - 39) / 6;
+    const double e = ex * ex + ey * ey;
+    if (e < 1) level -= 110 * (1 - e) * (1 - e);
+    // The ball's outline: a ring one pixel wide.
+    const double ring = discCover(x, y, 25, 21, 14) - discCover(x, y, 25, 21, 13);
+    level = level * (1 - ring) + 120 * ring;
+    return static_cast<int>(level);
+}
+
 std::string picturesSource() {
     std::string out =
         "// The grey levels of the built-in pictures, written by\n"
@@ -407,6 +443,11 @@ std::string picturesSource() {
         double dx = x - 22, dy = y - 22;
         return 230 - static_cast<int>(std::sqrt(dx * dx + dy * dy) * 5.0);
     });
+    out += "\n";
+    appendBytes(out, "kMattePicturePixels", kFixedSwatchPictureSize, mattePictureLevel);
+    out += "\n";
+    appendBytes(out, "kShadowCatcherPicturePixels", kFixedSwatchPictureSize,
+                shadowCatcherPictureLevel);
     out += "\n";
     std::vector<unsigned char> preview = materialPreviewJpeg();
     if (preview.size() != static_cast<size_t>(kMaterialPreviewJpegSize)) return std::string();

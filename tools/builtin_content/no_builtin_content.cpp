@@ -15,4 +15,7 @@ const std::uint8_t kMaterialBackgroundPixels[kMaterialBackgroundSize * kMaterial
 const std::uint8_t
     kLightStyleBackgroundPixels[kLightStyleBackgroundSize * kLightStyleBackgroundSize] = {};
 const std::uint8_t kSpareBackgroundPixels[kSpareBackgroundSize * kSpareBackgroundSize] = {};
+const std::uint8_t kMattePicturePixels[kFixedSwatchPictureSize * kFixedSwatchPictureSize] = {};
+const std::uint8_t kShadowCatcherPicturePixels[kFixedSwatchPictureSize * kFixedSwatchPictureSize] =
+    {};
 const std::uint8_t kMaterialPreviewJpeg[kMaterialPreviewJpegSize] = {};

@@ -47,6 +47,13 @@ std::string newRecordName(SceneX* owner, const char* base) {
     return name;
 }
 
+// A description is kept to its first kMaxDescriptionLength characters: a
+// longer one (typed, or from a swatch file) keeps its start rather than
+// being lost at the next write.
+std::string limitedDescription(const std::string& text) {
+    return text.size() > kMaxDescriptionLength ? text.substr(0, kMaxDescriptionLength) : text;
+}
+
 std::unique_ptr<Thumbnail> copyOf(const Thumbnail* picture) {
     return picture != nullptr ? std::make_unique<Thumbnail>(*picture) : nullptr;
 }
@@ -58,12 +65,18 @@ std::string readClassName(CommandIO& io) {
     return name;
 }
 
-// The new picture of a swatch of width x height, drawn by the installed
-// renderer.
-std::unique_ptr<Thumbnail> renderedPicture(VividStyle& style, int width, int height) {
-    auto picture = std::make_unique<Thumbnail>(width, height);
-    if (thumbnailRenderer()) thumbnailRenderer()(style, *picture);
-    return picture;
+// Draws the swatch into picture with the installed renderer. Thumbnails
+// are drawn from a tile's paint, so a render that fails (out of memory, a
+// preview scene that cannot be made) is caught: the picture stays blank and
+// false says that it is still to be drawn.
+bool drawPicture(VividStyle& style, Thumbnail& picture) {
+    if (!thumbnailRenderer()) return true;
+    try {
+        thumbnailRenderer()(style, picture);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // Writes a scratch scene named sceneName holding a copy of member (mode 1).
@@ -167,8 +180,8 @@ bool VividLightingStyle::rename(const char* newName) {
 }
 
 Thumbnail* VividLightingStyle::renderThumbnail(int width, int height) {
-    thumbnail_ = renderedPicture(*this, width, height);
-    thumbnailStale_ = false;
+    thumbnail_ = std::make_unique<Thumbnail>(width, height);
+    thumbnailStale_ = !drawPicture(*this, *thumbnail_);
     return thumbnail_.get();
 }
 
@@ -179,7 +192,7 @@ void VividLightingStyle::setScene(std::unique_ptr<SceneX> scene) {
 }
 
 void VividLightingStyle::setDescription(const char* text) {
-    if (text != nullptr && std::strlen(text) <= 254) description_ = text;
+    description_ = limitedDescription(text != nullptr ? text : "");
 }
 
 int VividLightingStyle::readName(CommandIO& io) {
@@ -194,7 +207,7 @@ int VividLightingStyle::readName(CommandIO& io) {
 int VividLightingStyle::readDescription(CommandIO& io) {
     std::string text;
     io.readToken(text);
-    if (text.size() < 255) description_ = text;
+    description_ = limitedDescription(text);
     return kStreamOk;
 }
 
@@ -267,8 +280,8 @@ int VividLightStyle::writeCommands(CommandIO& io) {
 Thumbnail* VividLightStyle::renderThumbnail(int width, int height) {
     thumbnail_.reset();
     if (light() == nullptr) return nullptr;
-    thumbnail_ = renderedPicture(*this, width, height);
-    thumbnailStale_ = false;
+    thumbnail_ = std::make_unique<Thumbnail>(width, height);
+    thumbnailStale_ = !drawPicture(*this, *thumbnail_);
     return thumbnail_.get();
 }
 
@@ -363,8 +376,8 @@ int VividMaterialStyle::writeCommands(CommandIO& io) {
 Thumbnail* VividMaterialStyle::renderThumbnail(int width, int height) {
     thumbnail_.reset();
     if (material() == nullptr) return nullptr;
-    thumbnail_ = renderedPicture(*this, width, height);
-    thumbnailStale_ = false;
+    thumbnail_ = std::make_unique<Thumbnail>(width, height);
+    thumbnailStale_ = !drawPicture(*this, *thumbnail_);
     return thumbnail_.get();
 }
 
@@ -524,11 +537,11 @@ int VividObjectStyle::writeCommands(CommandIO& io) {
     return writeMemberScene(io, "Object Style Swatch", *held);
 }
 
+// Without a style the preview scene is drawn as it is, as with
+// UseDefaultScene off.
 Thumbnail* VividObjectStyle::renderThumbnail(int width, int height) {
-    thumbnail_.reset();
-    if (objectStyle() == nullptr) return nullptr;
-    thumbnail_ = renderedPicture(*this, width, height);
-    thumbnailStale_ = false;
+    thumbnail_ = std::make_unique<Thumbnail>(width, height);
+    thumbnailStale_ = !drawPicture(*this, *thumbnail_);
     return thumbnail_.get();
 }
 
@@ -548,7 +561,7 @@ void VividObjectStyle::collectDependencies(std::vector<SceneMember*>& list) cons
 }
 
 void VividObjectStyle::setDescription(const char* text) {
-    if (text != nullptr && std::strlen(text) <= 254) description_ = text;
+    description_ = limitedDescription(text != nullptr ? text : "");
 }
 
 int VividObjectStyle::readName(CommandIO& io) {
@@ -565,7 +578,7 @@ int VividObjectStyle::readName(CommandIO& io) {
 int VividObjectStyle::readDescription(CommandIO& io) {
     std::string text;
     io.readToken(text);
-    if (text.size() < 255) description_ = text;
+    description_ = limitedDescription(text);
     return kStreamOk;
 }
 

@@ -1,4 +1,5 @@
-// The swatch kinds of the lighting-style, light and material libraries.
+// The swatch kinds of the lighting-style, light, material and object-style
+// libraries.
 //
 // A lighting style owns a scene of lights and a description; a light swatch
 // and a material swatch hold, by name, one LightX or MaterialX of their
@@ -20,6 +21,9 @@
 class LightX;
 class MaterialX;
 class Thumbnail;
+
+// The longest description a lighting or object style keeps.
+constexpr size_t kMaxDescriptionLength = 254;
 
 // Renders a swatch's item into picture (already of the asked size). The
 // renderer of the swatch thumbnails installs one; without it a rendered
@@ -56,7 +60,7 @@ public:
     // points at the owner's name entry of the scene's name.
     void setScene(std::unique_ptr<SceneX> scene);
     const std::string& description() const { return description_; }
-    // Stored when at most 254 characters long.
+    // Stored, cut to its first kMaxDescriptionLength characters.
     void setDescription(const char* text);
 
 private:
@@ -167,7 +171,7 @@ public:
 
     ObjectXStyle* objectStyle() const;
     const std::string& description() const { return description_; }
-    // Stored when at most 254 characters long.
+    // Stored, cut to its first kMaxDescriptionLength characters.
     void setDescription(const char* text);
     bool needsUpdate() const { return needsUpdate_; }
     void setNeedsUpdate(bool on) { needsUpdate_ = on; }

@@ -106,9 +106,9 @@ TEST_F(ObjectStyleSwatchesTest, ASwatchFileCarriesTheStyleTheSwitchesAndAnEscape
     VividObjectStyle empty(&scratch);
     EXPECT_EQ(-1, writeSwatchFile(SwatchKind::ObjectStyle, empty));
     EXPECT_THROW(VividObjectStyle(&scratch, empty, "Copy", 2), std::runtime_error);
-    // Descriptions of 255 characters or more are not taken.
+    // Descriptions of 255 characters or more keep their first 254.
     empty.setDescription(std::string(255, 'x').c_str());
-    EXPECT_EQ("", empty.description());
+    EXPECT_EQ(std::string(254, 'x'), empty.description());
 }
 
 TEST_F(ObjectStyleSwatchesTest, TheLibraryLoadsIndexesAndDeletesObjectStyleSwatches) {
