@@ -70,7 +70,7 @@ public:
     // reports the sections' boxes (a section with a caption is on). With
     // invertScale each non-zero scale factor becomes its reciprocal.
     void readTransform(Transform& result, bool& translateOn, bool& rotateOn, bool& scaleOn,
-                       bool invertScale);
+                       bool invertScale = false);
 
     bool isAutoApply();
     void setAutoApply(bool on);
