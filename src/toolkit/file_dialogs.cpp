@@ -119,6 +119,13 @@ FileDialogAnswer ToolkitFileDialogs::run(FileDialogRequest& request) {
     dialog.nFilterIndex = static_cast<DWORD>(std::max(request.filterIndex, 0));
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
+    // The program keeps the folder it remembers for each kind of file as the
+    // current folder. Without a folder of its own the dialog would open in
+    // the last folder this program chose a file in (the system's list of
+    // recent folders), whatever folder was current.
+    char current[MAX_PATH] = {};
+    DWORD currentLength = GetCurrentDirectoryA(MAX_PATH, current);
+    if (currentLength > 0 && currentLength < MAX_PATH) dialog.lpstrInitialDir = current;
     dialog.lpstrFileTitle = title.data();
     dialog.nMaxFileTitle = kTitleBufferSize;
     dialog.lpstrTitle = request.title ? request.title->c_str() : nullptr;

@@ -38,9 +38,10 @@ private:
         return l;
     }
     static LRESULT CALLBACK callback(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_ACTIVATE && step()) {
-            auto* dialog =
-                dynamic_cast<VividTransformDialog*>(windowOfHandle(reinterpret_cast<HWND>(wParam)));
+        if ((code == HCBT_ACTIVATE || code == HCBT_SETFOCUS) && step() && wParam != 0) {
+            HWND window = reinterpret_cast<HWND>(wParam);
+            if (code == HCBT_SETFOCUS) window = GetAncestor(window, GA_ROOT);
+            auto* dialog = dynamic_cast<VividTransformDialog*>(windowOfHandle(window));
             if (dialog) {
                 Step run = std::move(step());
                 step() = nullptr;  // each script answers one dialog
