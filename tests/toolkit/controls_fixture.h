@@ -173,6 +173,20 @@ inline void clickWith(WORD virtualKey, HWND hwnd, int x, int y) {
     releaseKey(virtualKey);
 }
 
+// A click with Alt held. Letting go of Alt alone opens the window's menu
+// loop; the Escape that follows closes it.
+inline void altClick(HWND hwnd, int x, int y) {
+    mouseTo(hwnd, x, y);
+    sendKey(VK_MENU, false);
+    drainQueue();
+    mouseDown();
+    mouseUp();
+    sendKey(VK_MENU, true);
+    sendKey(VK_ESCAPE, false);
+    sendKey(VK_ESCAPE, true);
+    drainQueue();
+}
+
 // Types plain text: letters, digits and the few signs the tests need.
 inline void typeText(const char* text) {
     for (const char* c = text; *c; ++c) {

@@ -1,5 +1,6 @@
 #include "toolkit/frame/frame_manager_link.h"
 
+#include "toolkit/frame/frame_tree.h"
 #include "toolkit/picture.h"
 
 qvPicture* tabPictures[kTabPictureCount] = {};
@@ -29,4 +30,8 @@ void unloadTabPictures() {
         delete picture;
         picture = nullptr;
     }
+}
+
+void FrameManagerLink::assignButtonWorkspace(int, qvFrameTree* tree) {
+    delete tree;
 }

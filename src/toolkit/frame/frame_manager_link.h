@@ -23,6 +23,36 @@ public:
     // The frame area of the set-up window, where hidden holders wait, or
     // null.
     virtual qvWindow* frameArea() = 0;
+
+    // The named workspaces, by type (kSystemTree, kUserTree): how many there
+    // are and each one, or null.
+    virtual int workspaceCount(int) { return 0; }
+    virtual qvFrameTree* workspace(int, int) { return nullptr; }
+    // The workspace assigned to button 0-7, or null; assigning takes the
+    // tree (null clears the button).
+    virtual qvFrameTree* buttonWorkspace(int) { return nullptr; }
+    virtual void assignButtonWorkspace(int, qvFrameTree* tree);
+    // Arranges the panels as the layout says.
+    virtual void applyLayout(qvFrameTree*) {}
+    // Deletes user workspace i after asking; false when it was kept.
+    virtual bool deleteUserWorkspace(int) { return false; }
+    // Saves the current layout under a name, as a system or a user
+    // workspace (an existing one of that name is replaced).
+    virtual void saveCurrentLayout(const char*, bool) {}
+    virtual void saveUserWorkspaces() {}
+    virtual void saveButtonWorkspaces() {}
+    // Copies the 3D Preview panel's view type, splits and cameras into a
+    // layout.
+    virtual void storeViewSettings(qvFrameTree&) {}
+    // Whether the scene has steps to undo or redo, and dropping the copy of
+    // the scene kept for reverting.
+    virtual bool sceneHasUndoSteps() { return false; }
+    virtual void freeSceneSnapshot() {}
+    // The application's command handlers: source 1000 File, 2000 Edit, 3000
+    // Object, 4000 Panel, 5000 Window, 6000 the tool buttons.
+    virtual void handleApplicationCommand(int, int) {}
+    // The owner of the workspace name prompt, or null.
+    virtual qvWindow* managerWindow() { return nullptr; }
 };
 
 // The installed link, or null.

@@ -247,6 +247,8 @@ int main(int argc, char** argv) {
     std::vector<TabPicture> tabPictures = drawTabPictures();
     std::vector<TabPicture> controlPictures = drawControlPictures();
     tabPictures.insert(tabPictures.end(), controlPictures.begin(), controlPictures.end());
+    std::vector<TabPicture> bars = drawWorkspaceBars();
+    tabPictures.insert(tabPictures.end(), bars.begin(), bars.end());
     for (const TabPicture& picture : tabPictures) {
         if (!writeBmpFile(picture, folder + "/" + picture.file)) {
             std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), picture.file);

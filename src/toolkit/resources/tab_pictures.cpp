@@ -116,7 +116,32 @@ TabPicture outlinedBox(int id, const char* file) {
     return p;
 }
 
+// A workspace bar: a mid grey face between a light top row and a dark
+// bottom row, with a faint groove one row below the top. Drawn repeated
+// across the window's width.
+TabPicture workspaceBar(int id, const char* file, int height, bool atTop) {
+    constexpr Rgb kFace = {168, 168, 172};
+    constexpr Rgb kLight = {214, 214, 218};
+    constexpr Rgb kGroove = {150, 150, 154};
+    constexpr Rgb kDark = {70, 70, 74};
+    TabPicture p = blank(id, file, 16, height, kFace);
+    for (int x = 0; x < p.width; ++x) {
+        put(p, x, 0, atTop ? kLight : kDark);
+        put(p, x, 1, atTop ? kFace : kLight);
+        put(p, x, 2, kGroove);
+        put(p, x, height - 1, atTop ? kDark : kFace);
+    }
+    return p;
+}
+
 }  // namespace
+
+std::vector<TabPicture> drawWorkspaceBars() {
+    return {
+        workspaceBar(22020, "workspace_bottom_bar.bmp", 22, false),
+        workspaceBar(22022, "workspace_top_bar.bmp", 32, true),
+    };
+}
 
 std::vector<TabPicture> drawTabPictures() {
     return {

@@ -16,6 +16,9 @@ struct TabPicture {
 
 // The twelve pictures, bitmaps 22000 to 22011 in order.
 std::vector<TabPicture> drawTabPictures();
+// The workspace window's bottom and top bars, bitmaps 22020 and 22022; their
+// heights are the bars' heights.
+std::vector<TabPicture> drawWorkspaceBars();
 
 // Writes a picture as a bottom-up 24-bit BMP file; false when it cannot.
 bool writeBmpFile(const TabPicture& picture, const std::string& path);

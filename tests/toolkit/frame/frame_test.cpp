@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int kBottomBarHeight = 22;
+
 class WorkspaceTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -19,8 +21,10 @@ protected:
         alertOpen = false;
         loadTabPictures();
         setFrameManagerLink(&manager);
-        window =
-            std::make_unique<qvFrameWindow>(qvRect(0, 0, 808, 608), nullptr, "Workspace", true);
+        // A work area of 808 x 608 above the workspace bar.
+        window = std::make_unique<qvFrameWindow>(qvRect(0, 0, 808, 608 + kBottomBarHeight), nullptr,
+                                                 "Workspace", false, true);
+        window->show();  // made hidden, as the frame manager makes it
         manager.area = window->getFrameArea();
         drainQueue();
     }

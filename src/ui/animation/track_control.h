@@ -1,0 +1,131 @@
+// VividTrackControl: one row of the animation timeline. It shows an
+// AnimTrack as a strip with one VividTrackSegmentControl child per pose or
+// transition (control i shows segment i), maps frames and pixels for the
+// track manager, and keeps the row's segment list in step with the track's
+// when segments are added, removed, sorted or reversed.
+//
+// The row's parent is the multi-track control, which implements
+// TimelineRowHost: through it the row reaches the ruler, the track manager
+// and the timeline panel.
+#pragma once
+
+#include "animation/track_timeline.h"
+#include "core/grow_array.h"
+#include "toolkit/control.h"
+
+class AnimTrack;
+class qvTimeline;
+class VividTrackManager;
+class VividTrackSegmentControl;
+
+// What the rows and segments ask of the multi-track control that holds
+// them.
+class TimelineRowHost {
+public:
+    virtual ~TimelineRowHost() = default;
+    virtual qvTimeline* ruler() = 0;
+    virtual VividTrackManager* trackManager() = 0;
+    // The timeline panel: whether it exists, moving its current frame, and
+    // sending it a command (10049 adds a pose at the current frame).
+    virtual bool hasTimelinePanel() = 0;
+    virtual void setPanelCurrentFrame(int frame) = 0;
+    virtual void sendPanelCommand(int id, int value) = 0;
+    // The Animation Controls panel updates its controls.
+    virtual void refreshAnimationControls() = 0;
+    // The visible and animated frame ranges the rows are laid out for.
+    virtual void visibleRange(int& visibleStart, int& visibleEnd, int& frameStart,
+                              int& frameEnd) = 0;
+    // The multi-track control takes its time range from the tracks again.
+    virtual void resyncTimeRange() = 0;
+};
+
+// The message of a camera track while the composition camera is in use.
+extern const char* const kCompCameraTrackText;
+
+class VividTrackControl : public qvControl, public TimelineRowControl {
+public:
+    VividTrackControl(const qvRect& bounds, qvWindow* parent, const char* title, AnimTrack* track);
+    ~VividTrackControl() override;
+
+    // TimelineRowControl.
+    AnimTrack* track() const override { return track_; }
+    int segmentControlCount() const override { return segments.count; }
+    TimelineSegmentControl* segmentControl(int index) const override;
+    bool hasSelection() const override;
+    void setTrackSelected(bool on) override;
+    void selectSegment(int index, bool select, bool extend) override;
+    void moveSegmentStart(int index, int frame) override;
+    void moveSegmentEnd(int index, int frame) override;
+    void refreshSegmentLabels() override;
+    void layoutSegments(int visibleStart, int visibleEnd, int frameStart, int frameEnd) override;
+    void removeSegmentsInRange(int first, int last) override;
+    void removeSegment(int index) override;
+    void removeSelectedSegments() override;
+    void rebuildSegments() override;
+    int frameAtX(int x, int visibleStart, int visibleEnd, int frameStart,
+                 int frameEnd) const override;
+    TimelineRect frameRangeRect(int first, int last, int visibleStart, int visibleEnd,
+                                int frameStart, int frameEnd) const override;
+    void sortSegments() override;
+    void placeMovedTransitions() override { relocateEndTransitions(); }
+
+    // Frames and pixels, by the row's client width.
+    void frameRangeRect(qvRect& out, int first, int last, int visibleStart, int visibleEnd,
+                        int frameStart, int frameEnd) const;
+
+    // The segment controls.
+    VividTrackSegmentControl* segmentAt(int index) const;
+    VividTrackSegmentControl* firstSegment() const { return segmentAt(0); }
+    VividTrackSegmentControl* lastSegment() const { return segmentAt(segments.count - 1); }
+    int segmentCount() const { return segments.count; }
+    int indexOfSegment(const VividTrackSegmentControl* control) const;
+    int selectedSegmentCount() const;
+    int firstSelectedSegment() const;
+    int lastSelectedSegment() const;
+    int firstPrimarySegment() const;
+    void collectSelectedSegments(GrowArray<VividTrackSegmentControl*>& out) const;
+    void selectSegment(VividTrackSegmentControl* control, bool select, bool extend);
+    void selectAllSegments(bool select);
+    // Inserts a control after index after (-1: first).
+    void addSegment(VividTrackSegmentControl* control, int after);
+    void removeAllSegments();
+    // Whether frames a..b can take a segment; see the row's comments in the
+    // source.
+    bool isRangeFree(int a, int b, int lower, int upper, bool includeSelected,
+                     bool insideTransition) const;
+    bool canReverseSelection() const;
+    void reverseSelection();
+    void relocateEndTransitions();
+
+    // The multi-track control, or null.
+    TimelineRowHost* host() const;
+    VividTrackManager* manager() const;
+    int lockState() const;
+
+    bool onDraw(qvEvent& event) override;
+    bool onMouseDown(qvEvent& event) override;
+    bool onDoubleClick(qvEvent& event) override;
+    bool onKeyDown(qvEvent& event) override;
+    void onIdle() override;
+    bool handlesEditCommands() override;
+    bool canCopy() override;
+    bool canPaste() override;
+    bool cut() override;
+    bool copy() override;
+    bool paste(bool asNewLayer) override;
+    bool duplicate() override;
+
+    // The Edit-menu operations of the row and its segments go to the
+    // multi-track control.
+    qvWindow* forwardEditCommand() { return getParent(); }
+
+private:
+    void deleteSegmentControl(int index);
+    void swapSegments(int i, int j);
+
+    AnimTrack* track_ = nullptr;
+    GrowArray<VividTrackSegmentControl*> segments;  // owned
+    // Controls replaced while one of them may still be handling a message:
+    // deleted at the next idle turn.
+    GrowArray<VividTrackSegmentControl*> retired;
+};
