@@ -188,6 +188,12 @@ start_desktop() {
   # window of every run, serves the whole session; a program run under
   # AddressSanitizer could not start it.
   setsid wine explorer.exe /desktop </dev/null >"$folder/desktop.log" 2>&1 9>&- &
+  # A busy machine can take a while to start it: up to a minute.
+  for _ in $(seq 1 600); do
+    desktop_running && break
+    sleep 0.1
+  done
+  desktop_running || setup_error "Wine's desktop process did not start (see $folder/desktop.log)"
   # Wine closes a desktop, ending its desktop process, a second after the
   # last program on it has ended, and every test program would then start
   # a new one (a second or two each, far more on a busy machine). A command
@@ -198,12 +204,6 @@ start_desktop() {
   rm -f "$folder/keeper"
   mkfifo "$folder/keeper" || setup_error "cannot make $folder/keeper"
   setsid wine cmd.exe <>"$folder/keeper" >/dev/null 2>&1 9>&- &
-  # A busy machine can take a while to start it: up to a minute.
-  for _ in $(seq 1 600); do
-    desktop_running && break
-    sleep 0.1
-  done
-  desktop_running || setup_error "Wine's desktop process did not start (see $folder/desktop.log)"
 }
 
 stop_desktop() {
