@@ -14,20 +14,16 @@
 #include <vector>
 
 #include "animation/member_classes.h"
-#include "document/scene_manager.h"
-#include "document/vivid_prefs.h"
 #include "extrusion/profiles/profile.h"
 #include "gl/gl_context.h"
-#include "gl/gl_texture_cache_platform.h"
-#include "materials/media_cache.h"
-#include "render/image/texture_cache.h"
 #include "render/render_fixtures.h"
 #include "render/scene/camera.h"
 #include "scene/files/builtin_scene.h"
 #include "scene/model/scene_x.h"
-#include "text/fonts/font.h"
 #include "toolkit/window.h"
 #include "ui/views/scene_view_vector.h"
+#include "view_bench_scene.h"
+#include "win32_bench_support.h"
 
 namespace {
 
@@ -39,52 +35,13 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void drain() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-// Runs the queue until done holds (at most 20 s).
-template <typename Done>
-bool runUntil(Done done) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > 20000) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        drain();
-    }
-    return true;
-}
-
-void report(const char* what, std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    double sum = 0.0;
-    for (double t : times) sum += t;
-    std::printf("  %-30s mean %8.3f ms   median %8.3f ms   best %8.3f ms\n", what,
-                sum / times.size(), times[times.size() / 2], times.front());
-}
-
 }  // namespace
 
 int main() {
     registerMemberClasses();
     if (loadBuiltinScene() < -1) return 1;
-    VividPrefs prefs;
-    VividSceneManager scenes(&prefs);
-    scenes.openScene(nullptr, 0, 0, 0, 0, 0, 0, 0);
-    SceneX& scene = *scenes.currentScene();
-    sceneViewDocument().scenes = &scenes;
-    initGLExtensions();
-    GLTextureCachePlatform platform;
-    TextureCache cache(platform);
-    installMediaCache(&cache);
-    render_fixtures::addRoundBevelStyle(scene);
-    quorvane::Font font(false, kFontTrueType, "DejaVu Sans", render_fixtures::kBoldFontFile,
-                        nullptr);
-    render_fixtures::addGlyphRows(scene, font, "SolidariumBevelledTextFiftyGlyphsInFiveRowsOfTen!");
+    ViewBenchScene bench;
+    SceneX& scene = bench.scene();
 
     qvWindow top(qvRect(0, 0, 1280, 720), nullptr, "Drawing view", true, true, false, false);
     top.create();
@@ -162,10 +119,10 @@ int main() {
         }
         std::printf("%s of the frame over %d character outlines, %zu mouse moves: %.1f moves/s\n",
                     stage.name, view->editedProfiles.count, redraw.size(), redraw.size() / seconds);
-        report("hit test", hit);
-        report("frame transform of snapshots", transform);
-        report("outline update", outlines);
-        report("redraw", redraw);
+        reportTimes("hit test", hit);
+        reportTimes("frame transform of snapshots", transform);
+        reportTimes("outline update", outlines);
+        reportTimes("redraw", redraw);
     }
     view.reset();
     installMediaCache(nullptr);

@@ -14,43 +14,19 @@
 #include <vector>
 
 #include "animation/member_classes.h"
-#include "document/scene_manager.h"
-#include "document/vivid_prefs.h"
 #include "gl/gl_context.h"
-#include "gl/gl_texture_cache_platform.h"
-#include "materials/media_cache.h"
-#include "render/image/texture_cache.h"
 #include "render/render_fixtures.h"
 #include "render/scene/camera.h"
 #include "scene/files/builtin_scene.h"
 #include "scene/model/scene_x.h"
-#include "text/fonts/font.h"
 #include "toolkit/window.h"
 #include "ui/views/scene_view.h"
+#include "view_bench_scene.h"
+#include "win32_bench_support.h"
 
 namespace {
 
 constexpr int kMoves = 60;
-
-void drain() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-// Runs the queue until done holds (at most 20 s).
-template <typename Done>
-bool runUntil(Done done) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > 20000) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        drain();
-    }
-    return true;
-}
 
 void mouseAt(HWND window, int x, int y, DWORD extra) {
     POINT p = {x, y};
@@ -62,32 +38,13 @@ void mouseAt(HWND window, int x, int y, DWORD extra) {
     SendInput(1, &input, sizeof input);
 }
 
-void report(const char* what, std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    double sum = 0.0;
-    for (double t : times) sum += t;
-    std::printf("%-34s mean %8.2f ms   median %8.2f ms   best %8.2f ms\n", what, sum / times.size(),
-                times[times.size() / 2], times.front());
-}
-
 }  // namespace
 
 int main() {
     registerMemberClasses();
     if (loadBuiltinScene() < -1) return 1;
-    VividPrefs prefs;
-    VividSceneManager scenes(&prefs);
-    scenes.openScene(nullptr, 0, 0, 0, 0, 0, 0, 0);
-    SceneX& scene = *scenes.currentScene();
-    sceneViewDocument().scenes = &scenes;
-    initGLExtensions();
-    GLTextureCachePlatform platform;
-    TextureCache cache(platform);
-    installMediaCache(&cache);
-    render_fixtures::addRoundBevelStyle(scene);
-    quorvane::Font font(false, kFontTrueType, "DejaVu Sans", render_fixtures::kBoldFontFile,
-                        nullptr);
-    render_fixtures::addGlyphRows(scene, font, "SolidariumBevelledTextFiftyGlyphsInFiveRowsOfTen!");
+    ViewBenchScene bench;
+    SceneX& scene = bench.scene();
 
     qvWindow top(qvRect(0, 0, 1280, 720), nullptr, "Scene view", true, true, false, false);
     top.create();
@@ -139,11 +96,11 @@ int main() {
     std::printf("1280 x 720 view, 50 bevelled glyphs, tumble drag of %zu mouse moves\n",
                 redraw.size());
     std::printf("frames per second                  %8.2f\n", redraw.size() / seconds);
-    report("interactor step", step);
-    report("display list and settings", settings);
-    report("OpenGL passes and read-back", passes);
-    report("picture to the window", present);
-    report("whole redraw (move to painted)", redraw);
+    reportTimes("interactor step", step);
+    reportTimes("display list and settings", settings);
+    reportTimes("OpenGL passes and read-back", passes);
+    reportTimes("picture to the window", present);
+    reportTimes("whole redraw (move to painted)", redraw);
     view.reset();
     installMediaCache(nullptr);
     return 0;

@@ -1,8 +1,13 @@
-// What the Win32 control benchmarks share: handing out every waiting message
-// and a millisecond clock.
+// What the Win32 control benchmarks share: handing out every waiting message,
+// running the queue until a state holds, a millisecond clock and the report
+// of a stage's times.
 #pragma once
 
 #include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 // Dispatches every message waiting for this thread.
 inline void drain() {
@@ -19,4 +24,26 @@ inline double nowMs() {
     QueryPerformanceCounter(&count);
     QueryPerformanceFrequency(&frequency);
     return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Runs the queue until done holds: false when 20 s pass first.
+template <typename Done>
+bool runUntil(Done done) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > 20000) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        drain();
+    }
+    return true;
+}
+
+// Prints the mean, median and best of a stage's times in milliseconds.
+inline void reportTimes(const char* what, std::vector<double> times) {
+    if (times.empty()) return;
+    std::sort(times.begin(), times.end());
+    double sum = 0.0;
+    for (double t : times) sum += t;
+    std::printf("  %-34s mean %8.3f ms   median %8.3f ms   best %8.3f ms\n", what,
+                sum / times.size(), times[times.size() / 2], times.front());
 }

@@ -1,0 +1,40 @@
+// The scene the view benchmarks draw: the program's new scene with 50
+// bevelled glyphs in five rows of ten, its texture cache for OpenGL, and the
+// scene manager the views read it from.
+#pragma once
+
+#include "document/scene_manager.h"
+#include "document/vivid_prefs.h"
+#include "gl/gl_context.h"
+#include "gl/gl_texture_cache_platform.h"
+#include "materials/media_cache.h"
+#include "render/image/texture_cache.h"
+#include "render/render_fixtures.h"
+#include "scene/model/scene_x.h"
+#include "text/fonts/font.h"
+#include "ui/views/scene_view.h"
+
+class ViewBenchScene {
+public:
+    ViewBenchScene() : scenes(&prefs), cache(platform) {
+        scenes.openScene(nullptr, 0, 0, 0, 0, 0, 0, 0);
+        sceneViewDocument().scenes = &scenes;
+        initGLExtensions();
+        installMediaCache(&cache);
+        SceneX& s = scene();
+        render_fixtures::addRoundBevelStyle(s);
+        render_fixtures::addGlyphRows(s, font, "SolidariumBevelledTextFiftyGlyphsInFiveRowsOfTen!");
+    }
+    ViewBenchScene(const ViewBenchScene&) = delete;
+    ViewBenchScene& operator=(const ViewBenchScene&) = delete;
+
+    SceneX& scene() { return *scenes.currentScene(); }
+
+private:
+    VividPrefs prefs;
+    VividSceneManager scenes;
+    GLTextureCachePlatform platform;
+    TextureCache cache;
+    quorvane::Font font{false, kFontTrueType, "DejaVu Sans", render_fixtures::kBoldFontFile,
+                        nullptr};
+};
