@@ -178,6 +178,7 @@ inline void clickWith(WORD virtualKey, HWND hwnd, int x, int y) {
 inline void altClick(HWND hwnd, int x, int y) {
     mouseTo(hwnd, x, y);
     sendKey(VK_MENU, false);
+    waitUntilHeld(VK_MENU);
     drainQueue();
     mouseDown();
     mouseUp();

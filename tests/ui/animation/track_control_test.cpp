@@ -152,7 +152,7 @@ TEST_F(TimelineRowsTest, LabelsEndInDotsAndNarrowSegmentsHaveThirdsForGrabZones)
     EXPECT_EQ("", VividTrackSegmentControl::fitLabel(device, "Walking", dots - 1));
 }
 
-TEST_F(TimelineRowsTest, DISABLED_ClicksSelectByZoneAltAndShift) {
+TEST_F(TimelineRowsTest, ClicksSelectByZoneAltAndShift) {
     VividTrackControl* row = addRow("A", "P0-9 T10-19 P20-29");
     // The middle of the transition: selected, primary, and the time moves
     // to its start.
@@ -163,8 +163,10 @@ TEST_F(TimelineRowsTest, DISABLED_ClicksSelectByZoneAltAndShift) {
     // An end zone without Alt selects nothing.
     clickAt(segmentHwnd(row, 2), 2, 10);
     EXPECT_EQ((std::set<int>{1}), selectedOf(row));
-    // With Alt any zone selects.
-    altClick(segmentHwnd(row, 2), 2, 10);
+    // With Alt any zone selects. (The click lands a few pixels away from the
+    // last one, so that it is not taken for the second click of a double
+    // click.)
+    altClick(segmentHwnd(row, 2), 2, 4);
     EXPECT_EQ((std::set<int>{2}), selectedOf(row));
     // Shift on a selected segment deselects it.
     clickWith(VK_SHIFT, segmentHwnd(row, 2), 15, 10);
@@ -221,18 +223,20 @@ TEST_F(TimelineRowsTest, ADoubleClickEditsTheLabel) {
     EXPECT_FALSE(IsWindowVisible(editor->getHwnd()));
 }
 
-TEST_F(TimelineRowsTest, DISABLED_ADoubleClickOnTheRowAddsAPoseAndMovesTimeOnlyWhenFar) {
+TEST_F(TimelineRowsTest, ADoubleClickOnTheRowAddsAPoseAndMovesTimeOnlyWhenFar) {
     VividTrackControl* row = addRow("A", "P0-9");
     manager.globals()->setCurrentFrame(50);
     row->track()->setSelected(true);
     top->log.clear();
+    // The first press of each double click selects the row (command 10026).
     clickAt(row->getHwnd(), 155, 10);  // about frame 50
     clickAt(row->getHwnd(), 155, 10);
-    EXPECT_EQ((std::vector<std::string>{"panel command 10049 1"}), top->log);
+    EXPECT_EQ((std::vector<std::string>{"command 10026", "panel command 10049 1"}), top->log);
     top->log.clear();
     clickAt(row->getHwnd(), 200, 10);
     clickAt(row->getHwnd(), 200, 10);
-    EXPECT_EQ((std::vector<std::string>{"frame 67", "panel command 10049 1"}), top->log);
+    EXPECT_EQ((std::vector<std::string>{"command 10026", "frame 67", "panel command 10049 1"}),
+              top->log);
 
     // A locked track takes neither presses nor double clicks.
     row->track()->setLock(0);
