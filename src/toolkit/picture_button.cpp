@@ -164,8 +164,11 @@ bool qvPictureButton::onMouseUp(qvEvent& event) {
     return false;
 }
 
+// The second press of a double click is a press like the first: its
+// release sends the click, so that a double click clicks twice (a toggle
+// ends where it began), never three times.
 bool qvPictureButton::onDoubleClick(qvEvent& event) {
-    onMouseUp(event);
+    onMouseDown(event);
     if (doubleClickNotify) notify(kNotifyDoubleClick, kEventOther);
     return false;
 }

@@ -139,6 +139,18 @@ TEST_F(PictureButtonTest, ClicksNotifyOnlyWhenReleasedOnTheButton) {
     EXPECT_TRUE(commands().empty());
 }
 
+TEST_F(PictureButtonTest, ADoubleClickClicksTwiceAndTellsTheDoubleClickBetween) {
+    auto b = makeButton(10, 7, true);
+    clickAt(b->getHwnd(), 12, 12);
+    clickAt(b->getHwnd(), 12, 12);
+    EXPECT_EQ((Commands{"7 0", "7 0"}), commands());
+    commands().clear();
+    b->setDoubleClickNotify(true);
+    clickAt(b->getHwnd(), 5, 5);
+    clickAt(b->getHwnd(), 5, 5);
+    EXPECT_EQ((Commands{"7 0", "7 1", "7 0"}), commands());
+}
+
 TEST_F(PictureButtonTest, ToggleSwitchesOnlyBetweenOnAndOff) {
     auto b = makeButton(10, 1, false);
     b->toggle();

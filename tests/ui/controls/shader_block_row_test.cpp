@@ -213,9 +213,7 @@ TEST_F(ShaderRowTest, ButtonsToggleTheLayersSwitchesAndNoShaderBeeps) {
     EXPECT_EQ("15 -12345 ", told());
 }
 
-// Off for now: on main the click on the row's placement button opens no
-// dialog that the script sees, and the test waits for it until it times out.
-TEST_F(ShaderRowTest, DISABLED_TheTransformDialogKeepsTheScaleOnOkAndAppliesWhileOpen) {
+TEST_F(ShaderRowTest, TheTransformDialogKeepsTheScaleOnOkAndAppliesWhileOpen) {
     ShaderBlock layer;
     auto* shader = colorShader(1, 1, 0);
     Transform placed;
