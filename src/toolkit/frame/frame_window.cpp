@@ -16,14 +16,12 @@
 #include "toolkit/picture.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/system_services.h"
+#include "toolkit/value_prompts.h"
 
 namespace {
 
 // Within the margin and the edge slack of the frame area's edges.
 constexpr int kOuterReach = kWorkspaceMargin + kEdgeSlack;
-constexpr int kTextPromptDialogId = 1084;
-constexpr int kPromptTextItem = 1004;
-constexpr int kPromptEditItem = 1003;
 constexpr const char* kUnassigned = "- unassigned -";
 
 // The bottom bar's controls, from the client height.
@@ -53,12 +51,16 @@ FrameManagerLink* link() {
 
 }  // namespace
 
+// The program's one-value prompt, run here on its own dialog because an
+// empty answer must be told apart from Cancel: it is refused with an alert
+// and asked again.
 bool promptForWorkspaceName(qvWindow* owner, const char* proposal, char* name) {
     char answer[kInputTextCapacity];
     std::snprintf(answer, sizeof answer, "%s", proposal);
     for (;;) {
-        qvInputDialog dialog(kTextPromptDialogId, owner, "Set workspace name:", kPromptTextItem,
-                             kPromptEditItem, answer, "Workspace Name");
+        qvInputDialog dialog(kValuePromptDialogId, owner,
+                             "Set workspace name:", kValuePromptTextItem, kValuePromptEntryItem,
+                             answer, "Workspace Name");
         if (dialog.runForText(answer) != 0) return false;
         if (answer[0] != '\0') break;
         showAlert("\rPlease enter some text.", owner);

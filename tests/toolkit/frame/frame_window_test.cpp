@@ -346,7 +346,7 @@ TEST_F(FrameWindowTest, SavingAUserWorkspaceRefusesSystemNamesAndEmptyNames) {
 }
 
 TEST_F(FrameWindowTest, ScreenshotOfSplitFramesAndTheWorkspaceBar) {
-    make(900, 500);
+    make(1080, 500);  // wide enough for all eight workspace buttons
     manager.buttons[0] = WorkspaceManager::named("Modeling", kButtonTree);
     window->buildWorkspaceMenu();
     rootFrame()->addPanel(holder(1, "Output"), true);
