@@ -159,8 +159,12 @@ bool VividTrackManager::findFirstSelectedSegment(int* rowIndex, int* segmentInde
 
 TimelineSegmentControl* VividTrackManager::firstSelectedSegmentControl(int* rowIndex,
                                                                        int* segmentIndex) const {
-    if (!findFirstSelectedSegment(rowIndex, segmentIndex)) return nullptr;
-    return timeline->row(*rowIndex)->segmentControl(*segmentIndex);
+    // Either place may be null: the caller wants the control only.
+    int row = -1, segment = -1;
+    const bool found = findFirstSelectedSegment(&row, &segment);
+    if (rowIndex != nullptr) *rowIndex = row;
+    if (segmentIndex != nullptr) *segmentIndex = segment;
+    return found ? timeline->row(row)->segmentControl(segment) : nullptr;
 }
 
 bool VividTrackManager::findPrimarySelectedSegment(int* rowIndex, int* segmentIndex) const {

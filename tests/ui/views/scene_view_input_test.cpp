@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "document/camera_manager.h"
+#include "document/object_manager.h"
+#include "document/object_manager_ui.h"
 #include "document/scene_manager.h"
 #include "document/swatch/swatch_managers.h"
 #include "document/swatch/swatch_styles.h"
@@ -25,10 +27,12 @@
 #include "scene/model/scene_hooks.h"
 #include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
+#include "test_support/text_objects.h"
 #include "toolkit/controls_fixture.h"
 #include "toolkit/dialog_hook.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/question_dialog.h"
+#include "ui/animation/timeline_rows_fixture.h"
 #include "ui/controls/panel_link.h"
 #include "ui/controls/swatch_control.h"
 #include "ui/controls/tool_kind.h"
@@ -79,6 +83,16 @@ public:
         return false;
     }
     std::vector<std::pair<int, int>> centres;
+};
+
+// The text editor's window, recorded: the block each opening edits.
+class TextDialogRecorder : public ObjectManagerUi {
+public:
+    bool runTextDialog(TextDialogRequest& request) override {
+        blocks.push_back(request.block);
+        return false;
+    }
+    std::vector<TextBlock*> blocks;
 };
 
 class SceneViewInputTest : public ControlsTest {
@@ -240,6 +254,83 @@ TEST_F(SceneViewInputTest, ArrowsNudgeAndTellThePanels) {
     focus(view);
     tapKey(VK_DELETE);
     EXPECT_EQ(std::vector<std::string>{"command 4 10 0"}, panels.calls);
+}
+
+// With Alt the arrows step through the segments of the timeline row that
+// holds the first selected segment: Left to the one before it, Right to the
+// one after it.
+TEST_F(SceneViewInputTest, AltAndTheArrowsStepThroughTheSegmentsOfATimelineRow) {
+    RowsHost host(&scene());
+    VividTrackManager tracks(&host);
+    tracks.globals()->setFrameEnd(300);
+    tracks.globals()->setVisibleFrameEnd(100);
+    RowsWindow timeline(scene(), tracks);
+    tracks.timeline = &timeline;
+    sceneViewDocument().tracks = &tracks;
+    auto* row = static_cast<VividTrackControl*>(
+        timeline.addTrackRow(trackFromText(&scene(), "A", "P0-9 T10-19 P20-29 T30-39 P40-49"), -1));
+    row->segmentAt(3)->setSelected(true);
+    VividSceneView* view = addView("dflt_cam");
+    auto selected = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < row->segmentCount(); ++i)
+            if (row->segmentAt(i)->isSelected()) out.push_back(i);
+        return out;
+    };
+    struct Case {
+        WORD key;
+        std::vector<int> after;
+    } cases[] = {{VK_LEFT, {2}}, {VK_LEFT, {1}}, {VK_RIGHT, {2}}, {VK_UP, {1}}, {VK_DOWN, {2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        focus(view);
+        sendKey(VK_MENU, false);
+        waitUntilHeld(VK_MENU);
+        tapKey(c.key);
+        sendKey(VK_SHIFT, false);  // letting go of Alt alone would open a menu
+        sendKey(VK_SHIFT, true);
+        sendKey(VK_MENU, true);
+        drainQueue();
+        EXPECT_EQ(c.after, selected());
+    }
+    sceneViewDocument().tracks = nullptr;
+    tracks.timeline = nullptr;
+}
+
+// A double click on a character of a 3D text opens the text editor on its
+// block; with the Zoom tool the double click opens nothing.
+TEST_F(SceneViewInputTest, ADoubleClickOnATextCharacterOpensTheTextEditorOnItsBlock) {
+    auto font = loadDejaVuSans();
+    ASSERT_FALSE(font->failed());
+    TextAttr style;
+    style.Size = 72;
+    std::vector<ObjectX*> made;
+    TextBlock* block = buildText(scene(), *font, "I", style, "defaultObjXStyle", &made);
+    ASSERT_EQ(1u, made.size());
+    TextDialogRecorder windows;
+    VividObjectManager objects(scenes.get());
+    objects.setUi(&windows);
+    VividSceneView* view = addView("|CamFront");
+    GrowArray<NameHandle> members;
+    members.append(NameHandle(&scene().nameTable(), made[0]->name()));
+    view->setViewMembers(members, false);
+    focus(view);
+    typeText("F");  // the character fills the view
+    shelf->selectMode(kind(ToolKind::Object));
+    shelf->selectTool(kind(ToolKind::Arrow), -1, false);
+    ASSERT_EQ(made[0], view->interactor()->pickAt(150, 100));
+    ASSERT_EQ(made[0], view->interactor()->pickAt(150, 110));
+    for (bool zoom : {true, false}) {
+        SCOPED_TRACE(zoom ? "zoom" : "arrow");
+        if (zoom)
+            shelf->selectTool(kind(ToolKind::Zoom), -1, false);
+        else
+            shelf->selectTool(kind(ToolKind::Arrow), -1, false);
+        clickAt(view->getHwnd(), 150, 100 + (zoom ? 0 : 10));
+        clickAt(view->getHwnd(), 150, 100 + (zoom ? 0 : 10));
+        EXPECT_EQ(zoom ? std::vector<TextBlock*>{} : std::vector<TextBlock*>{block},
+                  windows.blocks);
+    }
 }
 
 // Space with Alt held navigates the camera for the time of the press: a
