@@ -153,6 +153,12 @@ public:
             frames->loadWorkspaces(kind);
         }
     }
+    void resetPanels(bool keepLayout, bool newScene) override {
+        VividFrameManager* frames = frameManagerOf();
+        if (frames == nullptr) return;
+        if (!keepLayout) frames->ensureCurrentLayout();
+        frames->resetPanels(newScene);
+    }
     void applyWindowLocation() override {
         if (VividFrameManager* frames = frameManagerOf()) frames->applyWindowLocation();
     }

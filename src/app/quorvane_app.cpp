@@ -193,6 +193,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     textManager = new VividTextManager(sceneManager);
     sceneManager->textManager = textManager;
     frameManager = new VividFrameManager;
+    frameManager->setDocument(sceneManager, objectManager);
     setAnimTimelinePanelFinder([]() -> VividAnimTimelinePanel* {
         QuorvaneApp* app = theApp();
         return app && app->frameManager ? dynamic_cast<VividAnimTimelinePanel*>(

@@ -1,16 +1,29 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 
 #include "app/app_services.h"
+#include "app/menu_commands.h"
 #include "app_fixture.h"
+#include "core/mem_cmd_io.h"
+#include "core/memory_block.h"
 #include "core/path_name.h"
 #include "document/document_ui.h"
+#include "toolkit/button.h"
+#include "toolkit/frame/frame.h"
 #include "toolkit/frame/frame_tree.h"
+#include "toolkit/frame/frame_tree_visits.h"
+#include "toolkit/panel.h"
 #include "toolkit/screen_capture.h"
 #include "toolkit/toolkit_fixture.h"
+#include "ui/animation/anim_timeline_panel.h"
 #include "ui/panels/frame_window.h"
+#include "ui/panels/lighting_style_panel.h"
 
 namespace {
 
@@ -23,14 +36,60 @@ void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+int countOf(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A stored leaf showing the panels.
+std::unique_ptr<qvFrameTreeNode> leaf(std::initializer_list<int> panels, int selected,
+                                      const qvRect& rect) {
+    auto node = std::make_unique<qvFrameTreeNode>();
+    node->rect = rect;
+    for (int panel : panels) node->panels.append(panel);
+    node->selected = selected;
+    return node;
+}
+
 // A stored layout of one leaf showing the panels.
 qvFrameTree* leafLayout(std::initializer_list<int> panels, int selected) {
     auto* tree = new qvFrameTree;
+    tree->root = leaf(panels, selected, qvRect(4, 4, 604, 404));
+    return tree;
+}
+
+// A stored layout of two frames side by side: Output and 3D Preview on the
+// left, the Object Style Swatches and the Material Editor (in front) on the
+// right.
+qvFrameTree* twoFrameLayout() {
+    auto* tree = new qvFrameTree;
     tree->root = std::make_unique<qvFrameTreeNode>();
     tree->root->rect = qvRect(4, 4, 604, 404);
-    for (int panel : panels) tree->root->panels.append(panel);
-    tree->root->selected = selected;
+    tree->root->direction = kVerticalRail;
+    tree->root->split = 240;
+    tree->root->first = leaf({0, 1}, 0, qvRect(4, 4, 244, 404));
+    tree->root->second = leaf({5, 6}, 1, qvRect(244, 4, 604, 404));
     return tree;
+}
+
+// The frames of the set-up window in tree order, each as its tabs' slots
+// with a star on the one in front: "[0* 1] [5 6*]".
+std::string describeFrames(VividFrameManager& frames) {
+    std::string text;
+    visitPreOrder(frames.frameWindow()->getTree().root.get(), [&](qvFrameTreeNode* node) {
+        if (!node->frame) return;
+        text += text.empty() ? "[" : " [";
+        for (int i = 0; i < node->frame->tabCount(); ++i) {
+            if (i > 0) text += " ";
+            text += std::to_string(node->frame->panelAt(i)->getPanelIndex());
+            if (i == node->frame->getSelected()) text += "*";
+        }
+        text += "]";
+    });
+    return text;
 }
 
 std::string workspaceFile(int kind) {
@@ -39,58 +98,466 @@ std::string workspaceFile(int kind) {
     return path.c_str();
 }
 
+// The manager's block as written, without the stream's indentation.
+std::string writtenBlock(VividFrameManager& frames) {
+    MemoryBlock out(0);
+    MemCmdIO io(nullptr);
+    io.setOutput(&out, 0);
+    EXPECT_EQ(0, frames.writeBlock(io));
+    std::string text(out.data(), static_cast<size_t>(io.outputOffset())), lines;
+    bool lineStart = true;
+    for (char c : text) {
+        if (lineStart && c == ' ') continue;
+        lineStart = c == '\n';
+        lines += c;
+    }
+    return lines;
+}
+
+// Reads a block's lines (its "begin" line left out) into the manager: 0, or
+// the first error.
+int readBlock(VividFrameManager& frames, const std::string& text) {
+    MemoryBlock input(text.size());
+    std::copy(text.begin(), text.end(), input.data());
+    MemCmdIO io(&frames);
+    io.setInput(&input, 0);
+    int result = 0;
+    while (io.isOpen() && io.depth() > 0 && result == 0) result = io.readNextCommand();
+    return result == kStreamEnd ? 0 : result;
+}
+
+std::string alertsOf(const std::vector<UiHookCall>& calls) {
+    std::string text;
+    for (const UiHookCall& call : calls) {
+        if (call.kind == UiHookKind::Alert) text += call.text + "|";
+    }
+    return text;
+}
+
 }  // namespace
 
 // The application's document interface joins the scene manager to the
-// frame manager.
+// frame manager. Each test starts from the layout of a new program: one
+// frame with every workspace panel as a tab, the Output panel in front.
 class FrameManagerTest : public AppTest {
 protected:
     void SetUp() override {
         installAppDocumentUi();
         AppTest::SetUp();
+        frames = app->frameManager;
+        if (!frames->frameWindow()) frames->buildPanels(false, false);
+        defaultLayout();
     }
     void TearDown() override { installDocumentUi(nullptr); }
+
+    void defaultLayout() {
+        qvRect area;
+        frames->frameWindow()->getFrameArea()->getClientRect(area);
+        area.inset(kWorkspaceMargin, kWorkspaceMargin);
+        frames->createCurrentLayout(area, frames->frameArea());
+        frames->ensureCurrentLayout();
+    }
+
+    VividFrameManager* frames = nullptr;
 };
 
-TEST_F(FrameManagerTest, ProjectsEndWithTheFrameManagersBlockAndBringItBack) {
-    VividFrameManager& frames = *app->frameManager;
-    const double place[4] = {0.1, 0.2, 0.5, 0.75};
-    frames.setPanelLocation(3, place);
-    const double offPlace[4] = {0.1, -0.2, 0.5, 0.75};
-    frames.setPanelLocation(4, offPlace);
-    frames.setPanelLocation(17, place);  // outside the panels: ignored
-    frames.captureLayout(leafLayout({0, 5}, 1));
+TEST_F(FrameManagerTest, EverySlotHoldsTheTablesPanelInAHolderOfItsTitle) {
+    {
+        VividFrameManager fresh;
+        for (int n = -1; n <= kPanelCount; ++n) EXPECT_EQ(nullptr, fresh.panel(n)) << n;
+    }
+    struct Case {
+        int slot;
+        const char* panelClass;  // null: never created
+        const char* title;
+        int width;  // -1: the panel's own
+        int height;
+        bool detached;
+    };
+    const Case cases[] = {
+        {0, "VividOutputPanel", "Output", -1, -1, false},
+        {1, "Vivid3DPanel", "3D Preview", 0, 0, false},
+        {2, "VividAnimTimelinePanel", "Animation Timeline", 975, 400, true},
+        {3, nullptr, nullptr, 0, 0, false},
+        {4, "VividObjectPanel", "Object Controls", 336, 520, false},
+        {5, "VividObjectStylePanel", "Object Style Swatches", 316, 415, false},
+        {6, "VividMaterialPanel", "Material Editor", 358, 270, false},
+        {7, "VividPalettePanel", "Material Docks", 302, 160, false},
+        {8, "VividMaterialStylePanel", "Material Swatches", 316, 415, false},
+        {9, "VividLightPanel", "Light Editor", 320, 275, false},
+        {10, "VividLightStylePanel", "Light Swatches", 316, 415, false},
+        {11, "VividLightingStylePanel", "Lighting Style Swatches", 316, 415, false},
+        {12, "VividProfilePanel", "Material Splits", 0, 0, false},
+        {13, nullptr, nullptr, 0, 0, false},
+        {14, "VividObjectEditorPanel", "Object Drawing", 350, 300, false},
+        {15, "VividObjectListPanel", "Object List", 300, 300, false},
+        {16, nullptr, nullptr, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        qvPanelChild* panel = frames->panel(c.slot);
+        qvPanel* holder = frames->panelFrame(c.slot, true);
+        if (c.panelClass == nullptr) {
+            EXPECT_EQ(nullptr, panel);
+            EXPECT_EQ(nullptr, holder);
+            continue;
+        }
+        ASSERT_NE(nullptr, panel);
+        ASSERT_NE(nullptr, holder);
+        EXPECT_STREQ(c.panelClass, panel->getTitle());
+        EXPECT_STREQ(c.title, holder->getTitle());
+        EXPECT_EQ(c.slot, holder->getPanelIndex());
+        EXPECT_EQ(panel, holder->getPanel());
+        if (c.width >= 0) {
+            EXPECT_EQ(c.width, panel->getPreferredWidth());
+            EXPECT_EQ(c.height, panel->getPreferredHeight());
+        }
+        // The detached holder is found only when asked for, and no layout
+        // holds it.
+        EXPECT_EQ(c.detached ? nullptr : holder, frames->panelFrame(c.slot, false));
+        EXPECT_EQ(!c.detached, frames->isPanelShown(c.slot));
+    }
+    EXPECT_NE(nullptr, dynamic_cast<VividAnimTimelinePanel*>(frames->panel(2)));
+    EXPECT_EQ(nullptr, frames->panel(kPanelCount));
+    EXPECT_EQ(nullptr, frames->panelFrame(-1, true));
+}
 
-    std::string path = "frames.qvp";
-    PathName project(path.c_str());
+TEST_F(FrameManagerTest, ThePanelMenuListsThirteenPanelsAndTheFourteenthCommandDoesNothing) {
+    const int slots[] = {0, 1, 15, 4, 14, 5, 6, 7, 12, 8, 9, 10, 11};
+    for (int position = 0; position < 13; ++position) {
+        EXPECT_EQ(slots[position], VividFrameManager::commandIdAt(position)) << position;
+        EXPECT_EQ(position, VividFrameManager::slotOfCommandId(slots[position])) << position;
+    }
+    for (int position : {-1, 13, 14}) EXPECT_EQ(-1, VividFrameManager::commandIdAt(position));
+    for (int slot : {2, 3, 13, 16, 17}) EXPECT_EQ(-1, VividFrameManager::slotOfCommandId(slot));
+
+    std::string before = describeFrames(*frames);
+    app->onPanelCommand(MenuCommand::TogglePanel + 13);
+    EXPECT_EQ(before, describeFrames(*frames));
+    // The seventh command toggles the Material Editor, which comes to the
+    // front of its frame.
+    app->onPanelCommand(MenuCommand::TogglePanel + 6);
+    bool selected = false;
+    EXPECT_TRUE(frames->frameWindow()->findPanel(frames->panelFrame(6, false), selected));
+    EXPECT_TRUE(selected);
+}
+
+TEST_F(FrameManagerTest, TogglingAPanelBehindATabRaisesItRemovesItAndPutsItBack) {
+    EXPECT_EQ("[0* 1 4 5 6 7 8 9 10 11 12 14 15]", describeFrames(*frames));
+    frames->togglePanel(kPanelMaterialEditor);
+    EXPECT_EQ("[0 1 4 5 6* 7 8 9 10 11 12 14 15]", describeFrames(*frames));
+    frames->togglePanel(kPanelMaterialEditor);
+    EXPECT_FALSE(frames->isPanelShown(kPanelMaterialEditor));
+    EXPECT_EQ("[0 1 4 5 7* 8 9 10 11 12 14 15]", describeFrames(*frames));
+    // Its stored place is the whole area: it joins the frame there, in front.
+    frames->togglePanel(kPanelMaterialEditor);
+    EXPECT_TRUE(frames->isPanelShown(kPanelMaterialEditor));
+    EXPECT_EQ("[0 1 4 5 7 8 9 10 11 12 14 15 6*]", describeFrames(*frames));
+}
+
+TEST_F(FrameManagerTest, TheWindowComesBackScaledFromTheScreenItWasRecordedOn) {
+    ASSERT_EQ(1280, GetSystemMetrics(SM_CXSCREEN)) << "the harness display is 1280 x 1024";
+    ASSERT_EQ(1024, GetSystemMetrics(SM_CYSCREEN));
+    struct Case {
+        const char* name;
+        const char* lines;
+        qvRect expected;  // in the MDI client, left, top, right, bottom
+    };
+    const Case cases[] = {
+        // Reset to 25, 25, 1105 x 824, then scaled by 0.8 and 0.8533.
+        {"a width of 99 from a larger screen",
+         "OrigScreenSize 1600 1200\nWindowLocation 25 25 124 500\n",
+         {20, 21, 20 + 884, 21 + 703}},
+        {"from a 1920 x 1080 screen: 2/3 across, 256/270 down",
+         "OrigScreenSize 1920 1080\nWindowLocation 301 100 1502 641\n",
+         {200, 94, 1000, 606}},
+        {"a screen size of 0 counts as this screen",
+         "OrigScreenSize 0 0\nWindowLocation 40 50 640 450\n",
+         {40, 50, 640, 450}},
+        {"a top above the area keeps the bottom edge",
+         "OrigScreenSize 1280 1024\nWindowLocation 40 -30 640 450\n",
+         {40, 0, 640, 450}},
+        {"too far away",
+         "OrigScreenSize 1280 1024\nWindowLocation 12000 50 12600 450\n",
+         {25, 25, 1130, 849}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frames->destroyPanels();
+        ASSERT_EQ(0, readBlock(*frames, std::string(c.lines) + "end VividFrameManager\n"));
+        frames->buildPanels(false, false);
+        EXPECT_EQ(c.expected, frames->windowLocation());
+        EXPECT_EQ(1280, frames->origScreenWidth);
+        EXPECT_EQ(1024, frames->origScreenHeight);
+        // The window's client area stands there in the MDI client.
+        frames->setWindowLocation(nullptr);
+        EXPECT_EQ(c.expected, frames->windowLocation());
+    }
+
+    // A place with a negative fraction gives the holder none.
+    frames->destroyPanels();
+    ASSERT_EQ(0, readBlock(*frames, "PanelLocation 5  0.2 -0.1 0.8 1.0\nend VividFrameManager\n"));
+    frames->buildPanels(false, false);
+    const double* place = frames->panelFrame(5, false)->location;
+    EXPECT_EQ(0, place[0]);
+    EXPECT_EQ(0, place[1]);
+    EXPECT_EQ(0, place[2]);
+    EXPECT_EQ(0, place[3]);
+    frames->destroyPanels();
+    qvRect usual(20, 20, 700, 500);
+    frames->setWindowLocation(&usual);
+    frames->buildPanels(false, false);
+}
+
+TEST_F(FrameManagerTest, TheBlockComesBackIntoAFreshManagerLineForLine) {
+    frames->applyLayout(twoFrameLayout(), true);
+    const double place[4] = {0.1, 0.2, 0.5, 0.75};
+    frames->setPanelLocation(9, place);
+    auto* record = static_cast<VividLightingStylePanelUIState*>(frames->uiState(11));
+    ASSERT_NE(nullptr, record);
+    record->binScrollPos = 3;
+    frames->setCurrentLayout(nullptr);
+    std::string block = writtenBlock(*frames);
+
+    // The lines in their order.
+    std::vector<std::string> order = {"begin VividFrameManager\nOrigScreenSize ",
+                                      "\nWindowLocation "};
+    for (int n = 0; n < kPanelCount; ++n) {
+        order.push_back("\nPanelLocation " + std::to_string(n) + "  ");
+    }
+    order.push_back("\nbegin qvFrameTree\n");
+    order.push_back("TreeType \"Current\"");
+    for (const char* name :
+         {"Vivid3DPanelUIState", "VividObjectStylePanelUIState", "VividMaterialPanelUIState",
+          "VividMaterialStylePanelUIState", "VividLightStylePanelUIState",
+          "VividLightingStylePanelUIState\nBinScrollPos 3\n", "VividObjectEditorPanelUIState",
+          "VividObjectListPanelUIState"}) {
+        order.push_back(std::string("\nbegin ") + name);
+    }
+    order.push_back("\nend VividFrameManager\n");
+    size_t at = 0;
+    for (const std::string& part : order) {
+        size_t found = block.find(part, at);
+        ASSERT_NE(std::string::npos, found) << part << " after " << at << " in\n" << block;
+        at = found + 1;
+    }
+    EXPECT_NE(std::string::npos, block.find("\nPanelLocation 9  0.1 0.2 0.5 0.75\n"));
+    EXPECT_EQ(0, countOf(block, "PanelLocation 17"));
+
+    VividFrameManager fresh;
+    std::string body = block.substr(block.find('\n') + 1);
+    ASSERT_EQ(0, readBlock(fresh, body));
+    EXPECT_EQ(frames->origScreenWidth, fresh.origScreenWidth);
+    EXPECT_EQ(frames->origScreenHeight, fresh.origScreenHeight);
+    EXPECT_EQ(frames->windowLocation(), fresh.windowLocation());
+    for (int n = 0; n < kPanelCount; ++n) {
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_DOUBLE_EQ(frames->panelLocation(n)[i], fresh.panelLocation(n)[i]) << n;
+        }
+    }
+    ASSERT_NE(nullptr, fresh.currentLayout());
+    ASSERT_TRUE(fresh.currentLayout()->root);
+    qvFrameTreeNode& root = *fresh.currentLayout()->root;
+    EXPECT_EQ(kVerticalRail, root.direction);
+    ASSERT_TRUE(root.first && root.second);
+    EXPECT_EQ(2, root.second->panels.count);
+    EXPECT_EQ(6, root.second->panels[1]);
+    EXPECT_EQ(1, root.second->selected);
+    EXPECT_EQ(3, static_cast<VividLightingStylePanelUIState*>(fresh.uiState(11))->binScrollPos);
+
+    // Written before the panels exist: no place lines.
+    EXPECT_EQ(0, countOf(writtenBlock(fresh), "PanelLocation"));
+}
+
+TEST_F(FrameManagerTest, BlockLinesReadAsTheirHandlersSay) {
+    VividFrameManager fresh;
+    auto* kept = new qvFrameTree;
+    fresh.captureLayout(kept);
+    // Slot 3 is never created but its place is kept; slot 17 is no slot.
+    ASSERT_EQ(0, readBlock(fresh,
+                           "PanelLocation 3  0.1 0.2 0.3 0.4\n"
+                           "PanelLocation 17  0.1 0.2 0.3 0.4\n"
+                           "end VividFrameManager\n"));
+    EXPECT_DOUBLE_EQ(0.4, fresh.panelLocation(3)[3]);
+    EXPECT_EQ(nullptr, fresh.panelLocation(17));
+    // No Current tree: the current layout stays.
+    EXPECT_EQ(kept, fresh.currentLayout());
+    EXPECT_EQ(-1, readBlock(fresh, "begin Bogus\n"));
+
+    // A record's block: its key, then its end hands the stream back.
+    auto* record = static_cast<VividLightingStylePanelUIState*>(fresh.uiState(11));
+    ASSERT_EQ(0, readBlock(fresh,
+                           "begin VividLightingStylePanelUIState\n BinScrollPos 4\n"
+                           "end VividLightingStylePanelUIState\n"
+                           "OrigScreenSize 800 600\nend VividFrameManager\n"));
+    EXPECT_EQ(4, record->binScrollPos);
+    EXPECT_EQ(800, fresh.origScreenWidth);
+    EXPECT_EQ(-1, readBlock(fresh, "begin VividLightingStylePanelUIState\n BinScrollPos x\n"));
+    EXPECT_EQ(4, record->binScrollPos);
+
+    // Values that do not read store nothing and stop nothing.
+    qvRect before = fresh.windowLocation();
+    const char* malformed[] = {
+        "OrigScreenSize 1024 x\n",
+        "WindowLocation 1 2 x 4\n",
+        "PanelLocation 3  0.5 x 0.5 0.5\n",
+    };
+    for (const char* line : malformed) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(0, readBlock(fresh, std::string(line) + "end VividFrameManager\n"));
+        EXPECT_EQ(800, fresh.origScreenWidth);
+        EXPECT_EQ(600, fresh.origScreenHeight);
+        EXPECT_EQ(before, fresh.windowLocation());
+        EXPECT_DOUBLE_EQ(0.1, fresh.panelLocation(3)[0]);
+    }
+}
+
+TEST_F(FrameManagerTest, AProjectCarriesTheArrangementAndThePanelsPlaces) {
+    frames->applyLayout(twoFrameLayout(), true);
+    PathName project("frames.qvp");
     ASSERT_EQ(0, app->sceneManager->saveProject(project, false, 0));
     std::string written = readFile(project.c_str());
     size_t block = written.find("begin VividFrameManager\n");
     ASSERT_NE(std::string::npos, block);
     EXPECT_LT(written.find("end SceneX"), block);
-    EXPECT_NE(std::string::npos, written.find("PanelLocation 3  0.1 0.2 0.5 0.75\n", block));
-    EXPECT_NE(std::string::npos, written.find("PanelLocation 4  0 0 0 0\n", block));
+    // Slot 3 has no holder; the Material Editor stands in the right frame.
+    EXPECT_NE(std::string::npos, written.find("PanelLocation 3  0 0 0 0\n", block));
+    const double* editor = frames->panelLocation(kPanelMaterialEditor);
+    EXPECT_GT(editor[0], 0.3);
+    EXPECT_NEAR(1.0, editor[2], 0.02);
     EXPECT_NE(std::string::npos, written.find("TreeType \"Current\"", block));
-    EXPECT_NE(std::string::npos, written.find("end VividFrameManager\n", block));
-    qvRect recorded = frames.windowLocation();
+    qvRect recorded = frames->windowLocation();
 
-    // Forget it all, then open the project again.
-    const double zero[4] = {};
-    frames.setPanelLocation(3, zero);
-    frames.captureLayout(new qvFrameTree);
-    frames.origScreenWidth = 0;
-    frames.origScreenHeight = 0;
+    // Another arrangement, then the project again.
+    defaultLayout();
     app->sceneManager->openScene(project.c_str(), 1, 1, 0, 1, 1, 0, 0);
     ASSERT_TRUE(app->sceneManager->projectOpened());
-    EXPECT_DOUBLE_EQ(0.75, frames.panelLocation(3)[3]);
-    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), frames.origScreenWidth);
-    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), frames.origScreenHeight);
-    EXPECT_EQ(recorded, frames.windowLocation());
-    ASSERT_NE(nullptr, frames.currentLayout());
-    ASSERT_TRUE(frames.currentLayout()->root);
-    EXPECT_EQ(2, frames.currentLayout()->root->panels.count);
-    EXPECT_EQ(5, frames.currentLayout()->root->panels[1]);
-    EXPECT_EQ(1, frames.currentLayout()->root->selected);
+    EXPECT_EQ("[0* 1] [5 6*]", describeFrames(*frames));
+    EXPECT_EQ(recorded, frames->windowLocation());
+}
+
+TEST_F(FrameManagerTest, AUserWorkspaceReplacesOneOfItsNameInItsOwnListOnly) {
+    frames->freeLayouts();
+    for (int kind : {kSystemWorkspaces, kUserWorkspaces}) std::remove(workspaceFile(kind).c_str());
+    ASSERT_EQ(0, frames->saveWorkspace("Shared", true));
+    ASSERT_EQ(0, frames->saveWorkspace("Alpha", false));
+    ASSERT_EQ(0, frames->saveWorkspace("Beta", false));
+    qvFrameTree* first = frames->userWorkspace(0);
+
+    frames->applyLayout(twoFrameLayout(), true);
+    ASSERT_EQ(0, frames->saveWorkspace("Alpha", false));
+    ASSERT_EQ(2, frames->userWorkspaceCount());
+    EXPECT_STREQ("Alpha", frames->userWorkspace(0)->name);
+    EXPECT_NE(first, frames->userWorkspace(0));
+    EXPECT_EQ(kUserTree, frames->userWorkspace(0)->treeType);
+    ASSERT_TRUE(frames->userWorkspace(0)->root);
+    EXPECT_EQ(kVerticalRail, frames->userWorkspace(0)->root->direction);
+    EXPECT_STREQ("Beta", frames->userWorkspace(1)->name);
+    std::string users = readFile(workspaceFile(kUserWorkspaces));
+    EXPECT_EQ(2, countOf(users, "begin qvFrameTree\n"));
+    EXPECT_LT(users.find("Name \"Alpha\""), users.find("Name \"Beta\""));
+
+    // A new name goes last; the name of a system workspace leaves that one.
+    ASSERT_EQ(0, frames->saveWorkspace("Shared", false));
+    ASSERT_EQ(3, frames->userWorkspaceCount());
+    EXPECT_STREQ("Shared", frames->userWorkspace(2)->name);
+    ASSERT_EQ(1, frames->systemWorkspaceCount());
+    EXPECT_STREQ("Shared", frames->systemWorkspace(0)->name);
+    EXPECT_EQ(1, countOf(readFile(workspaceFile(kSystemWorkspaces)), "Name \"Shared\""));
+    EXPECT_EQ(3, countOf(readFile(workspaceFile(kUserWorkspaces)), "begin qvFrameTree\n"));
+
+    // Read back as written.
+    ASSERT_EQ(0, frames->loadWorkspaces(kUserWorkspaces));
+    ASSERT_EQ(3, frames->userWorkspaceCount());
+    EXPECT_STREQ("Beta", frames->userWorkspace(1)->name);
+    frames->applyUserWorkspaceAt(0);
+    EXPECT_EQ("[0* 1] [5 6*]", describeFrames(*frames));
+    frames->applyUserWorkspaceAt(3);  // past the list: nothing
+    EXPECT_EQ("[0* 1] [5 6*]", describeFrames(*frames));
+}
+
+TEST_F(FrameManagerTest, DeletingAUserWorkspaceAsksFirst) {
+    frames->freeLayouts();
+    frames->appendUserTree(leafLayout({0}, 0));
+    std::snprintf(frames->userWorkspace(0)->name, kFrameTreeNameCapacity, "Mine");
+    defaultUiHooks().queueButtonAnswer(2);
+    EXPECT_FALSE(frames->deleteUserWorkspaceAt(0));
+    EXPECT_EQ(1, frames->userWorkspaceCount());
+    std::vector<UiHookCall> calls = defaultUiHooks().calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ("\rAre you sure you want to delete 'Mine'?", calls.back().text);
+    EXPECT_FALSE(frames->deleteUserWorkspaceAt(1));
+    defaultUiHooks().queueButtonAnswer(1);
+    EXPECT_TRUE(frames->deleteUserWorkspaceAt(0));
+    EXPECT_EQ(0, frames->userWorkspaceCount());
+}
+
+TEST_F(FrameManagerTest, AWorkspaceFileThatCannotBeWrittenIsReportedAndKept) {
+    frames->freeLayouts();
+    std::string path = workspaceFile(kUserWorkspaces);
+    writeFile(path, "begin qvFrameTree\n Name \"Old\"\n TreeType \"User\"\nend qvFrameTree\n");
+    // The pending file cannot be made where a folder of its name stands.
+    ASSERT_EQ(0, ::mkdir((path + ".~write").c_str(), 0755));
+    frames->appendUserTree(leafLayout({0}, 0));
+    EXPECT_NE(0, frames->saveWorkspaces(kUserWorkspaces));
+    ::rmdir((path + ".~write").c_str());
+    EXPECT_EQ(
+        "\rUnable to open 'Quorvane Solidarium 5 User Workspaces' file for writing.\r\rSettings "
+        "may not be saved properly.|",
+        alertsOf(defaultUiHooks().calls()));
+    EXPECT_NE(std::string::npos, readFile(path).find("Name \"Old\""));
+    EXPECT_EQ(1, frames->userWorkspaceCount());
+}
+
+TEST_F(FrameManagerTest, ButtonWorkspacesLoadAsEightButtonsAndAreWrittenBackAsEight) {
+    std::string buttons;
+    for (const char* name : {"One", "Two", "Three", "Four", "Five"}) {
+        buttons += std::string("begin qvFrameTree\n Name \"") + name + "\"\n TreeType \"Button\"\n";
+        // The third has no root node.
+        if (std::string(name) != "Three")
+            buttons += " begin qvFrameTreeNode\n  Panel 1\n end qvFrameTreeNode\n";
+        buttons += "end qvFrameTree\n";
+    }
+    writeFile(workspaceFile(kButtonWorkspaces), buttons);
+    ASSERT_EQ(0, frames->loadWorkspaces(kButtonWorkspaces));
+    for (int n : {0, 1, 3, 4}) EXPECT_NE(nullptr, frames->buttonWorkspace(n)) << n;
+    for (int n : {2, 5, 6, 7}) EXPECT_EQ(nullptr, frames->buttonWorkspace(n)) << n;
+    frames->ensureCurrentLayout();
+    const char* captions[] = {"One",
+                              "Two",
+                              "- unassigned -",
+                              "Four",
+                              "Five",
+                              "- unassigned -",
+                              "- unassigned -",
+                              "- unassigned -"};
+    for (int n = 0; n < 8; ++n) {
+        EXPECT_STREQ(captions[n], frames->frameWindow()->getWorkspaceButton(n)->getTitle()) << n;
+    }
+
+    ASSERT_EQ(0, frames->saveWorkspaces(kButtonWorkspaces));
+    std::string written = readFile(workspaceFile(kButtonWorkspaces));
+    EXPECT_EQ(8, countOf(written, "begin qvFrameTree\n"));
+    EXPECT_EQ(8, countOf(written, "TreeType \"Button\""));
+    EXPECT_EQ(4, countOf(written, "begin qvFrameTreeNode"));
+    EXPECT_EQ(4, countOf(written, "Name \"\""));
+
+    // A missing file leaves the buttons unassigned without a word.
+    std::remove(workspaceFile(kButtonWorkspaces).c_str());
+    defaultUiHooks().reset();
+    EXPECT_NE(0, frames->loadWorkspaces(kButtonWorkspaces));
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(nullptr, frames->buttonWorkspace(n)) << n;
+    EXPECT_EQ("", alertsOf(defaultUiHooks().calls()));
+}
+
+TEST_F(FrameManagerTest, AReadingErrorKeepsTheWorkspacesReadBeforeIt) {
+    writeFile(workspaceFile(kSystemWorkspaces),
+              "begin qvFrameTree\n Name \"Kept\"\n TreeType \"System\"\nend qvFrameTree\n"
+              "begin Bogus\n"
+              "begin qvFrameTree\n Name \"Lost\"\n TreeType \"System\"\nend qvFrameTree\n");
+    EXPECT_NE(0, frames->loadWorkspaces(kSystemWorkspaces));
+    ASSERT_EQ(1, frames->systemWorkspaceCount());
+    EXPECT_STREQ("Kept", frames->systemWorkspace(0)->name);
 }
 
 TEST_F(FrameManagerTest, WorkspaceFilesAreReadWithThePrefsFile) {
@@ -126,6 +593,37 @@ TEST_F(FrameManagerTest, WorkspaceFilesAreReadWithThePrefsFile) {
     EXPECT_EQ(nullptr, frames.buttonWorkspace(0));
 }
 
+TEST_F(FrameManagerTest, TheMaximiseToggleShowsOneFrameAloneAndThenRestoresTheArrangement) {
+    frames->applyLayout(twoFrameLayout(), true);
+    ASSERT_EQ("[0* 1] [5 6*]", describeFrames(*frames));
+    qvFrameTreeNode* right = frames->frameWindow()->getTree().root->second.get();
+    ASSERT_NE(nullptr, right);
+    frames->toggleSavedLayout(right);
+    EXPECT_EQ("[5 6*]", describeFrames(*frames));
+    EXPECT_NE(nullptr, frames->savedLayout());
+    EXPECT_EQ(0, frames->currentLayout()->viewType);
+    HWND setUp = frames->frameWindow()->getHwnd();
+    ShowWindow(app->frameWindow, SW_SHOWNORMAL);
+    qvRect inside(10, 10, 610, 430);
+    frames->setWindowLocation(&inside);
+    frames->applyWindowLocation();
+    frames->showWindow();
+    RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    drainQueue();
+    RECT r;
+    GetWindowRect(setUp, &r);
+    std::unique_ptr<qvPicture> shot = captureScreen(r);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(writeBmp(*shot, "maximised_frame.bmp"));
+
+    frames->toggleSavedLayout(nullptr);
+    EXPECT_EQ("[0* 1] [5 6*]", describeFrames(*frames));
+    EXPECT_EQ(nullptr, frames->savedLayout());
+    EXPECT_EQ(0, frames->currentLayout()->viewType);
+    frames->hideWindow();
+    ShowWindow(app->frameWindow, SW_HIDE);
+}
+
 namespace {
 
 RECT windowRect(HWND hwnd) {
@@ -134,99 +632,48 @@ RECT windowRect(HWND hwnd) {
     return r;
 }
 
-// The frame window's client area in screen pixels: below its menu bar.
-RECT frameClientArea(HWND frame) {
-    RECT r = {};
-    GetClientRect(frame, &r);
-    MapWindowPoints(frame, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-std::string text(const RECT& r) {
-    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
-           " " + std::to_string(r.bottom);
-}
-
-// The project's text with its WindowLocation line replaced.
-std::string withWindowLocation(std::string project, const std::string& numbers) {
-    size_t line = project.find("WindowLocation ");
-    size_t end = project.find('\n', line);
-    return project.replace(line, end - line, "WindowLocation " + numbers);
-}
-
 }  // namespace
 
-TEST_F(FrameManagerTest, AReopenedProjectPutsTheSetUpWindowWhereItWasInsideTheFrame) {
-    VividFrameManager& frames = *app->frameManager;
+TEST_F(FrameManagerTest, AReopenedProjectPutsTheSetUpWindowWhereItWas) {
     HWND frame = app->frameWindow;
     ShowWindow(frame, SW_SHOWNORMAL);
-    frames.showWindow();
-    HWND setUp = frames.frameWindow()->getHwnd();
-    RECT area = frameClientArea(frame);
-    // A window made when no place was recorded lies inside the frame too.
-    RECT made = windowRect(setUp);
-    EXPECT_GE(made.left, area.left);
-    EXPECT_GE(made.top, area.top);
+    frames->showWindow();
+    HWND setUp = frames->frameWindow()->getHwnd();
+    // An MDI child of the frame's MDI client.
+    EXPECT_EQ(app->mdiClient, GetParent(setUp));
 
-    // Moved by the user, saved and closed.
-    RECT moved = {area.left + 37, area.top + 23, area.left + 37 + 420, area.top + 23 + 290};
-    MoveWindow(setUp, moved.left, moved.top, 420, 290, TRUE);
+    // Moved by the user (its client corner at 37, 23 of the MDI client),
+    // saved and closed.
+    placeMdiChild(setUp, 37, 23, 420, 290);
     PathName project("moved.qvp");
     ASSERT_EQ(0, app->sceneManager->saveProject(project, false, 0));
     std::string written = readFile(project.c_str());
-    EXPECT_NE(std::string::npos, written.find("WindowLocation " + text(moved) + "\n"));
+    EXPECT_NE(std::string::npos, written.find("WindowLocation 37 23 457 313\n"));
     EXPECT_NE(std::string::npos,
               written.find("OrigScreenSize " + std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
                            std::to_string(GetSystemMetrics(SM_CYSCREEN)) + "\n"));
-    frames.destroyPanels();
+    RECT moved = windowRect(setUp);
+    frames->destroyPanels();
     app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
-    qvRect elsewhere(area.left, area.top, area.left + 300, area.top + 200);
-    frames.setWindowLocation(&elsewhere);
-    frames.buildPanels(false, false);
-    frames.showWindow();
+    qvRect elsewhere(10, 10, 310, 210);
+    frames->setWindowLocation(&elsewhere);
+    frames->buildPanels(false, false);
+    frames->showWindow();
 
     // Reopened: back where it was.
     app->sceneManager->openScene(project.c_str(), 1, 1, 0, 1, 1, 0, 0);
     ASSERT_TRUE(app->sceneManager->projectOpened());
-    setUp = frames.frameWindow()->getHwnd();
-    EXPECT_EQ(text(moved), text(windowRect(setUp)));
+    setUp = frames->frameWindow()->getHwnd();
+    RECT back = windowRect(setUp);
+    EXPECT_EQ(moved.left, back.left);
+    EXPECT_EQ(moved.top, back.top);
+    EXPECT_EQ(moved.right, back.right);
+    EXPECT_EQ(moved.bottom, back.bottom);
     RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     drainQueue();
     std::unique_ptr<qvPicture> shot = captureScreen(windowRect(frame));
     ASSERT_TRUE(shot);
     EXPECT_TRUE(writeBmp(*shot, "reopened_project.bmp"));
-
-    // Places recorded elsewhere come inside the frame's client area, never
-    // over its title or menu bar; a window larger than the area takes the
-    // whole area, as the place older files hold ("0 0 950 560", whatever
-    // the real place was) does in the fixture's 800 x 600 frame.
-    ASSERT_LT(area.right - area.left, 950);
-    ASSERT_LT(area.bottom - area.top, 560);
-    struct Case {
-        const char* name;
-        std::string location;
-        RECT expected;
-    };
-    const Case cases[] = {
-        {"at the screen's corner",
-         "0 0 400 300",
-         {area.left, area.top, area.left + 400, area.top + 300}},
-        {"past the bottom right",
-         "3000 2000 3400 2300",
-         {area.right - 400, area.bottom - 300, area.right, area.bottom}},
-        {"above and left of the frame, half inside",
-         "-200 -100 300 250",
-         {area.left, area.top, area.left + 500, area.top + 350}},
-        {"larger than the area, as older files have it", "0 0 950 560", area},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string older = "older.qvp";
-        writeFile(older, withWindowLocation(written, c.location));
-        app->sceneManager->openScene(older.c_str(), 1, 1, 0, 1, 1, 0, 0);
-        ASSERT_TRUE(app->sceneManager->projectOpened());
-        EXPECT_EQ(text(c.expected), text(windowRect(frames.frameWindow()->getHwnd())));
-    }
-    frames.hideWindow();
+    frames->hideWindow();
     ShowWindow(frame, SW_HIDE);
 }

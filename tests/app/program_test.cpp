@@ -149,6 +149,23 @@ public:
         return nullptr;
     }
 
+    // The set-up window, an MDI child of the frame's MDI client, once it is
+    // shown; null after the time-out or when the program ended.
+    HWND waitForSetUpWindow(HWND frame) const {
+        for (DWORD waited = 0; waited < kWaitMs; waited += 50) {
+            HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+            HWND setUp = client ? FindWindowExA(client, nullptr, "__qvMDIWindowClassName", nullptr)
+                                : nullptr;
+            if (setUp && IsWindowVisible(setUp)) return setUp;
+            if (WaitForSingleObject(process.hProcess, 50) != WAIT_TIMEOUT) return nullptr;
+        }
+        return nullptr;
+    }
+
+    // Waits until the window shows the panel titled title in front; false
+    // after the time-out or when the program ended.
+    bool waitForPanel(HWND setUp, const char* title) const;
+
     // The text of the alert that comes next; it is answered with OK.
     std::string answerAlert() const {
         HWND alert = waitForWindow([](HWND hwnd) {
@@ -234,11 +251,7 @@ TEST(Program, StartsShowsItsMainWindowAndEndsOnClose) {
     ASSERT_NE(nullptr, frame);
     EXPECT_EQ("Solidarium", windowText(frame));
     // The set-up window shows once the main loop runs.
-    HWND setUp = program.waitForWindow([&](HWND hwnd) {
-        return hwnd != frame && className(hwnd) == "__qvWindowClassName" && !isSplash(hwnd) &&
-               !isStartupDialog(hwnd);
-    });
-    EXPECT_NE(nullptr, setUp);
+    EXPECT_NE(nullptr, program.waitForSetUpWindow(frame));
 
     // The associations were written into the prefix's registry.
     EXPECT_EQ("Quorvane.Material.Swatch", registryDefault(".qvm"));
@@ -333,9 +346,142 @@ TEST(Program, OpensAQuotedProjectPathWithABlank) {
     // dialog.
     HWND frame = program.waitForWindow([](HWND hwnd) { return className(hwnd) == "qvAppframe"; });
     ASSERT_NE(nullptr, frame);
-    program.waitForWindow([&](HWND hwnd) {
-        return hwnd != frame && className(hwnd) == "__qvWindowClassName" && !isSplash(hwnd);
-    });
+    program.waitForSetUpWindow(frame);
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, program.exitCode());
+}
+
+namespace {
+
+struct TitleSearch {
+    const char* title;
+    HWND found;
+};
+
+BOOL CALLBACK visitTitled(HWND hwnd, LPARAM data) {
+    auto* search = reinterpret_cast<TitleSearch*>(data);
+    if (windowText(hwnd) != search->title) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+// The window titled title inside parent, at any depth, or null.
+HWND descendantTitled(HWND parent, const char* title) {
+    TitleSearch search = {title, nullptr};
+    EnumChildWindows(parent, visitTitled, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool Program::waitForPanel(HWND setUp, const char* title) const {
+    for (DWORD waited = 0; waited < kWaitMs; waited += 50) {
+        HWND panel = descendantTitled(setUp, title);
+        if (panel && IsWindowVisible(panel)) return true;
+        if (WaitForSingleObject(process.hProcess, 50) != WAIT_TIMEOUT) return false;
+    }
+    return false;
+}
+
+// A window's rectangle in the coordinates of another.
+RECT rectIn(HWND window, HWND other) {
+    RECT r = {};
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, other, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+void mouseTo(int x, int y) {
+    int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (x * 65535 + (w - 1) / 2) / (w - 1);
+    input.mi.dy = (y * 65535 + (h - 1) / 2) / (h - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof input);
+}
+
+void mouseButton(bool down) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input, sizeof input);
+}
+
+// Starts a new scene from the start-up dialog; the frame window, or null.
+HWND startNewScene(const Program& program) {
+    HWND startup = program.waitForWindow(isStartupDialog);
+    if (!startup) return nullptr;
+    HWND newScene = childWithText(startup, "New Scene");
+    PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(newScene), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(newScene));
+    return program.waitForWindow([](HWND hwnd) { return className(hwnd) == "qvAppframe"; });
+}
+
+std::string text(const RECT& r) {
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) +
+           " " + std::to_string(r.bottom);
+}
+
+}  // namespace
+
+TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackWhereItWasLeft) {
+    std::string moved;
+    {
+        Program first("");
+        ASSERT_TRUE(first.started);
+        first.answerAlert();  // QuickTime
+        HWND frame = startNewScene(first);
+        ASSERT_NE(nullptr, frame);
+        HWND setUp = first.waitForSetUpWindow(frame);
+        ASSERT_NE(nullptr, setUp);
+        HWND client = GetParent(setUp);
+
+        // The created panels are tabs of one frame, the Output panel in front.
+        ASSERT_TRUE(first.waitForPanel(setUp, "Output"));
+        for (const char* hidden : {"3D Preview", "Object List", "Object Controls",
+                                   "Material Editor", "Lighting Style Swatches"}) {
+            HWND holder = descendantTitled(setUp, hidden);
+            EXPECT_NE(nullptr, holder) << hidden;
+            EXPECT_FALSE(holder && IsWindowVisible(holder)) << hidden;
+        }
+        EXPECT_EQ(nullptr, descendantTitled(setUp, "Animation Controls"));
+        RECT area;
+        GetWindowRect(frame, &area);
+        Sleep(300);  // the last paint reaches the display
+        std::unique_ptr<qvPicture> shot = captureScreen(area);
+        ASSERT_TRUE(shot);
+        EXPECT_TRUE(writeBmp(*shot, "setup_window.bmp"));
+
+        // Dragged by its title bar.
+        RECT before;
+        GetWindowRect(setUp, &before);
+        int x = before.left + 80, y = before.top + GetSystemMetrics(SM_CYFRAME) + 6;
+        mouseTo(x, y);
+        mouseButton(true);
+        for (int step = 1; step <= 8; ++step) mouseTo(x + 5 * step, y + 3 * step);
+        mouseButton(false);
+        // The pointer then rests away from every window, so that nothing
+        // of the drag reaches the next start.
+        mouseTo(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2);
+        RECT after = before;
+        for (DWORD waited = 0; waited < kWaitMs && after.left != before.left + 40; waited += 20) {
+            Sleep(20);
+            GetWindowRect(setUp, &after);
+        }
+        EXPECT_EQ(before.left + 40, after.left);
+        EXPECT_EQ(before.top + 24, after.top);
+        moved = text(rectIn(setUp, client));
+
+        PostMessageA(frame, WM_CLOSE, 0, 0);
+        ASSERT_EQ(0, first.exitCode());
+    }
+    Program later("", Start::Later);
+    ASSERT_TRUE(later.started);
+    HWND frame = startNewScene(later);
+    ASSERT_NE(nullptr, frame);
+    HWND setUp = later.waitForSetUpWindow(frame);
+    ASSERT_NE(nullptr, setUp);
+    ASSERT_TRUE(later.waitForPanel(setUp, "Output"));
+    EXPECT_EQ(moved, text(rectIn(setUp, GetParent(setUp))));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0, later.exitCode());
 }

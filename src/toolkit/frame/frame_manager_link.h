@@ -11,8 +11,10 @@ class qvWindow;
 class FrameManagerLink {
 public:
     virtual ~FrameManagerLink() = default;
-    // The holder of a panel number, or null (made when create is true).
-    virtual qvPanel* panelFrame(int panelNumber, bool create) = 0;
+    // The holder of a panel number, or null: without includeDetached the
+    // holder a layout may place, and only while it is enabled; with it, that
+    // holder or else the one of a panel that no layout places.
+    virtual qvPanel* panelFrame(int panelNumber, bool includeDetached) = 0;
     // A layout block that was read, by its tree type: 0 becomes the current
     // layout, 1, 2 and 3 join the system, user and button workspace lists.
     // The manager owns the tree from then on.

@@ -139,6 +139,7 @@ TabPicture workspaceBar(int id, const char* file, int height, bool atTop) {
 std::vector<TabPicture> drawWorkspaceBars() {
     return {
         workspaceBar(22020, "workspace_bottom_bar.bmp", 22, false),
+        workspaceBar(22021, "workspace_middle_bar.bmp", 27, true),
         workspaceBar(22022, "workspace_top_bar.bmp", 32, true),
     };
 }

@@ -7,6 +7,11 @@ VividAnimTimelinePanel* (*panelFinder)() = nullptr;
 
 }  // namespace
 
+VividAnimTimelinePanel::VividAnimTimelinePanel(const qvRect& rect, qvWindow* parent)
+    : qvPanelChild(rect, parent, "VividAnimTimelinePanel") {
+    create();
+}
+
 VividAnimTimelinePanel::~VividAnimTimelinePanel() = default;
 
 void VividAnimTimelinePanel::stopPlayback() {

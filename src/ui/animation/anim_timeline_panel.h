@@ -1,12 +1,19 @@
 // VividAnimTimelinePanel: the Animation Timeline panel. Its playback is
 // stopped by every operation that discards the scene, opens a modal dialog
 // or changes the menus, and pauses while an animation control is dragged;
-// the rows and play buttons come with the panel.
+// the rows and play buttons come with the panel. The frame manager creates
+// it in a holder of its own that no layout places.
 #pragma once
 
-class VividAnimTimelinePanel {
+#include "toolkit/panel.h"
+
+class VividAnimTimelinePanel : public qvPanelChild {
 public:
-    virtual ~VividAnimTimelinePanel();
+    VividAnimTimelinePanel(const qvRect& rect, qvWindow* parent);
+    ~VividAnimTimelinePanel() override;
+
+    void updateFromDocument(int) override {}
+    void updateControls(int) override {}
     // Stops playback (the play buttons back to idle, the timer killed).
     void stopPlayback();
     bool isPlaying() const { return playing_; }

@@ -1,19 +1,23 @@
 // VividFrameManager: the set-up window and its panels. The application
-// owns one for the life of the program; it builds the window when the main
-// loop starts and destroys it when the loop ends.
+// owns one for the life of the program; it builds the window and every
+// panel when the main loop starts and destroys them when the loop ends.
 //
-// Panel slots (PanelIndex) are numbered in their order of creation; the
-// Panel menu lists them in another order, which commandIdAt and
-// slotOfCommandId translate. The panels themselves join later; until then
-// every slot is empty.
+// Panels live in holders (qvPanel) by their slot (PanelIndex). A workspace
+// slot's holder is placed by the layouts; the Animation Timeline's holder
+// is detached and never placed; three slots are never created. The Panel
+// menu lists the workspace slots in an order of its own, which
+// commandIdAt and slotOfCommandId translate.
 //
 // Projects and the Prefs file end with the manager's keyword block
 // ("VividFrameManager"): the screen size, the set-up window's rectangle,
-// each panel's last place and the current layout. The stored workspaces
-// (system, user and button layouts) come from three workspace files that
-// are read again whenever the Prefs file is. While the manager lives it is
-// the toolkit's frame-manager link, so layout blocks that end are handed to
-// it by their tree type.
+// each panel's last place, the current layout and the panels' interface
+// states, one record per panel kind that keeps one. Named workspaces
+// (system, user and the eight buttons) come from three workspace files
+// that are read again whenever the Prefs file is. While the manager lives
+// it is the toolkit's frame-manager link.
+//
+// The file holds, in order: the keyword block and the records; the panel
+// registry and the window's geometry; layouts and workspaces.
 #pragma once
 
 #include <memory>
@@ -26,15 +30,21 @@
 
 class PathName;
 class qvFrameTree;
+class qvFrameTreeNode;
+class qvPanel;
+class qvPanelChild;
+class qvPicture;
+class qvUIState;
 class qvWindow;
 class VividFrameWindow;
+class VividObjectManager;
+class VividSceneManager;
 
 // The number of items of the Panel menu.
-constexpr int kPanelMenuItems = 14;
+constexpr int kPanelMenuItems = 13;
 
 // The workspace files' kinds.
 enum WorkspaceKind { kSystemWorkspaces = 0, kUserWorkspaces = 1, kButtonWorkspaces = 2 };
-constexpr int kWorkspaceButtonCount = 8;
 
 class VividFrameManager : public CommandEnabler, public FrameManagerLink {
 public:
@@ -45,63 +55,114 @@ public:
 
     const char* className() const override { return "VividFrameManager"; }
     const KeywordTable& commandTable() const override { return keywords(); }
-    // The block's lines: screen size, window rectangle, the panels' places
-    // and the current layout.
+    // The panels' states go into their records first; then the screen
+    // size, the window rectangle, one place per holder, the current layout
+    // and the records in slot order.
     int writeCommands(CommandIO& io) override;
     static const KeywordTable& keywords();
 
-    // The toolkit's link: layouts that were read go to their list; no panel
-    // holders exist yet.
-    qvPanel* panelFrame(int, bool) override { return nullptr; }
-    void takeLayout(qvFrameTree* tree) override;
-    qvWindow* setupWindow() override;
-    qvWindow* frameArea() override { return nullptr; }
+    // The managers the panels and the window work on (not owned).
+    void setDocument(VividSceneManager* scenes, VividObjectManager* objects) {
+        scenes_ = scenes;
+        objects_ = objects;
+    }
 
-    // The panel of a slot, or null.
-    qvWindow* panel(int slot) const;
+    // --- The panel registry ---
+
+    // Creates the set-up window at the recorded rectangle (scaled from the
+    // screen it was recorded on) and every panel of the table, hidden, each
+    // in its holder.
+    void buildPanels(bool setUpMode, bool modal);
+    // Keeps the panels' states and deletes the holders, their panels and the
+    // window.
+    void destroyPanels();
+    // The panel of a slot, or null (always null before buildPanels and for
+    // the slots never created).
+    qvPanelChild* panel(int slot) const;
+    // The workspace holder of a slot while it is enabled; with
+    // includeDetached the workspace or else the detached holder.
+    qvPanel* panelFrame(int slot, bool includeDetached) override;
+    // Whether the slot's workspace holder is in the window's layout.
     bool isPanelShown(int slot) const;
-    // Shows a hidden panel, hides a front one, raises a covered one.
+    // Puts a holder that is not in the layout back at its stored place, or
+    // brings it to the front of its frame.
+    void showPanel(int slot);
+    // As showPanel, but a holder in front of its frame leaves the layout.
     void togglePanel(int slot);
-
     // The slot at a Panel-menu position, or -1; the Panel-menu position of
     // a slot, or -1.
     static int commandIdAt(int position);
     static int slotOfCommandId(int slot);
+    // The panels' interface states: into the records, back into the panels
+    // (then the selection is refreshed), and the panels reloaded from the
+    // document (with resetStates, their records back to defaults).
+    void savePanelStates();
+    void restorePanelStates();
+    void resetPanels(bool resetStates);
+    // The interface-state record of a slot, or null.
+    qvUIState* uiState(int slot) const;
 
-    // Creates the set-up window at its saved place (centred when none was
-    // recorded), inside the frame window's client area, with its panels.
-    void buildPanels(bool setUpMode, bool modal);
-    // Keeps the panels' states and deletes them and the window.
-    void destroyPanels();
-    void restorePanelStates() {}
+    // Records the window's rectangle (left, top, right, bottom): with rect
+    // as given, else the window's client area in the MDI client's
+    // coordinates (nothing without a window).
+    void setWindowLocation(const qvRect* rect);
+    qvRect windowLocation() const;
+    // Moves the window to the recorded place with the recorded client size;
+    // 0 without a window.
+    int applyWindowLocation();
     void showWindow();
     void hideWindow();
-    // Records the window's rectangle on the screen, its frame included
-    // (taken from the window for null, with the screen's size).
-    void setWindowLocation(const qvRect* rect);
-    const qvRect& windowLocation() const { return location_; }
-    // Whether a rectangle was recorded from a file or the window.
-    bool windowLocationKnown() const { return locationKnown_; }
-    // Moves and sizes the set-up window to the recorded rectangle (when one
-    // was recorded and the window exists), kept inside the frame window's
-    // client area.
-    void applyWindowLocation();
-    // A panel's last place as fractions of the workspace (left, top, right,
+    // Every window of the set-up window drops its cached drawing data.
+    void releaseAllViewCaches();
+    // A panel's last place as fractions of the layout area (left, top, right,
     // bottom); all four become 0 when any is negative. Slots outside the
-    // panels are ignored.
+    // table are ignored.
     void setPanelLocation(int slot, const double values[4]);
     const double* panelLocation(int slot) const;
-    // The Window menu of the set-up window's own menu bar.
+    VividFrameWindow* frameWindow() const { return window_; }
+    // The picture of a frame: 0-11 the frame tabs' (bitmaps 22000-22011),
+    // 12-14 the workspace bars' (22020-22022).
+    qvPicture* framePicture(int n) const;
+    static constexpr int kFramePictureCount = 15;
+
+    // The Window menu of a set-up window's own menu bar, and the scene kept
+    // for cancelling a set-up mode: this program has neither.
     void rebuildWindowMenu() {}
-    // Workspaces. The current layout is the arrangement in use (null until
-    // one is read or made); captureLayout takes tree over as the current
-    // layout (with null it records the window's place and keeps the layout,
-    // since the window has no frames of its own yet).
+    void restoreSceneSnapshot() {}
+
+    // --- Layouts and workspaces ---
+
+    // The arrangement in use (null until one is read or made) and the one
+    // kept while a frame is maximised.
     qvFrameTree* currentLayout() const { return currentLayout_.get(); }
-    qvFrameTree* captureLayout(qvFrameTree* tree);
-    // A copy of tree becomes the current layout; with null the window's
-    // place is recorded (the window has no live tree to copy yet).
+    qvFrameTree* savedLayout() const { return savedLayout_.get(); }
+    // A current layout of one frame in rect with every panel as a tab, the
+    // Output panel in front.
+    void createCurrentLayout(const qvRect& rect, qvWindow* parent);
+    // Makes the default layout when there is none, applies the current one
+    // and rebuilds the workspace menu.
+    void ensureCurrentLayout();
+    // A copy of tree becomes the current layout; without one the window's
+    // arrangement is copied (and its place recorded).
     void setCurrentLayout(qvFrameTree* tree);
+    // Takes tree over as the current layout; without one records the window
+    // and copies its arrangement. Answers the new current layout.
+    qvFrameTree* captureLayout(qvFrameTree* tree);
+    // Arranges the window as the tree says, which also becomes the current
+    // layout; the tree is deleted afterwards when asked.
+    void applyLayout(qvFrameTree* tree, bool deleteAfterwards);
+    void applyLayout(qvFrameTree* tree) override { applyLayout(tree, false); }
+    void applySystemWorkspaceAt(int n);
+    void applyUserWorkspaceAt(int n);
+    // Asks before deleting user workspace n; false when it was kept. The
+    // file is not written.
+    bool deleteUserWorkspaceAt(int n);
+    bool findSystemWorkspaceNamed(const char* name, int* index = nullptr) const;
+    bool findUserWorkspaceNamed(const char* name, int* index = nullptr) const;
+    // Stores the window's arrangement as a named system or user workspace
+    // (replacing one of that name in the same list) and writes that list's
+    // file; the file's result.
+    int saveWorkspace(const char* name, bool system);
     void appendSystemTree(qvFrameTree* tree);
     void appendUserTree(qvFrameTree* tree);
     void appendButtonTree(qvFrameTree* tree);
@@ -109,40 +170,69 @@ public:
     int userWorkspaceCount() const { return static_cast<int>(userWorkspaces_.size()); }
     qvFrameTree* systemWorkspace(int n) const;
     qvFrameTree* userWorkspace(int n) const;
-    // Button n (0-7), or null while it is unassigned.
-    qvFrameTree* buttonWorkspace(int n) const;
-    // Deletes the system, user and button trees (the buttons stay eight,
-    // unassigned).
-    void freeLayouts();
+    // Writes workspace file kind through a pending file that replaces the
+    // old one only when every write succeeded: 0, or the error after an
+    // alert (the old file and the lists stay).
+    int saveWorkspaces(int kind);
     // Reads workspace file kind (its list emptied first; buttons padded to
     // eight, those without a name or root unassigned). 0, the opening error
     // (a missing file leaves the list empty) or the first reading error.
     int loadWorkspaces(int kind);
+    // Deletes the system, user and button trees (the buttons stay eight,
+    // unassigned).
+    void freeLayouts();
+    // The maximise toggle: the frame of node alone fills the window; the
+    // second call brings the kept arrangement back.
+    void toggleSavedLayout(qvFrameTreeNode* node);
     // The path of workspace file kind in the maker's data folder ("Quorvane
     // Solidarium 5 System Workspaces" and the like); false without a folder.
     static bool workspacePath(int kind, PathName& out);
-    // The scene snapshot taken when the window opened, reloaded on revert.
-    void restoreSceneSnapshot() {}
 
-    VividFrameWindow* frameWindow() const { return window_; }
+    // --- The toolkit's link ---
+    void takeLayout(qvFrameTree* tree) override;
+    qvWindow* setupWindow() override;
+    qvWindow* frameArea() override;
+    int workspaceCount(int type) override;
+    qvFrameTree* workspace(int type, int n) override;
+    // Button n (0-7), or null while it is unassigned.
+    qvFrameTree* buttonWorkspace(int n) override;
+    void assignButtonWorkspace(int n, qvFrameTree* tree) override;
+    bool deleteUserWorkspace(int n) override { return deleteUserWorkspaceAt(n); }
+    void saveCurrentLayout(const char* name, bool system) override { saveWorkspace(name, system); }
+    void saveUserWorkspaces() override { saveWorkspaces(kUserWorkspaces); }
+    void saveButtonWorkspaces() override { saveWorkspaces(kButtonWorkspaces); }
+    void storeViewSettings(qvFrameTree& tree) override;
+    qvWindow* managerWindow() override { return setupWindow(); }
 
     // The screen's size when the window's rectangle was taken.
     int origScreenWidth = 0;
     int origScreenHeight = 0;
 
 private:
-    // Moves the window to rect, inside the frame window's client area.
-    void placeWindow(const qvRect& rect);
     int beginCommand(CommandIO& io);
     int endCommand(CommandIO& io);
     // Takes tree out of the trees being read, when it is one of them.
     std::unique_ptr<qvFrameTree> ownRead(qvFrameTree* tree);
+    // A copy of the window's live arrangement, or null without a window.
+    std::unique_ptr<qvFrameTree> copyWindowTree();
+    // Records the window's outer rectangle and the holders' places.
+    void recordWindow();
+    // Deletes every holder with its panel.
+    void deleteHolders();
 
     VividFrameWindow* window_ = nullptr;  // owned
-    qvRect location_{0, 0, 950, 560};
-    bool locationKnown_ = false;
+    bool setUpMode_ = false;
+    std::unique_ptr<qvPicture> framePictures_[kFramePictureCount];
+    std::vector<std::unique_ptr<qvUIState>> uiStates_;  // by slot; null without a record
+    std::vector<qvPanel*> panelHolders_;                // owned
+    std::vector<qvPanel*> detachedHolders_;             // owned
+    int windowLeft_ = 25;
+    int windowTop_ = 25;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
     double panelLocations_[kPanelCount][4] = {};
     std::unique_ptr<qvFrameTree> currentLayout_;
+    std::unique_ptr<qvFrameTree> savedLayout_;
     std::vector<std::unique_ptr<qvFrameTree>> systemWorkspaces_;
     std::vector<std::unique_ptr<qvFrameTree>> userWorkspaces_;
     std::vector<std::unique_ptr<qvFrameTree>> buttonWorkspaces_;
@@ -150,4 +240,6 @@ private:
     // over, freed when a block never ends.
     std::vector<std::unique_ptr<qvFrameTree>> reading_;
     FrameManagerLink* previousLink_ = nullptr;
+    VividSceneManager* scenes_ = nullptr;
+    VividObjectManager* objects_ = nullptr;
 };

@@ -7,13 +7,11 @@
 #include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
 #include "toolkit/alert.h"
-#include "toolkit/device.h"
-#include "toolkit/drawing_items.h"
 #include "toolkit/message_loop.h"
 
-VividFrameWindow::VividFrameWindow(const qvRect& rect, const char* title)
-    : qvWindow(rect, nullptr, title, false, true, false, true) {
-    create();
+VividFrameWindow::VividFrameWindow(const qvRect& rect, qvWindow* parent, const char* title,
+                                   bool setUpMode, bool, qvFrameTree* tree)
+    : qvFrameWindow(rect, parent, title, setUpMode, false, tree) {
     previousAlertOwner_ = defaultAlertOwner;
     defaultAlertOwner = hwnd;
 }
@@ -22,13 +20,9 @@ VividFrameWindow::~VividFrameWindow() {
     defaultAlertOwner = previousAlertOwner_;
 }
 
-bool VividFrameWindow::onDraw(qvEvent&) {
-    qvPaintDevice device(this);
-    qvRect client;
-    getClientRect(client);
-    qvBrush workspace(0x8C00, 0x8C00, 0x8C00);
-    device.fillRect(client, workspace);
-    return false;
+bool VividFrameWindow::handleEvent(qvEvent& event) {
+    qvFrameWindow::handleEvent(event);
+    return true;
 }
 
 bool VividFrameWindow::onOtherMessage(qvEvent& event) {

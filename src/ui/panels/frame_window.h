@@ -1,24 +1,26 @@
-// VividFrameWindow: the main set-up window, the workspace that holds the
-// program's panels. While it exists its handle owns the alerts and
-// questions that name no owner.
-//
-// Until the panels join it, its workspace is empty.
+// VividFrameWindow: the set-up window, the workspace whose layout holds
+// the program's panels: an MDI child of the frame window's MDI client.
+// While it exists its handle owns the alerts and questions that name no
+// owner.
 #pragma once
 
 #include "core/grow_array.h"
-#include "toolkit/window.h"
+#include "toolkit/frame/frame_window.h"
 
 class ObjectScrap;
 class VividObjectManager;
 class VividSceneManager;
 
-class VividFrameWindow : public qvWindow {
+class VividFrameWindow : public qvFrameWindow {
 public:
-    VividFrameWindow(const qvRect& rect, const char* title);
+    // With set-up mode the window shows its top bar. The workspace starts
+    // as a copy of tree (one empty frame without one).
+    VividFrameWindow(const qvRect& rect, qvWindow* parent, const char* title, bool setUpMode,
+                     bool modal, qvFrameTree* tree);
     ~VividFrameWindow() override;
 
-    // Lays the frames out again.
-    void relayout() {}
+    // The workspace bar's buttons and menu; the event always travels on.
+    bool handleEvent(qvEvent& event) override;
     // Edit > Duplicate of the set-up window: the object manager duplicates
     // the selection.
     bool duplicateSelection(int mode);
@@ -39,7 +41,6 @@ public:
     // to those menus instead of the frame's).
     bool hasOwnMenuBar() const { return false; }
 
-    bool onDraw(qvEvent& event) override;
     // The window's own close box asks the program to end.
     bool onOtherMessage(qvEvent& event) override;
 

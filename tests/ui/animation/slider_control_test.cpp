@@ -14,6 +14,8 @@ namespace {
 // A timeline panel that records what the controls tell it.
 class RecordingTimeline : public VividAnimTimelinePanel {
 public:
+    explicit RecordingTimeline(qvWindow* parent)
+        : VividAnimTimelinePanel(qvRect(0, 0, 975, 400), parent) {}
     void beginControlDrag() override {
         calls.push_back("begin");
         VividAnimTimelinePanel::beginControlDrag();
@@ -42,7 +44,7 @@ protected:
 };
 
 TEST_F(SliderControlTest, PressAndReleaseTellTheTimelinePanel) {
-    RecordingTimeline panel;
+    RecordingTimeline panel(top.get());
     timeline = &panel;
     VividSliderControl slider("Amount", qvRect(10, 10, 190, 38), top.get(), 5, 0, 100, 50, 0, 0,
                               true, false, 0, false, false, 0, false);

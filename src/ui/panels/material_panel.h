@@ -1,0 +1,24 @@
+// VividMaterialPanel: the Material Editor panel. The frame manager creates it once, in its holder
+// of the set-up window, and shows and hides it from the Panel menu.
+//
+// VividMaterialPanelUIState: the panel's saved interface state, owned by the frame manager
+// and written in its keyword block.
+#pragma once
+
+#include "toolkit/panel.h"
+#include "toolkit/ui_state.h"
+
+class VividMaterialPanel : public qvPanelChild {
+public:
+    VividMaterialPanel(const qvRect& rect, qvWindow* parent);
+
+    void updateFromDocument(int) override {}
+    void updateControls(int) override {}
+};
+
+class VividMaterialPanelUIState : public qvUIState {
+public:
+    const char* className() const override { return "VividMaterialPanelUIState"; }
+    const KeywordTable& commandTable() const override { return keywords(); }
+    static const KeywordTable& keywords();
+};

@@ -1,0 +1,13 @@
+// VividOutputPanel: the Output panel, which renders the current frame. The frame manager creates it
+// once, in its holder of the set-up window, and shows and hides it from the Panel menu.
+#pragma once
+
+#include "toolkit/panel.h"
+
+class VividOutputPanel : public qvPanelChild {
+public:
+    VividOutputPanel(const qvRect& rect, qvWindow* parent);
+
+    void updateFromDocument(int) override {}
+    void updateControls(int) override {}
+};
