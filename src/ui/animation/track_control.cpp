@@ -8,6 +8,7 @@
 #include "animation/model/anim_track_segment.h"
 #include "animation/track_manager/track_manager.h"
 #include "animation/track_manager/track_manager_host.h"
+#include "scene/model/warp_instance.h"
 #include "toolkit/device.h"
 #include "toolkit/drawing_items.h"
 #include "toolkit/offscreen_device.h"
@@ -47,6 +48,27 @@ void greyLine(qvDevice& device, int level, int x0, int y0, int x1, int y1, int x
     device.moveTo(x0, y0);
     device.lineTo(x1, y1);
     if (x2 >= 0) device.lineTo(x2, y2);
+}
+
+// A warp track marks its warp's target frame, when it is in view, with a
+// yellow line and a grey one beside it from the row's bottom up to its
+// middle.
+void drawWarpTarget(qvDevice& device, const qvRect& client, const AnimTrack* track,
+                    TimelineRowHost* host) {
+    const WarpInstance* warp = track ? track->warpInstance() : nullptr;
+    if (!warp || !host) return;
+    int vs, ve, fs, fe;
+    host->visibleRange(vs, ve, fs, fe);
+    const double t = warp->targetFrame;
+    if (t < vs || t > ve) return;
+    const int w = client.getWidth(), h = client.getHeight();
+    const int x = static_cast<int>(client.left + w / spanOf(vs, ve) * (t - vs) - 1);
+    qvColor yellow(65535, 65535, 0, qvColor::kModelRgb);
+    qvPen pen(1, &yellow);
+    pen.selectInto(&device);
+    device.moveTo(x, client.bottom - 2);
+    device.lineTo(x, h / 2 - 2);
+    greyLine(device, 23644, x + 1, client.bottom - 2, x + 1, h / 2 - 1);
 }
 
 }  // namespace
@@ -279,6 +301,97 @@ void VividTrackControl::rebuildSegments() {
     for (VividTrackSegmentControl* c : segments) c->show();
 }
 
+// --- Objects of the track ------------------------------------------------------
+
+double VividTrackControl::currentTime() const {
+    VividTrackManager* m = manager();
+    return m ? m->getCurrentFrame() : 0.0;
+}
+
+void VividTrackControl::attachObjects(const GrowArray<SceneMember*>& list) {
+    if (track_) track_->setAssociatedObjects(list);
+}
+
+void VividTrackControl::setObjects(const GrowArray<SceneMember*>& list, bool replace) {
+    if (!track_) return;
+    if (replace) {
+        removeObjects(list);
+        for (SceneMember* object : list)
+            for (int i = 0; i < track_->segmentCount(); ++i)
+                track_->segment(i)->insertElementCache(object, nullptr, true, false);
+    } else {
+        SceneMember* after = nullptr;
+        for (SceneMember* object : list) {
+            addObjectToSegments(object, after, true);
+            after = object;
+        }
+    }
+    track_->setAssociatedObjects(list);
+}
+
+void VividTrackControl::addObjectToSegments(SceneMember* member, SceneMember* after, bool flag) {
+    if (!track_ || !member || track_->animType() == kPerSegment) return;
+    for (int i = 0; i < track_->segmentCount(); ++i)
+        track_->segment(i)->insertElementCache(member, after, flag, false);
+}
+
+void VividTrackControl::removeObjects(const GrowArray<SceneMember*>& list) {
+    if (track_) track_->removeObjects(list);
+}
+
+void VividTrackControl::collectObjects(GrowArray<SceneMember*>& out, double time) const {
+    if (track_) track_->collectObjects(out, time, false);
+}
+
+int VividTrackControl::indexOfObjectAtCurrentTime(SceneMember* object) const {
+    return track_ ? track_->indexOfObject(object, currentTime()) : -1;
+}
+
+bool VividTrackControl::coversAllObjects(const GrowArray<SceneMember*>& list) const {
+    if (!track_) return false;
+    GrowArray<SceneMember*> held;
+    track_->collectObjects(held, currentTime(), false);
+    SceneMember* node = track_->trackNode();
+    for (SceneMember* object : held) {
+        if (object == node) continue;
+        bool listed = false;
+        for (SceneMember* m : list) listed = listed || m == object;
+        if (!listed) return false;
+    }
+    return true;
+}
+
+bool VividTrackControl::holdsTrackNodeOf(const GrowArray<SceneMember*>& list) const {
+    SceneMember* node = track_ ? track_->trackNode() : nullptr;
+    if (!node) return false;
+    for (SceneMember* m : list)
+        if (m == node) return true;
+    return false;
+}
+
+void VividTrackControl::setMemberParentAtCurrentTime(SceneMember* member, SceneMember* parent) {
+    if (track_) track_->setParentOfObject(member, parent, currentTime());
+}
+
+void VividTrackControl::setElementParentAtCurrentTime(int element, SceneMember* parent) {
+    if (track_) track_->setElementParentAt(element, parent, currentTime());
+}
+
+void VividTrackControl::copyRowFrom(VividTrackControl& other,
+                                    const GrowArray<SceneMember*>& oldObjects,
+                                    const GrowArray<SceneMember*>& newObjects) {
+    if (!track_ || !other.track_) return;
+    while (segments.count > 0) deleteSegmentControl(segments.count - 1);
+    track_->copyFrom(*other.track_);
+    track_->remapOnto(*other.track_, oldObjects, newObjects);
+    rebuildSegments();
+    SceneMember* after = nullptr;
+    for (SceneMember* object : newObjects) {
+        addObjectToSegments(object, after, true);
+        after = object;
+    }
+}
+
 void VividTrackControl::refreshSegmentLabels() {
     for (VividTrackSegmentControl* c : segments)
         if (c->segment()) c->setLabel(c->segment()->description());
@@ -442,6 +555,7 @@ bool VividTrackControl::onDraw(qvEvent&) {
     greyLine(buffer, 25700, 1, 0, w - 2, 0);
     greyLine(buffer, selectedLook ? 32896 : 56540, client.left + 2, client.bottom - 2,
              client.right - 2, client.bottom - 2, client.right - 2, client.top + 1);
+    drawWarpTarget(buffer, client, track_, host());
     if (lock == kTrackCompCamera) {
         HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, RGB(255, 200, 200));
         SetBkColor(buffer.getHdc(), RGB(180, 180, 180));

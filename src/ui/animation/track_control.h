@@ -14,6 +14,7 @@
 #include "toolkit/control.h"
 
 class AnimTrack;
+class SceneMember;
 class qvTimeline;
 class VividTrackManager;
 class VividTrackSegmentControl;
@@ -97,6 +98,32 @@ public:
     void reverseSelection();
     void relocateEndTransitions();
 
+    // The track's objects. Each hands its work to the track; the current
+    // time is the track manager's current frame (0 without one).
+    // The track's associated objects become the list (a new track).
+    void attachObjects(const GrowArray<SceneMember*>& list);
+    // With replace the listed objects' elements are made again in every
+    // segment; without, each object is added after the one before it.
+    // Either way the list becomes the track's associated objects.
+    void setObjects(const GrowArray<SceneMember*>& list, bool replace);
+    // Every segment gets an element for member after the element of
+    // after (first when null), unless the track animates per segment.
+    void addObjectToSegments(SceneMember* member, SceneMember* after, bool flag);
+    // The listed objects leave every segment and the associated objects.
+    void removeObjects(const GrowArray<SceneMember*>& list);
+    void collectObjects(GrowArray<SceneMember*>& out, double time) const;
+    int indexOfObjectAtCurrentTime(SceneMember* object) const;
+    // Whether list holds every object the track holds at the current
+    // frame, the track node aside; whether it holds the track node.
+    bool coversAllObjects(const GrowArray<SceneMember*>& list) const;
+    bool holdsTrackNodeOf(const GrowArray<SceneMember*>& list) const;
+    void setMemberParentAtCurrentTime(SceneMember* member, SceneMember* parent);
+    void setElementParentAtCurrentTime(int element, SceneMember* parent);
+    // The row shows a copy of other's track on other objects: old object
+    // i becomes new object i.
+    void copyRowFrom(VividTrackControl& other, const GrowArray<SceneMember*>& oldObjects,
+                     const GrowArray<SceneMember*>& newObjects);
+
     // The multi-track control, or null.
     TimelineRowHost* host() const;
     VividTrackManager* manager() const;
@@ -120,6 +147,7 @@ public:
     qvWindow* forwardEditCommand() { return getParent(); }
 
 private:
+    double currentTime() const;
     void deleteSegmentControl(int index);
     void swapSegments(int i, int j);
 

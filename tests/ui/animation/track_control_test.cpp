@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "scene/model/warp_instance.h"
 #include "timeline_rows_fixture.h"
 #include "toolkit/drawing_items.h"
 #include "toolkit/edit_field.h"
@@ -254,6 +255,10 @@ TEST_F(TimelineRowsTest, ScreenshotOfRowsWithSelectionRefusalAndCompCamera) {
     VividTrackControl* objects = addRow("Objects", "P0-9 T10-19 P20-49");
     VividTrackControl* camera = addRow("Camera", "P0-19 T20-29 P30-39", AnimTrackType::Camera);
     VividTrackControl* locked = addRow("Comp", "P0-19", AnimTrackType::Camera);
+    VividTrackControl* warp = addRow("Warp", "P0-9 P50-59", AnimTrackType::Warp);
+    auto* target = new WarpInstance;
+    target->targetFrame = 30;
+    warp->track()->setWarpInstance(target);
     locked->track()->setLock(2);
     objects->segmentAt(0)->setSelected(true);
     objects->segmentAt(0)->setMarked(true);
@@ -292,4 +297,63 @@ TEST_F(TimelineRowsTest, ScreenshotOfRowsWithSelectionRefusalAndCompCamera) {
         }
     EXPECT_LT(0, pink);
     EXPECT_LT(0, dark);
+    // The warp's target frame, 30: a yellow line with a grey one beside it
+    // from the bottom up to the middle.
+    for (int y : {12, 15, 19}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(RGB(255, 255, 0), at(warp->getHwnd(), 89, y));
+        EXPECT_EQ(RGB(92, 92, 92), at(warp->getHwnd(), 90, y));
+    }
+    EXPECT_NE(RGB(255, 255, 0), at(warp->getHwnd(), 89, 5));
+}
+
+// The row hands its objects to the track: elements in every segment (none
+// on a per-segment track), the associated list, and the questions about
+// the objects at the current frame; a copied row shows the other row's
+// track on new objects.
+TEST_F(TimelineRowsTest, TheRowsObjectsGoToEverySegmentOfItsTrack) {
+    VividTrackControl* row = addRow("A", "P0-9 T10-19 P20-29");
+    auto* a = new ObjectP(&scene, "a");
+    auto* b = new ObjectP(&scene, "b");
+    GrowArray<SceneMember*> both;
+    both.append(a);
+    both.append(b);
+    row->setObjects(both, false);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        int at = -1, bt = -1;
+        EXPECT_NE(nullptr, row->track()->segment(i)->findCacheByElement(a, &at));
+        EXPECT_NE(nullptr, row->track()->segment(i)->findCacheByElement(b, &bt));
+        EXPECT_LT(at, bt) << "each after the one before it";
+    }
+    EXPECT_LE(0, row->indexOfObjectAtCurrentTime(a));
+    EXPECT_TRUE(row->coversAllObjects(both));
+    GrowArray<SceneMember*> onlyA;
+    onlyA.append(a);
+    EXPECT_FALSE(row->coversAllObjects(onlyA));
+    EXPECT_FALSE(row->holdsTrackNodeOf(both));
+    GrowArray<SceneMember*> withNode;
+    withNode.append(row->track()->trackNode());
+    EXPECT_TRUE(row->holdsTrackNodeOf(withNode));
+
+    row->removeObjects(onlyA);
+    EXPECT_EQ(nullptr, row->track()->segment(0)->findCacheByElement(a));
+    EXPECT_NE(nullptr, row->track()->segment(0)->findCacheByElement(b));
+    EXPECT_EQ(-1, row->indexOfObjectAtCurrentTime(a));
+
+    VividTrackControl* perSegment = addRow("B", "P0-9 P10-19");
+    perSegment->track()->setAnimType(kPerSegment);
+    perSegment->addObjectToSegments(a, nullptr, true);
+    EXPECT_EQ(nullptr, perSegment->track()->segment(0)->findCacheByElement(a));
+
+    VividTrackControl* copy = addRow("C", "P0-4");
+    auto* c = new ObjectP(&scene, "c");
+    GrowArray<SceneMember*> oldObjects, newObjects;
+    oldObjects.append(b);
+    newObjects.append(c);
+    copy->copyRowFrom(*row, oldObjects, newObjects);
+    EXPECT_EQ("P0-9 T10-19 P20-29", rowLayout(copy->track()));
+    EXPECT_TRUE(controlsFollowSegments(copy));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(nullptr, copy->track()->segment(i)->findCacheByElement(c)) << i;
 }
