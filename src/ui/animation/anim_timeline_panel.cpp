@@ -1,8 +1,9 @@
 #include "ui/animation/anim_timeline_panel.h"
 
+#include "toolkit/timeline.h"
+
 namespace {
 
-bool controlDragging = false;
 VividAnimTimelinePanel* (*panelFinder)() = nullptr;
 
 }  // namespace
@@ -18,16 +19,18 @@ void VividAnimTimelinePanel::stopPlayback() {
     playing_ = false;
 }
 
+// One process-wide flag for every dragged control: the ruler sets it from
+// its own press to its release, the application slider through these two.
 void VividAnimTimelinePanel::beginControlDrag() {
-    controlDragging = true;
+    controlDragActive = true;
 }
 
 void VividAnimTimelinePanel::endControlDrag() {
-    controlDragging = false;
+    controlDragActive = false;
 }
 
 bool VividAnimTimelinePanel::isControlDragging() {
-    return controlDragging;
+    return controlDragActive;
 }
 
 void VividAnimTimelinePanel::showSelectedSegmentStart() {

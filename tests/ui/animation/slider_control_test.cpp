@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/controls_fixture.h"
+#include "toolkit/timeline.h"
 #include "ui/animation/anim_timeline_panel.h"
 #include "win32_gtest.h"
 
@@ -59,6 +60,16 @@ TEST_F(SliderControlTest, PressAndReleaseTellTheTimelinePanel) {
     EXPECT_FALSE(VividAnimTimelinePanel::isControlDragging());
     // The slider's own work goes on: it told its parent.
     EXPECT_FALSE(commands().empty());
+
+    // The panel reads the one flag that the ruler holds while pressed.
+    qvTimeline ruler("Time", qvRect(10, 50, 322, 78), top.get(), 7, 0, 0, 100, 0, 100, 0, 100,
+                     false, 30);
+    ruler.show();
+    mouseTo(ruler.getHwnd(), 40, 10);
+    mouseDown();
+    EXPECT_TRUE(VividAnimTimelinePanel::isControlDragging());
+    mouseUp();
+    EXPECT_FALSE(VividAnimTimelinePanel::isControlDragging());
 }
 
 TEST_F(SliderControlTest, WithoutTheTimelinePanelTheSliderWorksAlone) {
