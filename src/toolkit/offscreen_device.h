@@ -2,6 +2,9 @@
 // bottom-up DIB section the size of a window's client area (as it is when
 // the device is made); a control paints its background and content into it and copies
 // the whole buffer to its paint device in one step, so it never flickers.
+// Small buffers are kept between paints and handed out again for the same
+// size, cleared and with the memory DC's state restored, since making a DIB
+// section costs a round trip to the window server and a mapping of memory.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +29,7 @@ public:
     uint8_t* pixelAddress(int x, int y);
 
 private:
+    bool pooled = false;  // the buffer goes back to the pool
     HBITMAP dibBitmap = nullptr;
     HGDIOBJ previousBitmap = nullptr;
     uint8_t* bits = nullptr;
