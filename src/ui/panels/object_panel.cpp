@@ -106,7 +106,10 @@ const char* VividObjectPanel::helpText() {
 VividObjectPanel::VividObjectPanel(const qvRect& rect, qvWindow* parentWindow)
     : qvPanelChild(rect, parentWindow, "VividObjectPanel") {
     create();
+    setBackgroundColor(twirlyPaneContentColor(), false);
     buildHeader();
+    for (qvWindow* child : getChildren())
+        child->setBackgroundColor(twirlyPaneContentColor(), false);
     for (GrowArray<qvTwirlyPane*>& set : sets_) set = GrowArray<qvTwirlyPane*>(0, 10);
     buildInfoPanes(kPrimitivePanes, false, true, true, false);
     buildPrimitivePane(kPrimitivePanes);

@@ -116,10 +116,10 @@ void VividObjectPanel::buildExtrusionPane(int set) {
     offset->setToolTipHelp(
         "If you make Edge Offset too small\ryou may see spikes sticking out of\ryour 3D model.  "
         "If that happens\ryou can use the Spike Buster control\rto clip them off.");
-    pane->addCaption(6, 158, "Object Parts")->setToolTip("Turn parts of the object off");
+    pane->addCaption(6, 162, "Object Parts")->setToolTip("Turn parts of the object off");
     static const char* parts[] = {"Front Face", "Back Face", "Outside Bevel", "Hole Bevel"};
     for (int i = 0; i < 4; ++i)
-        pane->addCheckbox(6 + (i % 2) * 80, 176 + (i / 2) * 20, 56 + i, parts[i], true);
+        pane->addCheckbox(6 + (i % 2) * 80, 180 + (i / 2) * 20, 56 + i, parts[i], true);
     pane->addVerticalDivider(168, 68, 168);
     pane->addCaption(176, 70, "Hole Bevels")
         ->setToolTip(

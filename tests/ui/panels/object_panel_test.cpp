@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "animation/anim_track.h"
+#include "animation/member_classes.h"
 #include "animation/track_manager/track_manager.h"
 #include "core/ui_hooks.h"
 #include "document/object_manager.h"
@@ -48,6 +49,7 @@ class ObjectPanelTest : public ControlsTest {
 protected:
     void SetUp() override {
         ControlsTest::SetUp();
+        registerMemberClasses();
         ASSERT_GE(loadBuiltinScene(), -1);
         scenes = std::make_unique<VividSceneManager>(&prefs);
         scenes->openScene(nullptr, 0, 0, 0, 0, 0, 0, 0);
@@ -202,7 +204,7 @@ TEST_F(ObjectPanelTest, EachKindShowsItsCaptionPanesAndButtons) {
         char name[kEditTextCapacity] = {};
         panel->nameField()->getText(name);
         EXPECT_STREQ(c.member ? c.member->name() : "", name);
-        EXPECT_EQ(c.member == nullptr, panel->nameField()->isDisabled());
+        EXPECT_EQ(c.member != nullptr, IsWindowEnabled(panel->nameField()->getHwnd()) != FALSE);
     }
 }
 
@@ -361,10 +363,15 @@ TEST_F(ObjectPanelTest, FlagEditsStoreTheirValuesAndChangeFlags) {
 }
 
 TEST_F(ObjectPanelTest, SelectAllAndClearObjectsAskAndAct) {
+    // Top-level objects are tracks' sets, which Select All leaves out.
+    ObjectP* set = null("Set1");
     ObjectP* a = cube("A");
     ObjectP* b = cube("B");
+    a->linkUnder(set);
+    b->linkUnder(set);
     scene().clearSelection(false);
     command(2, 1001);
+    EXPECT_FALSE(scene().isSelected(set));
     EXPECT_TRUE(scene().isSelected(a));
     EXPECT_TRUE(scene().isSelected(b));
     defaultUiHooks().queueButtonAnswer(2);
@@ -476,7 +483,7 @@ TEST_F(ObjectPanelTest, BevelMenusHoldTheCatalogueGroups) {
         "Purpose|Chiseled|",
         titles);
     ASSERT_NE(nullptr, menu->getSubmenu(0));
-    EXPECT_EQ(1000, menu->getSubmenu(0)->itemRecord(0)->id);
+    EXPECT_EQ(0, menu->getSubmenu(0)->indexOfId(1000));
     // A style whose perimeter is "Semicircle" shows "Half Pipe".
     vector->style()->setPerimeterProfileByName("Semicircle");
     panel->showSelection();
@@ -513,11 +520,14 @@ TEST_F(ObjectPanelTest, UndoKindsOfButtonsBoxesAndMenus) {
     for (const Case& c : cases) EXPECT_EQ(c.kind, undoKindBeforeEdit(c.id)) << c.id;
 }
 
-TEST_F(ObjectPanelTest, ThePanelShowingAPrimitiveLooksRight) {
-    ObjectP* box = cube("Box");
-    box->transform().setScale(Vector3D(1, 2, 3));
-    select({box});
-    drainQueue();
+TEST_F(ObjectPanelTest, ThePanelShowingABevelledObjectLooksRight) {
+    ObjectX* vector = extruded("Logo", false);
+    select({vector});
+    int position = 0;
+    while (std::string(bevelCatalogueName(position)) != "Half Pipe") ++position;
+    chooseMenu(46, 1000 + position);
+    EXPECT_STREQ("Semicircle", vector->style()->perimeterName().name());
+    top->setClientSize(340, 520);
     std::unique_ptr<qvPicture> shot = paintAndCapture();
     ASSERT_NE(nullptr, shot);
     EXPECT_TRUE(writeBmp(*shot, "object_panel.bmp"));
