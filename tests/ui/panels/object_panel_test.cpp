@@ -496,6 +496,59 @@ TEST_F(ObjectPanelTest, BevelMenusHoldTheCatalogueGroups) {
     EXPECT_FALSE(vector->style()->tracksProfile());
 }
 
+TEST_F(ObjectPanelTest, BevelMenusNumberTheUsersBevelsBeforeTheCatalogue) {
+    SceneX edges("Edges");
+    new ProfileI(&edges, "EdgeA");
+    new ProfileI(&edges, "EdgeB");
+    SceneX drawn("Drawn");
+    new ProfileI(&drawn, "MyBevel");
+    objects->userEdgeStyles = &edges;
+    objects->userBevelStyles = &drawn;
+    ObjectX* vector = extruded("Vec", false);
+    select({vector});
+    panel->rebuildBevelMenus(true, false);
+    auto* menu = dynamic_cast<qvMenu*>(panel->findControl(46));
+    ASSERT_NE(nullptr, menu);
+    // Custom edges, drawn bevels, eight groups, a separator, the delete menu.
+    ASSERT_EQ(12, menu->itemCount());
+    qvMenu* custom = menu->getSubmenu(0);
+    ASSERT_NE(nullptr, custom);
+    EXPECT_EQ(0, custom->indexOfId(10000));
+    EXPECT_EQ(2, custom->indexOfId(1));
+    EXPECT_EQ(3, custom->indexOfId(2));
+    ASSERT_NE(nullptr, menu->getSubmenu(1));
+    EXPECT_EQ(0, menu->getSubmenu(1)->indexOfId(3));
+    ASSERT_NE(nullptr, menu->getSubmenu(11));
+    EXPECT_EQ(0, menu->getSubmenu(11)->indexOfId(20001));
+    // Choosing the drawn bevel gives the style a copy of it.
+    chooseMenu(46, 3);
+    EXPECT_NE(nullptr, scene().findProfile(vector->style()->perimeterName().name()));
+    // Deleting it (answered Yes) takes it out of both menus.
+    defaultUiHooks().queueButtonAnswer(1);
+    chooseMenu(46, 20001);
+    EXPECT_EQ(0, drawn.profileCount());
+    auto* hole = dynamic_cast<qvMenu*>(panel->findControl(50));
+    // The custom edges and the eight groups are left.
+    EXPECT_EQ(9, menu->itemCount());
+    EXPECT_EQ(9, hole->itemCount());
+    objects->userEdgeStyles = nullptr;
+    objects->userBevelStyles = nullptr;
+    panel->rebuildBevelMenus(true, false);
+}
+
+TEST_F(ObjectPanelTest, TypingANameRenamesTheObject) {
+    ObjectP* a = cube("A");
+    select({a});
+    HWND field = panel->nameField()->getHwnd();
+    clickAt(field, 20, 5);
+    tapKey(VK_END);
+    tapKey(VK_BACK);
+    typeText("Hero");
+    tapKey(VK_RETURN);
+    EXPECT_STREQ("Hero", a->name());
+    EXPECT_EQ(std::vector<std::string>{}, alerts());
+}
+
 TEST_F(ObjectPanelTest, LatheAndLayerCyclingEditsReachTheStyleAndProfile) {
     ObjectX* lathe = extruded("Vase", true);
     select({lathe});
