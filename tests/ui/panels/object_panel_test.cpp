@@ -575,7 +575,9 @@ TEST_F(ObjectPanelTest, UndoKindsOfButtonsBoxesAndMenus) {
 
 TEST_F(ObjectPanelTest, ThePanelShowingABevelledObjectLooksRight) {
     ObjectX* vector = extruded("Logo", false);
+    cube("Part")->linkUnder(vector);
     select({vector});
+    EXPECT_FALSE(panel->selectChildrenButton()->isHidden());
     int position = 0;
     while (std::string(bevelCatalogueName(position)) != "Half Pipe") ++position;
     chooseMenu(46, 1000 + position);
