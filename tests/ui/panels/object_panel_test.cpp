@@ -536,6 +536,31 @@ TEST_F(ObjectPanelTest, BevelMenusNumberTheUsersBevelsBeforeTheCatalogue) {
     panel->rebuildBevelMenus(true, false);
 }
 
+TEST_F(ObjectPanelTest, UserBevelsNeverTakeTheIdsOfTheCatalogue) {
+    SceneX edges("Edges");
+    for (int k = 0; k < 999; ++k) new ProfileI(&edges, ("Edge" + std::to_string(k)).c_str());
+    SceneX drawn("Drawn");
+    new ProfileI(&drawn, "MyBevel");
+    objects->userEdgeStyles = &edges;
+    objects->userBevelStyles = &drawn;
+    ObjectX* vector = extruded("Vec", false);
+    select({vector});
+    panel->rebuildBevelMenus(true, false);
+    auto* menu = dynamic_cast<qvMenu*>(panel->findControl(46));
+    ASSERT_NE(nullptr, menu);
+    // 998 custom edges (ids 1-998) after the reload item and its separator,
+    // no drawn bevels, then the eight groups from id 1000.
+    qvMenu* custom = menu->getSubmenu(0);
+    ASSERT_NE(nullptr, custom);
+    EXPECT_EQ(1000, custom->itemCount());
+    EXPECT_EQ(999, custom->indexOfId(998));
+    EXPECT_EQ(-1, custom->indexOfId(999));
+    EXPECT_EQ(1 + kBevelGroupCount, menu->itemCount());
+    objects->userEdgeStyles = nullptr;
+    objects->userBevelStyles = nullptr;
+    panel->rebuildBevelMenus(true, false);
+}
+
 TEST_F(ObjectPanelTest, TypingANameRenamesTheObject) {
     ObjectP* a = cube("A");
     select({a});
