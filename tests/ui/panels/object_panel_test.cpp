@@ -30,6 +30,7 @@
 #include "scene/model/undo_history.h"
 #include "simulation/flag_cluster.h"
 #include "simulation/flag_unit.h"
+#include "test_support/text_objects.h"
 #include "toolkit/button.h"
 #include "toolkit/cap_ed.h"
 #include "toolkit/caption.h"
@@ -145,6 +146,17 @@ protected:
         n->setPrimitiveType(kPrimitiveGroupNull);
         return n;
     }
+    // A character of 3D text with its own bevelled style.
+    ObjectX* textCharacter() {
+        font = loadDejaVuSans();
+        auto* style = new ObjectXStyle(&scene(), "TextStyle", 15);
+        style->setDepth(12);
+        TextAttr attr;
+        attr.Size = 72;
+        std::vector<ObjectX*> chars;
+        buildText(scene(), *font, "Q", attr, style->name(), &chars);
+        return chars.empty() ? nullptr : chars[0];
+    }
     void useTracks() {
         tracks = std::make_unique<VividTrackManager>();
         scenes->trackManager = tracks.get();
@@ -155,6 +167,7 @@ protected:
     std::unique_ptr<VividObjectManager> objects;
     std::unique_ptr<VividTrackManager> tracks;
     std::unique_ptr<VividObjectPanel> panel;
+    std::unique_ptr<quorvane::Font> font;
 };
 
 TEST_F(ObjectPanelTest, EachKindShowsItsCaptionPanesAndButtons) {
@@ -164,6 +177,8 @@ TEST_F(ObjectPanelTest, EachKindShowsItsCaptionPanesAndButtons) {
     auto* flag = new FlagCluster(&scene(), "Banner");
     ObjectP* set = null("Group1");
     ObjectP* camera = null("Cam1");
+    ObjectX* character = textCharacter();
+    ASSERT_NE(nullptr, character);
     new AnimTrack(&scene(), "Cam1_AnimTrack", AnimTrackType::Camera);
     struct Case {
         SceneMember* member;
@@ -172,6 +187,11 @@ TEST_F(ObjectPanelTest, EachKindShowsItsCaptionPanesAndButtons) {
         std::vector<std::string> panes;
         bool reload;
     } cases[] = {
+        {character,
+         false,
+         "3D Text",
+         {"Info", "Object Smoothness", "Extrude and Bevel Settings"},
+         false},
         {box, false, "3D Primitive", {"Info", "Object Smoothness", "Primitive Settings"}, false},
         {vector,
          false,
@@ -201,6 +221,7 @@ TEST_F(ObjectPanelTest, EachKindShowsItsCaptionPanesAndButtons) {
         EXPECT_STREQ(c.caption, panel->kindCaption()->getTitle());
         EXPECT_EQ(c.panes, paneTitles());
         EXPECT_EQ(c.reload, !panel->headerButton(15)->isHidden());
+        EXPECT_EQ(c.member == character, !panel->headerButton(17)->isHidden());
         char name[kEditTextCapacity] = {};
         panel->nameField()->getText(name);
         EXPECT_STREQ(c.member ? c.member->name() : "", name);
@@ -598,11 +619,10 @@ TEST_F(ObjectPanelTest, UndoKindsOfButtonsBoxesAndMenus) {
     for (const Case& c : cases) EXPECT_EQ(c.kind, undoKindBeforeEdit(c.id)) << c.id;
 }
 
-TEST_F(ObjectPanelTest, ThePanelShowingABevelledObjectLooksRight) {
-    ObjectX* vector = extruded("Logo", false);
-    cube("Part")->linkUnder(vector);
+TEST_F(ObjectPanelTest, ThePanelShowingABevelledTextCharacterLooksRight) {
+    ObjectX* vector = textCharacter();
+    ASSERT_NE(nullptr, vector);
     select({vector});
-    EXPECT_FALSE(panel->selectChildrenButton()->isHidden());
     int position = 0;
     while (std::string(bevelCatalogueName(position)) != "Half Pipe") ++position;
     chooseMenu(46, 1000 + position);
