@@ -244,6 +244,26 @@ TEST_F(ObjectPanelTest, AnEditMovesEverySelectedObjectOnceWithOneUndoStep) {
     EXPECT_DOUBLE_EQ(0, child->transform().translate().x);
 }
 
+TEST_F(ObjectPanelTest, DraggingASliderRecordsOneUndoStep) {
+    ObjectX* a = extruded("A", false);
+    ObjectX* b = extruded("B", false);
+    select({a, b});
+    auto* depth = dynamic_cast<qvSlider*>(panel->findControl(54));
+    ASSERT_NE(nullptr, depth);
+    const int before = undoSteps();
+    const double start = a->style()->depth();
+    HWND hwnd = depth->getHwnd();
+    const int x = depth->pixelForValue(true), y = depth->trackY();
+    mouseTo(hwnd, x, y);
+    mouseDown();
+    for (int dx = 4; dx <= 24; dx += 4) mouseTo(hwnd, x + dx, y);
+    mouseUp();
+    EXPECT_EQ(before + 1, undoSteps());
+    EXPECT_GT(a->style()->depth(), start);
+    EXPECT_DOUBLE_EQ(a->style()->depth(), b->style()->depth());
+    EXPECT_DOUBLE_EQ(depth->getValue(), a->style()->depth());
+}
+
 TEST_F(ObjectPanelTest, TheScaleLockKeepsEachObjectsProportions) {
     ObjectP* a = cube("A");
     ObjectP* b = cube("B");
