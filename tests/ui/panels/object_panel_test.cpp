@@ -426,6 +426,30 @@ TEST_F(ObjectPanelTest, SelectAllAndClearObjectsAskAndAct) {
     EXPECT_EQ(nullptr, scene().findObject("B"));
 }
 
+TEST_F(ObjectPanelTest, ResetAndSelectChildrenCommandsActOnTheSelection) {
+    ObjectP* set = null("Set1");
+    ObjectP* a = cube("A");
+    ObjectP* child = cube("Child");
+    a->linkUnder(set);
+    child->linkUnder(a);
+    a->transform().setTranslate(Vector3D(5, 6, 7));
+    a->transform().setRotate(Vector3D(10, 20, 30));
+    a->transform().setScale(Vector3D(2, 3, 4));
+    select({a});
+    const int before = undoSteps();
+    command(8, 0);
+    EXPECT_EQ(before + 1, undoSteps());
+    EXPECT_DOUBLE_EQ(0, a->transform().translate().z);
+    EXPECT_DOUBLE_EQ(0, a->transform().rotate().y);
+    EXPECT_DOUBLE_EQ(1, a->transform().scale().x);
+    EXPECT_FALSE(panel->selectChildrenButton()->isHidden());
+    command(14, 0);
+    ASSERT_EQ(1, scene().selectionCount());
+    EXPECT_EQ(child, scene().selectedAt(0));
+    command(2, 1002);
+    EXPECT_EQ(0, scene().selectionCount());
+}
+
 TEST_F(ObjectPanelTest, RenamingChecksTheNameAndTakesTheTrackAlong) {
     ObjectP* a = cube("A");
     cube("Taken");
