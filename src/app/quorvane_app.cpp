@@ -44,6 +44,7 @@
 #include "ui/output/startup_dialog.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
+#include "ui/panels/object_panel.h"
 
 // The image library's start and end (FreeImage, linked by the engine).
 extern "C" void FreeImage_Initialise(int loadLocalPluginsOnly);
@@ -112,6 +113,7 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 
 QuorvaneApp::~QuorvaneApp() {
     installAppSceneHooks(nullptr);
+    objectPanelDocument() = ObjectPanelDocument();
     if (sceneManager) {
         sceneManager->textManager = nullptr;
         sceneManager->cameraManager = nullptr;
@@ -200,6 +202,13 @@ bool QuorvaneApp::initialize(bool interactive) {
                                               app->frameManager->panel(kPanelAnimationTimeline))
                                         : nullptr;
     });
+    // The Object Controls panel edits the open scene; Clear Scene asks the
+    // application's save question first.
+    objectPanelDocument().scenes = sceneManager;
+    objectPanelDocument().askSaveChanges = [] {
+        QuorvaneApp* app = theApp();
+        return app == nullptr || app->askSaveChanges();
+    };
     renderHostStub = new RenderHostStub;
     forcesManager = new VividForcesManager;
     forcesManager->timeRange = [this](int& frameEnd, double& fps) {

@@ -297,6 +297,44 @@ void VividObjectManager::recordUndoForSelection() {
     recordUndoForMembers(members, 0);
 }
 
+void VividObjectManager::recordUndoForSelectionStyles() {
+    GrowArray<SceneMember*> selected;
+    int cursor = 0;
+    while (Object* o = nextSelectedObject(cursor)) selected.append(o);
+    GrowArray<ObjectXStyle*> styles;
+    collectObjectStyles(selected, styles);
+    GrowArray<SceneMember*> members;
+    for (ObjectXStyle* style : styles) members.append(style);
+    if (members.count > 0) recordUndoForMembers(members, 0);
+}
+
+void VividObjectManager::selectChildren(Object* object, bool replace) {
+    SceneX* s = scene();
+    if (s == nullptr || object == nullptr) return;
+    if (replace) clearSelection();
+    std::vector<DAGNode*> pending{object};
+    while (!pending.empty()) {
+        DAGNode* node = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < node->childCount(false); ++i) {
+            DAGNode* child = node->childAt(i);
+            if (child == nullptr) continue;
+            if (asObject(child) != nullptr) s->addToSelection(child, 0, false, false);
+            pending.push_back(child);
+        }
+    }
+}
+
+void VividObjectManager::clearObjects() {
+    SceneX* s = scene();
+    if (s == nullptr) return;
+    clearSelection();
+    for (int i = 0; i < s->objectCount(); ++i)
+        if (Object* o = s->objectAt(i)) s->addToSelection(o, 0, false, false);
+    if (s->selectionCount() > 0) deleteSelectedObjects(true, false, true);
+    clearSelection();
+}
+
 void VividObjectManager::setVisibilityOfSelection(bool visible) {
     if (firstSelectedObject() == nullptr) return;
     GrowArray<SceneMember*> selected;

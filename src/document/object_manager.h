@@ -105,6 +105,11 @@ public:
     void selectAll(bool visibleOnly, bool includeSets);
     bool selectByName(const char* name, bool toggle);
     void selectWithReferences(Object* object, bool replace);
+    // Selects the descendants of object; with replace the selection is
+    // emptied first (and the current object with it).
+    void selectChildren(Object* object, bool replace);
+    // Deletes every object of the current scene, with one undo step.
+    void clearObjects();
     // Takes the scene's selection: the current object and style, and the
     // panels when anything changed (or when forced).
     void refreshSelection(bool force);
@@ -114,6 +119,8 @@ public:
     void setVisibilityOfSelection(bool visible);
     void resetTransformOfSelection();
     void recordUndoForSelection();
+    // One undo step for the styles of the selected extruded objects.
+    void recordUndoForSelectionStyles();
     bool currentObjectPlacement(Transform& out) const;
     void buildAllGeometry(DetailLevel level);
 

@@ -18,6 +18,7 @@
 #include "scene/model/group.h"
 #include "scene/model/object_p.h"
 #include "scene/model/scene_x.h"
+#include "scene/model/undo_history.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -130,6 +131,35 @@ TEST_F(ObjectManagerTest, SelectAllSkipsSetsHiddenAndLockedObjects) {
     objects.selectAll(false, false);  // the hidden ones only
     ASSERT_EQ(1, scene->selectionCount());
     EXPECT_EQ(hidden, scene->selectedAt(0));
+}
+
+TEST_F(ObjectManagerTest, SelectChildrenTakesEveryDescendant) {
+    ObjectP* parent = object("parent");
+    ObjectP* child = object("child");
+    ObjectP* grandchild = object("grandchild");
+    ObjectP* other = object("other");
+    child->setParentByName("parent");
+    grandchild->setParentByName("child");
+    scene->select(other, 0);
+    objects.selectChildren(parent, false);
+    EXPECT_TRUE(scene->isSelected(other));
+    EXPECT_TRUE(scene->isSelected(child));
+    EXPECT_TRUE(scene->isSelected(grandchild));
+    EXPECT_FALSE(scene->isSelected(parent));
+    objects.selectChildren(child, true);
+    ASSERT_EQ(1, scene->selectionCount());
+    EXPECT_EQ(grandchild, scene->selectedAt(0));
+}
+
+TEST_F(ObjectManagerTest, ClearObjectsDeletesEveryObjectInOneUndoStep) {
+    object("a");
+    ObjectP* b = object("b");
+    b->setVisible(false);
+    const int before = scene->undoHistory().undoCount();
+    objects.clearObjects();
+    EXPECT_EQ(0, scene->objectCount());
+    EXPECT_EQ(0, scene->selectionCount());
+    EXPECT_EQ(before + 1, scene->undoHistory().undoCount());
 }
 
 TEST_F(ObjectManagerTest, SelectByName) {
