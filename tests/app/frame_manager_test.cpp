@@ -179,7 +179,8 @@ TEST_F(FrameManagerTest, EverySlotHoldsTheTablesPanelInAHolderOfItsTitle) {
         {1, "Vivid3DPanel", "3D Preview", 0, 0, false},
         {2, "VividAnimTimelinePanel", "Animation Timeline", 975, 400, true},
         {3, nullptr, nullptr, 0, 0, false},
-        {4, "VividObjectPanel", "Object Controls", 336, 520, false},
+        // The Object Controls panel takes the height of the panes it shows.
+        {4, "VividObjectPanel", "Object Controls", -1, -1, false},
         {5, "VividObjectStylePanel", "Object Style Swatches", 316, 415, false},
         {6, "VividMaterialPanel", "Material Editor", 358, 270, false},
         {7, "VividPalettePanel", "Material Docks", 302, 160, false},
