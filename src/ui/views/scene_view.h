@@ -167,10 +167,12 @@ public:
     const Thumbnail* backgroundImageThumbnail() const;
 
     // --- What the view shows ---
-    void setViewMembers(const GrowArray<NameHandle>& handles, bool frame);
+    virtual void setViewMembers(const GrowArray<NameHandle>& handles, bool frame);
     const GrowArray<NameHandle>& viewMembers() const { return viewMembers_; }
     // One outline profile (or null) per member of viewMembers.
     const GrowArray<Profile*>& outlineProfiles() const { return outlineProfiles_; }
+    // The bevel view edits profiles that are no member's outline.
+    void setOutlineProfiles(const GrowArray<Profile*>& profiles) { outlineProfiles_ = profiles; }
     void rebuildDisplayList();
     void rebuild() { rebuildDisplayList(); }
     bool isDisplayed(SceneMember* member) const;
@@ -190,7 +192,7 @@ public:
 
     // --- Layout and insets ---
     int profileLayout() const { return settings_.profileLayout; }
-    void setProfileLayout(int flag) { settings_.profileLayout = flag; }
+    virtual void setProfileLayout(int flag) { settings_.profileLayout = flag; }
     double insetLeft() const { return insetLeft_; }
     double insetRight() const { return insetRight_; }
     double insetTop() const { return insetTop_; }

@@ -798,8 +798,11 @@ void VividSceneViewVector::fitToDrawing(bool selectedOnly, const GrowArray<Vecto
         const GrowArray<Profile*>& outlines = outlineProfiles();
         for (int i = 0; i < outlines.count; ++i) {
             if (outlines[i] == nullptr) continue;
+            // The bevel view's outlines are no view member's.
             auto* object =
-                dynamic_cast<ObjectX*>(static_cast<SceneMember*>(viewMembers()[i].member()));
+                i < viewMembers().count
+                    ? dynamic_cast<ObjectX*>(static_cast<SceneMember*>(viewMembers()[i].member()))
+                    : nullptr;
             const bool mirrored = object != nullptr && object->style() != nullptr &&
                                   object->style()->isLongExtrusion();
             addBounds(outlines[i], mirrored);

@@ -129,7 +129,7 @@ public:
     void commitEdit() { clearEditSelection(true); }
     void removeEmptiedObjects();
     // Whether displayed outline i may be edited.
-    bool isMemberEditable(int i) const;
+    virtual bool isMemberEditable(int i) const;
 
     // --- Selection frame ---
     void applyFrameTransform(const Matrix4x4& m, double angle, const Vector3D& translation,
