@@ -144,18 +144,19 @@ void drawChar(HDC dc, const TextAttr& style, TextStyleFont& font, int code, int 
     // A scaled character: white on black in a picture of its box, stretched
     // into place with XOR so that its base line stays.
     if (width <= 0 || font.height <= 0) return;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -font.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP picture = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (picture == nullptr) return;
-    HDC memory = CreateCompatibleDC(dc);
-    {
+    static HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP& picture = font.pictures[code];
+    if (picture == nullptr) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -font.height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        picture = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (picture == nullptr) return;
         SelectedObject selectedPicture(memory, picture);
         SelectedObject selectedFont(memory, font.font);
         RECT box = {0, 0, width, font.height};
@@ -164,17 +165,58 @@ void drawChar(HDC dc, const TextAttr& style, TextStyleFont& font, int code, int 
         SetBkMode(memory, TRANSPARENT);
         DrawTextExW(memory, &text, 1, &box, DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP | DT_LEFT,
                     nullptr);
-        int drawnWidth = static_cast<int>(std::lround(width * style.WidthScale / 100.0));
-        int drawnHeight = static_cast<int>(std::lround(font.height * style.HeightScale / 100.0));
-        int top = baseY - static_cast<int>(std::lround(font.ascent * style.HeightScale / 100.0));
-        int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, x, top, drawnWidth, drawnHeight, memory, 0, 0, width, font.height,
-                   SRCINVERT);
-        SetStretchBltMode(dc, oldMode);
     }
-    DeleteDC(memory);
-    DeleteObject(picture);
+    SelectedObject selectedPicture(memory, picture);
+    int drawnWidth = static_cast<int>(std::lround(width * style.WidthScale / 100.0));
+    int drawnHeight = static_cast<int>(std::lround(font.height * style.HeightScale / 100.0));
+    int top = baseY - static_cast<int>(std::lround(font.ascent * style.HeightScale / 100.0));
+    int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, x, top, drawnWidth, drawnHeight, memory, 0, 0, width, font.height, SRCINVERT);
+    SetStretchBltMode(dc, oldMode);
 }
+
+// Characters of one font on one base line, drawn in one call with their
+// own positions: far fewer calls than one per character.
+class GlyphRun {
+public:
+    GlyphRun(HDC dc, COLORREF color) : dc_(dc), color_(color) {}
+    ~GlyphRun() { flush(); }
+    GlyphRun(const GlyphRun&) = delete;
+    GlyphRun& operator=(const GlyphRun&) = delete;
+
+    void add(TextStyleFont& font, int code, int x, int baseY) {
+        if (font_ != &font || baseY != baseY_) flush();
+        font_ = &font;
+        baseY_ = baseY;
+        text_.push_back(static_cast<wchar_t>(code));
+        xs_.push_back(x);
+        widths_.push_back(textCodeWidth(font, code));
+    }
+    void flush() {
+        if (text_.empty()) return;
+        std::vector<INT> dx(text_.size());
+        for (size_t k = 0; k < text_.size(); ++k)
+            dx[k] = k + 1 < text_.size() ? xs_[k + 1] - xs_[k] : widths_[k];
+        SelectedObject selected(dc_, font_->font);
+        SetTextColor(dc_, color_);
+        int oldMode = SetBkMode(dc_, TRANSPARENT);
+        ExtTextOutW(dc_, xs_[0], baseY_ - font_->ascent, 0, nullptr, text_.data(),
+                    static_cast<UINT>(text_.size()), dx.data());
+        SetBkMode(dc_, oldMode);
+        text_.clear();
+        xs_.clear();
+        widths_.clear();
+    }
+
+private:
+    HDC dc_;
+    COLORREF color_;
+    TextStyleFont* font_ = nullptr;
+    int baseY_ = 0;
+    std::wstring text_;
+    std::vector<int> xs_;
+    std::vector<int> widths_;
+};
 
 }  // namespace
 
@@ -218,7 +260,10 @@ int textCodeWidth(TextStyleFont& font, int code) {
 }
 
 void clearTextStyleFonts() {
-    for (auto& entry : fontCache()) DeleteObject(entry.second->font);
+    for (auto& entry : fontCache()) {
+        DeleteObject(entry.second->font);
+        for (auto& picture : entry.second->pictures) DeleteObject(picture.second);
+    }
     fontCache().clear();
 }
 
@@ -327,6 +372,7 @@ void drawTextChars(qvDevice* /*device*/, TextBlock& block, std::vector<TextLine>
     const int target = alignmentWidth(lines, wrapWidth);
     const COLORREF color = focus ? RGB(0, 0, 0) : RGB(128, 128, 128);
     std::vector<double> growth;
+    GlyphRun run(dc, color);
     for (int l = 0; l < lineCount; ++l) {
         const TextLine& line = lines[l];
         int first = line.firstChar;
@@ -364,7 +410,12 @@ void drawTextChars(qvDevice* /*device*/, TextBlock& block, std::vector<TextLine>
                     int drawX = static_cast<int>(std::lround(x)) + kTextMargin - scrollX;
                     int drawBase = static_cast<int>(std::lround(base - shift)) + kTextMargin -
                                    scrollY + verticalOffset;
-                    drawChar(dc, *style, *font, c->code, drawX, drawBase, color);
+                    if (style->WidthScale == 100.0 && style->HeightScale == 100.0) {
+                        run.add(*font, c->code, drawX, drawBase);
+                    } else {
+                        run.flush();
+                        drawChar(dc, *style, *font, c->code, drawX, drawBase, color);
+                    }
                 }
             }
             x += advance;

@@ -18,6 +18,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <vector>
 
 #include "text/text_block.h"
@@ -40,6 +41,8 @@ struct TextStyleFont {
     // Advances of the first 256 codes, measured once; other codes are
     // measured when asked.
     int widths[256] = {};
+    // White-on-black pictures of glyphs drawn stretched, made once per code.
+    std::map<int, HBITMAP> pictures;
 };
 
 // The font of a style whose Index names an entry of the text manager's font
