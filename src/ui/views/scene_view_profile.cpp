@@ -200,7 +200,7 @@ void VividSceneViewProfile::buildTempProfiles(bool force) {
     ObjectX* object = firstEditableObject();
     if (!force && object == editedObject) return;
     deleteTempProfiles();
-    bevelEditorMode = perimeterBevelShown = holeBevelShown = holeBevelSeparate = false;
+    bevelEditorMode = perimeterShown_ = holeShown_ = holeBevelSeparate = false;
     RenderSettings& s = settings();
     s.show2DOverlay = false;
     s.profileEditView = false;
@@ -211,7 +211,7 @@ void VividSceneViewProfile::buildTempProfiles(bool force) {
     editedObject = object;
     bevelEditorMode = true;
     if (object == nullptr) return;
-    perimeterBevelShown = true;
+    perimeterShown_ = true;
     ObjectXStyle* style = object->style();
     if (object->usesLongExtrusion() || style == nullptr) {
         // A lathe's face is its bevel: it is shown and edited as it is.
@@ -245,17 +245,17 @@ void VividSceneViewProfile::buildTempProfiles(bool force) {
                 placeTemp(copy, oriented, c.placement);
             }
         }
-        holeBevelShown = true;
+        holeShown_ = true;
         holeBevelSeparate = !style->tracksProfile();
     }
     shown.append(tempPerimeterProfile);
-    if (holeBevelShown) shown.append(tempHoleProfile);
+    if (holeShown_) shown.append(tempHoleProfile);
     setOutlineProfiles(shown);
     s.profileEditView = true;
     s.editedProfile = tempPerimeterProfile;
     s.showEditedProfile = tempPerimeterProfile != nullptr;
     s.secondProfile = tempHoleProfile;
-    s.showSecondProfile = holeBevelShown && tempHoleProfile != nullptr;
+    s.showSecondProfile = holeShown_ && tempHoleProfile != nullptr;
 }
 
 void VividSceneViewProfile::rebuildProfile() {
@@ -284,7 +284,7 @@ InputProfile2 VividSceneViewProfile::mappedBack(Profile* temp, const Matrix4x4& 
 }
 
 bool VividSceneViewProfile::perimeterChanged(bool pencilOrShape) {
-    if (!perimeterBevelShown || tempPerimeterProfile == nullptr) return false;
+    if (!perimeterShown_ || tempPerimeterProfile == nullptr) return false;
     Profile* target = editedObject->style()->perimeterProfile();
     if (target == nullptr || target->inputProfile() == nullptr) return false;
     return pencilOrShape ||
@@ -292,7 +292,7 @@ bool VividSceneViewProfile::perimeterChanged(bool pencilOrShape) {
 }
 
 bool VividSceneViewProfile::holeChanged(bool pencilOrShape) {
-    if (!holeBevelShown || !holeBevelSeparate || tempHoleProfile == nullptr) return false;
+    if (!holeShown_ || !holeBevelSeparate || tempHoleProfile == nullptr) return false;
     Profile* target = editedObject->style()->holeProfile();
     if (target == nullptr || target->inputProfile() == nullptr) return false;
     return pencilOrShape ||
@@ -322,7 +322,7 @@ bool VividSceneViewProfile::applyProfileEdit(bool force) {
         editedObject->style() == nullptr)
         return true;
     ObjectXStyle* style = editedObject->style();
-    const bool pencilOrShape = currentTool == ToolKind::Pencil || currentTool == ToolKind::Shape;
+    const bool pencilOrShape = activeTool() == ToolKind::Pencil || activeTool() == ToolKind::Shape;
     Profile* perimeter = style->perimeterProfile();
     Profile* hole = style->holeProfile();
     const bool oneProfile = perimeter != nullptr && perimeter == hole;
@@ -330,13 +330,15 @@ bool VividSceneViewProfile::applyProfileEdit(bool force) {
         (force || perimeterChanged(pencilOrShape))) {
         InputProfile2 outline = mappedBack(tempPerimeterProfile, perimeterInverse);
         writeBack(perimeter, outline);
-        placeTemp(tempPerimeterProfile, outline, perimeterPlacement);
-        if (holeBevelShown && tempHoleProfile != nullptr && (style->tracksProfile() || oneProfile))
+        // The copy that was edited stays as it is: the points a gesture holds
+        // live in it.
+        tempPerimeterProfile->outlineEdited();
+        if (holeShown_ && tempHoleProfile != nullptr && (style->tracksProfile() || oneProfile))
             placeTemp(tempHoleProfile, outline, holePlacement);
     } else if (hole != nullptr && tempHoleProfile != nullptr && holeChanged(pencilOrShape)) {
         InputProfile2 outline = mappedBack(tempHoleProfile, holeInverse);
         writeBack(hole, outline);
-        placeTemp(tempHoleProfile, outline, holePlacement);
+        tempHoleProfile->outlineEdited();
         if (oneProfile && tempPerimeterProfile != nullptr)
             placeTemp(tempPerimeterProfile, outline, perimeterPlacement);
     }
@@ -346,13 +348,13 @@ bool VividSceneViewProfile::applyProfileEdit(bool force) {
 // --- Locked bevels ---
 
 bool VividSceneViewProfile::editTouchesLockedBevel() {
-    const bool pointOrCurve =
-        usesPointHandles(currentTool, currentSubTool) || isCurveTool(currentTool, currentSubTool);
-    if (currentTool != ToolKind::Arrow && !pointOrCurve) return false;
+    const bool pointOrCurve = usesPointHandles(activeTool(), activeSubTool()) ||
+                              isCurveTool(activeTool(), activeSubTool());
+    if (activeTool() != ToolKind::Arrow && !pointOrCurve) return false;
     if (editedObject == nullptr || editedObject->usesLongExtrusion() ||
         editedObject->style() == nullptr)
         return false;
-    const bool pencilOrShape = currentTool == ToolKind::Pencil || currentTool == ToolKind::Shape;
+    const bool pencilOrShape = activeTool() == ToolKind::Pencil || activeTool() == ToolKind::Shape;
     ObjectXStyle* style = editedObject->style();
     if (perimeterChanged(pencilOrShape)) return isLockedBevel(style->perimeterProfile());
     if (holeChanged(pencilOrShape)) return isLockedBevel(style->holeProfile());
@@ -369,8 +371,8 @@ bool VividSceneViewProfile::confirmEditLockedBevel(double sceneX) {
     Profile* bevel = nullptr;
     bool perimeter = true;
     if (sceneX < 0.0) {
-        if (perimeterBevelShown) bevel = style->perimeterProfile();
-    } else if (holeBevelShown && holeBevelSeparate) {
+        if (perimeterShown_) bevel = style->perimeterProfile();
+    } else if (holeShown_ && holeBevelSeparate) {
         bevel = style->holeProfile();
         perimeter = false;
     } else {
@@ -466,10 +468,10 @@ void VividSceneViewProfile::recordEditUndo() {
     if (editedObject == nullptr || !bevelEditorMode || editedObject->style() == nullptr) return;
     ObjectXStyle* style = editedObject->style();
     GrowArray<SceneMember*> members(0, 4);
-    if (perimeterBevelShown && tempPerimeterProfile != nullptr && ownsTempPerimeter &&
+    if (perimeterShown_ && tempPerimeterProfile != nullptr && ownsTempPerimeter &&
         style->perimeterProfile() != nullptr)
         members.append(style->perimeterProfile());
-    if (holeBevelShown && ownsTempHole && holeBevelSeparate && style->holeProfile() != nullptr)
+    if (holeShown_ && ownsTempHole && holeBevelSeparate && style->holeProfile() != nullptr)
         members.append(style->holeProfile());
     if (Profile* face = editedObject->outlineProfile()) members.append(face);
     recordUndoForMembers(members, 0);
@@ -661,7 +663,7 @@ bool VividSceneViewProfile::onMouseDown(qvEvent& event) {
         captureMouse();
         return false;
     }
-    const int tool = static_cast<int>(currentTool);
+    const int tool = static_cast<int>(activeTool());
     const bool navigation =
         tool >= static_cast<int>(ToolKind::Roll) && tool <= static_cast<int>(ToolKind::Pick);
     if (!navigation && !isSpaceDown()) {
@@ -721,7 +723,7 @@ bool VividSceneViewProfile::onMouseUp(qvEvent& event) {
     }
     applyProfileEdit(false);
     bool notHandled = VividSceneViewVector::onMouseUp(event);
-    if (currentTool == ToolKind::Pencil) {
+    if (activeTool() == ToolKind::Pencil) {
         applyProfileEdit(false);
         updateSelectionFrame(false);
         updateDeletePanels();

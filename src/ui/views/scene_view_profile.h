@@ -50,8 +50,10 @@ public:
     virtual void rebuildProfile();
     // Frames the outlines with extra points (and the bevels' own corners).
     virtual void fitToProfile(const GrowArray<Vector3D>* extraPoints);
-    virtual bool showsHoleBevel() const { return bevelEditorMode && holeBevelShown; }
-    virtual bool showsPerimeterOnly() const { return bevelEditorMode && !holeBevelShown; }
+    bool perimeterBevelShown() const override { return perimeterShown_; }
+    bool holeBevelShown() const override { return holeShown_; }
+    virtual bool showsHoleBevel() const { return bevelEditorMode && holeShown_; }
+    virtual bool showsPerimeterOnly() const { return bevelEditorMode && !holeShown_; }
     virtual bool acceptsDrop() const { return false; }
     // The inset's edges as fractions of the parent, as they are when not
     // maximised.
@@ -95,8 +97,6 @@ public:
     static Matrix4x4 holePlacementFor(int layout);
 
     ObjectX* editedObject = nullptr;
-    bool perimeterBevelShown = false;
-    bool holeBevelShown = false;
     bool holeBevelSeparate = false;
     Profile* tempPerimeterProfile = nullptr;
     Profile* tempHoleProfile = nullptr;
@@ -117,6 +117,9 @@ public:
     int borrowedDock = -1;
 
 private:
+    bool perimeterShown_ = false;
+    bool holeShown_ = false;
+
     void deleteTempProfiles();
     // The style's outline of the temporary one: a copy oriented bottom to
     // top and mapped back through inverse.

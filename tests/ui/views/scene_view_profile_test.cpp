@@ -10,6 +10,7 @@
 #include "ui/views/scene_view_profile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/file_profile.h"
 #include "extrusion/profiles/library_profile.h"
+#include "render/scene/camera.h"
 #include "scene/files/builtin_scene.h"
 #include "scene/model/scene_utilities.h"
 #include "scene/model/scene_x.h"
@@ -67,6 +69,24 @@ InputProfile2 rectangle(double x0, double y0, double x1, double y1) {
     addPolygonShape(outline, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
     return outline;
 }
+
+// A shelf that holds one tool.
+class FixedShelf : public DrawingToolShelf {
+public:
+    ToolKind currentTool() override { return tool; }
+    ToolKind currentSubTool() override { return sub; }
+    bool selectTool(ToolKind t, int s, bool) override {
+        tool = t;
+        if (s >= 0) sub = static_cast<ToolKind>(s);
+        return true;
+    }
+    void cursorForTool(ToolKind, ToolKind) override {}
+    bool allowsDoubleClickOpen() override { return false; }
+    bool backgroundEditable() override { return false; }
+    void clearBackgroundImage() override {}
+    void setLineOpacities(double, double) override {}
+    ToolKind tool = ToolKind::Arrow, sub = ToolKind::PointSelect;
+};
 
 class BevelViewTest : public ControlsTest {
 protected:
@@ -173,6 +193,43 @@ TEST_F(BevelViewTest, TheBevelsAreCopiedAndPlacedByTheProfileLayout) {
         EXPECT_NEAR(10.0, extentOf(perimeter).maxX, 1e-5);
         EXPECT_NEAR(6.0, extentOf(hole).maxX, 1e-5);
     }
+}
+
+TEST_F(BevelViewTest, ADraggedAnchorSnapsToTheBevelsEndLine) {
+    makeView();
+    Camera* camera = view->findCamera();
+    ASSERT_NE(nullptr, camera);
+    camera->setOrthoWidth(300.0);  // one unit a pixel
+    FixedShelf shelf;
+    view->setToolShelf(&shelf);
+    view->syncToolFromShelf(true, true, true);
+    // The perimeter's corner (10, 30) stands mirrored at (-30, 30); dragged
+    // to within 2 pixels of the perimeter's end line x = -20 it lands on it.
+    qvPoint from = view->sceneToView(Vector3D(-30, 30, 0), nullptr);
+    qvPoint to = view->sceneToView(Vector3D(-22, 60, 0), nullptr);
+    HWND hwnd = view->getHwnd();
+    mouseTo(hwnd, from.x, from.y);
+    mouseDown();
+    mouseTo(hwnd, (from.x + to.x) / 2, (from.y + to.y) / 2);
+    mouseTo(hwnd, to.x, to.y);
+    mouseUp();
+    Extent temp = extentOf(view->tempPerimeterProfile);
+    EXPECT_NEAR(60.0, temp.maxY, 1.5);
+    // The moved corner is the one point at the top.
+    const CurvePoint* corner = nullptr;
+    for (Curve2& run : view->tempPerimeterProfile->inputProfile()->shapes[0].runs)
+        for (int i = 0; i < run.pointCount(); ++i)
+            if (run.point(i)->y > 40) corner = run.point(i);
+    ASSERT_NE(nullptr, corner);
+    EXPECT_DOUBLE_EQ(-20.0, corner->x);
+    // Written back into the style: the corner now at the bevel's x = 0.
+    bool found = false;
+    for (Curve2& run : perimeter->inputProfile()->shapes[0].runs)
+        for (int i = 0; i < run.pointCount(); ++i)
+            found = found || (std::fabs(run.point(i)->x) < 1e-6 &&
+                              std::fabs(run.point(i)->y - corner->y) < 1e-6);
+    EXPECT_TRUE(found);
+    view->setToolShelf(static_cast<DrawingToolShelf*>(nullptr));
 }
 
 TEST_F(BevelViewTest, EditsOfTheCopiesGoBackIntoTheStyle) {
