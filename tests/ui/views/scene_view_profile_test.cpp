@@ -337,6 +337,10 @@ TEST_F(BevelViewTest, LockedBevelsAreCopiedUnderANewName) {
     EXPECT_EQ(3, library->libIndex());
     EXPECT_NEAR(8.0, extentOf(library).maxX, 1e-5);
     EXPECT_TRUE(memberNameExists(*prefs.userBevels(), "My Arch", true));
+    // The user-drawn bevels file holds it.
+    VividPrefs later;
+    ASSERT_EQ(0, later.loadUserBevels());
+    EXPECT_TRUE(memberNameExists(*later.userBevels(), "My Arch", true));
     // The view now shows the copy, mirrored left of -20.
     ASSERT_NE(nullptr, view->tempPerimeterProfile);
     EXPECT_NEAR(-28.0, extentOf(view->tempPerimeterProfile).minX, 1e-5);
