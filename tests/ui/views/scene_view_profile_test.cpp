@@ -23,6 +23,10 @@
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/file_profile.h"
 #include "extrusion/profiles/library_profile.h"
+#include "gl/gl_context.h"
+#include "gl/gl_texture_cache_platform.h"
+#include "materials/media_cache.h"
+#include "render/image/texture_cache.h"
 #include "render/scene/camera.h"
 #include "scene/files/builtin_scene.h"
 #include "scene/model/scene_utilities.h"
@@ -432,6 +436,71 @@ TEST_F(BevelViewTest, TheInsetMovesResizesAndMaximises) {
     EXPECT_EQ(edges[1], view->insetRight());
     EXPECT_EQ(edges[2], view->insetTop());
     EXPECT_EQ(edges[3], view->insetBottom());
+}
+
+// The Object Drawing panel's views as OpenGL draws them: the drawn object
+// in the drawing view and, inset at its lower right, the bevel view with the
+// mirrored perimeter bevel left and the hole bevel right; kept as
+// artefacts/bevel_view.bmp.
+TEST_F(BevelViewTest, TheInsetShowsBothBevels) {
+    initGLExtensions();
+    GLTextureCachePlatform platform;
+    TextureCache cache(platform);
+    installMediaCache(&cache);
+    top->setClientSize(620, 460);
+    container = std::make_unique<VividMultiSceneView>(qvRect(10, 10, 610, 450), top.get(), 7);
+    drawing = std::make_unique<VividSceneViewVector>(qvRect(0, 0, 10, 10), container.get(), 8,
+                                                     "|CamFront", true);
+    view = std::make_unique<VividSceneViewProfile>(qvRect(0, 0, 10, 10), container.get(), 9,
+                                                   "|CamFront", true);
+    container->addView(drawing.get(), false);
+    container->addView(view.get(), false);
+    view->setInsetLeft(0.5);
+    view->setInsetTop(0.45);
+    container->setLayout(5, true);
+    container->show();
+    GrowArray<NameHandle> shown(0, 1);
+    shown.append(NameHandle(&scene().nameTable(), "Drawn"));
+    drawing->setViewMembers(shown, true);
+    view->setViewMembers(shown, false);
+    ASSERT_TRUE(view->showsHoleBevel());
+    for (VividSceneView* v :
+         {static_cast<VividSceneView*>(drawing.get()), static_cast<VividSceneView*>(view.get())}) {
+        const int paints = v->paintCount();
+        v->invalidate();
+        drainQueue();
+        for (int i = 0; i < 200 && v->paintCount() == paints; ++i) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            drainQueue();
+        }
+        ASSERT_GT(v->paintCount(), paints);
+    }
+    paintAndCapture();
+    RECT frame;
+    GetWindowRect(top->getHwnd(), &frame);
+    std::unique_ptr<qvPicture> shot = captureScreen(frame);
+    ASSERT_NE(nullptr, shot);
+    EXPECT_TRUE(writeBmp(*shot, "bevel_view.bmp"));
+    // Lines of the perimeter bevel left of the inset's middle and of the
+    // hole bevel right of it: pixels unlike the inset's background.
+    qvRect inset;
+    view->getBounds(inset);
+    POINT origin = originInCapture(top->getHwnd(), view->getHwnd());
+    const COLORREF background = pixelOf(*shot, origin.x + 8, origin.y + 8);
+    auto marked = [&](int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 8; y < inset.bottom - inset.top - 8; ++y)
+                if (pixelOf(*shot, origin.x + x, origin.y + y) != background) ++n;
+        return n;
+    };
+    const int half = (inset.right - inset.left) / 2;
+    EXPECT_GT(marked(8, half - 2), 20);
+    EXPECT_GT(marked(half + 2, inset.right - inset.left - 8), 20);
+    view.reset();
+    drawing.reset();
+    container.reset();
+    installMediaCache(nullptr);
 }
 
 }  // namespace
