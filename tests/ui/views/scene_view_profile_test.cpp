@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document/object_manager.h"
+#include "document/object_scrap.h"
 #include "document/scene_manager.h"
 #include "document/vivid_prefs.h"
 #include "extrusion/extrusion_test_support.h"
@@ -371,6 +372,42 @@ TEST_F(BevelViewTest, DeletingPointsOfALockedBevelAsksFirst) {
     EXPECT_EQ(1, answers);
     EXPECT_EQ(points, library->inputProfile()->shapes[0].runs[0].pointCount());
     EXPECT_STREQ("Arch", style->perimeterProfile()->name());
+}
+
+TEST_F(BevelViewTest, PastingOntoALockedBevelAsksFirst) {
+    auto* library = new ProfileL(&scene(), "Arch");
+    library->setLibIndex(0);
+    library->setInputProfile(rectangle(0, 0, 8, 8));
+    style->setPerimeterProfileByName("Arch");
+    ObjectScrap scrap(objects.get(), nullptr, &prefs);
+    InputProfile2 pasted = rectangle(-40, 10, -35, 20);
+    scrap.setCurveScrap({pasted.shapes[0]});
+    drawingViewDocument().scrap = &scrap;
+    makeView();
+    const int shapes = library->inputProfile()->shapes.count;
+    // Declined: nothing is pasted anywhere.
+    {
+        DialogHook hook([](HWND dialog) { pressButton(dialog, kQuestionSecondButton); });
+        EXPECT_FALSE(view->paste(false));
+    }
+    EXPECT_EQ(shapes, library->inputProfile()->shapes.count);
+    EXPECT_STREQ("Arch", style->perimeterProfile()->name());
+    // A free bevel takes the pasted curve at once, without a question.
+    style->setPerimeterProfileByName("Edge");
+    view->buildTempProfiles(true);
+    int questions = 0;
+    DialogHook hook([&](HWND dialog) {
+        ++questions;
+        pressButton(dialog, kQuestionSecondButton);
+    });
+    EXPECT_TRUE(view->paste(false));
+    EXPECT_EQ(0, questions);
+    ASSERT_EQ(2, perimeter->inputProfile()->shapes.count);
+    // Mirrored back from the view, the curve spans x 15 to 20 of the bevel.
+    Extent edge = extentOf(perimeter);
+    EXPECT_NEAR(0.0, edge.minX, 1e-6);
+    EXPECT_NEAR(20.0, edge.maxX, 1e-6);
+    drawingViewDocument().scrap = nullptr;
 }
 
 TEST_F(BevelViewTest, TheInsetMovesResizesAndMaximises) {
