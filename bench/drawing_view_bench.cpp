@@ -56,8 +56,7 @@ int main() {
         scene.addToSelection(scene.objectAt(i), 0, false, false);
     }
     view->setViewMembers(members, false);
-    view->currentTool = ToolKind::Arrow;
-    view->currentSubTool = ToolKind::ObjectSelect;
+    view->setActiveTool(ToolKind::Arrow, ToolKind::ObjectSelect);
     view->fitToDrawing(false, nullptr);
     view->updateSelectionFrame(true);
     if (!view->frameShown() || view->editedProfiles.count == 0) {

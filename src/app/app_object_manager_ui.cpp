@@ -9,12 +9,15 @@
 #include "core/file_ref.h"
 #include "document/swatch/swatch_managers.h"
 #include "document/text_manager.h"
+#include "text/text_attr.h"
+#include "text/text_block.h"
 #include "toolkit/key_state.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/panel.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/rect.h"
 #include "ui/animation/anim_timeline_panel.h"
+#include "ui/controls/text_layout.h"
 #include "ui/editors/text_dialog.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
@@ -161,6 +164,15 @@ bool AppObjectManagerUi::reportMissingFonts(TextBlock& block, bool showMessage) 
         app->textManager->buildFontMenu(nullptr, false);
     HWND owner = app != nullptr ? app->frameWindow : nullptr;
     return VividTextDialog::reportMissingFonts(block, owner, showMessage, false);
+}
+
+void AppObjectManagerUi::layoutTextBlock(TextBlock& block) {
+    QuorvaneApp* app = theApp();
+    if (VividTextManager::systemFonts().empty() && app != nullptr && app->textManager != nullptr)
+        app->textManager->buildFontMenu(nullptr, false);
+    TextAttr typing;
+    if (TextAttr* last = block.charStyle(block.charCount() - 1)) typing = *last;
+    drawTextBlock(block, block.lines(), block.maxWidth(), typing, false, 0, 0, 0, 0, 0, nullptr);
 }
 
 namespace {

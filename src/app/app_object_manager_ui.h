@@ -4,9 +4,10 @@
 // of the frame manager's panels and the object-style swatches that need a
 // new picture.
 //
-// The Material Splits and Object Drawing panels and the text layout with
-// fonts are not part of the program yet: for them the windowless answers
-// stand (no panel, no accessor, text not laid out).
+// Text blocks are laid out with the text editor's layout, in their styles'
+// GDI fonts. The Material Splits and Object Drawing panels are not part of
+// the program yet: for them the windowless answers stand (no panel, no
+// accessor).
 #pragma once
 
 #include "document/object_manager_ui.h"
@@ -32,6 +33,9 @@ public:
     // The 3D Text dialog, modal over the frame window.
     bool runTextDialog(TextDialogRequest& request) override;
     bool reportMissingFonts(TextBlock& block, bool showMessage) override;
+    // Places the block's characters as the 3D Text dialog lays them out, at
+    // the block's maximum width.
+    void layoutTextBlock(TextBlock& block) override;
     // The Animation Timeline panel's playback, when the panel exists.
     bool timelineExists() override;
     bool timelineIsPlaying() override;

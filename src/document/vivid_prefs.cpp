@@ -80,6 +80,19 @@ int VividPrefs::saveUserBevels() {
     return -1;
 }
 
+ProfileI* VividPrefs::findBevelStyle(const char* label) const {
+    if (label == nullptr || !userBevels_) return nullptr;
+    for (int i = 0; i < userBevels_->profileCount(); ++i) {
+        auto* bevel = dynamic_cast<ProfileI*>(userBevels_->profileAt(i));
+        if (bevel == nullptr) continue;
+        const std::string& path = bevel->filename();
+        size_t slash = path.find_last_of('/');
+        std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        if (name + ":" + bevel->layer() == label) return bevel;
+    }
+    return nullptr;
+}
+
 int VividPrefs::loadUserBevels() {
     userBevels_ = std::make_unique<SceneX>(kUserBevelsSceneName);
     PathName path;

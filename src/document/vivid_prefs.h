@@ -19,6 +19,7 @@
 
 class PathName;
 class Profile;
+class ProfileI;
 class SceneX;
 class TextAttr;
 
@@ -96,6 +97,9 @@ public:
     // (no message: a missing file is normal), else the failing command's
     // result.
     int loadUserBevels();
+    // The user-drawn bevel whose label is label: its file name without the
+    // folder, a colon and its layer ("Bevels.ai:Round"). Null when none is.
+    ProfileI* findBevelStyle(const char* label) const;
 
     // The custom edge profiles ("UserEdgeStyles"), null before the first
     // load.

@@ -222,6 +222,9 @@ public:
     bool CreateWhitespaces = false;
     double builderValue = 0.0;
     double Origin[3] = {0.0, 0.0, 0.0};
+    // The outline angle of the block's characters when the drawing view last
+    // turned the block with them (not saved).
+    double outlineAngle = 0.0;
     double FirstCharOffset[3] = {0.0, 0.0, 0.0};
     double LastCenterOffset[3] = {0.0, 0.0, 0.0};
     bool HasVariables = false;

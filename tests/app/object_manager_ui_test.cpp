@@ -7,24 +7,75 @@
 #include <memory>
 #include <string>
 
+#include "app/app_services.h"
 #include "app_fixture.h"
 #include "core/file_dialogs.h"
+#include "core/ui_hooks.h"
 #include "document/object_manager.h"
 #include "document/style_library.h"
 #include "document/swatch/swatch_managers.h"
 #include "document/swatch/swatch_styles.h"
+#include "document/text_manager.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "geometry/packed_obj_db.h"
 #include "materials/material.h"
 #include "scene/model/object_p.h"
 #include "scene/model/scene_x.h"
+#include "text/text_attr.h"
+#include "text/text_block.h"
+#include "text/text_char.h"
 #include "toolkit/dialog_hook.h"
 #include "toolkit/file_dialogs.h"
 #include "toolkit/screen_capture.h"
+#include "ui/controls/text_layout.h"
 #include "ui/output/startup_dialog.h"
 
 namespace {
+
+TEST_F(AppTest, TextObjectsArePlacedWithTheTextEditorsLayout) {
+    SceneX& scene = *app->sceneManager->currentScene();
+    // The installed fonts as the program lists them.
+    installUiHooks(&appUiHooks());
+    VividTextManager::systemFonts().clear();
+    app->textManager->buildFontMenu(nullptr, true);
+    installUiHooks(nullptr);
+    int found = 0;
+    VividTextManager::findSystemFont("DejaVu Sans", found);
+    std::string names;
+    for (const auto& record : VividTextManager::systemFonts()) names += record->fullName + "|";
+    ASSERT_EQ(1, found) << "the installed fonts lack DejaVu Sans: " << names;
+    TextAttr style;
+    style.Name = "DejaVu Sans";
+    style.Size = 40;
+    auto* block = new TextBlock(&scene, "Words");
+    block->addStyle(new TextAttr(style));
+    const char* text = "Ab cd\ref gh";
+    for (const char* c = text; *c; ++c) block->appendChar(static_cast<unsigned char>(*c));
+    block->setMaxWidth(120);
+    // The layout the 3D Text dialog gives a copy of the block.
+    SceneX scratch("Scratch");
+    TextBlock copy(&scratch, "Copy", *block);
+    std::vector<TextLine> lines;
+    drawTextBlock(copy, lines, 120, style, false, 0, 0, 0, 0, 0, nullptr);
+    ASSERT_GE(lines.size(), 2u);
+    ASSERT_GT(copy.charAt(1)->charPosX, 10.0);
+
+    app->objectManager->rebuildTextObjects(block, false, true);
+    for (int i = 0; i < block->charCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(copy.charAt(i)->charPosX, block->charAt(i)->charPosX);
+        EXPECT_DOUBLE_EQ(copy.charAt(i)->charPosY, block->charAt(i)->charPosY);
+    }
+    // The characters' glyphs stand where the layout put them: letters of
+    // one line apart by their layout distance, lines by their base lines.
+    const TextChar* a = block->charAt(0);
+    const TextChar* b = block->charAt(1);
+    const TextChar* c = block->charAt(6);
+    EXPECT_NEAR(b->charPosX - a->charPosX, b->profileOffset[0] - a->profileOffset[0], 1e-6);
+    EXPECT_NEAR(c->charPosY - a->charPosY, a->profileOffset[1] - c->profileOffset[1], 1e-6);
+    VividTextManager::systemFonts().clear();
+}
 
 TEST_F(AppTest, ObjectManagerAsksItsQuestionWithTheQuestionDialog) {
     SceneX& scene = *app->sceneManager->currentScene();

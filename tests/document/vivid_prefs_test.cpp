@@ -171,6 +171,26 @@ TEST_F(UserBevelsTest, UserDrawnBevelsAreWrittenAndReadBack) {
     EXPECT_TRUE(defaultUiHooks().calls().empty());
 }
 
+TEST_F(UserBevelsTest, UserBevelsAreFoundByTheirFileNameAndLayer) {
+    auto* round = new ProfileI(prefs.userBevels(), "Round");
+    round->setFilename("/home/me/Bevels/Shapes.ai");
+    round->setLayer("Round");
+    auto* plain = new ProfileI(prefs.userBevels(), "Mine");
+    plain->setFilename("Mine");
+    plain->setLayer("Mine");
+    struct Case {
+        const char* label;
+        ProfileI* found;
+    };
+    for (const Case& c : {Case{"Shapes.ai:Round", round}, Case{"Mine:Mine", plain},
+                          Case{"Round", nullptr}, Case{"/home/me/Bevels/Shapes.ai:Round", nullptr},
+                          Case{"shapes.ai:Round", nullptr}, Case{"Shapes.ai:", nullptr}}) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.found, prefs.findBevelStyle(c.label));
+    }
+    EXPECT_EQ(nullptr, prefs.findBevelStyle(nullptr));
+}
+
 TEST_F(UserBevelsTest, AUserBevelsFileThatCannotBeWrittenIsReportedAndKept) {
     EXPECT_EQ(-1, prefs.loadUserBevels());  // a missing file is silent
     new ProfileI(prefs.userBevels(), "Chisel");

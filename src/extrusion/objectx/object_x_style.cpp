@@ -471,6 +471,10 @@ void ObjectXStyle::extendPerimeterProperties() {
     for (int s = perimProperties_.entryCount(); s < n; ++s) perimProperties_.addShape(s);
 }
 
+void ObjectXStyle::trimPerimeterProperties() {
+    perimProperties_.keepEntries(shapeCount(perimeterProfile()));
+}
+
 // Without a last entry to copy, new entries take one band 0 to 1 of part 0.
 void ObjectXStyle::extendHoleProperties() {
     int n = shapeCount(holeProfile());

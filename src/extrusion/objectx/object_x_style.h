@@ -222,6 +222,8 @@ public:
     int setHoleInterval(int shape, const GrowArray<MaterialInterval>& bands);
     // Adds entries for the shapes of the perimeter profile that have none.
     void extendPerimeterProperties();
+    // Drops the entries beyond the perimeter profile's shape count.
+    void trimPerimeterProperties();
     // Adds entries for the shapes of the hole profile that have none, each a
     // copy of the last entry's bands.
     void extendHoleProperties();

@@ -74,6 +74,10 @@ public:
     static int intervalEndingAt(const ProfilePropertyEntry& entry, double x);
 
     int entryCount() const { return entries_.count; }
+    // Drops the entries from index count on.
+    void keepEntries(int count) {
+        if (count >= 0 && count < entries_.count) entries_.count = count;
+    }
     ProfilePropertyEntry& entry(int i) { return entries_[i]; }
     const ProfilePropertyEntry& entry(int i) const { return entries_[i]; }
 

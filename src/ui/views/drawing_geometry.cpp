@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "extrusion/objectx/object_x.h"
 #include "extrusion/profiles/profile.h"
 #include "extrusion/profiles/profile_editing.h"
 #include "geometry/composite_curve2.h"
+#include "text/profile_t.h"
+#include "text/text_block.h"
+#include "text/text_char.h"
+#include "text/text_members.h"
 
 Vector3D constrainDirection(const Vector2D& ref, const Vector3D& pt, double ratio) {
     const double dx = pt.x - ref.x, dy = pt.y - ref.y;
@@ -91,6 +96,44 @@ void copySelectedPoints(const GrowArray<Profile*>& profiles, GrowArray<CurvePoin
 bool boxesOverlap(const Box3D& a, const Box3D& b) {
     return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY &&
            a.minZ <= b.maxZ && b.minZ <= a.maxZ;
+}
+
+void moveTextBlocks(const GrowArray<NameHandle>& members, const Vector3D& from, const Vector3D& to,
+                    const Vector3D& centre, bool move, bool turn) {
+    const Vector3D d(to.x - from.x, to.y - from.y, to.z - from.z);
+    for (const NameHandle& handle : members) {
+        auto* member = static_cast<SceneMember*>(handle.member());
+        TextBlock* block = nullptr;
+        if (member == nullptr || !member->isSelected() || !isTextCharacterObject(member, &block) ||
+            block == nullptr)
+            continue;
+        auto* face = static_cast<ProfileT*>(static_cast<ObjectX*>(member)->faceProfile());
+        if (face == nullptr || face->charIndex() != 0) continue;
+        const InputProfile2* outline = face->inputProfile();
+        const double angle = outline != nullptr ? outline->rotAngle : 0.0;
+        Vector3D p(block->Origin[0], block->Origin[1], block->Origin[2]);
+        if (turn) {
+            Vector3D q;
+            transformPoint(
+                q, zRotationAbout(angle - block->outlineAngle, Vector2D(centre.x, centre.y)),
+                Vector3D(p.x, p.y, 0.0));
+            p = Vector3D(q.x, q.y, p.z);
+        }
+        // The block and its characters move once, and only with a move.
+        if (move) {
+            p = Vector3D(p.x + d.x, p.y + d.y, p.z + d.z);
+            for (int i = 0; i < block->charCount(); ++i) {
+                TextChar* c = block->charAt(i);
+                c->profileOffset[0] += d.x;
+                c->profileOffset[1] += d.y;
+                c->profileOffset[2] += d.z;
+            }
+        }
+        block->Origin[0] = p.x;
+        block->Origin[1] = p.y;
+        block->Origin[2] = p.z;
+        if (turn) block->outlineAngle = angle;
+    }
 }
 
 Matrix4x4 matrixAfter(const Matrix4x4& a, const Matrix4x4& b) {

@@ -9,6 +9,7 @@
 #include "core/box.h"
 #include "core/grow_array.h"
 #include "core/matrix4x4.h"
+#include "core/name_table.h"
 #include "core/vector.h"
 #include "geometry/curve2.h"
 #include "toolkit/point.h"
@@ -78,6 +79,14 @@ void copySelectedPoints(const GrowArray<Profile*>& profiles, GrowArray<CurvePoin
 
 // Whether the closed ranges of a and b overlap on all three axes.
 bool boxesOverlap(const Box3D& a, const Box3D& b);
+
+// Moves the text blocks of the selected first characters among members
+// with a drag from from to to: with turn the block's position turns about
+// centre by the angle its character's outline turned since the block last
+// followed it; with move the position and every character's offset move by
+// to - from.
+void moveTextBlocks(const GrowArray<NameHandle>& members, const Vector3D& from, const Vector3D& to,
+                    const Vector3D& centre, bool move, bool turn);
 
 // "a after b": the matrix that applies b first and then a (column vectors).
 Matrix4x4 matrixAfter(const Matrix4x4& a, const Matrix4x4& b);

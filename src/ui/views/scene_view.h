@@ -139,6 +139,13 @@ public:
     virtual void syncToolFromShelf(bool changed, bool copy, bool setCursor);
     int currentTool() const { return currentTool_; }
     int currentSubTool() const { return currentSubTool_; }
+    void setCurrentTool(int tool, int subTool) {
+        currentTool_ = tool;
+        currentSubTool_ = subTool;
+    }
+    // The tool to return to after a modifier-held tool; -1 when none.
+    int savedTool() const { return savedTool_; }
+    int savedSubTool() const { return savedSubTool_; }
     // Follows the camera's projection: the shelf's Tumble and Roll and the
     // interactor's fixed orthographic view.
     void refreshCamera();
@@ -158,7 +165,7 @@ public:
     // Codes other than 2 (light) and 3 (dark) write the medium scheme.
     void setColorScheme(int code);
     const ColorRGBA& backgroundColor() const { return settings_.backgroundColor; }
-    void setBackgroundColor(float r, float g, float b, float opacity);
+    virtual void setBackgroundColor(float r, float g, float b, float opacity);
     // The image behind the scene, kept in the scene as the image map
     // "<camera>_BKGDIMG"; an empty path clears the view's reference (the
     // map stays in the scene).
@@ -167,10 +174,12 @@ public:
     const Thumbnail* backgroundImageThumbnail() const;
 
     // --- What the view shows ---
-    void setViewMembers(const GrowArray<NameHandle>& handles, bool frame);
+    virtual void setViewMembers(const GrowArray<NameHandle>& handles, bool frame);
     const GrowArray<NameHandle>& viewMembers() const { return viewMembers_; }
     // One outline profile (or null) per member of viewMembers.
     const GrowArray<Profile*>& outlineProfiles() const { return outlineProfiles_; }
+    // The bevel view edits profiles that are no member's outline.
+    void setOutlineProfiles(const GrowArray<Profile*>& profiles) { outlineProfiles_ = profiles; }
     void rebuildDisplayList();
     void rebuild() { rebuildDisplayList(); }
     bool isDisplayed(SceneMember* member) const;
@@ -190,7 +199,7 @@ public:
 
     // --- Layout and insets ---
     int profileLayout() const { return settings_.profileLayout; }
-    void setProfileLayout(int flag) { settings_.profileLayout = flag; }
+    virtual void setProfileLayout(int flag) { settings_.profileLayout = flag; }
     double insetLeft() const { return insetLeft_; }
     double insetRight() const { return insetRight_; }
     double insetTop() const { return insetTop_; }
@@ -199,6 +208,11 @@ public:
     void setInsetRight(double v) { insetRight_ = v; }
     void setInsetTop(double v) { insetTop_ = v; }
     void setInsetBottom(double v) { insetBottom_ = v; }
+
+    // The font pane of the in-view text tool, a child of the view (not
+    // owned; null for none).
+    void setFontPane(qvWindow* pane) { fontPane_ = pane; }
+    qvWindow* fontPane() const { return fontPane_; }
 
     void setDrawsScene(bool on) { drawsScene_ = on; }
     // The tool shelf's render-test button.
@@ -214,6 +228,12 @@ public:
     int paintCount() const { return paintCount_; }
     const SceneViewTimes& lastTimes() const { return times_; }
 
+protected:
+    int currentTool_ = -1;
+    int currentSubTool_ = -1;
+    int savedTool_ = -1;
+    int savedSubTool_ = -1;
+
 private:
     SceneX* scene() const;
     void clientSize(int* w, int* h);
@@ -226,8 +246,7 @@ private:
     std::unique_ptr<GLRenderer> renderer_;
     std::unique_ptr<VividSceneViewTopMenu> topMenu_;
     VividToolShelf* toolShelf_ = nullptr;
-    int currentTool_ = -1;
-    int currentSubTool_ = -1;
+    qvWindow* fontPane_ = nullptr;
     bool overlayMode_ = false;
     bool autoFit_ = false;
     bool withOpenGL_ = false;
@@ -250,8 +269,6 @@ private:
     int dropKind_ = 0;
     int savedInteractorMode_ = 0;
     int savedInteractorTool_ = 0;
-    int savedTool_ = -1;
-    int savedSubTool_ = -1;
     bool interactive_ = true;
     bool acceptsDrops_ = true;
     bool isMainView_ = true;

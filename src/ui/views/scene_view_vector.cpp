@@ -61,6 +61,7 @@ VividSceneViewVector::VividSceneViewVector(const qvRect& rect, qvWindow* parent,
                                            const char* cameraName, bool withOpenGL)
     : VividSceneView(rect, parent, id, cameraName, false, withOpenGL) {
     for (Vector3D& corner : frameCorners) corner = Vector3D();
+    setActiveTool(ToolKind::Arrow, ToolKind::ObjectSelect);
     setUseEditorVisibility(true);
     RenderSettings& s = settings();
     s.drawing2D = true;
@@ -98,13 +99,14 @@ bool VividSceneViewVector::hasShelf() const {
 
 ToolKind VividSceneViewVector::shelfTool() const {
     if (drawingShelf_ != nullptr) return drawingShelf_->currentTool();
-    return toolShelf() != nullptr ? static_cast<ToolKind>(toolShelf()->currentTool()) : currentTool;
+    return toolShelf() != nullptr ? static_cast<ToolKind>(toolShelf()->currentTool())
+                                  : activeTool();
 }
 
 ToolKind VividSceneViewVector::shelfSubTool() const {
     if (drawingShelf_ != nullptr) return drawingShelf_->currentSubTool();
     return toolShelf() != nullptr ? static_cast<ToolKind>(toolShelf()->currentSubTool())
-                                  : currentSubTool;
+                                  : activeSubTool();
 }
 
 bool VividSceneViewVector::selectShelfTool(ToolKind tool, int subTool) {
@@ -114,9 +116,10 @@ bool VividSceneViewVector::selectShelfTool(ToolKind tool, int subTool) {
 
 void VividSceneViewVector::setShelfCursor() {
     if (drawingShelf_ != nullptr)
-        drawingShelf_->cursorForTool(currentTool, currentSubTool);
+        drawingShelf_->cursorForTool(activeTool(), activeSubTool());
     else if (toolShelf() != nullptr)
-        toolShelf()->cursorForTool(static_cast<int>(currentTool), static_cast<int>(currentSubTool));
+        toolShelf()->cursorForTool(static_cast<int>(activeTool()),
+                                   static_cast<int>(activeSubTool()));
 }
 
 bool VividSceneViewVector::shelfAllowsDoubleClick() const {
@@ -163,13 +166,22 @@ void VividSceneViewVector::setCamera(SceneX* scene, const char* name) {
     pointStartPositions.count = 0;
 }
 
+void VividSceneViewVector::setBackgroundColor(float r, float g, float b, float opacity) {
+    VividSceneView::setBackgroundColor(r, g, b, opacity);
+    DrawingViewDocument& doc = drawingViewDocument();
+    if (doc.panelCommand != nullptr) doc.panelCommand(kObjectDrawingPanel, 5, 21);
+}
+
+void VividSceneViewVector::setBackgroundImage(const char* path, const Thumbnail* picture,
+                                              bool shown, bool locked) {
+    VividSceneView::setBackgroundImage(path, picture, shown);
+    if (locked || !shown) backgroundEditMode = false;
+    updateSelectionFrame(true);
+}
+
 // ------------------------------------------------------------ tool handlers
 
 // The drawing tools fill these in; until then a phase changes nothing.
-bool VividSceneViewVector::selectionToolEvent(qvEvent&, ToolPhase, ToolKind, bool, int, bool,
-                                              bool) {
-    return false;
-}
 bool VividSceneViewVector::penToolEvent(qvEvent&, ToolPhase, ToolKind, bool, int, bool, bool) {
     return false;
 }
@@ -189,17 +201,17 @@ bool VividSceneViewVector::textToolEvent(qvEvent&, ToolPhase, ToolKind, bool, in
 // The handler of a drawing tool (Arrow, Pen, Pencil, Corner, Shape).
 bool VividSceneViewVector::routeToolEvent(qvEvent& event, ToolPhase phase, bool shift, bool ctrl,
                                           bool alt) {
-    switch (currentTool) {
+    switch (activeTool()) {
         case ToolKind::Arrow:
-            return selectionToolEvent(event, phase, currentSubTool, shift, 0, ctrl, alt);
+            return selectionToolEvent(event, phase, activeSubTool(), shift, 0, ctrl, alt);
         case ToolKind::Pen:
-            return penToolEvent(event, phase, currentSubTool, shift, 0, ctrl, alt);
+            return penToolEvent(event, phase, activeSubTool(), shift, 0, ctrl, alt);
         case ToolKind::Pencil:
-            return pencilToolEvent(event, phase, currentSubTool, shift, 0, ctrl, alt);
+            return pencilToolEvent(event, phase, activeSubTool(), shift, 0, ctrl, alt);
         case ToolKind::Corner:
-            return cornerToolEvent(event, phase, currentSubTool, shift, 0, ctrl, alt);
+            return cornerToolEvent(event, phase, activeSubTool(), shift, 0, ctrl, alt);
         case ToolKind::Shape:
-            return shapeToolEvent(event, phase, currentSubTool, shift, 0, ctrl, alt);
+            return shapeToolEvent(event, phase, activeSubTool(), shift, 0, ctrl, alt);
         default:
             return false;
     }
@@ -223,14 +235,21 @@ bool VividSceneViewVector::onMouseDown(qvEvent& event) {
     dragPart = kFrameNone;
     for (int& corner : settings().marqueeRect) corner = -1;
 
+    qvRect pane;
+    if (fontPaneRect(pane) && pane.containsPoint(event.position)) {
+        qvEvent inPane = paneEvent(event, pane);
+        fontPane()->onMouseDown(inPane);
+        fontPaneHasGesture = true;
+        return true;
+    }
     hitTestAt(pressPoint);
     if (space) {
         spaceNavActive = true;
         return VividSceneView::onMouseDown(event);
     }
-    if (isDrawingTool(currentTool)) {
+    if (isDrawingTool(activeTool())) {
         routeToolEvent(event, ToolPhase::Press, shift, ctrl, alt);
-    } else if (currentTool == ToolKind::Text) {
+    } else if (activeTool() == ToolKind::Text) {
         setShelfCursor();
         if (bevelEditorMode) {
             showAlert("\rThe Text tool is unavailable in the Bevel Editor.", this);
@@ -241,7 +260,7 @@ bool VividSceneViewVector::onMouseDown(qvEvent& event) {
             selectionToolEvent(event, ToolPhase::Press, ToolKind::ObjectSelect, shift, 0, ctrl,
                                alt);
         }
-    } else if (currentTool == ToolKind::Split) {
+    } else if (activeTool() == ToolKind::Split) {
         setShelfCursor();
     } else {
         return VividSceneView::onMouseDown(event);
@@ -251,8 +270,36 @@ bool VividSceneViewVector::onMouseDown(qvEvent& event) {
     return true;
 }
 
+bool VividSceneViewVector::fontPaneRect(qvRect& out) {
+    if (fontPane() == nullptr) return false;
+    fontPane()->getBounds(out);
+    return true;
+}
+
+qvEvent VividSceneViewVector::paneEvent(const qvEvent& event, const qvRect& pane) {
+    qvEvent inPane = event;
+    inPane.position = qvPoint(event.position.x - pane.left, event.position.y - pane.top);
+    return inPane;
+}
+
 bool VividSceneViewVector::onMouseMove(qvEvent& event) {
     qvControl::onMouseMove(event);
+    qvRect pane;
+    if (fontPaneRect(pane)) {
+        qvWindow* paneWindow = fontPane();
+        qvEvent inPane = paneEvent(event, pane);
+        const bool paneFocused = focusedWindow() == paneWindow;
+        if (fontPaneHasGesture || (!mouseIsDown && pane.containsPoint(event.position))) {
+            if (!paneFocused) paneWindow->onMouseEnter(inPane.position);
+            paneWindow->onMouseMove(inPane);
+            return true;
+        }
+        if (!mouseIsDown && paneFocused) {
+            paneWindow->onMouseLeave(inPane.position);
+            onMouseEnter(event.position);
+            return true;
+        }
+    }
     if (!mouseIsDown) return true;
     if (!isMainView) return false;
     bool shift = event.shiftDown != 0, ctrl = event.controlDown != 0, alt = event.altDown != 0;
@@ -263,14 +310,14 @@ bool VividSceneViewVector::onMouseMove(qvEvent& event) {
     // The one undo step of a gesture is taken before its first change; an
     // Alt-drag of the frame duplicates first and records its own.
     if (!dragBegun && !(alt && (dragPart == kFrameMove || dragPart == kFrameRotate))) {
-        const int tool = static_cast<int>(currentTool);
+        const int tool = static_cast<int>(activeTool());
         bool records = true;
-        if ((tool >= 4 && tool <= 11) || currentTool == ToolKind::Pencil) {
+        if ((tool >= 4 && tool <= 11) || activeTool() == ToolKind::Pencil) {
             records = false;
-        } else if (currentTool == ToolKind::Pen) {
+        } else if (activeTool() == ToolKind::Pen) {
             SceneX* scene = currentScene();
             records = scene != nullptr && scene->objectCount() > 0;
-        } else if (currentTool == ToolKind::Shape || currentTool == ToolKind::Text) {
+        } else if (activeTool() == ToolKind::Shape || activeTool() == ToolKind::Text) {
             records = hitObject != nullptr || bevelEditorMode;
         }
         if (records) recordEditUndo();
@@ -278,19 +325,19 @@ bool VividSceneViewVector::onMouseMove(qvEvent& event) {
     }
 
     if (spaceNavActive) return VividSceneView::onMouseMove(event);
-    if (currentTool == ToolKind::Zoom) {
+    if (activeTool() == ToolKind::Zoom) {
         if (!alt) {
             settings().marqueeRect[2] = currentPoint.x;
             settings().marqueeRect[3] = currentPoint.y;
         }
         VividSceneView::onMouseMove(event);
-    } else if (isDrawingTool(currentTool)) {
+    } else if (isDrawingTool(activeTool())) {
         routeToolEvent(event, ToolPhase::Drag, shift, ctrl, alt);
-    } else if (currentTool == ToolKind::Text) {
+    } else if (activeTool() == ToolKind::Text) {
         setShelfCursor();
         if (!bevelEditorMode && (hitShape != nullptr || hitFramePart != kFrameNone))
             selectionToolEvent(event, ToolPhase::Drag, ToolKind::ObjectSelect, shift, 0, ctrl, alt);
-    } else if (currentTool == ToolKind::Split) {
+    } else if (activeTool() == ToolKind::Split) {
         setShelfCursor();
     } else {
         return VividSceneView::onMouseMove(event);
@@ -317,6 +364,11 @@ bool VividSceneViewVector::onMouseUp(qvEvent& event) {
         return false;
     }
     if (fontPaneHasGesture) {
+        qvRect pane;
+        if (fontPaneRect(pane)) {
+            qvEvent inPane = paneEvent(event, pane);
+            fontPane()->onMouseUp(inPane);
+        }
         fontPaneHasGesture = false;
         undoArmed = true;
         return true;
@@ -328,17 +380,26 @@ bool VividSceneViewVector::onMouseUp(qvEvent& event) {
         releaseGesture();
         return VividSceneView::onMouseUp(event);
     }
-    if (isDrawingTool(currentTool)) {
+    if (isDrawingTool(activeTool())) {
         routeToolEvent(event, ToolPhase::Release, shift, ctrl, alt);
-    } else if (currentTool == ToolKind::Text) {
-        textToolEvent(event, ToolPhase::Release, currentSubTool, shift, 0, ctrl, alt);
-    } else if (currentTool == ToolKind::Split) {
+    } else if (activeTool() == ToolKind::Text) {
+        textToolEvent(event, ToolPhase::Release, activeSubTool(), shift, 0, ctrl, alt);
+    } else if (activeTool() == ToolKind::Split) {
         splitToolClick(event);
     } else {
         releaseGesture();
         return VividSceneView::onMouseUp(event);
     }
 
+    // Outlines that lost shapes drop their surplus perimeter materials.
+    if (SceneX* scene = currentScene()) {
+        for (int i = 0; i < scene->selectionCount(); ++i) {
+            auto* object = dynamic_cast<ObjectX*>(scene->selectedAt(i));
+            if (object != nullptr && object->kind() == ObjectKind::Extruded &&
+                object->style() != nullptr)
+                object->style()->trimPerimeterProperties();
+        }
+    }
     if (objectsChanged) {
         if (VividObjectManager* objects = drawingViewDocument().objects)
             objects->refreshSelection(false);
@@ -349,9 +410,8 @@ bool VividSceneViewVector::onMouseUp(qvEvent& event) {
     afterEdit();
     updatePanels({kPreviewPanel, kObjectListPanel}, 1);
     updatePanels({kMaterialSplitsPanel}, 0);
-    if (savedSubTool == -1 && hasShelf()) {
-        currentTool = shelfTool();
-        currentSubTool = shelfSubTool();
+    if (savedSubTool_ == -1 && hasShelf()) {
+        setActiveTool(shelfTool(), shelfSubTool());
         setShelfCursor();
     }
     releaseGesture();
@@ -362,8 +422,7 @@ bool VividSceneViewVector::splitToolClick(qvEvent& event) {
     setShelfCursor();
     if (movedFlag) return true;
     // A click that did not move selects like an Arrow click on objects.
-    currentTool = ToolKind::Arrow;
-    currentSubTool = ToolKind::ObjectSelect;
+    setActiveTool(ToolKind::Arrow, ToolKind::ObjectSelect);
     qvEvent plain = event;
     plain.shiftDown = plain.controlDown = plain.altDown = 0;
     onMouseDown(plain);
@@ -373,6 +432,14 @@ bool VividSceneViewVector::splitToolClick(qvEvent& event) {
 
 bool VividSceneViewVector::onDoubleClick(qvEvent& event) {
     const bool open = isMainView && shelfAllowsDoubleClick();
+    qvRect pane;
+    if (open && fontPaneRect(pane) && pane.containsPoint(event.position)) {
+        qvEvent inPane = paneEvent(event, pane);
+        fontPane()->onDoubleClick(inPane);
+        fontPaneHasGesture = false;
+        onMouseUp(event);
+        return true;
+    }
     if (open) {
         // Whether the double click landed on an end of the selected shape.
         CompositeCurve2* shape = nullptr;
@@ -387,7 +454,7 @@ bool VividSceneViewVector::onDoubleClick(qvEvent& event) {
             atFirst = closeTo(shape->firstAnchor());
             atLast = closeTo(shape->lastAnchor());
         }
-        if (showsSelectionHandles(currentTool, currentSubTool)) {
+        if (showsSelectionHandles(activeTool(), activeSubTool())) {
             SceneX* scene = currentScene();
             VividObjectManager* objects = drawingViewDocument().objects;
             Object* primary = scene ? asObject(scene->primarySelection()) : nullptr;
@@ -399,12 +466,12 @@ bool VividSceneViewVector::onDoubleClick(qvEvent& event) {
         }
         if (frameShown() && hitFramePart >= kFrameTopLeft && hitFramePart <= kFrameRotate) {
             runTransformDialogFor(hitFramePart);
-        } else if (usesPointHandles(currentTool, currentSubTool)) {
+        } else if (usesPointHandles(activeTool(), activeSubTool())) {
             const bool selectedShapeHit = hitPointShape != nullptr && hitPointShape->selected;
             const bool pen =
-                currentSubTool == ToolKind::PenSub || currentSubTool == ToolKind::PenAuto;
+                activeSubTool() == ToolKind::PenSub || activeSubTool() == ToolKind::PenAuto;
             bool edited = false;
-            if (currentTool == ToolKind::Arrow ||
+            if (activeTool() == ToolKind::Arrow ||
                 (selectedShapeHit && !atFirst && !atLast && pen)) {
                 penAtFirstAnchor = false;
                 if (hitPoint != nullptr && !hitPoint->isHandle()) {
@@ -423,7 +490,7 @@ bool VividSceneViewVector::onDoubleClick(qvEvent& event) {
                 }
                 invalidate();
             }
-            if (!edited && currentTool == ToolKind::Pen && !penAtFirstAnchor &&
+            if (!edited && activeTool() == ToolKind::Pen && !penAtFirstAnchor &&
                 hitPoint != nullptr && shape != nullptr && !shape->isClosed() &&
                 shape->runs.count > 0 && closeTo(shape->lastAnchor())) {
                 // The last anchor of the open shape: close it at its first.
@@ -462,7 +529,7 @@ bool VividSceneViewVector::onKeyDown(qvEvent& event) {
     switch (key) {
         case kBackspaceKey:
         case kDeleteKey:
-            if (currentTool == ToolKind::Corner) {
+            if (activeTool() == ToolKind::Corner) {
                 recordEditUndo();
                 for (CurvePoint* point : selectedPoints) {
                     point->cornerType = kCornerNone;
@@ -502,8 +569,8 @@ bool VividSceneViewVector::onKeyDown(qvEvent& event) {
 
 // The tool keys; false for a key that selects no tool.
 bool VividSceneViewVector::selectToolForKey(int key, bool, bool) {
-    const ToolKind tool = hasShelf() ? shelfTool() : currentTool;
-    const ToolKind sub = hasShelf() ? shelfSubTool() : currentSubTool;
+    const ToolKind tool = hasShelf() ? shelfTool() : activeTool();
+    const ToolKind sub = hasShelf() ? shelfSubTool() : activeSubTool();
     switch (key) {
         case 'a':
         case 'A':
@@ -592,23 +659,21 @@ void VividSceneViewVector::onIdle() {
 
 void VividSceneViewVector::pollModifierTools() {
     const bool shift = isShiftDown(), ctrl = isControlDown(), alt = isAltDown();
-    const ToolKind before = currentTool, beforeSub = currentSubTool;
+    const ToolKind before = activeTool(), beforeSub = activeSubTool();
     const bool focused = focusedWindow() == this;
     auto begin = [&](ModifierSwitch which, ToolKind tool, ToolKind sub) {
-        savedTool = static_cast<int>(currentTool);
-        savedSubTool = static_cast<int>(currentSubTool);
+        savedTool_ = static_cast<int>(activeTool());
+        savedSubTool_ = static_cast<int>(activeSubTool());
         modifierSwitch = which;
-        currentTool = tool;
-        currentSubTool = sub;
+        setActiveTool(tool, sub);
     };
     auto restore = [&]() {
         // A switch is undone only where it can have begun.
-        if (savedSubTool == static_cast<int>(ToolKind::PointSelect) ||
-            savedTool == static_cast<int>(ToolKind::Pen) ||
-            savedTool == static_cast<int>(ToolKind::Pencil)) {
-            currentTool = static_cast<ToolKind>(savedTool);
-            currentSubTool = static_cast<ToolKind>(savedSubTool);
-            savedTool = savedSubTool = -1;
+        if (savedSubTool_ == static_cast<int>(ToolKind::PointSelect) ||
+            savedTool_ == static_cast<int>(ToolKind::Pen) ||
+            savedTool_ == static_cast<int>(ToolKind::Pencil)) {
+            setActiveTool(static_cast<ToolKind>(savedTool_), static_cast<ToolKind>(savedSubTool_));
+            savedTool_ = savedSubTool_ = -1;
         }
         modifierSwitch = kNoSwitch;
     };
@@ -617,63 +682,58 @@ void VividSceneViewVector::pollModifierTools() {
         if (!ctrl) {
             restore();
         } else {
-            const bool fromPencil = savedTool == static_cast<int>(ToolKind::Pencil);
-            if (shift && currentSubTool != ToolKind::PenSubtract && !fromPencil &&
-                savedSubTool != static_cast<int>(ToolKind::PenSubtract)) {
-                currentTool = ToolKind::Pen;
-                currentSubTool = ToolKind::PenSubtract;
+            const bool fromPencil = savedTool_ == static_cast<int>(ToolKind::Pencil);
+            if (shift && activeSubTool() != ToolKind::PenSubtract && !fromPencil &&
+                savedSubTool_ != static_cast<int>(ToolKind::PenSubtract)) {
+                setActiveTool(ToolKind::Pen, ToolKind::PenSubtract);
             } else if (shift && fromPencil) {
-                currentTool = ToolKind::Arrow;
-                currentSubTool = ToolKind::CurveSelect;
-            } else if (!shift && !fromPencil && currentSubTool == ToolKind::PenSubtract &&
-                       savedSubTool != static_cast<int>(ToolKind::PenAdd)) {
-                currentTool = ToolKind::Arrow;
-                currentSubTool = ToolKind::PointSelect;
+                setActiveTool(ToolKind::Arrow, ToolKind::CurveSelect);
+            } else if (!shift && !fromPencil && activeSubTool() == ToolKind::PenSubtract &&
+                       savedSubTool_ != static_cast<int>(ToolKind::PenAdd)) {
+                setActiveTool(ToolKind::Arrow, ToolKind::PointSelect);
             } else if (!shift && fromPencil) {
-                currentTool = ToolKind::Arrow;
-                currentSubTool = ToolKind::PointSelect;
+                setActiveTool(ToolKind::Arrow, ToolKind::PointSelect);
             }
         }
     } else if (modifierSwitch == kShiftSwitch) {
         if (!shift) {
-            currentSubTool = static_cast<ToolKind>(savedSubTool);
-            savedTool = savedSubTool = -1;
+            setActiveTool(activeTool(), static_cast<ToolKind>(savedSubTool_));
+            savedTool_ = savedSubTool_ = -1;
             modifierSwitch = kNoSwitch;
         }
     } else if (modifierSwitch == kAltSwitch) {
         if (!alt) restore();
     } else if (focused) {
-        if (ctrl && (currentTool == ToolKind::Pen || currentTool == ToolKind::Pencil)) {
-            if (currentTool == ToolKind::Pen)
+        if (ctrl && (activeTool() == ToolKind::Pen || activeTool() == ToolKind::Pencil)) {
+            if (activeTool() == ToolKind::Pen)
                 begin(kCtrlSwitch, shift ? ToolKind::Pen : ToolKind::Arrow,
                       shift ? ToolKind::PenSubtract : ToolKind::PointSelect);
             else
                 begin(kCtrlSwitch, ToolKind::Arrow,
                       shift ? ToolKind::CurveSelect : ToolKind::PointSelect);
         } else if (!ctrl && alt &&
-                   ((currentTool == ToolKind::Arrow && currentSubTool == ToolKind::PointSelect) ||
-                    currentTool == ToolKind::Pen || currentTool == ToolKind::Pencil)) {
+                   ((activeTool() == ToolKind::Arrow && activeSubTool() == ToolKind::PointSelect) ||
+                    activeTool() == ToolKind::Pen || activeTool() == ToolKind::Pencil)) {
             begin(kAltSwitch, ToolKind::Pen, ToolKind::PenConvert);
-        } else if (!ctrl && shift && currentTool == ToolKind::Pen &&
-                   (currentSubTool == ToolKind::PenAdd ||
-                    currentSubTool == ToolKind::PenSubtract)) {
+        } else if (!ctrl && shift && activeTool() == ToolKind::Pen &&
+                   (activeSubTool() == ToolKind::PenAdd ||
+                    activeSubTool() == ToolKind::PenSubtract)) {
             begin(kShiftSwitch, ToolKind::Pen,
-                  currentSubTool == ToolKind::PenAdd ? ToolKind::PenSubtract : ToolKind::PenAdd);
+                  activeSubTool() == ToolKind::PenAdd ? ToolKind::PenSubtract : ToolKind::PenAdd);
         }
     }
-    if (currentTool != before || currentSubTool != beforeSub) setShelfCursor();
+    if (activeTool() != before || activeSubTool() != beforeSub) setShelfCursor();
 }
 
 void VividSceneViewVector::syncToolFromShelf(bool updateFrame, bool readShelf, bool) {
     if (readShelf && hasShelf()) {
-        currentTool = shelfTool();
-        currentSubTool = shelfSubTool();
+        setActiveTool(shelfTool(), shelfSubTool());
     }
     modifierSwitch = kNoSwitch;
-    savedSubTool = -1;
+    savedSubTool_ = -1;
     setShelfCursor();
-    const bool shrinks = currentTool == ToolKind::Pen || currentTool == ToolKind::Pencil ||
-                         currentTool == ToolKind::Corner;
+    const bool shrinks = activeTool() == ToolKind::Pen || activeTool() == ToolKind::Pencil ||
+                         activeTool() == ToolKind::Corner;
     if (shrinks && frameShown()) {
         // These tools edit one shape: keep the first selected one.
         Profile* profile = editedProfiles.count > 0 ? editedProfiles[0] : nullptr;
@@ -690,10 +750,10 @@ void VividSceneViewVector::syncToolFromShelf(bool updateFrame, bool readShelf, b
         updateSelectionFrame(false);
     }
     RenderSettings& s = settings();
-    s.cornerTypeShownSolid = currentTool != ToolKind::Corner            ? -1
-                             : currentSubTool == ToolKind::RoundCorner  ? 2
-                             : currentSubTool == ToolKind::RoundCorner2 ? 3
-                                                                        : 1;
+    s.cornerTypeShownSolid = activeTool() != ToolKind::Corner            ? -1
+                             : activeSubTool() == ToolKind::RoundCorner  ? 2
+                             : activeSubTool() == ToolKind::RoundCorner2 ? 3
+                                                                         : 1;
     invalidate();
 }
 
@@ -712,7 +772,7 @@ bool VividSceneViewVector::cut() {
 
 bool VividSceneViewVector::copy() {
     DrawingViewDocument& doc = drawingViewDocument();
-    if (showsSelectionHandles(currentTool, currentSubTool))
+    if (showsSelectionHandles(activeTool(), activeSubTool()))
         return doc.copyObjects != nullptr && doc.copyObjects();
     GrowArray<CompositeCurve2> copies(0, 10);
     // With no shape selected the clipboard keeps what it holds.
@@ -754,7 +814,8 @@ bool VividSceneViewVector::duplicate() {
         return true;
     }
     repeatAvailable = false;
-    if (usesPointHandles(currentTool, currentSubTool) || isCurveTool(currentTool, currentSubTool)) {
+    if (usesPointHandles(activeTool(), activeSubTool()) ||
+        isCurveTool(activeTool(), activeSubTool())) {
         copy();
         DrawingViewDocument& doc = drawingViewDocument();
         return doc.pasteObjects != nullptr && doc.pasteObjects(true, false);
@@ -798,8 +859,11 @@ void VividSceneViewVector::fitToDrawing(bool selectedOnly, const GrowArray<Vecto
         const GrowArray<Profile*>& outlines = outlineProfiles();
         for (int i = 0; i < outlines.count; ++i) {
             if (outlines[i] == nullptr) continue;
+            // The bevel view's outlines are no view member's.
             auto* object =
-                dynamic_cast<ObjectX*>(static_cast<SceneMember*>(viewMembers()[i].member()));
+                i < viewMembers().count
+                    ? dynamic_cast<ObjectX*>(static_cast<SceneMember*>(viewMembers()[i].member()))
+                    : nullptr;
             const bool mirrored = object != nullptr && object->style() != nullptr &&
                                   object->style()->isLongExtrusion();
             addBounds(outlines[i], mirrored);

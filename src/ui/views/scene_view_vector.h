@@ -11,6 +11,9 @@
 //   scene_view_vector_selection.cpp  hit test, edit lists, deletion, undo
 //   scene_view_vector_frame.cpp      selection frame, transforms, nudges,
 //                                    duplicate-in-place and its repeat
+//   scene_view_vector_arrow.cpp      the Arrow tool: picking, dragging points
+//                                    and frame parts, rubber bands, closing
+//                                    and joining curves
 #pragma once
 
 #include "core/grow_array.h"
@@ -86,6 +89,12 @@ public:
     bool duplicate() override;
     void onIdle() override;
     void setCamera(SceneX* scene, const char* name) override;
+    // The base's, then the Object Drawing panel learns of the new colour.
+    void setBackgroundColor(float r, float g, float b, float opacity) override;
+    // The base's; a locked or hidden image leaves background editing, and
+    // the frame follows.
+    using VividSceneView::setBackgroundImage;
+    void setBackgroundImage(const char* path, const Thumbnail* picture, bool shown, bool locked);
 
     // --- Tools ---
     using VividSceneView::setToolShelf;
@@ -129,7 +138,7 @@ public:
     void commitEdit() { clearEditSelection(true); }
     void removeEmptiedObjects();
     // Whether displayed outline i may be edited.
-    bool isMemberEditable(int i) const;
+    virtual bool isMemberEditable(int i) const;
 
     // --- Selection frame ---
     void applyFrameTransform(const Matrix4x4& m, double angle, const Vector3D& translation,
@@ -140,6 +149,9 @@ public:
     void fitToDrawing(bool selectedOnly, const GrowArray<Vector3D>* extraPoints);
     bool frameShown() { return settings().show2DOverlay; }
     bool parameterPanelShown();
+    // With a selected character of linked text, the edited profiles become
+    // the faces of whole text blocks and of the other selected drawn objects.
+    void gatherTextProfiles();
 
     // Scene position of a view point; writes the settings' pixel size.
     Vector3D sceneAt(const qvPoint& point);
@@ -196,15 +208,19 @@ public:
     Transform dialogTransform{"trs", "xyz"};
     bool profileSnapshotPending = true;
     Matrix4x4 inverseFrameMatrix = identityMatrix();
+    // The first four shape parameters at the press of a parameter drag.
+    double parameterValuesAtPress[4] = {0, 0, 0, 0};
     bool fontPaneHasGesture = false;
     bool dragBegun = false;
 
-    // The tool the view acts with (normally the shelf's), the tool to return
-    // to after a modifier-held tool (-1 when none) and which modifier holds
-    // it, and the gesture in view pixels.
-    ToolKind currentTool = ToolKind::Arrow;
-    ToolKind currentSubTool = ToolKind::ObjectSelect;
-    int savedTool = -1, savedSubTool = -1;
+    // The tool the view acts with (normally the shelf's; the base view keeps
+    // it with the tool to return to after a modifier-held tool), which
+    // modifier holds such a tool, and the gesture in view pixels.
+    ToolKind activeTool() const { return static_cast<ToolKind>(currentTool()); }
+    ToolKind activeSubTool() const { return static_cast<ToolKind>(currentSubTool()); }
+    void setActiveTool(ToolKind tool, ToolKind subTool) {
+        setCurrentTool(static_cast<int>(tool), static_cast<int>(subTool));
+    }
     enum ModifierSwitch { kNoSwitch, kShiftSwitch, kAltSwitch, kCtrlSwitch };
     ModifierSwitch modifierSwitch = kNoSwitch;
     qvPoint pressPoint, currentPoint;
@@ -216,6 +232,10 @@ public:
     bool bevelEditorMode = false;
 
 protected:
+    // Whether the view shows the perimeter and the hole bevel side by side
+    // (the bevel view); their ends and base lines catch dragged anchors.
+    virtual bool perimeterBevelShown() const { return false; }
+    virtual bool holeBevelShown() const { return false; }
     // Opens the Transform dialog on shown with its three check boxes
     // (translate, rotate, scale); true when the user confirmed, with shown
     // and ticks as the user left them.
@@ -225,6 +245,23 @@ protected:
 
 private:
     void releaseGesture();
+    // The Arrow tool's phases (scene_view_vector_arrow.cpp).
+    void selectionPress(qvEvent& event, ToolKind subTool, bool shift, bool ctrl, bool alt);
+    void selectionDrag(qvEvent& event, ToolKind subTool, bool shift, bool ctrl, bool alt);
+    void selectionRelease(qvEvent& event, ToolKind subTool, bool shift, bool ctrl, bool alt);
+    // Selects object in the scene (toggles it), when this view follows the
+    // scene selection.
+    void selectInScene(ObjectX* object, bool toggle, bool objectTool);
+    // A press on a frame part: the undo step and the snapshots of the drag.
+    void beginFrameDrag(int part, bool alt);
+    // How far the dragged anchors are from what catches them.
+    void snapOffset(Vector2D& offset);
+    // The release of a dragged end anchor on an open end.
+    void closeOrJoin(qvEvent& event);
+    // The font pane's rectangle in view pixels, when a pane is attached.
+    bool fontPaneRect(qvRect& out);
+    // The event moved into the font pane's coordinates.
+    qvEvent paneEvent(const qvEvent& event, const qvRect& pane);
     void updatePanels(std::initializer_list<int> panels, int flag);
     // The shelf: the drawing shelf given, else the scene views' shelf.
     bool hasShelf() const;
@@ -244,4 +281,6 @@ private:
     SceneX* currentScene() const;
 
     DrawingToolShelf* drawingShelf_ = nullptr;
+    // The frame's matrix at the press of a frame drag.
+    Matrix4x4 frameMatrixAtPress = identityMatrix();
 };

@@ -12,6 +12,8 @@
 #include "extrusion/profiles/profile.h"
 #include "extrusion/profiles/profile_editing.h"
 #include "scene/model/scene_x.h"
+#include "text/text_block.h"
+#include "text/text_members.h"
 #include "toolkit/message_loop.h"
 #include "ui/controls/transform_dialog.h"
 #include "ui/views/scene_view_vector.h"
@@ -132,7 +134,7 @@ void VividSceneViewVector::updateSelectionFrame(bool recentre) {
         return;
     }
 
-    if (!isObjectTool(currentTool, currentSubTool)) {
+    if (!isObjectTool(activeTool(), activeSubTool())) {
         GrowArray<CurvePoint*> anchorsOnly(0, 10), withHandles(0, 10);
         GrowArray<CompositeCurve2*> shapes(0, 10);
         profileSnapshots.count = 0;
@@ -149,7 +151,7 @@ void VividSceneViewVector::updateSelectionFrame(bool recentre) {
             if (anchorCount < 2) firstTwo[anchorCount] = p;
             ++anchorCount;
         }
-        const bool pointTool = usesPointHandles(currentTool, currentSubTool);
+        const bool pointTool = usesPointHandles(activeTool(), activeSubTool());
         bool buildFrame = true;
         if (pointTool) {
             // Two coincident anchors make no frame either.
@@ -197,6 +199,7 @@ void VividSceneViewVector::updateSelectionFrame(bool recentre) {
     }
 
     // Object tools: the frame surrounds the whole outlines.
+    gatherTextProfiles();
     profileSnapshotPending = true;
     bool sharedAngle = editedProfiles.count > 0;
     double angle = 0.0;
@@ -260,8 +263,8 @@ void VividSceneViewVector::applyFrameTransform(const Matrix4x4& m, double angle,
     const Matrix4x4 c = dragPart == kFrameRotate ? matrixAfter(m, f) : matrixAfter(f, m);
     const Decomposed g = decompose(c);
 
-    if (!isObjectTool(currentTool, currentSubTool)) {
-        const bool curveTool = isCurveTool(currentTool, currentSubTool);
+    if (!isObjectTool(activeTool(), activeSubTool())) {
+        const bool curveTool = isCurveTool(activeTool(), activeSubTool());
         for (int i = 0; i < selectedPoints.count && i < pointStartPositions.count; ++i) {
             const Vector3D p = mapped(c, pointStartPositions[i]);
             selectedPoints[i]->x = p.x;
@@ -321,7 +324,7 @@ void VividSceneViewVector::applyFrameTransform(const Matrix4x4& m, double angle,
 }
 
 void VividSceneViewVector::duplicateInPlace() {
-    const bool objectTool = isObjectTool(currentTool, currentSubTool);
+    const bool objectTool = isObjectTool(activeTool(), activeSubTool());
     if (!objectTool) recordEditUndo();
     const Transform savedFrame = frameTransform;
     const Vector3D savedPivot = framePivot;
@@ -329,14 +332,12 @@ void VividSceneViewVector::duplicateInPlace() {
     Vector3D savedCorners[8];
     for (int k = 0; k < 8; ++k) savedCorners[k] = frameCorners[k];
     if (!objectTool) {
-        if (usesPointHandles(currentTool, currentSubTool)) {
+        if (usesPointHandles(activeTool(), activeSubTool())) {
             // Whole shapes are duplicated.
-            const ToolKind tool = currentTool, sub = currentSubTool;
-            currentTool = ToolKind::Arrow;
-            currentSubTool = ToolKind::CurveSelect;
+            const ToolKind tool = activeTool(), sub = activeSubTool();
+            setActiveTool(ToolKind::Arrow, ToolKind::CurveSelect);
             syncToolFromShelf(true, false, true);
-            currentTool = tool;
-            currentSubTool = sub;
+            setActiveTool(tool, sub);
         }
         duplicateSelectedShapes(editedProfiles);
         splitSelection(selectedShapes, selectedPoints);
@@ -386,8 +387,8 @@ void VividSceneViewVector::duplicateInPlace() {
 
 void VividSceneViewVector::applyToSelection(const Matrix4x4& k, double rotation, double sx,
                                             double sy) {
-    if (!isObjectTool(currentTool, currentSubTool)) {
-        const bool curveTool = isCurveTool(currentTool, currentSubTool);
+    if (!isObjectTool(activeTool(), activeSubTool())) {
+        const bool curveTool = isCurveTool(activeTool(), activeSubTool());
         for (CurvePoint* p : selectedPoints) {
             const Vector3D q = mapped(k, Vector3D(p->x, p->y, 0));
             p->x = q.x;
@@ -511,7 +512,7 @@ void VividSceneViewVector::repeatLastTransform() {
         lastWasRotation ? Vector3D()
                         : Vector3D(lastTransform[12], lastTransform[13], lastTransform[14]);
     applyFrameTransform(lastTransform, angle, translation, false, true);
-    if (isObjectTool(currentTool, currentSubTool)) {
+    if (isObjectTool(activeTool(), activeSubTool())) {
         if (SceneX* scene = currentScene()) {
             GrowArray<SceneMember*> selection(0, 10);
             for (int i = 0; i < scene->selectionCount(); ++i) {
@@ -529,4 +530,47 @@ void VividSceneViewVector::repeatLastTransform() {
     updateSelectionFrame(true);
     afterEdit();
     updatePanels({14, 1}, 0);
+}
+
+void VividSceneViewVector::gatherTextProfiles() {
+    SceneX* scene = currentScene();
+    if (bevelEditorMode || scene == nullptr) return;
+    bool linkedText = false;
+    for (int i = 0; i < scene->selectionCount() && !linkedText; ++i) {
+        TextBlock* block = nullptr;
+        linkedText = isTextCharacterObject(scene->selectedAt(i), &block) && block != nullptr &&
+                     block->linkState() != TextBlock::kNotLinked;
+    }
+    if (!linkedText) return;
+    editedProfiles.count = 0;
+    auto addOnce = [&](Profile* profile) {
+        if (profile == nullptr) return;
+        for (Profile* p : editedProfiles)
+            if (p == profile) return;
+        editedProfiles.append(profile);
+    };
+    for (int i = 0; i < scene->selectionCount(); ++i) {
+        SceneMember* member = scene->selectedAt(i);
+        auto* object = dynamic_cast<ObjectX*>(member);
+        if (object == nullptr || object->kind() != ObjectKind::Extruded) continue;
+        DAGNode* parent = object->parent();
+        if (isTextCharacterObject(member) && parent != nullptr) {
+            // The whole text block: every character under the same node.
+            for (int k = 0; k < parent->childCount(false); ++k)
+                if (auto* character = dynamic_cast<ObjectX*>(parent->childAt(k)))
+                    addOnce(character->faceProfile());
+        } else {
+            addOnce(object->faceProfile());
+        }
+    }
+    if (profileSnapshotPending) {
+        profileSnapshotPending = false;
+        profileSnapshots.count = 0;
+        for (Profile* profile : editedProfiles) {
+            if (profile->inputProfile() == nullptr) continue;
+            profileSnapshots.append(*profile->inputProfile());
+            profileSnapshots[profileSnapshots.count - 1].transform(inverseFrameMatrix, false,
+                                                                   false);
+        }
+    }
 }

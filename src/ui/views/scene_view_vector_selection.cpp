@@ -58,7 +58,7 @@ void VividSceneViewVector::hitTestAt(const qvPoint& point) {
     auto pick = [&](Profile* profile) {
         InputProfile2* outline = profile->inputProfile();
         const bool skipHandles =
-            (outline != nullptr && outline->autoHandle()) || currentTool == ToolKind::Corner;
+            (outline != nullptr && outline->autoHandle()) || activeTool() == ToolKind::Corner;
         return ProfileEditor(*profile).pickPoint(true, skipHandles, pickBoxMin, pickBoxMax,
                                                  &hitPoint, &hitAnchor, &hitTwinAnchor,
                                                  &hitInHandle, &hitOutHandle, &hitShape, false);
@@ -157,7 +157,7 @@ void VividSceneViewVector::hitTestAt(const qvPoint& point) {
     // The background image.
     if (part != kFrameNone && part != kFrameMove && backgroundEditMode) {
         backgroundHit = true;
-    } else if (currentTool == ToolKind::Arrow &&
+    } else if (activeTool() == ToolKind::Arrow &&
                (backgroundEditMode || (part == kFrameNone && hitObject == nullptr)) &&
                shelfBackgroundEditable()) {
         Matrix4x4 inverse = s.backgroundTransform.matrix();
@@ -175,7 +175,7 @@ void VividSceneViewVector::hitTestAt(const qvPoint& point) {
         s.show2DOverlay = true;
         backgroundEditMode = true;
     } else if (part == kFrameNone && !spaceNavActive &&
-               !isNavigationTool(currentTool, currentSubTool)) {
+               !isNavigationTool(activeTool(), activeSubTool())) {
         s.show2DOverlay = false;
         backgroundEditMode = false;
     }
@@ -231,7 +231,7 @@ void VividSceneViewVector::collectSelection() {
 
 void VividSceneViewVector::refreshHandles() {
     GrowArray<CurvePoint*> unlisted(0, 10);
-    if (usesPointHandles(currentTool, currentSubTool)) {
+    if (usesPointHandles(activeTool(), activeSubTool())) {
         // A parametric shape cannot be edited point by point.
         for (Profile* profile : editedProfiles) {
             InputProfile2* outline = profile->inputProfile();
@@ -242,7 +242,7 @@ void VividSceneViewVector::refreshHandles() {
         }
         return;
     }
-    const bool curveTool = isCurveTool(currentTool, currentSubTool);
+    const bool curveTool = isCurveTool(activeTool(), activeSubTool());
     editedProfiles.count = selectedShapes.count = selectedPoints.count = 0;
     const GrowArray<Profile*>& outlines = outlineProfiles();
     const GrowArray<NameHandle>& members = viewMembers();
@@ -287,8 +287,8 @@ void VividSceneViewVector::deleteSelection(bool joinNeighbours) {
         s.backgroundImageWidth = s.backgroundImageHeight = 0;
         backgroundEditMode = false;
         s.backgroundTransform = Transform("trs", "xyz");
-    } else if (usesPointHandles(currentTool, currentSubTool) ||
-               isCurveTool(currentTool, currentSubTool)) {
+    } else if (usesPointHandles(activeTool(), activeSubTool()) ||
+               isCurveTool(activeTool(), activeSubTool())) {
         GrowArray<Profile*> whole(0, 10), partly(0, 10);
         for (Profile* profile : editedProfiles) {
             ProfileEditor editor(*profile);
@@ -325,8 +325,8 @@ void VividSceneViewVector::deleteSelection(bool joinNeighbours) {
         removeEmptiedObjects();
         if (whole.count > 0 && scene != nullptr) {
             for (SceneMember* member : remembered) {
-                scene->toggleSelection(member,
-                                       showsSelectionHandles(currentTool, currentSubTool) ? 1 : 0);
+                scene->toggleSelection(
+                    member, showsSelectionHandles(activeTool(), activeSubTool()) ? 1 : 0);
                 auto* object = dynamic_cast<ObjectX*>(member);
                 if (object != nullptr && object->outlineProfile() != nullptr &&
                     object->outlineProfile()->inputProfile() != nullptr)
@@ -360,7 +360,7 @@ bool VividSceneViewVector::deletePoint(CurvePoint* point, bool joinNeighbours) {
         ProfileEditor editor(*profile);
         if (doomed.count == 0 || !editor.deletePoints(doomed, joinNeighbours)) continue;
         any = true;
-        if (editor.hasSelectedShape() && currentTool == ToolKind::Pen) {
+        if (editor.hasSelectedShape() && activeTool() == ToolKind::Pen) {
             outline->selectOpenEnds();
             profileEdited(profile);
         }

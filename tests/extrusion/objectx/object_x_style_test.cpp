@@ -380,3 +380,25 @@ TEST(ObjectXStyleChangeCount, ANeverCountedCounterStartsAtOne) {
     EXPECT_EQ(2, style->changeCount(1));
     EXPECT_EQ(0, style->changeCount(0));
 }
+
+TEST(ObjectXStyle, TrimmingDropsTheEntriesOfShapesTheProfileLost) {
+    MemberClassesRegistered registered;
+    SceneX scene;
+    auto* bevel = new ProfileI(&scene, "Bevel");
+    InputProfile2 three;
+    for (int i = 0; i < 3; ++i) addPolygonShape(three, {{0, i * 10.0}, {5, i * 10.0 + 5}}, false);
+    bevel->setInputProfile(three);
+    auto* s = new ObjectXStyle(&scene, "S", 15);
+    s->setPerimeterProfileByName("Bevel");
+    s->extendPerimeterProperties();
+    ASSERT_EQ(3, s->perimeterProperties().entryCount());
+    InputProfile2 one;
+    addPolygonShape(one, {{0, 0}, {5, 5}}, false);
+    bevel->setInputProfile(one);
+    s->trimPerimeterProperties();
+    EXPECT_EQ(1, s->perimeterProperties().entryCount());
+    EXPECT_NE(nullptr, s->perimeterProperty(0));
+    // With as many entries as shapes nothing goes.
+    s->trimPerimeterProperties();
+    EXPECT_EQ(1, s->perimeterProperties().entryCount());
+}

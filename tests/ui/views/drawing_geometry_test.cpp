@@ -11,16 +11,21 @@
 #include <vector>
 
 #include "extrusion/extrusion_test_support.h"
+#include "extrusion/objectx/object_x.h"
 #include "extrusion/profiles/file_profile.h"
 #include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
+#include "text/profile_t.h"
+#include "text/text_attr.h"
+#include "text/text_block.h"
+#include "text/text_char.h"
 
 namespace {
 
-void expectPoint(const Vector3D& expected, const Vector3D& actual) {
-    EXPECT_NEAR(expected.x, actual.x, 1e-12);
-    EXPECT_NEAR(expected.y, actual.y, 1e-12);
-    EXPECT_NEAR(expected.z, actual.z, 1e-12);
+void expectPoint(const Vector3D& expected, const Vector3D& actual, double tolerance = 1e-12) {
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+    EXPECT_NEAR(expected.z, actual.z, tolerance);
 }
 
 }  // namespace
@@ -282,4 +287,54 @@ TEST(SelectionFrame, ALoneAnchorGetsAFourByFourBox) {
     EXPECT_EQ(0.0, line.minX);
     EXPECT_EQ(10.0, line.maxX);
     EXPECT_EQ(7.0, line.maxY);
+}
+
+TEST(MoveTextBlocks, TheBlockOfASelectedFirstCharacterFollowsOnce) {
+    struct Case {
+        const char* what;
+        bool selected, move, turn;
+        Vector3D origin, offset;
+        double angle;
+    } cases[] = {
+        // The drag goes from (1, 1) to (6, -2); turns are about (1, 0).
+        {"move", true, true, false, {6, -1, 0}, {5.5, -3, 0}, 0},
+        {"turn by 90 degrees", true, false, true, {-1, 0, 0}, {0.5, 0, 0}, 90},
+        {"turn and move", true, true, true, {4, -3, 0}, {5.5, -3, 0}, 90},
+        {"not selected", false, true, true, {1, 2, 0}, {0.5, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemberClassesRegistered registered;
+        SceneX scene;
+        auto* block = new TextBlock(&scene, "B");
+        block->insertChar(0, 'A', TextAttr(), false);
+        block->insertChar(1, 'B', TextAttr(), false);
+        block->Origin[0] = 1;
+        block->Origin[1] = 2;
+        for (int i = 0; i < 2; ++i) block->charAt(i)->profileOffset[0] = 0.5;
+        GrowArray<NameHandle> members(0, 10);
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = "char " + std::to_string(i);
+            auto* face = new ProfileT(&scene, (name + " face").c_str(), block, i);
+            InputProfile2 outline;
+            outline.rotAngle = 90;
+            face->setInputProfile(outline);
+            auto* object = new ObjectX(&scene, name.c_str());
+            object->setFaceByName((name + " face").c_str());
+            // Both characters selected: the block still moves once.
+            if (c.selected) scene.addToSelection(object, 0, false, false);
+            members.append(NameHandle(&scene.nameTable(), name.c_str()));
+        }
+        moveTextBlocks(members, Vector3D(1, 1, 0), Vector3D(6, -2, 0), Vector3D(1, 0, 0), c.move,
+                       c.turn);
+        // Turns go through the rotation matrices' single-precision angle.
+        expectPoint(c.origin, Vector3D(block->Origin[0], block->Origin[1], block->Origin[2]), 1e-6);
+        for (int i = 0; i < 2; ++i) {
+            const TextChar* ch = block->charAt(i);
+            expectPoint(c.offset,
+                        Vector3D(ch->profileOffset[0], ch->profileOffset[1], ch->profileOffset[2]));
+        }
+        EXPECT_EQ(c.angle, block->outlineAngle);
+        members.freeStorage();
+    }
 }

@@ -11,6 +11,8 @@
 
 #include "ui/views/scene_view_vector.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +35,8 @@
 #include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 #include "toolkit/controls_fixture.h"
+#include "toolkit/dialog_hook.h"
+#include "toolkit/question_dialog.h"
 #include "ui/controls/transform_dialog_script.h"
 
 namespace {
@@ -89,8 +93,10 @@ public:
 class RecordingView : public VividSceneViewVector {
 public:
     using VividSceneViewVector::VividSceneViewVector;
-    bool selectionToolEvent(qvEvent&, ToolPhase p, ToolKind s, bool, int, bool, bool) override {
-        return note("Arrow", p, s);
+    bool selectionToolEvent(qvEvent& e, ToolPhase p, ToolKind s, bool shift, int r, bool ctrl,
+                            bool alt) override {
+        note("Arrow", p, s);
+        return !realTools || VividSceneViewVector::selectionToolEvent(e, p, s, shift, r, ctrl, alt);
     }
     bool penToolEvent(qvEvent&, ToolPhase p, ToolKind s, bool, int, bool, bool) override {
         return note("Pen", p, s);
@@ -127,12 +133,30 @@ public:
     }
 
     std::vector<std::string> log;
+    // The drawing tools run as well as being recorded.
+    bool realTools = false;
     int undoSteps = 0;
     std::vector<bool> dialogTicks;
     bool realDialog = false;
     bool confirmDialog = false;
     Transform entered{"trs", "xyz"};
     bool extraTicks[3] = {false, false, false};
+};
+
+// A font pane that records what reaches it, in its own coordinates.
+class RecordingPane : public qvControl {
+public:
+    RecordingPane(const qvRect& r, qvWindow* parent) : qvControl(r, parent, "", 0) {}
+    bool onMouseDown(qvEvent& e) override { return note("down", e); }
+    bool onMouseMove(qvEvent& e) override { return note("move", e); }
+    bool onMouseUp(qvEvent& e) override { return note("up", e); }
+    bool note(const char* what, const qvEvent& e) {
+        std::string line = std::string(what) + " " + std::to_string(e.position.x) + "," +
+                           std::to_string(e.position.y);
+        if (log.empty() || log.back() != line) log.push_back(line);
+        return true;
+    }
+    std::vector<std::string> log;
 };
 
 struct PanelCall {
@@ -236,11 +260,88 @@ InputProfile2 square(double x, double y, double size) {
     return outline;
 }
 
+// An open shape of Bezier runs between the anchors, its handles a third of
+// the way along each run.
+InputProfile2 openBezier(std::initializer_list<Vector2D> anchors) {
+    InputProfile2 outline;
+    outline.shapes.append(CompositeCurve2());
+    CompositeCurve2& shape = outline.shapes[0];
+    const Vector2D* a = anchors.begin();
+    for (const Vector2D* b = a + 1; b != anchors.end(); ++a, ++b) {
+        Curve2 run;
+        run.setKind(kCurveBezier);
+        run.appendPoint(curvePointAt(*a));
+        run.appendPoint(curvePointAt(*a + (*b - *a) * (1.0 / 3), kHandleFixed));
+        run.appendPoint(curvePointAt(*a + (*b - *a) * (2.0 / 3), kHandleFixed));
+        run.appendPoint(curvePointAt(*b));
+        run.updateLength();
+        shape.runs.append(run);
+    }
+    shape.updateClosure();
+    return outline;
+}
+
+// Answers the next question with the button of answer (1 to 3) once the
+// dialog is set up, and keeps its text and the labels of its buttons.
+struct QuestionAnswer {
+    explicit QuestionAnswer(int answer)
+        : hook([this, answer](HWND box) {
+              later.run([this, answer, box] {
+                  asked = windowText(GetDlgItem(box, kQuestionMessage));
+                  for (int id :
+                       {kQuestionFirstButton, kQuestionSecondButton, kQuestionThirdButton}) {
+                      HWND button = GetDlgItem(box, id);
+                      if (button != nullptr && (GetWindowLongA(button, GWL_STYLE) & WS_VISIBLE))
+                          buttons.push_back(windowText(button));
+                  }
+                  pressButton(box, answer == 1   ? kQuestionFirstButton
+                                   : answer == 2 ? kQuestionSecondButton
+                                                 : kQuestionThirdButton);
+              });
+          }) {}
+    std::string asked;
+    std::vector<std::string> buttons;
+    Later later;
+    DialogHook hook;
+};
+
 }  // namespace
 
 TEST_F(DrawingViewTest, TheShelfShowsTheLineOpacitiesOfTheView) {
     // 0.5 for selected objects and 0.25 for the others, in percent.
     EXPECT_EQ((std::vector<double>{50, 25}), shelf.lineOpacities);
+}
+
+TEST_F(DrawingViewTest, AChangedBackgroundColourTellsTheObjectDrawingPanel) {
+    panelCalls.clear();
+    view->setBackgroundColor(0.2f, 0.3f, 0.4f, 1.0f);
+    ASSERT_EQ(1u, panelCalls.size());
+    EXPECT_EQ(14, panelCalls[0].panel);
+    EXPECT_EQ(5, panelCalls[0].value);
+    EXPECT_EQ(21, panelCalls[0].kind);
+}
+
+TEST_F(DrawingViewTest, APressInTheFontPaneGivesItTheWholeGesture) {
+    // The pane is drawn by the view: its window takes no input of its own.
+    RecordingPane pane(qvRect(20, 20, 80, 60), view.get());
+    pane.hide();
+    view->setFontPane(&pane);
+    useTool(ToolKind::Arrow, ToolKind::ObjectSelect);
+    pressAt(qvPoint(30, 25));
+    dragTo(qvPoint(120, 100));
+    mouseUp();
+    drainQueue();
+    // The move onto the pane before the press is the pane's too.
+    EXPECT_EQ((std::vector<std::string>{"move 10,5", "down 10,5", "move 100,80", "up 100,80"}),
+              pane.log);
+    EXPECT_TRUE(view->log.empty());
+    // A gesture outside it is the tool's.
+    pane.log.clear();
+    clickAt(viewHwnd(), 150, 120);
+    drainQueue();
+    EXPECT_TRUE(pane.log.empty());
+    EXPECT_EQ((std::vector<std::string>{"Arrow Press 38", "Arrow Release 38"}), view->log);
+    view->setFontPane(nullptr);
 }
 
 TEST_F(DrawingViewTest, ToolKeysCycleSubToolsAndSelectTools) {
@@ -390,8 +491,8 @@ TEST_F(DrawingViewTest, ASplitClickThatDoesNotMoveSelectsLikeAnArrowClick) {
     useTool(ToolKind::Split, ToolKind::SplitSub);
     clickAt(viewHwnd(), 60, 60);
     EXPECT_EQ((std::vector<std::string>{"Arrow Press 38", "Arrow Release 38"}), view->log);
-    EXPECT_EQ(ToolKind::Split, view->currentTool);
-    EXPECT_EQ(ToolKind::SplitSub, view->currentSubTool);
+    EXPECT_EQ(ToolKind::Split, view->activeTool());
+    EXPECT_EQ(ToolKind::SplitSub, view->activeSubTool());
     // A drag with it selects nothing.
     view->log.clear();
     pressAt(qvPoint(120, 100));
@@ -471,15 +572,15 @@ TEST_F(DrawingViewTest, ModifierKeysHoldOtherToolsWhileTheyAreDown) {
             holdKey(key);
             view->onIdle();
         }
-        EXPECT_EQ(c.heldTool, view->currentTool);
-        EXPECT_EQ(c.heldSub, view->currentSubTool);
+        EXPECT_EQ(c.heldTool, view->activeTool());
+        EXPECT_EQ(c.heldSub, view->activeSubTool());
         // Alt let go alone would open the system menu from the keyboard.
         if (c.keys[0] == VK_MENU) tapKey(VK_SHIFT);
         for (auto key = c.keys.rbegin(); key != c.keys.rend(); ++key) releaseKey(*key);
         view->onIdle();
-        EXPECT_EQ(c.tool, view->currentTool);
-        EXPECT_EQ(c.sub, view->currentSubTool);
-        EXPECT_EQ(-1, view->savedSubTool);
+        EXPECT_EQ(c.tool, view->activeTool());
+        EXPECT_EQ(c.sub, view->activeSubTool());
+        EXPECT_EQ(-1, view->savedSubTool());
         // The shelf's own tool never changes.
         EXPECT_EQ(c.tool, shelf.tool);
         EXPECT_EQ(c.sub, shelf.sub);
@@ -492,20 +593,20 @@ TEST_F(DrawingViewTest, TheReleaseOfAGestureKeepsAModifierHeldTool) {
     takeFocus(view.get());
     holdKey(VK_CONTROL);
     view->onIdle();
-    ASSERT_EQ(ToolKind::Arrow, view->currentTool);
+    ASSERT_EQ(ToolKind::Arrow, view->activeTool());
     mouseDown();
     mouseUp();
-    EXPECT_EQ(ToolKind::Arrow, view->currentTool);
-    EXPECT_EQ(ToolKind::PointSelect, view->currentSubTool);
+    EXPECT_EQ(ToolKind::Arrow, view->activeTool());
+    EXPECT_EQ(ToolKind::PointSelect, view->activeSubTool());
     EXPECT_EQ((std::vector<std::string>{"Arrow Press 40", "Arrow Release 40"}), view->log);
     releaseKey(VK_CONTROL);
     view->onIdle();
-    EXPECT_EQ(ToolKind::Pen, view->currentTool);
+    EXPECT_EQ(ToolKind::Pen, view->activeTool());
     // Without a held tool the release reads the shelf again.
     shelf.tool = ToolKind::Corner;
     shelf.sub = ToolKind::BevelCorner;
     clickAt(viewHwnd(), 100, 70);
-    EXPECT_EQ(ToolKind::Corner, view->currentTool);
+    EXPECT_EQ(ToolKind::Corner, view->activeTool());
 }
 
 TEST_F(DrawingViewTest, PointsOfSelectedShapesWinOverNearerOnes) {
@@ -557,8 +658,7 @@ TEST_F(DrawingViewTest, HandlesAreNotHitInAutoCurveOutlinesOrWithTheCornerTool) 
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         input->setAutoHandle(k.autoCurve);
-        view->currentTool = k.tool;
-        view->currentSubTool = k.sub;
+        view->setActiveTool(k.tool, k.sub);
         view->hitTestAt(pixelOf(c.x + 40, c.y + 2));
         ASSERT_NE(nullptr, view->hitPoint);
         EXPECT_NEAR(c.x + 40, view->hitPoint->x, 1e-9);
@@ -608,8 +708,7 @@ TEST_F(DrawingViewTest, APressOnEmptySpaceHidesTheFrameOnlyWithADrawingTool) {
         select(object);
         ASSERT_TRUE(view->frameShown());
         view->backgroundEditMode = true;
-        view->currentTool = k.tool;
-        view->currentSubTool = k.sub;
+        view->setActiveTool(k.tool, k.sub);
         view->hitTestAt(pixelOf(c.x + 60, c.y + 50));
         EXPECT_EQ(k.frameAfter, view->frameShown());
         EXPECT_EQ(k.frameAfter, view->backgroundEditMode);
@@ -1127,4 +1226,207 @@ TEST_F(DrawingViewTest, TheTransformDialogAppliesTheTranslationTickedInIt) {
     EXPECT_NEAR(c.y - 23, p.y, 1e-6);
     EXPECT_NEAR(7.0, view->dialogTransform.translate().x, 1e-12);
     EXPECT_NEAR(-3.0, view->dialogTransform.translate().y, 1e-12);
+}
+
+TEST_F(DrawingViewTest, ShiftDragsOfAnchorsKeepTheirDirectionAndAnchorsSnap) {
+    struct Case {
+        const char* what;
+        int dx, dy;  // scene units, a pixel each
+        bool shift;
+        Vector2D expected;  // the dragged anchor, which starts at (30, 30)
+    } cases[] = {
+        {"free", 17, -6, false, {47, 24}},
+        {"Shift: flat drags go horizontal", 20, 9, true, {50, 30}},
+        {"Shift: steep drags go vertical", 4, -20, true, {30, 10}},
+        {"Shift: others go diagonal", 15, -12, true, {45, 15}},
+        {"onto the origin within 5 pixels", -27, -27, false, {0, 0}},
+        {"onto the y axis within 5 pixels", -27, -10, false, {0, 20}},
+    };
+    view->realTools = true;
+    useTool(ToolKind::Arrow, ToolKind::PointSelect);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputProfile2 outline;
+        addPolygonShape(outline, {{30, 30}, {60, 20}}, false);
+        // A click elsewhere first, so that the press is no double click.
+        clickAt(viewHwnd(), 3, 3);
+        ObjectX* object = addDrawn(("open " + std::string(c.what)).c_str(), outline);
+        // Open outlines have no extrusion to pick: their objects are selected.
+        select(object);
+        const qvPoint at = pixelOf(30, 30);
+        pressAt(at);
+        drainQueue();
+        if (c.shift) holdKey(VK_SHIFT);
+        dragTo(qvPoint(at.x + c.dx / 2, at.y - c.dy / 2));
+        dragTo(qvPoint(at.x + c.dx, at.y - c.dy));
+        mouseUp();
+        if (c.shift) releaseKey(VK_SHIFT);
+        drainQueue();
+        // The press on the first anchor turned the shape round: the dragged
+        // anchor is its last now, and the other end stays.
+        CompositeCurve2& shape = object->outlineProfile()->inputProfile()->shapes[0];
+        const CurvePoint* p = shape.lastAnchor();
+        EXPECT_NEAR(c.expected.x, p->x, 1e-6);
+        EXPECT_NEAR(c.expected.y, p->y, 1e-6);
+        const CurvePoint* q = shape.firstAnchor();
+        EXPECT_NEAR(60, q->x, 1e-6);
+        EXPECT_NEAR(20, q->y, 1e-6);
+        shown.count = 0;
+        view->setViewMembers(shown, false);
+        scene().clearSelection(false);
+    }
+}
+
+TEST_F(DrawingViewTest, DroppingTheLastAnchorOnTheFirstAsksToCloseTheCurve) {
+    struct Case {
+        const char* what;
+        bool bezier;
+        int answer;
+        bool closed;
+    } cases[] = {
+        {"Bezier, smooth point", true, 1, true},  {"Bezier, corner point", true, 2, true},
+        {"Bezier, don't close", true, 3, false},  {"Linear, close curve", false, 1, true},
+        {"Linear, don't close", false, 2, false},
+    };
+    view->realTools = true;
+    useTool(ToolKind::Arrow, ToolKind::PointSelect);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputProfile2 outline;
+        if (c.bezier)
+            outline = openBezier({{30, 40}, {70, 0}, {30, -40}});
+        else
+            addPolygonShape(outline, {{30, 40}, {70, 0}, {30, -40}}, false);
+        clickAt(viewHwnd(), 3, 3);
+        ObjectX* object = addDrawn(c.what, outline);
+        select(object);
+        QuestionAnswer answer(c.answer);
+        // The last anchor, dropped 2 pixels beside the first.
+        const qvPoint from = pixelOf(30, -40), to = pixelOf(32, 40);
+        pressAt(from);
+        dragTo(qvPoint(from.x + 1, (from.y + to.y) / 2));
+        dragTo(to);
+        mouseUp();
+        drainQueue();
+        EXPECT_EQ("\rWould you like to close this curve?", answer.asked);
+        EXPECT_EQ(c.bezier
+                      ? (std::vector<std::string>{"Smooth Point", "Corner Point", "Don't Close"})
+                      : (std::vector<std::string>{"Close Curve", "Don't Close"}),
+                  answer.buttons);
+        const CompositeCurve2& shape = object->outlineProfile()->inputProfile()->shapes[0];
+        EXPECT_EQ(c.closed, shape.isClosed());
+        const CurvePoint* last = const_cast<CompositeCurve2&>(shape).lastAnchor();
+        // Closed, the end lies on the start; refused, where it was dropped.
+        EXPECT_NEAR(c.closed ? 30.0 : 32.0, last->x, 1e-6);
+        EXPECT_NEAR(40, last->y, 1e-6);
+        if (c.bezier && c.closed) {
+            // The joint's handles: smooth (fixed) or corner (broken).
+            const Curve2& lastRun = shape.runs[shape.runs.count - 1];
+            EXPECT_EQ(c.answer == 1 ? kHandleFixed : kHandleBroken,
+                      lastRun.point(lastRun.pointCount() - 2)->pType);
+        }
+        shown.count = 0;
+        view->setViewMembers(shown, false);
+        scene().clearSelection(false);
+    }
+}
+
+TEST_F(DrawingViewTest, DontJoinLeavesBothShapesWithTheAnchorWhereItWasDropped) {
+    view->realTools = true;
+    useTool(ToolKind::Arrow, ToolKind::PointSelect);
+    InputProfile2 outline;
+    addPolygonShape(outline, {{-60, 30}, {-20, 30}}, false);
+    addPolygonShape(outline, {{20, 30}, {60, 60}}, false);
+    ObjectX* object = addDrawn("two", outline);
+    select(object);
+    for (int answer : {2, 1}) {
+        SCOPED_TRACE(answer);
+        clickAt(viewHwnd(), 3, 3);
+        select(object);
+        QuestionAnswer question(answer);
+        const qvPoint from = pixelOf(-20, 30), to = pixelOf(19, 31);
+        pressAt(from);
+        dragTo(qvPoint((from.x + to.x) / 2, from.y));
+        dragTo(to);
+        mouseUp();
+        drainQueue();
+        EXPECT_EQ("\rWould you like to join these curves?", question.asked);
+        EXPECT_EQ((std::vector<std::string>{"Join Curves", "Don't Join"}), question.buttons);
+        InputProfile2& result = *object->outlineProfile()->inputProfile();
+        if (answer == 2) {
+            ASSERT_EQ(2, result.shapes.count);
+            const CurvePoint* dropped = result.shapes[0].lastAnchor();
+            EXPECT_NEAR(19, dropped->x, 1e-6);
+            EXPECT_NEAR(31, dropped->y, 1e-6);
+            // Back where it was for the second round.
+            CurvePoint* p = result.shapes[0].lastAnchor();
+            p->x = -20;
+            p->y = 30;
+            object->outlineProfile()->outlineEdited();
+        } else {
+            ASSERT_EQ(1, result.shapes.count);
+            EXPECT_FALSE(result.shapes[0].isClosed());
+            EXPECT_NEAR(-60, result.shapes[0].firstAnchor()->x, 1e-6);
+            EXPECT_NEAR(60, result.shapes[0].lastAnchor()->x, 1e-6);
+        }
+    }
+}
+
+TEST_F(DrawingViewTest, ObjectSelectionDragsMoveAndRotateTheOutline) {
+    view->realTools = true;
+    useTool(ToolKind::Arrow, ToolKind::ObjectSelect);
+    ObjectX* object = addDrawn("square", square(-20, -20, 40));
+    auto firstPoint = [&] {
+        return *object->outlineProfile()->inputProfile()->shapes[0].runs[0].point(0);
+    };
+    // A press on the unselected square selects it and drags it.
+    const qvPoint inside = pixelOf(0, 10);
+    pressAt(inside);
+    dragTo(qvPoint(inside.x + 10, inside.y));
+    dragTo(qvPoint(inside.x + 30, inside.y - 10));
+    mouseUp();
+    drainQueue();
+    EXPECT_TRUE(object->isSelected());
+    EXPECT_NEAR(10, firstPoint().x, 1e-6);
+    EXPECT_NEAR(-10, firstPoint().y, 1e-6);
+    // The rotation knob, above the frame's top edge, turns about the pivot;
+    // with Shift a drag of 40 degrees turns by 45.
+    ASSERT_TRUE(view->frameShown());
+    const Vector3D pivot = view->framePivot;
+    EXPECT_NEAR(30, pivot.x, 1e-6);
+    EXPECT_NEAR(10, pivot.y, 1e-6);
+    double top = -1e9;
+    for (const Vector3D& corner : view->frameCorners) top = std::max(top, corner.y);
+    const double radius = top + 20 - pivot.y;
+    pressAt(pixelOf(pivot.x, top + 20));
+    EXPECT_EQ(kFrameRotate, view->hitFramePart);
+    holdKey(VK_SHIFT);
+    const double a = (90.0 + 40.0) / 57.2957786667;
+    dragTo(pixelOf(pivot.x + radius * std::cos(a) + 3, pivot.y + radius * std::sin(a)));
+    dragTo(pixelOf(pivot.x + radius * std::cos(a), pivot.y + radius * std::sin(a)));
+    mouseUp();
+    releaseKey(VK_SHIFT);
+    drainQueue();
+    // (10, -10) turned by 45 degrees about (30, 10).
+    EXPECT_NEAR(30, firstPoint().x, 1e-6);
+    EXPECT_NEAR(10 - 20 * std::sqrt(2.0), firstPoint().y, 1e-6);
+}
+
+TEST_F(DrawingViewTest, ANarrowRubberBandSelectsThePointUnderIt) {
+    view->realTools = true;
+    useTool(ToolKind::Arrow, ToolKind::PointSelect);
+    InputProfile2 outline;
+    addPolygonShape(outline, {{-40, 0}, {40, 0}}, false);
+    ObjectX* object = addDrawn("line", outline);
+    // From beside the point, 6 pixels across, 2 pixels high.
+    const qvPoint at = pixelOf(40, 0);
+    pressAt(qvPoint(at.x - 9, at.y - 1));
+    dragTo(qvPoint(at.x - 6, at.y));
+    dragTo(qvPoint(at.x - 3, at.y + 1));
+    mouseUp();
+    drainQueue();
+    const Curve2& run = object->outlineProfile()->inputProfile()->shapes[0].runs[0];
+    EXPECT_TRUE(run.point(1)->selected);
+    EXPECT_FALSE(run.point(0)->selected);
+    EXPECT_TRUE(object->isSelected());
 }
