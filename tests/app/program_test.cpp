@@ -423,8 +423,8 @@ std::string text(const RECT& r) {
 
 }  // namespace
 
-TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackWhereItWasLeft) {
-    std::string moved;
+TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackAsItWasLeft) {
+    std::string moved, arranged;
     {
         Program first("");
         ASSERT_TRUE(first.started);
@@ -471,6 +471,59 @@ TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackWhereItWasLeft) {
         EXPECT_EQ(before.top + 24, after.top);
         moved = text(rectIn(setUp, client));
 
+        // The Output tab dragged to the right edge of the layout area makes
+        // a frame of its own there; the rail between the two frames is then
+        // dragged 100 pixels to the left.
+        HWND output = descendantTitled(setUp, "Output");
+        HWND layoutArea = descendantTitled(setUp, "Frame Holder");
+        ASSERT_TRUE(output && layoutArea);
+        RECT tabs = rectIn(GetParent(output), nullptr);
+        RECT shown = rectIn(output, nullptr);
+        int tabX = tabs.left + 45, tabY = shown.top - 8;
+        mouseTo(tabX, tabY);
+        mouseButton(true);
+        for (int step = 1; step <= 4; ++step) mouseTo(tabX, tabY + 15 * step);
+        RECT areaRect;
+        GetClientRect(layoutArea, &areaRect);
+        POINT edge = {areaRect.right - 2, areaRect.bottom / 2};
+        ClientToScreen(layoutArea, &edge);
+        mouseTo(edge.x - 20, edge.y);
+        mouseTo(edge.x, edge.y);
+        mouseButton(false);
+        // A frame and its panel are laid out one after the other: the state
+        // to wait for is the panel filling its frame's content across.
+        auto settled = [&](RECT& frameRect, RECT& panelRect) {
+            frameRect = rectIn(GetParent(output), nullptr);
+            panelRect = rectIn(output, nullptr);
+            return panelRect.left == frameRect.left + 3 && panelRect.right == frameRect.right - 3;
+        };
+        RECT right = tabs;
+        for (DWORD waited = 0; waited < kWaitMs && !(settled(right, shown) &&
+                                                     shown.left > (tabs.left + tabs.right) / 2);
+             waited += 20) {
+            Sleep(20);
+        }
+        ASSERT_GT(shown.left, (tabs.left + tabs.right) / 2) << "the tab made no frame";
+        int railX = right.left + 1, railY = (right.top + right.bottom) / 2;
+        mouseTo(railX, railY);
+        mouseButton(true);
+        for (int step = 1; step <= 10; ++step) mouseTo(railX - 10 * step, railY);
+        mouseButton(false);
+        mouseTo(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2);
+        RECT split = shown, movedFrame = right;
+        for (DWORD waited = 0;
+             waited < kWaitMs && !(settled(movedFrame, split) && split.left == shown.left - 100);
+             waited += 20) {
+            Sleep(20);
+        }
+        EXPECT_EQ(shown.left - 100, split.left);
+        EXPECT_EQ(shown.right, split.right);
+        arranged = text(rectIn(output, setUp));
+        Sleep(300);  // the last paint reaches the display
+        shot = captureScreen(rectIn(setUp, nullptr));
+        ASSERT_TRUE(shot);
+        EXPECT_TRUE(writeBmp(*shot, "setup_window_split.bmp"));
+
         PostMessageA(frame, WM_CLOSE, 0, 0);
         ASSERT_EQ(0, first.exitCode());
     }
@@ -482,6 +535,15 @@ TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackWhereItWasLeft) {
     ASSERT_NE(nullptr, setUp);
     ASSERT_TRUE(later.waitForPanel(setUp, "Output"));
     EXPECT_EQ(moved, text(rectIn(setUp, GetParent(setUp))));
+    // The panels are laid out after the window shows: the arrangement is
+    // waited for.
+    HWND output = descendantTitled(setUp, "Output");
+    ASSERT_NE(nullptr, output);
+    for (DWORD waited = 0; waited < kWaitMs && text(rectIn(output, setUp)) != arranged;
+         waited += 20) {
+        Sleep(20);
+    }
+    EXPECT_EQ(arranged, text(rectIn(output, setUp)));
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, later.exitCode());
 }
