@@ -389,7 +389,9 @@ RECT rectIn(HWND window, HWND other) {
     return r;
 }
 
-void mouseTo(int x, int y) {
+// Each input is followed by a wait until the program has taken it in and
+// waits for more.
+void mouseTo(HANDLE process, int x, int y) {
     int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
     INPUT input = {};
     input.type = INPUT_MOUSE;
@@ -397,13 +399,24 @@ void mouseTo(int x, int y) {
     input.mi.dy = (y * 65535 + (h - 1) / 2) / (h - 1);
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &input, sizeof input);
+    WaitForInputIdle(process, kWaitMs);
 }
 
-void mouseButton(bool down) {
+void key(HANDLE process, WORD code, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = code;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof input);
+    WaitForInputIdle(process, kWaitMs);
+}
+
+void mouseButton(HANDLE process, bool down) {
     INPUT input = {};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
     SendInput(1, &input, sizeof input);
+    WaitForInputIdle(process, kWaitMs);
 }
 
 // Starts a new scene from the start-up dialog; the frame window, or null.
@@ -423,8 +436,9 @@ std::string text(const RECT& r) {
 
 }  // namespace
 
-TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackWhereItWasLeft) {
-    std::string moved;
+TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackAsItWasLeft) {
+    std::string moved, arranged;
+    RECT arrangedRect = {};
     {
         Program first("");
         ASSERT_TRUE(first.started);
@@ -455,13 +469,15 @@ TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackWhereItWasLeft) {
         RECT before;
         GetWindowRect(setUp, &before);
         int x = before.left + 80, y = before.top + GetSystemMetrics(SM_CYFRAME) + 6;
-        mouseTo(x, y);
-        mouseButton(true);
-        for (int step = 1; step <= 8; ++step) mouseTo(x + 5 * step, y + 3 * step);
-        mouseButton(false);
+        mouseTo(first.process.hProcess, x, y);
+        mouseButton(first.process.hProcess, true);
+        for (int step = 1; step <= 8; ++step)
+            mouseTo(first.process.hProcess, x + 5 * step, y + 3 * step);
+        mouseButton(first.process.hProcess, false);
         // The pointer then rests away from every window, so that nothing
         // of the drag reaches the next start.
-        mouseTo(GetSystemMetrics(SM_CXSCREEN) - 2, GetSystemMetrics(SM_CYSCREEN) - 2);
+        mouseTo(first.process.hProcess, GetSystemMetrics(SM_CXSCREEN) - 2,
+                GetSystemMetrics(SM_CYSCREEN) - 2);
         RECT after = before;
         for (DWORD waited = 0; waited < kWaitMs && after.left != before.left + 40; waited += 20) {
             Sleep(20);
@@ -470,6 +486,63 @@ TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackWhereItWasLeft) {
         EXPECT_EQ(before.left + 40, after.left);
         EXPECT_EQ(before.top + 24, after.top);
         moved = text(rectIn(setUp, client));
+
+        // The Output tab dragged to the left edge of the layout area makes a
+        // frame of its own there; the rail between the two frames is then
+        // dragged 100 pixels to the right.
+        HWND output = descendantTitled(setUp, "Output");
+        HWND layoutArea = descendantTitled(setUp, "Frame Holder");
+        ASSERT_TRUE(output && layoutArea);
+        RECT tabs = rectIn(GetParent(output), nullptr);
+        RECT shown = rectIn(output, nullptr);
+        int tabX = tabs.left + 45, tabY = shown.top - 8;
+        mouseTo(first.process.hProcess, tabX, tabY);
+        mouseButton(first.process.hProcess, true);
+        for (int step = 1; step <= 4; ++step)
+            mouseTo(first.process.hProcess, tabX, tabY + 15 * step);
+        RECT areaRect;
+        GetClientRect(layoutArea, &areaRect);
+        POINT edge = {1, areaRect.bottom / 2};
+        ClientToScreen(layoutArea, &edge);
+        mouseTo(first.process.hProcess, edge.x + 20, edge.y);
+        mouseTo(first.process.hProcess, edge.x, edge.y);
+        mouseButton(first.process.hProcess, false);
+        // A frame and its panel are laid out one after the other: the state
+        // to wait for is the panel filling its frame's content across.
+        auto settled = [&](RECT& frameRect, RECT& panelRect) {
+            frameRect = rectIn(GetParent(output), nullptr);
+            panelRect = rectIn(output, nullptr);
+            return panelRect.left == frameRect.left + 3 && panelRect.right == frameRect.right - 3;
+        };
+        RECT left = tabs;
+        int middle = (tabs.left + tabs.right) / 2;
+        for (DWORD waited = 0; waited < kWaitMs && !(settled(left, shown) && shown.right < middle);
+             waited += 20) {
+            Sleep(20);
+        }
+        ASSERT_LT(shown.right, middle) << "the tab made no frame";
+        int railX = left.right - 2, railY = (left.top + left.bottom) / 2;
+        mouseTo(first.process.hProcess, railX, railY);
+        mouseButton(first.process.hProcess, true);
+        for (int step = 1; step <= 10; ++step)
+            mouseTo(first.process.hProcess, railX + 10 * step, railY);
+        mouseButton(first.process.hProcess, false);
+        mouseTo(first.process.hProcess, GetSystemMetrics(SM_CXSCREEN) - 2,
+                GetSystemMetrics(SM_CYSCREEN) - 2);
+        RECT split = shown, movedFrame = left;
+        for (DWORD waited = 0;
+             waited < kWaitMs && !(settled(movedFrame, split) && split.right == shown.right + 100);
+             waited += 20) {
+            Sleep(20);
+        }
+        EXPECT_EQ(shown.left, split.left);
+        EXPECT_EQ(shown.right + 100, split.right);
+        arrangedRect = rectIn(output, setUp);
+        arranged = text(arrangedRect);
+        Sleep(300);  // the last paint reaches the display
+        shot = captureScreen(rectIn(setUp, nullptr));
+        ASSERT_TRUE(shot);
+        EXPECT_TRUE(writeBmp(*shot, "setup_window_split.bmp"));
 
         PostMessageA(frame, WM_CLOSE, 0, 0);
         ASSERT_EQ(0, first.exitCode());
@@ -482,6 +555,57 @@ TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackWhereItWasLeft) {
     ASSERT_NE(nullptr, setUp);
     ASSERT_TRUE(later.waitForPanel(setUp, "Output"));
     EXPECT_EQ(moved, text(rectIn(setUp, GetParent(setUp))));
+    // The panels are laid out after the window shows: the arrangement is
+    // waited for.
+    HWND output = descendantTitled(setUp, "Output");
+    ASSERT_NE(nullptr, output);
+    for (DWORD waited = 0; waited < kWaitMs && text(rectIn(output, setUp)) != arranged;
+         waited += 20) {
+        Sleep(20);
+    }
+    EXPECT_EQ(arranged, text(rectIn(output, setUp)));
+
+    // Panel > Output from the keyboard: the panel in front of its frame
+    // leaves the layout; chosen again, it comes back where it was.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        bool shownBefore = IsWindowVisible(output) != 0;
+        key(later.process.hProcess, VK_MENU, false);
+        key(later.process.hProcess, 'P', false);
+        key(later.process.hProcess, 'P', true);
+        key(later.process.hProcess, VK_MENU, true);
+        ASSERT_NE(nullptr, later.waitForWindow([](HWND hwnd) {
+            return className(hwnd) == "#32768";
+        })) << "no Panel menu";
+        key(later.process.hProcess, VK_RETURN, false);
+        key(later.process.hProcess, VK_RETURN, true);
+        for (DWORD waited = 0; waited < kWaitMs && (IsWindowVisible(output) != 0) == shownBefore;
+             waited += 20) {
+            Sleep(20);
+        }
+        EXPECT_NE(shownBefore, IsWindowVisible(output) != 0);
+        if (round == 0) {
+            Sleep(300);  // the last paint reaches the display
+            std::unique_ptr<qvPicture> shot = captureScreen(rectIn(setUp, nullptr));
+            ASSERT_TRUE(shot);
+            EXPECT_TRUE(writeBmp(*shot, "setup_window_toggled.bmp"));
+        }
+    }
+    // Back on the left, as its stored fractions place it (the layout
+    // splits the area in halves for a panel without a preferred width).
+    RECT whole = rectIn(setUp, setUp);
+    int middle = (whole.left + whole.right) / 2;
+    RECT back = rectIn(output, setUp);
+    for (DWORD waited = 0;
+         waited < kWaitMs && !(back.right < middle + 10 && back.left == arrangedRect.left &&
+                               back.bottom == arrangedRect.bottom);
+         waited += 20) {
+        Sleep(20);
+        back = rectIn(output, setUp);
+    }
+    EXPECT_LT(back.right, middle + 10);
+    EXPECT_EQ(arrangedRect.left, back.left);
+    EXPECT_EQ(arrangedRect.bottom, back.bottom);
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, later.exitCode());
 }
