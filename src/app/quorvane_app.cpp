@@ -44,6 +44,7 @@
 #include "ui/output/startup_dialog.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
+#include "ui/views/scene_view.h"
 
 // The image library's start and end (FreeImage, linked by the engine).
 extern "C" void FreeImage_Initialise(int loadLocalPluginsOnly);
@@ -112,6 +113,7 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 
 QuorvaneApp::~QuorvaneApp() {
     installAppSceneHooks(nullptr);
+    if (sceneViewDocument().scenes == sceneManager) sceneViewDocument() = SceneViewDocument();
     if (sceneManager) {
         sceneManager->textManager = nullptr;
         sceneManager->cameraManager = nullptr;
@@ -192,6 +194,9 @@ bool QuorvaneApp::initialize(bool interactive) {
     objectManager->setUi(&appObjectManagerUi());
     textManager = new VividTextManager(sceneManager);
     sceneManager->textManager = textManager;
+    // The scene views and the panels show this document.
+    sceneViewDocument().scenes = sceneManager;
+    sceneViewDocument().tracks = trackManager;
     frameManager = new VividFrameManager;
     setAnimTimelinePanelFinder([]() -> VividAnimTimelinePanel* {
         QuorvaneApp* app = theApp();
