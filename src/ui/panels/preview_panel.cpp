@@ -211,6 +211,8 @@ Vivid3DPanel::Vivid3DPanel(const qvRect& rect, qvWindow* parentWindow)
         sceneView->refreshCamera();
         multiView_->addView(sceneView, true);
         shelf_->attachView(sceneView);
+        // The view's menu strip, made with it just now, names its camera.
+        sceneView->selectCamera(cameraCodeOf(sceneView->cameraName().c_str()));
         sceneView->show();
     }
     multiView_->setLayout(4, false);

@@ -56,6 +56,16 @@ public:
     int windowsBefore = 0;
 };
 
+// The rows of the Object List, as it hands them to the scene views: every
+// object of the current scene.
+inline bool everyObjectAsRows(GrowArray<SceneMember*>& rows) {
+    VividSceneManager* scenes = sceneViewDocument().scenes;
+    SceneX* scene = scenes != nullptr ? scenes->currentScene() : nullptr;
+    if (scene == nullptr) return false;
+    for (int i = 0; i < scene->objectCount(); ++i) rows.append(scene->objectAt(i));
+    return true;
+}
+
 // The number of warning beeps the default hooks heard.
 inline int beepCount() {
     int n = 0;
@@ -75,6 +85,7 @@ protected:
         ASSERT_NE(nullptr, scenes->currentScene());
         sceneViewDocument() = SceneViewDocument();
         sceneViewDocument().scenes = scenes.get();
+        sceneViewDocument().collectLayerRows = everyObjectAsRows;
         installDocumentUi(&keeper);
         SceneX& s = *scenes->currentScene();
         render_fixtures::addRoundBevelStyle(s);
