@@ -105,9 +105,12 @@ bool deferCloseDuringRender(HWND window) {
 bool isRefusedDuringRender(const MSG& msg) {
     if (!renderInProgress()) return false;
     if (isPress(msg.message) || isRelease(msg.message)) return !takesPresses(msg.hwnd);
-    // Keys reach here once no accelerator took them; Escape cancels instead.
-    if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR || msg.message == WM_SYSCHAR)
-        return msg.wParam != VK_ESCAPE && msg.wParam != 27;
+    // Keys reach here once no accelerator took them; Escape cancels
+    // instead, and the modifiers alone change nothing.
+    if (msg.message == WM_KEYDOWN)
+        return msg.wParam != VK_ESCAPE && msg.wParam != VK_SHIFT && msg.wParam != VK_CONTROL &&
+               msg.wParam != VK_MENU;
+    if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR) return msg.wParam != 27;
     return false;
 }
 

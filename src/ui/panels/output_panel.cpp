@@ -13,6 +13,7 @@
 #include "core/path_name.h"
 #include "core/ui_hooks.h"
 #include "document/camera_manager.h"
+#include "document/object_manager.h"
 #include "document/scene_manager.h"
 #include "render/media_flags.h"
 #include "render/scene_renderer.h"
@@ -129,6 +130,13 @@ constexpr Arrangement kArrangements[3] = {
      390,
      175},
 };
+
+// The 3D text blocks with variables take the fields of the current batch's
+// row and are built again.
+void applyTextSubstitution(VividSceneManager* scenes) {
+    if (scenes != nullptr && scenes->objectManager != nullptr)
+        scenes->objectManager->updateLinkedTextBlocks();
+}
 
 void place(qvWindow* window, const Place& p, int height = 17) {
     if (window != nullptr) window->setBounds(qvRect(p.x, p.y, p.x + p.w, p.y + height));
@@ -510,6 +518,7 @@ void VividOutputPanel::onChooseSubstitutionFile() {
         scenes->textVariableFile = PathName(spec.getPath(), false);
     scenes->loadTextVariableFile();
     showTextSubstitution(substitutionButton, batchField, batchCountCaption);
+    applyTextSubstitution(scenes);
     batchField->getEntry()->setInt(1);
     sendCommand(kBatchId, 0, 21);
     qvEvent empty;
@@ -522,6 +531,7 @@ void VividOutputPanel::onChooseBatch() {
     const int batches = scenes != nullptr ? scenes->textVariableRowCount() : 0;
     if (scenes != nullptr && n >= 1 && n <= batches) {
         scenes->textVariableBatch = n;
+        applyTextSubstitution(scenes);
     } else {
         uiHooks().beep();
         batchField->getEntry()->setInt(scenes != nullptr ? scenes->textVariableBatch : 1);

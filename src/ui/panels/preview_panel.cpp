@@ -28,9 +28,12 @@
 #include "ui/controls/ui_strings.h"
 #include "ui/panels/output_panel.h"
 #include "ui/panels/panel_access.h"
+#include "ui/views/drag_rotator.h"
 #include "ui/views/multi_scene_view.h"
 #include "ui/views/scene_view.h"
 #include "ui/views/tool_shelf.h"
+#include "ui/views/view_interactor.h"
+#include "ui/views/viewport_rect.h"
 
 namespace {
 
@@ -335,7 +338,12 @@ void Vivid3DPanel::setLightTarget(int lightIndex) {
     for (VividSceneView* sceneView : views_) {
         ViewInteractor* interactor = sceneView->interactor();
         if (interactor == nullptr) continue;
-        (void)lightIndex;
+        qvRect client;
+        sceneView->getClientRect(client);
+        const ViewportRect viewport(0, client.getWidth() - 1, client.getHeight() - 1, 0);
+        if (DragRotator* rotator = interactor->rotator())
+            rotator->reset(sceneView->findCamera(), viewport);
+        interactor->setRotateTargetIndex(lightIndex);
     }
 }
 
@@ -423,9 +431,21 @@ void Vivid3DPanel::onShelfChanged() {
         if (qvBackgroundChooser* chooser = chooserOf(shelf_)) {
             renderer->useBackgroundMedia = chooser->isChecked();
             chooser->getColorAndOpacity(renderer->backgroundColor);
+            VividSceneManager* scenes = documentScenes();
+            const char* chosen = chooser->getImagePath();
+            const char* current = scenes != nullptr ? scenes->backgroundImagePath() : nullptr;
+            const bool same = chosen != nullptr && current != nullptr && chosen[0] != '\0' &&
+                              std::strcmp(chosen, current) == 0;
+            if (scenes != nullptr && !chooser->isButtonOn() && !same)
+                scenes->setBackgroundImage(
+                    chosen != nullptr && chosen[0] != '\0' ? chosen : nullptr, nullptr, true);
         }
     }
     rebuildRenderTestMenu();
+    if (qvPanelChild* list = panelOfSlot(kPanelObjectList)) {
+        if (renderer != nullptr) firstViewBackgroundColor(renderer->backgroundColor);
+        list->updateControls(1);
+    }
     storeShownCameras();
 }
 

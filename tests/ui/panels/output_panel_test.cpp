@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "animation/track_manager/track_manager.h"
+#include "animation/track_manager/track_manager_host.h"
 #include "panels_fixture.h"
 #include "render/media_flags.h"
 #include "toolkit/button.h"
@@ -99,6 +101,51 @@ TEST_F(OutputPanelTest, RenderFrameShowsTheBevelledTextInANewRenderWindow) {
     EXPECT_EQ("Render Frame", textOf(panel->renderButton));
     EXPECT_FALSE(panel->isRendering());
     EXPECT_FALSE(renderInProgress());
+}
+
+namespace {
+
+// A host that hands the track manager the test's scene.
+class SceneTrackHost : public TrackManagerHost {
+public:
+    explicit SceneTrackHost(SceneX* scene) : scene(scene) {}
+    SceneX* currentScene() override { return scene; }
+    SceneX* scene;
+};
+
+// A window that notes the scene's frame when its message comes: posted
+// before a render, it comes while the render's progress calls pump.
+class FrameWitness : public qvWindow {
+public:
+    explicit FrameWitness(VividTrackManager* tracks)
+        : qvWindow(qvRect(0, 0, 10, 10), nullptr, "", false, true, false, false), tracks(tracks) {
+        create();
+    }
+    bool onOtherMessage(qvEvent& event) override {
+        if (event.message != WM_APP) return qvWindow::onOtherMessage(event);
+        seen.push_back(tracks->getCurrentFrame());
+        return false;
+    }
+    VividTrackManager* tracks;
+    std::vector<double> seen;
+};
+
+}  // namespace
+
+TEST_F(OutputPanelTest, RenderFrameRendersTheWholeFrameAndPutsTheSceneBack) {
+    SceneTrackHost host(&scene());
+    VividTrackManager tracks(&host);
+    scenes->trackManager = &tracks;
+    tracks.setCurrentFrame(12.5, true, 0, true);
+    ASSERT_DOUBLE_EQ(12.5, tracks.getCurrentFrame());
+    FrameWitness witness(&tracks);
+    PostMessageA(witness.getHwnd(), WM_APP, 0, 0);
+    panel->sendCommand(11, 0, 21);
+    scenes->trackManager = nullptr;
+    ASSERT_EQ(1u, witness.seen.size());
+    EXPECT_DOUBLE_EQ(12.0, witness.seen[0]);
+    EXPECT_DOUBLE_EQ(12.5, tracks.getCurrentFrame());
+    EXPECT_EQ(1u, keeper.windows.size());
 }
 
 TEST_F(OutputPanelTest, StopDuringTheRenderLeavesNoWindow) {
@@ -243,6 +290,15 @@ TEST_F(OutputPanelTest, TheSubstitutionFileShowsOnItsButton) {
     panel->sendCommand(14, 0, 21);
     EXPECT_EQ(beeps + 1, beepCount());
     EXPECT_EQ("1", textOf(panel->batchField->getEntry()));
+    // With two rows the count shows and batch 2 is taken.
+    scenes->textVariableRows.resize(2);
+    VividOutputPanel::showTextSubstitution(panel->substitutionButton, panel->batchField,
+                                           panel->batchCountCaption);
+    EXPECT_EQ("of 2", textOf(panel->batchCountCaption));
+    panel->batchField->getEntry()->setInt(2);
+    panel->sendCommand(14, 0, 21);
+    EXPECT_EQ(2, scenes->textVariableBatch);
+    EXPECT_EQ(beeps + 1, beepCount());
 }
 
 TEST(MovieHelpers, PascalStringsKeepAtMost255Characters) {
