@@ -206,6 +206,20 @@ TEST_F(PreviewPanelTest, RenderTestLaysTheRenderOverTheView) {
     EXPECT_EQ(view, output.renderTestOverlay()->getParent());
     EXPECT_TRUE(keeper.windows.empty());
     EXPECT_FALSE(output.isRendering());
+    // Through the scene's current camera the region takes the output's
+    // aspect: 800 x 400 in the middle of the view, from edge to edge.
+    VividCameraManager cameras(scenes.get());
+    scenes->cameraManager = &cameras;
+    ASSERT_NE(nullptr, cameras.currentCamera());
+    view->setCamera(&scene(), cameras.currentCamera()->name());
+    output.renderOutput(0, true, view);
+    scenes->cameraManager = nullptr;
+    const RenderTestRegion& wide = output.lastRenderTestRegion();
+    EXPECT_EQ(client.getWidth(), wide.width);
+    EXPECT_EQ(client.getWidth() / 2, wide.height);
+    EXPECT_EQ(0, wide.x);
+    EXPECT_EQ((client.getHeight() - client.getWidth() / 2) / 2, wide.y);
+    ASSERT_NE(nullptr, output.renderTestOverlay());
     // An empty output renders nothing and keeps the last picture away.
     output.clearRenderTestOverlay();
     renderer().setOutputSize(0, 0);
