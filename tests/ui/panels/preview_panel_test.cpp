@@ -99,6 +99,25 @@ TEST_F(PreviewPanelTest, EachSplitRemembersItsCameras) {
     EXPECT_STREQ("|CamBottom", panel->viewCameraName(2));
 }
 
+TEST_F(PreviewPanelTest, TheSplitMenuChosenWithTheMouseAndKeysChangesTheSplit) {
+    // From the pop-up's first item (Home), two steps down: "Two Horizontal".
+    qvMenu* menu = panel->splitMenu();
+    mouseTo(menu->getHwnd(), 10, 8);
+    sendMouse(MOUSEEVENTF_LEFTDOWN);
+    sendMouse(MOUSEEVENTF_LEFTUP);
+    for (WORD key : {WORD(VK_HOME), WORD(VK_DOWN), WORD(VK_DOWN), WORD(VK_RETURN)}) {
+        sendKey(key, false);
+        sendKey(key, true);
+    }
+    drainQueue();
+    ASSERT_TRUE(runUntil([&] { return panel->multiView()->layoutCode() == 3; }))
+        << panel->multiView()->layoutCode() << " " << panel->splitCode();
+    EXPECT_EQ(3, panel->splitCode());
+    EXPECT_EQ((Names{"|CamTop", "dflt_cam"}), shownCameras());
+    EXPECT_EQ("|CamTop", panel->splitCamera(5));
+    EXPECT_EQ("|CamRight", panel->splitCamera(8));
+}
+
 TEST_F(PreviewPanelTest, RenderTestIsAButtonForOneViewAndAMenuForMore) {
     EXPECT_EQ((Names{"Top Camera", "Main Camera", "Front Camera", "Right Camera"}),
               renderTestItems());
