@@ -13,7 +13,7 @@ set(SOLIDARIUM_LAYERS
 # their folder under src/; they may include any engine header. The
 # application (src/app) stands above them all.
 set(SOLIDARIUM_WIN32_LAYERS
-    toolkit gl ui/controls ui/animation ui/views ui/editors ui/panels ui/output)
+    toolkit gl ui/controls ui/animation ui/views ui/editors ui/output ui/panels)
 set(SOLIDARIUM_ALL_LAYERS ${SOLIDARIUM_LAYERS} ${SOLIDARIUM_WIN32_LAYERS})
 
 # The place in SOLIDARIUM_ALL_LAYERS of the folder a path under src/ lies in

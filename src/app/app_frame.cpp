@@ -13,6 +13,7 @@
 #include "document/scene_manager.h"
 #include "toolkit/alert.h"
 #include "toolkit/message_loop.h"
+#include "toolkit/render_state.h"
 #include "ui/panels/frame_manager.h"
 
 namespace {
@@ -100,6 +101,9 @@ LRESULT CALLBACK frameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             PostQuitMessage(0);
             return 0;
         case WM_CLOSE:
+            // A render in progress is cancelled first; the close comes back
+            // once it has let go of the scene.
+            if (deferCloseDuringRender(hwnd)) return 0;
             closeFrame(hwnd);
             return 0;
         case WM_COMMAND:

@@ -238,6 +238,9 @@ public:
         takeFocus(window);
         if (app != nullptr) app->updateMenuItems(-1);
     }
+    int documentWindowCount() override {
+        return theApp() != nullptr ? theApp()->documentWindows.count : 0;
+    }
     void setRenderWindowTitle(RenderWindowHandle* handle, const char* title) override {
         VividRenderWindow* window = renderWindow(handle);
         if (theApp() != nullptr)

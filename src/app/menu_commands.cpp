@@ -16,6 +16,7 @@
 #include "toolkit/key_state.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/question_dialog.h"
+#include "toolkit/render_state.h"
 #include "toolkit/window.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
@@ -44,6 +45,17 @@ qvWindow* editTarget(QuorvaneApp& app) {
 void dispatchMenuCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
     QuorvaneApp* app = theApp();
     int id = static_cast<short>(LOWORD(wParam));
+    if (app && renderInProgress() && id != MenuCommand::RenderFrame &&
+        !(id >= MenuCommand::SetUpWindow && id <= 5099)) {
+        // While a frame renders only Render Frame (its Stop) and the window
+        // choices act; Exit ends the program once the render has stopped.
+        if (id == MenuCommand::Exit) {
+            deferCloseDuringRender(frame);
+        } else {
+            refusedDuringRender();
+        }
+        return;
+    }
     if (app && id >= 1001 && id <= 1016) {
         app->onFileCommand(id);
     } else if (app && id >= 201 && id <= 299) {

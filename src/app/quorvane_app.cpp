@@ -45,6 +45,7 @@
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
 #include "ui/panels/object_panel.h"
+#include "ui/views/scene_view.h"
 
 // The image library's start and end (FreeImage, linked by the engine).
 extern "C" void FreeImage_Initialise(int loadLocalPluginsOnly);
@@ -114,6 +115,7 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 QuorvaneApp::~QuorvaneApp() {
     installAppSceneHooks(nullptr);
     objectPanelDocument() = ObjectPanelDocument();
+    if (sceneViewDocument().scenes == sceneManager) sceneViewDocument() = SceneViewDocument();
     if (sceneManager) {
         sceneManager->textManager = nullptr;
         sceneManager->cameraManager = nullptr;
@@ -194,6 +196,9 @@ bool QuorvaneApp::initialize(bool interactive) {
     objectManager->setUi(&appObjectManagerUi());
     textManager = new VividTextManager(sceneManager);
     sceneManager->textManager = textManager;
+    // The scene views and the panels show this document.
+    sceneViewDocument().scenes = sceneManager;
+    sceneViewDocument().tracks = trackManager;
     frameManager = new VividFrameManager;
     frameManager->setDocument(sceneManager, objectManager);
     setAnimTimelinePanelFinder([]() -> VividAnimTimelinePanel* {

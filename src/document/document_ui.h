@@ -155,6 +155,8 @@ public:
     // is sized to its image, shown, redrawn with the frame manager's main
     // window, given the focus, and the menus are refreshed.
     virtual void openRenderWindow(RenderWindowHandle*) {}
+    // The number of open document (render) windows.
+    virtual int documentWindowCount() { return 0; }
     virtual void setRenderWindowTitle(RenderWindowHandle*, const char*) {}
     // Hands the window the image (the window takes it), shows and redraws it.
     virtual void showRenderImage(RenderWindowHandle*, std::unique_ptr<ImageBuffer>) {}

@@ -1,5 +1,6 @@
 #include "render/scene_renderer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -80,6 +81,39 @@ void VividSceneRenderer::presetFinalOutput(RenderSettings& settings, SceneX*, in
         ColorRGBA(backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
     settings.finalRender = true;
     settings.showBusyCursor = false;
+}
+
+void VividSceneRenderer::presetFinalFrame(RenderSettings& settings, SceneX* scene, int width,
+                                          int height) const {
+    presetFinalOutput(settings, scene, width, height, 1.0);
+}
+
+double pixelsPerUnit(int unit, double resolution) {
+    switch (unit) {
+        case kUnitPoints:
+            return resolution / 72.0;
+        case kUnitInches:
+            return resolution;
+        case kUnitMillimetres:
+            return resolution / 25.4;
+        default:
+            return 1.0;
+    }
+}
+
+void convertSizeUnits(int fromUnit, int toUnit, double resolution, double& width, double& height,
+                      double& pixelWidth, double& pixelHeight) {
+    if (fromUnit == toUnit) {
+        pixelWidth = width;
+        pixelHeight = height;
+        return;
+    }
+    const double from = pixelsPerUnit(fromUnit, resolution);
+    const double to = pixelsPerUnit(toUnit, resolution);
+    pixelWidth = width * from;
+    pixelHeight = height * from;
+    width = to > 0.0 ? std::max(1.0, pixelWidth / to) : 1.0;
+    height = to > 0.0 ? std::max(1.0, pixelHeight / to) : 1.0;
 }
 
 std::unique_ptr<ImageBuffer> VividSceneRenderer::render(SceneX* scene, RenderSettings& settings,

@@ -70,6 +70,9 @@ public:
     // pixels of the pixel aspect, with the document's quality settings.
     void presetFinalOutput(RenderSettings& settings, SceneX* scene, int width, int height,
                            double pixelAspect) const;
+    // The same for a region of a view, width x height screen pixels (square
+    // pixels).
+    void presetFinalFrame(RenderSettings& settings, SceneX* scene, int width, int height) const;
     // Renders scene at its current frame with settings (made by
     // presetFinalOutput) into a new float image; elapsedMs, when given, gets
     // the time it took. Null when the render made no image (no camera).
@@ -124,6 +127,18 @@ private:
     double antiAliasSoftness_ = 0.0;
     SceneMember* backgroundMedia_ = nullptr;
 };
+
+// Size units of the output: pixels, points (72 an inch), inches and
+// millimetres (25.4 an inch).
+enum SizeUnit : int { kUnitPixels = 0, kUnitPoints = 1, kUnitInches = 2, kUnitMillimetres = 3 };
+// How many pixels one unit holds at resolution dots per inch (1 for pixels
+// and for units outside 0-3).
+double pixelsPerUnit(int unit, double resolution);
+// Converts width and height in place from one unit to another (each then
+// at least 1) and gives the size in pixels in pixelWidth and pixelHeight.
+// Equal units change nothing and copy the size to the out values.
+void convertSizeUnits(int fromUnit, int toUnit, double resolution, double& width, double& height,
+                      double& pixelWidth, double& pixelHeight);
 
 // The process-wide copies of the ray-traced shadow switch and the shadow
 // ray count (the shadow and transparent-shadow switches live with the

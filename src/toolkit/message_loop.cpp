@@ -105,6 +105,12 @@ HWND mdiClientHandle() {
     return mdiClientHwnd;
 }
 
+bool translateFrameAccelerators(MSG& msg) {
+    return mdiClientHwnd &&
+           (TranslateMDISysAccel(mdiClientHwnd, &msg) ||
+            (acceleratorTable && TranslateAcceleratorA(frameHwnd, acceleratorTable, &msg)));
+}
+
 WPARAM runMessageLoop(qvWindow* window) {
     currentLoopWindow = window;
     MSG msg = {};
@@ -114,11 +120,7 @@ WPARAM runMessageLoop(qvWindow* window) {
                 idlePass();
                 break;
             }
-            if (mdiClientHwnd &&
-                (TranslateMDISysAccel(mdiClientHwnd, &msg) ||
-                 (acceleratorTable && TranslateAcceleratorA(frameHwnd, acceleratorTable, &msg)))) {
-                continue;
-            }
+            if (translateFrameAccelerators(msg)) continue;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
             idlePass();

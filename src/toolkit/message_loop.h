@@ -27,6 +27,9 @@ extern GrowArray<HWND> modalWindowStack;
 void setFrameWindows(HWND frame, HWND mdiClient, HACCEL accelerators);
 HWND frameWindowHandle();
 HWND mdiClientHandle();
+// Hands msg to the MDI client's system keys and the frame window's
+// accelerators, as the main loop does; true when one of them took it.
+bool translateFrameAccelerators(MSG& msg);
 
 // The main loop; returns the wParam of the last message retrieved.
 WPARAM runMessageLoop(qvWindow* window);

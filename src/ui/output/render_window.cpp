@@ -12,7 +12,9 @@
 #include "scene/model/scene_utilities.h"
 #include "toolkit/device.h"
 #include "toolkit/drawing_items.h"
+#include "toolkit/key_state.h"
 #include "toolkit/message_loop.h"
+#include "toolkit/render_state.h"
 
 namespace {
 
@@ -126,4 +128,13 @@ bool VividRenderWindow::onOtherMessage(qvEvent& event) {
     hide();
     event.result = 0;
     return false;
+}
+
+int renderWindowProgress(void*, int, int) {
+    if (isEscapeDown()) {
+        setRenderCancel(true, 0);
+        return 0;
+    }
+    pumpDuringRender();
+    return 0;
 }

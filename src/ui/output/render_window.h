@@ -50,3 +50,9 @@ private:
     std::vector<std::uint8_t> screen_;
     bool closedByUser_ = false;
 };
+
+// The progress calls of a render started from the program's windows:
+// Escape held cancels the render (reason 0); otherwise the waiting window
+// messages are dispatched as a render in progress allows (the user can
+// press Stop, scroll or close a render window meanwhile).
+int renderWindowProgress(void* userData, int done, int total);

@@ -1,0 +1,47 @@
+// The document renderer's size units and presets.
+#include "render/scene_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "render/render_settings.h"
+
+TEST(SizeUnits, SizesConvertBetweenUnitsAtTheResolution) {
+    struct Case {
+        int from, to;
+        double dpi, width, height;
+        double width2, height2, pixelWidth, pixelHeight;
+    } cases[] = {
+        {kUnitPixels, kUnitInches, 300, 3000, 150, 10, 1, 3000, 150},
+        {kUnitInches, kUnitPixels, 300, 2, 0.5, 600, 150, 600, 150},
+        {kUnitPixels, kUnitPoints, 144, 200, 100, 100, 50, 200, 100},
+        {kUnitMillimetres, kUnitInches, 100, 254, 25.4, 10, 1, 1000, 100},
+        {kUnitInches, kUnitMillimetres, 72, 1, 2, 25.4, 50.8, 72, 144},
+        // Each side is at least one unit.
+        {kUnitPixels, kUnitInches, 300, 100, 30, 1, 1, 100, 30},
+        // Equal units change nothing and copy the size.
+        {kUnitInches, kUnitInches, 300, 2, 3, 2, 3, 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        double w = c.width, h = c.height, pw = -1, ph = -1;
+        convertSizeUnits(c.from, c.to, c.dpi, w, h, pw, ph);
+        EXPECT_NEAR(c.width2, w, 1e-9);
+        EXPECT_NEAR(c.height2, h, 1e-9);
+        EXPECT_NEAR(c.pixelWidth, pw, 1e-9);
+        EXPECT_NEAR(c.pixelHeight, ph, 1e-9);
+    }
+}
+
+TEST(SceneRendererPresets, AFinalFrameHasSquarePixelsAtTheRegionsSize) {
+    VividSceneRenderer renderer;
+    renderer.setPixelAspectCode(3);
+    renderer.setAntiAliasCode(7);
+    RenderSettings settings;
+    renderer.presetFinalFrame(settings, nullptr, 400, 200);
+    EXPECT_EQ(400, settings.width);
+    EXPECT_EQ(200, settings.height);
+    EXPECT_DOUBLE_EQ(1.0, settings.pixelAspect);
+    EXPECT_EQ(1, settings.rendererKind);
+    EXPECT_EQ(3, settings.antiAlias);
+    EXPECT_TRUE(settings.finalRender);
+}
