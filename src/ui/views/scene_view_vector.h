@@ -14,6 +14,7 @@
 //   scene_view_vector_arrow.cpp      the Arrow tool: picking, dragging points
 //                                    and frame parts, rubber bands, closing
 //                                    and joining curves
+//   scene_view_vector_pen.cpp        the Pen tool
 #pragma once
 
 #include "core/grow_array.h"
@@ -258,6 +259,13 @@ private:
     void snapOffset(Vector2D& offset);
     // The release of a dragged end anchor on an open end.
     void closeOrJoin(qvEvent& event);
+    // The Pen tool's phases (scene_view_vector_pen.cpp).
+    void penPress(qvEvent& event, ToolKind subTool, bool shift, bool ctrl, bool alt);
+    void penDrag(qvEvent& event, ToolKind subTool, bool shift, bool ctrl, bool alt);
+    void penRelease(qvEvent& event, bool shift, bool ctrl, bool alt);
+    // Asks to convert between Auto Curve and Bezier curve when the pen does
+    // not fit the pressed profile; true when it asked (the gesture ends).
+    bool penConversionPrompt(qvEvent& event, ToolKind subTool);
     // The font pane's rectangle in view pixels, when a pane is attached.
     bool fontPaneRect(qvRect& out);
     // The event moved into the font pane's coordinates.
