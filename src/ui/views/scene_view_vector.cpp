@@ -188,12 +188,6 @@ bool VividSceneViewVector::pencilToolEvent(qvEvent&, ToolPhase, ToolKind, bool, 
 bool VividSceneViewVector::cornerToolEvent(qvEvent&, ToolPhase, ToolKind, bool, int, bool, bool) {
     return false;
 }
-bool VividSceneViewVector::shapeToolEvent(qvEvent&, ToolPhase, ToolKind, bool, int, bool, bool) {
-    return false;
-}
-bool VividSceneViewVector::textToolEvent(qvEvent&, ToolPhase, ToolKind, bool, int, bool, bool) {
-    return false;
-}
 
 // The handler of a drawing tool (Arrow, Pen, Pencil, Corner, Shape).
 bool VividSceneViewVector::routeToolEvent(qvEvent& event, ToolPhase phase, bool shift, bool ctrl,

@@ -15,6 +15,7 @@
 //                                    and frame parts, rubber bands, closing
 //                                    and joining curves
 //   scene_view_vector_pen.cpp        the Pen tool
+//   scene_view_vector_shapes.cpp     the Shape and Text tools
 #pragma once
 
 #include "core/grow_array.h"
@@ -266,6 +267,10 @@ private:
     // Asks to convert between Auto Curve and Bezier curve when the pen does
     // not fit the pressed profile; true when it asked (the gesture ends).
     bool penConversionPrompt(qvEvent& event, ToolKind subTool);
+    // The Shape tool's first drag: the profile to draw into (a new object
+    // in this view) and the scratch shape of the sub-tool's type, appended
+    // to it (scene_view_vector_shapes.cpp). False when there is none.
+    bool beginScratchShape(ToolKind subTool);
     // The font pane's rectangle in view pixels, when a pane is attached.
     bool fontPaneRect(qvRect& out);
     // The event moved into the font pane's coordinates.

@@ -109,8 +109,10 @@ public:
     bool cornerToolEvent(qvEvent&, ToolPhase p, ToolKind s, bool, int, bool, bool) override {
         return note("Corner", p, s);
     }
-    bool shapeToolEvent(qvEvent&, ToolPhase p, ToolKind s, bool, int, bool, bool) override {
-        return note("Shape", p, s);
+    bool shapeToolEvent(qvEvent& e, ToolPhase p, ToolKind s, bool shift, int r, bool ctrl,
+                        bool alt) override {
+        note("Shape", p, s);
+        return !realTools || VividSceneViewVector::shapeToolEvent(e, p, s, shift, r, ctrl, alt);
     }
     void recordEditUndo() override {
         const bool armed = undoArmed;
@@ -1522,5 +1524,74 @@ TEST_F(DrawingViewTest, TheAutoCurvePenOnABezierOutlineAsksFirst) {
         if (answer == 2) EXPECT_EQ(kCurveLinear, result.shapes[0].runs[0].kind());
         shown.count = 0;
         view->setViewMembers(shown, false);
+    }
+}
+
+TEST_F(DrawingViewTest, ShapeDragsDrawNewObjectsAndShiftGivesEqualSides) {
+    struct Case {
+        const char* what;
+        ToolKind sub;
+        WORD key;  // held during the drag, 0 none
+        int type;  // after the release
+        Box2D bounds;
+    } cases[] = {
+        // Each drag goes from (10, 10) to (30, 0).
+        {"a square spans press and mouse",
+         ToolKind::SquareShape,
+         0,
+         kShapeCustom,
+         {10, 30, -10, 10}},
+        {"Shift: a rectangle with equal sides",
+         static_cast<ToolKind>(52),
+         VK_SHIFT,
+         kShapeCustom,
+         {10, 30, -10, 10}},
+        {"an ellipse", static_cast<ToolKind>(55), 0, kShapeCustom, {10, 30, 0, 10}},
+        {"a star stays parametric", static_cast<ToolKind>(57), 0, kShapeStar, {10, 30, 0, 10}},
+    };
+    view->realTools = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = scene().objectCount();
+        useTool(ToolKind::Shape, c.sub);
+        const qvPoint from = pixelOf(10, 10), to = pixelOf(30, 0);
+        if (c.key != 0) holdKey(c.key);
+        pressAt(from);
+        drainQueue();
+        dragTo(qvPoint(from.x + 10, from.y + 2));
+        dragTo(to);
+        mouseUp();
+        drainQueue();
+        if (c.key != 0) releaseKey(c.key);
+        drainQueue();
+        ASSERT_EQ(before + 1, scene().objectCount());
+        auto* made = dynamic_cast<ObjectX*>(scene().objectAt(scene().objectCount() - 1));
+        ASSERT_NE(nullptr, made);
+        ASSERT_NE(nullptr, made->outlineProfile());
+        InputProfile2& outline = *made->outlineProfile()->inputProfile();
+        ASSERT_EQ(1, outline.shapes.count);
+        CompositeCurve2& shape = outline.shapes[0];
+        EXPECT_EQ(c.type, shape.shapeType);
+        Box2D box;
+        for (Curve2& run : shape.runs)
+            for (int k = 0; k < run.pointCount(); ++k)
+                if (!run.point(k)->isHandle()) box.extend(run.point(k)->x, run.point(k)->y);
+        if (c.type == kShapeStar) {
+            // Its points lie inside the dragged rectangle.
+            EXPECT_GE(box.minX, c.bounds.minX - 1e-6);
+            EXPECT_LE(box.maxX, c.bounds.maxX + 1e-6);
+            double values[5];
+            const char* labels[5];
+            shape.shapeParameters(values, labels);
+            EXPECT_EQ(5, values[0]);
+        } else {
+            EXPECT_NEAR(c.bounds.minX, box.minX, 1e-6);
+            EXPECT_NEAR(c.bounds.maxX, box.maxX, 1e-6);
+            EXPECT_NEAR(c.bounds.minY, box.minY, 1e-6);
+            EXPECT_NEAR(c.bounds.maxY, box.maxY, 1e-6);
+        }
+        EXPECT_TRUE(shape.selected);
+        useTool(ToolKind::Arrow, ToolKind::ObjectSelect);
+        clickAt(viewHwnd(), 3, 3);
     }
 }
