@@ -15,7 +15,7 @@
 //                                    and frame parts, rubber bands, closing
 //                                    and joining curves
 //   scene_view_vector_pen.cpp        the Pen tool
-//   scene_view_vector_shapes.cpp     the Shape and Text tools
+//   scene_view_vector_shapes.cpp     the Pencil, Shape and Text tools
 #pragma once
 
 #include "core/grow_array.h"
@@ -198,6 +198,8 @@ public:
     double selectionScratch = 0.0;
     GrowArray<CurvePoint> selectionSnapshot{0, 10};
     CompositeCurve2 scratchShape;
+    // The Pencil's stroke in scene units, from the press to the release.
+    GrowArray<Vector2D> pencilStroke{0, 64};
     bool repeatAvailable = false;
     Matrix4x4 lastTransform = identityMatrix();
     bool lastWasRotation = false;

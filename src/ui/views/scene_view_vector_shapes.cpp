@@ -1,4 +1,5 @@
-// The Shape and Text tools of the drawing view: a drag draws a square,
+// The Pencil, Shape and Text tools of the drawing view: a freehand stroke
+// becomes Bezier runs of the edited outline; a drag draws a square,
 // rectangle, rounded rectangle, circle, ellipse, polygon, star, cross or
 // gear into the edited outline (a new object when none is edited); a click
 // of the Text tool places 3D text or, with TextOutline, its glyph outlines.
@@ -35,6 +36,10 @@ constexpr ShapeKind kShapeKinds[] = {
     {ToolKind::PlusShape, kShapePlus, {0.6666667, 0.6666667, 0.5, 0.5, -1}},
     {ToolKind::ShapeGear, kShapeGear, {6, 0.4, 0.75, 0.3333333, 0.25}},
 };
+
+// The Pencil's tightness: the shelf's slider is not offered to the view, so
+// strokes are kept as drawn, thinned by one pixel.
+constexpr double kPencilTightness = 1.0;
 
 }  // namespace
 
@@ -180,5 +185,79 @@ bool VividSceneViewVector::textToolEvent(qvEvent& event, ToolPhase phase, ToolKi
     } else if (editedProfiles.count > 1) {
         showAlert("\rToo many objects are selected. Select a single object and try again.", this);
     }
+    return true;
+}
+
+bool VividSceneViewVector::pencilToolEvent(qvEvent& event, ToolPhase phase, ToolKind, bool shift,
+                                           int reserved, bool ctrl, bool alt) {
+    setShelfCursor();
+    if (hitFramePart != kFrameNone &&
+        (hitShape == nullptr || hitShape->shapeType == kShapeCustom)) {
+        selectionToolEvent(event, phase, ToolKind::ObjectSelect, shift, reserved, ctrl, alt);
+        if (!(phase == ToolPhase::Release && !movedFlag)) return true;
+    }
+    if (phase == ToolPhase::Press) {
+        pencilStroke.count = 0;
+        return true;
+    }
+    if (phase == ToolPhase::Drag) {
+        if (pencilStroke.count == 0)
+            pencilStroke.append(Vector2D(pressScenePoint.x, pressScenePoint.y));
+        Vector3D at = currentScenePoint;
+        // Shift keeps the stroke on a line from its start.
+        if (shift) at = constrainDirection(pencilStroke[0], at, 0);
+        pencilStroke.append(Vector2D(at.x, at.y));
+        invalidate();
+        return true;
+    }
+    if (!movedFlag || pencilStroke.count < 2) {
+        // A click acts as a Point Selection click.
+        pencilStroke.count = 0;
+        settings().show2DOverlay = false;
+        clearEditSelection(false);
+        setActiveTool(ToolKind::Arrow, ToolKind::PointSelect);
+        qvEvent plain = event;
+        onMouseDown(plain);
+        onMouseUp(plain);
+        return true;
+    }
+    bool created = false;
+    if (!bevelEditorMode && (hitShape == nullptr || !hitShape->selected)) {
+        VividObjectManager* objects = drawingViewDocument().objects;
+        ObjectX* made =
+            objects != nullptr ? objects->createObjectFromProfile(false, false) : nullptr;
+        if (made == nullptr || made->outlineProfile() == nullptr) {
+            pencilStroke.count = 0;
+            beep();
+            return true;
+        }
+        rebuild();
+        clearEditSelection(true);
+        editedProfiles.append(made->outlineProfile());
+        created = true;
+    }
+    if (editedProfiles.count == 0) {
+        pencilStroke.count = 0;
+        beep();
+        showAlert(kNoEditableObjects, this);
+        return true;
+    }
+    if (!created) recordEditUndo();
+    const double tightness = kPencilTightness;
+    thinPolyline(pencilStroke, settings().pixelSize, tightness);
+    Profile* profile = editedProfiles[0];
+    CompositeCurve2* shape = ProfileEditor(*profile).addSketchStroke(
+        pencilStroke, 10.0 * settings().pixelSize, tightness);
+    pencilStroke.count = 0;
+    clearEditSelection(true);
+    editedProfiles.append(profile);
+    if (shape != nullptr) {
+        shape->updateClosure();
+        shape->selected = 1;
+        selectedShapes.append(shape);
+    }
+    profileEdited(profile);
+    updateSelectionFrame(true);
+    invalidate();
     return true;
 }

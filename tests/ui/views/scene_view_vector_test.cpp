@@ -103,8 +103,10 @@ public:
         note("Pen", p, s);
         return !realTools || VividSceneViewVector::penToolEvent(e, p, s, shift, r, ctrl, alt);
     }
-    bool pencilToolEvent(qvEvent&, ToolPhase p, ToolKind s, bool, int, bool, bool) override {
-        return note("Pencil", p, s);
+    bool pencilToolEvent(qvEvent& e, ToolPhase p, ToolKind s, bool shift, int r, bool ctrl,
+                         bool alt) override {
+        note("Pencil", p, s);
+        return !realTools || VividSceneViewVector::pencilToolEvent(e, p, s, shift, r, ctrl, alt);
     }
     bool cornerToolEvent(qvEvent&, ToolPhase p, ToolKind s, bool, int, bool, bool) override {
         return note("Corner", p, s);
@@ -1594,4 +1596,32 @@ TEST_F(DrawingViewTest, ShapeDragsDrawNewObjectsAndShiftGivesEqualSides) {
         useTool(ToolKind::Arrow, ToolKind::ObjectSelect);
         clickAt(viewHwnd(), 3, 3);
     }
+}
+
+TEST_F(DrawingViewTest, APencilStrokeBecomesANewOutlineAndAClickSelectsAsPointSelection) {
+    view->realTools = true;
+    useTool(ToolKind::Pencil, ToolKind::PencilSub);
+    const int before = scene().objectCount();
+    const qvPoint from = pixelOf(-40, 0);
+    pressAt(from);
+    for (int i = 1; i <= 8; ++i) dragTo(qvPoint(from.x + 10 * i, from.y - (i % 2) * 6));
+    mouseUp();
+    drainQueue();
+    ASSERT_EQ(before + 1, scene().objectCount());
+    auto* made = dynamic_cast<ObjectX*>(scene().objectAt(scene().objectCount() - 1));
+    ASSERT_NE(nullptr, made);
+    InputProfile2& outline = *made->outlineProfile()->inputProfile();
+    ASSERT_EQ(1, outline.shapes.count);
+    // The stroke's ends stay.
+    EXPECT_NEAR(-40, outline.shapes[0].firstAnchor()->x, 1e-6);
+    EXPECT_NEAR(40, outline.shapes[0].lastAnchor()->x, 1e-6);
+    EXPECT_NEAR(0, outline.shapes[0].lastAnchor()->y, 1e-6);
+    // A click without a stroke is a Point Selection click: nothing is made.
+    view->log.clear();
+    clickAt(viewHwnd(), 150, 20);
+    drainQueue();
+    EXPECT_EQ(before + 1, scene().objectCount());
+    EXPECT_EQ((std::vector<std::string>{"Pencil Press 46", "Pencil Release 46", "Arrow Press 40",
+                                        "Arrow Release 40"}),
+              view->log);
 }
