@@ -143,6 +143,10 @@ public:
     // converting a Linear run to cubic runs first. Returns the anchor's new
     // address, or null when point is not an anchor of the profile.
     CurvePoint* giveAnchorHandles(const CurvePoint* point, bool broken, bool keepPositions);
+    // The pen's conversion: giveAnchorHandles, and the last anchor of an open
+    // shape also gets its out-handle run, the handle lying on the anchor.
+    // closing keeps the handles' positions. The anchor's new address, or null.
+    CurvePoint* convertAnchor(const CurvePoint* anchor, bool broken, bool closing);
     // Joins two open ends (a shape's first or last point): from the end of
     // a's shape to the start of b's shape, with a connecting run when they
     // lie more than 1 apart; b's shape merges into a's. False when a or b is

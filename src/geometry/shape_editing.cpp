@@ -685,6 +685,38 @@ CurvePoint* InputProfile2::giveAnchorHandles(const CurvePoint* point, bool broke
     return runs[r].point(ref.index == 0 ? 0 : runs[r].pointCount() - 1);
 }
 
+CurvePoint* InputProfile2::convertAnchor(const CurvePoint* anchor, bool broken, bool closing) {
+    CurvePoint* at = giveAnchorHandles(anchor, broken, closing);
+    if (at == nullptr) return nullptr;
+    const CurvePointRef ref = locate(at);
+    CompositeCurve2& shape = shapes[ref.shape];
+    GrowArray<Curve2>& runs = shape.runs;
+    const int16_t type = broken ? kHandleBroken : kHandleFixed;
+    if (ref.index != runs[ref.run].pointCount() - 1) return at;
+    const Vector2D position = at->position();
+    if (ref.run + 1 < runs.count) {
+        // The run after the anchor holds its out-handle.
+        Curve2& next = runs[ref.run + 1];
+        if (next.kind() == kCurveBezier && next.pointCount() >= 2 &&
+            coincide(*next.point(0), position) && next.point(1)->isHandle()) {
+            if (!closing) moveTo(*next.point(1), position);
+            next.point(1)->pType = type;
+            next.updateLength();
+        }
+        return at;
+    }
+    if (shape.isClosed()) return at;
+    // The free end of an open shape: a run of the anchor and its out-handle.
+    Curve2 trail;
+    trail.setKind(kCurveBezier);
+    trail.appendPoint(retyped(*at, kAnchor));
+    trail.appendPoint(curvePointAt(position, type));
+    trail.updateLength();
+    runs.append(trail);
+    shape.updateClosure();
+    return runs[runs.count - 2].lastPoint();
+}
+
 namespace {
 
 // An open end of a shape as found from a point: the shape, which end, and

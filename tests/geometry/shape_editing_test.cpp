@@ -241,6 +241,41 @@ TEST(ShapeEditing, GiveAnchorHandles) {
     EXPECT_EQ(nullptr, mixed.giveAnchorHandles(&elsewhere, false, false));
 }
 
+TEST(ShapeEditing, ConvertAnchorGivesThePenItsPairOfHandles) {
+    // The last anchor of an open polyline: the polyline becomes cubics, the
+    // in-handle on the anchor takes the type, and a handle run carries the
+    // out-handle.
+    InputProfile2 open;
+    open.shapes.append(shapeOf({linear({{0, 0}, {2, 0}, {2, 2}})}));
+    CurvePoint* end = open.convertAnchor(open.shapes[0].runs[0].point(2), true, false);
+    GrowArray<Curve2>& runs = open.shapes[0].runs;
+    ASSERT_EQ(3, runs.count);
+    expectRun(kCurveBezier, {{0, 0, kA}, {0, 0, kHF}, {2, 0, kHF}, {2, 0, kA}}, runs[0]);
+    expectRun(kCurveBezier, {{2, 0, kA}, {2, 0, kHF}, {2, 2, kHB}, {2, 2, kA}}, runs[1]);
+    expectRun(kCurveBezier, {{2, 2, kA}, {2, 2, kHB}}, runs[2]);
+    EXPECT_EQ(runs[1].point(3), end);
+    EXPECT_FALSE(open.shapes[0].isClosed());
+
+    // An anchor between two cubics: both its handles take the type; the
+    // out-handle keeps its place when asked, the in-handle moves onto it.
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        InputProfile2 joined;
+        joined.shapes.append(shapeOf(
+            {cubic({0, 0}, {1, 1}, {2, 1}, {3, 0}), cubic({3, 0}, {4, -1}, {5, -1}, {6, 0})}));
+        GrowArray<Curve2>& jr = joined.shapes[0].runs;
+        EXPECT_EQ(jr[0].point(3), joined.convertAnchor(jr[0].point(3), false, keep));
+        ASSERT_EQ(2, jr.count);
+        expectAt({3, 0}, jr[0].point(2));
+        expectAt(keep ? Vector2D(4, -1) : Vector2D(3, 0), jr[1].point(1));
+        EXPECT_EQ(kHF, jr[0].point(2)->pType);
+        EXPECT_EQ(kHF, jr[1].point(1)->pType);
+    }
+
+    // A handle gets nothing.
+    EXPECT_EQ(nullptr, open.convertAnchor(runs[2].point(1), false, false));
+}
+
 TEST(ShapeEditing, DeletePointsInPolylines) {
     struct Case {
         const char* name;

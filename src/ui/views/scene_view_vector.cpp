@@ -182,19 +182,7 @@ void VividSceneViewVector::setBackgroundImage(const char* path, const Thumbnail*
 // ------------------------------------------------------------ tool handlers
 
 // The drawing tools fill these in; until then a phase changes nothing.
-bool VividSceneViewVector::penToolEvent(qvEvent&, ToolPhase, ToolKind, bool, int, bool, bool) {
-    return false;
-}
-bool VividSceneViewVector::pencilToolEvent(qvEvent&, ToolPhase, ToolKind, bool, int, bool, bool) {
-    return false;
-}
 bool VividSceneViewVector::cornerToolEvent(qvEvent&, ToolPhase, ToolKind, bool, int, bool, bool) {
-    return false;
-}
-bool VividSceneViewVector::shapeToolEvent(qvEvent&, ToolPhase, ToolKind, bool, int, bool, bool) {
-    return false;
-}
-bool VividSceneViewVector::textToolEvent(qvEvent&, ToolPhase, ToolKind, bool, int, bool, bool) {
     return false;
 }
 

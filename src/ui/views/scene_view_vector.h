@@ -14,6 +14,8 @@
 //   scene_view_vector_arrow.cpp      the Arrow tool: picking, dragging points
 //                                    and frame parts, rubber bands, closing
 //                                    and joining curves
+//   scene_view_vector_pen.cpp        the Pen tool
+//   scene_view_vector_shapes.cpp     the Pencil, Shape and Text tools
 #pragma once
 
 #include "core/grow_array.h"
@@ -196,6 +198,8 @@ public:
     double selectionScratch = 0.0;
     GrowArray<CurvePoint> selectionSnapshot{0, 10};
     CompositeCurve2 scratchShape;
+    // The Pencil's stroke in scene units, from the press to the release.
+    GrowArray<Vector2D> pencilStroke{0, 64};
     bool repeatAvailable = false;
     Matrix4x4 lastTransform = identityMatrix();
     bool lastWasRotation = false;
@@ -258,6 +262,17 @@ private:
     void snapOffset(Vector2D& offset);
     // The release of a dragged end anchor on an open end.
     void closeOrJoin(qvEvent& event);
+    // The Pen tool's phases (scene_view_vector_pen.cpp).
+    void penPress(qvEvent& event, ToolKind subTool, bool shift, bool ctrl, bool alt);
+    void penDrag(qvEvent& event, ToolKind subTool, bool shift, bool ctrl, bool alt);
+    void penRelease(qvEvent& event, bool shift, bool ctrl, bool alt);
+    // Asks to convert between Auto Curve and Bezier curve when the pen does
+    // not fit the pressed profile; true when it asked (the gesture ends).
+    bool penConversionPrompt(qvEvent& event, ToolKind subTool);
+    // The Shape tool's first drag: the profile to draw into (a new object
+    // in this view) and the scratch shape of the sub-tool's type, appended
+    // to it (scene_view_vector_shapes.cpp). False when there is none.
+    bool beginScratchShape(ToolKind subTool);
     // The font pane's rectangle in view pixels, when a pane is attached.
     bool fontPaneRect(qvRect& out);
     // The event moved into the font pane's coordinates.

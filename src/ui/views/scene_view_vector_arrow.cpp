@@ -405,14 +405,19 @@ void VividSceneViewVector::selectionDrag(qvEvent&, ToolKind subTool, bool shift,
             lead->y = at.y;
             CurvePoint* opposite = selectedPoints.count > 2 ? selectedPoints[2] : nullptr;
             if (opposite != nullptr && !opposite->isHandle()) opposite = nullptr;
-            const bool smooth = selectedPoints.count >= 2 && lead->pType == kHandleFixed;
-            if (opposite != nullptr && (smooth || penClosing || penCollapseHandles)) {
+            // A smooth pair keeps the opposite handle in line (its own length,
+            // or the pulled one's for a pair the pen just made); a broken
+            // handle moves alone, unless the pen just made the pair and Alt
+            // is up.
+            const bool smooth = lead->pType == kHandleFixed || penClosing;
+            if (opposite != nullptr && (smooth || (penCollapseHandles && !alt))) {
                 const Vector3D mirrorDir(2 * anchor.x - at.x, 2 * anchor.y - at.y, 0);
-                const Vector3D length = penCollapseHandles ? mirrorDir : pointStartPositions[2];
+                const Vector3D length =
+                    penCollapseHandles || !smooth ? mirrorDir : pointStartPositions[2];
                 const Vector3D o = pointAlongRay(anchor, mirrorDir, length);
                 opposite->x = o.x;
                 opposite->y = o.y;
-                if (smooth || !alt) lead->pType = opposite->pType = kHandleFixed;
+                lead->pType = opposite->pType = kHandleFixed;
             }
         } else {
             Vector2D offset;

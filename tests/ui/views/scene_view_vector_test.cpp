@@ -98,17 +98,23 @@ public:
         note("Arrow", p, s);
         return !realTools || VividSceneViewVector::selectionToolEvent(e, p, s, shift, r, ctrl, alt);
     }
-    bool penToolEvent(qvEvent&, ToolPhase p, ToolKind s, bool, int, bool, bool) override {
-        return note("Pen", p, s);
+    bool penToolEvent(qvEvent& e, ToolPhase p, ToolKind s, bool shift, int r, bool ctrl,
+                      bool alt) override {
+        note("Pen", p, s);
+        return !realTools || VividSceneViewVector::penToolEvent(e, p, s, shift, r, ctrl, alt);
     }
-    bool pencilToolEvent(qvEvent&, ToolPhase p, ToolKind s, bool, int, bool, bool) override {
-        return note("Pencil", p, s);
+    bool pencilToolEvent(qvEvent& e, ToolPhase p, ToolKind s, bool shift, int r, bool ctrl,
+                         bool alt) override {
+        note("Pencil", p, s);
+        return !realTools || VividSceneViewVector::pencilToolEvent(e, p, s, shift, r, ctrl, alt);
     }
     bool cornerToolEvent(qvEvent&, ToolPhase p, ToolKind s, bool, int, bool, bool) override {
         return note("Corner", p, s);
     }
-    bool shapeToolEvent(qvEvent&, ToolPhase p, ToolKind s, bool, int, bool, bool) override {
-        return note("Shape", p, s);
+    bool shapeToolEvent(qvEvent& e, ToolPhase p, ToolKind s, bool shift, int r, bool ctrl,
+                        bool alt) override {
+        note("Shape", p, s);
+        return !realTools || VividSceneViewVector::shapeToolEvent(e, p, s, shift, r, ctrl, alt);
     }
     void recordEditUndo() override {
         const bool armed = undoArmed;
@@ -1429,4 +1435,193 @@ TEST_F(DrawingViewTest, ANarrowRubberBandSelectsThePointUnderIt) {
     EXPECT_TRUE(run.point(1)->selected);
     EXPECT_FALSE(run.point(0)->selected);
     EXPECT_TRUE(object->isSelected());
+}
+
+TEST_F(DrawingViewTest, ThePenAddsAnchorsWithStraightOrPulledHandles) {
+    struct Case {
+        const char* what;
+        int pull;  // pixels dragged to the right after the press; 0 a click
+        bool alt;
+        Vector2D out, in;  // the new anchor's handles; the anchor is (40, 20)
+        int16_t type;
+    } cases[] = {
+        {"a click: straight segments", 0, false, {40, 20}, {40, 20}, kHandleFixed},
+        {"a drag: a smooth pair, mirrored", 20, false, {60, 20}, {20, 20}, kHandleFixed},
+        {"Alt at the press: the pulled handle alone", 20, true, {60, 20}, {40, 20}, kHandleBroken},
+    };
+    view->realTools = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useTool(ToolKind::Arrow, ToolKind::ObjectSelect);
+        clickAt(viewHwnd(), 3, 3);
+        InputProfile2 outline;
+        addPolygonShape(outline, {{-40, -20}, {0, -20}}, false);
+        outline.shapes[0].selected = 1;
+        ObjectX* object = addDrawn(c.what, outline);
+        useTool(ToolKind::Pen, ToolKind::PenSub);
+        select(object);
+        const qvPoint at = pixelOf(40, 20);
+        mouseTo(viewHwnd(), at.x, at.y);
+        if (c.alt) holdKey(VK_MENU);
+        mouseDown();
+        drainQueue();
+        if (c.alt) {
+            releaseKey(VK_MENU);
+            tapKey(VK_SHIFT);  // Alt alone would open the system menu
+        }
+        if (c.pull > 0) {
+            dragTo(qvPoint(at.x + c.pull / 2, at.y));
+            dragTo(qvPoint(at.x + c.pull, at.y));
+        }
+        mouseUp();
+        drainQueue();
+        InputProfile2& result = *object->outlineProfile()->inputProfile();
+        ASSERT_EQ(1, result.shapes.count);
+        CompositeCurve2& shape = result.shapes[0];
+        EXPECT_FALSE(shape.isClosed());
+        CurvePoint* anchor = shape.lastAnchor();
+        ASSERT_NE(nullptr, anchor);
+        EXPECT_NEAR(40, anchor->x, 1e-6);
+        EXPECT_NEAR(20, anchor->y, 1e-6);
+        CurvePoint* out = result.findOutHandle(anchor, result.joinedPoint(anchor));
+        CurvePoint* in = result.findInHandle(anchor, result.joinedPoint(anchor));
+        ASSERT_NE(nullptr, out);
+        ASSERT_NE(nullptr, in);
+        EXPECT_NEAR(c.out.x, out->x, 1e-6);
+        EXPECT_NEAR(c.out.y, out->y, 1e-6);
+        EXPECT_NEAR(c.in.x, in->x, 1e-6);
+        EXPECT_NEAR(c.in.y, in->y, 1e-6);
+        EXPECT_EQ(c.type, out->pType);
+        // The earlier anchors stay where they were.
+        EXPECT_NEAR(-40, shape.firstAnchor()->x, 1e-6);
+        shown.count = 0;
+        view->setViewMembers(shown, false);
+    }
+}
+
+TEST_F(DrawingViewTest, TheAutoCurvePenOnABezierOutlineAsksFirst) {
+    view->realTools = true;
+    for (int answer : {2, 1}) {
+        SCOPED_TRACE(answer);
+        useTool(ToolKind::Arrow, ToolKind::ObjectSelect);
+        clickAt(viewHwnd(), 3, 3);
+        InputProfile2 outline = square(-30, -30, 60);
+        outline.shapes[0].selected = 1;
+        ObjectX* object = addDrawn(answer == 1 ? "yes" : "no", outline);
+        useTool(ToolKind::Pen, ToolKind::PenAuto);
+        select(object);
+        QuestionAnswer question(answer);
+        clickAt(viewHwnd(), pixelOf(0, 0).x, pixelOf(0, 0).y);
+        drainQueue();
+        EXPECT_EQ(
+            "\rWould you like to convert this Bezier Curve into an Auto Curve?\r\rThis may "
+            "change the shape of your path.",
+            question.asked);
+        EXPECT_EQ((std::vector<std::string>{"Yes", "No"}), question.buttons);
+        InputProfile2& result = *object->outlineProfile()->inputProfile();
+        // "No" switches to the Bezier pen and leaves the outline as it was.
+        EXPECT_EQ(answer == 1, result.autoHandle());
+        EXPECT_EQ(answer == 1 ? ToolKind::PenAuto : ToolKind::PenSub, shelf.sub);
+        ASSERT_EQ(1, result.shapes.count);
+        if (answer == 2) EXPECT_EQ(kCurveLinear, result.shapes[0].runs[0].kind());
+        shown.count = 0;
+        view->setViewMembers(shown, false);
+    }
+}
+
+TEST_F(DrawingViewTest, ShapeDragsDrawNewObjectsAndShiftGivesEqualSides) {
+    struct Case {
+        const char* what;
+        ToolKind sub;
+        WORD key;  // held during the drag, 0 none
+        int type;  // after the release
+        Box2D bounds;
+    } cases[] = {
+        // Each drag goes from (10, 10) to (30, 0).
+        {"a square spans press and mouse",
+         ToolKind::SquareShape,
+         0,
+         kShapeCustom,
+         {10, 30, -10, 10}},
+        {"Shift: a rectangle with equal sides",
+         static_cast<ToolKind>(52),
+         VK_SHIFT,
+         kShapeCustom,
+         {10, 30, -10, 10}},
+        {"an ellipse", static_cast<ToolKind>(55), 0, kShapeCustom, {10, 30, 0, 10}},
+        {"a star stays parametric", static_cast<ToolKind>(57), 0, kShapeStar, {10, 30, 0, 10}},
+    };
+    view->realTools = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = scene().objectCount();
+        useTool(ToolKind::Shape, c.sub);
+        const qvPoint from = pixelOf(10, 10), to = pixelOf(30, 0);
+        if (c.key != 0) holdKey(c.key);
+        pressAt(from);
+        drainQueue();
+        dragTo(qvPoint(from.x + 10, from.y + 2));
+        dragTo(to);
+        mouseUp();
+        drainQueue();
+        if (c.key != 0) releaseKey(c.key);
+        drainQueue();
+        ASSERT_EQ(before + 1, scene().objectCount());
+        auto* made = dynamic_cast<ObjectX*>(scene().objectAt(scene().objectCount() - 1));
+        ASSERT_NE(nullptr, made);
+        ASSERT_NE(nullptr, made->outlineProfile());
+        InputProfile2& outline = *made->outlineProfile()->inputProfile();
+        ASSERT_EQ(1, outline.shapes.count);
+        CompositeCurve2& shape = outline.shapes[0];
+        EXPECT_EQ(c.type, shape.shapeType);
+        Box2D box;
+        for (Curve2& run : shape.runs)
+            for (int k = 0; k < run.pointCount(); ++k)
+                if (!run.point(k)->isHandle()) box.extend(run.point(k)->x, run.point(k)->y);
+        if (c.type == kShapeStar) {
+            // Its points lie inside the dragged rectangle.
+            EXPECT_GE(box.minX, c.bounds.minX - 1e-6);
+            EXPECT_LE(box.maxX, c.bounds.maxX + 1e-6);
+            double values[5];
+            const char* labels[5];
+            shape.shapeParameters(values, labels);
+            EXPECT_EQ(5, values[0]);
+        } else {
+            EXPECT_NEAR(c.bounds.minX, box.minX, 1e-6);
+            EXPECT_NEAR(c.bounds.maxX, box.maxX, 1e-6);
+            EXPECT_NEAR(c.bounds.minY, box.minY, 1e-6);
+            EXPECT_NEAR(c.bounds.maxY, box.maxY, 1e-6);
+        }
+        EXPECT_TRUE(shape.selected);
+        useTool(ToolKind::Arrow, ToolKind::ObjectSelect);
+        clickAt(viewHwnd(), 3, 3);
+    }
+}
+
+TEST_F(DrawingViewTest, APencilStrokeBecomesANewOutlineAndAClickSelectsAsPointSelection) {
+    view->realTools = true;
+    useTool(ToolKind::Pencil, ToolKind::PencilSub);
+    const int before = scene().objectCount();
+    const qvPoint from = pixelOf(-40, 0);
+    pressAt(from);
+    for (int i = 1; i <= 8; ++i) dragTo(qvPoint(from.x + 10 * i, from.y - (i % 2) * 6));
+    mouseUp();
+    drainQueue();
+    ASSERT_EQ(before + 1, scene().objectCount());
+    auto* made = dynamic_cast<ObjectX*>(scene().objectAt(scene().objectCount() - 1));
+    ASSERT_NE(nullptr, made);
+    InputProfile2& outline = *made->outlineProfile()->inputProfile();
+    ASSERT_EQ(1, outline.shapes.count);
+    // The stroke's ends stay.
+    EXPECT_NEAR(-40, outline.shapes[0].firstAnchor()->x, 1e-6);
+    EXPECT_NEAR(40, outline.shapes[0].lastAnchor()->x, 1e-6);
+    EXPECT_NEAR(0, outline.shapes[0].lastAnchor()->y, 1e-6);
+    // A click without a stroke is a Point Selection click: nothing is made.
+    view->log.clear();
+    clickAt(viewHwnd(), 150, 20);
+    drainQueue();
+    EXPECT_EQ(before + 1, scene().objectCount());
+    EXPECT_EQ((std::vector<std::string>{"Pencil Press 46", "Pencil Release 46", "Arrow Press 40",
+                                        "Arrow Release 40"}),
+              view->log);
 }

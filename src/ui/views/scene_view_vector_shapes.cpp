@@ -1,0 +1,263 @@
+// The Pencil, Shape and Text tools of the drawing view: a freehand stroke
+// becomes Bezier runs of the edited outline; a drag draws a square,
+// rectangle, rounded rectangle, circle, ellipse, polygon, star, cross or
+// gear into the edited outline (a new object when none is edited); a click
+// of the Text tool places 3D text or, with TextOutline, its glyph outlines.
+#include <cmath>
+
+#include "core/system_services.h"
+#include "document/object_manager.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/profiles/profile.h"
+#include "extrusion/profiles/profile_editing.h"
+#include "scene/model/scene_x.h"
+#include "toolkit/alert.h"
+#include "ui/views/scene_view_vector.h"
+
+namespace {
+
+constexpr const char* kNoEditableObjects =
+    "\rNo editable objects are selected. Please select an object and try again.";
+
+// The parametric type and parameters a Shape sub-tool draws.
+struct ShapeKind {
+    ToolKind subTool;
+    int type;
+    double params[5];
+};
+constexpr ShapeKind kShapeKinds[] = {
+    {ToolKind::SquareShape, kShapeSquare, {-1, -1, -1, -1, -1}},
+    {static_cast<ToolKind>(52), kShapeRect, {-1, -1, -1, -1, -1}},
+    {static_cast<ToolKind>(53), kShapeRoundRect, {0.1, -1, -1, -1, -1}},
+    {static_cast<ToolKind>(54), kShapeCircle, {-1, -1, -1, -1, -1}},
+    {static_cast<ToolKind>(55), kShapeEllipse, {-1, -1, -1, -1, -1}},
+    {static_cast<ToolKind>(56), kShapePoly, {6, -1, -1, -1, -1}},
+    {static_cast<ToolKind>(57), kShapeStar, {5, 0.6666667, 0, 0, -1}},
+    {ToolKind::PlusShape, kShapePlus, {0.6666667, 0.6666667, 0.5, 0.5, -1}},
+    {ToolKind::ShapeGear, kShapeGear, {6, 0.4, 0.75, 0.3333333, 0.25}},
+};
+
+// The Pencil's tightness: the shelf's slider is not offered to the view, so
+// strokes are kept as drawn, thinned by one pixel.
+constexpr double kPencilTightness = 1.0;
+
+}  // namespace
+
+bool VividSceneViewVector::shapeToolEvent(qvEvent& event, ToolPhase phase, ToolKind subTool,
+                                          bool shift, int reserved, bool ctrl, bool alt) {
+    setShelfCursor();
+    // A framed selection is moved as with Object Selection.
+    if (hitFramePart != kFrameNone) {
+        return selectionToolEvent(event, phase, ToolKind::ObjectSelect, shift, reserved, ctrl, alt);
+    }
+    if (phase == ToolPhase::Press) {
+        scratchShape = CompositeCurve2();
+        return true;
+    }
+    if (phase == ToolPhase::Drag) {
+        if (!movedFlag && std::abs(currentPoint.x - pressPoint.x) <= 4 &&
+            std::abs(currentPoint.y - pressPoint.y) <= 4)
+            return true;
+        if (scratchShape.shapeType == kShapeCustom && !beginScratchShape(subTool)) return true;
+        if (editedProfiles.count == 0) return true;
+        Profile* profile = editedProfiles[0];
+        InputProfile2* outline = profile->inputProfile();
+        if (outline == nullptr || outline->shapes.count == 0) return true;
+        double w = std::fabs(currentScenePoint.x - pressScenePoint.x);
+        double h = std::fabs(currentScenePoint.y - pressScenePoint.y);
+        if (shift) h = w;
+        if (alt) {
+            w *= 2;
+            h *= 2;
+        }
+        if (scratchShape.shapeType == kShapeSquare || scratchShape.shapeType == kShapeCircle) h = w;
+        // Towards the mouse: level with the press counts as +x and -y.
+        const double sx = currentScenePoint.x >= pressScenePoint.x ? 1.0 : -1.0;
+        const double sy = currentScenePoint.y > pressScenePoint.y ? 1.0 : -1.0;
+        double cx = pressScenePoint.x, cy = pressScenePoint.y;
+        if (!alt || ctrl) {
+            cx += sx * w / 2;
+            cy += sy * h / 2;
+        }
+        scratchShape.shapeX = cx;
+        scratchShape.shapeY = cy;
+        scratchShape.shapeWidth = w;
+        scratchShape.shapeHeight = h;
+        scratchShape.generateShape();
+        outline->shapes[outline->shapes.count - 1] = scratchShape;
+        selectedShapes.count = 0;
+        selectedShapes.append(&outline->shapes[outline->shapes.count - 1]);
+        profileEdited(profile);
+        invalidate();
+        return true;
+    }
+
+    // Release.
+    const bool drew = scratchShape.shapeType != kShapeCustom;
+    scratchShape = CompositeCurve2();
+    if (!movedFlag || !drew) {
+        if (!movedFlag) {
+            // A click selects as a Path Selection click.
+            setActiveTool(ToolKind::Arrow, ToolKind::CurveSelect);
+            qvEvent plain = event;
+            onMouseDown(plain);
+            onMouseUp(plain);
+        }
+        return true;
+    }
+    if (editedProfiles.count == 0) return true;
+    Profile* profile = editedProfiles[0];
+    InputProfile2* outline = profile->inputProfile();
+    clearEditSelection(true);
+    editedProfiles.append(profile);
+    if (outline != nullptr && outline->shapes.count > 0) {
+        CompositeCurve2& last = outline->shapes[outline->shapes.count - 1];
+        last.selected = 1;
+        // The simple shapes are drawn outlines at once; the others keep their
+        // parameters.
+        if (last.shapeType == kShapeSquare || last.shapeType == kShapeRect ||
+            last.shapeType == kShapeCircle || last.shapeType == kShapeEllipse)
+            last.makeCustom();
+        GrowArray<CurvePoint*> unused(0, 10);
+        ProfileEditor(*profile).selectAllPoints(unused, false);
+    }
+    profileEdited(profile);
+    collectSelection();
+    updateSelectionFrame(true);
+    invalidate();
+    return true;
+}
+
+bool VividSceneViewVector::beginScratchShape(ToolKind subTool) {
+    if (!bevelEditorMode) {
+        VividObjectManager* objects = drawingViewDocument().objects;
+        ObjectX* made =
+            objects != nullptr ? objects->createObjectFromProfile(false, false) : nullptr;
+        if (made == nullptr || made->outlineProfile() == nullptr) {
+            beep();
+            return false;
+        }
+        rebuild();
+        clearEditSelection(true);
+        editedProfiles.append(made->outlineProfile());
+    } else if (editedProfiles.count == 0) {
+        const GrowArray<Profile*>& outlines = outlineProfiles();
+        if (outlines.count == 0 || outlines[0] == nullptr) {
+            beep();
+            showAlert(kNoEditableObjects, this);
+            return false;
+        }
+        editedProfiles.append(outlines[0]);
+    }
+    const ShapeKind* kind = &kShapeKinds[0];
+    for (const ShapeKind& k : kShapeKinds)
+        if (k.subTool == subTool) kind = &k;
+    scratchShape = CompositeCurve2();
+    scratchShape.shapeType = kind->type;
+    scratchShape.setShapeParameters(kind->params[0], kind->params[1], kind->params[2],
+                                    kind->params[3], kind->params[4]);
+    scratchShape.selected = 1;
+    Profile* profile = editedProfiles[0];
+    clearEditSelection(true);
+    editedProfiles.append(profile);
+    InputProfile2* outline = profile->inputProfile();
+    if (outline == nullptr) return false;
+    outline->shapes.append(scratchShape);
+    selectedShapes.append(&outline->shapes[outline->shapes.count - 1]);
+    return true;
+}
+
+bool VividSceneViewVector::textToolEvent(qvEvent& event, ToolPhase phase, ToolKind subTool,
+                                         bool shift, int reserved, bool ctrl, bool alt) {
+    if (phase != ToolPhase::Release || bevelEditorMode) return true;
+    if (hitShape != nullptr || hitFramePart != kFrameNone)
+        return selectionToolEvent(event, phase, ToolKind::ObjectSelect, shift, reserved, ctrl, alt);
+    if (movedFlag) return true;
+    VividObjectManager* objects = drawingViewDocument().objects;
+    if (subTool == ToolKind::TextBlockSub) {
+        if (objects != nullptr) objects->create3DText(nullptr, &pressScenePoint);
+        updateSelectionFrame(true);
+        takeFocus(this);
+        return true;
+    }
+    if (editedProfiles.count == 0) {
+        showAlert("\rNo editable objects are selected. Select an object and try again.", this);
+    } else if (editedProfiles.count > 1) {
+        showAlert("\rToo many objects are selected. Select a single object and try again.", this);
+    }
+    return true;
+}
+
+bool VividSceneViewVector::pencilToolEvent(qvEvent& event, ToolPhase phase, ToolKind, bool shift,
+                                           int reserved, bool ctrl, bool alt) {
+    setShelfCursor();
+    if (hitFramePart != kFrameNone &&
+        (hitShape == nullptr || hitShape->shapeType == kShapeCustom)) {
+        selectionToolEvent(event, phase, ToolKind::ObjectSelect, shift, reserved, ctrl, alt);
+        if (!(phase == ToolPhase::Release && !movedFlag)) return true;
+    }
+    if (phase == ToolPhase::Press) {
+        pencilStroke.count = 0;
+        return true;
+    }
+    if (phase == ToolPhase::Drag) {
+        if (pencilStroke.count == 0)
+            pencilStroke.append(Vector2D(pressScenePoint.x, pressScenePoint.y));
+        Vector3D at = currentScenePoint;
+        // Shift keeps the stroke on a line from its start.
+        if (shift) at = constrainDirection(pencilStroke[0], at, 0);
+        pencilStroke.append(Vector2D(at.x, at.y));
+        invalidate();
+        return true;
+    }
+    if (!movedFlag || pencilStroke.count < 2) {
+        // A click acts as a Point Selection click.
+        pencilStroke.count = 0;
+        settings().show2DOverlay = false;
+        clearEditSelection(false);
+        setActiveTool(ToolKind::Arrow, ToolKind::PointSelect);
+        qvEvent plain = event;
+        onMouseDown(plain);
+        onMouseUp(plain);
+        return true;
+    }
+    bool created = false;
+    if (!bevelEditorMode && (hitShape == nullptr || !hitShape->selected)) {
+        VividObjectManager* objects = drawingViewDocument().objects;
+        ObjectX* made =
+            objects != nullptr ? objects->createObjectFromProfile(false, false) : nullptr;
+        if (made == nullptr || made->outlineProfile() == nullptr) {
+            pencilStroke.count = 0;
+            beep();
+            return true;
+        }
+        rebuild();
+        clearEditSelection(true);
+        editedProfiles.append(made->outlineProfile());
+        created = true;
+    }
+    if (editedProfiles.count == 0) {
+        pencilStroke.count = 0;
+        beep();
+        showAlert(kNoEditableObjects, this);
+        return true;
+    }
+    if (!created) recordEditUndo();
+    const double tightness = kPencilTightness;
+    thinPolyline(pencilStroke, settings().pixelSize, tightness);
+    Profile* profile = editedProfiles[0];
+    CompositeCurve2* shape = ProfileEditor(*profile).addSketchStroke(
+        pencilStroke, 10.0 * settings().pixelSize, tightness);
+    pencilStroke.count = 0;
+    clearEditSelection(true);
+    editedProfiles.append(profile);
+    if (shape != nullptr) {
+        shape->updateClosure();
+        shape->selected = 1;
+        selectedShapes.append(shape);
+    }
+    profileEdited(profile);
+    updateSelectionFrame(true);
+    invalidate();
+    return true;
+}
