@@ -251,7 +251,10 @@ void VividSceneView::setCamera(SceneX* s, const char* name) {
     settings_.cameraName = next.c_str();
     int w, h;
     clientSize(&w, &h);
-    Camera* camera = s ? dynamic_cast<Camera*>(s->findCamera(next.c_str())) : nullptr;
+    // Without a scene (views made before the first scene opens) the name
+    // is kept for the scene to come.
+    if (!s) return;
+    Camera* camera = dynamic_cast<Camera*>(s->findCamera(next.c_str()));
     if (!camera) {
         // The name is kept, but a camera the scene does not hold is not used.
         showAlert(("Missing Camera: " + next).c_str(), this);
