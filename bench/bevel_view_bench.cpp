@@ -53,18 +53,11 @@ int main() {
     ViewBenchScene bench;
     SceneX& scene = bench.scene();
 
-    qvWindow top(qvRect(0, 0, 900, 600), nullptr, "Bevel view", true, true, false, false);
-    top.create();
-    top.setClientSize(900, 600);
-    top.show();
+    BenchWindow top(900, 600, "Bevel view");
     auto view =
         std::make_unique<VividSceneViewProfile>(qvRect(0, 0, 900, 600), &top, 9, "|CamFront", true);
     view->show();
-    GrowArray<NameHandle> members;
-    for (int i = 0; i < scene.objectCount(); ++i) {
-        members.append(NameHandle(&scene.nameTable(), scene.objectAt(i)->name()));
-        scene.addToSelection(scene.objectAt(i), 0, false, false);
-    }
+    GrowArray<NameHandle> members = bench.selectAllAsMembers();
     view->setViewMembers(members, false);
     view->setActiveTool(ToolKind::Arrow, ToolKind::PointSelect);
     if (view->tempPerimeterProfile == nullptr) {

@@ -41,20 +41,12 @@ int main() {
     registerMemberClasses();
     if (loadBuiltinScene() < -1) return 1;
     ViewBenchScene bench;
-    SceneX& scene = bench.scene();
 
-    qvWindow top(qvRect(0, 0, 1280, 720), nullptr, "Drawing view", true, true, false, false);
-    top.create();
-    top.setClientSize(1280, 720);
-    top.show();
+    BenchWindow top(1280, 720, "Drawing view");
     auto view =
         std::make_unique<VividSceneViewVector>(qvRect(0, 0, 1280, 720), &top, 8, "|CamFront", true);
     view->show();
-    GrowArray<NameHandle> members;
-    for (int i = 0; i < scene.objectCount(); ++i) {
-        members.append(NameHandle(&scene.nameTable(), scene.objectAt(i)->name()));
-        scene.addToSelection(scene.objectAt(i), 0, false, false);
-    }
+    GrowArray<NameHandle> members = bench.selectAllAsMembers();
     view->setViewMembers(members, false);
     view->setActiveTool(ToolKind::Arrow, ToolKind::ObjectSelect);
     view->fitToDrawing(false, nullptr);

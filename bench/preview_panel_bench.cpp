@@ -24,16 +24,6 @@ namespace {
 
 constexpr int kMoves = 60;
 
-void mouseAt(HWND window, int x, int y, DWORD extra) {
-    POINT p = {x, y};
-    ClientToScreen(window, &p);
-    SetCursorPos(p.x, p.y);
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | extra;
-    SendInput(1, &input, sizeof input);
-}
-
 // The Object List's rows as the views read them: every object.
 bool everyObject(GrowArray<SceneMember*>& rows) {
     SceneX* scene = sceneViewDocument().scenes->currentScene();

@@ -28,16 +28,6 @@ namespace {
 
 constexpr int kMoves = 60;
 
-void mouseAt(HWND window, int x, int y, DWORD extra) {
-    POINT p = {x, y};
-    ClientToScreen(window, &p);
-    SetCursorPos(p.x, p.y);
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | extra;
-    SendInput(1, &input, sizeof input);
-}
-
 }  // namespace
 
 int main() {
@@ -46,10 +36,7 @@ int main() {
     ViewBenchScene bench;
     SceneX& scene = bench.scene();
 
-    qvWindow top(qvRect(0, 0, 1280, 720), nullptr, "Scene view", true, true, false, false);
-    top.create();
-    top.setClientSize(1280, 720);
-    top.show();
+    BenchWindow top(1280, 720, "Scene view");
     auto view =
         std::make_unique<VividSceneView>(qvRect(0, 0, 1280, 720), &top, 8, "dflt_cam", false, true);
     view->show();

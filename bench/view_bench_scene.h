@@ -14,6 +14,17 @@
 #include "text/fonts/font.h"
 #include "ui/views/scene_view.h"
 
+// A shown top-level window whose client area is width x height.
+class BenchWindow : public qvWindow {
+public:
+    BenchWindow(int width, int height, const char* title)
+        : qvWindow(qvRect(0, 0, width, height), nullptr, title, true, true, false, false) {
+        create();
+        setClientSize(width, height);
+        show();
+    }
+};
+
 class ViewBenchScene {
 public:
     ViewBenchScene() : scenes(&prefs), cache(platform) {
@@ -29,6 +40,17 @@ public:
     ViewBenchScene& operator=(const ViewBenchScene&) = delete;
 
     SceneX& scene() { return *scenes.currentScene(); }
+
+    // Selects every object of the scene and lists them as a view's members.
+    GrowArray<NameHandle> selectAllAsMembers() {
+        SceneX& s = scene();
+        GrowArray<NameHandle> members;
+        for (int i = 0; i < s.objectCount(); ++i) {
+            members.append(NameHandle(&s.nameTable(), s.objectAt(i)->name()));
+            s.addToSelection(s.objectAt(i), 0, false, false);
+        }
+        return members;
+    }
 
 private:
     VividPrefs prefs;

@@ -10,6 +10,18 @@
 #include <vector>
 
 // Dispatches every message waiting for this thread.
+// Moves the pointer to a client point of window and sends a move, with
+// extra mouse flags (a button's press or release) when given.
+inline void mouseAt(HWND window, int x, int y, DWORD extra) {
+    POINT p = {x, y};
+    ClientToScreen(window, &p);
+    SetCursorPos(p.x, p.y);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | extra;
+    SendInput(1, &input, sizeof input);
+}
+
 inline void drain() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
