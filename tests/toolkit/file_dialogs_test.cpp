@@ -359,8 +359,6 @@ std::string shownFolder(HWND dialog) {
 
 // Presses a button of a dialog once the dialog shows what the test waits for: the check runs
 // from a timer of the dialog's own modal loop, so the dialog goes on filling itself meanwhile.
-// A dialog that never gets there is cancelled after half a minute, failing the test instead
-// of hanging it.
 class PressWhen {
 public:
     PressWhen(HWND dialog, int button, std::function<bool()> ready)
@@ -381,17 +379,18 @@ private:
             KillTimer(nullptr, timer);
             return;
         }
-        bool ready = self->ready_();
-        if (!ready && ++self->ticks_ < kGiveUpTicks) return;
+        // The shell lists new folders when it gets to them, which takes
+        // long on a busy machine: the press waits for the state, however
+        // long (the test's own time limit ends a dialog that never gets
+        // there).
+        if (!self->ready_()) return;
         KillTimer(nullptr, timer);
         current() = nullptr;
-        pressButton(self->dialog_, ready ? self->button_ : IDCANCEL);
+        pressButton(self->dialog_, self->button_);
     }
-    static constexpr int kGiveUpTicks = 3000;
     HWND dialog_;
     int button_;
     std::function<bool()> ready_;
-    int ticks_ = 0;
 };
 
 TEST_F(FileDialogsTest, FolderChooserStartsAtTheCurrentPath) {
