@@ -14,6 +14,7 @@
 #include "core/memory_block.h"
 #include "core/path_name.h"
 #include "document/document_ui.h"
+#include "test_support/memory_stream.h"
 #include "toolkit/button.h"
 #include "toolkit/frame/frame.h"
 #include "toolkit/frame/frame_tree.h"
@@ -100,30 +101,16 @@ std::string workspaceFile(int kind) {
 
 // The manager's block as written, without the stream's indentation.
 std::string writtenBlock(VividFrameManager& frames) {
-    MemoryBlock out(0);
-    MemCmdIO io(nullptr);
-    io.setOutput(&out, 0);
-    EXPECT_EQ(0, frames.writeBlock(io));
-    std::string text(out.data(), static_cast<size_t>(io.outputOffset())), lines;
-    bool lineStart = true;
-    for (char c : text) {
-        if (lineStart && c == ' ') continue;
-        lineStart = c == '\n';
-        lines += c;
-    }
+    int result = -1;
+    std::string lines = writtenLines(frames, true, result);
+    EXPECT_EQ(0, result);
     return lines;
 }
 
 // Reads a block's lines (its "begin" line left out) into the manager: 0, or
 // the first error.
 int readBlock(VividFrameManager& frames, const std::string& text) {
-    MemoryBlock input(text.size());
-    std::copy(text.begin(), text.end(), input.data());
-    MemCmdIO io(&frames);
-    io.setInput(&input, 0);
-    int result = 0;
-    while (io.isOpen() && io.depth() > 0 && result == 0) result = io.readNextCommand();
-    return result == kStreamEnd ? 0 : result;
+    return readLinesToEnd(frames, text);
 }
 
 std::string alertsOf(const std::vector<UiHookCall>& calls) {

@@ -36,6 +36,7 @@
 #include "scene/undo/undo_recording.h"
 #include "services/default_scene.h"
 #include "test_support/member_classes.h"
+#include "test_support/memory_stream.h"
 #include "test_support/temp_folder.h"
 #include "text/text_attr.h"
 #include "text/text_block.h"
@@ -149,18 +150,6 @@ protected:
 private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
-
-// The text with the indentation of its lines removed.
-std::string unindented(const std::string& text) {
-    std::string out;
-    bool lineStart = true;
-    for (char c : text) {
-        if (lineStart && c == ' ') continue;
-        lineStart = c == '\n';
-        out += c;
-    }
-    return out;
-}
 
 FileDialogAnswer chosenFile(const std::string& path) {
     FileDialogAnswer answer;

@@ -2,6 +2,7 @@
 // clipboard carry them.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,41 @@ inline std::string memoryBlockText(CommandEnabler& object) {
 inline int readMemoryBlock(const std::string& text, CommandEnabler& target) {
     BlockReader reader(target);
     return reader.read(text);
+}
+
+// The text with the indentation of its lines removed.
+inline std::string unindented(const std::string& text) {
+    std::string out;
+    bool lineStart = true;
+    for (char c : text) {
+        if (lineStart && c == ' ') continue;
+        lineStart = c == '\n';
+        out += c;
+    }
+    return out;
+}
+
+// The lines an object writes into a memory stream, its whole block with
+// wholeBlock (else only its own lines), without the stream's indentation;
+// result takes what the writing answered.
+inline std::string writtenLines(CommandEnabler& object, bool wholeBlock, int& result) {
+    MemoryBlock out(0);
+    MemCmdIO io(nullptr);
+    io.setOutput(&out, 0);
+    result = wholeBlock ? object.writeBlock(io) : object.writeCommands(io);
+    return unindented(std::string(out.data(), static_cast<size_t>(io.outputOffset())));
+}
+
+// Reads keyword lines into target, which stays on top of the stream until
+// its "end" line hands the stream back: 0, or the first error.
+inline int readLinesToEnd(CommandEnabler& target, const std::string& text) {
+    MemoryBlock input(text.size());
+    std::copy(text.begin(), text.end(), input.data());
+    MemCmdIO io(&target);
+    io.setInput(&input, 0);
+    int result = 0;
+    while (io.isOpen() && io.depth() > 0 && result == 0) result = io.readNextCommand();
+    return result == kStreamEnd ? 0 : result;
 }
 
 // Reads plain keyword lines (no begin/end) into target, as the lines of its block.

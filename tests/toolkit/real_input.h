@@ -43,15 +43,3 @@ inline void moveMouseTo(HWND window, int x, int y) {
     ClientToScreen(window, &p);
     moveMouseTo(p.x, p.y);
 }
-
-// Dispatches messages, and waits for more, until done() holds. The limit
-// only ends a wait for a state that never comes: the answer is then false.
-inline bool runUntil(const std::function<bool()>& done, DWORD limitMs = 20000) {
-    DWORD start = GetTickCount();
-    for (;;) {
-        drainQueue();
-        if (done()) return true;
-        if (GetTickCount() - start > limitMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}

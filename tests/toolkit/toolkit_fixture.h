@@ -108,6 +108,18 @@ inline void drainQueue() {
     }
 }
 
+// Dispatches messages, and waits for more, until done() holds. The limit
+// only ends a wait for a state that never comes: the answer is then false.
+inline bool runUntil(const std::function<bool()>& done, DWORD limitMs = 20000) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        drainQueue();
+        if (done()) return true;
+        if (GetTickCount() - start > limitMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
 // The process-wide loop state as at start.
 inline void resetLoopState() {
     currentLoopWindow = nullptr;

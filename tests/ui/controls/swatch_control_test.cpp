@@ -18,17 +18,6 @@
 
 namespace {
 
-// Runs the queue until done() holds; false when the state never comes.
-bool runUntil(const std::function<bool()>& done) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        drainQueue();
-        if (done()) return true;
-        if (GetTickCount() - start > 20000) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
 // A swatch whose thumbnail is one flat colour; it can claim to lack its
 // texture maps.
 class FlatSwatch : public VividStyle {

@@ -8,36 +8,22 @@
 #include "scene/model/group.h"
 #include "scene/model/scene_hooks.h"
 #include "scene/model/scene_x.h"
+#include "test_support/memory_stream.h"
 #include "win32_gtest.h"
 
 namespace {
 
 std::string written(CommandEnabler& set) {
-    MemoryBlock out(0);
-    MemCmdIO io(nullptr);
-    io.setOutput(&out, 0);
-    EXPECT_EQ(0, set.writeCommands(io));
-    // The lines without the stream's indentation.
-    std::string text(out.data(), static_cast<size_t>(io.outputOffset())), lines;
-    bool lineStart = true;
-    for (char c : text) {
-        if (lineStart && c == ' ') continue;
-        lineStart = c == '\n';
-        lines += c;
-    }
+    int result = -1;
+    std::string lines = writtenLines(set, false, result);
+    EXPECT_EQ(0, result);
     return lines;
 }
 
 // Reads a set's lines, ended by its end line, into the set; 0 or the first
 // error.
 int readInto(CommandEnabler& set, const std::string& text) {
-    MemoryBlock input(text.size());
-    std::copy(text.begin(), text.end(), input.data());
-    MemCmdIO io(&set);
-    io.setInput(&input, 0);
-    int result = 0;
-    while (io.isOpen() && io.depth() > 0 && result == 0) result = io.readNextCommand();
-    return result == kStreamEnd ? 0 : result;
+    return readLinesToEnd(set, text);
 }
 
 class ViewSetTest : public testing::Test {

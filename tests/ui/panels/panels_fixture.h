@@ -29,17 +29,6 @@
 #include "ui/output/render_window.h"
 #include "ui/views/scene_view.h"
 
-// Runs the queue until done() holds; false when the state never comes.
-inline bool runUntil(const std::function<bool()>& done) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        drainQueue();
-        if (done()) return true;
-        if (GetTickCount() - start > 20000) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
 // Keeps the render windows a render opens, as the application's document
 // windows; windowsBefore counts windows the test pretends are open.
 class RenderWindowKeeper : public DocumentUi {

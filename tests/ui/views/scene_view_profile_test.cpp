@@ -505,12 +505,7 @@ TEST_F(BevelViewTest, TheInsetShowsBothBevels) {
          {static_cast<VividSceneView*>(drawing.get()), static_cast<VividSceneView*>(view.get())}) {
         const int paints = v->paintCount();
         v->invalidate();
-        drainQueue();
-        for (int i = 0; i < 200 && v->paintCount() == paints; ++i) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            drainQueue();
-        }
-        ASSERT_GT(v->paintCount(), paints);
+        ASSERT_TRUE(runUntil([&] { return v->paintCount() > paints; }));
     }
     paintAndCapture();
     RECT frame;

@@ -1133,12 +1133,7 @@ TEST_F(DrawingViewTest, TheFrameOfASelectedStarAsDrawn) {
     ASSERT_TRUE(view->parameterPanelShown());
     const int paints = view->paintCount();
     view->invalidate();
-    drainQueue();
-    for (int i = 0; i < 200 && view->paintCount() == paints; ++i) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        drainQueue();
-    }
-    ASSERT_GT(view->paintCount(), paints);
+    ASSERT_TRUE(runUntil([&] { return view->paintCount() > paints; }));
     paintAndCapture();
     RECT frame;
     GetWindowRect(top->getHwnd(), &frame);

@@ -32,17 +32,6 @@
 #include "ui/views/multi_scene_view.h"
 #include "ui/views/scene_view.h"
 
-// Runs the queue until done() holds; false when the state never comes.
-inline bool runUntil(const std::function<bool()>& done) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        drainQueue();
-        if (done()) return true;
-        if (GetTickCount() - start > 20000) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
 // The texts of a dialog's static controls, one after the other.
 inline std::string dialogTexts(HWND dialog) {
     std::string out;
