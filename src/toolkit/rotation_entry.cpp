@@ -38,6 +38,31 @@ void showTruncated(qvEditField* field, double value) {
     if (std::strcmp(text, shown) != 0) field->setText(text);
 }
 
+void showTruncatedValues(qvEditField* const (&fields)[3], const double (&values)[3]) {
+    for (int axis = 0; axis < 3; ++axis) showTruncated(fields[axis], values[axis]);
+}
+
+bool focusFirstValueField(qvEditField* const (&fields)[3]) {
+    for (qvEditField* field : fields) {
+        if (field && field->focusFirst()) return true;
+    }
+    return false;
+}
+
+bool focusLastValueField(qvEditField* const (&fields)[3]) {
+    for (int axis = 2; axis >= 0; --axis) {
+        if (fields[axis] && fields[axis]->focusLast()) return true;
+    }
+    return false;
+}
+
+void deleteValueFields(qvEditField* (&fields)[3]) {
+    for (qvEditField*& field : fields) {
+        delete field;
+        field = nullptr;
+    }
+}
+
 qvRotation::qvRotation(const char* title, const qvRect& rect, qvWindow* parentWindow, int id,
                        double x, double y, double z, int labels, bool withFields)
     : qvControl(rect, parentWindow, title, id) {
@@ -64,14 +89,11 @@ qvRotation::qvRotation(const char* title, const qvRect& rect, qvWindow* parentWi
 }
 
 qvRotation::~qvRotation() {
-    for (qvEditField*& field : fields) {
-        delete field;
-        field = nullptr;
-    }
+    deleteValueFields(fields);
 }
 
 void qvRotation::showValues() {
-    for (int axis = 0; axis < 3; ++axis) showTruncated(fields[axis], angles[axis]);
+    showTruncatedValues(fields, angles);
 }
 
 void qvRotation::focusValueField() {
@@ -224,17 +246,11 @@ bool qvRotation::handleEvent(qvEvent& event) {
 }
 
 bool qvRotation::focusFirst() {
-    for (qvEditField* field : fields) {
-        if (field && field->focusFirst()) return true;
-    }
-    return false;
+    return focusFirstValueField(fields);
 }
 
 bool qvRotation::focusLast() {
-    for (int axis = 2; axis >= 0; --axis) {
-        if (fields[axis] && fields[axis]->focusLast()) return true;
-    }
-    return false;
+    return focusLastValueField(fields);
 }
 
 bool qvRotation::onDraw(qvEvent&) {

@@ -102,14 +102,11 @@ qvScale::qvScale(const char* title, const qvRect& rect, qvWindow* parentWindow, 
 }
 
 qvScale::~qvScale() {
-    for (qvEditField*& field : fields) {
-        delete field;
-        field = nullptr;
-    }
+    deleteValueFields(fields);
 }
 
 void qvScale::showValues() {
-    for (int axis = 0; axis < 3; ++axis) showTruncated(fields[axis], values[axis]);
+    showTruncatedValues(fields, values);
 }
 
 void qvScale::focusValueField() {
@@ -260,17 +257,11 @@ bool qvScale::handleEvent(qvEvent& event) {
 }
 
 bool qvScale::focusFirst() {
-    for (qvEditField* field : fields) {
-        if (field && field->focusFirst()) return true;
-    }
-    return false;
+    return focusFirstValueField(fields);
 }
 
 bool qvScale::focusLast() {
-    for (int axis = 2; axis >= 0; --axis) {
-        if (fields[axis] && fields[axis]->focusLast()) return true;
-    }
-    return false;
+    return focusLastValueField(fields);
 }
 
 bool qvScale::onDraw(qvEvent&) {
