@@ -188,12 +188,21 @@ start_desktop() {
   # window of every run, serves the whole session; a program run under
   # AddressSanitizer could not start it.
   setsid wine explorer.exe /desktop </dev/null >"$folder/desktop.log" 2>&1 9>&- &
-  # A busy machine can take a while to start it: up to a minute.
+  # A busy machine can take a while to start it: up to a minute. The
+  # process is taken as started once it is seen three times in a row: while
+  # Wine's loader hands over to the program, the process can be seen and
+  # then missed for a moment.
+  local seen=0
   for _ in $(seq 1 600); do
-    desktop_running && break
+    if desktop_running; then
+      seen=$((seen + 1))
+      [ $seen -ge 3 ] && break
+    else
+      seen=0
+    fi
     sleep 0.1
   done
-  desktop_running || setup_error "Wine's desktop process did not start (see $folder/desktop.log)"
+  [ $seen -ge 3 ] || setup_error "Wine's desktop process did not start (see $folder/desktop.log)"
   # Wine closes a desktop, ending its desktop process, a second after the
   # last program on it has ended, and every test program would then start
   # a new one (a second or two each, far more on a busy machine). A command
