@@ -23,15 +23,56 @@ bool isPackedCommandValue(LPARAM lParam) {
     return (lParam & 0x08000000) != 0 && !IsWindow(reinterpret_cast<HWND>(lParam));
 }
 
+// Messages about a window's own life, geometry, text and painting. They come
+// by the thousand while panels are built and laid out, and none of their
+// handlers asks for the modifier keys, each of which is a round trip to the
+// window server; every other message (input, commands, timers) reads them.
+bool ignoresModifiers(UINT msg) {
+    switch (msg) {
+        case WM_CREATE:
+        case WM_NCCREATE:
+        case WM_DESTROY:
+        case WM_NCDESTROY:
+        case WM_MOVE:
+        case WM_SIZE:
+        case WM_SHOWWINDOW:
+        case WM_WINDOWPOSCHANGING:
+        case WM_WINDOWPOSCHANGED:
+        case WM_GETMINMAXINFO:
+        case WM_NCCALCSIZE:
+        case WM_NCHITTEST:
+        case WM_STYLECHANGING:
+        case WM_STYLECHANGED:
+        case WM_SETTEXT:
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+        case WM_SETFONT:
+        case WM_GETFONT:
+        case WM_GETICON:
+        case WM_GETOBJECT:
+        case WM_PARENTNOTIFY:
+        case WM_CHILDACTIVATE:
+        case WM_PAINT:
+        case WM_NCPAINT:
+        case WM_ERASEBKGND:
+        case WM_SYNCPAINT:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 qvEvent::qvEvent(qvWindow* target, UINT msg, WPARAM wp, LPARAM lp)
     : window(target), message(msg), wParam(wp), lParam(lp) {
     position.set(static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp)));
-    ModifierKeys keys = modifiersOfMessage();
-    altDown = keys.alt;
-    controlDown = keys.control;
-    shiftDown = keys.shift;
+    if (!ignoresModifiers(msg)) {
+        ModifierKeys keys = modifiersOfMessage();
+        altDown = keys.alt;
+        controlDown = keys.control;
+        shiftDown = keys.shift;
+    }
     if (window) sourceId = window->getCommandId();
     if (msg < WM_MOUSEMOVE || msg > WM_LBUTTONUP) {
         position.set(lastMousePosition.x, lastMousePosition.y);

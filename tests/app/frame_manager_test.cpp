@@ -123,6 +123,14 @@ std::string alertsOf(const std::vector<UiHookCall>& calls) {
 
 }  // namespace
 
+// A manager block read before the panels are built, and where the set-up
+// window's client area then stands in the MDI client.
+struct PlacementCase {
+    const char* name;
+    const char* lines;
+    qvRect expected;
+};
+
 // The application's document interface joins the scene manager to the
 // frame manager. Each test starts from the layout of a new program: one
 // frame with every workspace panel as a tab, the Output panel in front.
@@ -144,6 +152,8 @@ protected:
         frames->createCurrentLayout(area, frames->frameArea());
         frames->ensureCurrentLayout();
     }
+
+    void expectPlacements(std::initializer_list<PlacementCase> cases);
 
     VividFrameManager* frames = nullptr;
 };
@@ -243,33 +253,12 @@ TEST_F(FrameManagerTest, TogglingAPanelBehindATabRaisesItRemovesItAndPutsItBack)
     EXPECT_EQ("[0 1 4 5 7 8 9 10 11 12 14 15 6*]", describeFrames(*frames));
 }
 
-TEST_F(FrameManagerTest, TheWindowComesBackScaledFromTheScreenItWasRecordedOn) {
+// Each rebuild makes every panel again, which takes seconds under Wine, so the
+// cases are spread over a few tests.
+void FrameManagerTest::expectPlacements(std::initializer_list<PlacementCase> cases) {
     ASSERT_EQ(1280, GetSystemMetrics(SM_CXSCREEN)) << "the harness display is 1280 x 1024";
     ASSERT_EQ(1024, GetSystemMetrics(SM_CYSCREEN));
-    struct Case {
-        const char* name;
-        const char* lines;
-        qvRect expected;  // in the MDI client, left, top, right, bottom
-    };
-    const Case cases[] = {
-        // Reset to 25, 25, 1105 x 824, then scaled by 0.8 and 0.8533.
-        {"a width of 99 from a larger screen",
-         "OrigScreenSize 1600 1200\nWindowLocation 25 25 124 500\n",
-         {20, 21, 20 + 884, 21 + 703}},
-        {"from a 1920 x 1080 screen: 2/3 across, 256/270 down",
-         "OrigScreenSize 1920 1080\nWindowLocation 301 100 1502 641\n",
-         {200, 94, 1000, 606}},
-        {"a screen size of 0 counts as this screen",
-         "OrigScreenSize 0 0\nWindowLocation 40 50 640 450\n",
-         {40, 50, 640, 450}},
-        {"a top above the area keeps the bottom edge",
-         "OrigScreenSize 1280 1024\nWindowLocation 40 -30 640 450\n",
-         {40, 0, 640, 450}},
-        {"too far away",
-         "OrigScreenSize 1280 1024\nWindowLocation 12000 50 12600 450\n",
-         {25, 25, 1130, 849}},
-    };
-    for (const Case& c : cases) {
+    for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
         frames->destroyPanels();
         ASSERT_EQ(0, readBlock(*frames, std::string(c.lines) + "end VividFrameManager\n"));
@@ -281,6 +270,37 @@ TEST_F(FrameManagerTest, TheWindowComesBackScaledFromTheScreenItWasRecordedOn) {
         frames->setWindowLocation(nullptr);
         EXPECT_EQ(c.expected, frames->windowLocation());
     }
+}
+
+TEST_F(FrameManagerTest, TheWindowComesBackScaledFromTheScreenItWasRecordedOn) {
+    expectPlacements({
+        // Reset to 25, 25, 1105 x 824, then scaled by 0.8 and 0.8533.
+        {"a width of 99 from a larger screen",
+         "OrigScreenSize 1600 1200\nWindowLocation 25 25 124 500\n",
+         {20, 21, 20 + 884, 21 + 703}},
+        {"from a 1920 x 1080 screen: 2/3 across, 256/270 down",
+         "OrigScreenSize 1920 1080\nWindowLocation 301 100 1502 641\n",
+         {200, 94, 1000, 606}},
+    });
+}
+
+TEST_F(FrameManagerTest, AnUnknownScreenKeepsThePlaceAndATopAboveTheAreaKeepsTheBottomEdge) {
+    expectPlacements({
+        {"a screen size of 0 counts as this screen",
+         "OrigScreenSize 0 0\nWindowLocation 40 50 640 450\n",
+         {40, 50, 640, 450}},
+        {"a top above the area keeps the bottom edge",
+         "OrigScreenSize 1280 1024\nWindowLocation 40 -30 640 450\n",
+         {40, 0, 640, 450}},
+    });
+}
+
+TEST_F(FrameManagerTest, AWindowTooFarAwayAndAPanelPlaceBelowZeroAreReset) {
+    expectPlacements({
+        {"too far away",
+         "OrigScreenSize 1280 1024\nWindowLocation 12000 50 12600 450\n",
+         {25, 25, 1130, 849}},
+    });
 
     // A place with a negative fraction gives the holder none.
     frames->destroyPanels();
@@ -291,10 +311,6 @@ TEST_F(FrameManagerTest, TheWindowComesBackScaledFromTheScreenItWasRecordedOn) {
     EXPECT_EQ(0, place[1]);
     EXPECT_EQ(0, place[2]);
     EXPECT_EQ(0, place[3]);
-    frames->destroyPanels();
-    qvRect usual(20, 20, 700, 500);
-    frames->setWindowLocation(&usual);
-    frames->buildPanels(false, false);
 }
 
 TEST_F(FrameManagerTest, TheBlockComesBackIntoAFreshManagerLineForLine) {
