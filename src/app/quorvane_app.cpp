@@ -9,6 +9,7 @@
 #include "animation/member_classes.h"
 #include "animation/track_manager/track_manager.h"
 #include "app/app_object_manager_ui.h"
+#include "app/app_panel_link.h"
 #include "app/app_scene_hooks.h"
 #include "app/app_swatch_ui.h"
 #include "app/render_host_stub.h"
@@ -113,6 +114,7 @@ QuorvaneApp::QuorvaneApp(bool standaloneRun) : standalone(standaloneRun) {
 }
 
 QuorvaneApp::~QuorvaneApp() {
+    installAppPanelLink(nullptr);
     installAppSceneHooks(nullptr);
     objectPanelDocument() = ObjectPanelDocument();
     if (sceneViewDocument().scenes == sceneManager) sceneViewDocument() = SceneViewDocument();
@@ -201,6 +203,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     sceneViewDocument().tracks = trackManager;
     frameManager = new VividFrameManager;
     frameManager->setDocument(sceneManager, objectManager);
+    installAppPanelLink(this);
     setAnimTimelinePanelFinder([]() -> VividAnimTimelinePanel* {
         QuorvaneApp* app = theApp();
         return app && app->frameManager ? dynamic_cast<VividAnimTimelinePanel*>(

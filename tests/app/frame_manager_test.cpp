@@ -23,6 +23,8 @@
 #include "toolkit/screen_capture.h"
 #include "toolkit/toolkit_fixture.h"
 #include "ui/animation/anim_timeline_panel.h"
+#include "ui/controls/panel_link.h"
+#include "ui/controls/swatch_control.h"
 #include "ui/panels/frame_window.h"
 #include "ui/panels/lighting_style_panel.h"
 
@@ -311,6 +313,24 @@ TEST_F(FrameManagerTest, AWindowTooFarAwayAndAPanelPlaceBelowZeroAreReset) {
     EXPECT_EQ(0, place[1]);
     EXPECT_EQ(0, place[2]);
     EXPECT_EQ(0, place[3]);
+}
+
+TEST_F(FrameManagerTest, ControlsReachThePanelsAndTheTilesTheStyleManagersThroughTheApplication) {
+    PanelLink& link = panelLink();
+    for (int slot = -1; slot <= kPanelCount; ++slot) {
+        bool made = slot >= 0 && slot < kPanelCount && frames->panel(slot) != nullptr;
+        EXPECT_EQ(made, link.hasPanel(slot)) << slot;
+    }
+    EXPECT_TRUE(link.hasPanel(kPanelObjectControls));
+    EXPECT_FALSE(link.hasPanel(kPanelForces));
+    EXPECT_EQ(frames->frameWindow(), link.mainWindow());
+
+    const SwatchTileManagers& tiles = swatchTileManagers();
+    EXPECT_EQ(app->sceneManager, tiles.scenes);
+    EXPECT_EQ(app->materialManager, tiles.materials);
+    EXPECT_EQ(app->objectStyleManager, tiles.objectStyles);
+    EXPECT_EQ(app->lightManager, tiles.lights);
+    EXPECT_EQ(app->lightingStyleManager, tiles.lightingStyles);
 }
 
 TEST_F(FrameManagerTest, TheBlockComesBackIntoAFreshManagerLineForLine) {

@@ -1,0 +1,54 @@
+#include "app/app_panel_link.h"
+
+#include <windows.h>
+
+#include <memory>
+
+#include "app/quorvane_app.h"
+#include "toolkit/event.h"
+#include "toolkit/panel.h"
+#include "ui/controls/swatch_control.h"
+#include "ui/panels/frame_manager.h"
+#include "ui/panels/frame_window.h"
+
+namespace {
+
+std::unique_ptr<AppPanelLink> installed;
+
+}  // namespace
+
+qvPanelChild* AppPanelLink::panelOf(int slot) const {
+    if (app_.frameManager == nullptr || slot < 0 || slot >= kPanelCount) return nullptr;
+    return app_.frameManager->panel(slot);
+}
+
+bool AppPanelLink::hasPanel(int slot) {
+    return panelOf(slot) != nullptr;
+}
+
+void AppPanelLink::updateControls(int slot, int value) {
+    if (qvPanelChild* panel = panelOf(slot)) panel->updateControls(value);
+}
+
+void AppPanelLink::sendCommand(int slot, int sourceId, int value) {
+    if (qvPanelChild* panel = panelOf(slot)) panel->sendCommand(sourceId, value, kEventOther);
+}
+
+qvWindow* AppPanelLink::mainWindow() {
+    return app_.frameManager != nullptr ? app_.frameManager->frameWindow() : nullptr;
+}
+
+void installAppPanelLink(QuorvaneApp* app) {
+    installPanelLink(nullptr);
+    installed.reset();
+    SwatchTileManagers& managers = swatchTileManagers();
+    managers = SwatchTileManagers();
+    if (app == nullptr) return;
+    installed = std::make_unique<AppPanelLink>(*app);
+    installPanelLink(installed.get());
+    managers.scenes = app->sceneManager;
+    managers.materials = app->materialManager;
+    managers.objectStyles = app->objectStyleManager;
+    managers.lights = app->lightManager;
+    managers.lightingStyles = app->lightingStyleManager;
+}

@@ -1,0 +1,28 @@
+// The application's panel link: the controls and views reach the set-up
+// window's panels through the frame manager, by slot. A slot whose panel is
+// not made answers as the default link does.
+#pragma once
+
+#include "ui/controls/panel_link.h"
+
+class QuorvaneApp;
+class qvPanelChild;
+
+class AppPanelLink : public PanelLink {
+public:
+    explicit AppPanelLink(QuorvaneApp& app) : app_(app) {}
+
+    bool hasPanel(int slot) override;
+    void updateControls(int slot, int value) override;
+    void sendCommand(int slot, int sourceId, int value) override;
+    qvWindow* mainWindow() override;
+
+private:
+    qvPanelChild* panelOf(int slot) const;
+
+    QuorvaneApp& app_;
+};
+
+// Makes the application's link and installs it, and hands the swatch tiles
+// the application's style managers; null puts the defaults back.
+void installAppPanelLink(QuorvaneApp* app);
