@@ -27,6 +27,7 @@
 #include "ui/controls/swatch_control.h"
 #include "ui/panels/frame_window.h"
 #include "ui/panels/lighting_style_panel.h"
+#include "ui/panels/preview_panel.h"
 
 namespace {
 
@@ -331,6 +332,36 @@ TEST_F(FrameManagerTest, ControlsReachThePanelsAndTheTilesTheStyleManagersThroug
     EXPECT_EQ(app->objectStyleManager, tiles.objectStyles);
     EXPECT_EQ(app->lightManager, tiles.lights);
     EXPECT_EQ(app->lightingStyleManager, tiles.lightingStyles);
+}
+
+TEST_F(FrameManagerTest, AWorkspaceKeepsThePreviewsViewsAndOneWithoutAViewTypeLeavesThem) {
+    auto* preview = dynamic_cast<Vivid3DPanel*>(frames->panel(kPanel3DPreview));
+    ASSERT_NE(nullptr, preview);
+    frames->freeLayouts();
+    std::remove(workspaceFile(kUserWorkspaces).c_str());
+    preview->setSplit(4);
+    const std::string cameras[4] = {Vivid3DPanel::cameraNameOf(3), Vivid3DPanel::cameraNameOf(5),
+                                    Vivid3DPanel::cameraNameOf(2), Vivid3DPanel::cameraNameOf(9)};
+    for (int view = 1; view <= 4; ++view) preview->setViewCamera(view, cameras[view - 1].c_str());
+    ASSERT_EQ(0, frames->saveWorkspace("Four Views", false));
+    qvFrameTree* stored = frames->userWorkspace(0);
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ(4, stored->viewType);
+    for (int view = 0; view < 4; ++view) EXPECT_EQ(cameras[view], stored->camera[view]) << view;
+    EXPECT_EQ(0.5, stored->horizSplit);
+
+    preview->setSplit(1);
+    stored->horizSplit = 0.25;
+    frames->applyUserWorkspaceAt(0);
+    EXPECT_EQ(4, preview->splitCode());
+    EXPECT_DOUBLE_EQ(0.25, preview->horizontalSplit());
+    for (int view = 1; view <= 4; ++view)
+        EXPECT_EQ(cameras[view - 1], preview->viewCameraName(view)) << view;
+
+    // The plain two-frame layout carries no views.
+    preview->setSplit(2);
+    frames->applyLayout(twoFrameLayout(), true);
+    EXPECT_EQ(2, preview->splitCode());
 }
 
 TEST_F(FrameManagerTest, TheBlockComesBackIntoAFreshManagerLineForLine) {

@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr DWORD kWaitMs = 30000;
+// The waits are for states of the program; this only ends a wait that would
+// never end. A busy two-core machine can take most of a minute to start the
+// program under Wine, so it is close to the test's own time limit.
+constexpr DWORD kWaitMs = 100000;
 
 std::string windowText(HWND hwnd) {
     char text[1024] = {};

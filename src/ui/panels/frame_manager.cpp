@@ -10,6 +10,7 @@
 #include "core/path_name.h"
 #include "core/ui_hooks.h"
 #include "core/user_folders.h"
+#include "document/document_ui.h"
 #include "document/object_manager.h"
 #include "document/scene_manager.h"
 #include "materials/thumbnail.h"
@@ -381,6 +382,8 @@ void VividFrameManager::destroyPanels() {
     if (!window_ && panelHolders_.empty() && detachedHolders_.empty()) return;
     savePanelStates();
     releaseAllViewCaches();
+    // The scene's cached textures belong to the views that go now.
+    documentUi().clearTextureCache();
     // The frames hand their holders back before the holders go.
     if (window_) window_->getTree().clear();
     deleteHolders();
@@ -624,10 +627,16 @@ void VividFrameManager::applyLayout(qvFrameTree* tree, bool deleteAfterwards) {
     setCurrentLayout(tree);
     if (window_) {
         window_->applyTree(*tree);
-        if (tree->viewType != 0) {
-            // The 3D Preview takes the tree's views (its split, the two split
-            // fractions and the four cameras) with the panel's own views.
-            if (qvPanelChild* preview = panel(kPanel3DPreview)) preview->updateControls(0);
+        // A tree with a view type carries the 3D Preview's arrangement: its
+        // split, the two split fractions and the cameras of the four views.
+        auto* preview = dynamic_cast<Vivid3DPanel*>(panel(kPanel3DPreview));
+        if (tree->viewType != 0 && preview != nullptr) {
+            preview->setSplit(tree->viewType);
+            preview->setHorizontalSplit(tree->horizSplit);
+            preview->setVerticalSplit(tree->vertSplit);
+            for (int view = 1; view <= 4; ++view)
+                preview->setViewCamera(view, tree->camera[view - 1].c_str());
+            preview->updateControls(0);
         }
     }
     if (deleteAfterwards && tree != currentLayout_.get()) delete tree;
@@ -691,9 +700,16 @@ int VividFrameManager::saveWorkspace(const char* name, bool system) {
     return saveWorkspaces(system ? kSystemWorkspaces : kUserWorkspaces);
 }
 
-void VividFrameManager::storeViewSettings(qvFrameTree&) {
-    // The 3D Preview's view type and cameras join with the panel's views;
-    // until then a stored workspace carries no view arrangement.
+void VividFrameManager::storeViewSettings(qvFrameTree& tree) {
+    // The view type and the cameras; the split fractions stay the new
+    // tree's halves.
+    auto* preview = dynamic_cast<Vivid3DPanel*>(panel(kPanel3DPreview));
+    if (preview == nullptr) return;
+    tree.viewType = preview->splitCode();
+    for (int view = 1; view <= 4; ++view) {
+        const char* name = preview->viewCameraName(view);
+        tree.camera[view - 1] = name != nullptr ? name : "";
+    }
 }
 
 void VividFrameManager::appendSystemTree(qvFrameTree* tree) {
