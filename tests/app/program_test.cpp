@@ -6,13 +6,24 @@
 // picture of the running main window is kept as artefacts/main_window.bmp.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/app_services.h"
+#include "app/program_version.h"
+#include "app_fixture.h"
+#include "document/object_manager.h"
+#include "document/text_manager.h"
+#include "render/scene_renderer.h"
+#include "scene/model/scene_x.h"
+#include "text/text_block.h"
 #include "toolkit/screen_capture.h"
+#include "ui/controls/panel_link.h"
 #include "win32_gtest.h"
 
 namespace {
@@ -611,4 +622,168 @@ TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackAsItWasLeft) {
     EXPECT_EQ(arrangedRect.bottom, back.bottom);
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(0, later.exitCode());
+}
+
+namespace {
+
+// How many pixels of the middle of an area of the capture (its central half
+// in each direction) differ from the commonest colour there: what is drawn
+// over the background.
+int pixelsOverBackground(qvPicture& shot, const RECT& area) {
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    std::map<COLORREF, int> counts;
+    int total = 0;
+    for (int y = area.top + h / 4; y < area.bottom - h / 4; ++y)
+        for (int x = area.left + w / 4; x < area.right - w / 4; ++x, ++total)
+            ++counts[pixelOf(shot, x, y)];
+    int commonest = 0;
+    for (const auto& entry : counts) commonest = std::max(commonest, entry.second);
+    return total - commonest;
+}
+
+// The visible document window (a child of the MDI client) whose title holds
+// part, or null.
+HWND documentWindowWith(HWND frame, const std::string& part) {
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    for (HWND w = client ? GetWindow(client, GW_CHILD) : nullptr; w; w = GetWindow(w, GW_HWNDNEXT))
+        if (IsWindowVisible(w) && windowText(w).find(part) != std::string::npos) return w;
+    return nullptr;
+}
+
+struct LargestSearch {
+    HWND found;
+    long area;
+};
+
+BOOL CALLBACK visitLarger(HWND hwnd, LPARAM data) {
+    auto* s = reinterpret_cast<LargestSearch*>(data);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    long area = static_cast<long>(r.right) * r.bottom;
+    if (IsWindowVisible(hwnd) && area > s->area) {
+        s->found = hwnd;
+        s->area = area;
+    }
+    return TRUE;
+}
+
+// The largest visible window inside parent: the 3D Preview's one view.
+HWND largestVisibleDescendant(HWND parent) {
+    LargestSearch search = {nullptr, 0};
+    EnumChildWindows(parent, visitLarger, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The project of a user who typed "Solid" as 3D text: the word's block in
+// DejaVu Sans, built into bevelled characters by the object manager, saved
+// where the program's test folder keeps it. The project's path, or "".
+std::string saveSolidProject(QuorvaneApp& app) {
+    // The file carries the version of the program, which this test program
+    // shares: a file of an older version would be converted on opening.
+    readProgramVersion();
+    SceneX& scene = *app.sceneManager->currentScene();
+    installUiHooks(&appUiHooks());
+    VividTextManager::systemFonts().clear();
+    app.textManager->buildFontMenu(nullptr, true);
+    installUiHooks(nullptr);
+    TextAttr style;
+    style.Name = "DejaVu Sans";
+    style.Size = 72;
+    auto* block = new TextBlock(&scene, "Words");
+    block->addStyle(new TextAttr(style));
+    for (const char* c = "Solid"; *c; ++c) block->appendChar(static_cast<unsigned char>(*c));
+    app.objectManager->rebuildTextObjects(block, false, true);
+    VividTextManager::systemFonts().clear();
+    // A small frame, quick to render on a busy machine.
+    app.sceneManager->renderer()->setOutputSize(240, 180);
+    app.sceneManager->renderer()->setAntiAliasCode(1);
+    char* unix = Program::unixPath(Program::dataFolder() + "\\Solid.qvp");
+    std::string path = unix ? unix : "";
+    HeapFree(GetProcessHeap(), 0, unix);
+    PathName file;
+    if (path.empty() || !file.assign(path.c_str())) return "";
+    return app.sceneManager->saveProject(file, false, 0) == 0 ? path : "";
+}
+
+}  // namespace
+
+// Disabled: the program opened on this project shows its four views and the
+// render window empty (the text's fonts are not reloaded with the project
+// yet), and the captures race the program's painting.
+TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) {
+    std::string project = saveSolidProject(*app);
+    ASSERT_FALSE(project.empty());
+
+    // Started as the run command starts it, with the project.
+    Program program("\"" + project + "\"");
+    ASSERT_TRUE(program.started);
+    program.answerAlert();  // QuickTime
+    HWND frame = program.waitForWindow([](HWND hwnd) { return className(hwnd) == "qvAppframe"; });
+    ASSERT_NE(nullptr, frame);
+    HWND setUp = program.waitForSetUpWindow(frame);
+    ASSERT_NE(nullptr, setUp);
+
+    // Panel > 3D Preview brings the panel in front.
+    PostMessageA(frame, WM_COMMAND, 4001 + VividFrameManager::slotOfCommandId(kPanel3DPreview), 0);
+    ASSERT_TRUE(program.waitForPanel(setUp, "3D Preview"));
+    HWND preview = descendantTitled(setUp, "3D Preview");
+    HWND view = largestVisibleDescendant(preview);
+    ASSERT_NE(nullptr, view);
+    RECT area;
+    GetWindowRect(setUp, &area);
+    RECT viewArea = rectIn(view, nullptr);
+    OffsetRect(&viewArea, -area.left, -area.top);
+    std::unique_ptr<qvPicture> shot;
+    for (DWORD waited = 0; waited < kWaitMs; waited += 100) {
+        shot = captureScreen(area);
+        if (shot && pixelsOverBackground(*shot, viewArea) > 100) break;
+        WaitForSingleObject(program.process.hProcess, 100);
+    }
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(writeBmp(*shot, "setup_window_text.bmp"));
+    EXPECT_GT(pixelsOverBackground(*shot, viewArea), 100) << "the view shows no text";
+
+    // Ctrl+R, pressed as a user presses it, renders the frame into a
+    // render window named after the project.
+    SetForegroundWindow(frame);
+    key(program.process.hProcess, VK_CONTROL, false);
+    key(program.process.hProcess, 'R', false);
+    key(program.process.hProcess, 'R', true);
+    key(program.process.hProcess, VK_CONTROL, true);
+    HWND rendered = nullptr;
+    for (DWORD waited = 0; waited < kWaitMs && rendered == nullptr; waited += 100) {
+        rendered = documentWindowWith(frame, " - Render ");
+        if (rendered == nullptr) WaitForSingleObject(program.process.hProcess, 100);
+    }
+    ASSERT_NE(nullptr, rendered) << "no render window";
+    EXPECT_EQ(0u, windowText(rendered).find("Solid")) << windowText(rendered);
+    // Its picture, on top of the set-up window, shows the letters.
+    RECT frameArea;
+    GetWindowRect(frame, &frameArea);
+    RECT client;
+    GetClientRect(rendered, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(rendered, &origin);
+    RECT picture = {origin.x - frameArea.left, origin.y - frameArea.top,
+                    origin.x - frameArea.left + client.right,
+                    origin.y - frameArea.top + client.bottom};
+    for (DWORD waited = 0; waited < kWaitMs; waited += 100) {
+        shot = captureScreen(frameArea);
+        if (shot && pixelsOverBackground(*shot, picture) > 100) break;
+        WaitForSingleObject(program.process.hProcess, 100);
+    }
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(writeBmp(*shot, "render_window_text.bmp"));
+    EXPECT_GT(pixelsOverBackground(*shot, picture), 100) << "the render shows no text";
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    // A changed project asks to be saved; the question is answered No.
+    HWND question = program.waitForWindow([](HWND hwnd) { return className(hwnd) == "#32770"; });
+    if (question != nullptr) {
+        HWND no = FindWindowExA(question, nullptr, "Button", "No");
+        if (no != nullptr)
+            PostMessageA(question, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(no), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(no));
+    }
+    EXPECT_EQ(0, program.exitCode());
 }
