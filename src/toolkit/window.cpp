@@ -21,6 +21,8 @@ uint64_t redrawMarks = 0;
 // child windows.
 constexpr DWORD kCaptionedStyle = WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kChildStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+// Where a hidden MDI child is made, well outside any MDI client.
+constexpr int kOffClientPosition = -30000;
 // The standard colour of window backgrounds.
 constexpr int kBackgroundStandardColor = 1;
 // The allowance for the caption of a parentless window in getOffsetTo.
@@ -455,11 +457,16 @@ void qvWindow::create() {
             x = centred.left;
             y = centred.top;
         }
-        hwnd = CreateMDIWindowA(className, title, WS_OVERLAPPEDWINDOW, x, y, w, h, owner, instance,
-                                reinterpret_cast<LPARAM>(this));
+        // The MDI client shows every child it makes: a hidden one is made
+        // far outside the client and comes to its place once hidden, so
+        // that it never shows for a moment.
+        const int madeX = visible ? x : kOffClientPosition;
+        const int madeY = visible ? y : kOffClientPosition;
+        hwnd = CreateMDIWindowA(className, title, WS_OVERLAPPEDWINDOW, madeX, madeY, w, h, owner,
+                                instance, reinterpret_cast<LPARAM>(this));
         if (hwnd) {
-            placeMdiChild(hwnd, x, y, w, h);
             if (!visible) ShowWindow(hwnd, SW_HIDE);
+            placeMdiChild(hwnd, x, y, w, h);
             BringWindowToTop(hwnd);
         }
     } else {
