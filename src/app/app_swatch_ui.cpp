@@ -57,7 +57,8 @@ VividStyle* AppSwatchUi::dockStyle(int dock) {
 }
 
 void AppSwatchUi::setDockStyle(int dock, VividStyle* style) {
-    if (VividPalettePanel* docks = docksPanel(app_)) docks->setDock(dock, style);
+    // The material manager recorded the drop's undo step.
+    if (VividPalettePanel* docks = docksPanel(app_)) docks->setDock(dock, style, false);
 }
 
 bool AppSwatchUi::isInDock(const SceneMember* material) {

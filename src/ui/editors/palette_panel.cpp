@@ -402,13 +402,13 @@ void VividPalettePanel::afterDockChange() {
     refreshObjectStyleSwatches();
 }
 
-void VividPalettePanel::setDock(int n, VividStyle* style) {
+void VividPalettePanel::setDock(int n, VividStyle* style, bool recordUndo) {
     if (n < 0 || n >= kDockCount) return;
     docks[n]->setStyle(style, true);
     VividObjectManager* objects = objectsOf();
     if (objects != nullptr) {
         if (style != nullptr)
-            objects->applyMaterialToSelection(n, style->name(), false, true);
+            objects->applyMaterialToSelection(n, style->name(), recordUndo, true);
         else
             objects->applyMaterialToSelection(n, "defaultMtl", true, false);
     }

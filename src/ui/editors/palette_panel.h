@@ -78,8 +78,9 @@ public:
     // Whether a part of the primary object uses the material.
     bool isInDock(const char* material);
     // Dock n shows style (none: empty) and its material goes onto part n of
-    // every selected object.
-    void setDock(int n, VividStyle* style);
+    // every selected object, in one undo step of the selection unless the
+    // caller recorded one for the same action (recordUndo off).
+    void setDock(int n, VividStyle* style, bool recordUndo = true);
     void applyDockCommand(int commandId);
     void swapMaterials();
     void deleteSelectedMaterials();

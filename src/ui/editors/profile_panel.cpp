@@ -66,6 +66,7 @@ ViewportRect viewportOf(const qvRect& rect) {
 }
 
 VividPalettePanel* docksPanel() {
+    if (profilePanelDocument().docks != nullptr) return profilePanelDocument().docks;
     FrameManagerLink* link = frameManagerLink();
     qvPanel* holder = link != nullptr ? link->panelFrame(kPanelMaterialDocks, true) : nullptr;
     return holder != nullptr ? dynamic_cast<VividPalettePanel*>(holder->getPanel()) : nullptr;

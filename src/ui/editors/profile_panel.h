@@ -20,6 +20,7 @@ class ObjectXStyle;
 class ProfileHandleEditor;
 class SceneX;
 class ViewInteractor;
+class VividPalettePanel;
 class VividProfilePanel;
 class VividSceneManager;
 class qvFill;
@@ -36,6 +37,8 @@ constexpr int kZoomToolId = 10430;
 // tests set their own.
 struct ProfilePanelDocument {
     VividSceneManager* scenes = nullptr;
+    // The Material Docks panel; without one it is the frame manager's.
+    VividPalettePanel* docks = nullptr;
 };
 ProfilePanelDocument& profilePanelDocument();
 

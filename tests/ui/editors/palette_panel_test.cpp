@@ -7,11 +7,15 @@
 // clang-format on
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/ui_hooks.h"
 #include "document/object_manager.h"
 #include "document/scene_manager.h"
+#include "document/swatch/swatch_styles.h"
 #include "document/vivid_prefs.h"
+#include "materials/material.h"
 #include "render/scene/camera.h"
 #include "scene/files/builtin_scene.h"
 #include "scene/model/material_stack.h"
@@ -88,6 +92,15 @@ TEST(PaletteDocks, CameraViewSpreadNeedsACameraAndNonZeroDivisors) {
     EXPECT_EQ(0, centre.z);
 }
 
+// The object manager's questions, answered Yes.
+struct AskedQuestions : ObjectManagerUi {
+    int askUser(const char* text, const char*, const char*) override {
+        asked.push_back(text);
+        return 1;
+    }
+    std::vector<std::string> asked;
+};
+
 class PalettePanelTest : public ControlsTest {
 protected:
     void SetUp() override {
@@ -98,6 +111,7 @@ protected:
         scenes->openScene(nullptr, 0, 0, 0, 0, 0, 0, 0);
         ASSERT_NE(nullptr, scenes->currentScene());
         objects = std::make_unique<VividObjectManager>(scenes.get());
+        objects->setUi(&managerQuestions);
         paletteDocument() = PaletteDocument{scenes.get(), objects.get(), nullptr};
         panel = std::make_unique<VividPalettePanel>(qvRect(0, 0, 302, 330), top.get());
         panel->show();
@@ -137,6 +151,7 @@ protected:
 
     MemberClassesRegistered registered;
     VividPrefs prefs;
+    AskedQuestions managerQuestions;
     std::unique_ptr<VividSceneManager> scenes;
     std::unique_ptr<VividObjectManager> objects;
     std::unique_ptr<VividPalettePanel> panel;
@@ -203,6 +218,37 @@ TEST_F(PalettePanelTest, MappingStylesAskToSpreadOnlyForSeveralObjectsAndNotForU
     defaultUiHooks().queueButtonAnswer(1);
     chooseMapping(13);
     EXPECT_FALSE(b->materialStack(0, true)->getItem(0)->applySpread);
+}
+
+TEST_F(PalettePanelTest, ADockMaterialGoesOntoEverySelectedObjectAndOneUndoTakesItBack) {
+    auto* red = new MaterialX(&scene(), "Red");
+    new MaterialX(&scene(), "Blue");
+    auto* green = new MaterialX(&scene(), "Green");
+    (void)red;
+    ObjectP* a = primitive(kPrimitiveSphere);
+    ObjectP* b = primitive(kPrimitiveSphere);
+    a->setMaterialFor(a, 0, "Red", true);
+    b->setMaterialFor(b, 0, "Blue", true);
+    scene().clearSelection(true);
+    scene().addToSelection(a, 0, true, true);
+    scene().addToSelection(b, 0, true, true);
+    auto partMaterial = [](Object* o) {
+        Material* m = o->materialStack(0, true)->firstMaterial();
+        return std::string(m != nullptr ? m->name() : "");
+    };
+    VividMaterialStyle style(&scene(), green, 0);
+    ASSERT_STREQ("Green", style.name());
+    panel->setDock(0, &style);
+    // The objects' materials differ: the user is asked first.
+    ASSERT_EQ(1u, managerQuestions.asked.size());
+    EXPECT_EQ("\rReplace the material in dock number 1 for all selected objects?",
+              managerQuestions.asked[0]);
+    EXPECT_EQ("Green", partMaterial(a));
+    EXPECT_EQ("Green", partMaterial(b));
+    scenes->undo();
+    EXPECT_EQ("Red", partMaterial(a));
+    EXPECT_EQ("Blue", partMaterial(b));
+    panel->docks[0]->setStyle(nullptr, false);
 }
 
 TEST_F(PalettePanelTest, SwapWithoutTwoHighlightedDocksWarns) {

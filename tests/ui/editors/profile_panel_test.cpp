@@ -11,8 +11,12 @@
 #include "document/camera_manager.h"
 #include "document/object_manager.h"
 #include "document/scene_manager.h"
+#include "document/style_library.h"
+#include "document/swatch/swatch_managers.h"
+#include "document/swatch/swatch_styles.h"
 #include "document/vivid_prefs.h"
 #include "extrusion/objectx/object_x.h"
+#include "materials/material.h"
 #include "render/render_fixtures.h"
 #include "render/scene/camera.h"
 #include "scene/files/builtin_scene.h"
@@ -21,6 +25,7 @@
 #include "text/fonts/font.h"
 #include "toolkit/controls_fixture.h"
 #include "toolkit/picture_button.h"
+#include "ui/controls/swatch_control.h"
 #include "ui/editors/palette_panel.h"
 #include "ui/views/profile_handle_editor.h"
 
@@ -166,6 +171,32 @@ TEST_F(ProfilePanelTest, ADockButtonDraggedOverAndAwayLeavesTheSplitsAlone) {
     qvPictureButton other(qvRect(0, 0, 13, 13), top.get(), kFirstDockNumberId + 6, true, 0, 0, 13,
                           13);
     EXPECT_FALSE(panel->viewer->dragEnter(&other, qvPoint(120, 90)));
+}
+
+TEST_F(ProfilePanelTest, ABinSwatchPassingOverTheViewerMakesNoMaterial) {
+    VividMaterialManager materials;
+    paletteDocument() = PaletteDocument{scenes.get(), objects.get(), &materials};
+    VividPalettePanel docks(qvRect(0, 0, 302, 300), top.get());
+    profilePanelDocument().docks = &docks;
+    SceneX& s = *scenes->currentScene();
+    auto* gold = new MaterialX(&s, "Gold");
+    VividMaterialStyle style(&s, gold, 0);
+    VividSwatchControl tile(qvRect(0, 0, 60, 60), top.get(), 11200, kSwatchMaterial, true, true,
+                            false, false);
+    tile.setStyle(&style, false);
+    tile.setGridPosition(0, 0);
+    const int before = s.materialCount();
+    const int entries = materials.library().count();
+    // The first empty dock is kept for a drop; passing over and leaving
+    // makes nothing and leaves the docks as they were.
+    EXPECT_TRUE(panel->viewer->dragEnter(&tile, qvPoint(120, 90)));
+    EXPECT_EQ(0, panel->viewer->dockIndex);
+    panel->viewer->dragLeave(&tile, qvPoint(400, 400));
+    EXPECT_EQ(before, s.materialCount());
+    EXPECT_EQ(entries, materials.library().count());
+    for (VividSwatchControl* dock : docks.docks) EXPECT_EQ(nullptr, dock->style());
+    profilePanelDocument().docks = nullptr;
+    paletteDocument() = PaletteDocument();
 }
 
 }  // namespace
