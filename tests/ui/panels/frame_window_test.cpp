@@ -164,6 +164,25 @@ TEST_F(FrameWindowTest, PlainKeysSetTheInteractionToolAndModeAndEscapeEmptiesThe
     EXPECT_EQ(0, scene().selectionCount());
 }
 
+TEST_F(FrameWindowTest, WhileAFrameRendersCtrlVCtrlTAndDeleteOnlyBeep) {
+    ObjectP* ball = sphere();
+    underTrack(ball);
+    selectOnly(ball);
+    ASSERT_TRUE(window->copy());
+    const int count = scene().objectCount();
+    const int beeps = beepCount();
+    {
+        RenderInProgressScope rendering;
+        window->runKey('v', true, false, false);
+        window->runKey('t', true, false, false);
+        window->runKey(1046, false, false, false);
+        EXPECT_FALSE(window->pasteScrap(false, false));
+    }
+    EXPECT_EQ(beeps + 4, beepCount());
+    EXPECT_EQ(count, scene().objectCount());
+    EXPECT_FALSE(objects->textDialogOpen());
+}
+
 TEST_F(FrameWindowTest, DuplicateMovesASphereAndADrawnOutlineByTheOffsetAndKeepsTheDepth) {
     ObjectP* ball = sphere();
     ASSERT_NE(nullptr, ball);
