@@ -248,6 +248,7 @@ void VividProfileViewer::requestRedraw() {
 bool VividProfileViewer::onDraw(qvEvent& event) {
     if (drawingViewer) return qvGLWindow::onDraw(event);
     drawingViewer = true;
+    ++paintCount;
     qvRect client;
     getClientRect(client);
     const int w = client.getWidth(), h = client.getHeight();

@@ -101,6 +101,8 @@ public:
     bool temporaryTool = false;
     int rememberedTool = 0;
     bool useOpenGL = true;
+    // The number of paints so far.
+    int paintCount = 0;
 
 private:
     VividProfilePanel* panel() const;
