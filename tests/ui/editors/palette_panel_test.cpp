@@ -166,6 +166,10 @@ TEST_F(PalettePanelTest, ShownDocksFollowThePrimaryObject) {
     EXPECT_EQ(2, panel->shownDocks);
     EXPECT_FALSE(panel->docks[1]->isHidden());
     EXPECT_TRUE(panel->docks[2]->isHidden());
+    MoveWindow(topHwnd(), 0, 0, 360, 400, TRUE);
+    std::unique_ptr<qvPicture> shot = paintAndCapture();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(writeBmp(*shot, "material_docks.bmp"));
     scene().clearSelection(true);
     objects->refreshSelection(true);
     panel->updateControls(0);

@@ -85,6 +85,10 @@ TEST_F(ProfilePanelTest, ToolsAndSplitVisibility) {
     ASSERT_NE(nullptr, camera());
     ASSERT_TRUE(panel->toolbar->editor);
     EXPECT_EQ(glyph->style(), panel->shownStyle());
+    MoveWindow(topHwnd(), 0, 0, 360, 300, TRUE);
+    std::unique_ptr<qvPicture> shot = paintAndCapture();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(writeBmp(*shot, "material_splits.bmp"));
     struct Case {
         int code, mode, reported;
     } cases[] = {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 1, 3}, {4, 1, 4}, {5, 1, 5}};
