@@ -129,13 +129,17 @@ int main() {
     const double a = 3 / 8.0 * 1.5707963267948966;
     const qvPoint press = pixelOf(*camera, -33 - 100 * (1 - std::cos(a)), 100 * std::sin(a), w, h);
     HWND hwnd = viewer->getHwnd();
+    // A click on the edge makes a split; a later press grabs it.
     moveTo(hwnd, press);
     drain();
     sendMouse(MOUSEEVENTF_LEFTDOWN);
     runUntil([&] { return viewer->buttonDown; });
-    int index = -1, kind = -1, entry = -1;
-    panel->toolbar->editor->pickedHandle(&index, &kind, &entry);
-    if (index < 0) std::printf("the press picked no split handle: the setting is not applied\n");
+    sendMouse(MOUSEEVENTF_LEFTUP);
+    runUntil([&] { return !viewer->buttonDown; });
+    const auto pause = Clock::now();
+    runUntil([&] { return millisecondsSince(pause) > 2.0 * GetDoubleClickTime(); });
+    sendMouse(MOUSEEVENTF_LEFTDOWN);
+    runUntil([&] { return viewer->buttonDown; });
 
     std::vector<double> handling, previewRedraw, total;
     for (int i = 1; i <= kMoves; ++i) {
@@ -158,6 +162,9 @@ int main() {
         previewRedraw.push_back(millisecondsSince(start));
         total.push_back(millisecondsSince(first));
     }
+    int index = -1, kind = -1, entry = -1;
+    panel->toolbar->editor->pickedHandle(&index, &kind, &entry);
+    if (index < 0) std::printf("the drag moved no split: the setting was not applied\n");
     sendMouse(MOUSEEVENTF_LEFTUP);
     drain();
     if (total.empty()) {
