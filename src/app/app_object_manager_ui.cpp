@@ -18,6 +18,7 @@
 #include "toolkit/rect.h"
 #include "ui/animation/anim_timeline_panel.h"
 #include "ui/controls/text_layout.h"
+#include "ui/editors/profile_panel.h"
 #include "ui/editors/text_dialog.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
@@ -101,6 +102,29 @@ void AppObjectManagerUi::updatePanel(int panelIndex, int value) {
     auto* panel = dynamic_cast<qvPanelChild*>(slot);
     if (auto* holder = dynamic_cast<qvPanel*>(slot)) panel = holder->getPanel();
     if (panel != nullptr) panel->updateControls(value);
+}
+
+namespace {
+
+VividProfilePanel* splitsPanel() {
+    QuorvaneApp* app = theApp();
+    if (app == nullptr || app->frameManager == nullptr) return nullptr;
+    return dynamic_cast<VividProfilePanel*>(app->frameManager->panel(kPanelMaterialSplits));
+}
+
+}  // namespace
+
+void AppObjectManagerUi::showProfile(ObjectXStyle* style) {
+    if (VividProfilePanel* splits = splitsPanel()) splits->showStyle(style);
+}
+
+ObjectXStyle* AppObjectManagerUi::shownProfile() {
+    VividProfilePanel* splits = splitsPanel();
+    return splits != nullptr ? splits->shownStyle() : nullptr;
+}
+
+SplitAccessor* AppObjectManagerUi::splitAccessor() {
+    return splitsPanel();
 }
 
 void AppObjectManagerUi::styleChanged(const char* styleName) {

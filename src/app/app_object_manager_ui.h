@@ -5,9 +5,7 @@
 // new picture.
 //
 // Text blocks are laid out with the text editor's layout, in their styles'
-// GDI fonts. The Material Splits and Object Drawing panels are not part of
-// the program yet: for them the windowless answers stand (no panel, no
-// accessor).
+// GDI fonts.
 #pragma once
 
 #include "document/object_manager_ui.h"
@@ -26,6 +24,10 @@ public:
     bool isShiftDown() override;
     void updatePanel(int panelIndex, int value) override;
     void styleChanged(const char* styleName) override;
+    // The Material Splits panel: the style it shows and its splits.
+    void showProfile(ObjectXStyle* style) override;
+    ObjectXStyle* shownProfile() override;
+    SplitAccessor* splitAccessor() override;
     // The set-up window's Copy and Paste.
     void copySelection() override;
     void pasteSelection() override;

@@ -17,6 +17,8 @@
 #include "toolkit/panel.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/window.h"
+#include "ui/controls/swatch_control.h"
+#include "ui/editors/palette_panel.h"
 #include "ui/panels/frame_manager.h"
 
 namespace {
@@ -33,6 +35,36 @@ static_assert(kSwatchPanelCount == static_cast<int>(SwatchPanel::ObjectStyleBin)
 std::unique_ptr<AppSwatchUi> installed;
 
 }  // namespace
+
+namespace {
+
+VividPalettePanel* docksPanel(QuorvaneApp& app) {
+    return app.frameManager != nullptr
+               ? dynamic_cast<VividPalettePanel*>(app.frameManager->panel(kPanelMaterialDocks))
+               : nullptr;
+}
+
+}  // namespace
+
+bool AppSwatchUi::hasDocksPanel() {
+    return docksPanel(app_) != nullptr;
+}
+
+VividStyle* AppSwatchUi::dockStyle(int dock) {
+    VividPalettePanel* docks = docksPanel(app_);
+    return docks != nullptr && dock >= 0 && dock < kDockCount ? docks->docks[dock]->style()
+                                                              : nullptr;
+}
+
+void AppSwatchUi::setDockStyle(int dock, VividStyle* style) {
+    // The material manager recorded the drop's undo step.
+    if (VividPalettePanel* docks = docksPanel(app_)) docks->setDock(dock, style, false);
+}
+
+bool AppSwatchUi::isInDock(const SceneMember* material) {
+    VividPalettePanel* docks = docksPanel(app_);
+    return docks != nullptr && material != nullptr && docks->isInDock(material->name());
+}
 
 int AppSwatchUi::askUser(QuestionOwner owner, const char* text, const char* first,
                          const char* second, const char* third) {

@@ -29,6 +29,10 @@ public:
     bool setObjectMaterial(Object* object, int part, const char* material) override;
     bool applyMaterialToSelection(int part, const char* material) override;
     void refreshSelection() override;
+    bool hasDocksPanel() override;
+    VividStyle* dockStyle(int dock) override;
+    void setDockStyle(int dock, VividStyle* style) override;
+    bool isInDock(const SceneMember* material) override;
 
 private:
     QuorvaneApp& app_;

@@ -40,6 +40,8 @@
 #include "toolkit/tool_tips.h"
 #include "ui/animation/anim_timeline_panel.h"
 #include "ui/controls/ui_strings.h"
+#include "ui/editors/palette_panel.h"
+#include "ui/editors/profile_panel.h"
 #include "ui/output/about_dialog.h"
 #include "ui/output/help_dialog.h"
 #include "ui/output/startup_dialog.h"
@@ -118,6 +120,9 @@ QuorvaneApp::~QuorvaneApp() {
     installAppSceneHooks(nullptr);
     objectPanelDocument() = ObjectPanelDocument();
     if (sceneViewDocument().scenes == sceneManager) sceneViewDocument() = SceneViewDocument();
+    if (paletteDocument().scenes == sceneManager) paletteDocument() = PaletteDocument();
+    if (profilePanelDocument().scenes == sceneManager)
+        profilePanelDocument() = ProfilePanelDocument();
     if (sceneManager) {
         sceneManager->textManager = nullptr;
         sceneManager->cameraManager = nullptr;
@@ -204,6 +209,8 @@ bool QuorvaneApp::initialize(bool interactive) {
     frameManager = new VividFrameManager;
     frameManager->setDocument(sceneManager, objectManager);
     installAppPanelLink(this);
+    paletteDocument() = PaletteDocument{sceneManager, objectManager, materialManager};
+    profilePanelDocument().scenes = sceneManager;
     setAnimTimelinePanelFinder([]() -> VividAnimTimelinePanel* {
         QuorvaneApp* app = theApp();
         return app && app->frameManager ? dynamic_cast<VividAnimTimelinePanel*>(

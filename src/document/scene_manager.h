@@ -234,6 +234,13 @@ public:
     // take it beeps. The change code of the step, or 0.
     int undo();
     int redo();
+
+    // The interaction mode (0 camera, 1 object, 3 light) and tool (a tool
+    // kind of the scene views) that the set-up window's plain keys choose.
+    void setInteractionMode(int mode) { interactionMode_ = mode; }
+    void setInteractionTool(int tool) { interactionTool_ = tool; }
+    int interactionMode() const { return interactionMode_; }
+    int interactionTool() const { return interactionTool_; }
     // Refreshes what a restored step touched (change codes 1-15).
     void applyUndoSnapshot(int changeCode);
 
@@ -372,6 +379,8 @@ public:
     VividTrackManager* trackManager = nullptr;
 
 private:
+    int interactionMode_ = 1;
+    int interactionTool_ = 12;
     void newUntitledScene();
     std::string untitledName();
     void resetDocumentRenderSettings();

@@ -170,6 +170,13 @@ void VividSceneRenderer::presetViewDraft(RenderSettings& s, Scene* scene, int wi
     s.showTwelfthsGrid = s.showCenterCut = false;
 }
 
+void VividSceneRenderer::presetProfileViewer(RenderSettings& s, Scene* scene, int width,
+                                             int height) const {
+    presetViewDraft(s, scene, width, height);
+    s.outputWidth = width;
+    s.outputHeight = height;
+}
+
 void VividSceneRenderer::presetViewRenderTest(RenderSettings& s, Scene*, int width, int height,
                                               bool) const {
     presetView(s, width, height);

@@ -58,6 +58,8 @@ public:
     // render geometry.
     void presetViewFull(RenderSettings& settings, Scene* scene, int width, int height) const;
     void presetViewDraft(RenderSettings& settings, Scene* scene, int width, int height) const;
+    // The Material Splits viewer: a plain view of that size, one pass, no guides.
+    void presetProfileViewer(RenderSettings& settings, Scene* scene, int width, int height) const;
     void presetViewRenderTest(RenderSettings& settings, Scene* scene, int width, int height,
                               bool handles) const;
 

@@ -16,6 +16,7 @@
 #include "document/document_ui.h"
 #include "test_support/memory_stream.h"
 #include "toolkit/button.h"
+#include "toolkit/controls_fixture.h"
 #include "toolkit/frame/frame.h"
 #include "toolkit/frame/frame_tree.h"
 #include "toolkit/frame/frame_tree_visits.h"
@@ -731,4 +732,33 @@ TEST_F(FrameManagerTest, AReopenedProjectPutsTheSetUpWindowWhereItWas) {
     EXPECT_TRUE(writeBmp(*shot, "reopened_project.bmp"));
     frames->hideWindow();
     ShowWindow(frame, SW_HIDE);
+}
+
+TEST_F(FrameManagerTest, TheSetUpWindowsKeysMaximiseTheFrameUnderThePointerAndChooseTools) {
+    frames->applyLayout(twoFrameLayout(), true);
+    ShowWindow(app->frameWindow, SW_SHOWNORMAL);
+    qvRect inside(10, 10, 610, 430);
+    frames->setWindowLocation(&inside);
+    frames->applyWindowLocation();
+    frames->showWindow();
+    VividFrameWindow* setUp = frames->frameWindow();
+    setUp->setDocument(app->objectScrap, app->objectManager, app->sceneManager);
+    drainQueue();
+    HWND area = setUp->getFrameArea()->getHwnd();
+    // The backquote over the 3D Preview's frame keeps that frame alone;
+    // pressed again anywhere it brings the arrangement back.
+    mouseTo(area, 100, 200);
+    SetFocus(setUp->getHwnd());
+    drainQueue();
+    tapKey(VK_OEM_3);
+    EXPECT_EQ("[0* 1]", describeFrames(*frames));
+    mouseTo(area, 500, 100);
+    tapKey(VK_OEM_3);
+    EXPECT_EQ("[0* 1] [5 6*]", describeFrames(*frames));
+    tapKey('D');
+    EXPECT_EQ(8, app->sceneManager->interactionTool());
+    tapKey('L');
+    EXPECT_EQ(3, app->sceneManager->interactionMode());
+    frames->hideWindow();
+    ShowWindow(app->frameWindow, SW_HIDE);
 }

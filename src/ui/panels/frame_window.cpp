@@ -1,13 +1,193 @@
 #include "ui/panels/frame_window.h"
 
+#include <cctype>
+#include <cstring>
+
+#include "animation/track_manager/track_manager.h"
+#include "core/ui_hooks.h"
 #include "document/object_manager.h"
 #include "document/object_scrap.h"
 #include "document/scene_manager.h"
+#include "document/vivid_prefs.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/profile.h"
 #include "scene/model/object.h"
 #include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
+#include "text/text_members.h"
 #include "toolkit/alert.h"
+#include "toolkit/frame/frame_manager_link.h"
+#include "toolkit/frame/frame_tree.h"
+#include "toolkit/frame/frame_tree_node.h"
 #include "toolkit/message_loop.h"
+#include "toolkit/panel.h"
+#include "toolkit/render_state.h"
+#include "ui/controls/panel_link.h"
+#include "ui/panels/frame_manager.h"
+#include "ui/panels/panel_access.h"
+
+bool VividFrameWindow::askCurveOffset = true;
+
+namespace {
+
+constexpr int kKeyOffset = 1000;
+constexpr int kKeyDelete = kKeyOffset + VK_DELETE;
+constexpr int kKeyHome = kKeyOffset + VK_HOME;
+constexpr int kKeyLeft = kKeyOffset + VK_LEFT;
+constexpr int kKeyUp = kKeyOffset + VK_UP;
+constexpr int kKeyRight = kKeyOffset + VK_RIGHT;
+constexpr int kKeyDown = kKeyOffset + VK_DOWN;
+constexpr int kBackquote = 96;
+constexpr int kRegisteredSign = 168;
+
+// The application's Edit and File commands.
+constexpr int kNewSceneCommand = 1001;
+constexpr int kCutCommand = 2004;
+constexpr int kCopyCommand = 2005;
+constexpr int kPasteCommand = 2006;
+constexpr int kPasteOnNewLayerCommand = 2007;
+constexpr int kDuplicateCommand = 2013;
+
+// The tool kinds of the scene views that the plain keys choose.
+constexpr int kToolScale = 11, kToolPick = 12, kToolTumble = 4, kToolRoll = 5, kToolTrack = 6,
+              kToolDolly = 8, kToolZoom = 9;
+
+SetupKeyResult result(SetupKey action, int value = 0, bool shift = false) {
+    SetupKeyResult r;
+    r.action = action;
+    r.value = value;
+    r.shift = shift;
+    return r;
+}
+
+SetupKeyResult secondaryKey(int key, bool shift, bool alt) {
+    switch (key < 128 ? std::tolower(key) : key) {
+        case 's':
+            return result(SetupKey::Tool, kToolScale);
+        case 'v':
+            return result(SetupKey::Tool, kToolPick);
+        case 't':
+            return result(SetupKey::Tool, kToolTumble);
+        case 'r':
+            return result(SetupKey::Tool, kToolRoll);
+        case 'm':
+            return result(SetupKey::Tool, kToolTrack);
+        case 'd':
+            return result(SetupKey::Tool, kToolDolly);
+        case 'z':
+            return result(SetupKey::Tool, kToolZoom);
+        case 'c':
+            return result(SetupKey::Mode, 0);
+        case 'l':
+            return result(SetupKey::Mode, 3);
+        case 'o':
+            return result(SetupKey::Mode, 1);
+        default:
+            break;
+    }
+    if (key == kKeyHome)
+        return alt ? result(SetupKey::FirstFrame, shift ? 1 : 0) : result(SetupKey::None);
+    if (key == kKeyLeft || key == kKeyUp)
+        return alt ? result(SetupKey::SegmentStep, -1, shift) : result(SetupKey::None);
+    if (key == kKeyRight || key == kKeyDown)
+        return alt ? result(SetupKey::SegmentStep, 1, shift) : result(SetupKey::None);
+    if ((key == kKeyDelete || key == 8) && alt) return result(SetupKey::DeleteSegments);
+    return result(SetupKey::Unhandled);
+}
+
+SetupKeyResult controlKey(int key, bool shift, bool alt) {
+    if (key >= '1' && key <= '9') return result(SetupKey::Workspace, key - '1');
+    if (key >= kKeyOffset + '1' && key <= kKeyOffset + '9')
+        return result(SetupKey::Workspace, key - kKeyOffset - '1');
+    if (key == kKeyLeft || key == kKeyUp) return result(SetupKey::FrameStep, shift ? -10 : -1);
+    if (key == kKeyRight || key == kKeyDown) return result(SetupKey::FrameStep, shift ? 10 : 1);
+    if (key == 13) return result(SetupKey::None);
+    if (key == kRegisteredSign) return result(SetupKey::RenderTest);
+    switch (key < 128 ? std::tolower(key) : key) {
+        case 'x':
+            return result(SetupKey::EditCommand, kCutCommand);
+        case 'c':
+            return shift ? result(SetupKey::None) : result(SetupKey::EditCommand, kCopyCommand);
+        case 'v':
+            return result(SetupKey::EditCommand, shift ? kPasteOnNewLayerCommand : kPasteCommand);
+        case 'g':
+            return result(SetupKey::GroupLayers, shift ? 1 : 0);
+        case ',':
+            return result(SetupKey::Preferences);
+        case 'n':
+            return result(SetupKey::EditCommand, kNewSceneCommand);
+        case 'o':
+            return result(SetupKey::OpenScene);
+        case 'l':
+            return result(SetupKey::LatheObject);
+        case 'f':
+            return shift ? result(SetupKey::None) : result(SetupKey::IllustratorFile);
+        case 'i':
+            return shift ? result(SetupKey::DumpStats) : result(SetupKey::ImportModel);
+        case 'p':
+            return shift ? result(SetupKey::None) : result(SetupKey::Primitive);
+        case 't':
+            return result(SetupKey::Text3D);
+        case 'e':
+            return result(SetupKey::ExportModel);
+        case 's':
+            return result(SetupKey::SaveProject);
+        case 'z':
+            return result(shift ? SetupKey::Redo : SetupKey::Undo);
+        case 'y':
+            return result(SetupKey::Redo);
+        case 'a':
+            return result(SetupKey::ObjectControls, shift ? 1002 : 1001);
+        case 'd':
+            return alt ? result(SetupKey::DuplicateRender)
+                       : result(SetupKey::EditCommand, kDuplicateCommand);
+        case 'r':
+            return result(alt ? SetupKey::RenderTest : SetupKey::RenderFrame);
+        case 'm':
+            return result(SetupKey::None);
+        default:
+            break;
+    }
+    return secondaryKey(key, shift, alt);
+}
+
+}  // namespace
+
+SetupKeyResult setupKeyAction(int key, bool ctrl, bool shift, bool alt) {
+    if (ctrl) return controlKey(key, shift, alt);
+    if (key == kKeyDelete || key == 8) return result(SetupKey::DeleteKey, 0, shift);
+    if (key == ' ') return result(SetupKey::SpaceTick);
+    if (key == 27) return result(SetupKey::ClearSelection);
+    return secondaryKey(key, shift, alt);
+}
+
+bool setupKeyChangesScene(SetupKey action) {
+    switch (action) {
+        case SetupKey::EditCommand:
+        case SetupKey::GroupLayers:
+        case SetupKey::OpenScene:
+        case SetupKey::LatheObject:
+        case SetupKey::IllustratorFile:
+        case SetupKey::ImportModel:
+        case SetupKey::Primitive:
+        case SetupKey::Text3D:
+        case SetupKey::Undo:
+        case SetupKey::Redo:
+        case SetupKey::ObjectControls:
+        case SetupKey::DuplicateRender:
+        case SetupKey::RenderTest:
+        case SetupKey::FrameStep:
+        case SetupKey::DeleteKey:
+        case SetupKey::ClearSelection:
+        case SetupKey::FirstFrame:
+        case SetupKey::SegmentStep:
+        case SetupKey::DeleteSegments:
+            return true;
+        default:
+            return false;
+    }
+}
 
 VividFrameWindow::VividFrameWindow(const qvRect& rect, qvWindow* parent, const char* title,
                                    bool setUpMode, bool, qvFrameTree* tree)
@@ -27,6 +207,8 @@ bool VividFrameWindow::handleEvent(qvEvent& event) {
 
 bool VividFrameWindow::onOtherMessage(qvEvent& event) {
     if (event.message == WM_CLOSE) {
+        // A frame being rendered is stopped before the program ends.
+        if (renderInProgress()) panelLink().sendCommand(kPanelOutput, 11, 0);
         HWND frame = frameWindowHandle();
         if (frame) PostMessageA(frame, WM_CLOSE, 0, 0);
         return false;
@@ -34,38 +216,428 @@ bool VividFrameWindow::onOtherMessage(qvEvent& event) {
     return true;
 }
 
-bool VividFrameWindow::duplicateSelection(int) {
-    if (objects_ == nullptr) return false;
-    objects_->duplicateSelection(nullptr);
-    return true;
+// ------------------------------------------------------------------ keys
+
+bool VividFrameWindow::onKeyDown(qvEvent& event) {
+    runKey(event.keyCode, event.controlDown != 0, event.shiftDown != 0, event.altDown != 0);
+    return false;
 }
 
+void VividFrameWindow::toggleFrameUnderPointer() {
+    auto* manager = dynamic_cast<VividFrameManager*>(frameManagerLink());
+    qvWindow* area = getFrameArea();
+    if (manager == nullptr || area == nullptr) return;
+    POINT p;
+    GetCursorPos(&p);
+    ScreenToClient(area->getHwnd(), &p);
+    manager->toggleSavedLayout(getTree().nodeAt(qvPoint(p.x, p.y)));
+}
+
+void VividFrameWindow::sendApplicationCommand(int id) {
+    if (HWND frame = frameWindowHandle()) SendMessageA(frame, WM_COMMAND, id, 0);
+}
+
+void VividFrameWindow::refreshPreview() {
+    panelLink().updateControls(kPanel3DPreview, 1);
+}
+
+void VividFrameWindow::runKey(int key, bool ctrl, bool shift, bool alt) {
+    if (key == kBackquote) toggleFrameUnderPointer();
+    SetupKeyResult k = setupKeyAction(key, ctrl, shift, alt);
+    // While a frame renders, Render Frame is its Stop and nothing may change
+    // the scene.
+    if (renderInProgress() && setupKeyChangesScene(k.action)) {
+        uiHooks().beep();
+        return;
+    }
+    SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
+    VividTrackManager* tracks = documentTracks();
+    PanelLink& panels = panelLink();
+    switch (k.action) {
+        case SetupKey::None:
+        case SetupKey::Unhandled:
+            break;
+        case SetupKey::Workspace:
+            sendCommand(kFirstWorkspaceButtonId + k.value, 0, kEventCommand);
+            break;
+        case SetupKey::EditCommand:
+            sendApplicationCommand(k.value);
+            break;
+        case SetupKey::GroupLayers:
+            // The Object List groups its layers when it exists.
+            if (panels.hasPanel(kPanelObjectList))
+                panels.sendCommand(kPanelObjectList, k.value == 0 ? 1 : 2, 0);
+            break;
+        case SetupKey::Preferences:
+            if (scenes_ != nullptr) scenes_->showPreferencesDialog();
+            break;
+        case SetupKey::OpenScene:
+            if (scenes_ != nullptr) {
+                PathName none;
+                scenes_->openSceneDialog(none, 0);
+            }
+            break;
+        case SetupKey::LatheObject:
+            if (objects_ != nullptr) objects_->createLatheOrVectorObject(true);
+            break;
+        case SetupKey::IllustratorFile:
+            if (objects_ != nullptr) objects_->openIllustratorFile();
+            break;
+        case SetupKey::ImportModel:
+            if (objects_ != nullptr) objects_->import3DModel();
+            break;
+        case SetupKey::DumpStats:
+            break;
+        case SetupKey::Primitive:
+            if (objects_ != nullptr) objects_->createPrimitive(scene, true);
+            break;
+        case SetupKey::Text3D:
+            if (objects_ != nullptr) objects_->create3DText();
+            break;
+        case SetupKey::ExportModel:
+            if (objects_ != nullptr) objects_->exportObjects();
+            break;
+        case SetupKey::SaveProject:
+            if (scenes_ != nullptr) {
+                PathName none;
+                scenes_->saveProject(none, false, 0);
+            }
+            break;
+        case SetupKey::Undo:
+            if (scenes_ != nullptr) scenes_->undo();
+            break;
+        case SetupKey::Redo:
+            if (scenes_ != nullptr) scenes_->redo();
+            break;
+        case SetupKey::ObjectControls:
+            panels.sendCommand(kPanelObjectControls, 2, k.value);
+            break;
+        case SetupKey::DuplicateRender:
+            sendApplicationCommand(kDuplicateCommand);
+            panels.sendCommand(kPanel3DPreview, 6, 0);
+            break;
+        case SetupKey::RenderTest:
+            panels.sendCommand(kPanel3DPreview, 6, 0);
+            break;
+        case SetupKey::RenderFrame:
+            panels.sendCommand(kPanelOutput, 11, 0);
+            break;
+        case SetupKey::FrameStep:
+            if (tracks != nullptr && panels.hasPanel(kPanelAnimationTimeline)) {
+                double frame = tracks->getCurrentFrame() + k.value;
+                if (k.value < 0 && frame < tracks->getFrameStart()) frame = tracks->getFrameStart();
+                if (k.value > 0 && frame > tracks->getFrameEnd()) frame = tracks->getFrameEnd();
+                panels.setCurrentFrame(frame);
+            }
+            break;
+        case SetupKey::DeleteKey:
+            if (panels.deleteMaterialSelection()) break;
+            if (alt) {
+                runKey(key, false, shift, true);
+            } else {
+                panels.sendCommand(kPanelObjectControls, 10, 0);
+            }
+            break;
+        case SetupKey::SpaceTick:
+            if (panels.hasPanel(kPanelAnimationTimeline) && panels.spacePressTime() == 0)
+                panels.setSpacePressTime(GetTickCount());
+            break;
+        case SetupKey::ClearSelection:
+            if (scene != nullptr) scene->clearSelection(true);
+            if (objects_ != nullptr) objects_->refreshSelection(false);
+            refreshPreview();
+            break;
+        case SetupKey::Tool:
+            if (scenes_ != nullptr) scenes_->setInteractionTool(k.value);
+            refreshPreview();
+            break;
+        case SetupKey::Mode:
+            if (scenes_ != nullptr) scenes_->setInteractionMode(k.value);
+            refreshPreview();
+            break;
+        case SetupKey::FirstFrame:
+            if (tracks != nullptr && panels.hasPanel(kPanelAnimationTimeline))
+                panels.setCurrentFrame(k.value == 1 ? tracks->getWorkFrameStart()
+                                                    : tracks->getFrameStart());
+            break;
+        case SetupKey::SegmentStep:
+        case SetupKey::DeleteSegments: {
+            if (tracks == nullptr) break;
+            GrowArray<SceneMember*> all;
+            tracks->collectTracksAndNodes(all, true);
+            recordUndoForMembers(all, 0);
+            if (k.action == SetupKey::DeleteSegments) {
+                tracks->deleteSelectedSegments(false);
+                tracks->refreshTracks(nullptr);
+                break;
+            }
+            TimelineRowControl* row = tracks->findRowForSelection(nullptr, nullptr, true, false);
+            if (k.value < 0)
+                tracks->selectPreviousSegment(row, k.shift);
+            else
+                tracks->selectNextSegment(row, k.shift);
+            break;
+        }
+    }
+}
+
+// ------------------------------------------------------------ edit commands
+
+namespace {
+
+qvWindow* materialEditor() {
+    return panelOfSlot(kPanelMaterialEditor);
+}
+
+bool scrapHoldsMaterial(const ObjectScrap& scrap) {
+    return scrap.shaderBlockCount() > 0 || scrap.shaderBlock() != nullptr ||
+           scrap.shader() != nullptr;
+}
+
+// Whether name is "Set " followed by a digit.
+bool isSetName(const char* name) {
+    return name != nullptr && std::strncmp(name, "Set ", 4) == 0 &&
+           std::isdigit(static_cast<unsigned char>(name[4]));
+}
+
+// Moves a pasted object by the duplication offset: a drawn object's outline
+// by (x, y) and its translation by z, any other object's translation. Text
+// characters and their blocks' nulls went with their blocks.
+void moveByOffset(Object* object, const double* offset) {
+    if (isTextCharacterObject(object)) return;
+    if (isNullPrimitiveObject(object))
+        for (int c = 0; c < object->childCount(false); ++c)
+            if (isTextCharacterObject(object->childAt(c))) return;
+    if (auto* drawn = dynamic_cast<ObjectX*>(object)) {
+        Profile* face = drawn->faceProfile();
+        if (InputProfile2* outline = face != nullptr ? face->inputProfile() : nullptr) {
+            outline->translate(offset[0], offset[1]);
+            face->outlineEdited();
+            Vector3D t = drawn->transform().translate();
+            drawn->transform().setTranslate(Vector3D(t.x, t.y, t.z + offset[2]));
+            drawn->markGeometryChanged();
+            return;
+        }
+    }
+    Vector3D t = object->transform().translate();
+    object->transform().setTranslate(Vector3D(t.x + offset[0], t.y + offset[1], t.z + offset[2]));
+}
+
+}  // namespace
+
 bool VividFrameWindow::canCopy() {
-    return objects_ != nullptr && scrap_ != nullptr && objects_->firstSelectedObject() != nullptr;
+    SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
+    return scene != nullptr && scene->selectionCount() > 0;
 }
 
 bool VividFrameWindow::canPaste() {
-    return scrap_ != nullptr && scrap_->hasObjects();
+    return scrap_ != nullptr && (scrap_->hasObjects() || scrapHoldsMaterial(*scrap_));
 }
 
-bool VividFrameWindow::copy() {
-    if (!canCopy()) return false;
+bool VividFrameWindow::copySelection() {
+    SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
+    if (scene == nullptr || scrap_ == nullptr || scene->selectionCount() == 0) {
+        uiHooks().beep();
+        return false;
+    }
+    VividTrackManager* tracks = documentTracks();
+    const bool setsMode = tracks != nullptr && tracks->grouping;
     GrowArray<Object*> selected;
-    int cursor = 0;
-    while (Object* o = objects_->nextSelectedObject(cursor)) selected.append(o);
+    for (int i = 0; i < scene->selectionCount(); ++i) {
+        SceneMember* member = scene->selectedAt(i);
+        auto* node = dynamic_cast<DAGNode*>(member);
+        if (node != nullptr && isTopLevel(node) && !setsMode) {
+            showAlert(
+                "\rYou cannot copy Tracks. To duplicate a Track, select the track and then choose "
+                "the Edit> Duplicate menu item.");
+            return false;
+        }
+        if (auto* object = dynamic_cast<Object*>(member)) selected.append(object);
+    }
+    if (selected.count == 0) return false;
     scrap_->copySelection(selected);
     return true;
 }
 
-bool VividFrameWindow::paste(bool) {
+bool VividFrameWindow::copy() {
+    if (qvWindow* editor = materialEditor(); editor != nullptr && editor->copy()) return true;
+    copySelection();
+    return true;
+}
+
+bool VividFrameWindow::cut() {
+    if (qvWindow* editor = materialEditor(); editor != nullptr && editor->cut()) return true;
+    if (renderInProgress()) {
+        uiHooks().beep();
+        return true;
+    }
+    // Only what was copied is deleted: a refused copy keeps the selection.
+    if (copySelection() && objects_ != nullptr) objects_->deleteSelectedObjects(true, true, true);
+    return true;
+}
+
+bool VividFrameWindow::paste(bool asNewLayer) {
+    return pasteScrap(false, asNewLayer);
+}
+
+bool VividFrameWindow::duplicateSelection(int withOffset) {
+    if (qvWindow* editor = materialEditor(); editor != nullptr && editor->duplicate()) return true;
+    if (renderInProgress()) {
+        uiHooks().beep();
+        return true;
+    }
     SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
-    if (scene == nullptr || !canPaste() || objects_ == nullptr) return false;
+    if (scene == nullptr) return true;
+    VividTrackManager* tracks = documentTracks();
+    if (scene->selectionCount() > 0) {
+        auto* first = dynamic_cast<DAGNode*>(scene->selectedAt(0));
+        if (first != nullptr && isTopLevel(first)) {
+            if (tracks == nullptr || !tracks->grouping) {
+                if (tracks != nullptr) tracks->duplicateSelectedTrack();
+                return true;
+            }
+            copySelection();
+            showAlert(
+                "\rYou cannot duplicate Sets, but the contents of this one have been "
+                "copied.\r\rSelect a Set and then choose\rEdit> Paste or type Ctrl+V.");
+            return true;
+        }
+    }
+    if (copySelection()) pasteScrap(withOffset != 0, true);
+    return true;
+}
+
+bool VividFrameWindow::pasteScrap(bool withOffset, bool onNewLayer) {
+    if (qvWindow* editor = materialEditor(); editor != nullptr && editor->paste(false)) return true;
+    SceneX* scene = scenes_ != nullptr ? scenes_->currentScene() : nullptr;
+    if (scene == nullptr || scrap_ == nullptr || objects_ == nullptr) return false;
+    if (renderInProgress()) {
+        uiHooks().beep();
+        return false;
+    }
+    VividPrefs* prefs = scenes_->prefs();
+    double offset[3] = {50.0, -50.0, 0.0};
+    if (prefs != nullptr)
+        for (int k = 0; k < 3; ++k) offset[k] = prefs->duplicationOffset[k];
+    VividTrackManager* tracks = documentTracks();
+
     recordUndoContent(*scene, true);
+    int countBefore = scene->objectCount();
+
+    // The timeline row the pasted objects go onto.
+    int row = -1;
+    SceneMember* rowObject = nullptr;
+    if (tracks != nullptr) {
+        TimelineRowControl* control = tracks->findRowForSelection(&row, &rowObject, false, false);
+        if (control == nullptr && tracks->grouping && prefs != nullptr &&
+            prefs->defaultGroup >= 0) {
+            tracks->selectRowAt(prefs->defaultGroup);
+            control = tracks->findRowForSelection(&row, &rowObject, false, false);
+        }
+        row = control != nullptr ? tracks->trackIndexOfRow(control) : -1;
+    }
+
+    // The drawn object that takes the curves: the first selected one whose
+    // parent is not selected too.
+    ObjectX* curveTarget = nullptr;
+    for (int i = 0; i < scene->selectionCount() && curveTarget == nullptr; ++i) {
+        auto* drawn = dynamic_cast<ObjectX*>(scene->selectedAt(i));
+        if (drawn == nullptr) continue;
+        DAGNode* parent = drawn->parent();
+        if (parent == nullptr || !scene->isSelected(parent)) curveTarget = drawn;
+    }
+
+    GrowArray<Object*> scrapObjects;
+    scrap_->objects(scrapObjects);
     GrowArray<Object*> pasted;
-    scrap_->pasteObjects(pasted, *scene, false);
-    scene->clearSelection(true);
-    for (Object* o : pasted) scene->addToSelection(o, 0, true, true);
+    scrap_->pasteObjects(pasted, *scene, withOffset);
+    std::vector<CompositeCurve2> curves = scrap_->curveScrap();
+
+    // Pasted Sets hand their members to their own parent.
+    for (int i = pasted.count - 1; i >= 0; --i) {
+        Object* set = pasted[i];
+        if (!isTopLevel(set) || !isSetName(set->name())) continue;
+        DAGNode* setParent = set->parent();
+        for (int c = set->childCount(false) - 1; c >= 0; --c) {
+            DAGNode* child = set->childAt(c);
+            if (child == nullptr) continue;
+            if (setParent != nullptr) child->setParentByName(setParent->name());
+            child->transform() = set->transform();
+        }
+    }
+
+    if (pasted.count == 0 && curves.empty()) return false;
+
+    bool madeTarget = false;
+    if (!curves.empty() && (onNewLayer || curveTarget == nullptr)) {
+        curveTarget = objects_->createLatheOrVectorObject(false, scene, false, nullptr, false);
+        madeTarget = curveTarget != nullptr;
+        countBefore = scene->objectCount() - (madeTarget ? 1 : 0);
+    } else if (pasted.count > 0 && curves.empty()) {
+        curveTarget = nullptr;
+        scene->clearSelection(true);
+    }
+
+    if (!curves.empty() && curveTarget != nullptr) {
+        bool skip = false;
+        const bool noShift = offset[0] == 0.0 && offset[1] == 0.0;
+        if (askCurveOffset && withOffset && noShift) {
+            skip = uiHooks().askUser(
+                       "Pasting a curve directly on top of another curve without an offset may "
+                       "cause problems.\r\rWould you like to paste with a small offset or cancel "
+                       "the paste?",
+                       "Paste", "Don't Paste", nullptr) != 1;
+        }
+        Profile* face = curveTarget->faceProfile();
+        InputProfile2* outline = face != nullptr ? face->inputProfile() : nullptr;
+        if (!skip && outline != nullptr) {
+            for (CompositeCurve2& shape : outline->shapes) shape.clearSelection();
+            for (const CompositeCurve2& curve : curves) {
+                outline->shapes.append(curve);
+                CompositeCurve2& added = outline->shapes[outline->shapes.count - 1];
+                if (withOffset) {
+                    if (noShift) {
+                        added.translate(1.0, -1.0);
+                        askCurveOffset = false;
+                    } else {
+                        added.translate(offset[0], offset[1]);
+                    }
+                }
+                added.startAtBreak();
+                added.updateClosure();
+                GrowArray<CurvePoint*> points;
+                added.selectAllPoints(points, true);
+            }
+            for (CompositeCurve2& shape : outline->shapes) shape.updateClosure();
+            face->outlineEdited();
+            curveTarget->markGeometryChanged();
+        }
+    }
+
+    if (withOffset)
+        for (Object* object : pasted) moveByOffset(object, offset);
+
+    // The new objects join the selection and the timeline row.
+    GrowArray<SceneMember*> placed;
+    if (madeTarget) placed.append(curveTarget);
+    for (Object* object : pasted) placed.append(object);
+    for (SceneMember* member : placed) {
+        if (madeTarget && member == curveTarget && prefs != nullptr) {
+            curveTarget->setHardShadingAngle(prefs->hardShadingAngle, true);
+            curveTarget->updateHierarchyGeometry();
+        }
+        scene->addToSelection(member, 0, true, true);
+    }
+    if (tracks != nullptr && placed.count > 0) {
+        if (row < 0 || tracks->addObjectsToTrack(row, placed, rowObject, false, false) != 0)
+            tracks->createTracksForNewObjects(countBefore, 0, false);
+        tracks->refreshTracks(nullptr);
+    }
+
+    objects_->relinkTextBlocks();
     objects_->refreshAfterEdit(true);
     objects_->refreshSelection(false);
+    panelLink().updateControls(kPanelObjectList, 1);
+    panelLink().updateControls(kPanelObjectDrawing, 1);
     return true;
 }
