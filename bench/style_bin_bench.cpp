@@ -70,20 +70,23 @@ int main() {
         std::fprintf(stderr, "the bin shows %d tiles and scrolls to %d\n", bin->tileCount(), last);
         return 1;
     }
-    std::vector<double> times;
+    std::vector<double> times, layoutTimes;
     for (int round = 0; round < kRounds; ++round) {
         const int step = round % 2 == 0 ? 1 : -1;
         for (int n = 0; n < last; ++n) {
             const double start = nowMs();
             bin->scrollRows(step);
+            const double laidOut = nowMs();
             idlePass();
             GdiFlush();
             times.push_back(nowMs() - start);
+            layoutTimes.push_back(laidOut - start);
         }
     }
     std::printf("%zu one-row scroll steps over a bin of %d material swatches (%d rows)\n",
                 times.size(), kSwatches, last + bin->scrollBar()->pageSize());
     reportTimes("scroll step to repainted bin", times);
+    reportTimes("of which the layout", layoutTimes);
     std::fflush(stdout);
     bin.reset();
     swatchTileManagers() = SwatchTileManagers();
