@@ -409,6 +409,28 @@ TEST_F(StyleBinTest, ClicksSelectAndShiftExtendsOrRemoves) {
     EXPECT_EQ(0, library.highlightCount());
 }
 
+TEST_F(StyleBinTest, MaterialsDroppedOnTheEmptyPaneGoBehindTheOthers) {
+    VividStyle* a = addMaterial("A", 0, 0);
+    VividStyle* b = addMaterial("B", 0, 1);
+    VividStyle* c = addMaterial("C", 0, 2);
+    VividStyle* d = addMaterial("D", -1, -1);
+    auto& bin = makeBin<VividMaterialStylePanel>(0, 316, 300);
+    ASSERT_EQ(3, bin.tileCount());
+    StyleLibrary& library = materials.library();
+    library.setHighlight(a, false);
+    library.setHighlight(d, true);
+    // What the pane sends for a drop of a placed tile.
+    bin.sendCommand(3, 1, kEventOther);
+    ASSERT_EQ(4, bin.tileCount());
+    const VividStyle* order[] = {b, c, d, a};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(order[k], bin.tile(k)->style()) << k;
+    EXPECT_EQ(3, a->binRow());  // after the last occupied cell
+    EXPECT_EQ(0, d->binRow());  // the first free cell
+    EXPECT_EQ(0, d->binColumn());
+    EXPECT_EQ(2, library.highlightCount());
+    EXPECT_TRUE(materialSwatchExists("D"));
+}
+
 TEST_F(StyleBinTest, DeleteKeysAndButtonAskFirstAndOnlyYesDeletes) {
     for (int i = 0; i < 3; ++i) addLightingStyle();
     scenes->writeLightingStyleIndex(nullptr, false);
