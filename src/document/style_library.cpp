@@ -4,6 +4,10 @@
 #include <cstring>
 
 #include "document/swatch/swatch_styles.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "scene/model/dag_node.h"
+#include "scene/model/scene_x.h"
+#include "scene/undo/undo_recording.h"
 
 VividStyle* StyleLibrary::findByName(const char* name, int* index) const {
     for (int i = 0; i < count(); ++i)
@@ -171,4 +175,106 @@ VividStyle* StyleLibrary::addMaterialCopy(VividStyle* entry, bool inBin) {
     return add(
         std::make_unique<VividMaterialStyle>(material->owner(), *material, material->name(), 2),
         cell, cell);
+}
+
+VividStyle* StyleLibrary::firstHighlighted() const {
+    for (const auto& e : entries_)
+        if (e->highlight() == 1) return e.get();
+    return nullptr;
+}
+
+namespace {
+
+// A copy of entry of its own kind (copy mode 2), or null for an unknown kind.
+std::unique_ptr<VividStyle> copyOfEntry(VividStyle* entry) {
+    SceneX* owner = entry->owner();
+    if (auto* e = dynamic_cast<VividLightingStyle*>(entry))
+        return std::make_unique<VividLightingStyle>(owner, *e, e->name(), 2);
+    if (auto* e = dynamic_cast<VividLightStyle*>(entry))
+        return std::make_unique<VividLightStyle>(owner, *e, e->name(), 2);
+    if (auto* e = dynamic_cast<VividMaterialStyle*>(entry))
+        return std::make_unique<VividMaterialStyle>(owner, *e, e->name(), 2);
+    if (auto* e = dynamic_cast<VividObjectStyle*>(entry))
+        return std::make_unique<VividObjectStyle>(owner, *e, e->name(), 2);
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<VividStyle*> StyleLibrary::duplicateHighlighted() {
+    // Collect first: the copies join the array while it is walked.
+    std::vector<VividStyle*> originals;
+    for (const auto& e : entries_)
+        if (e->highlight() != 0) originals.push_back(e.get());
+    std::vector<VividStyle*> copies;
+    for (VividStyle* original : originals) {
+        std::unique_ptr<VividStyle> copy = copyOfEntry(original);
+        if (copy != nullptr) copies.push_back(add(std::move(copy), -2, -2));
+    }
+    return copies;
+}
+
+std::pair<int, int> StyleLibrary::cellAfterLast() const {
+    int lastColumn = -1, lastRow = -1;
+    for (int column = 0; column < columnCount_; ++column)
+        for (int row = 0; row < rowsPerColumn_; ++row)
+            if (entryAt(column, row) != nullptr) {
+                lastColumn = column;
+                lastRow = row;
+            }
+    // An empty grid starts at its first cell rather than the one after it.
+    if (lastColumn < 0) return {0, 0};
+    if (lastRow + 1 < rowsPerColumn_) return {lastColumn, lastRow + 1};
+    return {lastColumn + 1, 0};
+}
+
+VividStyle* StyleLibrary::placeAfterLast(std::unique_ptr<VividStyle> style) {
+    if (VividStyle* same = findByName(style->name()); same != nullptr && same != style.get())
+        same->setBinPosition(-1, -1);
+    auto [column, row] = cellAfterLast();
+    VividStyle* placed = style.get();
+    entries_.push_back(std::move(style));
+    if (placed->highlight() != 0) ++highlightCount_;
+    placed->setBinPosition(row, column);
+    updateColumnCount();
+    return placed;
+}
+
+std::unique_ptr<VividStyle> StyleLibrary::take(VividStyle* entry) {
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [entry](const auto& e) { return e.get() == entry; });
+    if (it == entries_.end()) return nullptr;
+    std::unique_ptr<VividStyle> taken = std::move(*it);
+    entries_.erase(it);
+    if (taken->highlight() != 0) --highlightCount_;
+    return taken;
+}
+
+void StyleLibrary::selectUnusedObjectStyles() {
+    for (const auto& e : entries_) e->clearHighlight();
+    highlightCount_ = 0;
+    for (const auto& e : entries_) {
+        auto* swatch = dynamic_cast<VividObjectStyle*>(e.get());
+        ObjectXStyle* style = swatch != nullptr ? swatch->objectStyle() : nullptr;
+        if (style == nullptr) continue;
+        SceneMember* member = style;
+        const bool wasMarked = member->alwaysWrite();
+        member->setAlwaysWrite(false);
+        auto* scene = dynamic_cast<SceneX*>(member->scene());
+        if (scene != nullptr && !scene->isMemberInUse(member)) {
+            if (highlightCount_ == 0)
+                e->setHighlightFirst();
+            else
+                e->setHighlightSecond();
+            ++highlightCount_;
+        }
+        if (wasMarked) member->setAlwaysWrite(true);
+    }
+}
+
+void recordSceneLightsUndo(SceneX* scene) {
+    if (scene == nullptr) return;
+    GrowArray<SceneMember*> lights;
+    for (int i = 0; i < scene->lightCount(); ++i) lights.append(scene->lightAt(i));
+    recordUndoForMembers(lights, 0);
 }

@@ -14,6 +14,8 @@
 
 #include "document/vivid_style.h"
 
+class SceneX;
+
 class StyleLibrary {
 public:
     // rowsPerColumn: 1 for lighting styles, 5 for lights and materials.
@@ -72,6 +74,29 @@ public:
     // With extend: a highlighted entry loses its highlight; another gets the
     // second highlight when some entry is highlighted, else the first.
     void setHighlight(VividStyle* entry, bool extend);
+    // The first entry with the first highlight, or null.
+    VividStyle* firstHighlighted() const;
+
+    // A copy of every highlighted entry, in library order: same kind, same
+    // owner and name (copy mode 2 makes the name unique), each added in the
+    // first free cell. Returns the copies in order.
+    std::vector<VividStyle*> duplicateHighlighted();
+    // The cell after the last one that an entry occupies, scanning column by
+    // column: the next row of that column, or row 0 of the next column when
+    // that row was the column's last. (0, 0) in an empty grid. As (column,
+    // row).
+    std::pair<int, int> cellAfterLast() const;
+    // Appends style behind every placed entry: an entry of the same name that
+    // the library holds first leaves the grid (-1, -1). The library owns
+    // style afterwards; returns it.
+    VividStyle* placeAfterLast(std::unique_ptr<VividStyle> style);
+    // Takes the entry out of the library (its highlight leaves the count)
+    // and hands it back; null when the library does not hold it.
+    std::unique_ptr<VividStyle> take(VividStyle* entry);
+    // Highlights exactly the object-style entries whose style nothing in its
+    // scene refers to any more (the always-write mark, which keeps a member
+    // alive, is lifted while asking).
+    void selectUnusedObjectStyles();
 
 private:
     std::vector<std::unique_ptr<VividStyle>> entries_;
@@ -79,3 +104,6 @@ private:
     int rowsPerColumn_;
     int highlightCount_ = 0;
 };
+
+// One undo step holding every light of scene (nothing without a scene).
+void recordSceneLightsUndo(SceneX* scene);

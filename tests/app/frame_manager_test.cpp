@@ -372,6 +372,11 @@ TEST_F(FrameManagerTest, TheBlockComesBackIntoAFreshManagerLineForLine) {
     auto* record = static_cast<VividLightingStylePanelUIState*>(frames->uiState(11));
     ASSERT_NE(nullptr, record);
     record->binScrollPos = 3;
+    // The bin keeps the position in its scroll bar, from which the record
+    // is filled again before it is written.
+    auto* bin = dynamic_cast<qvPanelChild*>(frames->panel(11));
+    ASSERT_NE(nullptr, bin);
+    bin->applyUIState(record);
     frames->setCurrentLayout(nullptr);
     std::string block = writtenBlock(*frames);
 

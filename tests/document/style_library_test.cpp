@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "document/swatch/swatch_styles.h"
+#include "extrusion/objectx/object_x.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "materials/material.h"
+#include "scene/model/scene_x.h"
+#include "test_support/member_classes.h"
+
 namespace {
 
 // A swatch whose item is a plain name and whose thumbnail rendering counts.
@@ -119,6 +126,133 @@ TEST_F(Library, HighlightFirstThenSecondAndToggle) {
     EXPECT_EQ(1, library.highlightCount());
     library.setHighlight(nullptr, false);
     EXPECT_EQ(0, library.highlightCount());
+}
+
+TEST_F(Library, CellAfterLastFollowsTheLastOccupiedCell) {
+    // Five rows a column: the last cell of a column goes on in the next.
+    struct Case {
+        std::vector<std::pair<int, int>> cells;  // (column, row) of the entries
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {
+        {{}, {0, 0}},
+        {{{0, 0}}, {0, 1}},
+        {{{0, 0}, {0, 3}}, {0, 4}},
+        {{{0, 4}}, {1, 0}},
+        {{{0, 1}, {2, 2}}, {2, 3}},  // gaps before the last cell stay
+        {{{1, 4}, {0, 0}}, {2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.cells));
+        library.clear();
+        int n = 0;
+        for (auto [column, row] : c.cells) add(("E" + std::to_string(n++)).c_str(), column, row);
+        add("Outside", -1, -1);
+        EXPECT_EQ(c.expected, library.cellAfterLast());
+    }
+}
+
+TEST_F(Library, PlaceAfterLastPutsATakenEntryBehindTheOthers) {
+    VividStyle* a = add("A", 0, 0);
+    add("B", 0, 1);
+    add("C", 0, 2);
+    library.setHighlight(a, false);
+    std::unique_ptr<VividStyle> taken = library.take(a);
+    ASSERT_EQ(a, taken.get());
+    EXPECT_EQ(0, library.highlightCount());
+    EXPECT_EQ(nullptr, library.take(a));
+    EXPECT_EQ(a, library.placeAfterLast(std::move(taken)));
+    EXPECT_EQ((std::vector<std::string>{"B@0,1", "C@0,2", "A@0,3"}), layout());
+    EXPECT_EQ(1, library.highlightCount());
+    EXPECT_EQ(a, library.firstHighlighted());
+
+    // A same-named entry still in the library leaves the grid first.
+    library.placeAfterLast(std::make_unique<FakeStyle>(names, "B"));
+    EXPECT_EQ((std::vector<std::string>{"B@-1,-1", "C@0,2", "A@0,3", "B@0,4"}), layout());
+    library.placeAfterLast(std::make_unique<FakeStyle>(names, "D"));
+    EXPECT_EQ("D@1,0", layout().back());
+    EXPECT_EQ(2, library.columnCount());
+}
+
+TEST_F(Library, FirstHighlightedIsTheFirstWithTheFirstHighlight) {
+    VividStyle* a = add("A", 0, 0);
+    VividStyle* b = add("B", 0, 1);
+    EXPECT_EQ(nullptr, library.firstHighlighted());
+    library.setHighlight(a, true);
+    library.setHighlight(b, true);  // second highlight
+    library.setHighlight(a, true);  // a loses its highlight; b keeps the second
+    EXPECT_EQ(nullptr, library.firstHighlighted());
+    library.setHighlight(b, false);
+    EXPECT_EQ(b, library.firstHighlighted());
+}
+
+namespace {
+
+class StyleLibraryKinds : public testing::Test {
+protected:
+    void SetUp() override {
+        registerAllMemberClasses();
+        new MaterialX(&scene, "defaultMtl");
+    }
+    void TearDown() override { library.clear(); }
+
+    SceneX scene{"Library"};
+    StyleLibrary library{5};
+};
+
+}  // namespace
+
+TEST_F(StyleLibraryKinds, DuplicateHighlightedCopiesIntoTheFirstFreeCells) {
+    auto* gold = new MaterialX(&scene, "Gold");
+    auto* red = new MaterialX(&scene, "Red");
+    auto* blue = new MaterialX(&scene, "Blue");
+    VividStyle* g = library.add(std::make_unique<VividMaterialStyle>(&scene, gold, 1), 0, 0);
+    library.add(std::make_unique<VividMaterialStyle>(&scene, red, 1), 0, 2);
+    VividStyle* b = library.add(std::make_unique<VividMaterialStyle>(&scene, blue, 1), 0, 3);
+    library.setHighlight(b, false);
+    library.setHighlight(g, true);
+    std::vector<VividStyle*> copies = library.duplicateHighlighted();
+    ASSERT_EQ(2u, copies.size());
+    EXPECT_EQ(5, library.count());
+    // In library order, each with a new name from its original's and a
+    // material of its own.
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        VividStyle* original = k == 0 ? g : b;
+        EXPECT_EQ(library.entry(3 + k), copies[k]);
+        EXPECT_NE(std::string(original->name()), copies[k]->name());
+        EXPECT_EQ(0u, std::string(copies[k]->name()).find(original->name()));
+        ASSERT_NE(nullptr, copies[k]->member());
+        EXPECT_NE(original->member(), copies[k]->member());
+        EXPECT_EQ(0, copies[k]->highlight());
+    }
+    EXPECT_EQ(0, copies[0]->binColumn());
+    EXPECT_EQ(1, copies[0]->binRow());
+    EXPECT_EQ(0, copies[1]->binColumn());
+    EXPECT_EQ(4, copies[1]->binRow());
+    EXPECT_EQ(2, library.highlightCount());
+}
+
+TEST_F(StyleLibraryKinds, SelectUnusedObjectStylesHighlightsStylesNoObjectUses) {
+    const char* styleNames[] = {"Used", "Spare", "Other"};
+    for (const char* name : styleNames) {
+        auto* style = new ObjectXStyle(&scene, name, 15);
+        library.add(std::make_unique<VividObjectStyle>(&scene, style, false, 1), -2, -2);
+    }
+    (new ObjectX(&scene, "Ext"))->setStyleByName("Used");
+    library.setHighlight(library.entry(0), false);
+    auto* other = static_cast<VividObjectStyle*>(library.entry(2));
+    other->objectStyle()->setAlwaysWrite(false);
+
+    library.selectUnusedObjectStyles();
+    EXPECT_EQ(0, library.entry(0)->highlight());
+    EXPECT_EQ(1, library.entry(1)->highlight());
+    EXPECT_EQ(2, library.entry(2)->highlight());
+    EXPECT_EQ(2, library.highlightCount());
+    // The marks are as they were.
+    EXPECT_TRUE(static_cast<VividObjectStyle*>(library.entry(0))->objectStyle()->alwaysWrite());
+    EXPECT_TRUE(static_cast<VividObjectStyle*>(library.entry(1))->objectStyle()->alwaysWrite());
+    EXPECT_FALSE(other->objectStyle()->alwaysWrite());
 }
 
 TEST(VividStyle, ThumbnailRendersWhenMissingStaleOrResized) {

@@ -1,24 +1,36 @@
-// VividMaterialStylePanel: the Material Swatches bin. The frame manager creates it once, in its
-// holder of the set-up window, and shows and hides it from the Panel menu.
+// VividMaterialStylePanel: the Material Swatches bin, a grid of the material
+// swatches that have a place in the bin (materials kept only in a dock or in
+// the editor have none). Dropping material tiles on the empty pane moves
+// them behind the others. The frame manager creates it once, in its holder
+// of the set-up window, and shows and hides it from the Panel menu.
 //
-// VividMaterialStylePanelUIState: the panel's saved interface state, owned by the frame manager
-// and written in its keyword block.
+// VividMaterialStylePanelUIState: the panel's saved interface state, owned
+// by the frame manager and written in its keyword block: the bin's scroll
+// position ("BinScrollPos").
 #pragma once
 
-#include "toolkit/panel.h"
-#include "toolkit/ui_state.h"
+#include "ui/panels/style_bin_panel.h"
 
-class VividMaterialStylePanel : public qvPanelChild {
+class VividMaterialStylePanel : public VividStyleBinPanel {
 public:
     VividMaterialStylePanel(const qvRect& rect, qvWindow* parent);
 
-    void updateFromDocument(int) override {}
-    void updateControls(int) override {}
+    void handleMenuCommand(qvEvent& event) override;
+    StyleLibrary* library() const override;
+    // Redraws the tile of style, or every tile for null.
+    void redrawSwatchOf(const VividStyle* style);
+
+protected:
+    bool showsEntry(const VividStyle* style) const override;
+    void writeIndex(const VividStyle* style, bool indexOnly) override;
+    void renameSwatchFile(const char* oldName, const char* newName) override;
+    void afterSelection() override;
+    void afterEvent() override;
+    void paneCommand(int value) override;
 };
 
-class VividMaterialStylePanelUIState : public qvUIState {
+class VividMaterialStylePanelUIState : public VividBinPanelUIState {
 public:
     const char* className() const override { return "VividMaterialStylePanelUIState"; }
-    const KeywordTable& commandTable() const override { return keywords(); }
-    static const KeywordTable& keywords();
+    const KeywordTable& commandTable() const override { return binKeywords(); }
 };

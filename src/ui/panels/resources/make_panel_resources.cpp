@@ -3,6 +3,8 @@
 //   select_children_*.bmp   the Object Controls panel's select-children
 //                           button, 20 x 20: normal (20805) and pressed
 //                           (20806); a parent box linked to two child boxes
+//   delete_swatches.bmp     the swatch bins' delete button, 15 x 15 (20828):
+//                           a waste bin
 // (The scale lock's pictures, 20641 and 20642, are the toolkit's.)
 // Usage: make_panel_resources OUTPUT_FOLDER
 #include <cstdio>
@@ -13,17 +15,54 @@
 
 namespace {
 
-constexpr int kSize = 20;
-
 struct Rgb {
     uint8_t r, g, b;
 };
 
 class Canvas {
 public:
-    Canvas(int id, bool pressed) {
-        picture_ = TabPicture{id, nullptr, kSize, kSize, {}};
-        picture_.rgb.assign(kSize * kSize * 3, 0);
+    Canvas(int id, int size) : size_(size) {
+        picture_ = TabPicture{id, nullptr, size, size, {}};
+        picture_.rgb.assign(size * size * 3, 0);
+    }
+    const TabPicture& picture() const { return picture_; }
+
+    void put(int x, int y, Rgb c) {
+        if (x < 0 || y < 0 || x >= size_ || y >= size_) return;
+        uint8_t* p = &picture_.rgb[(y * size_ + x) * 3];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+    }
+    void fill(int x0, int y0, int x1, int y1, Rgb c) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) put(x, y, c);
+    }
+    void frame(int x0, int y0, int x1, int y1, Rgb c) {
+        for (int x = x0; x <= x1; ++x) {
+            put(x, y0, c);
+            put(x, y1, c);
+        }
+        for (int y = y0; y <= y1; ++y) {
+            put(x0, y, c);
+            put(x1, y, c);
+        }
+    }
+
+private:
+    int size_;
+    TabPicture picture_;
+};
+
+// The select-children button: a parent box linked to two child boxes on a
+// raised face, or a sunken one while pressed.
+TabPicture selectChildren(int id, bool pressed) {
+    constexpr int kSize = 20;
+    Canvas c(id, kSize);
+    {
+        auto fill = [&](int x0, int y0, int x1, int y1, Rgb v) { c.fill(x0, y0, x1, y1, v); };
+        auto frame = [&](int x0, int y0, int x1, int y1, Rgb v) { c.frame(x0, y0, x1, y1, v); };
+        auto put = [&](int x, int y, Rgb v) { c.put(x, y, v); };
         const Rgb face = pressed ? Rgb{150, 150, 150} : Rgb{196, 196, 196};
         fill(0, 0, kSize - 1, kSize - 1, face);
         const Rgb light{250, 250, 250}, shadow{110, 110, 110}, dark{60, 60, 60};
@@ -49,32 +88,23 @@ public:
         fill(12 + o, 12 + o, 16 + o, 16 + o, child);
         frame(12 + o, 12 + o, 16 + o, 16 + o, ink);
     }
-    const TabPicture& picture() const { return picture_; }
+    return c.picture();
+}
 
-private:
-    void put(int x, int y, Rgb c) {
-        if (x < 0 || y < 0 || x >= kSize || y >= kSize) return;
-        uint8_t* p = &picture_.rgb[(y * kSize + x) * 3];
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
-    }
-    void fill(int x0, int y0, int x1, int y1, Rgb c) {
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) put(x, y, c);
-    }
-    void frame(int x0, int y0, int x1, int y1, Rgb c) {
-        for (int x = x0; x <= x1; ++x) {
-            put(x, y0, c);
-            put(x, y1, c);
-        }
-        for (int y = y0; y <= y1; ++y) {
-            put(x0, y, c);
-            put(x1, y, c);
-        }
-    }
-    TabPicture picture_;
-};
+// The bins' delete button: a grey waste bin with its lid and ribs on the
+// panel's face colour.
+TabPicture wasteBin(int id, bool) {
+    Canvas c(id, 15);
+    const Rgb face{196, 196, 196}, ink{40, 40, 40}, body{150, 150, 158}, rib{90, 90, 96};
+    c.fill(0, 0, 14, 14, face);
+    c.fill(5, 1, 9, 2, ink);     // the handle
+    c.fill(2, 3, 12, 4, ink);    // the lid
+    c.fill(3, 5, 11, 13, body);  // the bin
+    c.frame(3, 5, 11, 13, ink);
+    for (int x : {5, 7, 9})
+        for (int y = 7; y <= 11; ++y) c.put(x, y, rib);
+    return c.picture();
+}
 
 }  // namespace
 
@@ -90,11 +120,12 @@ int main(int argc, char** argv) {
         int id;
         bool pressed;
         const char* file;
-    } pictures[] = {{20805, false, "select_children.bmp"},
-                    {20806, true, "select_children_pressed.bmp"}};
+        TabPicture (*draw)(int id, bool pressed);
+    } pictures[] = {{20805, false, "select_children.bmp", selectChildren},
+                    {20806, true, "select_children_pressed.bmp", selectChildren},
+                    {20828, false, "delete_swatches.bmp", wasteBin}};
     for (const auto& p : pictures) {
-        Canvas canvas(p.id, p.pressed);
-        if (!writeBmpFile(canvas.picture(), folder + "/" + p.file)) {
+        if (!writeBmpFile(p.draw(p.id, p.pressed), folder + "/" + p.file)) {
             std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), p.file);
             return 1;
         }
