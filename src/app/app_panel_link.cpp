@@ -10,6 +10,7 @@
 #include "ui/controls/swatch_control.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
+#include "ui/panels/style_bin_panel.h"
 
 namespace {
 
@@ -36,6 +37,28 @@ void AppPanelLink::sendCommand(int slot, int sourceId, int value) {
 
 qvWindow* AppPanelLink::mainWindow() {
     return app_.frameManager != nullptr ? app_.frameManager->frameWindow() : nullptr;
+}
+
+VividStyleBinPanel* AppPanelLink::binOf(int slot) const {
+    return dynamic_cast<VividStyleBinPanel*>(panelOf(slot));
+}
+
+int AppPanelLink::binVisibleHeight(int slot) {
+    VividStyleBinPanel* bin = binOf(slot);
+    return bin != nullptr ? bin->visibleHeight() : 0;
+}
+
+void AppPanelLink::scrollBin(int slot, int rows) {
+    if (VividStyleBinPanel* bin = binOf(slot)) bin->scrollRows(rows);
+}
+
+void AppPanelLink::redrawStyleTiles(VividStyle* style) {
+    VividStyleBinPanel* bin = binOf(kPanelObjectStyleSwatches);
+    if (bin == nullptr) return;
+    for (int k = 0; k < bin->tileCount(); ++k) {
+        VividSwatchControl* tile = bin->tile(k);
+        if (tile != nullptr && tile->style() == style) tile->redrawIfShown();
+    }
 }
 
 void installAppPanelLink(QuorvaneApp* app) {

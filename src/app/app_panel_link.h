@@ -7,6 +7,7 @@
 
 class QuorvaneApp;
 class qvPanelChild;
+class VividStyleBinPanel;
 
 class AppPanelLink : public PanelLink {
 public:
@@ -17,8 +18,14 @@ public:
     void sendCommand(int slot, int sourceId, int value) override;
     qvWindow* mainWindow() override;
 
+    int binVisibleHeight(int slot) override;
+    void scrollBin(int slot, int rows) override;
+    void redrawStyleTiles(VividStyle* style) override;
+
 private:
     qvPanelChild* panelOf(int slot) const;
+    // The swatch bin of the slot, or null.
+    VividStyleBinPanel* binOf(int slot) const;
 
     QuorvaneApp& app_;
 };

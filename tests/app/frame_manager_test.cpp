@@ -29,6 +29,7 @@
 #include "ui/panels/frame_window.h"
 #include "ui/panels/lighting_style_panel.h"
 #include "ui/panels/preview_panel.h"
+#include "ui/panels/style_bin_panel.h"
 
 namespace {
 
@@ -326,6 +327,11 @@ TEST_F(FrameManagerTest, ControlsReachThePanelsAndTheTilesTheStyleManagersThroug
     EXPECT_TRUE(link.hasPanel(kPanelObjectControls));
     EXPECT_FALSE(link.hasPanel(kPanelForces));
     EXPECT_EQ(frames->frameWindow(), link.mainWindow());
+    // The swatch bins answer for their slots; other panels have no bin.
+    auto* bin = dynamic_cast<VividStyleBinPanel*>(frames->panel(kPanelMaterialSwatches));
+    ASSERT_NE(nullptr, bin);
+    EXPECT_EQ(bin->visibleHeight(), link.binVisibleHeight(kPanelMaterialSwatches));
+    EXPECT_EQ(0, link.binVisibleHeight(kPanelOutput));
 
     const SwatchTileManagers& tiles = swatchTileManagers();
     EXPECT_EQ(app->sceneManager, tiles.scenes);

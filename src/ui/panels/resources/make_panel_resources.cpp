@@ -3,9 +3,8 @@
 //   select_children_*.bmp   the Object Controls panel's select-children
 //                           button, 20 x 20: normal (20805) and pressed
 //                           (20806); a parent box linked to two child boxes
-//   delete_swatches.bmp     the swatch bins' delete button, 15 x 15 (20828):
-//                           a waste bin
-// (The scale lock's pictures, 20641 and 20642, are the toolkit's.)
+// (The scale lock's pictures, 20641 and 20642, are the toolkit's; the swatch
+// bins' delete button, 20828, is the editors' delete picture.)
 // Usage: make_panel_resources OUTPUT_FOLDER
 #include <cstdio>
 #include <fstream>
@@ -91,21 +90,6 @@ TabPicture selectChildren(int id, bool pressed) {
     return c.picture();
 }
 
-// The bins' delete button: a grey waste bin with its lid and ribs on the
-// panel's face colour.
-TabPicture wasteBin(int id, bool) {
-    Canvas c(id, 15);
-    const Rgb face{196, 196, 196}, ink{40, 40, 40}, body{150, 150, 158}, rib{90, 90, 96};
-    c.fill(0, 0, 14, 14, face);
-    c.fill(5, 1, 9, 2, ink);     // the handle
-    c.fill(2, 3, 12, 4, ink);    // the lid
-    c.fill(3, 5, 11, 13, body);  // the bin
-    c.frame(3, 5, 11, 13, ink);
-    for (int x : {5, 7, 9})
-        for (int y = 7; y <= 11; ++y) c.put(x, y, rib);
-    return c.picture();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,8 +106,7 @@ int main(int argc, char** argv) {
         const char* file;
         TabPicture (*draw)(int id, bool pressed);
     } pictures[] = {{20805, false, "select_children.bmp", selectChildren},
-                    {20806, true, "select_children_pressed.bmp", selectChildren},
-                    {20828, false, "delete_swatches.bmp", wasteBin}};
+                    {20806, true, "select_children_pressed.bmp", selectChildren}};
     for (const auto& p : pictures) {
         if (!writeBmpFile(p.draw(p.id, p.pressed), folder + "/" + p.file)) {
             std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), p.file);
