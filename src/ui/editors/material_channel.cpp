@@ -303,7 +303,7 @@ bool VividMaterialChannel::enabledBoxChecked() {
 }
 
 void VividMaterialChannel::setChannelTitle(const char* text) {
-    enabledBox->setTitle(text);
+    enabledBox->setCaption(text);
 }
 
 bool VividMaterialChannel::moveRowUp(int r) {
