@@ -220,6 +220,7 @@ VividMaterialPanel::VividMaterialPanel(const qvRect& rect, qvWindow* parent)
         new qvPictureButton(qvRect(74, 32, 88, 46), this, kOptionsButton, false, 0, 0, 0, 0);
     optionsButton->setPicture(kMaterialOptionsPicture);
     optionsButton->setOnPicture(kMaterialOptionsPicture);
+    optionsButton->setDisabledPicture(kMaterialOptionsDisabledPicture);
     optionsButton->setToolTip("Set options for this Material Style");
     optionsButton->setToolTipHelp(
         "There are options for Fresnel, Wireframe and\rHidden Line material types.");
