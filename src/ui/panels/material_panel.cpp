@@ -571,6 +571,7 @@ void VividMaterialPanel::changeKind(int kind) {
         for (int i = 0; scene && i < scene->objectCount(); ++i) {
             Object* object = scene->objectAt(i);
             GrowArray<NameHandle> names(0, 4);
+            object->collectMaterialNames(names, true);
             object->collectMaterialNames(names, false);
             for (const NameHandle& n : names) {
                 if (n.name() && std::strcmp(n.name(), material->name()) == 0) {

@@ -13,6 +13,7 @@
 #include "geometry/part_material_styles.h"
 #include "materials/material.h"
 #include "materials/material_channel.h"
+#include "scene/model/object_p.h"
 #include "scene/model/scene_hooks.h"
 #include "scene/model/scene_x.h"
 #include "test_support/memory_stream.h"
@@ -305,6 +306,64 @@ TEST_F(MaterialPanelTest, FresnelWithTwoOpenPanesAndThreeRows) {
     std::unique_ptr<qvPicture> shot = paintAndCapture();
     ASSERT_NE(nullptr, shot);
     EXPECT_TRUE(writeBmp(*shot, "material_editor.bmp"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MaterialPanelTest, KindChangesRebuildTheObjectsOnlyForCartoonAndFresnel) {
+    MaterialX* toon = edit("Toon", kMaterialStandard);
+    auto* user = new ObjectP(&scene, "user");
+    user->setMaterial(0, "Toon", true);
+    auto* other = new ObjectP(&scene, "other");
+    other->setMaterial(0, "defaultMtl", true);
+    struct Step {
+        int box;
+        int kind;
+        bool flagged;
+    } steps[] = {
+        {10, kMaterialWireframe, false},  // standard to wireframe
+        {8, kMaterialCartoon, true},      // to cartoon
+        {6, kMaterialStandard, true},     // from cartoon
+        {7, kMaterialAbsolute, false},    // standard to absolute
+        {9, kMaterialFresnel, true},      // to Fresnel
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.box);
+        user->clearChangeFlags(~0u);
+        other->clearChangeFlags(~0u);
+        clickAt(panel->kindBox(s.kind)->getHwnd(), 5, 7);
+        drainQueue();
+        EXPECT_EQ(s.kind, toon->materialStyle());
+        EXPECT_EQ(s.flagged, user->hasChangeFlags(1));
+        EXPECT_FALSE(other->hasChangeFlags(1));
+        EXPECT_TRUE(panel->kindBox(s.kind)->isChecked());
+    }
+}
+
+TEST_F(MaterialPanelTest, NamesAreCheckedAndABackgroundClickClearsTheHighlights) {
+    edit("Gold", kMaterialStandard);
+    new MaterialX(&scene, "Silver");
+    // A taken name that the user keeps is refused: the style keeps its name.
+    defaultUiHooks().queueTextAnswer("Silver");
+    panel->getNameField()->setText("Silver");
+    panel->sendCommand(1, 0, kEventOther);
+    EXPECT_STREQ("Gold", panel->getCurrentStyle()->name());
+    // A free name renames the style and its material.
+    panel->getNameField()->setText("Copper");
+    panel->sendCommand(1, 0, kEventOther);
+    EXPECT_STREQ("Copper", panel->getCurrentStyle()->name());
+    EXPECT_STREQ("Copper", panel->editedMaterial()->name());
+
+    StyleLibrary& library = materials.library();
+    ASSERT_GE(library.count(), 1);
+    library.setHighlight(library.entry(0), false);
+    ASSERT_EQ(1, library.highlightCount());
+    clickAt(panel->getHwnd(), 350, 60);
+    drainQueue();
+    EXPECT_EQ(0, library.highlightCount());
+    for (int i = 0; i < library.count(); ++i) EXPECT_EQ(0, library.entry(i)->highlight());
 }
 
 }  // namespace
