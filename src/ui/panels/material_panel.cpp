@@ -451,9 +451,12 @@ void VividMaterialPanel::setCurrentMaterialStyle(VividMaterialStyle* style) {
     if (previous && style != previous &&
         !(previousMaterial && newMaterial &&
           std::strcmp(previousMaterial->name(), newMaterial->name()) == 0)) {
+        // The editor releases the material before the library is asked: a
+        // material that is always written counts as in use, and the library
+        // offers to keep only unused ones.
+        if (previousMaterial) previousMaterial->setAlwaysWrite(false);
         if (previousMaterial && previous->binColumn() == -1 &&
             (freshMaterial || !manager || !manager->offerToKeepEditedMaterial(previous))) {
-            previousMaterial->setAlwaysWrite(false);
             if (!style && manager) {
                 manager->library().remove(previous);
                 if (currentStyle == previous) currentStyle = nullptr;

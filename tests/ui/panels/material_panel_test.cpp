@@ -367,3 +367,35 @@ TEST_F(MaterialPanelTest, NamesAreCheckedAndABackgroundClickClearsTheHighlights)
 }
 
 }  // namespace
+
+namespace {
+
+// Records the Yes/No questions of the material library and answers No.
+class QuestionRecorder : public SwatchUi {
+public:
+    bool askYesNo(const char* text) override {
+        questions.push_back(text);
+        return false;
+    }
+    std::vector<std::string> questions;
+};
+
+TEST_F(MaterialPanelTest, LeavingAnEditedUnusedMaterialOffersToKeepIt) {
+    QuestionRecorder ui;
+    installSwatchUi(&ui);
+    MaterialX* gold = edit("Gold", kMaterialStandard);
+    // An edit commits the material: it is no longer fresh.
+    panel->pane(3)->setSliderValue(40);
+    panel->pane(3)->sendCommand(200, 0, kEventOther);
+    EXPECT_FALSE(panel->isFreshMaterial());
+    panel->setCurrentMaterialStyle(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"\rDo you want to save the material (Gold) in the editor? "
+                                        "If not it will be permanently removed."}),
+              ui.questions);
+    // Answered No: released and taken out of the library.
+    EXPECT_FALSE(gold->alwaysWrite());
+    EXPECT_EQ(nullptr, materials.findStyleForMaterial(gold));
+    installSwatchUi(nullptr);
+}
+
+}  // namespace
