@@ -399,3 +399,34 @@ TEST_F(MaterialPanelTest, LeavingAnEditedUnusedMaterialOffersToKeepIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MaterialPanelTest, InterfaceStateBringsBackTheMaterialAndItsOpenPanes) {
+    MaterialX* gold = edit("Gold", kMaterialStandard);
+    gold->channel(0)->appendBlock(nullptr);
+    gold->channel(4)->appendBlock(nullptr);
+    panel->showMaterialStyle();
+    panel->pane(0)->setOpenHeight(panel->pane(0)->contentHeight());
+    panel->pane(0)->open(true);
+    VividMaterialPanelUIState state;
+    panel->storeUIState(&state);
+    EXPECT_EQ("Gold", state.currentMaterial);
+    ASSERT_EQ(10, state.channelOpen.count);
+    EXPECT_EQ(1, state.channelOpen[0]);
+    EXPECT_EQ(0, state.channelOpen[4]);
+
+    // The record asks for pane 4 open instead, and holds an entry past the
+    // tenth pane, which is ignored.
+    state.channelOpen[0] = 0;
+    state.channelOpen[4] = 1;
+    while (state.channelOpen.count < 13) state.channelOpen.append(1);
+    panel->setCurrentMaterialStyle(nullptr);
+    ASSERT_STRNE("Gold", panel->getCurrentStyle()->name());
+    panel->applyUIState(&state);
+    EXPECT_EQ(gold, panel->editedMaterial());
+    EXPECT_FALSE(panel->pane(0)->isOpen());
+    EXPECT_TRUE(panel->pane(4)->isOpen());
+}
+
+}  // namespace
