@@ -295,7 +295,13 @@ ObjectScrap& VividMaterialPanel::scrap() {
 }
 
 MaterialX* VividMaterialPanel::editedMaterial() const {
-    return materialOf(currentStyle);
+    return materialOf(swatch->style() == currentStyle ? currentStyle : nullptr);
+}
+
+void VividMaterialPanel::forgetReleasedStyle() {
+    // The library tells the swatch tiles when it deletes a record; the tile
+    // that shows the edited style is the panel's own.
+    if (currentStyle && swatch->style() != currentStyle) currentStyle = nullptr;
 }
 
 qvCheckbox* VividMaterialPanel::kindBox(int kind) const {
@@ -377,6 +383,7 @@ void VividMaterialPanel::fillChannelPanes() {
 }
 
 void VividMaterialPanel::showMaterialStyle() {
+    forgetReleasedStyle();
     if (!currentStyle) return;
     for (VividMaterialChannel* pane : shownPanes) pane->hide();
     int kind = currentStyle->materialStyle();
@@ -443,6 +450,7 @@ void VividMaterialPanel::updateMenuStates() {
 // ------------------------------------------------------------ life cycle
 
 void VividMaterialPanel::setCurrentMaterialStyle(VividMaterialStyle* style) {
+    forgetReleasedStyle();
     VividMaterialManager* manager = materialManager();
     VividMaterialStyle* previous = currentStyle;
     MaterialX* previousMaterial = materialOf(previous);
@@ -486,12 +494,13 @@ void VividMaterialPanel::setCurrentMaterialStyle(VividMaterialStyle* style) {
     } else {
         currentStyle = previous;
     }
-    if (MaterialX* material = editedMaterial()) material->setAlwaysWrite(true);
     swatch->setStyle(currentStyle, true);
+    if (MaterialX* material = editedMaterial()) material->setAlwaysWrite(true);
     showMaterialStyle();
 }
 
 void VividMaterialPanel::updateFromDocument(int) {
+    forgetReleasedStyle();
     setCurrentMaterialStyle(currentStyle);
     setCurrentMaterialStyle(nullptr);
 }
@@ -590,6 +599,7 @@ void VividMaterialPanel::changeKind(int kind) {
 
 bool VividMaterialPanel::handleEvent(qvEvent& event) {
     if (event.kind != kEventCommand || event.message != WM_NULL) return true;
+    forgetReleasedStyle();
     MaterialX* material = editedMaterial();
     const int id = event.sourceId;
     const int value = event.value;
@@ -764,6 +774,7 @@ bool VividMaterialPanel::openPreviewTextureDialog(MaterialX* material) {
 void VividMaterialPanel::storeUIState(qvUIState* state) {
     auto* s = dynamic_cast<VividMaterialPanelUIState*>(state);
     if (!s) return;
+    forgetReleasedStyle();
     MaterialX* material = editedMaterial();
     s->currentMaterial = material ? material->name() : "";
     s->channelOpen.count = 0;

@@ -105,6 +105,7 @@ public:
     VividSwatchControl* getSwatch() const { return swatch; }
 
 private:
+    void forgetReleasedStyle();
     // The channel's values into the pane's controls and back.
     void showPaneValues(VividMaterialChannel* pane, int index);
     void readPaneValues(VividMaterialChannel* pane, int index);

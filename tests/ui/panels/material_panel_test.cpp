@@ -430,3 +430,19 @@ TEST_F(MaterialPanelTest, InterfaceStateBringsBackTheMaterialAndItsOpenPanes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library can delete the edited record (a library loaded in its place):
+// the editor then holds no stale pointer and moves to a new material.
+TEST_F(MaterialPanelTest, ARecordDeletedByTheLibraryIsForgotten) {
+    edit("Gold", kMaterialStandard);
+    VividStyle* gold = panel->getCurrentStyle();
+    materials.library().remove(gold);
+    EXPECT_EQ(nullptr, panel->editedMaterial());
+    panel->updateFromDocument(0);
+    ASSERT_NE(nullptr, panel->getCurrentStyle());
+    EXPECT_EQ(0, std::string(panel->getCurrentStyle()->name()).rfind("New Material.", 0));
+}
+
+}  // namespace
