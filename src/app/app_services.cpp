@@ -29,6 +29,7 @@
 #include "toolkit/system_services.h"
 #include "toolkit/window.h"
 #include "toolkit/wine_paths.h"
+#include "ui/editors/shader_dialog.h"
 #include "ui/output/render_window.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
@@ -289,6 +290,7 @@ private:
 
 AppUiHooks appHooks;
 AppDocumentUi appDocumentUi;
+ShaderEditorsUI appShaderEditors;
 
 }  // namespace
 
@@ -307,4 +309,6 @@ void installAppServices() {
     installFileDialogs(&toolkitFileDialogs());
     // Scene views make their OpenGL contexts through the GL layer.
     installGLWindowContexts();
+    // Procedural shaders open their parameter dialog.
+    installShaderEditors(&appShaderEditors);
 }

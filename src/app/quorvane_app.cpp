@@ -47,6 +47,7 @@
 #include "ui/output/startup_dialog.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
+#include "ui/panels/material_panel.h"
 #include "ui/panels/object_panel.h"
 #include "ui/views/scene_view.h"
 
@@ -295,6 +296,10 @@ bool QuorvaneApp::runMainWindow(bool modal) {
         frameManager->buildPanels(false, modal);
         if (VividFrameWindow* setUp = frameManager->frameWindow())
             setUp->setDocument(objectScrap, objectManager, sceneManager);
+        // The Material Editor copies layers and shaders into the same clipboard.
+        if (auto* editor =
+                dynamic_cast<VividMaterialPanel*>(frameManager->panel(kPanelMaterialEditor)))
+            editor->setScrap(objectScrap);
         retitleWindows("",
                        sceneManager->currentScene() ? sceneManager->currentScene()->name() : "");
         sceneManager->applyLoadedState(1, 0, 0);

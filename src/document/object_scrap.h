@@ -77,6 +77,10 @@ public:
     void setShader(const Shader* shader);
     Shader* shader() const { return shader_.get(); }
     int shaderBlockCount() const { return static_cast<int>(shaderBlocks_.size()); }
+    // The Material Editor's copy of a whole channel: the same list of blocks.
+    void setChannelLayers(const std::vector<ShaderBlock>& layers) { setShaderBlocks(layers); }
+    void channelLayers(std::vector<ShaderBlock>& out) const { shaderBlocks(out); }
+    bool hasChannelLayers() const { return !shaderBlocks_.empty(); }
 
 private:
     void newScene();

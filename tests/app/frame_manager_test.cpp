@@ -28,6 +28,7 @@
 #include "ui/controls/swatch_control.h"
 #include "ui/panels/frame_window.h"
 #include "ui/panels/lighting_style_panel.h"
+#include "ui/panels/material_panel.h"
 #include "ui/panels/preview_panel.h"
 #include "ui/panels/style_bin_panel.h"
 
@@ -184,7 +185,8 @@ TEST_F(FrameManagerTest, EverySlotHoldsTheTablesPanelInAHolderOfItsTitle) {
         // The Object Controls panel takes the height of the panes it shows.
         {4, "VividObjectPanel", "Object Controls", -1, -1, false},
         {5, "VividObjectStylePanel", "Object Style Swatches", 316, 415, false},
-        {6, "VividMaterialPanel", "Material Editor", 358, 270, false},
+        // The Material Editor's height follows its channel panes (below).
+        {6, "VividMaterialPanel", "Material Editor", 358, -1, false},
         {7, "VividPalettePanel", "Material Docks", 302, 160, false},
         {8, "VividMaterialStylePanel", "Material Swatches", 316, 415, false},
         {9, "VividLightPanel", "Light Editor", 320, 275, false},
@@ -213,7 +215,10 @@ TEST_F(FrameManagerTest, EverySlotHoldsTheTablesPanelInAHolderOfItsTitle) {
         EXPECT_EQ(panel, holder->getPanel());
         if (c.width >= 0) {
             EXPECT_EQ(c.width, panel->getPreferredWidth());
-            EXPECT_EQ(c.height, panel->getPreferredHeight());
+            int height = c.height;
+            if (auto* editor = dynamic_cast<VividMaterialPanel*>(panel))
+                height = editor->layoutPanes(false) + 5;
+            EXPECT_EQ(height, panel->getPreferredHeight());
         }
         // The detached holder is found only when asked for, and no layout
         // holds it.

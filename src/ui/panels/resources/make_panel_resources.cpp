@@ -3,6 +3,16 @@
 //   select_children_*.bmp   the Object Controls panel's select-children
 //                           button, 20 x 20: normal (20805) and pressed
 //                           (20806); a parent box linked to two child boxes
+//   material_options_disabled.bmp  the Material Editor's options button
+//                           when disabled (20639), 14 x 14: three slider
+//                           tracks with their knobs in grey (enabled, it
+//                           shows the toolkit's settings picture 20638)
+//   preview_texture.bmp     its preview-texture button (20640), 14 x 14: a
+//                           checked texture tile
+//   channel_add.bmp         a channel pane's add-layer button (20644), 15 x 15:
+//                           a plus sign
+//   channel_connector.bmp   the knob under a channel pane's preview from
+//                           which the line to its rows starts (20648), 9 x 6
 // (The scale lock's pictures, 20641 and 20642, are the toolkit's; the swatch
 // bins' delete button, 20828, is the editors' delete picture.)
 // Usage: make_panel_resources OUTPUT_FOLDER
@@ -90,6 +100,100 @@ TabPicture selectChildren(int id, bool pressed) {
     return c.picture();
 }
 
+// A 14 x 14 button face with a raised rim.
+TabPicture smallButton(int id) {
+    constexpr int n = 14;
+    TabPicture picture{id, nullptr, n, n, std::vector<uint8_t>(n * n * 3, 0)};
+    auto put = [&](int x, int y, Rgb c) {
+        uint8_t* p = &picture.rgb[(y * n + x) * 3];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+    };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const bool rim = x == 0 || y == 0 || x == n - 1 || y == n - 1;
+            const bool light = !rim && (x == 1 || y == 1);
+            const bool shade = !rim && (x == n - 2 || y == n - 2);
+            put(x, y,
+                rim     ? Rgb{60, 60, 60}
+                : light ? Rgb{250, 250, 250}
+                : shade ? Rgb{120, 120, 120}
+                        : Rgb{200, 200, 200});
+        }
+    return picture;
+}
+
+void putPixel(TabPicture& picture, int x, int y, Rgb c) {
+    uint8_t* p = &picture.rgb[(y * picture.width + x) * 3];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+}
+
+// Three tracks with knobs at different places; grey ink when disabled.
+TabPicture optionsPicture(int id, bool disabled = true) {
+    TabPicture picture = smallButton(id);
+    const Rgb ink = disabled ? Rgb{150, 150, 150} : Rgb{20, 20, 20};
+    const Rgb knob = disabled ? Rgb{170, 170, 170} : Rgb{200, 40, 30};
+    const int knobs[3] = {4, 8, 6};
+    for (int row = 0; row < 3; ++row) {
+        const int y = 3 + row * 3;
+        for (int x = 3; x <= 10; ++x) putPixel(picture, x, y, ink);
+        putPixel(picture, knobs[row], y - 1, knob);
+        putPixel(picture, knobs[row], y, knob);
+        putPixel(picture, knobs[row], y + 1, knob);
+    }
+    return picture;
+}
+
+// A tile of 2-pixel checks in a frame.
+TabPicture previewTexturePicture(int id) {
+    TabPicture picture = smallButton(id);
+    for (int y = 3; y <= 10; ++y)
+        for (int x = 3; x <= 10; ++x) {
+            const bool edge = x == 3 || y == 3 || x == 10 || y == 10;
+            const bool dark = ((x / 2) + (y / 2)) % 2 == 0;
+            putPixel(picture, x, y,
+                     edge   ? Rgb{20, 20, 20}
+                     : dark ? Rgb{40, 90, 190}
+                            : Rgb{255, 255, 255});
+        }
+    return picture;
+}
+
+// A plus sign on the button face, 15 x 15.
+TabPicture addPicture(int id) {
+    constexpr int n = 15;
+    TabPicture picture{id, nullptr, n, n, std::vector<uint8_t>(n * n * 3, 0)};
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const bool rim = x == 0 || y == 0 || x == n - 1 || y == n - 1;
+            putPixel(picture, x, y, rim ? Rgb{60, 60, 60} : Rgb{200, 200, 200});
+        }
+    for (int i = 3; i <= 11; ++i) {
+        for (int w = 6; w <= 8; ++w) {
+            putPixel(picture, i, w, Rgb{30, 120, 40});
+            putPixel(picture, w, i, Rgb{30, 120, 40});
+        }
+    }
+    return picture;
+}
+
+// A small black knob on the pane's grey, its stem at x = 4.
+TabPicture connectorPicture(int id) {
+    constexpr int w = 9, h = 6;
+    TabPicture picture{id, nullptr, w, h, std::vector<uint8_t>(w * h * 3, 0)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int dx = x - 4, dy = y - 2;
+            const bool knob = dx * dx + dy * dy * 2 <= 10;
+            const bool stem = x == 4;
+            putPixel(picture, x, y, knob || stem ? Rgb{0, 0, 0} : Rgb{128, 128, 128});
+        }
+    return picture;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +217,20 @@ int main(int argc, char** argv) {
             return 1;
         }
         rc << p.id << " BITMAP \"" << p.file << "\"\n";
+    }
+    const struct {
+        TabPicture picture;
+        const char* file;
+    } material[] = {{optionsPicture(20639, true), "material_options_disabled.bmp"},
+                    {previewTexturePicture(20640), "preview_texture.bmp"},
+                    {addPicture(20644), "channel_add.bmp"},
+                    {connectorPicture(20648), "channel_connector.bmp"}};
+    for (const auto& m : material) {
+        if (!writeBmpFile(m.picture, folder + "/" + m.file)) {
+            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), m.file);
+            return 1;
+        }
+        rc << m.picture.id << " BITMAP \"" << m.file << "\"\n";
     }
     return rc ? 0 : 1;
 }
