@@ -141,8 +141,6 @@ public:
     // Lays the block out (characters' positions, widths and base lines)
     // without drawing it.
     virtual void layoutTextBlock(TextBlock& /*block*/) {}
-    // Reloads the fonts the block's styles name.
-    virtual void reloadTextBlockFonts(TextBlock& /*block*/) {}
 
     // --- The refresh after an edit: each call reaches its panel only when
     // the panel exists. ---
