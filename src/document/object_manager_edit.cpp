@@ -86,6 +86,10 @@ std::string uniqueIn(SceneX& scene, const std::string& base) {
 
 }  // namespace
 
+ObjectXStyle* ensureDefaultObjectStyle(SceneX& scene) {
+    return ensureDefaultStyle(scene);
+}
+
 // --- Delete ---
 
 void VividObjectManager::deleteSelectedObjects(bool withTracks, bool checkFonts, bool recordUndo) {
