@@ -27,6 +27,8 @@
 #include "toolkit/message_loop.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/scroll_bar.h"
+#include "toolkit/scroll_button.h"
+#include "toolkit/value_prompts.h"
 #include "toolkit/width_marker.h"
 #include "ui/controls/text_edit.h"
 #include "ui/controls/text_layout.h"
@@ -47,21 +49,60 @@ struct AttributeRow {
     int y;
     int captionWidth;
     const char* toolTip;
+    double smallStep, largeStep;
+    std::vector<int> presets;  // 0 stands for a separator, kZeroPreset for " 0"
 };
-constexpr AttributeRow kRows[7] = {
+constexpr int kAuto = -1000;
+constexpr int kZero = VividTextDialog::kZeroPreset;
+const std::vector<int> kSizePresets = {60, 72, 100, 120, 150, 200};
+const std::vector<int> kScalePresets = {25, 50, 75, 90, 100, 110, 125, 150, 175, 200};
+const AttributeRow kRows[7] = {
     {VividTextDialog::kSize, "Size", 222, 267, 5, 45,
-     "Scrub or type numbers to\rset the size of the text"},
-    {VividTextDialog::kLeading, "Leading", 222, 267, 25, 45, "Set the space between lines of text"},
-    {VividTextDialog::kSpacing, "Spacing", 222, 267, 45, 45,
-     "Set the space between the selected characters"},
-    {VividTextDialog::kKerning, "Kerning", 222, 267, 65, 45,
-     "Set the space between two characters"},
+     "Scrub or type numbers to\rset the size of the text", 1, 4, kSizePresets},
+    {VividTextDialog::kLeading,
+     "Leading",
+     222,
+     267,
+     25,
+     45,
+     "Set the space between lines of text",
+     1,
+     4,
+     {kAuto, 0, 60, 72, 100, 120, 150, 200}},
+    {VividTextDialog::kSpacing,
+     "Spacing",
+     222,
+     267,
+     45,
+     45,
+     "Set the space between the selected characters",
+     1,
+     10,
+     {-100, -75, -50, -20, -10, kZero, 50, 100, 200, 500, 1000}},
+    {VividTextDialog::kKerning,
+     "Kerning",
+     222,
+     267,
+     65,
+     45,
+     "Set the space between two characters",
+     1,
+     10,
+     {-100, -75, -50, -20, -10, kZero, 10, 20, 50, 75, 100}},
     {VividTextDialog::kWidthScale, "Width Scale", 350, 412, 5, 62,
-     "Adjust the width of the selected characters"},
+     "Adjust the width of the selected characters", 1, 5, kScalePresets},
     {VividTextDialog::kHeightScale, "Height Scale", 350, 412, 25, 62,
-     "Adjust the height of the selected characters"},
-    {VividTextDialog::kBaseShift, "Base Shift", 350, 412, 45, 62,
-     "Move characters above or below the baseline"},
+     "Adjust the height of the selected characters", 1, 5, kScalePresets},
+    {VividTextDialog::kBaseShift,
+     "Base Shift",
+     350,
+     412,
+     45,
+     62,
+     "Move characters above or below the baseline",
+     1,
+     2,
+     {-50, -36, -20, -10, kZero, 10, 20, 36, 50}},
 };
 
 int rowOfCommand(int command) {
@@ -166,12 +207,37 @@ VividTextDialog::VividTextDialog(const qvRect& rect, TextBlock* block, bool cent
         captions_[i]->setToolTip(row.toolTip);
         fields_[i] = new qvEditField(qvRect(0, row.y, 30, row.y + 17), this, row.command, false,
                                      false, false, false, 0, 0, 0, true, false);
+        steppers_[i] =
+            new qvScrollButton(qvRect(30, row.y, 44, row.y + 17), this, row.command, fields_[i],
+                               row.smallStep, -row.smallStep, row.largeStep, -row.largeStep);
+        steppers_[i]->setPicture(1087);
+        steppers_[i]->setUpPicture(1088);
+        steppers_[i]->setDownPicture(1089);
+        presets_[i] = new qvMenu(qvRect(44, row.y, 62, row.y + 17), this, row.command + 1, false,
+                                 false, nullptr);
+        presets_[i]->setPicture(1090);
+        presets_[i]->setOnPicture(1091);
+        for (int value : row.presets) {
+            if (value == 0) {
+                presets_[i]->addSeparator();
+            } else if (value == kAuto) {
+                presets_[i]->addItem("Auto", kAuto);
+            } else {
+                char text[16];
+                std::snprintf(text, sizeof text, " %d", value == kZero ? 0 : value);
+                presets_[i]->addItem(text, value);
+            }
+        }
     }
     // Tab order: Size, Leading, Spacing, Kerning, Width Scale, Height Scale,
     // Base Shift.
     for (int command : {kSize, kLeading, kSpacing, kKerning, kWidthScale, kHeightScale, kBaseShift})
         addToTabOrder(fields_[rowOfCommand(command)]);
 
+    presets_[rowOfCommand(kBaseShift)]->setToolTip("Move characters above or below the baseline");
+    favoriteButton_ = new qvButton(qvRect(0, 65, 126, 82), this, "Add Font To Favorites",
+                                   kAddFavorite, false, nullptr);
+    favoriteButton_->setToolTip("Turns the selected character into a Favorite");
     okButton_ = new qvButton(qvRect(0, 0, 70, 20), this, "OK", kOk, false, nullptr);
     cancelButton_ = new qvButton(qvRect(0, 0, 70, 20), this, "Cancel", kCancel, false, nullptr);
     rebuildBox_ = new qvCheckbox(qvRect(0, 0, 70, 30), this, "Rebuild all\rcharacters", kRebuildAll,
@@ -202,7 +268,10 @@ VividTextDialog::~VividTextDialog() {
     for (int i = 0; i < 7; ++i) {
         delete captions_[i];
         delete fields_[i];
+        delete steppers_[i];
+        delete presets_[i];
     }
+    delete favoriteButton_;
     delete okButton_;
     delete cancelButton_;
     delete rebuildBox_;
@@ -329,7 +398,11 @@ void VividTextDialog::layout() {
         captions_[i]->setBounds(
             qvRect(p + row.captionX, row.y + 2, p + row.captionX + row.captionWidth, row.y + 19));
         fields_[i]->setBounds(qvRect(p + row.fieldX, row.y, p + row.fieldX + 30, row.y + 17));
+        steppers_[i]->setBounds(
+            qvRect(p + row.fieldX + 30, row.y, p + row.fieldX + 44, row.y + 17));
+        presets_[i]->setBounds(qvRect(p + row.fieldX + 44, row.y, p + row.fieldX + 62, row.y + 17));
     }
+    favoriteButton_->setBounds(qvRect(p + 348, 65, p + 474, 82));
     updateScrollbars(false);
     markForRedraw();
 }
@@ -741,6 +814,72 @@ bool VividTextDialog::handleEvent(qvEvent& event) {
         default:
             return true;
     }
+}
+
+std::string VividTextDialog::favoriteBaseName(const TextAttr& style) {
+    char text[300];
+    std::snprintf(text, sizeof text, "%s-%g", style.Name.c_str(), style.Size);
+    return text;
+}
+
+std::string VividTextDialog::freeFavoriteName(const std::string& base, const VividPrefs* prefs,
+                                              int& counter) {
+    auto taken = [&](const std::string& name) {
+        return (prefs != nullptr && prefs->hasFontFavorite(name.c_str())) ||
+               VividTextManager::indexOfFont(name.c_str()) >= 0;
+    };
+    std::string candidate = counter == 0 ? base : base + " " + std::to_string(counter);
+    while (taken(candidate)) candidate = base + " " + std::to_string(++counter);
+    return candidate;
+}
+
+void VividTextDialog::addFavorite() {
+    VividPrefs* prefs = scenes_ != nullptr ? scenes_->prefs() : nullptr;
+    if (prefs == nullptr) return;
+    const std::string base = favoriteBaseName(current_);
+    int counter = 0;
+    std::string candidate = freeFavoriteName(base, prefs, counter);
+    for (;;) {
+        char answer[256] = {};
+        if (!promptForText(this, "Favorite Name", "Give this favorite a name:", -1,
+                           candidate.c_str(), answer))
+            break;
+        const std::string name = answer;
+        int index = -1;
+        if (prefs->hasFontFavorite(name.c_str())) {
+            const int choice = askUser(
+                this,
+                "\rThis favorite already exists. Would you like to replace it with this favorite "
+                "or would you like to pick another name?",
+                "Replace", "Pick Another", "Cancel", 0, "");
+            if (choice == 2) continue;
+            if (choice != 1) break;
+            index = prefs->addFontFavorite(name.c_str(), current_);
+        } else if (VividTextManager::indexOfFont(name.c_str()) < 0) {
+            index = prefs->addFontFavorite(name.c_str(), current_);
+        } else {
+            if (askUser(this,
+                        "\rThis name already exists as a font name. Please choose another name.",
+                        "OK", "Cancel", nullptr, 0, "") != 1)
+                break;
+            ++counter;
+            candidate = freeFavoriteName(base, prefs, counter);
+            continue;
+        }
+        rebuildFontMenu();
+        fontPane_->selectByMenuId(index + 1);
+        qvEvent chosen;
+        chosen.kind = kEventCommand;
+        chosen.message = WM_NULL;
+        chosen.sourceId = kFontPane;
+        chosen.value = index;
+        handleEvent(chosen);
+        syncFontCaption();
+        scenes_->writePrefs();
+        break;
+    }
+    favoriteButton_->requestRedraw();
+    takeFocus(textEdit_);
 }
 
 bool VividTextDialog::reportMissingFonts(TextBlock& block, HWND owner, bool showMessage,

@@ -24,6 +24,8 @@ class SceneX;
 class TextBlock;
 class VividFontPane;
 class VividObjectManager;
+class VividPrefs;
+class qvScrollButton;
 class VividSceneManager;
 class VividTextEdit;
 class VividTextManager;
@@ -48,6 +50,7 @@ public:
         kHeightScale = 22,
         kBaseShift = 24,
         kKerning = 26,
+        kAddFavorite = 28,
         kWidthMarker = 29,
         kTextEdit = 30,
         kHorizontalBar = 31,
@@ -56,6 +59,8 @@ public:
     };
     static constexpr int kScrollbarThickness = 16;
     static constexpr int kPaneWidth = 400;
+    // The id of the " 0" preset items.
+    static constexpr int kZeroPreset = -25000;
 
     // rect: the window's outer rectangle; block: the edited block (not
     // owned); fontName: the font of a new text (empty or " ": the default).
@@ -106,6 +111,14 @@ public:
     // The text of a field for a value: empty when mixed, "(n)" for an
     // automatic (negative) leading.
     static std::string fieldText(double value, bool same, bool leading);
+    // The first of base, "base 1", "base 2" ... that is neither a favourite's
+    // name nor an installed font's, counting from counter.
+    static std::string freeFavoriteName(const std::string& base, const VividPrefs* prefs,
+                                        int& counter);
+    // "%s-%g" of a style's font name and size.
+    static std::string favoriteBaseName(const TextAttr& style);
+    // Adds the current style to the favourites under a name the user gives.
+    void addFavorite();
 
     // Shows the attributes of the selection in the controls.
     void showSelectionAttributes();
@@ -157,6 +170,9 @@ private:
     qvCheckbox* previewsBox_ = nullptr;
     qvCaption* captions_[7] = {};
     qvEditField* fields_[7] = {};
+    qvScrollButton* steppers_[7] = {};
+    qvMenu* presets_[7] = {};
+    qvButton* favoriteButton_ = nullptr;
     qvButton* okButton_ = nullptr;
     qvButton* cancelButton_ = nullptr;
     qvCheckbox* rebuildBox_ = nullptr;

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "document/text_manager.h"
+#include "document/vivid_prefs.h"
+#include "text/text_attr.h"
 #include "toolkit/controls_fixture.h"
 #include "ui/editors/text_dialog.h"
 
@@ -85,6 +88,34 @@ TEST(TextDialogFields, ShowValuesTruncatedAndAutomaticLeadingInParentheses) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(c.text, VividTextDialog::fieldText(c.value, c.same, c.leading));
     }
+}
+
+TEST(TextDialogFavorites, TheProposedNameSkipsFavouritesAndInstalledFonts) {
+    TextAttr style;
+    style.Name = "DejaVu Sans";
+    style.Size = 72;
+    EXPECT_EQ("DejaVu Sans-72", VividTextDialog::favoriteBaseName(style));
+    style.Size = 40.5;
+    EXPECT_EQ("DejaVu Sans-40.5", VividTextDialog::favoriteBaseName(style));
+
+    VividPrefs prefs;
+    int counter = 0;
+    EXPECT_EQ("DejaVu Sans-72",
+              VividTextDialog::freeFavoriteName("DejaVu Sans-72", &prefs, counter));
+    prefs.addFontFavorite("DejaVu Sans-72", style);
+    EXPECT_EQ("DejaVu Sans-72 1",
+              VividTextDialog::freeFavoriteName("DejaVu Sans-72", &prefs, counter));
+    EXPECT_EQ(1, counter);
+    // An installed font's name is taken too.
+    auto& fonts = VividTextManager::systemFonts();
+    std::vector<std::unique_ptr<FontRecord>> saved;
+    saved.swap(fonts);
+    auto record = std::make_unique<FontRecord>();
+    record->fullName = "Odd-10 1";
+    fonts.push_back(std::move(record));
+    counter = 0;
+    EXPECT_EQ("Odd-10 2", VividTextDialog::freeFavoriteName("Odd-10", &prefs, ++counter));
+    fonts.swap(saved);
 }
 
 uint32_t fakeNow = 0;
