@@ -14,8 +14,10 @@
 #include "scene/model/scene_x.h"
 #include "text/text_block.h"
 #include "toolkit/controls_fixture.h"
+#include "toolkit/dialog_hook.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/message_loop.h"
+#include "toolkit/question_dialog.h"
 #include "toolkit/screen_capture.h"
 #include "ui/controls/text_edit.h"
 #include "ui/editors/font_pane.h"
@@ -26,7 +28,12 @@ namespace {
 // What the user does in the dialog, once it is on screen.
 struct Script {
     bool pickFont = true;
+    const char* size = "100";
+    const char* text = "Solid";
+    bool clearText = false;
     const char* picture = nullptr;
+    // The buttons pressed at the end, in order: OK or Cancel.
+    std::vector<int> buttons = {VividTextDialog::kOk};
     bool ran = false;
     std::string chosenFont;
 };
@@ -75,10 +82,16 @@ void CALLBACK runScript(HWND, UINT, UINT_PTR timer, DWORD) {
     holdKey(VK_CONTROL);
     tapKey('A');
     releaseKey(VK_CONTROL);
-    typeText("100");
+    typeText(script.size);
     tapKey(VK_RETURN);
     clickAt(dialog->textEdit()->getHwnd(), 40, 30);
-    typeText("Solid");
+    if (script.clearText) {
+        holdKey(VK_CONTROL);
+        tapKey('A');
+        releaseKey(VK_CONTROL);
+        tapKey(VK_DELETE);
+    }
+    typeText(script.text);
     idlePass();
     if (script.picture != nullptr) {
         RECT box;
@@ -88,7 +101,9 @@ void CALLBACK runScript(HWND, UINT, UINT_PTR timer, DWORD) {
     }
     qvRect client;
     dialog->getClientRect(client);
-    clickAt(dialog->getHwnd(), client.getWidth() - 45, 15);
+    for (int button : script.buttons)
+        clickAt(dialog->getHwnd(), client.getWidth() - 45,
+                button == VividTextDialog::kOk ? 15 : 40);
 }
 
 // Presses Ctrl+T in the frame window and runs the queue, with the frame's
@@ -177,6 +192,47 @@ TEST_F(AppTest, AFirstTextWithoutAChosenFontHasGeometry) {
     ASSERT_TRUE(script.ran);
     ASSERT_GE(VividTextManager::indexOfFont("Times New Roman"), 0);
     expectSolidWithGeometry(*app->sceneManager->currentScene(), "Times New Roman");
+}
+
+// Answers each question with its second button ("Edit", "Edit Text Again"),
+// keeping its text.
+std::vector<std::string> questions;
+void answerSecond(HWND dialog) {
+    questions.push_back(windowText(GetDlgItem(dialog, kQuestionMessage)));
+    PostMessageA(dialog, WM_COMMAND, kQuestionSecondButton, 0);
+    DialogHook::then(answerSecond);
+}
+
+// The small-size warning comes once per run. Going back to the text from
+// it and then cancelling builds nothing and leaves the block as it was
+// opened; the next OK, which no longer warns, builds the characters.
+TEST_F(AppTest, BackToTheTextFromTheSizeWarningThenCancelBuildsNothing) {
+    textDialogSizeWarningShown() = false;
+    questions.clear();
+    DialogHook hook(answerSecond);
+    script = Script();
+    script.pickFont = false;
+    script.size = "59";
+    script.text = "Hi";
+    script.buttons = {VividTextDialog::kOk, VividTextDialog::kCancel};
+    pressCtrlT(app);
+    ASSERT_TRUE(script.ran);
+    ASSERT_EQ(1u, questions.size());
+    EXPECT_EQ(0u, questions[0].rfind("Warning: You have set the font size below 60.", 0))
+        << questions[0];
+    SceneX& scene = *app->sceneManager->currentScene();
+    EXPECT_TRUE(characterObjects(scene).empty());
+    for (int i = 0; i < scene.textBlockCount(); ++i)
+        EXPECT_EQ(0, static_cast<TextBlock*>(scene.textBlockAt(i))->charCount());
+
+    script = Script();
+    script.pickFont = false;
+    script.size = "59";
+    script.text = "Hi";
+    pressCtrlT(app);
+    ASSERT_TRUE(script.ran);
+    EXPECT_EQ(1u, questions.size());
+    EXPECT_EQ(2u, characterObjects(scene).size());
 }
 
 }  // namespace
