@@ -194,6 +194,37 @@ TEST_F(AppTest, AFirstTextWithoutAChosenFontHasGeometry) {
     expectSolidWithGeometry(*app->sceneManager->currentScene(), "Times New Roman");
 }
 
+// Opens the dialog on the block of an existing character, as editing its
+// text does, and runs the script in it.
+void editText(QuorvaneApp* app, Object* character) {
+    installUiHooks(&appUiHooks());
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, runScript);
+    app->objectManager->editTextOfObject(character);
+    KillTimer(nullptr, timer);
+    installUiHooks(nullptr);
+}
+
+// Deleting all the text and accepting removes the block and its characters.
+TEST_F(AppTest, AcceptingAnEmptiedTextRemovesTheBlock) {
+    script = Script();
+    script.pickFont = false;
+    script.text = "Hi";
+    pressCtrlT(app);
+    SceneX& scene = *app->sceneManager->currentScene();
+    std::vector<ObjectX*> made = characterObjects(scene);
+    ASSERT_EQ(2u, made.size());
+
+    script = Script();
+    script.pickFont = false;
+    script.clearText = true;
+    script.text = "";
+    editText(app, made[0]);
+    ASSERT_TRUE(script.ran);
+    EXPECT_TRUE(characterObjects(scene).empty());
+    EXPECT_EQ(0, scene.textBlockCount());
+    EXPECT_FALSE(app->objectManager->textDialogOpen());
+}
+
 // Answers each question with its second button ("Edit", "Edit Text Again"),
 // keeping its text.
 std::vector<std::string> questions;
