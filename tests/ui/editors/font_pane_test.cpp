@@ -11,7 +11,10 @@
 
 #include "document/text_manager.h"
 #include "document/vivid_prefs.h"
+#include "scene/model/scene_x.h"
+#include "text/fonts/font.h"
 #include "text/text_attr.h"
+#include "text/text_block.h"
 #include "toolkit/controls_fixture.h"
 #include "ui/editors/text_dialog.h"
 
@@ -115,6 +118,30 @@ TEST(TextDialogFavorites, TheProposedNameSkipsFavouritesAndInstalledFonts) {
     fonts.push_back(std::move(record));
     counter = 0;
     EXPECT_EQ("Odd-10 2", VividTextDialog::freeFavoriteName("Odd-10", &prefs, ++counter));
+    fonts.swap(saved);
+}
+
+TEST(TextDialogFonts, ALoadedBlockListsItsFontsThatAreNotInstalled) {
+    auto& fonts = VividTextManager::systemFonts();
+    std::vector<std::unique_ptr<FontRecord>> saved;
+    saved.swap(fonts);
+    auto record = std::make_unique<FontRecord>();
+    record->fullName = "DejaVu Sans";
+    fonts.push_back(std::move(record));
+    SceneX scene("Fonts");
+    TextBlock block(&scene, "Text Block");
+    EXPECT_EQ("", VividTextDialog::missingBlockFontsMessage(block));
+    for (const char* name : {"DejaVu Sans", "Gone", "Caf\xe9 Bold", "Gone"})
+        block.addFont()->fontName = name;
+    const std::string message = VividTextDialog::missingBlockFontsMessage(block);
+    EXPECT_EQ(0u, message.find("This text uses fonts that are not available on this computer."));
+    // Each missing name once, codes of 128 and more as spaces.
+    const std::string tail = "\r\r\r\r\rMissing fonts: Gone, Caf  Bold";
+    ASSERT_GE(message.size(), tail.size());
+    EXPECT_EQ(tail, message.substr(message.size() - tail.size()));
+    // Names are added only while the message stays below 512 characters.
+    for (int i = 0; i < 40; ++i) block.addFont()->fontName = "Missing font " + std::to_string(i);
+    EXPECT_LT(VividTextDialog::missingBlockFontsMessage(block).size(), 512u);
     fonts.swap(saved);
 }
 
