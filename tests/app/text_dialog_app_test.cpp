@@ -96,7 +96,10 @@ void CALLBACK runScript(HWND, UINT, UINT_PTR timer, DWORD) {
     if (script.picture != nullptr) {
         RECT box;
         GetWindowRect(dialog->getHwnd(), &box);
-        UpdateWindow(dialog->getHwnd());
+        dialog->textEdit()->requestRedraw();
+        redrawAllMarked();
+        RedrawWindow(dialog->getHwnd(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         if (std::unique_ptr<qvPicture> shot = captureScreen(box)) writeBmp(*shot, script.picture);
     }
     qvRect client;

@@ -25,6 +25,7 @@
 #include "toolkit/edit_field.h"
 #include "toolkit/menu.h"
 #include "toolkit/message_loop.h"
+#include "toolkit/picture_button.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/scroll_button.h"
@@ -191,6 +192,25 @@ VividTextDialog::VividTextDialog(const qvRect& rect, TextBlock* block, bool cent
         if (TextAttr* last = block_->charStyle(block_->charCount() - 1)) current_ = *last;
     alignment_ = current_.Alignment;
 
+    struct AlignButton {
+        int normal, on;
+        const char* toolTip;
+    };
+    static const AlignButton kAlign[5] = {
+        {346, 345, "Align Left"},          {344, 343, "Align Center"},
+        {342, 341, "Align Right"},         {1085, 1086, "Justify with last line\raligned left"},
+        {1202, 1203, "Justify all lines"},
+    };
+    for (int i = 0; i < 5; ++i) {
+        alignButtons_[i] =
+            new qvPictureButton(qvRect(0, 24, 25, 37), this, kAlignLeft + i, false, 0, 0, 0, 0);
+        alignButtons_[i]->setPicture(kAlign[i].normal);
+        alignButtons_[i]->setHoverPicture(kAlign[i].normal);
+        alignButtons_[i]->setOnPicture(kAlign[i].on);
+        alignButtons_[i]->setPressedPicture(kAlign[i].on);
+        alignButtons_[i]->setToolTip(kAlign[i].toolTip);
+    }
+    showAlignment();
     centerBox_ = new qvCheckbox(qvRect(0, 55, 140, 72), this, "Center Text Block", kCenterText,
                                 true, false, nullptr, false, 0);
     centerBox_->setToolTip("Used when doing versioning");
@@ -263,6 +283,7 @@ VividTextDialog::~VividTextDialog() {
     delete fontMenu_;
     delete fontCaption_;
     delete fontPane_;
+    for (qvPictureButton* b : alignButtons_) delete b;
     delete centerBox_;
     delete previewsBox_;
     for (int i = 0; i < 7; ++i) {
@@ -403,6 +424,9 @@ void VividTextDialog::layout() {
         presets_[i]->setBounds(qvRect(p + row.fieldX + 44, row.y, p + row.fieldX + 62, row.y + 17));
     }
     favoriteButton_->setBounds(qvRect(p + 348, 65, p + 474, 82));
+    for (int i = 0; i < 5; ++i)
+        alignButtons_[i]->setBounds(qvRect(p + 42 + 25 * i, 24, p + 67 + 25 * i, 37));
+    showAlignment();
     updateScrollbars(false);
     markForRedraw();
 }
@@ -444,6 +468,12 @@ void VividTextDialog::showSelectionAttributes() {
     bool alignSame = true;
     const int align = textEdit_->selectionAlignment(alignSame);
     if (alignSame) alignment_ = align;
+    for (int i = 0; i < 5; ++i) {
+        if (alignSame && i == alignment_)
+            alignButtons_[i]->setOn();
+        else
+            alignButtons_[i]->setOff();
+    }
     struct Read {
         int command;
         double (VividTextEdit::*read)(bool&) const;
@@ -515,6 +545,15 @@ void VividTextDialog::updateScrollbars(bool followCaret) {
     vBar_->setRangeAndValue(0, maxV, t);
     marker_->setOffset(10 * h);
     marker_->requestRedraw();
+}
+
+void VividTextDialog::showAlignment() {
+    for (int i = 0; i < 5; ++i) {
+        if (i == alignment_)
+            alignButtons_[i]->setOn();
+        else
+            alignButtons_[i]->setOff();
+    }
 }
 
 void VividTextDialog::rebuildFontMenu() {

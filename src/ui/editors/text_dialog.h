@@ -26,6 +26,7 @@ class VividFontPane;
 class VividObjectManager;
 class VividPrefs;
 class qvScrollButton;
+class qvPictureButton;
 class VividSceneManager;
 class VividTextEdit;
 class VividTextManager;
@@ -41,6 +42,7 @@ public:
         kCancel = 2,
         kRebuildAll = 3,
         kFontMenu = 4,
+        kAlignLeft = 5,  // 5-9: left, centre, right, justify, justify all
         kCenterText = 11,
         kShowPreviews = 13,
         kSize = 14,
@@ -142,6 +144,7 @@ private:
     void syncFontCaption();
     void updateScrollbars(bool followCaret);
     void rebuildFontMenu();
+    void showAlignment();
 
     TextBlock* block_;
     bool centering_;
@@ -173,6 +176,7 @@ private:
     qvScrollButton* steppers_[7] = {};
     qvMenu* presets_[7] = {};
     qvButton* favoriteButton_ = nullptr;
+    qvPictureButton* alignButtons_[5] = {};
     qvButton* okButton_ = nullptr;
     qvButton* cancelButton_ = nullptr;
     qvCheckbox* rebuildBox_ = nullptr;
