@@ -319,6 +319,31 @@ bool VividTextDialog::isRebuildAll() {
     return rebuildBox_ != nullptr && rebuildBox_->isChecked();
 }
 
+void VividTextDialog::setCentered(bool on) {
+    if (on)
+        centerBox_->check();
+    else
+        centerBox_->uncheck();
+}
+
+void VividTextDialog::refreshFromLastCharacter() {
+    TextBlock* text = textEdit_->textBlock();
+    if (text == nullptr) return;
+    reportMissingFonts(*text, getHwnd(), false, true);
+    if (text->charCount() == 0) return;
+    if (TextAttr* last = text->charStyle(text->charCount() - 1)) current_ = *last;
+    if (texts_ != nullptr) {
+        fontMenu_->selectId(texts_->menuIndexOfFont(current_.Name.c_str()) + 1);
+        syncFontCaption();
+    }
+}
+
+bool VividTextDialog::substituteMissingFonts() {
+    markForRedraw();
+    if (TextBlock* text = textEdit_->textBlock()) reportMissingFonts(*text, getHwnd(), false, true);
+    return true;
+}
+
 void VividTextDialog::reinitialise(TextBlock* block, bool centering, bool createWhitespaces) {
     centering_ = centering;
     createWhitespaces_ = createWhitespaces;

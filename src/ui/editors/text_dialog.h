@@ -88,7 +88,20 @@ public:
     bool isCentered();
     bool isRebuildAll();
     bool createWhitespaces() const { return createWhitespaces_; }
+    // The "Center Text Block" box.
+    void setCentered(bool on);
+    // The "Create Whitespace Objects" box is never made: read as off, and
+    // setting it does nothing.
     bool isCreatingWhitespace() const { return false; }
+    void setCreatingWhitespace(bool) {}
+    bool outlineMode() const { return false; }
+    // Substitutes the default font silently for the edited text's fonts
+    // that are not installed, and takes the last character's style as the
+    // current one.
+    void refreshFromLastCharacter();
+    // Redraws, then substitutes the missing fonts of the edited text
+    // without a message; answers true.
+    bool substituteMissingFonts();
     bool thirdOption() const { return thirdOption_; }
     bool accepted() const { return accepted_; }
     // Whether the user changed the block, and whether the dialog already

@@ -16,6 +16,7 @@
 #include "text/text_attr.h"
 #include "text/text_block.h"
 #include "toolkit/controls_fixture.h"
+#include "ui/controls/text_edit.h"
 #include "ui/editors/text_dialog.h"
 
 namespace {
@@ -245,6 +246,21 @@ TEST_F(FontPaneTest, AClickBelowTheLastRowKeepsTheSelection) {
     EXPECT_EQ(6, pane->selectedRow());
     EXPECT_EQ(0, pane->selectedStyle());
     EXPECT_EQ("Nimbus Roman", pane->currentName());
+}
+
+// A text whose font is not installed takes the default font when the dialog
+// refreshes from its last character, with no message.
+TEST_F(FontPaneTest, RefreshingFromTheLastCharacterSubstitutesAMissingFont) {
+    SceneX scene("Text");
+    TextBlock block(&scene, "Text Block");
+    block.addStyle()->Name = "Gone";
+    block.addChar()->code = 'a';
+    VividTextDialog dialog(qvRect(0, 0, 990, 400), &block, false, false);
+    EXPECT_EQ("Gone", dialog.currentStyle().Name);
+    dialog.refreshFromLastCharacter();
+    EXPECT_EQ("Times New Roman", dialog.currentStyle().Name);
+    EXPECT_EQ("Times New Roman", dialog.textEdit()->textBlock()->styleAt(0)->Name);
+    EXPECT_TRUE(dialog.substituteMissingFonts());
 }
 
 }  // namespace
