@@ -50,6 +50,16 @@ fi
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init
 mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
 ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+# A new text's default font is "Times New Roman", which Linux does not have:
+# the prefix offers the metric-compatible Nimbus Roman (fonts-urw-base35)
+# under that name, to the font list and to GDI.
+if ! grep -q '^"Times New Roman"="Nimbus Roman"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
+    /v 'Times New Roman (OpenType)' \
+    /d 'Z:\usr\share\fonts\opentype\urw-base35\NimbusRoman-Regular.otf' /f >/dev/null 2>&1 || true
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' \
+    /d 'Nimbus Roman' /f >/dev/null 2>&1 || true
+fi
 # Folders whose names begin with '.' are ordinary folders on the host: the
 # folder chooser lists them, so that it can open at a folder below one.
 if ! grep -q '^"ShowDotFiles"="Y"' "$WINEPREFIX/user.reg" 2>/dev/null; then

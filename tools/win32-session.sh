@@ -19,6 +19,7 @@
 set -uo pipefail
 
 wine_fonts=/usr/share/wine/fonts
+times_substitute='Z:\usr\share\fonts\opentype\urw-base35\NimbusRoman-Regular.otf'
 
 command=${1:-}
 dir=${2:-}
@@ -92,7 +93,10 @@ stop_xvfb() {
 # The template prefix, made once: Wine's first start, the system fonts and
 # the settings every desktop needs. It is complete when its "ready" stamp is.
 make_template() {
-  [ -f "$template/ready" ] && return 0
+  # A template made before the font substitute was offered is made again.
+  [ -f "$template/ready" ] &&
+    grep -q '^"Times New Roman"="Nimbus Roman"' "$template/prefix/user.reg" 2>/dev/null &&
+    return 0
   command -v Xvfb >/dev/null || setup_error "Xvfb is not installed (run tools/setup.sh)"
   command -v wine >/dev/null || setup_error "wine is not installed (run tools/setup.sh)"
   [ -d "$wine_fonts" ] || setup_error "$wine_fonts is missing (run tools/setup.sh)"
@@ -119,6 +123,13 @@ make_template() {
       # the folder chooser lists them, so that it can open at a folder below
       # one (a build folder under a user's cache folder, for example).
       wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f &&
+      # A new text's default font is "Times New Roman", which Linux does
+      # not have: the prefix offers the metric-compatible Nimbus Roman of
+      # fonts-urw-base35 under that name, to the font list and to GDI.
+      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
+        /v 'Times New Roman (OpenType)' /d "$times_substitute" /f &&
+      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' \
+        /d 'Nimbus Roman' /f &&
       wineserver -w
   ) >"$template/wineboot.log" 2>&1 9>&-
   local status=$?

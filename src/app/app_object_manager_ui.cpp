@@ -17,6 +17,7 @@
 #include "toolkit/question_dialog.h"
 #include "toolkit/rect.h"
 #include "ui/animation/anim_timeline_panel.h"
+#include "ui/controls/text_edit.h"
 #include "ui/controls/text_layout.h"
 #include "ui/editors/profile_panel.h"
 #include "ui/editors/text_dialog.h"
@@ -156,10 +157,14 @@ void AppObjectManagerUi::screenSize(int& width, int& height) {
 bool AppObjectManagerUi::runTextDialog(TextDialogRequest& request) {
     qvRect rect(request.left, request.top, request.left + request.width,
                 request.top + request.height);
-    VividTextDialog dialog(rect, request.block, request.centering, request.createWhitespaces);
+    QuorvaneApp* app = theApp();
+    VividTextDialog dialog(rect, request.block, request.centering, request.createWhitespaces,
+                           request.fontName, app != nullptr ? app->objectManager : nullptr,
+                           app != nullptr ? app->textManager : nullptr,
+                           app != nullptr ? app->sceneManager : nullptr);
     dialog.setKeptBlock(request.keptBlock, request.keptFirst, request.keptSecond);
     dialog.show();
-    takeFocus(&dialog);
+    takeFocus(dialog.textEdit());
     runModalLoop(&dialog);
     RECT placed;
     GetWindowRect(dialog.getHwnd(), &placed);
@@ -170,6 +175,8 @@ bool AppObjectManagerUi::runTextDialog(TextDialogRequest& request) {
     request.changed = dialog.changed();
     request.refreshedObjects = dialog.refreshedObjects();
     request.centering = dialog.centering();
+    // Null when the accepted text was empty and its block left the scene.
+    request.block = dialog.editedBlock();
     request.createWhitespaces = dialog.createWhitespaces();
     request.thirdOption = dialog.thirdOption();
     request.keptBlock = dialog.keptBlock();

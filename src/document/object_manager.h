@@ -60,6 +60,10 @@ constexpr int kGroupNullPrimitive = 11;
 // Export 3D Model's answer when the scene held no object of the set chosen.
 constexpr int kNothingToExport = 203;
 
+// The scene's object style "defaultObjXStyle", made again as a new scene
+// has it when the scene lacks it.
+ObjectXStyle* ensureDefaultObjectStyle(SceneX& scene);
+
 class VividObjectManager {
 public:
     // scenes: the application's scene manager (not owned), which tells this

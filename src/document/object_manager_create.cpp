@@ -442,7 +442,9 @@ int VividObjectManager::create3DText(TextBlock* block, const Vector3D* position,
         block = nullptr;
         third = false;
     }
-    if (!isNew && block->linkState() != 2) block->setLinkState(1);
+    // An accepted empty text leaves the scene with its block.
+    if (shown) block = request.block;
+    if (!isNew && block != nullptr && block->linkState() != 2) block->setLinkState(1);
     if (shown) {
         if (request.keptBlock != keptTextBlock_.get()) keepTextEditBlock(request.keptBlock);
         keptTextFirst_ = request.keptFirst;
@@ -454,13 +456,13 @@ int VividObjectManager::create3DText(TextBlock* block, const Vector3D* position,
             texts->dialogHeight = request.endHeight - 32;
         }
         if (request.changed) {
-            block->CenterTextBlock = request.centering;
+            if (block != nullptr) block->CenterTextBlock = request.centering;
             if (!request.refreshedObjects) {
                 refreshAfterEdit(false);
                 ui().updatePanel(kObjectControlsPanel, 0);
             }
         }
-        if (texts != nullptr) {
+        if (texts != nullptr && block != nullptr) {
             std::string last = block->lastFontName();
             if (!last.empty()) texts->lastFontUsed = last;
         }

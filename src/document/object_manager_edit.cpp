@@ -16,6 +16,7 @@
 #include "core/vector.h"
 #include "document/object_manager.h"
 #include "document/scene_manager.h"
+#include "document/text_block_fonts.h"
 #include "document/vivid_prefs.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
@@ -84,6 +85,10 @@ std::string uniqueIn(SceneX& scene, const std::string& base) {
 }
 
 }  // namespace
+
+ObjectXStyle* ensureDefaultObjectStyle(SceneX& scene) {
+    return ensureDefaultStyle(scene);
+}
 
 // --- Delete ---
 
@@ -203,7 +208,7 @@ void VividObjectManager::duplicateSelection(const double* offsetIn) {
             copy->Origin[0] = source->Origin[0] + offset[0];
             copy->Origin[1] = source->Origin[1] + offset[1];
             for (int i = 0; i < copy->charCount(); ++i) copy->charAt(i)->origIndex = -1;
-            ui().reloadTextBlockFonts(*copy);
+            reloadTextBlockFonts(*copy);
             copy->CreateWhitespaces = whitespace;
             buildTextObjects(copy, nullptr, defaultStyle, false, whitespace, row, nullptr, false,
                              false, false, true, false);
@@ -450,7 +455,7 @@ void VividObjectManager::updateLinkedTextBlocks() {
         block->applyEditorBlock(variables, unresolved);
         if (!block->HasVariables) continue;
         ui().layoutTextBlock(*block);
-        ui().reloadTextBlockFonts(*block);
+        reloadTextBlockFonts(*block);
         s->clearSelection(true);
         buildTextObjects(block, &before, ensureDefaultStyle(*s), true, block->CreateWhitespaces, -1,
                          nullptr, false, false, false, true, false);

@@ -14,6 +14,7 @@
 #include "core/ui_hooks.h"
 #include "document/object_manager.h"
 #include "document/scene_manager.h"
+#include "document/text_block_fonts.h"
 #include "extrusion/objectx/object_x.h"
 #include "scene/model/object_p.h"
 #include "scene/model/scene_utilities.h"
@@ -101,7 +102,7 @@ int VividObjectManager::rebuildTextObjects(TextBlock* block, bool updateTracks, 
     GrowArray<ObjectX*> objects;
     collectAllCharObjects(block, objects);
     bool whitespace = objects.count == block->charCount() && block->countBreaksAndSpaces() > 0;
-    ui().reloadTextBlockFonts(*block);
+    reloadTextBlockFonts(*block);
     auto* styleTemplate = dynamic_cast<ObjectXStyle*>(scene->findObjectStyle("defaultObjXStyle"));
     // The track of the current object.
     int row = -1;

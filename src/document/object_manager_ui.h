@@ -58,7 +58,8 @@ public:
 
 // What the 3D Text dialog is opened with and what it hands back.
 struct TextDialogRequest {
-    // In: the block edited (never null while the dialog runs).
+    // In: the block edited (never null while the dialog runs). Out: the same
+    // block, or null when an accepted empty text removed it from the scene.
     TextBlock* block = nullptr;
     // In: the window's screen rectangle.
     int left = 0, top = 0, width = 0, height = 0;
@@ -141,8 +142,6 @@ public:
     // Lays the block out (characters' positions, widths and base lines)
     // without drawing it.
     virtual void layoutTextBlock(TextBlock& /*block*/) {}
-    // Reloads the fonts the block's styles name.
-    virtual void reloadTextBlockFonts(TextBlock& /*block*/) {}
 
     // --- The refresh after an edit: each call reaches its panel only when
     // the panel exists. ---

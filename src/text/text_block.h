@@ -106,6 +106,8 @@ public:
     TextAttr* addStyle(TextAttr* style = nullptr);
     TextChar* addChar(TextChar* c = nullptr);
     quorvane::Font* addFont(quorvane::Font* font = nullptr);
+    // Deletes every font of the block.
+    void clearFonts() { fonts_.clear(); }
     // Appends a character of that code in style 0.
     void appendChar(int code) { addChar(new TextChar(code)); }
 

@@ -173,6 +173,41 @@ TabPicture missingMapBadge(int id, const char* file) {
     return c.picture;
 }
 
+// The 3D Text dialog's alignment buttons: four lines of text set left,
+// centred, right, justified with the last line left, or all justified, on a
+// raised face (sunken while the alignment is on).
+TabPicture alignment(int id, const char* file, int kind, bool on) {
+    Canvas c(id, file, 25, 13, kWindowGrey);
+    c.box(0, 0, 25, 13, on, on ? Rgb{210, 220, 250} : kFace);
+    const int lengths[4] = {15, 11, 15, 8};
+    for (int i = 0; i < 4; ++i) {
+        const int y = 3 + 2 * i;
+        int length = lengths[i];
+        if (kind == 4 || (kind == 3 && i < 3)) length = 15;
+        int x0 = 5;
+        if (kind == 1) x0 = 5 + (15 - length) / 2;
+        if (kind == 2) x0 = 20 - length;
+        c.fill(x0, y, x0 + length, y + 1, kInk);
+    }
+    return c.picture;
+}
+
+// A preset menu's button: a small down arrow on a raised face.
+TabPicture presetButton(int id, const char* file, bool pressed) {
+    Canvas c(id, file, 18, 17, kWindowGrey);
+    c.box(0, 0, 18, 17, pressed, pressed ? kPressedFace : kFace);
+    c.arrow(9, 7, 4, false, kInk);
+    return c.picture;
+}
+
+// The background of the busy notice shown while the font list is built.
+TabPicture busyBand(int id, const char* file) {
+    Canvas c(id, file, 200, 20, kFace);
+    c.box(0, 0, 200, 20, false, Rgb{200, 210, 230});
+    for (int x = 8; x < 192; x += 12) c.fill(x, 8, x + 6, 12, Rgb{120, 140, 190});
+    return c.picture;
+}
+
 }  // namespace
 
 std::vector<TabPicture> drawControlPictures() {
@@ -180,6 +215,19 @@ std::vector<TabPicture> drawControlPictures() {
         spin(1087, "spin.bmp", 0, false),
         spin(1088, "spin_upper_held.bmp", 1, false),
         spin(1089, "spin_lower_held.bmp", 2, false),
+        alignment(346, "align_left.bmp", 0, false),
+        alignment(345, "align_left_on.bmp", 0, true),
+        alignment(344, "align_center.bmp", 1, false),
+        alignment(343, "align_center_on.bmp", 1, true),
+        alignment(342, "align_right.bmp", 2, false),
+        alignment(341, "align_right_on.bmp", 2, true),
+        alignment(1085, "justify_last_left.bmp", 3, false),
+        alignment(1086, "justify_last_left_on.bmp", 3, true),
+        alignment(1202, "justify_all.bmp", 4, false),
+        alignment(1203, "justify_all_on.bmp", 4, true),
+        presetButton(1090, "preset_menu.bmp", false),
+        presetButton(1091, "preset_menu_pressed.bmp", true),
+        busyBand(20643, "busy_band.bmp"),
         spin(20635, "spin_disabled.bmp", 0, true),
         step(1170, "step_up.bmp", true, false),
         step(1171, "step_up_pressed.bmp", true, true),

@@ -1,0 +1,272 @@
+// The 3D Text dialog as a user meets it: Ctrl+T opens it over the set-up
+// window, the user picks a font in the font pane by typing its first
+// letters, sets the size, types a word and presses OK; the word then stands
+// in the scene as bevelled character objects with geometry.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_services.h"
+#include "app_fixture.h"
+#include "document/object_manager.h"
+#include "document/text_manager.h"
+#include "extrusion/objectx/object_x.h"
+#include "scene/model/scene_x.h"
+#include "text/text_block.h"
+#include "toolkit/controls_fixture.h"
+#include "toolkit/dialog_hook.h"
+#include "toolkit/edit_field.h"
+#include "toolkit/message_loop.h"
+#include "toolkit/question_dialog.h"
+#include "toolkit/screen_capture.h"
+#include "ui/controls/text_edit.h"
+#include "ui/editors/font_pane.h"
+#include "ui/editors/text_dialog.h"
+
+namespace {
+
+// What the user does in the dialog, once it is on screen.
+struct Script {
+    bool pickFont = true;
+    const char* size = "100";
+    const char* text = "Solid";
+    bool clearText = false;
+    const char* picture = nullptr;
+    // The buttons pressed at the end, in order: OK or Cancel.
+    std::vector<int> buttons = {VividTextDialog::kOk};
+    bool ran = false;
+    std::string chosenFont;
+};
+Script script;
+
+BOOL CALLBACK findTextDialog(HWND window, LPARAM data) {
+    if (!IsWindowVisible(window)) return TRUE;
+    if (auto* d = dynamic_cast<VividTextDialog*>(windowOfHandle(window))) {
+        *reinterpret_cast<VividTextDialog**>(data) = d;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+VividTextDialog* shownTextDialog() {
+    VividTextDialog* found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findTextDialog, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void typeText(const char* text) {
+    for (const char* c = text; *c != 0; ++c) {
+        const bool upper = *c >= 'A' && *c <= 'Z';
+        if (upper) holdKey(VK_SHIFT);
+        tapKey(static_cast<WORD>(upper ? *c : (*c >= 'a' && *c <= 'z' ? *c - 32 : *c)));
+        if (upper) releaseKey(VK_SHIFT);
+    }
+}
+
+void CALLBACK runScript(HWND, UINT, UINT_PTR timer, DWORD) {
+    VividTextDialog* dialog = shownTextDialog();
+    if (dialog == nullptr || script.ran) return;
+    KillTimer(nullptr, timer);
+    script.ran = true;
+    UpdateWindow(dialog->getHwnd());
+    drainQueue();
+    if (script.pickFont) {
+        // The pane takes the focus with a click on its family column, and
+        // the first letters of a face select it.
+        clickAt(dialog->fontPane()->getHwnd(), 300, 10);
+        typeText("dej");
+        script.chosenFont = dialog->fontPane()->currentName();
+    }
+    qvEditField* size = dialog->field(VividTextDialog::kSize);
+    clickAt(size->getHwnd(), 10, 8);
+    holdKey(VK_CONTROL);
+    tapKey('A');
+    releaseKey(VK_CONTROL);
+    typeText(script.size);
+    tapKey(VK_RETURN);
+    clickAt(dialog->textEdit()->getHwnd(), 40, 30);
+    if (script.clearText) {
+        holdKey(VK_CONTROL);
+        tapKey('A');
+        releaseKey(VK_CONTROL);
+        tapKey(VK_DELETE);
+    }
+    typeText(script.text);
+    idlePass();
+    if (script.picture != nullptr) {
+        RECT box;
+        GetWindowRect(dialog->getHwnd(), &box);
+        dialog->textEdit()->requestRedraw();
+        redrawAllMarked();
+        RedrawWindow(dialog->getHwnd(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        if (std::unique_ptr<qvPicture> shot = captureScreen(box)) writeBmp(*shot, script.picture);
+    }
+    qvRect client;
+    dialog->getClientRect(client);
+    for (int button : script.buttons)
+        clickAt(dialog->getHwnd(), client.getWidth() - 45,
+                button == VividTextDialog::kOk ? 15 : 40);
+}
+
+// Presses Ctrl+T in the frame window and runs the queue, with the frame's
+// accelerators, until the dialog it opens has closed again. The program's
+// own hooks list the installed fonts, as its entry installs them.
+void pressCtrlT(QuorvaneApp* app) {
+    installUiHooks(&appUiHooks());
+    VividTextManager::systemFonts().clear();
+    app->textManager->menuFonts().clear();
+    ShowWindow(app->frameWindow, SW_SHOW);
+    SetForegroundWindow(app->frameWindow);
+    SetFocus(app->frameWindow);
+    drainQueue();
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, runScript);
+    sendKey(VK_CONTROL, false);
+    sendKey('T', false);
+    sendKey('T', true);
+    sendKey(VK_CONTROL, true);
+    const DWORD start = GetTickCount();
+    while (!(script.ran && !app->objectManager->textDialogOpen()) &&
+           GetTickCount() - start < 60000) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (translateFrameAccelerators(msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    KillTimer(nullptr, timer);
+    installUiHooks(nullptr);
+}
+
+std::vector<ObjectX*> characterObjects(SceneX& scene) {
+    std::vector<ObjectX*> out;
+    for (int i = 0; i < scene.objectCount(); ++i)
+        if (auto* x = dynamic_cast<ObjectX*>(scene.objectAt(i))) out.push_back(x);
+    return out;
+}
+
+void expectSolidWithGeometry(SceneX& scene, const char* fontName) {
+    std::vector<ObjectX*> chars = characterObjects(scene);
+    ASSERT_EQ(5u, chars.size());
+    for (ObjectX* c : chars) {
+        SCOPED_TRACE(c->name());
+        const Box3D box = c->bounds();
+        EXPECT_GT(box.maxX - box.minX, 1.0);
+        EXPECT_GT(box.maxY - box.minY, 1.0);
+        EXPECT_GT(box.maxZ - box.minZ, 0.0);
+    }
+    // The object block (its editor block keeps the typed text apart).
+    TextBlock* block = nullptr;
+    for (int i = 0; i < scene.textBlockCount(); ++i) {
+        auto* b = static_cast<TextBlock*>(scene.textBlockAt(i));
+        if (b->fontCount() > 0) block = b;
+    }
+    ASSERT_NE(nullptr, block);
+    ASSERT_EQ(5, block->charCount());
+    const TextAttr* style = block->charStyle(0);
+    ASSERT_NE(nullptr, style);
+    EXPECT_EQ(100.0, style->Size);
+    EXPECT_EQ(fontName, style->Name);
+    // The block's font is the installed face itself.
+    ASSERT_EQ(1, block->fontCount());
+    EXPECT_EQ(fontName, block->fontAt(0)->fontName);
+    EXPECT_FALSE(block->fontAt(0)->failed());
+}
+
+TEST_F(AppTest, CtrlTThenAFontSizeAndTextMakeBevelledCharacters) {
+    script = Script();
+    script.picture = "text_dialog_text.bmp";
+    app->textManager->lastFontUsed.clear();
+    pressCtrlT(app);
+    ASSERT_TRUE(script.ran);
+    EXPECT_EQ(0u, script.chosenFont.rfind("DejaVu", 0)) << script.chosenFont;
+    expectSolidWithGeometry(*app->sceneManager->currentScene(), script.chosenFont.c_str());
+}
+
+// At the first start the text takes the default font, "Times New Roman",
+// which the program's Wine prefix offers through a metric-compatible face.
+TEST_F(AppTest, AFirstTextWithoutAChosenFontHasGeometry) {
+    script = Script();
+    script.pickFont = false;
+    app->textManager->lastFontUsed.clear();
+    pressCtrlT(app);
+    ASSERT_TRUE(script.ran);
+    ASSERT_GE(VividTextManager::indexOfFont("Times New Roman"), 0);
+    expectSolidWithGeometry(*app->sceneManager->currentScene(), "Times New Roman");
+}
+
+// Opens the dialog on the block of an existing character, as editing its
+// text does, and runs the script in it.
+void editText(QuorvaneApp* app, Object* character) {
+    installUiHooks(&appUiHooks());
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, runScript);
+    app->objectManager->editTextOfObject(character);
+    KillTimer(nullptr, timer);
+    installUiHooks(nullptr);
+}
+
+// Deleting all the text and accepting removes the block and its characters.
+TEST_F(AppTest, AcceptingAnEmptiedTextRemovesTheBlock) {
+    script = Script();
+    script.pickFont = false;
+    script.text = "Hi";
+    pressCtrlT(app);
+    SceneX& scene = *app->sceneManager->currentScene();
+    std::vector<ObjectX*> made = characterObjects(scene);
+    ASSERT_EQ(2u, made.size());
+
+    script = Script();
+    script.pickFont = false;
+    script.clearText = true;
+    script.text = "";
+    editText(app, made[0]);
+    ASSERT_TRUE(script.ran);
+    EXPECT_TRUE(characterObjects(scene).empty());
+    EXPECT_EQ(0, scene.textBlockCount());
+    EXPECT_FALSE(app->objectManager->textDialogOpen());
+}
+
+// Answers each question with its second button ("Edit", "Edit Text Again"),
+// keeping its text.
+std::vector<std::string> questions;
+void answerSecond(HWND dialog) {
+    questions.push_back(windowText(GetDlgItem(dialog, kQuestionMessage)));
+    PostMessageA(dialog, WM_COMMAND, kQuestionSecondButton, 0);
+    DialogHook::then(answerSecond);
+}
+
+// The small-size warning comes once per run. Going back to the text from
+// it and then cancelling builds nothing and leaves the block as it was
+// opened; the next OK, which no longer warns, builds the characters.
+TEST_F(AppTest, BackToTheTextFromTheSizeWarningThenCancelBuildsNothing) {
+    textDialogSizeWarningShown() = false;
+    questions.clear();
+    DialogHook hook(answerSecond);
+    script = Script();
+    script.pickFont = false;
+    script.size = "59";
+    script.text = "Hi";
+    script.buttons = {VividTextDialog::kOk, VividTextDialog::kCancel};
+    pressCtrlT(app);
+    ASSERT_TRUE(script.ran);
+    ASSERT_EQ(1u, questions.size());
+    EXPECT_EQ(0u, questions[0].rfind("Warning: You have set the font size below 60.", 0))
+        << questions[0];
+    SceneX& scene = *app->sceneManager->currentScene();
+    EXPECT_TRUE(characterObjects(scene).empty());
+    for (int i = 0; i < scene.textBlockCount(); ++i)
+        EXPECT_EQ(0, static_cast<TextBlock*>(scene.textBlockAt(i))->charCount());
+
+    script = Script();
+    script.pickFont = false;
+    script.size = "59";
+    script.text = "Hi";
+    pressCtrlT(app);
+    ASSERT_TRUE(script.ran);
+    EXPECT_EQ(1u, questions.size());
+    EXPECT_EQ(2u, characterObjects(scene).size());
+}
+
+}  // namespace
