@@ -12,7 +12,7 @@
 #include "toolkit/dialog_hook.h"
 #include "toolkit/menu.h"
 #include "toolkit/picture_button.h"
-#include "toolkit/tool_tips.h"
+#include "toolkit/question_dialog.h"
 #include "ui/controls/layer_list.h"
 #include "ui/controls/view_set.h"
 #include "ui/views/scene_view.h"
@@ -321,4 +321,151 @@ TEST_F(ObjectListTest, TheParentMenuListsTheObjectTracks) {
     // The excluded track adds nothing.
     panel->fillParentMenu(&menu, scene().findTrack("Lone_AnimTrack"));
     EXPECT_EQ(5, menu.itemCount());
+}
+
+// --- View sets and the divider, with real input ---
+
+TEST_F(ObjectListTest, ViewSetButtonsStoreApplyAndClear) {
+    ObjectP* a = null("A");
+    Object* glyph = scene().findObject("Glyph2");
+    track("A_AnimTrack", AnimTrackType::Object, a, {glyph});
+    panel->updateControls(2);
+    ASSERT_EQ(1, panel->layerList()->rowCount());
+    // An unused button asks for a name; cancelling leaves it off.
+    std::string prompt, proposal;
+    {
+        DialogHook hook([&](HWND d) {
+            prompt = windowText(GetDlgItem(d, kPromptText));
+            proposal = windowText(GetDlgItem(d, kPromptEntry));
+            pressButton(d, IDCANCEL);
+        });
+        clickAt(buttonHwnd(2), 10, 10);
+    }
+    EXPECT_EQ("Set View Set Name:", prompt);
+    EXPECT_EQ("ViewSet 3", proposal);
+    EXPECT_FALSE(panel->isViewSetUsed(2));
+    EXPECT_FALSE(panel->viewSetButton(2)->isOn());
+    // Stored under a typed name: every row with its toggles.
+    glyph->setLocked(true);
+    glyph->setEditorSolo(true);
+    panel->layerList()->refreshRowStates();
+    {
+        DialogHook hook([&](HWND d) {
+            SetDlgItemTextA(d, kPromptEntry, "Logo");
+            pressButton(d, IDOK);
+        });
+        clickAt(buttonHwnd(2), 10, 10);
+    }
+    ASSERT_TRUE(panel->isViewSetUsed(2));
+    EXPECT_TRUE(panel->viewSetButton(2)->isOn());
+    VividViewSet* set = panel->viewSet(2);
+    ASSERT_EQ(2, set->itemCount());
+    EXPECT_EQ(a, memberOf(*set->itemAt(0)));
+    EXPECT_EQ(16 | 256 | 4096, set->valueAt(0));
+    EXPECT_EQ(16 | 128 | 256 | 512 | 4096, set->valueAt(1));
+    EXPECT_EQ("Click to activate 'Logo' (reset by Option clicking)",
+              std::string(panel->viewSetButton(2)->getToolTip()));
+    // A plain click applies it: the six flags come back, solo stays.
+    glyph->setLocked(false);
+    glyph->setEditorSolo(false);
+    glyph->setVisible(false);
+    glyph->setOpenHierarchy(false);
+    glyph->setSolo(true);
+    clickAt(buttonHwnd(2), 10, 10);
+    EXPECT_TRUE(glyph->hasNodeFlags(kNodeLocked));
+    EXPECT_TRUE(glyph->hasNodeFlags(kNodeEditorSolo));
+    EXPECT_TRUE(glyph->hasNodeFlags(kNodeVis));
+    EXPECT_TRUE(glyph->hasNodeFlags(kNodeOpenHierarchy));
+    EXPECT_TRUE(glyph->hasNodeFlags(kNodeSolo));
+    EXPECT_TRUE(panel->layerList()->findLayer(glyph)->isLocked());
+    // A stored bit of 0 clears the flag.
+    glyph->setEditorSoloGhost(true);
+    clickAt(buttonHwnd(2), 10, 10);
+    EXPECT_FALSE(glyph->hasNodeFlags(kNodeEditorSoloGhost));
+    // Shift stores it again, proposing its name.
+    proposal.clear();
+    {
+        DialogHook hook([&](HWND d) {
+            proposal = windowText(GetDlgItem(d, kPromptEntry));
+            pressButton(d, IDCANCEL);
+        });
+        clickWith(VK_SHIFT, buttonHwnd(2), 10, 10);
+    }
+    EXPECT_EQ("Logo", proposal);
+    EXPECT_TRUE(panel->isViewSetUsed(2));
+    // Alt asks before clearing; "No" keeps it, "Yes" clears it.
+    std::string question;
+    for (int answer : {2, 1}) {
+        DialogHook hook([&](HWND d) {
+            question = windowText(GetDlgItem(d, kQuestionText));
+            pressButton(d, answer == 1 ? kQuestionFirstButton : kQuestionSecondButton);
+        });
+        altClick(buttonHwnd(2), 10, 10);
+        EXPECT_EQ("\rWould you like to clear this View Set button?\r\rCurrently named: Logo",
+                  question);
+        EXPECT_EQ(answer != 1, panel->isViewSetUsed(2));
+    }
+    EXPECT_FALSE(panel->viewSetButton(2)->isOn());
+    EXPECT_STREQ("", panel->viewSet(2)->getName());
+}
+
+TEST_F(ObjectListTest, StoringWithoutRowsGivesANamedUnusedSet) {
+    ASSERT_EQ(0, panel->layerList()->rowCount());
+    int prompts = 0;
+    for (int round = 0; round < 2; ++round) {
+        DialogHook hook([&](HWND d) {
+            ++prompts;
+            SetDlgItemTextA(d, kPromptEntry, "Empty");
+            pressButton(d, IDOK);
+        });
+        clickAt(buttonHwnd(0), 10, 10);
+        EXPECT_STREQ("Empty", panel->viewSet(0)->getName());
+        EXPECT_FALSE(panel->isViewSetUsed(0));
+        EXPECT_FALSE(panel->viewSetButton(0)->isOn());
+    }
+    // The next click asked again.
+    EXPECT_EQ(2, prompts);
+}
+
+TEST_F(ObjectListTest, DraggingTheDividerSizesThePreview) {
+    const HWND hwnd = panel->getHwnd();
+    const int top = panel->previewHeight() + 41;
+    qvRect client;
+    panel->getClientRect(client);
+    struct Step {
+        int y, height;
+    } steps[] = {{top + 2 + 60, 245}, {10, 20}, {client.getHeight() - 2, client.getHeight() - 121}};
+    mouseTo(hwnd, 200, top + 2);
+    mouseDown();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.y);
+        mouseTo(hwnd, 200, s.y);
+        drainQueue();
+        EXPECT_EQ(s.height, panel->previewHeight());
+        qvRect bounds;
+        panel->preview()->getBounds(bounds);
+        EXPECT_EQ(41 + s.height, bounds.bottom);
+    }
+    mouseUp();
+    // Released, the mouse no longer drags.
+    mouseTo(hwnd, 200, 150);
+    drainQueue();
+    EXPECT_EQ(client.getHeight() - 121, panel->previewHeight());
+}
+
+TEST_F(ObjectListTest, ThePanelWithAPreviewLooksRight) {
+    ObjectP* a = null("Word");
+    std::vector<SceneMember*> list;
+    for (int k = 0; k < 5; ++k)
+        list.push_back(scene().findObject(("Glyph" + std::to_string(k)).c_str()));
+    track("Word_AnimTrack", AnimTrackType::Object, a, list);
+    panel->updateControls(3);
+    panel->refitPreview(true);
+    drainQueue();
+    paintAndCapture();
+    RECT frame;
+    GetWindowRect(top->getHwnd(), &frame);
+    std::unique_ptr<qvPicture> shot = captureScreen(frame);
+    ASSERT_NE(nullptr, shot);
+    EXPECT_TRUE(writeBmp(*shot, "object_list_panel.bmp"));
 }
