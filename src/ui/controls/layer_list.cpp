@@ -131,6 +131,12 @@ void VividLayerList::clear() {
     setNeedsRedraw();
 }
 
+void VividLayerList::abandonRows() {
+    for (auto& row : rows_) (void)row.release();
+    rows_.clear();
+    setNeedsRedraw();
+}
+
 VividLayer* VividLayerList::addRow(SceneMember* member, const GrowArray<SceneMember*>& objects, int,
                                    bool, bool, bool, int kind) {
     auto* row = createRow(kind);
@@ -180,6 +186,11 @@ void VividLayerList::refreshRowStates() {
 }
 
 void VividLayerList::positionRows() {
+    setNeedsRedraw();
+}
+
+void VividLayerList::setScroll(int pixels) {
+    scroll_ = pixels < 0 ? 0 : pixels;
     setNeedsRedraw();
 }
 
@@ -296,6 +307,7 @@ bool VividLayerList::onMouseDown(qvEvent& event) {
 }
 
 bool VividLayerList::onDraw(qvEvent&) {
+    ++paintCount_;
     qvPaintDevice device(this);
     qvRect client;
     getClientRect(client);

@@ -99,6 +99,9 @@ public:
 
     // Deletes every row.
     void clear();
+    // Lets go of every row without deleting it: for rows that name members
+    // of a scene that has gone, whose name table is freed.
+    void abandonRows();
     // A top-level row for member with child rows for the listed objects
     // and their hierarchy; the new row.
     VividLayer* addRow(SceneMember* member, const GrowArray<SceneMember*>& objects, int unused,
@@ -116,6 +119,11 @@ public:
     void refreshRowStates();
     void positionRows();
     void layout();
+    // The rows shown from this many pixels down.
+    void setScroll(int pixels);
+    int scroll() const { return scroll_; }
+    // The painted frames so far.
+    int paintCount() const { return paintCount_; }
 
     // Top-level rows in order: each row's track in scene (the track whose
     // node bears the row's member's name) is deselected and moved to the
@@ -145,4 +153,5 @@ private:
     std::vector<std::unique_ptr<VividLayer>> rows_;
     int listKind_ = 1;
     int scroll_ = 0;
+    int paintCount_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "document/style_library.h"
 #include "document/swatch/swatch_managers.h"
 #include "document/swatch/swatch_styles.h"
+#include "render/scene/camera.h"
 #include "render/scene/light.h"
 #include "render/scene_renderer.h"
 #include "scene/model/scene_x.h"
@@ -229,6 +230,12 @@ bool VividLightPanel::onDraw(qvEvent&) {
 // --- Refresh ---
 
 void VividLightPanel::updateFromDocument(int) {
+    // A style made in a scene that has gone names its light through that
+    // scene's freed name table: it is let go of without being destroyed.
+    if (lightStyle_ != nullptr && styleScene_ != documentScene()) {
+        swatch_->setStyle(nullptr, false);
+        (void)lightStyle_.release();
+    }
     viewer_->setUp();
     updateControls(0);
     // A new scene: light 1 when it has one, else light 0, else none, so
@@ -263,6 +270,10 @@ void VividLightPanel::updateControls(int kind) {
         renameLightItems();
     }
     VividSceneManager* scenes = documentScenes();
+    // A rotator made for a scene that has gone holds its camera: made anew.
+    Camera* lighting =
+        scene != nullptr ? dynamic_cast<Camera*>(scene->findCamera("lighting_cam")) : nullptr;
+    if (viewer_->rotator() == nullptr || viewer_->rotator()->camera() != lighting) viewer_->setUp();
     if (viewer_->rotator() != nullptr && scenes != nullptr)
         viewer_->rotator()->matchCamera(scenes->firstCamera());
     if (kind != 1) selectLight(selectedIndex_);
@@ -313,6 +324,7 @@ void VividLightPanel::showLight(LightX* light) {
     if (light == nullptr) return;
     swatch_->setStyle(nullptr, false);
     lightStyle_ = std::make_unique<VividLightStyle>(documentScene(), light, 0);
+    styleScene_ = documentScene();
     swatch_->setStyle(lightStyle_.get(), true);
     const ColorRGBA& c = light->color();
     colour_->setColorRGB(qvColor(static_cast<int>(c.r * 65535), static_cast<int>(c.g * 65535),

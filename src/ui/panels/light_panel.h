@@ -12,6 +12,7 @@
 #include "toolkit/panel.h"
 
 class LightX;
+class SceneX;
 class qvCaption;
 class qvCheckbox;
 class qvColorControl;
@@ -69,6 +70,8 @@ private:
     void showDisableShadowsSetting();
 
     std::unique_ptr<VividLightStyle> lightStyle_;
+    // The scene the light style names its light in.
+    SceneX* styleScene_ = nullptr;
     LightX* selectedLight_ = nullptr;
     int selectedIndex_ = 1;
     VividLightingViewer* viewer_ = nullptr;

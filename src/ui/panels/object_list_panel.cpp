@@ -312,7 +312,22 @@ void VividObjectListPanel::onIdle() {
 
 // --- Refresh ---
 
+void VividObjectListPanel::abandonGoneScene() {
+    SceneX* scene = documentScene();
+    if (handlesScene_ == scene) return;
+    if (handlesScene_ != nullptr) {
+        // The handles name entries of the gone scene's freed name table:
+        // they are let go of without being released.
+        layerList_->abandonRows();
+        previewMembers_.data = nullptr;
+        previewMembers_.count = previewMembers_.capacity = 0;
+        for (VividViewSet*& set : viewSets_) set = new VividViewSet;
+    }
+    handlesScene_ = scene;
+}
+
 void VividObjectListPanel::refreshFromDocument(SceneX* scene) {
+    abandonGoneScene();
     if (scene != nullptr) {
         if (scene->findCamera(kPreviewCamera) == nullptr) new CameraX(scene, kPreviewCamera);
         auto* camera = dynamic_cast<Camera*>(scene->findCamera(kPreviewCamera));
@@ -326,6 +341,7 @@ void VividObjectListPanel::refreshFromDocument(SceneX* scene) {
 }
 
 void VividObjectListPanel::updateFromDocument(int) {
+    abandonGoneScene();
     previewMembers_.count = 0;
     refreshFromDocument(documentScene());
 }

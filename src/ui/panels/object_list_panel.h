@@ -156,4 +156,8 @@ private:
     GrowArray<qvPictureButton*> buttons_{0, 10};
     VividLayerList* layerList_ = nullptr;
     bool dragging_ = false;
+    // The scene the rows, preview members and view sets name members of.
+    SceneX* handlesScene_ = nullptr;
+    // Lets go of every name handle into a scene that has gone.
+    void abandonGoneScene();
 };
