@@ -33,6 +33,7 @@
 #include "ui/output/render_window.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
+#include "ui/panels/light_panel.h"
 
 namespace {
 
@@ -125,6 +126,15 @@ public:
 
 class AppDocumentUi : public DocumentUi {
 public:
+    // Before the scene goes, the Light Editor lets go of the swatch record
+    // that names one of its lights.
+    void releaseHeldObject() override {
+        QuorvaneApp* app = theApp();
+        if (app == nullptr || app->frameManager == nullptr) return;
+        if (auto* lights =
+                dynamic_cast<VividLightPanel*>(app->frameManager->panel(kPanelLightEditor)))
+            lights->releaseLightStyle();
+    }
     void sceneReplaced(const char* name) override {
         if (theApp()) theApp()->retitleWindows("", name);
     }

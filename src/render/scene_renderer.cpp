@@ -162,6 +162,12 @@ void VividSceneRenderer::presetViewFull(RenderSettings& s, Scene*, int width, in
     s.fieldOrder = 4;
 }
 
+void VividSceneRenderer::presetLightingViewer(RenderSettings& s, Scene* scene, int width,
+                                              int height) const {
+    presetViewFull(s, scene, width, height);
+    s.backgroundColor = ColorRGBA{0.5f, 0.5f, 0.5f, 1.0f};
+}
+
 void VividSceneRenderer::presetViewDraft(RenderSettings& s, Scene* scene, int width,
                                          int height) const {
     presetViewFull(s, scene, width, height);

@@ -63,6 +63,18 @@ public:
     void presetViewRenderTest(RenderSettings& settings, Scene* scene, int width, int height,
                               bool handles) const;
 
+    // The settings of the light editors' lighting ball, a view of width x
+    // height pixels: OpenGL, one sample, no effects, on the panel's grey.
+    void presetLightingViewer(RenderSettings& settings, Scene* scene, int width, int height) const;
+    // The window whose OpenGL lists the renderer drew last (not owned; any
+    // key the window world chooses), and forgetting it when that window
+    // goes.
+    void setGLWindow(const void* window) { glWindow_ = window; }
+    const void* glWindow() const { return glWindow_; }
+    void releaseGLWindow(const void* window) {
+        if (glWindow_ == window) glWindow_ = nullptr;
+    }
+
     // The background media: the scene's background image map, or null.
     SceneMember* backgroundMedia() const { return backgroundMedia_; }
     void setBackgroundMedia(SceneMember* map) { backgroundMedia_ = map; }
@@ -128,6 +140,7 @@ private:
     int antiAliasLevel_ = 1;
     double antiAliasSoftness_ = 0.0;
     SceneMember* backgroundMedia_ = nullptr;
+    const void* glWindow_ = nullptr;
 };
 
 // Size units of the output: pixels, points (72 an inch), inches and

@@ -13,6 +13,10 @@
 //                           a plus sign
 //   channel_connector.bmp   the knob under a channel pane's preview from
 //                           which the line to its rows starts (20648), 9 x 6
+//   view_set_*.bmp          the Object List's eight View Set buttons, 20 x 20:
+//                           off (20581-20588) and on (20589-20596), the
+//                           button's number on a plain or a lit face
+// (The divider cursor of the Object List, 364, is the toolkit's.)
 // (The scale lock's pictures, 20641 and 20642, are the toolkit's; the swatch
 // bins' delete button, 20828, is the editors' delete picture.)
 // Usage: make_panel_resources OUTPUT_FOLDER
@@ -194,6 +198,43 @@ TabPicture connectorPicture(int id) {
     return picture;
 }
 
+// A View Set button: a raised face, lit blue when on, with its number.
+TabPicture viewSetPicture(int number, bool on) {
+    // Digits 1-8 in a 3 x 5 grid, rows top first, bit 2 the left column.
+    static const int kDigits[8][5] = {{2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
+                                      {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7},
+                                      {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}};
+    TabPicture picture{(on ? 20589 : 20581) + number - 1, nullptr, kSize, kSize, {}};
+    picture.rgb.assign(kSize * kSize * 3, 0);
+    auto put = [&](int x, int y, Rgb c) {
+        uint8_t* p = &picture.rgb[(y * kSize + x) * 3];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+    };
+    const Rgb face = on ? Rgb{90, 140, 220} : Rgb{196, 196, 196};
+    const Rgb light{250, 250, 250}, shadow{110, 110, 110}, dark{60, 60, 60};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool edge = x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1;
+            const bool lit = x == 1 || y == 1;
+            const bool shade = x == kSize - 2 || y == kSize - 2;
+            put(x, y,
+                edge    ? dark
+                : lit   ? (on ? shadow : light)
+                : shade ? (on ? light : shadow)
+                        : face);
+        }
+    const Rgb ink = on ? Rgb{255, 255, 255} : Rgb{20, 20, 20};
+    // Each grid cell is 2 x 2 pixels: the digit stands 6 x 10 in the middle.
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 3; ++col)
+            if (kDigits[number - 1][row] & (4 >> col))
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx) put(7 + col * 2 + dx, 5 + row * 2 + dy, ink);
+    return picture;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,5 +273,16 @@ int main(int argc, char** argv) {
         }
         rc << m.picture.id << " BITMAP \"" << m.file << "\"\n";
     }
+    for (bool on : {false, true})
+        for (int number = 1; number <= 8; ++number) {
+            const TabPicture picture = viewSetPicture(number, on);
+            const std::string file =
+                "view_set_" + std::to_string(number) + (on ? "_on" : "") + ".bmp";
+            if (!writeBmpFile(picture, folder + "/" + file)) {
+                std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), file.c_str());
+                return 1;
+            }
+            rc << picture.id << " BITMAP \"" << file << "\"\n";
+        }
     return rc ? 0 : 1;
 }
