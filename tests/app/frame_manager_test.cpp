@@ -14,6 +14,7 @@
 #include "core/memory_block.h"
 #include "core/path_name.h"
 #include "document/document_ui.h"
+#include "materials/material.h"
 #include "test_support/memory_stream.h"
 #include "toolkit/button.h"
 #include "toolkit/controls_fixture.h"
@@ -374,6 +375,18 @@ TEST_F(FrameManagerTest, AWorkspaceKeepsThePreviewsViewsAndOneWithoutAViewTypeLe
     preview->setSplit(2);
     frames->applyLayout(twoFrameLayout(), true);
     EXPECT_EQ(2, preview->splitCode());
+}
+
+TEST_F(FrameManagerTest, ThePanelsGoingKeepTheMaterialEditorsMaterialForTheNextStart) {
+    auto* editor = dynamic_cast<VividMaterialPanel*>(frames->panel(kPanelMaterialEditor));
+    ASSERT_NE(nullptr, editor);
+    MaterialX* shown = editor->editedMaterial();
+    ASSERT_NE(nullptr, shown);
+    const std::string name = shown->name();
+    app->sceneManager->savedMaterialName.clear();
+    frames->destroyPanels();
+    EXPECT_EQ(name, app->sceneManager->savedMaterialName);
+    frames->buildPanels(false, false);
 }
 
 TEST_F(FrameManagerTest, TheBlockComesBackIntoAFreshManagerLineForLine) {

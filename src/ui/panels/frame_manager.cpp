@@ -13,6 +13,7 @@
 #include "document/document_ui.h"
 #include "document/object_manager.h"
 #include "document/scene_manager.h"
+#include "materials/material.h"
 #include "materials/thumbnail.h"
 #include "toolkit/frame/frame_tree.h"
 #include "toolkit/message_loop.h"
@@ -380,6 +381,11 @@ void VividFrameManager::deleteHolders() {
 
 void VividFrameManager::destroyPanels() {
     if (!window_ && panelHolders_.empty() && detachedHolders_.empty()) return;
+    // The Material Editor's material is the one it shows at the next start.
+    auto* editor = dynamic_cast<VividMaterialPanel*>(panel(kPanelMaterialEditor));
+    if (editor != nullptr && scenes_ != nullptr)
+        if (MaterialX* material = editor->editedMaterial())
+            scenes_->savedMaterialName = material->name();
     savePanelStates();
     releaseAllViewCaches();
     // The scene's cached textures belong to the views that go now.

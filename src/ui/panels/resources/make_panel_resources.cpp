@@ -200,6 +200,7 @@ TabPicture connectorPicture(int id) {
 
 // A View Set button: a raised face, lit blue when on, with its number.
 TabPicture viewSetPicture(int number, bool on) {
+    constexpr int kSize = 20;
     // Digits 1-8 in a 3 x 5 grid, rows top first, bit 2 the left column.
     static const int kDigits[8][5] = {{2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
                                       {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7},
