@@ -21,6 +21,7 @@
 #include "toolkit/picture_button.h"
 #include "ui/controls/tool_kind.h"
 #include "ui/panels/panel_access.h"
+#include "ui/panels/preview_panel.h"
 #include "ui/views/multi_scene_view.h"
 #include "ui/views/scene_view_profile.h"
 #include "ui/views/scene_view_vector.h"
@@ -29,8 +30,6 @@
 namespace {
 
 constexpr int kTokenSize = 257;
-// The sides a stored thumbnail may have (a project is outside data).
-constexpr int kMaxThumbnailSide = 1024;
 
 VividObjectEditorPanelUIState& stateOf(CommandEnabler& target) {
     return static_cast<VividObjectEditorPanelUIState&>(target);
@@ -140,22 +139,11 @@ int VividObjectEditorPanelUIState::readColorScheme(CommandIO& io) {
 }
 
 int VividObjectEditorPanelUIState::readThumbnailSize(CommandIO& io) {
-    backgroundPicture.reset();
-    int w = 0, h = 0;
-    if (io.readSwitch(&w) != 0 || io.readSwitch(&h) != 0) return -1;
-    // A stored size outside the engine's thumbnail limits makes no picture.
-    if (w < 1 || h < 1 || w > kMaxThumbnailSide || h > kMaxThumbnailSide) return -1;
-    backgroundPicture = std::make_unique<qvPicture>(w, h, 24);
-    return 0;
+    return readRecordThumbnailSize(io, backgroundPicture);
 }
 
 int VividObjectEditorPanelUIState::readJpeg(CommandIO& io, bool binary) {
-    if (backgroundPicture != nullptr) return backgroundPicture->readThumbnail(io, binary);
-    // Without a picture the data is still read past, so that it is not
-    // taken for keywords.
-    qvPicture scratch(1, 1, 24);
-    scratch.readThumbnail(io, binary);
-    return 0;
+    return readRecordThumbnailData(io, backgroundPicture.get(), binary);
 }
 
 int VividObjectEditorPanelUIState::readEnd(CommandIO& io) {

@@ -20,6 +20,7 @@
 #include "toolkit/panel.h"
 #include "toolkit/ui_state.h"
 
+class CommandIO;
 class qvButton;
 class qvFill;
 class qvMenu;
@@ -36,6 +37,12 @@ constexpr int kSplitCameraCount = 9;
 // The first split place of split code 1-4, and how many views it shows.
 int firstSplitPlace(int split);
 int splitViewCount(int split);
+
+// The thumbnail lines of a panel record that keeps a background picture: a
+// "ThumbnailSize" makes the picture that the JPEG data after it fills (sides
+// 1 to 1024, else no picture and -1); data without a picture is read past.
+int readRecordThumbnailSize(CommandIO& io, std::unique_ptr<qvPicture>& picture);
+int readRecordThumbnailData(CommandIO& io, qvPicture* picture, bool binary);
 
 class Vivid3DPanelUIState : public qvUIState {
 public:

@@ -115,23 +115,31 @@ int Vivid3DPanelUIState::readTool(CommandIO& io, int& field) {
     return 0;
 }
 
-int Vivid3DPanelUIState::readThumbnailSize(CommandIO& io) {
-    backgroundPicture.reset();
+int readRecordThumbnailSize(CommandIO& io, std::unique_ptr<qvPicture>& picture) {
+    picture.reset();
     int w = 0, h = 0;
     if (io.readSwitch(&w) != 0 || io.readSwitch(&h) != 0) return -1;
     // A stored size outside the engine's thumbnail limits makes no picture.
     if (w < 1 || h < 1 || w > kMaxThumbnailSide || h > kMaxThumbnailSide) return -1;
-    backgroundPicture = std::make_unique<qvPicture>(w, h, 24);
+    picture = std::make_unique<qvPicture>(w, h, 24);
     return 0;
 }
 
-int Vivid3DPanelUIState::readJpeg(CommandIO& io, bool binary) {
-    if (backgroundPicture != nullptr) return backgroundPicture->readThumbnail(io, binary);
+int readRecordThumbnailData(CommandIO& io, qvPicture* picture, bool binary) {
+    if (picture != nullptr) return picture->readThumbnail(io, binary);
     // Without a picture the data is still read past, so that it is not
     // taken for keywords.
     qvPicture scratch(1, 1, 24);
     scratch.readThumbnail(io, binary);
     return 0;
+}
+
+int Vivid3DPanelUIState::readThumbnailSize(CommandIO& io) {
+    return readRecordThumbnailSize(io, backgroundPicture);
+}
+
+int Vivid3DPanelUIState::readJpeg(CommandIO& io, bool binary) {
+    return readRecordThumbnailData(io, backgroundPicture.get(), binary);
 }
 
 int Vivid3DPanelUIState::readEnd(CommandIO& io) {
