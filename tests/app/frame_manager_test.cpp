@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -14,7 +15,10 @@
 #include "core/memory_block.h"
 #include "core/path_name.h"
 #include "document/document_ui.h"
+#include "document/swatch/swatch_styles.h"
 #include "materials/material.h"
+#include "render/scene/camera.h"
+#include "scene/model/scene_x.h"
 #include "test_support/memory_stream.h"
 #include "toolkit/button.h"
 #include "toolkit/controls_fixture.h"
@@ -28,10 +32,13 @@
 #include "ui/controls/panel_link.h"
 #include "ui/controls/swatch_control.h"
 #include "ui/panels/frame_window.h"
+#include "ui/panels/light_panel.h"
 #include "ui/panels/lighting_style_panel.h"
+#include "ui/panels/lighting_viewer.h"
 #include "ui/panels/material_panel.h"
 #include "ui/panels/preview_panel.h"
 #include "ui/panels/style_bin_panel.h"
+#include "ui/views/drag_rotator.h"
 
 namespace {
 
@@ -345,6 +352,26 @@ TEST_F(FrameManagerTest, ControlsReachThePanelsAndTheTilesTheStyleManagersThroug
     EXPECT_EQ(app->objectStyleManager, tiles.objectStyles);
     EXPECT_EQ(app->lightManager, tiles.lights);
     EXPECT_EQ(app->lightingStyleManager, tiles.lightingStyles);
+
+    // The Material Editor's material, its selection and the Light Editor's
+    // rotator are reached the same way.
+    auto* editor = dynamic_cast<VividMaterialPanel*>(frames->panel(kPanelMaterialEditor));
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(static_cast<VividStyle*>(editor->getCurrentStyle()), link.materialEditorStyle());
+    EXPECT_FALSE(link.deleteMaterialSelection());  // nothing selected in the editor
+    auto* lights = dynamic_cast<VividLightPanel*>(frames->panel(kPanelLightEditor));
+    ASSERT_TRUE(lights && lights->viewer() && lights->viewer()->rotator());
+    Camera* rotatorCamera = lights->viewer()->rotator()->camera();
+    Camera* viewCamera =
+        dynamic_cast<Camera*>(app->sceneManager->currentScene()->findCamera("dflt_cam"));
+    ASSERT_TRUE(rotatorCamera && viewCamera);
+    const Vector3D before = rotatorCamera->transform().translate();
+    link.matchLightViewerCamera(viewCamera);
+    const Vector3D after = rotatorCamera->transform().translate();
+    EXPECT_NEAR(9.0, std::sqrt(after.x * after.x + after.y * after.y + after.z * after.z), 1e-6);
+    EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.y - before.y) +
+                  std::fabs(after.z - before.z),
+              1e-9);
 }
 
 TEST_F(FrameManagerTest, AWorkspaceKeepsThePreviewsViewsAndOneWithoutAViewTypeLeavesThem) {
