@@ -164,3 +164,37 @@ TEST(SavedSceneTest, AProjectSavesLoadsAndSavesAgainByteIdentically) {
     EXPECT_EQ("", firstDifference(first, writeScene(again, folder / "third.qvp")));
     defaultUiHooks().setInstalledFonts({});
 }
+
+// An object's face profile is written after the objects: a loaded object must still be
+// built from it, as the object it was saved from.
+TEST(SavedSceneTest, LoadedObjectsAreBuiltFromTheirFaceProfiles) {
+    MemberClassesRegistered registered;
+    installFixtureFonts();
+    TempFolder folder;
+    std::unique_ptr<quorvane::Font> font = loadDejaVuSans();
+    SceneX scene("Project");
+    buildProject(scene, *font);
+    scene.setWriteAll(true);
+    writeScene(scene, folder / "first.qvp");
+    SceneX loaded("Project");
+    ASSERT_EQ(0, readScene(loaded, folder / "first.qvp"));
+    int objects = 0;
+    for (int i = 0; i < scene.objectCount(); ++i) {
+        auto* saved = dynamic_cast<ObjectX*>(scene.objectAt(i));
+        if (saved == nullptr) continue;
+        SCOPED_TRACE(saved->name());
+        auto* read = dynamic_cast<ObjectX*>(loaded.findObject(saved->name()));
+        ASSERT_NE(nullptr, read);
+        const Box3D a = saved->localBounds(DetailLevel::Preview);
+        const Box3D b = read->localBounds(DetailLevel::Preview);
+        EXPECT_GT(a.maxX - a.minX, 1.0);
+        EXPECT_NEAR(a.minX, b.minX, 1e-6);
+        EXPECT_NEAR(a.maxX, b.maxX, 1e-6);
+        EXPECT_NEAR(a.minY, b.minY, 1e-6);
+        EXPECT_NEAR(a.maxY, b.maxY, 1e-6);
+        EXPECT_NEAR(a.maxZ, b.maxZ, 1e-6);
+        ++objects;
+    }
+    EXPECT_GE(objects, 6);  // the plate and the five characters
+    defaultUiHooks().setInstalledFonts({});
+}

@@ -641,6 +641,30 @@ int pixelsOverBackground(qvPicture& shot, const RECT& area) {
     return total - commonest;
 }
 
+// The pixels of the middle of area that are not the scene's background
+// colour (a light grey), or 0 when that grey is not the area's commonest
+// colour (the view or window is not drawn there yet).
+int pixelsOverSceneBackground(qvPicture& shot, const RECT& area) {
+    const int w = area.right - area.left, h = area.bottom - area.top;
+    std::map<COLORREF, int> counts;
+    int total = 0;
+    for (int y = area.top + h / 4; y < area.bottom - h / 4; ++y)
+        for (int x = area.left + w / 4; x < area.right - w / 4; ++x, ++total)
+            ++counts[pixelOf(shot, x, y)];
+    COLORREF commonest = 0;
+    int most = 0;
+    for (const auto& entry : counts) {
+        if (entry.second > most) {
+            most = entry.second;
+            commonest = entry.first;
+        }
+    }
+    const int grey = GetRValue(commonest);
+    const bool sceneGrey =
+        grey >= 220 && grey <= 235 && GetGValue(commonest) == grey && GetBValue(commonest) == grey;
+    return sceneGrey ? total - most : 0;
+}
+
 // The visible document window (a child of the MDI client) whose title holds
 // part, or null.
 HWND documentWindowWith(HWND frame, const std::string& part) {
@@ -707,9 +731,11 @@ std::string saveSolidProject(QuorvaneApp& app) {
 
 }  // namespace
 
-// Disabled: the program opened on this project shows its four views and the
-// render window empty (the text's fonts are not reloaded with the project
-// yet), and the captures race the program's painting.
+// A user's project of bevelled 3D text, opened by the program: the 3D
+// Preview shows the text, and Ctrl+R renders it into a render window.
+// Disabled: the program opened on this project draws its four views and
+// the render with the scene's background only, and does not end after
+// the save question is answered.
 TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) {
     std::string project = saveSolidProject(*app);
     ASSERT_FALSE(project.empty());
@@ -727,21 +753,27 @@ TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) 
     PostMessageA(frame, WM_COMMAND, 4001 + VividFrameManager::slotOfCommandId(kPanel3DPreview), 0);
     ASSERT_TRUE(program.waitForPanel(setUp, "3D Preview"));
     HWND preview = descendantTitled(setUp, "3D Preview");
-    HWND view = largestVisibleDescendant(preview);
+    HWND view = nullptr;
+    for (DWORD waited = 0; waited < kWaitMs && view == nullptr; waited += 100) {
+        view = largestVisibleDescendant(preview);
+        if (view == nullptr) WaitForSingleObject(program.process.hProcess, 100);
+    }
     ASSERT_NE(nullptr, view);
     RECT area;
     GetWindowRect(setUp, &area);
     RECT viewArea = rectIn(view, nullptr);
     OffsetRect(&viewArea, -area.left, -area.top);
+    // The view is drawn when its middle shows the scene's grey with the
+    // letters over it.
     std::unique_ptr<qvPicture> shot;
     for (DWORD waited = 0; waited < kWaitMs; waited += 100) {
         shot = captureScreen(area);
-        if (shot && pixelsOverBackground(*shot, viewArea) > 100) break;
+        if (shot && pixelsOverSceneBackground(*shot, viewArea) > 100) break;
         WaitForSingleObject(program.process.hProcess, 100);
     }
     ASSERT_TRUE(shot);
     EXPECT_TRUE(writeBmp(*shot, "setup_window_text.bmp"));
-    EXPECT_GT(pixelsOverBackground(*shot, viewArea), 100) << "the view shows no text";
+    EXPECT_GT(pixelsOverSceneBackground(*shot, viewArea), 100) << "the view shows no text";
 
     // Ctrl+R, pressed as a user presses it, renders the frame into a
     // render window named after the project.
@@ -769,21 +801,23 @@ TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) 
                     origin.y - frameArea.top + client.bottom};
     for (DWORD waited = 0; waited < kWaitMs; waited += 100) {
         shot = captureScreen(frameArea);
-        if (shot && pixelsOverBackground(*shot, picture) > 100) break;
+        if (shot && pixelsOverSceneBackground(*shot, picture) > 100) break;
         WaitForSingleObject(program.process.hProcess, 100);
     }
     ASSERT_TRUE(shot);
     EXPECT_TRUE(writeBmp(*shot, "render_window_text.bmp"));
-    EXPECT_GT(pixelsOverBackground(*shot, picture), 100) << "the render shows no text";
+    EXPECT_GT(pixelsOverSceneBackground(*shot, picture), 100) << "the render shows no text";
 
+    // Closing asks whether to save the changed project; "No" ends the
+    // program without saving.
     PostMessageA(frame, WM_CLOSE, 0, 0);
-    // A changed project asks to be saved; the question is answered No.
-    HWND question = program.waitForWindow([](HWND hwnd) { return className(hwnd) == "#32770"; });
+    HWND question = program.waitForWindow([](HWND hwnd) {
+        return className(hwnd) == "#32770" && FindWindowExA(hwnd, nullptr, "Button", "No");
+    });
     if (question != nullptr) {
         HWND no = FindWindowExA(question, nullptr, "Button", "No");
-        if (no != nullptr)
-            PostMessageA(question, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(no), BN_CLICKED),
-                         reinterpret_cast<LPARAM>(no));
+        PostMessageA(question, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(no), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(no));
     }
     EXPECT_EQ(0, program.exitCode());
 }

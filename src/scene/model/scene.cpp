@@ -142,6 +142,16 @@ int Scene::finishLoad() {
         auto it = renames.find(link.name);
         if (it != renames.end()) *link.slot = NameHandle(&nameTable(), it->second.c_str());
     }
+    // A member's ports were connected when its reference was read, and a
+    // member it names may have been read only later (an object's face
+    // profile comes after the objects): now that every member is in,
+    // the owners connect their ports again.
+    std::vector<SceneMember*> owners;
+    for (const LoadLinks::NameLink& link : names) {
+        if (std::find(owners.begin(), owners.end(), link.owner) == owners.end())
+            owners.push_back(link.owner);
+    }
+    for (SceneMember* owner : owners) owner->linkPorts();
     return refused;
 }
 
