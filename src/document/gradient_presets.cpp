@@ -188,7 +188,7 @@ void GradientPresetList::makeUniqueName(std::string& text) const {
     text = base + std::to_string(largest + 1);
 }
 
-void GradientPresetList::select(int index) {
+void GradientPresetList::selectPreset(int index) {
     selected_ = at(index) != nullptr ? index : -1;
     for (int i = 0; i < count(); ++i)
         presets_[static_cast<size_t>(i)]->highlighted = i == selected_;
@@ -201,7 +201,7 @@ int GradientPresetList::insertNew(int at, const std::string& name, const Gradien
     VividPresetStyle* written = record.get();
     at = std::clamp(at, 0, count());
     presets_.insert(presets_.begin() + at, std::move(record));
-    select(at);
+    selectPreset(at);
     std::vector<VividPresetStyle*> list = records();
     writeGradientFile(folder_.c_str(), written->name().c_str(), written, true, &list);
     return at;
@@ -310,7 +310,7 @@ bool GradientPresetList::move(int from, int to) {
             if (presets_[static_cast<size_t>(i)].get() == target) place = i;
     }
     presets_.insert(presets_.begin() + place, std::move(moved));
-    select(place);
+    selectPreset(place);
     writeIndex();
     return true;
 }

@@ -82,9 +82,9 @@ public:
 
     // Selects index (-1, or an index outside the list, selects none); the
     // highlighted flags follow.
-    void select(int index);
+    void selectPreset(int index);
     // Selects none and clears every highlighted flag.
-    void clearSelection() { select(-1); }
+    void clearSelection() { selectPreset(-1); }
 
     // Save Preset: asks for a name from proposed (see makeUniqueName), and,
     // when the name exists, whether to replace it (each "no" proposes the

@@ -374,7 +374,7 @@ TEST_F(PresetShelf, DuplicateGoesRightAfterTheSelectedPresetUnderTheNextName) {
     EXPECT_EQ(-1, shelf.duplicateSelected());
     EXPECT_EQ(alerts("\rPlease select a preset first."), defaultUiHooks().calls());
     defaultUiHooks().reset();
-    shelf.select(0);
+    shelf.selectPreset(0);
     EXPECT_EQ(1, shelf.duplicateSelected());
     EXPECT_EQ((Names{"Fire 3", "Fire 8", "Fire 7"}), names());
     EXPECT_EQ(1, shelf.selected());
@@ -390,7 +390,7 @@ TEST_F(PresetShelf, DeleteAsksAndRemovesTheFileAndTheRecord) {
     ScriptedQuestions ask;
     EXPECT_FALSE(shelf.deleteSelected(ask));
     EXPECT_EQ(alerts("\rPlease select a preset first."), defaultUiHooks().calls());
-    shelf.select(1);
+    shelf.selectPreset(1);
     ask.answers = {false, true};
     EXPECT_FALSE(shelf.deleteSelected(ask));
     EXPECT_EQ(2, shelf.count());
@@ -423,7 +423,7 @@ TEST_F(PresetShelf, RenameMovesTheFileOrKeepsTheOldNameAndSaysWhy) {
     writeTestFile(folder_ + "/Clash.qgr", "not a preset");
     const std::set<std::string> before = filesInFolder();
     EXPECT_FALSE(shelf.renameSelected("Noon"));  // nothing selected
-    shelf.select(0);
+    shelf.selectPreset(0);
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         defaultUiHooks().reset();
