@@ -880,11 +880,14 @@ bool GradientEditorsUI::editGradient(void*, GradientUnit& shaderUnit, bool justP
                                            "Quorvane Gradients", justPicked, scrollPosition);
     editor->restoreUndoHistory(history);
     editor->bar()->setCurrentStops(hasColorStop, colorStop, hasOpacityStop, opacityStop);
+    if (hasPlace) editor->moveOnScreen(placeX, placeY);
     editor->show();
     runModalLoop(editor);
     scrollPosition = editor->scrollBar()->value();
     editor->saveUndoHistory(history);
     editor->bar()->getCurrentStops(hasColorStop, colorStop, hasOpacityStop, opacityStop);
+    editor->getScreenPosition(placeX, placeY);
+    hasPlace = true;
     editor->hide();
     const bool accepted = editor->accepted;
     if (accepted) shaderUnit.assign(editor->unit());

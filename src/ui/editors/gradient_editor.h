@@ -200,8 +200,8 @@ private:
 
 // The application's editors with the gradient editor behind
 // ShaderEditors::editGradient. What lasts from one opening to the next is
-// kept here: the undo history, the bar's two current stops and the presets'
-// scroll position.
+// kept here: the undo history, the bar's two current stops, the presets'
+// scroll position and the window's place.
 class GradientEditorsUI : public ShaderEditorsUI {
 public:
     bool editGradient(void* owner, GradientUnit& unit, bool justPicked) override;
@@ -212,4 +212,8 @@ public:
     bool hasOpacityStop = false;
     ColorStop opacityStop;
     int scrollPosition = 0;
+    // Where the window was when it closed; the first opening centres it.
+    bool hasPlace = false;
+    int placeX = 0;
+    int placeY = 0;
 };

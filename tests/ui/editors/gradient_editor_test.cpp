@@ -349,6 +349,16 @@ TEST_F(GradientEditorTest, TheShelfScrollsToASelectionAndLoadsADoubleClickedPres
     EXPECT_TRUE(editor->handlePresetDrop(editor->tile(1), nullptr));
     EXPECT_EQ(kGradientSquare, edited().type);  // preset 10's type
     EXPECT_EQ(1, editor->history().count());
+    // Drops between tiles: before the preset dropped on, or to the end on
+    // an empty tile; the index follows.
+    VividPresetStyle* moved = editor->tile(1)->item();
+    EXPECT_TRUE(editor->handlePresetDrop(editor->tile(1), editor->tile(4)));
+    EXPECT_EQ(moved, editor->presets().at(11));
+    EXPECT_EQ(11, editor->presets().selected());
+    EXPECT_TRUE(editor->handlePresetDrop(editor->tile(0), editor->tile(39)));
+    EXPECT_EQ(40, editor->presets().selected());
+    EXPECT_EQ("Preset 9", editor->presets().at(40)->name());
+    EXPECT_FALSE(editor->handlePresetDrop(editor->tile(2), editor->tile(2)));
     // An edit forgets the selection.
     editor->sendCommand(5, 0, kEventOther);
     EXPECT_EQ(-1, editor->presets().selected());
