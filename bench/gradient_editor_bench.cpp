@@ -78,6 +78,11 @@ int main() {
         editor.editedGradient().colorStops[2].position = 0.5;
         Gradient::sortStops(editor.editedGradient().colorStops);
     }
+    // The preview's part of a move: its render and paint alone.
+    const double previewStart = nowMs();
+    for (int i = 0; i < 50; ++i) editor.updatePreview(false);
+    GdiFlush();
+    std::printf("preview alone: %.3f ms per update\n", (nowMs() - previewStart) / 50);
     std::sort(perMove.begin(), perMove.end());
     std::printf("median: %.3f ms per mouse move (strip and preview rendered again)\n",
                 perMove[perMove.size() / 2]);
