@@ -29,7 +29,9 @@
 #include "toolkit/system_services.h"
 #include "toolkit/window.h"
 #include "toolkit/wine_paths.h"
+#include "ui/editors/gradient_editor.h"
 #include "ui/editors/shader_dialog.h"
+#include "ui/output/help_dialog.h"
 #include "ui/output/render_window.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
@@ -300,7 +302,15 @@ private:
 
 AppUiHooks appHooks;
 AppDocumentUi appDocumentUi;
-ShaderEditorsUI appShaderEditors;
+GradientEditorsUI appShaderEditors;
+
+// The Gradient Editor's "?": its help picture in the help window, modally.
+void showGradientHelp(const char* title, int pictureId) {
+    VividHelpDialog dialog(qvRect(0, 0, 562, 587), title, pictureId);
+    if (!dialog.isReady()) return;
+    dialog.show();
+    runModalLoop(&dialog);
+}
 
 }  // namespace
 
@@ -319,6 +329,8 @@ void installAppServices() {
     installFileDialogs(&toolkitFileDialogs());
     // Scene views make their OpenGL contexts through the GL layer.
     installGLWindowContexts();
-    // Procedural shaders open their parameter dialog.
+    // Procedural shaders open their parameter dialog, gradient shaders the
+    // Gradient Editor.
     installShaderEditors(&appShaderEditors);
+    setGradientHelpOpener(showGradientHelp);
 }

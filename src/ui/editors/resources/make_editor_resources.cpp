@@ -8,9 +8,20 @@
 //                     182, 183, 184, 180)
 //   splits_*.bmp      the Material Splits tool bar's split visibility (168,
 //                     on 174) and split tool (178, on 179), 24 x 22
+//   gradient_checker.bmp  the Gradient Editor's preview background, 176 x 142
+//                     (1133): 4 x 4 squares of greys 209 and 145, light at
+//                     the top left
+//   gradient_type_N.bmp   the six gradient shapes, 20 x 16 (1155 linear, 1156
+//                     radial, 1157 circle, 1158 square, 1159 triangle, 1160
+//                     mirrored radial)
+//   gradient_help.bmp the Gradient Editor's help picture, 562 x 587 (1100):
+//                     the window's parts and the gestures of the preview and
+//                     the bar, drawn as a diagram
 // (The move, size and zoom pictures, 171/189, 119/120 and 170/190, are the
 // scene views'.)
 // Usage: make_editor_resources OUTPUT_FOLDER
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -96,6 +107,154 @@ Canvas splitTool(int id, const char* file, bool on) {
     return c;
 }
 
+constexpr double kPi = 3.14159265358979323846;
+
+Rgb greyOf(double t) {
+    const auto v = static_cast<uint8_t>(std::clamp(t, 0.0, 1.0) * 255);
+    return Rgb{v, v, v};
+}
+
+Canvas gradientChecker() {
+    Canvas c(1133, "gradient_checker.bmp", 176, 142, kWhite);
+    for (int y = 0; y < 142; ++y)
+        for (int x = 0; x < 176; ++x) {
+            const uint8_t v = ((x >> 2) ^ (y >> 2)) & 1 ? 145 : 209;
+            c.put(x, y, Rgb{v, v, v});
+        }
+    return c;
+}
+
+// The parameter of a gradient shape at (dx, dy) from the centre, scaled to
+// a radius r: 0 at the start of the ramp, 1 at its end.
+double shapeParameter(int shape, double dx, double dy, double r) {
+    switch (shape) {
+        case 0:  // linear, left to right
+            return (dx + r) / (2 * r);
+        case 1:  // radial: once round
+            return (std::atan2(dx, dy) + kPi) / (2 * kPi);
+        case 2: {  // mirrored radial: there and back
+            const double a = (std::atan2(dx, dy) + kPi) / (2 * kPi);
+            return 1 - std::abs(2 * a - 1);
+        }
+        case 3:
+            return std::sqrt(dx * dx + dy * dy) / r;
+        case 4:
+            return std::max(std::abs(dx), std::abs(dy)) / r;
+        default:  // triangle, point up
+            return std::max({-2 * dy, dy - 1.7320508 * dx, dy + 1.7320508 * dx}) * 0.5 / r;
+    }
+}
+
+// A shape drawn as a black-to-white ramp in a box.
+void drawShape(Canvas& c, int shape, int x0, int y0, int w, int h) {
+    const double cx = x0 + w / 2.0, cy = y0 + h / 2.0, r = std::min(w, h) / 2.0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            c.put(x, y, greyOf(shapeParameter(shape, x + 0.5 - cx, y + 0.5 - cy, r)));
+    for (int x = x0 - 1; x <= x0 + w; ++x) {
+        c.put(x, y0 - 1, picture_canvas::kInk);
+        c.put(x, y0 + h, picture_canvas::kInk);
+    }
+    for (int y = y0 - 1; y <= y0 + h; ++y) {
+        c.put(x0 - 1, y, picture_canvas::kInk);
+        c.put(x0 + w, y, picture_canvas::kInk);
+    }
+}
+
+Canvas gradientType(int id, const char* file, int shape) {
+    Canvas c(id, file, 20, 16, picture_canvas::kWindowGrey);
+    drawShape(c, shape, 3, 1, 14, 14);
+    return c;
+}
+
+// A colour stop's marker above (or an opacity stop's below) a strip.
+void marker(Canvas& c, int x, int y, bool above, Rgb fill, bool selected) {
+    const int dir = above ? -1 : 1;
+    for (int i = 0; i < 6; ++i)
+        for (int k = -i; k <= i; ++k)
+            c.put(x + k, y + dir * i, selected ? picture_canvas::kInk : kWhite);
+    c.fill(x - 5, above ? y - 17 : y + 6, x + 6, above ? y - 5 : y + 18,
+           selected ? picture_canvas::kInk : kWhite);
+    c.fill(x - 3, above ? y - 15 : y + 8, x + 4, above ? y - 8 : y + 15, fill);
+}
+
+// Four arrows round a point: the preview's drag.
+void crossArrows(Canvas& c, int x, int y, Rgb ink) {
+    for (int i = -14; i <= 14; ++i) {
+        c.put(x + i, y, ink);
+        c.put(x, y + i, ink);
+    }
+    c.arrow(x, y - 14, 4, true, ink);
+    c.arrow(x, y + 14, 4, false, ink);
+    for (int i = 0; i < 4; ++i)
+        for (int k = -i; k <= i; ++k) {
+            c.put(x - 14 - 3 + i, y + k, ink);
+            c.put(x + 14 + 3 - i, y + k, ink);
+        }
+}
+
+Canvas gradientHelp() {
+    const Rgb paper = {236, 236, 228};
+    const Rgb panel = {200, 200, 196};
+    Canvas c(1100, "gradient_help.bmp", 562, 587, paper);
+    // The type row: the six shapes, large.
+    c.box(10, 10, 552, 96, false, panel);
+    for (int k = 0; k < 6; ++k) drawShape(c, k, 26 + 88 * k, 22, 64, 64);
+    // The preview, with the three drags: move, turn (Ctrl) and size (Alt).
+    c.box(10, 106, 552, 290, false, panel);
+    for (int y = 0; y < 142; ++y)
+        for (int x = 0; x < 176; ++x) {
+            const double t = (x + 0.5) / 176.0;
+            c.put(30 + x, 126 + y,
+                  Rgb{static_cast<uint8_t>(220 * (1 - t) + 30 * t),
+                      static_cast<uint8_t>(60 + 120 * t), static_cast<uint8_t>(40 + 200 * t)});
+        }
+    crossArrows(c, 300, 198, picture_canvas::kInk);
+    c.ring(400, 198, 26, 29, Rgb{40, 90, 200});
+    c.arrow(426, 198, 5, true, Rgb{40, 90, 200});
+    c.fill(470, 196, 530, 200, kGreen);
+    c.arrow(530, 198, 5, false, kGreen);
+    for (int i = 0; i < 5; ++i) c.fill(470 - i, 198 - i, 471 - i, 199 + i, kGreen);
+    // The bar: the strip with colour stops above and opacity stops below.
+    c.box(10, 300, 552, 420, false, panel);
+    for (int x = 0; x < 500; ++x) {
+        const double t = x / 499.0;
+        for (int y = 0; y < 34; ++y) {
+            const bool light = ((x >> 2) ^ (y >> 2)) & 1;
+            const double a = 1 - 0.8 * t;
+            const double back = light ? 145 : 209;
+            const double red = 230 * (1 - t) + 40 * t, blue = 40 * (1 - t) + 220 * t;
+            c.put(31 + x, 343 + y,
+                  Rgb{static_cast<uint8_t>(a * red + (1 - a) * back),
+                      static_cast<uint8_t>(a * 60 + (1 - a) * back),
+                      static_cast<uint8_t>(a * blue + (1 - a) * back)});
+        }
+    }
+    marker(c, 31, 341, true, kRed, false);
+    marker(c, 281, 341, true, Rgb{140, 60, 130}, true);
+    marker(c, 530, 341, true, Rgb{40, 60, 220}, false);
+    marker(c, 31, 378, false, kWhite, false);
+    marker(c, 530, 378, false, Rgb{50, 50, 50}, false);
+    // The presets: a shelf of thumbnails, the second one selected.
+    c.box(10, 430, 552, 577, false, panel);
+    for (int k = 0; k < 14; ++k) {
+        const int x = 24 + 62 * (k % 7) + 40, y = 442 + 66 * (k / 7);
+        drawShape(c, k % 6, x, y, 50, 50);
+        if (k == 1)
+            for (int i = 2; i < 4; ++i) {
+                for (int xx = x - i; xx < x + 50 + i; ++xx) {
+                    c.put(xx, y - i, kRed);
+                    c.put(xx, y + 49 + i, kRed);
+                }
+                for (int yy = y - i; yy < y + 50 + i; ++yy) {
+                    c.put(x - i, yy, kRed);
+                    c.put(x + 49 + i, yy, kRed);
+                }
+            }
+    }
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +274,13 @@ int main(int argc, char** argv) {
     pictures.push_back(visibility(174, "splits_visibility_on.bmp", true));
     pictures.push_back(splitTool(178, "splits_tool.bmp", false));
     pictures.push_back(splitTool(179, "splits_tool_on.bmp", true));
+    pictures.push_back(gradientChecker());
+    const int typeIds[6] = {1155, 1156, 1160, 1157, 1158, 1159};
+    const char* typeFiles[6] = {"gradient_type_1.bmp", "gradient_type_2.bmp",
+                                "gradient_type_3.bmp", "gradient_type_4.bmp",
+                                "gradient_type_5.bmp", "gradient_type_6.bmp"};
+    for (int k = 0; k < 6; ++k) pictures.push_back(gradientType(typeIds[k], typeFiles[k], k));
+    pictures.push_back(gradientHelp());
 
     std::ofstream rc(folder + "/editors.rc");
     rc << "// The editors' pictures, written by make_editor_resources.\n";
