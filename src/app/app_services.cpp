@@ -32,10 +32,14 @@
 #include "ui/editors/gradient_editor.h"
 #include "ui/editors/shader_dialog.h"
 #include "ui/output/help_dialog.h"
+#include "ui/output/prefs_dialog.h"
 #include "ui/output/render_window.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
 #include "ui/panels/light_panel.h"
+#include "ui/panels/object_panel.h"
+#include "ui/panels/preview_panel.h"
+#include "ui/views/scene_view.h"
 
 namespace {
 
@@ -126,8 +130,70 @@ public:
     }
 };
 
+// The panels the preferences dialog reaches, each only while it exists.
+// (The timeline and the animation controls panels do not rebuild their
+// preset menus yet.)
+class AppPrefsLinks : public PrefsDialogLinks {
+public:
+    bool previewExists() override { return preview() != nullptr; }
+    Camera* previewMainCamera() override {
+        Vivid3DPanel* panel = preview();
+        VividSceneView* view = panel != nullptr ? panel->mainCameraView() : nullptr;
+        return view != nullptr ? view->findCamera() : nullptr;
+    }
+    void setViewCamerasClipping(double nearDistance, double farDistance) override {
+        ::setViewCamerasClipping(nearDistance, farDistance);
+    }
+    void refreshObjectPanel() override {
+        if (auto* objects = dynamic_cast<VividObjectPanel*>(panel(kPanelObjectControls)))
+            objects->refresh(true, false);
+    }
+    void reloadWorkspaces() override {
+        VividFrameManager* frames = theApp() ? theApp()->frameManager : nullptr;
+        if (frames == nullptr) return;
+        for (int kind = kSystemWorkspaces; kind <= kButtonWorkspaces; ++kind)
+            frames->loadWorkspaces(kind);
+        if (frames->frameWindow() != nullptr) frames->frameWindow()->buildWorkspaceMenu();
+    }
+    void updateSwatchPanels() override {
+        for (int slot : {kPanelMaterialSwatches, kPanelObjectStyleSwatches, kPanelLightSwatches,
+                         kPanelLightingStyleSwatches})
+            if (qvPanelChild* swatches = panel(slot)) swatches->updateControls(0);
+    }
+    void redrawFrameWindow() override {
+        VividFrameManager* frames = theApp() ? theApp()->frameManager : nullptr;
+        if (frames != nullptr && frames->frameWindow() != nullptr)
+            frames->frameWindow()->setNeedsRedraw();
+    }
+
+    static qvPanelChild* panel(int slot) {
+        QuorvaneApp* app = theApp();
+        return app != nullptr && app->frameManager != nullptr ? app->frameManager->panel(slot)
+                                                              : nullptr;
+    }
+    static Vivid3DPanel* preview() { return dynamic_cast<Vivid3DPanel*>(panel(kPanel3DPreview)); }
+};
+
+AppPrefsLinks appPrefsLinks;
+
 class AppDocumentUi : public DocumentUi {
 public:
+    // The preferences dialog, modal over the disabled frame window; the 3D
+    // Preview shows the new settings after it.
+    int showPreferencesDialog() override {
+        QuorvaneApp* app = theApp();
+        if (app == nullptr || app->sceneManager == nullptr || app->prefs == nullptr) return 0;
+        qvRect bounds(0, 0, 370, 575);
+        bounds.bottom -= 32;
+        auto* dialog =
+            new VividPrefsDialog(bounds, "User Preferences", app->sceneManager, &appPrefsLinks);
+        if (app->frameWindow != nullptr) EnableWindow(app->frameWindow, FALSE);
+        runModalLoop(dialog);
+        if (app->frameWindow != nullptr) EnableWindow(app->frameWindow, TRUE);
+        delete dialog;
+        if (Vivid3DPanel* preview = AppPrefsLinks::preview()) preview->updateControls(1);
+        return 0;
+    }
     // Before the scene goes, the Light Editor lets go of the swatch record
     // that names one of its lights.
     void releaseHeldObject() override {

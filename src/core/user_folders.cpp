@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -264,6 +265,27 @@ void copyFolderEntries(const char* from, const char* to, bool replace) {
     }
 }
 
+// Replaces the user's folder target by a fresh copy of source. The copy is
+// made beside it first and takes the user's folder's place only once it is
+// complete, so that a factory folder that is missing or cannot be copied
+// never leaves the user without the folder. False when target was kept.
+bool replaceLibraryFolder(const PathName& source, const PathName& target) {
+    struct stat info;
+    if (::stat(source.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    std::string fresh = std::string(target.c_str()) + ".restoring";
+    if (fresh.size() > static_cast<size_t>(kMaxPathLength)) return false;
+    if (pathExists(fresh.c_str())) deletePath(fresh.c_str());
+    if (!createFolder(fresh.c_str(), nullptr)) return false;
+    copyFolderEntries(source.c_str(), fresh.c_str(), true);
+    deleteWithShell(target.c_str(), false);
+    deletePath(target.c_str());
+    if (pathExists(target.c_str()) || std::rename(fresh.c_str(), target.c_str()) != 0) {
+        deletePath(fresh.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool installLibraryFolder(const char* folder, const char* name, const char* from, const char* to,
@@ -279,10 +301,7 @@ bool installLibraryFolder(const char* folder, const char* name, const char* from
     } else if (folder == nullptr || !userLibraryFolder(target, folder, name, true)) {
         return false;
     }
-    if (replace && pathExists(target.c_str())) {
-        deleteWithShell(target.c_str(), false);
-        deletePath(target.c_str());
-    }
+    if (replace && pathExists(target.c_str())) return replaceLibraryFolder(source, target);
     bool created = createFolder(target.c_str(), nullptr);
     if (created || replace) copyFolderEntries(source.c_str(), target.c_str(), replace);
     return pathExists(target.c_str());
@@ -332,8 +351,10 @@ bool copyFolderTree(const char* from, const char* to) {
     }
 }
 
-void installUserFiles(const char* product, bool replaceLibraries, bool replaceWorkspaces,
-                      bool replaceGradients, bool replacePrefs) {
+std::vector<std::string> installUserFiles(const char* product, bool replaceLibraries,
+                                          bool replaceWorkspaces, bool replaceGradients,
+                                          bool replacePrefs) {
+    std::vector<std::string> notRestored;
     struct Library {
         const char* name;
         bool replace;
@@ -345,10 +366,15 @@ void installUserFiles(const char* product, bool replaceLibraries, bool replaceWo
     for (const Library& library : libraries) {
         PathName source, target;
         std::string maker;
-        if (!supportFilesFolder(source, library.name)) continue;
-        if (!makerDocumentsFolder(maker, true)) continue;
-        if (!userLibraryFolder(target, library.name, nullptr, false)) continue;
-        installLibraryFolder(nullptr, nullptr, source.c_str(), target.c_str(), library.replace);
+        bool placed = supportFilesFolder(source, library.name) &&
+                      makerDocumentsFolder(maker, true) &&
+                      userLibraryFolder(target, library.name, nullptr, false);
+        // A folder that was to be replaced and was not is named to the
+        // user; the user's own folder is then as it was.
+        if (!placed || !installLibraryFolder(nullptr, nullptr, source.c_str(), target.c_str(),
+                                             library.replace)) {
+            if (library.replace) notRestored.push_back(library.name);
+        }
     }
     struct ProductFile {
         const char* suffix;
@@ -362,8 +388,11 @@ void installUserFiles(const char* product, bool replaceLibraries, bool replaceWo
     for (const ProductFile& file : files) {
         GrowString name = makeProductName(product, file.suffix);
         PathName source, target;
-        if (!supportFilesFolder(source, name.cString())) continue;
-        if (!makerAppDataFolder(target, name.cString())) continue;
-        if (file.replace || !pathExists(target.c_str())) copyFile(source.c_str(), target.c_str());
+        bool copied = supportFilesFolder(source, name.cString()) &&
+                      makerAppDataFolder(target, name.cString()) &&
+                      (!(file.replace || !pathExists(target.c_str())) ||
+                       copyFile(source.c_str(), target.c_str()));
+        if (!copied && file.replace) notRestored.push_back(name.cString());
     }
+    return notRestored;
 }

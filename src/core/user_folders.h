@@ -13,6 +13,9 @@
 // would be longer is empty and the function reports false.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/grow_string.h"
 #include "core/path_name.h"
 
@@ -53,15 +56,21 @@ bool isUserLibraryWritable(const char* folder);
 // Copies a factory library folder into the user's library folder: from
 // defaults to the support folder's `name`, to to userLibraryFolder(folder,
 // name, create). An existing destination is left unchanged unless replace is
-// set, which deletes it first. Names starting with '.' are skipped.
-// True when the destination exists afterwards.
+// set: a copy made beside it then takes its place, once complete; without
+// the factory folder, or when the copy cannot be made, it stays as it was
+// and the answer is false. Names starting with '.' are skipped. True when
+// the destination exists afterwards.
 bool installLibraryFolder(const char* folder, const char* name, const char* from, const char* to,
                           bool replace);
 // Installs the user's library folders and the product's workspace and
 // preferences files from the support folder; each replace flag forces a
-// fresh copy over what the user has.
-void installUserFiles(const char* product, bool replaceLibraries, bool replaceWorkspaces,
-                      bool replaceGradients, bool replacePrefs);
+// fresh copy over what the user has. A folder is replaced only by a complete
+// copy of its factory folder: where that is missing or cannot be copied,
+// the user's folder stays as it was. The names of the items that were to be
+// replaced and were not.
+std::vector<std::string> installUserFiles(const char* product, bool replaceLibraries,
+                                          bool replaceWorkspaces, bool replaceGradients,
+                                          bool replacePrefs);
 
 // Removes the user's library folder of that name: to the trash, and what the
 // trash did not take is deleted. True when it is gone.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -86,6 +87,34 @@ TEST_F(FreshHome, InstallLibraryFolderCopiesOnlyIntoANewFolder) {
     EXPECT_FALSE(pathExists((target + "/a.qvm").c_str()));
     ASSERT_TRUE(installLibraryFolder(nullptr, nullptr, factory.c_str(), target.c_str(), true));
     EXPECT_EQ("a", readTestFile(target + "/a.qvm"));
+}
+
+TEST_F(FreshHome, ARestoreWithoutItsFactoryFolderKeepsTheUsersFolder) {
+    std::string program = home_ / "program";
+    std::string support = program + "/Support Files - Do not edit";
+    std::filesystem::create_directories(support + "/Quorvane Gradients");
+    writeTestFile(support + "/Quorvane Gradients/new.qvg", "factory");
+    setModuleFolder(program.c_str());
+    PathName swatches, gradients;
+    ASSERT_TRUE(userLibraryFolder(swatches, "Quorvane Swatches", nullptr, true));
+    ASSERT_TRUE(userLibraryFolder(gradients, "Quorvane Gradients", nullptr, true));
+    writeTestFile(std::string(swatches.c_str()) + "/mine.qvm", "user");
+    writeTestFile(std::string(gradients.c_str()) + "/old.qvg", "user");
+
+    // No factory swatches: the user's swatch folder stays whole and is
+    // named; the gradients, whose factory folder is there, are replaced.
+    std::vector<std::string> missed = installUserFiles("Solidarium", true, false, true, false);
+    resetModuleFolder();
+    EXPECT_EQ("user", readTestFile(std::string(swatches.c_str()) + "/mine.qvm"));
+    EXPECT_EQ("factory", readTestFile(std::string(gradients.c_str()) + "/new.qvg"));
+    EXPECT_FALSE(pathExists((std::string(gradients.c_str()) + "/old.qvg").c_str()));
+    EXPECT_FALSE(pathExists((std::string(gradients.c_str()) + ".restoring").c_str()));
+    ASSERT_FALSE(missed.empty());
+    EXPECT_EQ("Quorvane Swatches", missed.front());
+    EXPECT_EQ(missed.end(), std::find(missed.begin(), missed.end(), "Quorvane Gradients"));
+    // The workspace and prefs files were not asked for: not named.
+    EXPECT_EQ(missed.end(),
+              std::find(missed.begin(), missed.end(), "Quorvane Solidarium 5 System Workspaces"));
 }
 
 TEST(UserFolders, NamesAndAddresses) {
