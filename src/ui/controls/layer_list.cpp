@@ -87,6 +87,10 @@ bool VividLayerHolder::onMouseUp(qvEvent&) {
 }
 
 bool VividLayerHolder::onMouseMove(qvEvent&) {
+    // The pointer over the empty holder has left every row: a name being
+    // typed in a row's field is applied (the field covers the row's name
+    // area, so the row itself does not see the pointer go).
+    if (auto* list = dynamic_cast<VividLayerList*>(parent)) list->commitRenames();
     return false;
 }
 

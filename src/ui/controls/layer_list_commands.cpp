@@ -302,7 +302,12 @@ void VividLayerList::handleHolderEvent(qvEvent& event) {
 }
 
 void VividLayerList::deleteSelection(int value) {
-    if (rows_.count == 0 || firstSelectedVisible() == nullptr) {
+    // The list's own delete (value 1) also takes members selected without
+    // a row: the group objects that pruning emptied and whose rows it took
+    // away.
+    SceneX* current = currentScene();
+    const bool sceneSelection = value != 0 && current != nullptr && current->selectionCount() > 0;
+    if (!sceneSelection && (rows_.count == 0 || firstSelectedVisible() == nullptr)) {
         uiHooks().beep();
         return;
     }

@@ -540,7 +540,7 @@ TEST_F(LayerListTest, DoubleClickRenamesInPlace) {
     ObjectP* t = object("T");
     ObjectP* a = object("A", t);
     object("Taken", t);
-    new AnimTrack(&scene(), "T_AnimTrack", AnimTrackType::Object);
+    (new AnimTrack(&scene(), "T_AnimTrack", AnimTrackType::Object))->setTrackNodeByName("T");
     addTrackRow(t);
     VividLayer* row = list->findLayer(a);
     mouseTo(row->getHwnd(), 150, 10);
