@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kTracks = 10;
 constexpr int kObjectsPerTrack = 100;
-constexpr int kRounds = 10;
+constexpr int kRounds = 2;
 constexpr int kWheelSteps = 40;
 
 }  // namespace

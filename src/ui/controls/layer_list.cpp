@@ -178,8 +178,8 @@ VividLayerList::VividLayerList(const qvRect& rect, qvWindow* parentWindow, int i
                                       false, 0, 0, 24, kButtonBarHeight);
         b->setPicture(s.picture);
         b->setPressedPicture(s.picture + 1);
-        b->setToolTip(s.tip);
         if (s.help != nullptr) b->setToolTipHelp(s.help);
+        b->setToolTip(s.tip);
         b->show();
         switch (s.commandId) {
             case 1000003:

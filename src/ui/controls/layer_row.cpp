@@ -154,15 +154,16 @@ VividLayer::VividLayer(const qvRect& rect, qvWindow* parentWindow, const char* n
         for (int i = 0; i < 6; ++i) {
             const StatusButton& s = kStatusButtons[i];
             status_[i] = makeButton(this, base + kPartStatus, 0, 12, s.picture, s.picture, 5);
-            status_[i]->setToolTip(s.tip);
+            // The help text first: the tip text then makes the one tip control.
             if (s.help != nullptr) status_[i]->setToolTipHelp(s.help);
+            status_[i]->setToolTip(s.tip);
             status_[i]->hide();
         }
         textBatch_ = makeButton(this, base + kPartTextBatch, 0, 20, 20822, 20822, 2);
-        textBatch_->setToolTip("Set which Text Batch Number(s) to use when rendering.");
         textBatch_->setToolTipHelp(
             "The default is to render all Text Batches for the project,\rwhich will create one "
             "movie or image sequence\rfor each Text Batch Index.");
+        textBatch_->setToolTip("Set which Text Batch Number(s) to use when rendering.");
         textBatch_->show();
         output_ = makeButton(this, base + kPartOutput, 0, 20, 20823, 20823, 2);
         output_->setToolTip("Change the output location and/or Quicktime options.");
@@ -171,29 +172,29 @@ VividLayer::VividLayer(const qvRect& rect, qvWindow* parentWindow, const char* n
         visibility_ = makeButton(this, base + kPartVisibility, 0, 20, 1174, 1175, 2);
         makePressToggle(visibility_, true);
         visibility_->setOn();
-        visibility_->setToolTip("Object Visibility");
         visibility_->setToolTipHelp(
             "Turns off the visibility of the object in both\rthe 3D scene, and the 2D drawing "
             "window.\r\rNote that animation of an object's visibility\ris not done here, it is "
             "done in the Animation\rControls using a Visibility Action.");
+        visibility_->setToolTip("Object Visibility");
         visibility_->show();
         int x = 20;
         if (kind_ == kLayerTrackRow) {
             trackSolo_ = makeTriButton(this, base + kPartTrackSolo, x, 1177, 1178, 1179);
-            trackSolo_->setToolTip("Track Solo and Ghosting");
             trackSolo_->setToolTipHelp(
                 "Solo makes all objects invisible except\rfor the ones with Solo enabled.  "
                 "More\rthan one track can be soloed at a time.\r\rGhosting makes all "
                 "tracks\rpartially transparent except\rfor the ones with Ghost enabled.\r\rThis "
                 "setting only affects soloing in the\r3D Preview panel. It does not affect\rthe "
                 "creation of the 3D objects.");
+            trackSolo_->setToolTip("Track Solo and Ghosting");
             trackSolo_->show();
             x += 20;
         }
         lock_ = makeButton(this, base + kPartLock, x, 20, 1180, 1181, 2);
         makePressToggle(lock_, true);
-        lock_->setToolTip("2D and 3D Lock");
         lock_->setToolTipHelp("Prevents selecting or editing\rof the locked object or track.");
+        lock_->setToolTip("2D and 3D Lock");
         lock_->show();
         x += 20;
         twirl_ = makeButton(this, base + kPartTwirl, x, 12, 20496, 20495, 5);
@@ -201,7 +202,6 @@ VividLayer::VividLayer(const qvRect& rect, qvWindow* parentWindow, const char* n
         twirl_->show();
         if (kind_ == kLayerObjectRow) {
             editorSolo_ = makeTriButton(this, base + kPartEditorSolo, 0, 20492, 20493, 20494);
-            editorSolo_->setToolTip("2D Editor Solo and Ghosting");
             editorSolo_->setToolTipHelp(
                 "Solo makes all objects invisible except\rfor the ones with Solo enabled.  "
                 "More\rthan one layer can be soloed at a time.\r\rGhosting makes all "
@@ -209,15 +209,16 @@ VividLayer::VividLayer(const qvRect& rect, qvWindow* parentWindow, const char* n
                 "setting only affects soloing in the\rObject Drawing panel. It does not "
                 "affect\rthe "
                 "creation of the 3D objects.");
+            editorSolo_->setToolTip("2D Editor Solo and Ghosting");
             editorSolo_->show();
             drawingVisibility_ =
                 makeButton(this, base + kPartDrawingVisibility, 0, 20, 20490, 20491, 2);
             makePressToggle(drawingVisibility_, true);
             drawingVisibility_->setOn();
-            drawingVisibility_->setToolTip("Drawing Window Visibility");
             drawingVisibility_->setToolTipHelp(
                 "Only affects the visibility in the Object\rDrawing panel.\r\rUsed to clean up the "
                 "drawing window\rwithout affecting the 3D scene.");
+            drawingVisibility_->setToolTip("Drawing Window Visibility");
             drawingVisibility_->show();
             selectChildren_ = makeButton(this, base + kPartSelectChildren, 0, 20, 20805, 20805, 2);
             selectChildren_->setDisabledPicture(20806);
