@@ -23,6 +23,7 @@
 #include "toolkit/picture_button.h"
 #include "toolkit/screen_capture.h"
 #include "toolkit/scroll_bar.h"
+#include "ui/controls/panel_link.h"
 
 namespace {
 
@@ -488,12 +489,22 @@ TEST_F(LayerListTest, RowsDropAboveBelowOrIntoByPosition) {
     mouseUp();
     EXPECT_EQ((Names{"T", "B", "A", "C"}), shownNames());
     EXPECT_STREQ("B", dynamic_cast<DAGNode*>(scene().findObject("A"))->parent()->name());
-    // Rows dropped on the empty holder arrive as -104 under its id.
-    commands().clear();
+    // Rows dropped on the empty holder arrive as -104 under its id: the
+    // list asks the timeline for a new object track for them.
+    struct TimelineLink : PanelLink {
+        bool hasPanel(int slot) override { return slot == kPanelAnimationTimeline; }
+        void sendCommand(int slot, int source, int value) override {
+            sent.push_back(std::to_string(slot) + " " + std::to_string(source) + " " +
+                           std::to_string(value));
+        }
+        Names sent;
+    } link;
+    installPanelLink(&link);
     VividLayerHolder* holder = list->holder();
     EXPECT_TRUE(holder->dragEnter(list->rowAt(0), qvPoint(5, 200)));
     holder->drop(list->rowAt(0), qvPoint(5, 200));
-    EXPECT_EQ(Names{}, listCommands());  // the list acts on it itself
+    installPanelLink(nullptr);
+    EXPECT_EQ((Names{"2 10029 10036"}), link.sent);
 }
 
 TEST_F(LayerListTest, TrackRowsRefuseDropsByTheirKinds) {
@@ -607,6 +618,12 @@ TEST_F(LayerListTest, DeletingAsksBeepsOrGoesAhead) {
     }
     list->positionRows();
     drainQueue();
+    // Over a render row a drop into becomes a drop below.
+    bool show = true;
+    EXPECT_TRUE(list->rowAt(1)->dragOver(list->rowAt(0), qvPoint(150, 10), show));
+    EXPECT_FALSE(list->rowAt(1)->dropInto());
+    EXPECT_FALSE(list->rowAt(1)->dropAbove());
+    list->rowAt(1)->dragLeave(list->rowAt(0), qvPoint(150, 10));
     // Nothing selected: a beep only.
     list->sendCommand(1000012, 0, kEventOther);
     ASSERT_EQ(1u, defaultUiHooks().calls().size());
