@@ -2,10 +2,13 @@
 // one addRow a track), the placing of every row (positionRows), and one
 // wheel step with its repaint. Prints milliseconds for each. A Win32-world
 // program: run it on the test display,
-//   tools/win32-session.sh run build/win32 build/bench/layer_list_bench.exe
+//   tools/win32-session.sh run build/win32 build/bench/layer_list_bench.exe [OBJECTS_PER_TRACK]
+// (100 objects a track by default; a smaller number measures a smaller list).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,13 +23,13 @@
 namespace {
 
 constexpr int kTracks = 10;
-constexpr int kObjectsPerTrack = 100;
 constexpr int kRounds = 2;
 constexpr int kWheelSteps = 40;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int kObjectsPerTrack = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     registerMemberClasses();
     SceneX scene;
     defaultSceneHooks().setCurrentScene(&scene);
