@@ -5,158 +5,436 @@
 // clang-format on
 
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "animation/anim_track.h"
 #include "animation/track_manager/track_manager.h"
-#include "animation/track_timeline.h"
-#include "core/ui_hooks.h"
 #include "scene/model/dag_node.h"
 #include "scene/model/object.h"
-#include "scene/model/object_p.h"
 #include "scene/model/scene_hooks.h"
 #include "scene/model/scene_x.h"
-#include "scene/model/text_characters.h"
-#include "scene/undo/undo_recording.h"
-#include "toolkit/color.h"
 #include "toolkit/device.h"
 #include "toolkit/drawing_items.h"
-#include "toolkit/menu.h"
+#include "toolkit/offscreen_device.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/scroll_bar.h"
+#include "ui/controls/panel_link.h"
 
-// --- VividLayer ---
+// --- VividLayerHolder ---
 
-VividLayer::VividLayer(int kind) : kind_(kind) {}
+VividLayerHolder::VividLayerHolder(const qvRect& rect, qvWindow* parentWindow, int commandId)
+    : qvDragCtl(rect, parentWindow, "VividLayerHolder", commandId, kLayerDragKind) {
+    create();
+    qvColor grey(1);
+    const int v = static_cast<int>(grey.getRed() * 0.9);
+    setBackgroundColor(qvColor(v, static_cast<int>(grey.getGreen() * 0.9),
+                               static_cast<int>(grey.getBlue() * 0.9), 0),
+                       false);
+}
 
-void VividLayer::setMember(SceneMember* member) {
-    if (member == nullptr) {
-        member_.reset();
-        return;
+void VividLayerHolder::getClassName(char* buffer) {
+    std::strcpy(buffer, "VividLayerHolder");
+}
+
+bool VividLayerHolder::handleEvent(qvEvent& event) {
+    if (event.value == kLayerClearSelection) {
+        qvEvent press(event);
+        onMouseDown(press);
+        return false;
     }
-    member_ = member->nameHandle();
-    takeStateFromMember();
+    if (parent != nullptr) parent->sendCommand(event.sourceId, event.value, kEventOther);
+    return false;
 }
 
-SceneMember* VividLayer::member() const {
-    return static_cast<SceneMember*>(member_.member());
+bool VividLayerHolder::dragEnter(qvWindow* dragged, const qvPoint& position) {
+    if (dynamic_cast<VividLayer*>(dragged) == nullptr) return false;
+    bool show = true;
+    dragOver(dragged, position, show);
+    return true;
 }
 
-void VividLayer::addChildRow(VividLayer* row) {
-    if (row == nullptr) return;
-    row->parent_ = this;
-    children_.emplace_back(row);
+bool VividLayerHolder::dragOver(qvWindow* dragged, const qvPoint&, bool&) {
+    if (dynamic_cast<VividLayer*>(dragged) == nullptr) return false;
+    setNeedsRedraw();
+    return true;
 }
 
-VividLayer* VividLayer::childAt(int i) const {
-    return i >= 0 && i < childCount() ? children_[i].get() : nullptr;
+void VividLayerHolder::dragLeave(qvWindow*, const qvPoint&) {
+    setNeedsRedraw();
 }
 
-void VividLayer::deleteChildRow(int i) {
-    if (i >= 0 && i < childCount()) children_.erase(children_.begin() + i);
+bool VividLayerHolder::drop(qvWindow*, const qvPoint&) {
+    notify(kLayerDropOnHolder, kEventOther);
+    setNeedsRedraw();
+    return true;
 }
 
-void VividLayer::takeStateFromMember() {
-    auto* node = dynamic_cast<DAGNode*>(member());
-    if (node == nullptr) return;
-    visible_ = node->hasNodeFlags(kNodeVis);
-    locked_ = node->hasNodeFlags(kNodeLocked);
-    drawingVisible_ = node->hasNodeFlags(kNodeEditorVis);
-    editorSolo_ = node->hasNodeFlags(kNodeEditorSolo);
-    editorGhost_ = node->hasNodeFlags(kNodeEditorSoloGhost);
+bool VividLayerHolder::onDraw(qvEvent&) {
+    qvPaintDevice paint(this);
+    qvOffscreenDevice buffer(this);
+    paintBackground(buffer);
+    buffer.copyTo(paint);
+    return false;
 }
 
-void VividLayer::addToParentMenu(qvMenu* menu, int level, int& nextId) const {
-    SceneMember* shown = member();
-    if (menu == nullptr || shown == nullptr) return;
-    const std::string indent(static_cast<size_t>(level) * 3, ' ');
-    if (children_.empty()) {
-        menu->addItem((indent + shown->name()).c_str(), nextId++);
-        return;
-    }
-    auto* node = dynamic_cast<DAGNode*>(shown);
-    if (node != nullptr && isTopLevel(node)) {
-        auto* sub = new qvMenu(qvRect(0, 0, 1, 1), menu->getParent(), 0, false, true, nullptr);
-        for (const auto& child : children_) child->addToParentMenu(sub, 0, nextId);
-        menu->addSubmenu(shown->name(), sub);
-        return;
-    }
-    if (!isNullPrimitiveObject(shown) || !isTextCharacter(shown))
-        menu->addItem((indent + shown->name()).c_str(), nextId++);
-    for (const auto& child : children_) child->addToParentMenu(menu, level + 1, nextId);
+bool VividLayerHolder::onMouseDown(qvEvent&) {
+    notify(kLayerClearSelection, kEventOther);
+    return true;
 }
 
-// --- VividLayerList ---
+bool VividLayerHolder::onMouseUp(qvEvent&) {
+    return false;
+}
+
+bool VividLayerHolder::onMouseMove(qvEvent&) {
+    // The pointer over the empty holder has left every row: a name being
+    // typed in a row's field is applied (the field covers the row's name
+    // area, so the row itself does not see the pointer go).
+    if (auto* list = dynamic_cast<VividLayerList*>(parent)) list->commitRenames();
+    return false;
+}
+
+// --- Construction ---
 
 namespace {
 
-void collectTree(const VividLayer* row, GrowArray<VividLayer*>& out) {
-    out.append(const_cast<VividLayer*>(row));
-    for (int i = 0; i < row->childCount(); ++i) collectTree(row->childAt(i), out);
-}
+struct ButtonSpec {
+    int commandId;
+    int picture;
+    const char* tip;
+    const char* help;
+};
 
-// Child rows for node's children, depth first.
-void addHierarchyRows(VividLayerList& list, VividLayer* row, DAGNode* node) {
-    for (int i = 0; i < node->childCount(false); ++i) {
-        DAGNode* child = node->childAt(i);
-        if (child == nullptr) continue;
-        VividLayer* childRow = list.createRow(1);
-        childRow->setMember(child);
-        row->addChildRow(childRow);
-        addHierarchyRows(list, childRow, child);
-    }
-}
+// The object buttons, right to left.
+const ButtonSpec kObjectButtons[] = {
+    {1000012, 1654, "Delete the selected Layers", nullptr},
+    {1000014, 20485, "Ungroup Selected",
+     "Ungroups the selected layers by one level.\r\rYou can also ungroup by dragging\rlayers in "
+     "between higher-level layers."},
+    {1000013, 20483, "Group Selected",
+     "Creates a group from the selected layers.\r\rYou can also create groups by "
+     "dragging\rlayers onto other layers."},
+    {1000015, 20622, "Convert a Lathe Object to a\rVector Object or vice versa", nullptr},
+    {1000003, 20481, "Create a Lathe Object",
+     "Creates an arc in the Object Drawing panel.\rReshape the arc, do not delete it.\r\rIt is "
+     "often easier to begin drawing with the\rpen tool, then use the Object > Convert "
+     "To\rLathe Object command."},
+    {1000004, 20620, "Create a 3D Null",
+     "Nulls are not visible.  They are used to\rgroup objects together so all the "
+     "objects\rlinked to them can be rotated or moved \rmore easily.\r\rMake objects children of "
+     "a Null by\rdragging their layer onto the Null's layer."},
+    {1000005, 20610, "Create a 3D Primitive (Sphere, Cube, etc.)", nullptr},
+    {1000006, 20612, "Create a 3D Text Block", nullptr},
+    {1000008, 20614, "Open an Adobe Illustrator (.ai) file",
+     "Make sure 'Use Compression' is OFF\rwhen you save your Illustrator file.\r\rAlso make sure "
+     "there are no placed\rimages, clipping masks or patterned fills.\r\rConvert text to "
+     "Outlines before saving\rthe Illustrator file."},
+    {1000009, 20616, "Import a 3D Object",
+     "Only .qvo files, created by another\rQuorvane software, can be edited\ronce imported.  "
+     "All other imported\robjects can be textured, repositioned\rand animated, but their "
+     "geometry\rcannot be changed."},
+};
 
-bool listed(const GrowArray<SceneMember*>& members, const SceneMember* member) {
-    for (SceneMember* m : members)
-        if (m == member) return true;
-    return false;
-}
+// The queue buttons, right to left.
+const ButtonSpec kQueueButtons[] = {
+    {1000012, 1654, "Delete the selected render items", nullptr},
+    {1000010, 20812, "Add a project from disk to the list", nullptr},
+    {1000011, 20814, "Add the current project to the Render Queue.",
+     "You must save the project before it can be added."},
+};
 
 }  // namespace
 
 VividLayerList::VividLayerList(const qvRect& rect, qvWindow* parentWindow, int id, int listKind,
-                               int)
+                               bool withScrollBar)
     : qvControl(rect, parentWindow, "VividLayerList", id), listKind_(listKind) {
     create();
+    qvColor grey(1);
+    setBackgroundColor(
+        qvColor(static_cast<int>(grey.getRed() * 0.9), grey.getGreen(), grey.getBlue(), 0), false);
+    const int w = rect.getWidth(), h = rect.getHeight();
+    if (withScrollBar) {
+        scrollBar_ = new qvScrollbar(qvRect(w - kScrollBarWidth, 0, w, h), this, kScrollBarId, true,
+                                     0, 0, 0);
+        scrollBar_->show();
+    }
+    holder_ = new VividLayerHolder(qvRect(0, 0, w - kScrollBarWidth, h - kButtonBarHeight), this,
+                                   kHolderId);
+    holder_->show();
+    const ButtonSpec* specs = nullptr;
+    int count = 0;
+    if (listKind_ == kLayerObjectRow) {
+        specs = kObjectButtons;
+        count = static_cast<int>(sizeof kObjectButtons / sizeof kObjectButtons[0]);
+    } else if (listKind_ == kLayerRenderRow) {
+        specs = kQueueButtons;
+        count = static_cast<int>(sizeof kQueueButtons / sizeof kQueueButtons[0]);
+    }
+    hasButtonBar_ = count > 0;
+    for (int i = 0; i < count; ++i) {
+        const ButtonSpec& s = specs[i];
+        const int x = w - 40 - 24 * i, y = h - kButtonBarHeight;
+        auto* b = new qvPictureButton(qvRect(x, y, x + 24, y + kButtonBarHeight), this, s.commandId,
+                                      false, 0, 0, 24, kButtonBarHeight);
+        b->setPicture(s.picture);
+        b->setPressedPicture(s.picture + 1);
+        if (s.help != nullptr) b->setToolTipHelp(s.help);
+        b->setToolTip(s.tip);
+        b->show();
+        switch (s.commandId) {
+            case 1000003:
+                latheButton_ = b;
+                break;
+            case 1000004:
+                nullButton_ = b;
+                break;
+            case 1000005:
+                primitiveButton_ = b;
+                break;
+            case 1000006:
+                textButton_ = b;
+                break;
+            case 1000008:
+                illustratorButton_ = b;
+                break;
+            case 1000009:
+                importButton_ = b;
+                break;
+            case 1000010:
+                addProjectButton_ = b;
+                break;
+            case 1000011:
+                addCurrentProjectButton_ = b;
+                break;
+            case 1000012:
+                deleteButton_ = b;
+                break;
+            case 1000013:
+                groupButton_ = b;
+                break;
+            case 1000014:
+                ungroupButton_ = b;
+                break;
+            case 1000015:
+                convertButton_ = b;
+                break;
+            default:
+                break;
+        }
+    }
 }
 
-VividLayerList::~VividLayerList() = default;
+VividLayerList::~VividLayerList() {
+    for (VividLayer* row : rows_) delete row;
+    rows_.count = 0;
+    delete scrollBar_;
+    delete holder_;
+    for (qvPictureButton* b :
+         {latheButton_, nullButton_, primitiveButton_, textButton_, illustratorButton_,
+          importButton_, convertButton_, groupButton_, ungroupButton_, addProjectButton_,
+          addCurrentProjectButton_, deleteButton_})
+        delete b;
+}
 
 void VividLayerList::getClassName(char* buffer) {
     std::strcpy(buffer, "VividLayerList");
 }
 
+qvPictureButton* VividLayerList::button(int commandId) const {
+    for (qvPictureButton* b :
+         {latheButton_, nullButton_, primitiveButton_, textButton_, illustratorButton_,
+          importButton_, convertButton_, groupButton_, ungroupButton_, addProjectButton_,
+          addCurrentProjectButton_, deleteButton_})
+        if (b != nullptr && b->getCommandId() == commandId) return b;
+    return nullptr;
+}
+
+// --- Building rows ---
+
+VividLayer* VividLayerList::createRow(int rowKind) {
+    const int y = VividLayer::kRowHeight * rows_.count;
+    VividLayer* row =
+        VividLayer::createLayerRow(qvRect(0, y, VividLayer::kRowWidth, y + VividLayer::kRowHeight),
+                                   holder_, 0, nullptr, rowKind);
+    int next = 0;
+    for (VividLayer* r : rows_) r->assignCommandIds(next);
+    return row;
+}
+
+int VividLayerList::memberDepth(SceneMember* member) {
+    auto* node = dynamic_cast<DAGNode*>(member);
+    int depth = 0;
+    for (DAGNode* up = node != nullptr ? node->parent() : nullptr;
+         up != nullptr && !up->isRoot() && depth < kMaxHierarchyDepth; up = up->parent())
+        ++depth;
+    return depth;
+}
+
+VividLayer* VividLayerList::addRow(SceneMember* member, const GrowArray<SceneMember*>& childMembers,
+                                   bool isTrack, bool isWarpTrack, bool takesWarpTracks,
+                                   bool isObjectTrack, int rowKind) {
+    VividLayer* row = createRow(rowKind);
+    if (rowKind == kLayerTrackRow) row->setChildrenSuppressed(true);
+    row->setMember(member);
+    row->setObjectTrack(isObjectTrack);
+    if (member != nullptr && member->scene() != nullptr)
+        row->setSelected(member->scene()->isSelected(member), false);
+    row->setRepresentsTrack(isTrack);
+    row->setWarpTrack(isWarpTrack);
+    row->setObjectOrWarpTrack(takesWarpTracks);
+    rows_.append(row);
+
+    int first = 0;
+    if (childMembers.count > 0 && childMembers[0] == member) first = 1;
+    // The rows that may take children, deepest last, with their levels.
+    GrowArray<VividLayer*> stack{0, 10};
+    GrowArray<int> levels{0, 10};
+    stack.append(row);
+    levels.append(row->isWarpTrack() ? 1 : 0);
+    int previousLevel = 1;
+    VividLayer* previous = row;
+    for (int i = first; i < childMembers.count; ++i) {
+        SceneMember* child = childMembers[i];
+        if (child == nullptr) continue;
+        VividLayer* childRow = createRow(rowKind);
+        childRow->setMember(child);
+        if (child->scene() != nullptr)
+            childRow->setSelected(child->scene()->isSelected(child), false);
+        Object* object = asObject(child);
+        if (object != nullptr && object->kind() == ObjectKind::Cluster) {
+            childRow->setChildrenSuppressed(true);
+            childRow->setOpen(false);
+        }
+        childRow->setDepth(memberDepth(child));
+        const int level = childRow->depth() + (row->isWarpTrack() ? 1 : 0);
+        if (level > previousLevel && previous != row) {
+            stack.append(previous);
+            levels.append(previousLevel);
+        } else if (level < previousLevel) {
+            while (stack.count > 1 && levels[levels.count - 1] >= level) {
+                stack.remove(stack.count - 1);
+                levels.remove(levels.count - 1);
+            }
+        }
+        stack[stack.count - 1]->addChild(childRow);
+        previous = childRow;
+        previousLevel = level;
+    }
+    int next = 0;
+    for (VividLayer* r : rows_) r->assignCommandIds(next);
+    refreshRows();
+    positionRows();
+    return row;
+}
+
+void VividLayerList::appendRow(VividLayer* row) {
+    if (row != nullptr) rows_.append(row);
+}
+
+void VividLayerList::removeRowAt(int i) {
+    if (i < 0 || i >= rows_.count) return;
+    VividLayer* row = rows_[i];
+    rows_.remove(i);
+    delete row;
+}
+
 void VividLayerList::clear() {
-    rows_.clear();
+    commitRenames();
+    qvWindow* focused = focusedWindow();
+    if (dynamic_cast<VividLayer*>(focused) != nullptr ||
+        (focused != nullptr && dynamic_cast<VividLayer*>(focused->getParent()) != nullptr)) {
+        if (qvWindow* main = panelLink().mainWindow()) takeFocus(main);
+    }
+    for (VividLayer* row : rows_) delete row;
+    rows_.count = 0;
     setNeedsRedraw();
 }
 
 void VividLayerList::abandonRows() {
-    for (auto& row : rows_) (void)row.release();
-    rows_.clear();
-    setNeedsRedraw();
+    for (VividLayer* row : rows_) row->abandonMember();
+    clear();
 }
 
-VividLayer* VividLayerList::addRow(SceneMember* member, const GrowArray<SceneMember*>& objects, int,
-                                   bool, bool, bool, int kind) {
-    auto* row = createRow(kind);
-    row->setMember(member);
-    rows_.emplace_back(row);
-    for (SceneMember* object : objects) {
-        if (object == nullptr || object == member) continue;
-        // An object listed with its parent shows under its parent's row.
-        auto* node = dynamic_cast<DAGNode*>(object);
-        if (node != nullptr && listed(objects, node->parent())) continue;
-        VividLayer* childRow = createRow(1);
-        childRow->setMember(object);
-        row->addChildRow(childRow);
-        if (node != nullptr) addHierarchyRows(*this, childRow, node);
-    }
-    return row;
-}
+// --- Queries ---
 
 VividLayer* VividLayerList::rowAt(int i) const {
-    return i >= 0 && i < rowCount() ? rows_[i].get() : nullptr;
+    return i >= 0 && i < rows_.count ? rows_[i] : nullptr;
+}
+
+int VividLayerList::layerCount(bool onlyShown) const {
+    int n = 0;
+    for (VividLayer* row : rows_) {
+        if (onlyShown) {
+            n += row->visibleRowCount(true);
+        } else {
+            GrowArray<VividLayer*> all{0, 10};
+            row->collectSelfAndDescendants(all);
+            n += all.count;
+        }
+    }
+    return n;
+}
+
+VividLayer* VividLayerList::rowAtIndex(int n) const {
+    int counter = 0;
+    for (VividLayer* row : rows_) {
+        if (VividLayer* found = row->rowAtIndex(n, counter)) return found;
+        ++counter;
+    }
+    return nullptr;
+}
+
+int VividLayerList::indexOf(const VividLayer* row) const {
+    GrowArray<VividLayer*> all{0, 10};
+    collectLayers(all);
+    for (int i = 0; i < all.count; ++i)
+        if (all[i] == row) return i;
+    return -1;
+}
+
+VividLayer* VividLayerList::rowAtVisibleIndex(int n) const {
+    int start = 0;
+    for (VividLayer* row : rows_) {
+        int counter = start;
+        if (VividLayer* found = row->rowAtVisibleIndex(n, counter)) return found;
+        start += row->visibleRowCount(true);
+    }
+    return nullptr;
+}
+
+int VividLayerList::visibleIndexOf(const VividLayer* target) const {
+    int start = 0;
+    for (VividLayer* row : rows_) {
+        int counter = start;
+        const int found = row->visibleIndexOf(target, counter);
+        if (found >= 0) return found;
+        start += row->visibleRowCount(true);
+    }
+    return -1;
+}
+
+VividLayer* VividLayerList::firstSelectedVisible() const {
+    for (VividLayer* row : rows_)
+        if (VividLayer* found = row->firstSelectedVisible()) return found;
+    return nullptr;
+}
+
+void VividLayerList::collectLayers(GrowArray<VividLayer*>& out) const {
+    for (VividLayer* row : rows_) row->collectSelfAndDescendants(out);
+}
+
+void VividLayerList::collectDescendantsOf(const VividLayer* row,
+                                          GrowArray<VividLayer*>& out) const {
+    out.count = 0;
+    for (VividLayer* r : rows_)
+        if (r->collectDescendantsOf(row, out)) return;
+}
+
+bool VividLayerList::containsMember(SceneMember* member) const {
+    if (member == nullptr) return false;
+    for (VividLayer* row : rows_)
+        if (row->member() == member) return true;
+    return false;
 }
 
 VividLayer* VividLayerList::findLayer(SceneMember* member) const {
@@ -168,172 +446,218 @@ VividLayer* VividLayerList::findLayer(SceneMember* member) const {
     return nullptr;
 }
 
-void VividLayerList::collectLayers(GrowArray<VividLayer*>& out) const {
-    for (const auto& row : rows_) collectTree(row.get(), out);
-}
-
-bool VividLayerList::containsMember(SceneMember* member) const {
-    for (const auto& row : rows_)
-        if (member != nullptr && row->member() == member) return true;
+bool VividLayerList::findChildList(VividLayer* row, GrowArray<VividLayer*>** list, int* index) {
+    for (int i = 0; i < rows_.count; ++i)
+        if (rows_[i] == row) {
+            if (list != nullptr) *list = &rows_;
+            if (index != nullptr) *index = i;
+            return true;
+        }
+    for (VividLayer* r : rows_)
+        if (r->findChildList(row, list, index)) return true;
     return false;
 }
 
-void VividLayerList::refreshRowStates() {
-    GrowArray<VividLayer*> all{0, 10};
-    collectLayers(all);
-    for (VividLayer* row : all) row->takeStateFromMember();
+VividLayer* VividLayerList::parentRowOf(VividLayer* row) const {
+    for (VividLayer* r : rows_)
+        if (VividLayer* found = r->parentRowOf(row, nullptr)) return found;
+    return nullptr;
+}
+
+void VividLayerList::collectSelectedRows(GrowArray<VividLayer*>& out) const {
+    for (VividLayer* row : rows_) row->collectSelectedRows(out, true);
+}
+
+// --- Refresh and layout ---
+
+void VividLayerList::refreshRows() {
+    for (VividLayer* row : rows_) row->refreshFromScene();
     setNeedsRedraw();
+}
+
+int VividLayerList::firstShownRow() const {
+    return scrollBar_ != nullptr ? scrollBar_->value() : scrollRow_;
 }
 
 void VividLayerList::positionRows() {
-    setNeedsRedraw();
-}
-
-void VividLayerList::setScroll(int pixels) {
-    scroll_ = pixels < 0 ? 0 : pixels;
+    qvRect client;
+    getClientRect(client);
+    const int width = client.getWidth() - (scrollBar_ != nullptr ? 15 : 0);
+    int y = -firstShownRow() * VividLayer::kRowHeight;
+    SceneX* scene = currentScene();
+    const bool singleTrack = tracks_ != nullptr && tracks_->setMode;
+    for (VividLayer* row : rows_) {
+        SceneMember* shown = row->member();
+        if (row->kind() != kLayerTrackRow && shown != nullptr && scene != nullptr) {
+            auto* track = dynamic_cast<AnimTrack*>(
+                scene->findTrack((std::string(shown->name()) + "_AnimTrack").c_str()));
+            if (track != nullptr && track->trackType() == AnimTrackType::Warp) {
+                row->setBounds(qvRect(-100000, -100000, -99990, -99990));
+                row->hideTree();
+                continue;
+            }
+        }
+        // Off-screen, a row lays out only its sub-rows.
+        row->layoutRows(0, y, 0, width, singleTrack);
+    }
+    int next = 0;
+    for (VividLayer* row : rows_) row->assignCommandIds(next);
+    layout();
     setNeedsRedraw();
 }
 
 void VividLayerList::layout() {
-    scroll_ = 0;
+    if (scrollBar_ == nullptr) return;
+    qvRect client;
+    getClientRect(client);
+    const int visible = client.getHeight() - kButtonBarHeight;
+    if (rows_.count == 0) {
+        scrollBar_->setRange(0, 0);
+        return;
+    }
+    qvRect first;
+    rows_[0]->getBounds(first);
+    int h = first.getHeight();
+    if (h <= 0 || h > VividLayer::kRowHeight) h = VividLayer::kRowHeight;
+    const int total = layerCount(true) * h;
+    if (total > visible) {
+        scrollBar_->setRange(0, (total - visible + h - 2) / h);
+        scrollBar_->setPageSize((visible + h - 2) / h);
+    } else {
+        scrollBar_->setRange(0, 0);
+    }
+}
+
+void VividLayerList::setScrollRow(int n) {
+    scrollRow_ = n;
+    positionRows();
+}
+
+void VividLayerList::setScroll(int pixels) {
+    const int n = pixels > 0 ? pixels / VividLayer::kRowHeight : 0;
+    if (scrollBar_ != nullptr)
+        scrollBar_->setValue(n);
+    else
+        scrollRow_ = n;
+    positionRows();
+}
+
+void VividLayerList::commitRenames() {
+    GrowArray<VividLayer*> all{0, 10};
+    collectLayers(all);
+    for (VividLayer* row : all) row->commitRename();
+}
+
+void VividLayerList::deselectAll() {
+    for (VividLayer* row : rows_) row->deselectTree();
+}
+
+void VividLayerList::placeButtons() {
+    qvRect client;
+    getClientRect(client);
+    const int w = client.getWidth(), h = client.getHeight();
+    qvPictureButton* order[10] = {};
+    int count = 0;
+    if (listKind_ == kLayerObjectRow) {
+        qvPictureButton* list[] = {
+            deleteButton_, ungroupButton_,   groupButton_, convertButton_,     nullButton_,
+            latheButton_,  primitiveButton_, textButton_,  illustratorButton_, importButton_};
+        for (qvPictureButton* b : list) order[count++] = b;
+    } else if (listKind_ == kLayerRenderRow) {
+        qvPictureButton* list[] = {deleteButton_, addProjectButton_, addCurrentProjectButton_};
+        for (qvPictureButton* b : list) order[count++] = b;
+    }
+    int x = w - 40;
+    for (int i = 0; i < count; ++i) {
+        if (order[i] == nullptr) continue;
+        order[i]->setBounds(qvRect(x, h - kButtonBarHeight, x + 24, h));
+        x -= 24;
+    }
+}
+
+void VividLayerList::setBounds(const qvRect& rect) {
+    qvControl::setBounds(rect);
+    qvRect client;
+    getClientRect(client);
+    const int w = client.getWidth(), h = client.getHeight();
+    if (scrollBar_ != nullptr) {
+        scrollBar_->setBounds(
+            qvRect(w - kScrollBarWidth, 0, w, h - kButtonBarHeight > 0 ? h - kButtonBarHeight : 0));
+        holder_->setBounds(qvRect(0, 0, w - kScrollBarWidth, h - kButtonBarHeight));
+    } else {
+        holder_->setBounds(qvRect(0, 0, w, hasButtonBar_ ? h - kButtonBarHeight : h));
+    }
+    placeButtons();
+    layout();
+    positionRows();
     setNeedsRedraw();
 }
 
-bool VividLayerList::syncTrackOrder(SceneX* scene, VividTrackManager* tracks) {
-    if (scene == nullptr) return false;
-    bool moved = false;
-    int position = 0;
-    for (const auto& row : rows_) {
-        SceneMember* shown = row->member();
-        if (shown == nullptr) continue;
-        int at = -1;
-        for (int i = 0; i < scene->trackCount(); ++i) {
-            auto* track = dynamic_cast<AnimTrack*>(scene->trackAt(i));
-            if (track != nullptr && track->trackNode() == shown) {
-                at = i;
-                break;
-            }
-        }
-        if (at < 0) continue;
-        if (TimelineRowControl* control = tracks != nullptr ? tracks->getTrackControl(at) : nullptr)
-            control->setTrackSelected(false);
-        if (at != position) {
-            std::unique_ptr<SceneMember> track = scene->takeTrack(scene->trackAt(at)->name());
-            scene->insertTrack(std::move(track), position - 1);
-            moved = true;
-        }
-        ++position;
-    }
-    if (moved && tracks != nullptr && tracks->getTimelineControl() != nullptr)
-        tracks->rebuildTimelineRows();
-    return moved;
-}
-
-void VividLayerList::selectRow(VividLayer* row, bool extend) {
-    GrowArray<VividLayer*> all{0, 10};
-    collectLayers(all);
-    if (!extend)
-        for (VividLayer* r : all) r->setSelected(false);
-    if (row != nullptr) row->setSelected(!extend || !row->isSelected());
-    setNeedsRedraw();
-    notify(0, 0);
-}
-
-void VividLayerList::collectSelectedRows(GrowArray<VividLayer*>& out) const {
-    GrowArray<VividLayer*> all{0, 10};
-    collectLayers(all);
-    for (VividLayer* row : all)
-        if (row->isSelected()) out.append(row);
-}
-
-bool VividLayerList::groupSelectedRows(const char* name) {
-    GrowArray<VividLayer*> selected{0, 10};
-    collectSelectedRows(selected);
-    GrowArray<DAGNode*> nodes{0, 10};
-    for (VividLayer* row : selected)
-        if (auto* node = dynamic_cast<DAGNode*>(asObject(row->member()))) nodes.append(node);
-    SceneX* scene = currentScene();
-    if (nodes.count == 0 || scene == nullptr) return false;
-    recordUndoContent(*scene, true);
-    std::string groupName = name != nullptr ? std::string(name) + " Group" : "Group";
-    ObjectP* group = createNullPrimitive(scene, groupName.c_str(), kPrimitiveGroupNull);
-    if (group == nullptr) return false;
-    if (DAGNode* parent = nodes[0]->parent()) group->setParent(parent->nameHandle());
-    for (DAGNode* node : nodes) node->setParent(group->nameHandle());
-    group->setOpenHierarchy(true);
-    requestTrackRebuild();
-    return true;
-}
-
-bool VividLayerList::ungroup(bool undo) {
-    GrowArray<VividLayer*> selected{0, 10};
-    collectSelectedRows(selected);
-    SceneX* scene = currentScene();
-    if (scene == nullptr || selected.count == 0) return false;
-    for (VividLayer* row : selected)
-        if (isTextCharacter(row->member())) {
-            showAlert("\rYou cannot ungroup text objects.");
-            return false;
-        }
-    if (undo) recordUndoContent(*scene, true);
-    bool changed = false;
-    for (VividLayer* row : selected) {
-        auto* node = dynamic_cast<DAGNode*>(asObject(row->member()));
-        DAGNode* parent = node != nullptr ? node->parent() : nullptr;
-        DAGNode* grandParent = parent != nullptr ? parent->parent() : nullptr;
-        if (grandParent == nullptr) continue;
-        changed = node->setParent(grandParent->nameHandle()) == 0 || changed;
-    }
-    if (changed) requestTrackRebuild();
-    return changed;
-}
-
-VividLayer* VividLayerList::rowAtY(int y) const {
-    GrowArray<VividLayer*> all{0, 10};
-    collectLayers(all);
-    int line = 0;
-    for (VividLayer* row : all) {
-        if (row->isHidden()) continue;
-        if (y >= line * kRowHeight - scroll_ && y < (line + 1) * kRowHeight - scroll_) return row;
-        ++line;
-    }
-    return nullptr;
-}
-
-bool VividLayerList::onMouseDown(qvEvent& event) {
-    VividLayer* row = rowAtY(event.position.y);
-    if (row != nullptr) selectRow(row, event.shiftDown != 0);
-    return true;
-}
+// --- Painting, mouse and wheel ---
 
 bool VividLayerList::onDraw(qvEvent&) {
     ++paintCount_;
-    qvPaintDevice device(this);
+    qvPaintDevice paint(this);
+    qvOffscreenDevice buffer(this);
+    paintBackground(buffer);
     qvRect client;
     getClientRect(client);
-    const int white = 65535, grey = static_cast<int>(0.85 * 65535);
-    qvBrush background(qvColor(white, white, white, 0));
-    device.fillRect(client, background);
-    int line = 0;
-    std::function<void(const VividLayer*, int)> drawRow = [&](const VividLayer* row, int depth) {
-        if (!row->isHidden()) {
-            const int top = line * kRowHeight - scroll_;
-            qvRect bar(0, top, client.getWidth(), top + kRowHeight);
-            if (row->isSelected()) {
-                qvBrush selectedBrush(qvColor(grey, grey, white, 0));
-                device.fillRect(bar, selectedBrush);
-            }
-            SceneMember* shown = row->member();
-            std::string text = shown != nullptr ? shown->name() : "";
-            if (!row->isVisible()) text += "  (hidden)";
-            if (row->isLocked()) text += "  (locked)";
-            device.drawTextTransparent(
-                text.c_str(), qvRect(6 + 14 * depth, top + 2, client.getWidth(), top + kRowHeight),
-                0, false, 0);
-            ++line;
-        }
-        for (int i = 0; i < row->childCount(); ++i) drawRow(row->childAt(i), depth + 1);
-    };
-    for (const auto& row : rows_) drawRow(row.get(), 0);
-    return true;
+    const int w = client.getWidth(), h = client.getHeight();
+    if (hasButtonBar_) {
+        qvBrush bar(0xBFFF, 0xBFFF, 0xBFFF);
+        buffer.fillRect(qvRect(0, h - kButtonBarHeight, w - kScrollBarWidth, h), bar);
+        qvColor grey(9);
+        qvPen pen(1, &grey);
+        pen.selectInto(&buffer);
+        buffer.moveTo(0, 0);
+        buffer.lineTo(w, 0);
+        buffer.lineTo(w, h);
+        buffer.lineTo(0, h);
+        buffer.lineTo(0, 0);
+        buffer.moveTo(0, h - kButtonBarHeight);
+        buffer.lineTo(w - kScrollBarWidth, h - kButtonBarHeight);
+        pen.deselect();
+    }
+    holder_->setNeedsRedraw();
+    if (scrollBar_ != nullptr) scrollBar_->setNeedsRedraw();
+    if (hasButtonBar_) {
+        for (qvPictureButton* b :
+             {latheButton_, nullButton_, primitiveButton_, textButton_, illustratorButton_,
+              importButton_, convertButton_, groupButton_, ungroupButton_, addProjectButton_,
+              addCurrentProjectButton_, deleteButton_})
+            if (b != nullptr) b->setNeedsRedraw();
+    }
+    buffer.copyTo(paint);
+    return false;
+}
+
+bool VividLayerList::onMouseDown(qvEvent&) {
+    return false;
+}
+
+bool VividLayerList::onMouseUp(qvEvent&) {
+    return false;
+}
+
+bool VividLayerList::onMouseMove(qvEvent&) {
+    return false;
+}
+
+void VividLayerList::onMouseEnter(const qvPoint& point) {
+    commitRenames();
+    qvControl::onMouseEnter(point);
+}
+
+void VividLayerList::onMouseLeave(const qvPoint& point) {
+    commitRenames();
+    qvControl::onMouseLeave(point);
+}
+
+bool VividLayerList::onMouseWheel(float, float dy) {
+    if (scrollBar_ == nullptr) return true;
+    const int steps = static_cast<int>(dy);
+    scrollBar_->scrollBy(steps);
+    positionRows();
+    setNeedsRedraw();
+    return false;
 }

@@ -1,157 +1,190 @@
-// VividLayerList: the rows of the Object List panel. Each top-level row
-// shows the node of one animation track; below it, as child rows, the
-// objects that the track holds with their hierarchy. A row (VividLayer)
-// names its member through the scene's name table, so it follows renames,
-// and carries the member's toggles (visibility, lock, drawing visibility,
-// editor solo and ghost), which the view sets read and put back.
+// VividLayerList: the hierarchical list of rows (VividLayer) that the Object
+// List panel (kind 1, objects under their track rows), the timeline's track
+// area (kind 2, track rows) and the batch render queue (kind 3, render rows)
+// show. The rows sit in a VividLayerHolder that scrolls by the list's scroll
+// bar; kinds 1 and 3 have a bar of buttons along the bottom.
 //
-// The list tells its parent, with its command id: 1 after rows were moved,
-// 2 when the track rows must be rebuilt, 0 after the row selection changed.
+// Files:
+//   layer_list.cpp           the holder, construction, queries, layout,
+//                            painting, mouse and wheel
+//   layer_list_commands.cpp  the commands of rows, scroll bar, holder and
+//                            buttons; deleting and pruning
+//   layer_list_tracks.cpp    rows written back to the tracks, grouping
 //
-// What is built here: the row tree, finding and collecting rows, the
-// toggles, the order of the tracks after the rows, grouping and ungrouping
-// of the selected rows' objects, and a plain drawing of the rows' names.
+// The list tells its parent, with its command id: 0 after a toggle, click
+// or deletion was applied, 1 after rows moved, were grouped or pruned, 2
+// after the twirl of a selected row changed.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "core/grow_array.h"
-#include "core/name_table.h"
-#include "toolkit/control.h"
+#include "ui/controls/layer_row.h"
 
-class qvMenu;
-class SceneMember;
+class qvPictureButton;
+class qvScrollbar;
 class SceneX;
+class VividObjectManager;
 class VividTrackManager;
 
-class VividLayer {
+// What a render-queue list (kind 3) asks of the panel that owns the queue.
+class LayerQueueOwner {
 public:
-    explicit VividLayer(int kind);
+    virtual ~LayerQueueOwner() = default;
+    virtual void saveQueue() = 0;
+    virtual void layoutRows() = 0;
+    // Adds a project (the current one, or one chosen from disk), or with a
+    // row edits that row's project.
+    virtual void addProject(bool currentProject, VividLayer* row) = 0;
+    virtual void deleteSelectedRows() = 0;
+    // The "Project Rendering Options" dialog for a row's render item.
+    virtual void editRenderOptions(VividLayer* row) = 0;
+};
 
-    int kind() const { return kind_; }
-    void setMember(SceneMember* member);
-    // The member the row shows, following renames; null when no member
-    // bears the name.
-    SceneMember* member() const;
-    const NameHandle& memberHandle() const { return member_; }
+// The window that holds a list's rows: it paints the empty background,
+// turns a press on empty space into a request to clear the selection and a
+// row dropped there into -104, and hands every row command to the list.
+class VividLayerHolder : public qvDragCtl {
+public:
+    VividLayerHolder(const qvRect& bounds, qvWindow* parent, int commandId);
 
-    // Takes ownership of row.
-    void addChildRow(VividLayer* row);
-    int childCount() const { return static_cast<int>(children_.size()); }
-    VividLayer* childAt(int i) const;
-    void deleteChildRow(int i);
-    VividLayer* parentRow() const { return parent_; }
-
-    // The toggles, as the member's node flags had them when the row last
-    // took them (takeStateFromMember).
-    bool isVisible() const { return visible_; }
-    bool isLocked() const { return locked_; }
-    bool isDrawingVisible() const { return drawingVisible_; }
-    bool isEditorSolo() const { return editorSolo_; }
-    bool isEditorGhost() const { return editorGhost_; }
-    void takeStateFromMember();
-
-    // Whether layers may be dropped onto the row.
-    bool acceptsDrops() const { return acceptsDrops_; }
-    void setAcceptsDrops(bool on) { acceptsDrops_ = on; }
-    // True hides the row's expand twirl.
-    void setTwirlVisible(bool hidden) { twirlHidden_ = hidden; }
-    bool twirlHidden() const { return twirlHidden_; }
-    bool isHidden() const { return hidden_; }
-    void setHidden(bool on) { hidden_ = on; }
-    bool isSelected() const { return selected_; }
-    void setSelected(bool on) { selected_ = on; }
-
-    // Adds the row's entries to a parent menu: a row without child rows
-    // its member's name, indented by level, with the next id; a top-level
-    // member's row with child rows a sub-menu of its name holding the child
-    // rows; a nested row with child rows itself (unless its member is a
-    // text-block null) and its child rows one level deeper.
-    void addToParentMenu(qvMenu* menu, int level, int& nextId) const;
-
-private:
-    int kind_ = 1;
-    NameHandle member_;
-    std::vector<std::unique_ptr<VividLayer>> children_;
-    VividLayer* parent_ = nullptr;
-    bool visible_ = true;
-    bool locked_ = false;
-    bool drawingVisible_ = true;
-    bool editorSolo_ = false;
-    bool editorGhost_ = false;
-    bool acceptsDrops_ = true;
-    bool twirlHidden_ = false;
-    bool hidden_ = false;
-    bool selected_ = false;
+    void getClassName(char* buffer) override;
+    bool handleEvent(qvEvent& event) override;
+    bool dragEnter(qvWindow* dragged, const qvPoint& position) override;
+    void dragLeave(qvWindow* dragged, const qvPoint& position) override;
+    bool dragOver(qvWindow* dragged, const qvPoint& position, bool& showFeedback) override;
+    bool drop(qvWindow* dragged, const qvPoint& position) override;
+    bool onDraw(qvEvent& event) override;
+    bool onMouseDown(qvEvent& event) override;
+    bool onMouseUp(qvEvent& event) override;
+    bool onMouseMove(qvEvent& event) override;
+    bool canDrag() override { return false; }
 };
 
 class VividLayerList : public qvControl {
 public:
-    static constexpr int kRowHeight = 18;
+    static constexpr int kRowHeight = VividLayer::kRowHeight;
+    static constexpr int kScrollBarId = 1000000;
+    static constexpr int kHolderId = 1000016;
+    static constexpr int kButtonBarHeight = 22;
+    static constexpr int kScrollBarWidth = 16;
 
-    VividLayerList(const qvRect& rect, qvWindow* parent, int commandId, int listKind, int flag);
+    VividLayerList(const qvRect& bounds, qvWindow* parent, int commandId, int listKind,
+                   bool withScrollBar);
     ~VividLayerList() override;
 
     void getClassName(char* buffer) override;
+    void setBounds(const qvRect& rect) override;
+    bool handleEvent(qvEvent& event) override;
     bool onDraw(qvEvent& event) override;
     bool onMouseDown(qvEvent& event) override;
+    bool onMouseUp(qvEvent& event) override;
+    bool onMouseMove(qvEvent& event) override;
+    void onMouseEnter(const qvPoint& point) override;
+    void onMouseLeave(const qvPoint& point) override;
+    bool onMouseWheel(float dx, float dy) override;
 
-    // Deletes every row.
+    int listKind() const { return listKind_; }
+    // The managers the list acts through (not owned; may be null).
+    void setManagers(VividObjectManager* objects, VividTrackManager* tracks) {
+        objects_ = objects;
+        tracks_ = tracks;
+    }
+    VividObjectManager* objectManager() const { return objects_; }
+    VividTrackManager* trackManager() const { return tracks_; }
+    void setQueueOwner(LayerQueueOwner* owner) { queueOwner_ = owner; }
+
+    qvScrollbar* scrollBar() const { return scrollBar_; }
+    VividLayerHolder* holder() const { return holder_; }
+    // A button of the bar by its command id (1000003-1000015), or null.
+    qvPictureButton* button(int commandId) const;
+
+    // --- Building rows ---
+    VividLayer* createRow(int rowKind);
+    VividLayer* addRow(SceneMember* member, const GrowArray<SceneMember*>& childMembers,
+                       bool isTrack, bool isWarpTrack, bool takesWarpTracks, bool isObjectTrack,
+                       int rowKind);
+    void appendRow(VividLayer* row);
+    void removeRowAt(int i);
     void clear();
-    // Lets go of every row without deleting it: for rows that name members
+    // Lets go of every row without releasing its member's name: for rows
     // of a scene that has gone, whose name table is freed.
     void abandonRows();
-    // A top-level row for member with child rows for the listed objects
-    // and their hierarchy; the new row.
-    VividLayer* addRow(SceneMember* member, const GrowArray<SceneMember*>& objects, int unused,
-                       bool warp, bool objectOrWarp, bool object, int kind);
-    VividLayer* createRow(int kind) { return new VividLayer(kind); }
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+
+    // --- Queries ---
+    int rowCount() const { return rows_.count; }
     VividLayer* rowAt(int i) const;
-    // The row of member anywhere in the tree, or null.
-    VividLayer* findLayer(SceneMember* member) const;
-    // Appends every row and child row in list order.
+    int layerCount(bool onlyShown) const;
+    VividLayer* rowAtIndex(int n) const;
+    int indexOf(const VividLayer* row) const;
+    VividLayer* rowAtVisibleIndex(int n) const;
+    int visibleIndexOf(const VividLayer* row) const;
+    VividLayer* firstSelectedVisible() const;
     void collectLayers(GrowArray<VividLayer*>& out) const;
-    // Whether a top-level row shows member.
+    void collectDescendantsOf(const VividLayer* row, GrowArray<VividLayer*>& out) const;
     bool containsMember(SceneMember* member) const;
-    // Every row takes its toggles from its member again.
-    void refreshRowStates();
+    VividLayer* findLayer(SceneMember* member) const;
+    bool findChildList(VividLayer* row, GrowArray<VividLayer*>** list, int* index);
+    VividLayer* parentRowOf(VividLayer* row) const;
+    static int memberDepth(SceneMember* member);
+    void collectSelectedRows(GrowArray<VividLayer*>& out) const;
+
+    // --- Refresh and layout ---
+    void refreshRows();
+    void refreshRowStates() { refreshRows(); }
     void positionRows();
     void layout();
-    // The rows shown from this many pixels down.
+    void setScrollRow(int n);
+    int scrollRow() const { return scrollRow_; }
+    // The first shown row, by the scroll bar or the scroll row.
+    int firstShownRow() const;
+    // The rows shown from this many pixels down (whole rows).
     void setScroll(int pixels);
-    int scroll() const { return scroll_; }
-    // The painted frames so far.
+    void commitRenames();
+    void deselectAll();
+    bool pruneRows();
+    // The top-level rows' order written back to the scene's tracks; true
+    // when a track moved.
+    bool writeRowsToTracks();
+    bool syncTrackOrder(SceneX* scene, VividTrackManager* tracks);
+    // The number of paints so far.
     int paintCount() const { return paintCount_; }
 
-    // Top-level rows in order: each row's track in scene (the track whose
-    // node bears the row's member's name) is deselected and moved to the
-    // row's position in the scene's tracks; then the timeline's rows follow.
-    // True when some track moved.
-    bool syncTrackOrder(SceneX* scene, VividTrackManager* tracks);
-
-    // Selection of rows (a click selects, Shift extends).
-    void selectRow(VividLayer* row, bool extend);
-    void collectSelectedRows(GrowArray<VividLayer*>& out) const;
-    // Puts the selected rows' objects under a new group null named
-    // name + " Group" ("Group" without a name), recording one undo step of
-    // the scene first; then asks for the track rows to be rebuilt. False
-    // without a selected object.
+    // --- Moving and grouping ---
+    // The selected rows moved above, below or into target (with copy held,
+    // Ctrl).
+    void moveLayers(VividLayer* target, bool above, bool into, bool copy);
     bool groupSelectedRows(const char* name);
-    // Moves the selected rows' objects one level up, out of their parent;
-    // refused for text objects. With undo, one undo step is recorded first.
     bool ungroup(bool undo);
-
-    // The notifications to the parent.
-    void notifyRowsMoved() { notify(1, 0); }
-    void requestTrackRebuild() { notify(2, 0); }
+    void notifyRowsMoved() { notify(1, kEventOther); }
+    void requestTrackRebuild() { notify(2, kEventOther); }
 
 private:
-    VividLayer* rowAtY(int y) const;
+    bool handleRowEvent(VividLayer* row, int part, qvEvent& event);
+    void handleHolderEvent(qvEvent& event);
+    void deleteSelection(int value);
+    void clearSceneSelection();
+    void placeButtons();
 
-    std::vector<std::unique_ptr<VividLayer>> rows_;
-    int listKind_ = 1;
-    int scroll_ = 0;
+    GrowArray<VividLayer*> rows_{0, 10};
+    qvScrollbar* scrollBar_ = nullptr;
+    VividLayerHolder* holder_ = nullptr;
+    qvPictureButton* latheButton_ = nullptr;
+    qvPictureButton* nullButton_ = nullptr;
+    qvPictureButton* primitiveButton_ = nullptr;
+    qvPictureButton* textButton_ = nullptr;
+    qvPictureButton* illustratorButton_ = nullptr;
+    qvPictureButton* importButton_ = nullptr;
+    qvPictureButton* convertButton_ = nullptr;
+    qvPictureButton* groupButton_ = nullptr;
+    qvPictureButton* ungroupButton_ = nullptr;
+    qvPictureButton* addProjectButton_ = nullptr;
+    qvPictureButton* addCurrentProjectButton_ = nullptr;
+    qvPictureButton* deleteButton_ = nullptr;
+    int listKind_ = kLayerObjectRow;
+    int scrollRow_ = 0;
+    bool hasButtonBar_ = false;
     int paintCount_ = 0;
+
+    VividObjectManager* objects_ = nullptr;
+    VividTrackManager* tracks_ = nullptr;
+    LayerQueueOwner* queueOwner_ = nullptr;
 };

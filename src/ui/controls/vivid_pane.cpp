@@ -15,7 +15,7 @@ bool VividPane::handleEvent(qvEvent& event) {
 
 bool VividPane::dragEnter(qvWindow* dragged, const qvPoint&) {
     auto* tile = dynamic_cast<VividSwatchControl*>(dragged);
-    return tile != nullptr && dragEnabled != 0 && tile->dragKind() == dragEnabled;
+    return tile != nullptr && tile->dragKind() == dragEnabled;
 }
 
 void VividPane::dragLeave(qvWindow*, const qvPoint&) {}

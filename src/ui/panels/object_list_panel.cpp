@@ -178,7 +178,9 @@ VividObjectListPanel::VividObjectListPanel(const qvRect& rect, qvWindow* parentW
     }
     line_ = new qvFill(qvRect(0, 0, w, 1), this, qvColor(0, 0, 0, 0), false);
     line_->show();
-    layerList_ = new VividLayerList(qvRect(0, 0, w, 100), this, kLayerListId, 1, 1);
+    layerList_ = new VividLayerList(qvRect(0, 0, w, 100), this, kLayerListId, 1, true);
+    layerList_->setManagers(documentScenes() != nullptr ? documentScenes()->objectManager : nullptr,
+                            documentTracks());
     layerList_->show();
     shelf_->selectMode(0);
     shelf_->selectTool(4, -1, true);
@@ -390,6 +392,8 @@ void VividObjectListPanel::updateControls(int kind) {
 
 void VividObjectListPanel::refreshTrackLayers() {
     layerList_->clear();
+    layerList_->setManagers(documentScenes() != nullptr ? documentScenes()->objectManager : nullptr,
+                            documentTracks());
     SceneX* scene = documentScene();
     if (scene == nullptr) return;
     const double frame = currentFrame();
@@ -417,8 +421,8 @@ void VividObjectListPanel::refreshTrackLayers() {
         }
         const bool warp = type == AnimTrackType::Warp;
         const bool object = type == AnimTrackType::Object;
-        VividLayer* row = layerList_->addRow(node, objects, 1, warp, object || warp, object, 1);
-        if (type == AnimTrackType::Camera && row != nullptr) row->setAcceptsDrops(false);
+        VividLayer* row = layerList_->addRow(node, objects, true, warp, object || warp, object, 1);
+        if (type == AnimTrackType::Camera && row != nullptr) row->setDraggable(false);
     }
     reorderSceneObjects();
     layerList_->layout();
@@ -448,9 +452,9 @@ void VividObjectListPanel::rebuildObjectRow(SceneMember* object) {
         VividLayer* child = layerList_->createRow(1);
         child->setMember(node->childAt(i));
         row->addChildRow(child);
-        if (cluster) child->setHidden(true);
     }
-    if (cluster) row->setTwirlVisible(true);
+    if (cluster) row->setChildrenSuppressed(true);
+    layerList_->positionRows();
     layerList_->setNeedsRedraw();
 }
 
@@ -512,6 +516,6 @@ void VividObjectListPanel::fillParentMenu(qvMenu* menu, SceneMember* excludedTra
         VividLayer* layer = layerList_->rowAt(row++);
         if (layer == nullptr) break;
         if (track->trackType() != AnimTrackType::Object || track == excludedTrack) continue;
-        layer->addToParentMenu(menu, 0, nextId);
+        layer->buildMemberMenu(menu, 0, nextId);
     }
 }

@@ -50,5 +50,10 @@ TEST_F(VividPaneTest, ClicksAndDropsOfItsKindReachThePanel) {
         EXPECT_EQ(c.accepted ? Commands{c.command} : Commands{}, commands());
         commands().clear();
     }
+    // The light panes take tiles of drag kind 0 and leave their drops alone.
+    auto plain = tile(0, 0, 0);
+    EXPECT_TRUE(none.dragEnter(plain.get(), qvPoint(5, 5)));
+    EXPECT_FALSE(none.drop(plain.get(), qvPoint(5, 5)));
+    EXPECT_EQ(Commands{}, commands());
     EXPECT_FALSE(materials.canDrag());
 }

@@ -1,0 +1,741 @@
+// The layer list and its rows: building the row tree, ids and scrolling,
+// the toggles, selection, drops and renames driven with real input, deleting,
+// the holder, and the picture of a list in every selection state.
+#include "ui/controls/layer_list.h"
+
+#include <string>
+#include <vector>
+
+#include "animation/anim_track.h"
+#include "animation/track_manager/track_manager.h"
+#include "core/ui_hooks.h"
+#include "document/object_manager.h"
+#include "document/scene_manager.h"
+#include "document/vivid_prefs.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_hooks.h"
+#include "scene/model/scene_x.h"
+#include "scene/undo/undo_recording.h"
+#include "simulation/render_item_unit.h"
+#include "test_support/member_classes.h"
+#include "toolkit/controls_fixture.h"
+#include "toolkit/edit_field.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/screen_capture.h"
+#include "toolkit/scroll_bar.h"
+#include "ui/controls/panel_link.h"
+
+namespace {
+
+constexpr int kListId = 3;
+
+// A queue owner that records what the list asks of it.
+class RecordingQueue : public LayerQueueOwner {
+public:
+    void saveQueue() override { calls.push_back("save"); }
+    void layoutRows() override { calls.push_back("layout"); }
+    void addProject(bool current, VividLayer* row) override {
+        calls.push_back(std::string("add ") + (current ? "current" : "disk") + (row ? " row" : ""));
+    }
+    void deleteSelectedRows() override { calls.push_back("delete"); }
+    void editRenderOptions(VividLayer*) override { calls.push_back("options"); }
+    std::vector<std::string> calls;
+};
+
+class LayerListTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        defaultUiHooks().reset();
+        scenes = std::make_unique<VividSceneManager>(&prefs);
+        scenes->openScene(nullptr, 0, 0, 0, 0, 0, 0, 0);
+        ASSERT_NE(nullptr, scenes->currentScene());
+        objects = std::make_unique<VividObjectManager>(scenes.get());
+        defaultSceneHooks().setCurrentScene(scenes->currentScene());
+        scene().clearSelection(true);
+    }
+    void TearDown() override {
+        list.reset();
+        defaultSceneHooks().setCurrentScene(nullptr);
+        objects.reset();
+        scenes.reset();
+        defaultUiHooks().reset();
+        ControlsTest::TearDown();
+    }
+    SceneX& scene() { return *scenes->currentScene(); }
+    ObjectP* object(const char* name, DAGNode* parent = nullptr) {
+        ObjectP* o = createNullPrimitive(&scene(), name, 0);
+        if (parent != nullptr) o->setParent(parent->nameHandle());
+        return o;
+    }
+    // A list of a kind with a track node "T" and an object track.
+    void makeList(int kind, const qvRect& rect = qvRect(0, 0, 400, 260)) {
+        list = std::make_unique<VividLayerList>(rect, top.get(), kListId, kind,
+                                                kind != kLayerTrackRow);
+        list->setManagers(objects.get(), nullptr);
+        list->show();
+    }
+    // Rows for T's tree: every descendant of T in pre-order.
+    VividLayer* addTrackRow(DAGNode* node, bool single = false) {
+        GrowArray<SceneMember*> members{0, 10};
+        collect(node, members);
+        VividLayer* row = list->addRow(node, members, true, false, true, true, list->listKind());
+        if (!single) list->positionRows();
+        drainQueue();
+        return row;
+    }
+    void collect(DAGNode* node, GrowArray<SceneMember*>& out) {
+        for (int i = 0; i < node->childCount(false); ++i) {
+            out.append(node->childAt(i));
+            collect(node->childAt(i), out);
+        }
+    }
+    HWND rowHwnd(int shownIndex) { return list->rowAtVisibleIndex(shownIndex)->getHwnd(); }
+    // A point of a row's name area.
+    void clickName(int shownIndex) { clickAt(rowHwnd(shownIndex), 150, 10); }
+    std::vector<std::string> shownNames() {
+        std::vector<std::string> out;
+        for (int i = 0; VividLayer* row = list->rowAtVisibleIndex(i); ++i)
+            out.push_back(row->displayText());
+        return out;
+    }
+    std::vector<std::string> selectedNames() {
+        std::vector<std::string> out;
+        for (int i = 0; i < scene().selectionCount(); ++i)
+            out.push_back(scene().selectedAt(i)->name());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::vector<std::string> listCommands() {
+        std::vector<std::string> out;
+        for (const std::string& c : commands())
+            if (c.rfind(std::to_string(kListId) + " ", 0) == 0) out.push_back(c);
+        return out;
+    }
+    // Drags from a point of one window to a point of another with real
+    // input, in steps, as a person would.
+    void dragBetween(HWND from, int x0, int y0, HWND to, int x1, int y1) {
+        mouseTo(from, x0, y0);
+        mouseDown();
+        POINT a = screenPointOf(from, x0, y0), b = screenPointOf(to, x1, y1);
+        for (int i = 1; i <= 6; ++i) {
+            SetCursorPos(a.x + (b.x - a.x) * i / 6, a.y + (b.y - a.y) * i / 6);
+            sendMouse(MOUSEEVENTF_MOVE);
+            drainQueue();
+        }
+    }
+
+    MemberClassesRegistered registered;
+    VividPrefs prefs;
+    std::unique_ptr<VividSceneManager> scenes;
+    std::unique_ptr<VividObjectManager> objects;
+    std::unique_ptr<VividLayerList> list;
+};
+
+using Names = std::vector<std::string>;
+
+COLORREF rgb(int r, int g, int b) {
+    return RGB(r, g, b);
+}
+
+}  // namespace
+
+TEST(LayerRowText, IndentTextGrowsWithLevelAndText) {
+    EXPECT_STREQ("Logo", indentText("Logo", 0));
+    EXPECT_STREQ("      Logo", indentText("Logo", 2));
+    // A deep level and a long name need more than a few hundred bytes: the
+    // whole text comes back.
+    const std::string name(300, 'n');
+    const std::string text = indentText(name.c_str(), 100);
+    EXPECT_EQ(600u, text.size());
+    EXPECT_EQ(std::string(300, ' ') + name, text);
+}
+
+// --- Building, ids and scrolling ---
+
+TEST_F(LayerListTest, AddRowBuildsTheHierarchyByDepth) {
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    ObjectP* a = object("A", t);
+    ObjectP* b = object("B", a);
+    object("C", b);
+    object("D", a);
+    object("E", t);
+    VividLayer* row = addTrackRow(t);
+    EXPECT_EQ((Names{"T", "A", "B", "C", "D", "E"}), shownNames());
+    ASSERT_EQ(2, row->childCount());
+    VividLayer* rowA = row->childAt(0);
+    EXPECT_EQ(a, rowA->member());
+    ASSERT_EQ(2, rowA->childCount());
+    EXPECT_EQ("B", rowA->childAt(0)->displayText());
+    EXPECT_EQ("C", rowA->childAt(0)->childAt(0)->displayText());
+    EXPECT_EQ("D", rowA->childAt(1)->displayText());
+    EXPECT_EQ("E", row->childAt(1)->displayText());
+    // Rows are 20 pixels apart, the name area indented 12 pixels a level.
+    for (int i = 0; i < 6; ++i) {
+        qvRect bounds;
+        list->rowAtVisibleIndex(i)->getBounds(bounds);
+        EXPECT_EQ(20 * i, bounds.top) << i;
+        EXPECT_EQ(20, bounds.getHeight()) << i;
+    }
+    EXPECT_EQ(40 + 12 * 1, row->nameAreaLeft());
+    EXPECT_EQ(40 + 12 * 3, rowA->childAt(0)->nameAreaLeft());
+
+    // Ids: row n of the full order has 16 n; a toggle of a row inside a
+    // closed row still reaches that row.
+    rowA->setOpen(false);
+    list->positionRows();
+    EXPECT_EQ((Names{"T", "A", "E"}), shownNames());
+    // B's change of visibility, applied to the other selected rows.
+    ObjectP* e = dynamic_cast<ObjectP*>(scene().findObject("E"));
+    row->childAt(1)->setSelectedFlag(true);
+    rowA->childAt(0)->setVisible(false);
+    list->sendCommand(16 * 2 + kPartVisibility, kLayerToggleSelected, kEventOther);
+    EXPECT_FALSE(e->hasNodeFlags(kNodeVis));
+    // A value below -1000 is ignored, also for the list's own controls.
+    e->setVisible(true);
+    list->refreshRows();
+    row->childAt(1)->setSelectedFlag(true);
+    commands().clear();
+    list->sendCommand(16 * 2 + kPartVisibility, -1001, kEventOther);
+    list->sendCommand(1000012, -1001, kEventOther);
+    EXPECT_TRUE(e->hasNodeFlags(kNodeVis));
+    EXPECT_TRUE(defaultUiHooks().calls().empty());
+    EXPECT_TRUE(listCommands().empty());
+}
+
+TEST_F(LayerListTest, ClustersTracksAndSingleTrackModeShapeTheRows) {
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    ObjectP* a = object("A", t);
+    object("A1", a);
+    VividLayer* cluster = list->createRow(kLayerObjectRow);
+    cluster->setChildrenSuppressed(true);
+    VividLayer* row = addTrackRow(t);
+    // A cluster's row shows neither twirl nor children.
+    row->addChildRow(cluster);
+    cluster->addChildRow(list->createRow(kLayerObjectRow));
+    list->positionRows();
+    EXPECT_TRUE(cluster->twirlButton()->isHidden());
+    EXPECT_FALSE(cluster->isOpen());
+    EXPECT_EQ(0, cluster->visibleRowCount(true) - 1);
+    // A warp track has no row of its own in the Object List.
+    ObjectP* w = object("W");
+    new AnimTrack(&scene(), "W_AnimTrack", AnimTrackType::Warp);
+    VividLayer* warpRow = addTrackRow(w);
+    EXPECT_TRUE(warpRow->isHidden());
+    // In single-track mode the track rows are not shown; their objects are
+    // the top rows.
+    VividTrackManager tracks;
+    tracks.setMode = true;
+    list->setManagers(objects.get(), &tracks);
+    list->positionRows();
+    qvRect bounds;
+    row->getBounds(bounds);
+    EXPECT_LT(bounds.top, -1000);
+    row->childAt(0)->getBounds(bounds);
+    EXPECT_EQ(0, bounds.top);
+    list->setManagers(objects.get(), nullptr);
+}
+
+TEST_F(LayerListTest, TheScrollRangeCountsShownRows) {
+    makeList(kLayerObjectRow, qvRect(0, 0, 300, 222));  // rows 200 high
+    ObjectP* t = object("T");
+    for (int i = 0; i < 29; ++i) object(("O" + std::to_string(i)).c_str(), t);
+    addTrackRow(t);
+    ASSERT_EQ(30, list->layerCount(true));
+    EXPECT_EQ(0, list->scrollBar()->minimum());
+    EXPECT_EQ(20, list->scrollBar()->maximum());
+    EXPECT_EQ(10, list->scrollBar()->pageSize());
+    // A wheel step scrolls the rows by one.
+    mouseTo(list->holder()->getHwnd(), 50, 50);
+    list->onMouseWheel(0.0f, 1.0f);
+    EXPECT_EQ(1, list->firstShownRow());
+    qvRect bounds;
+    list->rowAt(0)->getBounds(bounds);
+    EXPECT_EQ(-20, bounds.top);
+
+    // Rows that exactly fill the visible height need no scrolling.
+    makeList(kLayerObjectRow, qvRect(0, 0, 300, 122));  // rows 100 high
+    ObjectP* u = object("U");
+    for (int i = 0; i < 4; ++i) object(("P" + std::to_string(i)).c_str(), u);
+    addTrackRow(u);
+    EXPECT_EQ(0, list->scrollBar()->maximum());
+}
+
+TEST_F(LayerListTest, ListKindsHaveTheirBarsAndButtons) {
+    makeList(kLayerTrackRow);
+    EXPECT_EQ(nullptr, list->scrollBar());
+    EXPECT_EQ(nullptr, list->button(1000012));
+    EXPECT_TRUE(list->onMouseWheel(0.0f, 1.0f));  // not handled
+    ObjectP* t = object("T");
+    for (int i = 0; i < 6; ++i) {
+        GrowArray<SceneMember*> none{0, 10};
+        list->addRow(object(("K" + std::to_string(i)).c_str(), t), none, true, false, true, true,
+                     kLayerTrackRow);
+    }
+    list->setScrollRow(3);
+    qvRect bounds;
+    list->rowAt(3)->getBounds(bounds);
+    EXPECT_EQ(0, bounds.top);
+    // A track row's children are never shown.
+    EXPECT_TRUE(list->rowAt(0)->childrenSuppressed());
+
+    makeList(kLayerObjectRow);
+    list->setBounds(qvRect(0, 0, 380, 250));
+    drainQueue();
+    qvRect convert, null, lathe;
+    list->button(1000015)->getBounds(convert);
+    list->button(1000004)->getBounds(null);
+    list->button(1000003)->getBounds(lathe);
+    EXPECT_EQ(convert.left - 24, null.left);
+    EXPECT_EQ(null.left - 24, lathe.left);
+    EXPECT_EQ(380 - 40, [&] {
+        qvRect d;
+        list->button(1000012)->getBounds(d);
+        return d.left;
+    }());
+    makeList(kLayerRenderRow);
+    EXPECT_NE(nullptr, list->button(1000010));
+    EXPECT_NE(nullptr, list->button(1000011));
+    EXPECT_EQ(nullptr, list->button(1000003));
+}
+
+// --- Toggles, with real clicks ---
+
+TEST_F(LayerListTest, TogglesChangeNodeFlagsWithOneUndoStep) {
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    ObjectP* a = object("A", t);
+    ObjectP* b = object("B", t);
+    ObjectP* c = object("C", t);
+    ObjectP* d = object("D", t);
+    addTrackRow(t);
+    struct Case {
+        int x;  // the button's column
+        unsigned flag;
+        bool setAfterClick;
+    };
+    // The right-hand buttons sit at the row's right edge.
+    qvRect bounds;
+    list->rowAt(0)->getBounds(bounds);
+    const int w = bounds.getWidth();
+    const Case cases[] = {
+        {10, kNodeVis, false},
+        {30, kNodeLocked, true},
+        {w - 30, kNodeEditorVis, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.flag);
+        const unsigned before = a->nodeFlags();
+        const int steps = scene().undoHistory().undoCount();
+        clickAt(rowHwnd(1), k.x, 10);
+        EXPECT_EQ(steps + 1, scene().undoHistory().undoCount());
+        EXPECT_EQ(k.setAfterClick, a->hasNodeFlags(k.flag));
+        EXPECT_EQ(before ^ k.flag, a->nodeFlags());
+        ASSERT_GE(undoLastStep(scene()), 0);
+        auto* restored = dynamic_cast<DAGNode*>(scene().findObject("A"));
+        ASSERT_NE(nullptr, restored);
+        EXPECT_EQ(before, restored->nodeFlags());
+        a = dynamic_cast<ObjectP*>(restored);
+        list->refreshRows();
+        drainQueue();
+    }
+    // The editor solo steps off, solo, ghost, off.
+    const unsigned states[] = {kNodeEditorSolo, kNodeEditorSoloGhost, 0};
+    // (Presses far apart, so that none of them makes a double click.)
+    int at = 0;
+    for (unsigned expected : states) {
+        clickAt(rowHwnd(1), w - 18 + 15 * (at++ % 2), 10);
+        auto* now = dynamic_cast<DAGNode*>(scene().findObject("A"));
+        EXPECT_EQ(expected, now->nodeFlags() & (kNodeEditorSolo | kNodeEditorSoloGhost));
+    }
+    // A visibility button pressed and dragged down over three more rows
+    // gives them its row's new state.
+    mouseTo(rowHwnd(1), 10, 10);
+    mouseDown();
+    for (int y = 10; y <= 70; y += 10) mouseTo(rowHwnd(1), 10, y + 10);
+    mouseUp();
+    for (const char* name : {"A", "B", "C", "D"}) {
+        auto* n = dynamic_cast<DAGNode*>(scene().findObject(name));
+        EXPECT_FALSE(n->hasNodeFlags(kNodeVis)) << name;
+    }
+    (void)b;
+    (void)c;
+    (void)d;
+    // Locking one of several selected rows locks them all.
+    clickName(2);
+    clickWith(VK_CONTROL, rowHwnd(3), 150, 10);
+    ASSERT_EQ((Names{"B", "C"}), selectedNames());
+    clickAt(rowHwnd(2), 30, 10);
+    EXPECT_TRUE(dynamic_cast<DAGNode*>(scene().findObject("B"))->hasNodeFlags(kNodeLocked));
+    EXPECT_TRUE(dynamic_cast<DAGNode*>(scene().findObject("C"))->hasNodeFlags(kNodeLocked));
+    EXPECT_FALSE(dynamic_cast<DAGNode*>(scene().findObject("D"))->hasNodeFlags(kNodeLocked));
+}
+
+TEST_F(LayerListTest, TrackSoloStepsThroughSoloAndGhost) {
+    makeList(kLayerTrackRow);
+    ObjectP* k = object("K");
+    GrowArray<SceneMember*> none{0, 10};
+    list->addRow(k, none, true, false, true, true, kLayerTrackRow);
+    drainQueue();
+    const unsigned expected[] = {kNodeSolo, kNodeSoloGhost, 0, kNodeSolo};
+    int at = 0;
+    for (unsigned flags : expected) {
+        clickAt(rowHwnd(0), 22 + 15 * (at++ % 2), 10);
+        EXPECT_EQ(flags, k->nodeFlags() & (kNodeSolo | kNodeSoloGhost));
+    }
+    // The warp track's button is disabled.
+    list->rowAt(0)->setWarpTrack(true);
+    clickAt(rowHwnd(0), 30, 10);
+    EXPECT_EQ(kNodeSolo, k->nodeFlags() & (kNodeSolo | kNodeSoloGhost));
+}
+
+// --- Selection, with real clicks and keys ---
+
+TEST_F(LayerListTest, ClicksSelectRowsWithTheirSubRows) {
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    ObjectP* a = object("A", t);
+    object("A1", a);
+    object("B", t);
+    ObjectP* c = object("C", t);
+    object("C1", c);
+    addTrackRow(t);
+    ASSERT_EQ((Names{"T", "A", "A1", "B", "C", "C1"}), shownNames());
+    // A plain click: the row and its sub-rows.
+    clickName(1);
+    EXPECT_EQ((Names{"A", "A1"}), selectedNames());
+    // Shift: every shown row from the first selected one to the click.
+    clickWith(VK_SHIFT, rowHwnd(4), 150, 10);
+    EXPECT_EQ((Names{"A", "A1", "B", "C", "C1"}), selectedNames());
+    // Ctrl toggles the row, its sub-rows follow.
+    clickWith(VK_CONTROL, rowHwnd(4), 150, 10);
+    EXPECT_EQ((Names{"A", "A1", "B"}), selectedNames());
+    // A press in the button area only clears the selection.
+    clickAt(rowHwnd(3), 45, 10);
+    EXPECT_TRUE(selectedNames().empty());
+    // Shift with nothing selected: the row and its sub-rows only.
+    clickWith(VK_SHIFT, rowHwnd(4), 150, 10);
+    EXPECT_EQ((Names{"C", "C1"}), selectedNames());
+    // Alt: everything below the top-level row, the clicked member primary.
+    altClick(rowHwnd(3), 150, 10);
+    EXPECT_EQ((Names{"A", "A1", "B", "C", "C1"}), selectedNames());
+    EXPECT_STREQ("B", scene().primarySelection()->name());
+    // A click on an already selected row selects it again at the release.
+    clickName(1);
+    clickAt(rowHwnd(1), 250, 10);
+    EXPECT_EQ((Names{"A", "A1"}), selectedNames());
+    // Up and Down move to the shown row above or below.
+    tapKey(VK_DOWN);
+    EXPECT_EQ((Names{"A1"}), selectedNames());
+    tapKey(VK_DOWN);
+    EXPECT_EQ((Names{"B"}), selectedNames());
+    tapKey(VK_UP);
+    EXPECT_EQ((Names{"A1"}), selectedNames());
+    // A press below the last row clears the selection through the holder.
+    commands().clear();
+    clickAt(list->holder()->getHwnd(), 150, 200);
+    EXPECT_TRUE(selectedNames().empty());
+}
+
+// --- Drops, with real drags ---
+
+TEST_F(LayerListTest, RowsDropAboveBelowOrIntoByPosition) {
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    object("A", t);
+    object("B", t);
+    object("C", t);
+    addTrackRow(t);
+    ASSERT_EQ((Names{"T", "A", "B", "C"}), shownNames());
+    struct Case {
+        int y;  // the pixel row of the target the drag ends on
+        bool above, into;
+        bool bar;  // a yellow drop bar
+    };
+    const Case cases[] = {
+        {2, true, false, true}, {10, false, true, false}, {17, false, false, true}};
+    int x = 100;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.y);
+        VividLayer* target = list->rowAtVisibleIndex(3);
+        x += 40;  // no press where the last one was: no double click
+        dragBetween(rowHwnd(1), x, 10, rowHwnd(3), 150, k.y);
+        EXPECT_TRUE(target->dropTarget());
+        EXPECT_EQ(k.above, target->dropAbove());
+        EXPECT_EQ(k.into, target->dropInto());
+        auto shot = paintAndCapture();
+        ASSERT_NE(nullptr, shot);
+        const COLORREF top = pixelIn(*shot, topHwnd(), target->getHwnd(), 200, 1);
+        const COLORREF bottom = pixelIn(*shot, topHwnd(), target->getHwnd(), 200, 18);
+        const COLORREF middle = pixelIn(*shot, topHwnd(), target->getHwnd(), 200, 10);
+        EXPECT_EQ(k.bar && k.above, top == rgb(255, 232, 0));
+        EXPECT_EQ(k.bar && !k.above, bottom == rgb(255, 232, 0));
+        if (k.into) EXPECT_EQ(rgb(127, 76, 76), middle);
+        // Escape the drop: back over the dragged row itself, then release.
+        mouseTo(rowHwnd(1), x, 10);
+        mouseUp();
+        EXPECT_EQ((Names{"T", "A", "B", "C"}), shownNames());
+    }
+    // A real drop below C moves A there.
+    scene().clearSelection(true);
+    list->refreshRows();
+    dragBetween(rowHwnd(1), 120, 10, rowHwnd(3), 150, 17);
+    mouseUp();
+    EXPECT_EQ((Names{"T", "B", "C", "A"}), shownNames());
+    // Into B: A becomes B's child, in the scene too.
+    dragBetween(rowHwnd(3), 200, 10, rowHwnd(1), 150, 10);
+    mouseUp();
+    EXPECT_EQ((Names{"T", "B", "A", "C"}), shownNames());
+    EXPECT_STREQ("B", dynamic_cast<DAGNode*>(scene().findObject("A"))->parent()->name());
+    // Rows dropped on the empty holder arrive as -104 under its id: the
+    // list asks the timeline for a new object track for them.
+    struct TimelineLink : PanelLink {
+        bool hasPanel(int slot) override { return slot == kPanelAnimationTimeline; }
+        void sendCommand(int slot, int source, int value) override {
+            sent.push_back(std::to_string(slot) + " " + std::to_string(source) + " " +
+                           std::to_string(value));
+        }
+        Names sent;
+    } link;
+    installPanelLink(&link);
+    VividLayerHolder* holder = list->holder();
+    EXPECT_TRUE(holder->dragEnter(list->rowAt(0), qvPoint(5, 200)));
+    holder->drop(list->rowAt(0), qvPoint(5, 200));
+    installPanelLink(nullptr);
+    EXPECT_EQ((Names{"2 10029 10036"}), link.sent);
+}
+
+TEST_F(LayerListTest, TrackRowsRefuseDropsByTheirKinds) {
+    makeList(kLayerObjectRow);
+    ObjectP* objectTrack = object("Obj");
+    ObjectP* warpTrack = object("Warp");
+    ObjectP* cameraTrack = object("Cam");
+    ObjectP* inner = object("Inner", objectTrack);
+    VividLayer* objRow = addTrackRow(objectTrack);
+    GrowArray<SceneMember*> none{0, 10};
+    VividLayer* warpRow = list->addRow(warpTrack, none, true, true, true, false, 1);
+    VividLayer* camRow = list->addRow(cameraTrack, none, true, false, false, false, 1);
+    VividLayer* innerRow = list->findLayer(inner);
+    bool show = true;
+    struct Case {
+        VividLayer* dragged;
+        VividLayer* target;
+        int y;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {objRow, innerRow, 10, false},  // a track row over an object row
+        {camRow, warpRow, 15, false},   // a normal track row over a warp-track row
+        {objRow, camRow, 3, false},     // an object track over a camera track's upper half
+        {objRow, camRow, 15, true},     // ... its lower half
+        {innerRow, camRow, 10, false},  // an object row into a camera track row
+        {innerRow, objRow, 10, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.dragged->displayText() + " over " + k.target->displayText());
+        EXPECT_EQ(k.accepted, k.target->dragOver(k.dragged, qvPoint(150, k.y), show));
+        EXPECT_EQ(k.accepted, k.target->dropTarget());
+        k.target->dragLeave(k.dragged, qvPoint(150, k.y));
+    }
+    // A row dropped on itself changes nothing.
+    EXPECT_TRUE(innerRow->drop(innerRow, qvPoint(150, 10)));
+    EXPECT_STREQ("Obj", inner->parent()->name());
+}
+
+// --- Renaming, with real input ---
+
+TEST_F(LayerListTest, DoubleClickRenamesInPlace) {
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    ObjectP* a = object("A", t);
+    object("Taken", t);
+    (new AnimTrack(&scene(), "T_AnimTrack", AnimTrackType::Object))->setTrackNodeByName("T");
+    addTrackRow(t);
+    VividLayer* row = list->findLayer(a);
+    mouseTo(row->getHwnd(), 150, 10);
+    mouseDown();
+    mouseUp();
+    sendMouse(MOUSEEVENTF_LEFTDOWN);
+    sendMouse(MOUSEEVENTF_LEFTUP);
+    drainQueue();
+    ASSERT_TRUE(row->isRenaming());
+    char text[256] = {};
+    row->nameField()->getText(text, sizeof text);
+    EXPECT_STREQ("A", text);
+    struct Case {
+        const char* typed;
+        std::string expected;
+    };
+    const std::string longName(70, 'x');
+    const Case cases[] = {
+        {"Logo", "Logo"},
+        {"Taken", "Taken.1"},
+        {longName.c_str(), longName.substr(0, 63)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.typed);
+        if (!row->isRenaming()) {
+            mouseTo(row->getHwnd(), 150, 10);
+            sendMouse(MOUSEEVENTF_LEFTDOWN);
+            sendMouse(MOUSEEVENTF_LEFTUP);
+            sendMouse(MOUSEEVENTF_LEFTDOWN);
+            sendMouse(MOUSEEVENTF_LEFTUP);
+            drainQueue();
+        }
+        ASSERT_TRUE(row->isRenaming());
+        row->nameField()->setText("");
+        typeText(k.typed);
+        // Leaving the row commits the name.
+        mouseTo(list->holder()->getHwnd(), 150, 220);
+        EXPECT_FALSE(row->isRenaming());
+        EXPECT_EQ(k.expected, a->name());
+    }
+    // The member's own name changes nothing and tells nobody.
+    commands().clear();
+    row->rename(a->name());
+    EXPECT_TRUE(listCommands().empty());
+    // A track row renames its track with its node.
+    list->rowAt(0)->rename("Word");
+    EXPECT_STREQ("Word", t->name());
+    EXPECT_NE(nullptr, scene().findTrack("Word_AnimTrack"));
+}
+
+// --- Deleting, and the buttons ---
+
+TEST_F(LayerListTest, DeletingAsksBeepsOrGoesAhead) {
+    makeList(kLayerRenderRow);
+    RecordingQueue queue;
+    list->setQueueOwner(&queue);
+    for (int i = 0; i < 2; ++i) {
+        VividLayer* row = list->createRow(kLayerRenderRow);
+        auto* item = new RenderItemUnit(false);
+        item->renderStatus = i == 0 ? kNotRendered : 7;
+        item->variableIndex = i == 0 ? 2 : -1;
+        row->setRenderItem(item);
+        list->appendRow(row);
+    }
+    list->positionRows();
+    drainQueue();
+    // Over a render row a drop into becomes a drop below.
+    bool show = true;
+    EXPECT_TRUE(list->rowAt(1)->dragOver(list->rowAt(0), qvPoint(150, 10), show));
+    EXPECT_FALSE(list->rowAt(1)->dropInto());
+    EXPECT_FALSE(list->rowAt(1)->dropAbove());
+    list->rowAt(1)->dragLeave(list->rowAt(0), qvPoint(150, 10));
+    // Nothing selected: a beep only.
+    list->sendCommand(1000012, 0, kEventOther);
+    ASSERT_EQ(1u, defaultUiHooks().calls().size());
+    EXPECT_EQ(UiHookKind::Beep, defaultUiHooks().calls()[0].kind);
+    // Any status outside 1-5 shows Queued; -1 adds no number.
+    EXPECT_FALSE(list->rowAt(1)->statusButton(0)->isHidden());
+    EXPECT_EQ(std::string::npos, list->rowAt(1)->displayText().find('('));
+    EXPECT_NE(std::string::npos, list->rowAt(0)->displayText().find("    (2)"));
+    // Delete on a selected row asks first; "No" keeps the rows.
+    clickName(0);
+    EXPECT_TRUE(list->rowAt(0)->isSelected());
+    defaultUiHooks().reset();
+    defaultUiHooks().queueButtonAnswer(2);
+    tapKey(VK_DELETE);
+    ASSERT_EQ(1u, defaultUiHooks().calls().size());
+    EXPECT_EQ(UiHookKind::AskUser, defaultUiHooks().calls()[0].kind);
+    EXPECT_NE(
+        std::string::npos,
+        defaultUiHooks().calls()[0].text.find(
+            "\rWould you like to delete the selected render items?\r\rThis cannot be undone."));
+    EXPECT_TRUE(queue.calls.empty());
+    // The internal delete with value 1 does not ask.
+    defaultUiHooks().reset();
+    list->sendCommand(1000012, 1, kEventOther);
+    EXPECT_TRUE(defaultUiHooks().calls().empty());
+    EXPECT_EQ((Names{"delete"}), queue.calls);
+    // A click on the status button flips it and saves the queue.
+    queue.calls.clear();
+    clickAt(list->rowAt(0)->statusButton(kNotRendered)->getHwnd(), 5, 10);
+    EXPECT_EQ(kNotQueued, list->rowAt(0)->renderItem()->renderStatus);
+    EXPECT_EQ((Names{"save", "layout"}), queue.calls);
+}
+
+TEST_F(LayerListTest, EmptiedGroupsGoAndButtonsWithoutTracksComplain) {
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    ObjectP* group = createNullPrimitive(&scene(), "Group", 1);
+    group->setParent(t->nameHandle());
+    ObjectP* inside = object("Inside", group);
+    ObjectP* plainNull = object("Plain", t);
+    addTrackRow(t);
+    // The group's only child goes: the group row and object go without a
+    // question, the plain null stays.
+    VividLayer* insideRow = list->findLayer(inside);
+    ASSERT_NE(nullptr, insideRow);
+    scene().clearSelection(true);
+    scene().addToSelection(inside, 0, false, false);
+    scene().deleteSelection(false);
+    ASSERT_EQ(nullptr, scene().findObject("Inside"));
+    defaultUiHooks().reset();
+    list->sendCommand(list->indexOf(insideRow) * 16, kLayerMemberDeleted, kEventOther);
+    EXPECT_EQ(nullptr, scene().findObject("Group"));
+    EXPECT_EQ(plainNull, scene().findObject("Plain"));
+    for (const UiHookCall& call : defaultUiHooks().calls())
+        EXPECT_NE(UiHookKind::AskUser, call.kind);
+    EXPECT_EQ((Names{"T", "Plain"}), shownNames());
+    // Without a track for it, the null button says so.
+    defaultUiHooks().reset();
+    scene().clearSelection(true);
+    list->setManagers(nullptr, nullptr);
+    clickAt(list->button(1000004)->getHwnd(), 12, 11);
+    ASSERT_EQ(1u, defaultUiHooks().calls().size());
+    EXPECT_EQ("\rSelect a Track Layer and try again.", defaultUiHooks().calls()[0].text);
+}
+
+// --- The picture ---
+
+TEST_F(LayerListTest, NameAreasShowEachSelectionState) {
+    makeList(kLayerObjectRow, qvRect(0, 0, 400, 230));
+    ObjectP* t = object("Track 1");
+    ObjectP* parent = object("Parent", t);
+    object("Child of Parent", parent);
+    object("Current", t);
+    object("Locked", t);
+    ObjectP* partial = object("Partly Selected", t);
+    object("Selected Child", partial);
+    object("Plain", t);
+    addTrackRow(t);
+    for (const char* name : {"Current", "Parent", "Locked", "Selected Child"})
+        scene().addToSelection(scene().findObject(name), 0, false, false);
+    dynamic_cast<DAGNode*>(scene().findObject("Locked"))->setLocked(true);
+    objects->refreshSelection(false);
+    ASSERT_STREQ("Current", objects->currentObject()->name());
+    for (int i = 0; VividLayer* row = list->rowAtVisibleIndex(i); ++i) row->refreshSelection(false);
+    list->findLayer(scene().findObject("Locked"))->lockButton()->setOn();
+    list->findLayer(t)->refreshSelection(true);
+    auto shot = paintAndCapture();
+    ASSERT_NE(nullptr, shot);
+    EXPECT_TRUE(writeBmp(*shot, "layer_list.bmp"));
+    struct Case {
+        const char* name;
+        COLORREF colour;
+        int level;
+    };
+    const Case cases[] = {
+        {"Track 1", rgb(192, 167, 167), 1},         {"Parent", rgb(85, 149, 110), 2},
+        {"Child of Parent", rgb(120, 106, 214), 3}, {"Current", rgb(153, 32, 31), 2},
+        {"Locked", rgb(157, 157, 157), 2},          {"Partly Selected", rgb(192, 167, 167), 2},
+        {"Selected Child", rgb(85, 149, 110), 3},   {"Plain", rgb(238, 238, 238), 2},
+    };
+    for (int i = 0; i < 8; ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.name);
+        VividLayer* row = list->rowAtVisibleIndex(i);
+        ASSERT_EQ(k.name, row->displayText());
+        const int left = 40 + 12 * k.level;
+        EXPECT_EQ(left, row->nameAreaLeft());
+        // Right of the frame, below the text's top: the fill.
+        EXPECT_EQ(k.colour, pixelIn(*shot, topHwnd(), row->getHwnd(), left + 2, 2));
+        EXPECT_EQ(rgb(126, 126, 126), pixelIn(*shot, topHwnd(), row->getHwnd(), left - 2, 10));
+        qvRect bounds;
+        row->getBounds(bounds);
+        EXPECT_EQ(20 * i, bounds.top);
+    }
+}
