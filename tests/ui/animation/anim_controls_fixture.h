@@ -11,6 +11,8 @@
 
 #include "document/scene_manager.h"
 #include "document/vivid_prefs.h"
+#include "scene/files/builtin_scene.h"
+#include "test_support/member_classes.h"
 #include "toolkit/controls_fixture.h"
 #include "toolkit/string_table.h"
 #include "ui/animation/anim_document.h"
@@ -50,7 +52,13 @@ protected:
         ControlsTest::SetUp();
         fillUiStringTable(strings, true);
         setUiStringTable(&strings);
-        scenes = std::make_unique<VividSceneManager>(&prefs);
+        // The preferences build the "direction" scene from the built-in
+        // arrow.
+        registerAllMemberClasses();
+        ASSERT_GE(loadBuiltinScene(), -1);
+        prefs = std::make_unique<VividPrefs>();
+        prefs->buildBuiltinScenes();
+        scenes = std::make_unique<VividSceneManager>(prefs.get());
         animControlsDocument().scenes = scenes.get();
         setAnimTimelinePanelFinder([]() -> VividAnimTimelinePanel* { return recordingTimeline(); });
     }
@@ -60,6 +68,7 @@ protected:
         timeline.reset();
         animControlsDocument() = AnimControlsDocument();
         scenes.reset();
+        prefs.reset();
         setUiStringTable(nullptr);
         ControlsTest::TearDown();
     }
@@ -71,7 +80,7 @@ protected:
     }
 
     qvStringTable strings;
-    VividPrefs prefs;
+    std::unique_ptr<VividPrefs> prefs;
     std::unique_ptr<VividSceneManager> scenes;
     std::unique_ptr<RecordingTimeline> timeline;
 };
