@@ -5,12 +5,19 @@
 #include <memory>
 
 #include "app/quorvane_app.h"
+#include "document/swatch/swatch_styles.h"
 #include "toolkit/event.h"
 #include "toolkit/panel.h"
 #include "ui/controls/swatch_control.h"
+#include "ui/editors/palette_panel.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
+#include "ui/panels/light_panel.h"
+#include "ui/panels/lighting_viewer.h"
+#include "ui/panels/material_panel.h"
+#include "ui/panels/object_list_panel.h"
 #include "ui/panels/style_bin_panel.h"
+#include "ui/views/drag_rotator.h"
 
 namespace {
 
@@ -59,6 +66,56 @@ void AppPanelLink::redrawStyleTiles(VividStyle* style) {
         VividSwatchControl* tile = bin->tile(k);
         if (tile != nullptr && tile->style() == style) tile->redrawIfShown();
     }
+}
+
+VividMaterialPanel* AppPanelLink::materialEditor() const {
+    return dynamic_cast<VividMaterialPanel*>(panelOf(kPanelMaterialEditor));
+}
+
+VividStyle* AppPanelLink::materialEditorStyle() {
+    VividMaterialPanel* editor = materialEditor();
+    return editor != nullptr ? editor->getCurrentStyle() : nullptr;
+}
+
+void AppPanelLink::setCurrentMaterialStyle(VividStyle* style) {
+    VividMaterialPanel* editor = materialEditor();
+    auto* material = dynamic_cast<VividMaterialStyle*>(style);
+    if (editor != nullptr && (style == nullptr || material != nullptr))
+        editor->setCurrentMaterialStyle(material);
+}
+
+// The swatch draws its material's picture as it stands (a stale one is
+// rendered again when drawn), so both callers' flags come to the same.
+void AppPanelLink::refreshCurrentSwatch(bool, bool) {
+    if (VividMaterialPanel* editor = materialEditor()) editor->refreshCurrentSwatch();
+}
+
+void AppPanelLink::redrawMaterialSwatch() {
+    if (VividMaterialPanel* editor = materialEditor()) editor->redrawSwatch();
+}
+
+void AppPanelLink::resetChannelPanes() {
+    if (VividMaterialPanel* editor = materialEditor()) editor->clearBlockSelection();
+}
+
+bool AppPanelLink::deleteMaterialSelection() {
+    VividMaterialPanel* editor = materialEditor();
+    return editor != nullptr && editor->deleteSelection();
+}
+
+void AppPanelLink::refreshDocks() {
+    if (qvPanelChild* docks = panelOf(kPanelMaterialDocks)) docks->updateControls(0);
+}
+
+void AppPanelLink::syncPreviewSelection(bool force) {
+    if (auto* list = dynamic_cast<VividObjectListPanel*>(panelOf(kPanelObjectList)))
+        list->syncPreviewSelection(force);
+}
+
+void AppPanelLink::matchLightViewerCamera(Camera* camera) {
+    auto* editor = dynamic_cast<VividLightPanel*>(panelOf(kPanelLightEditor));
+    if (editor == nullptr || camera == nullptr || editor->viewer() == nullptr) return;
+    if (DragRotator* rotator = editor->viewer()->rotator()) rotator->matchCamera(camera);
 }
 
 void installAppPanelLink(QuorvaneApp* app) {

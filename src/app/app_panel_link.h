@@ -7,6 +7,7 @@
 
 class QuorvaneApp;
 class qvPanelChild;
+class VividMaterialPanel;
 class VividStyleBinPanel;
 
 class AppPanelLink : public PanelLink {
@@ -22,10 +23,22 @@ public:
     void scrollBin(int slot, int rows) override;
     void redrawStyleTiles(VividStyle* style) override;
 
+    VividStyle* materialEditorStyle() override;
+    void setCurrentMaterialStyle(VividStyle* style) override;
+    void refreshCurrentSwatch(bool render, bool select) override;
+    void redrawMaterialSwatch() override;
+    void resetChannelPanes() override;
+    bool deleteMaterialSelection() override;
+    void refreshDocks() override;
+
+    void syncPreviewSelection(bool force) override;
+    void matchLightViewerCamera(Camera* camera) override;
+
 private:
     qvPanelChild* panelOf(int slot) const;
     // The swatch bin of the slot, or null.
     VividStyleBinPanel* binOf(int slot) const;
+    VividMaterialPanel* materialEditor() const;
 
     QuorvaneApp& app_;
 };

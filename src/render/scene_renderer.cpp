@@ -191,3 +191,21 @@ void VividSceneRenderer::presetViewRenderTest(RenderSettings& s, Scene*, int wid
     s.motionBlurSamples = motionBlurSamples;
     s.shutter = shutter;
 }
+
+void VividSceneRenderer::presetSwatch(RenderSettings& s, Scene*, int width, int height) const {
+    s.setDefaults();
+    s.rendererKind = 1;
+    s.renderLevel = true;
+    s.antiAlias = 3;
+    s.width = s.outputWidth = width;
+    s.height = s.outputHeight = height;
+    s.pixelAspect = 1.0;
+    s.compositeOverBackground = false;
+    s.finalRender = true;
+}
+
+void VividSceneRenderer::presetDirectionBall(RenderSettings& s, Scene* scene, int width,
+                                             int height) const {
+    presetSwatch(s, scene, width, height);
+    s.showRenderProgress = false;
+}

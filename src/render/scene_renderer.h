@@ -66,6 +66,12 @@ public:
     // The settings of the light editors' lighting ball, a view of width x
     // height pixels: OpenGL, one sample, no effects, on the panel's grey.
     void presetLightingViewer(RenderSettings& settings, Scene* scene, int width, int height) const;
+    // A style swatch and the direction control's arrow: every setting back
+    // to its default, then a final-quality software render of width x
+    // height square pixels at anti-alias level 3 with a transparent
+    // background; the arrow never stops for Escape.
+    void presetSwatch(RenderSettings& settings, Scene* scene, int width, int height) const;
+    void presetDirectionBall(RenderSettings& settings, Scene* scene, int width, int height) const;
     // The window whose OpenGL lists the renderer drew last (not owned; any
     // key the window world chooses), and forgetting it when that window
     // goes.

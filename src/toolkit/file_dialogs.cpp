@@ -67,13 +67,41 @@ struct FolderStart {
 
 // Wine's folder chooser fills its tree while it selects: a folder that the shell has not
 // listed yet (one made a moment ago, for example) can be missed, and the selection then stops
-// at another item. The folder is selected once the dialog is up and, while it has not been
-// shown, again when the selection lands elsewhere, a bounded number of times, so that a user
-// who picks another folder at once is not pulled back for long.
-constexpr int kFolderSelectRetries = 3;
+// at another item, where asking again may change nothing and bring no notification. So the
+// folder is selected once the dialog is up and then again at every tick of a timer until it
+// has been shown, a bounded number of times, and never after the user has pressed a button or
+// a key, so that a user who picks another folder at once is not pulled back.
+constexpr int kFolderSelectRetries = 50;
+constexpr UINT kFolderSelectTickMs = 100;
+constexpr UINT_PTR kFolderSelectTimer = 0x51f0;
+const char kFolderStartProperty[] = "QuorvaneFolderStart";
 
 bool sameFolder(const std::string& a, const char* b) {
     return lstrcmpiA(a.c_str(), b) == 0;
+}
+
+// A mouse button or a key other than the modifiers is held.
+bool userIsActing() {
+    for (int key = 1; key < 256; ++key) {
+        bool modifier =
+            (key >= VK_SHIFT && key <= VK_MENU) || (key >= VK_LSHIFT && key <= VK_RMENU);
+        if (!modifier && (GetAsyncKeyState(key) & 0x8000)) return true;
+    }
+    return false;
+}
+
+void CALLBACK folderSelectTick(HWND window, UINT, UINT_PTR timer, DWORD) {
+    auto* start = static_cast<FolderStart*>(GetPropA(window, kFolderStartProperty));
+    if (start == nullptr || start->shown || userIsActing() ||
+        start->retries >= kFolderSelectRetries) {
+        if (start != nullptr) start->shown = true;  // asks no more
+        KillTimer(window, timer);
+        RemovePropA(window, kFolderStartProperty);
+        return;
+    }
+    ++start->retries;
+    SendMessageA(window, BFFM_SETSELECTIONA, TRUE,
+                 reinterpret_cast<LPARAM>(start->windowsPath.c_str()));
 }
 
 int CALLBACK folderDialogCallback(HWND window, UINT message, LPARAM lParam, LPARAM data) {
@@ -82,17 +110,15 @@ int CALLBACK folderDialogCallback(HWND window, UINT message, LPARAM lParam, LPAR
     if (message == BFFM_INITIALIZED) {
         SendMessageA(window, BFFM_SETSELECTIONA, TRUE,
                      reinterpret_cast<LPARAM>(start->windowsPath.c_str()));
+        if (!start->shown && SetPropA(window, kFolderStartProperty, start)) {
+            SetTimer(window, kFolderSelectTimer, kFolderSelectTickMs, folderSelectTick);
+        }
     } else if (message == BFFM_SELCHANGED && !start->shown) {
         char selected[MAX_PATH] = {};
         auto* item = reinterpret_cast<LPCITEMIDLIST>(lParam);
         if (item != nullptr && SHGetPathFromIDListA(item, selected) &&
             sameFolder(start->windowsPath, selected)) {
             start->shown = true;
-        } else if (start->retries < kFolderSelectRetries) {
-            ++start->retries;
-            // Posted: the dialog is inside its own selection change here.
-            PostMessageA(window, BFFM_SETSELECTIONA, TRUE,
-                         reinterpret_cast<LPARAM>(start->windowsPath.c_str()));
         }
     }
     return 0;

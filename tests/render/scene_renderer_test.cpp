@@ -45,3 +45,42 @@ TEST(SceneRendererPresets, AFinalFrameHasSquarePixelsAtTheRegionsSize) {
     EXPECT_EQ(3, settings.antiAlias);
     EXPECT_TRUE(settings.finalRender);
 }
+
+TEST(SceneRendererPresets, SwatchAndDirectionBallStartFromDefaultsInSoftware) {
+    using Preset = void (VividSceneRenderer::*)(RenderSettings&, Scene*, int, int) const;
+    struct Case {
+        const char* name;
+        Preset preset;
+    } cases[] = {{"swatch", &VividSceneRenderer::presetSwatch},
+                 {"direction ball", &VividSceneRenderer::presetDirectionBall}};
+    VividSceneRenderer renderer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderSettings settings;
+        settings.rendererKind = 2;
+        settings.antiAlias = 5;
+        settings.motionBlurSamples = 4;
+        settings.fieldOrder = 6;
+        settings.pixelAspect = 1.5;
+        settings.compositeOverBackground = true;
+        settings.showRenderProgress = true;
+        settings.cameraName = "Camera 2";
+        (renderer.*c.preset)(settings, nullptr, 96, 64);
+        EXPECT_EQ(1, settings.rendererKind);
+        EXPECT_TRUE(settings.renderLevel);
+        EXPECT_EQ(3, settings.antiAlias);
+        EXPECT_EQ(1, settings.motionBlurSamples);
+        EXPECT_EQ(4, settings.fieldOrder);
+        EXPECT_EQ(96, settings.width);
+        EXPECT_EQ(64, settings.height);
+        EXPECT_EQ(96, settings.outputWidth);
+        EXPECT_EQ(64, settings.outputHeight);
+        EXPECT_DOUBLE_EQ(1.0, settings.pixelAspect);
+        EXPECT_FALSE(settings.compositeOverBackground);
+        EXPECT_STREQ("", settings.cameraName.cString());
+    }
+    RenderSettings ball;
+    ball.showRenderProgress = true;
+    renderer.presetDirectionBall(ball, nullptr, 32, 32);
+    EXPECT_FALSE(ball.showRenderProgress);
+}

@@ -67,15 +67,6 @@ inline void sendKey(WORD virtualKey, bool up) {
     SendInput(1, &input, sizeof input);
 }
 
-// Moves the pointer over a client point of a window; the window hears the
-// move.
-inline void mouseTo(HWND hwnd, int x, int y) {
-    POINT p = screenPointOf(hwnd, x, y);
-    SetCursorPos(p.x, p.y);
-    sendMouse(MOUSEEVENTF_MOVE);
-    drainQueue();
-}
-
 // The display's own modifier keys. Wine brings Shift and Ctrl in line with
 // the X display's keyboard on every pointer move, so a modifier held only
 // through SendInput is let go at the next move. The tests hold modifiers on
@@ -97,6 +88,13 @@ public:
         fakeKey(display, keysymToKeycode(display, keysym), down ? 1 : 0, 0);
         sync(display, 0);
     }
+    // Waits until the display has carried out every request sent so far,
+    // Wine's pointer warps among them. A pointer that enters an OpenGL
+    // view's own X window brings the display's whole key state with it, so
+    // those events must be handled before a test holds a key.
+    void settle() {
+        if (display) sync(display, 0);
+    }
 
 private:
     DisplayKeys() {
@@ -116,6 +114,16 @@ private:
     int (*sync)(void*, int) = nullptr;
     int (*fakeKey)(void*, unsigned, int, unsigned long) = nullptr;
 };
+
+// Moves the pointer over a client point of a window; the window hears the
+// move.
+inline void mouseTo(HWND hwnd, int x, int y) {
+    POINT p = screenPointOf(hwnd, x, y);
+    SetCursorPos(p.x, p.y);
+    DisplayKeys::get().settle();
+    sendMouse(MOUSEEVENTF_MOVE);
+    drainQueue();
+}
 
 // Wine may answer GetAsyncKeyState from a per-thread copy up to 50 ms old
 // for keys it saw up: after pressing a key or a button the tests wait until

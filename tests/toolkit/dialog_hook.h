@@ -16,11 +16,13 @@ public:
 
     explicit DialogHook(Action onDialog) {
         action() = std::move(onDialog);
+        shown() = nullptr;
         hook = SetWindowsHookExA(WH_CBT, callback, nullptr, GetCurrentThreadId());
     }
     ~DialogHook() {
         UnhookWindowsHookEx(hook);
         action() = nullptr;
+        shown() = nullptr;
     }
     DialogHook(const DialogHook&) = delete;
     DialogHook& operator=(const DialogHook&) = delete;
@@ -34,16 +36,47 @@ private:
         static Action a;
         return a;
     }
+    static bool isDialog(HWND window) {
+        char className[16] = {};
+        GetClassNameA(window, className, sizeof className);
+        return std::string(className) == "#32770";
+    }
+    static void answer(HWND window) {
+        Action run = action();
+        action() = nullptr;  // each dialog is answered once
+        shown() = nullptr;
+        run(window);
+    }
+    // The last top-level dialog made, until it is answered.
+    static HWND& shown() {
+        static HWND window = nullptr;
+        return window;
+    }
+    // A dialog is answered when it is activated. One that comes up without
+    // being activated (a desktop that is still starting can keep another
+    // window in front) is answered once it is visible, from a timer of its
+    // own modal loop.
+    static void CALLBACK whenVisible(HWND, UINT, UINT_PTR timer, DWORD) {
+        HWND window = shown();
+        if (window == nullptr || !IsWindow(window) || !action()) {
+            KillTimer(nullptr, timer);
+            shown() = nullptr;
+            return;
+        }
+        if (!IsWindowVisible(window)) return;
+        KillTimer(nullptr, timer);
+        answer(window);
+    }
     static LRESULT CALLBACK callback(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_ACTIVATE) {
-            HWND window = reinterpret_cast<HWND>(wParam);
-            char className[16] = {};
-            GetClassNameA(window, className, sizeof className);
-            if (std::string(className) == "#32770" && action()) {
-                Action run = action();
-                action() = nullptr;  // each dialog is answered once
-                run(window);
+        HWND window = reinterpret_cast<HWND>(wParam);
+        if (code == HCBT_CREATEWND && action() && shown() == nullptr) {
+            const auto* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam);
+            if (!(create->lpcs->style & WS_CHILD) && isDialog(window)) {
+                shown() = window;
+                SetTimer(nullptr, 0, 50, whenVisible);
             }
+        } else if (code == HCBT_ACTIVATE && action() && isDialog(window)) {
+            answer(window);
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }

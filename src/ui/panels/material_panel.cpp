@@ -423,6 +423,12 @@ void VividMaterialPanel::redrawSwatch() {
     swatch->redrawIfShown();
 }
 
+void VividMaterialPanel::refreshCurrentSwatch() {
+    forgetReleasedStyle();
+    if (swatch->style() != currentStyle) swatch->setStyle(currentStyle, false);
+    redrawSwatch();
+}
+
 void VividMaterialPanel::updateControls(int) {
     if (!isHidden()) redrawSwatch();
 }

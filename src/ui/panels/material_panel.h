@@ -78,6 +78,8 @@ public:
     void setCurrentMaterialStyle(VividMaterialStyle* style);
     bool refreshNameField(bool, bool showName);
     void redrawSwatch();
+    // Shows the current material in the swatch and redraws it.
+    void refreshCurrentSwatch();
     void commitMaterialEdit();
     void clearBlockSelection();
     void showMaterialStyle();

@@ -458,6 +458,14 @@ void VividObjectListPanel::refitPreview(bool force) {
     if (force || preview_->autoFit()) preview_->frameMembers(false, false, force);
 }
 
+void VividObjectListPanel::syncPreviewSelection(bool force) {
+    if (documentScene() == nullptr) return;
+    layerList_->refreshRowStates();
+    layerList_->setNeedsRedraw();
+    refitPreview(force);
+    preview_->setNeedsRedraw();
+}
+
 void VividObjectListPanel::onFrameChanged() {
     VividTrackManager* tracks = documentTracks();
     if (tracks == nullptr || !tracks->hasPerSegmentTrack()) return;

@@ -114,6 +114,9 @@ public:
     void reorderSceneObjects();
     void rebuildObjectRow(SceneMember* object);
     void refitPreview(bool force);
+    // The rows and the preview show the scene's selection again; with
+    // force the preview frames its members anew.
+    void syncPreviewSelection(bool force);
     void onFrameChanged();
     bool syncTrackOrder();
     bool containsMember(SceneMember* member) const;
