@@ -1,6 +1,6 @@
 #include "ui/animation/direction_control.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <exception>
 
 #include "core/matrix4x4.h"
@@ -26,31 +26,18 @@ uint8_t toByte(float channel) {
     return static_cast<uint8_t>(channel * 255.0f);
 }
 
-// The settings of the arrow's render: a software frame of that size on a
-// transparent background, so that the bitmap shows around the arrow.
-void presetArrow(const VividSceneRenderer& renderer, RenderSettings& settings, SceneX* scene,
-                 int width, int height) {
-    renderer.presetFinalFrame(settings, scene, width, height);
-    settings.backgroundColor = ColorRGBA(0, 0, 0, 0);
-}
-
 // The arrow rendered over the background, or null when the render gives no
 // picture: no document, no scene, or a render that was refused, cancelled
 // or failed.
 std::unique_ptr<ImageBuffer> renderArrow(SceneX* scene, int width, int height) {
     VividSceneManager* scenes = animControlsDocument().scenes;
     VividSceneRenderer* renderer = scenes != nullptr ? scenes->renderer() : nullptr;
-    fprintf(stderr, "DBG scenes %p renderer %p scene %p objects %d cameras %d lights?\n", (void*)scenes, (void*)renderer, (void*)scene, scene?scene->objectCount():-1, scene?scene->cameraCount():-1);
     if (renderer == nullptr || scene == nullptr) return nullptr;
     RenderSettings settings;
-    presetArrow(*renderer, settings, scene, width, height);
+    renderer->presetDirectionBall(settings, scene, width, height);
     try {
-        auto im = renderer->render(scene, settings);
-        fprintf(stderr, "DBG render %p members %d\n", (void*)im.get(), scene->groupCount());
-        if (im) { float amax=0; for (int y=0;y<im->height();++y) for(int x=0;x<im->width();++x){ColorRGBA c; im->getPixel(x,y,c); if(c.a>amax) amax=c.a;} fprintf(stderr,"DBG amax %f\n",amax);}
-        return im;
-    } catch (const std::exception& e) {
-        fprintf(stderr, "DBG exception %s\n", e.what());
+        return renderer->render(scene, settings);
+    } catch (const std::exception&) {
         return nullptr;
     }
 }
