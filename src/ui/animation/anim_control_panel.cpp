@@ -327,9 +327,11 @@ void VividAnimControlPanel::build() {
         }
         owned_.emplace_back(made);
         if (isDecoration(row.kind)) decorations.push_back(made);
-        if (row.tip != nullptr) made->setToolTip(row.tip);
+        // The help first: it waits for the tip, which then makes the one
+        // tip window (the other order makes it twice).
         const char* help = row.help.number != 0 ? helpText(row.help.number) : row.help.literal;
         if (help != nullptr) made->setToolTipHelp(help);
+        if (row.tip != nullptr) made->setToolTip(row.tip);
         if (o & kDisabled) {
             if (auto* control = dynamic_cast<qvControl*>(made)) control->disable();
         }
