@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
+#include <string>
 
 #include "core/matrix4x4.h"
 #include "document/scene_manager.h"
@@ -12,6 +14,7 @@
 #include "render/scene_renderer.h"
 #include "scene/model/group.h"
 #include "scene/model/scene_x.h"
+#include "toolkit/alert.h"
 #include "toolkit/device.h"
 #include "toolkit/offscreen_device.h"
 #include "toolkit/picture.h"
@@ -53,9 +56,14 @@ VividDirectionControl::VividDirectionControl(const char* label, const qvRect& re
                                              qvWindow* parentWindow, int commandId, double angle1,
                                              double angle2, bool threeD)
     : qvDirection(label, rect, parentWindow, commandId, angle1, angle2, threeD) {
+    // Without its bitmap the control says so and shows the arrow alone.
     std::unique_ptr<ImageBuffer> background;
     if (imageFromResourceBitmap(kDirectionBackgroundPicture, nullptr, background) == 0)
         backgroundImage = std::move(background);
+    else
+        showAlert(
+            ("ERROR: Missing resource #" + std::to_string(kDirectionBackgroundPicture)).c_str(),
+            nullptr);
 }
 
 VividDirectionControl::~VividDirectionControl() = default;
@@ -65,7 +73,11 @@ qvPicture* VividDirectionControl::renderBall() {
     qvRect client;
     getClientRect(client);
     const int width = client.getWidth(), height = client.getHeight();
-    ballPicture = std::make_unique<qvPicture>(width, height, 24);
+    try {
+        ballPicture = std::make_unique<qvPicture>(width, height, 24);
+    } catch (int) {
+        throw std::bad_alloc();
+    }
 
     VividSceneManager* scenes = animControlsDocument().scenes;
     VividPrefs* prefs = scenes != nullptr ? scenes->prefs() : nullptr;
