@@ -38,6 +38,7 @@
 #include "toolkit/string_table.h"
 #include "toolkit/system_services.h"
 #include "toolkit/tool_tips.h"
+#include "ui/animation/anim_document.h"
 #include "ui/animation/anim_timeline_panel.h"
 #include "ui/controls/ui_strings.h"
 #include "ui/editors/palette_panel.h"
@@ -122,6 +123,8 @@ QuorvaneApp::~QuorvaneApp() {
     objectPanelDocument() = ObjectPanelDocument();
     if (sceneViewDocument().scenes == sceneManager) sceneViewDocument() = SceneViewDocument();
     if (paletteDocument().scenes == sceneManager) paletteDocument() = PaletteDocument();
+    if (animControlsDocument().scenes == sceneManager)
+        animControlsDocument() = AnimControlsDocument();
     if (profilePanelDocument().scenes == sceneManager)
         profilePanelDocument() = ProfilePanelDocument();
     if (sceneManager) {
@@ -212,6 +215,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     installAppPanelLink(this);
     paletteDocument() = PaletteDocument{sceneManager, objectManager, materialManager};
     profilePanelDocument().scenes = sceneManager;
+    animControlsDocument().scenes = sceneManager;
     setAnimTimelinePanelFinder([]() -> VividAnimTimelinePanel* {
         QuorvaneApp* app = theApp();
         return app && app->frameManager ? dynamic_cast<VividAnimTimelinePanel*>(

@@ -43,14 +43,24 @@ void showTruncatedValues(qvEditField* const (&fields)[3], const double (&values)
 }
 
 bool focusFirstValueField(qvEditField* const (&fields)[3]) {
-    for (qvEditField* field : fields) {
-        if (field && field->focusFirst()) return true;
+    // From a field that holds the focus the walk goes on to the fields
+    // after it, and leaves the control after the last one.
+    int from = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (fields[axis] && fields[axis]->hasFocus()) from = axis + 1;
+    }
+    for (int axis = from; axis < 3; ++axis) {
+        if (fields[axis] && fields[axis]->focusFirst()) return true;
     }
     return false;
 }
 
 bool focusLastValueField(qvEditField* const (&fields)[3]) {
+    int from = 2;
     for (int axis = 2; axis >= 0; --axis) {
+        if (fields[axis] && fields[axis]->hasFocus()) from = axis - 1;
+    }
+    for (int axis = from; axis >= 0; --axis) {
         if (fields[axis] && fields[axis]->focusLast()) return true;
     }
     return false;

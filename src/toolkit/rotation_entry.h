@@ -80,7 +80,8 @@ qvEditField* makeValueField(qvWindow* parent, int commandId, int x, int y, int w
 // Shows a value truncated, as "%d".
 void showTruncated(qvEditField* field, double value);
 // The three optional fields of such a control: each shows its value
-// truncated; focus goes to the first or last field that takes it; the
+// truncated; focus goes to the first or last field that takes it (from a
+// field that holds it, to the next or previous one, none past the ends); the
 // fields are deleted (and forgotten).
 void showTruncatedValues(qvEditField* const (&fields)[3], const double (&values)[3]);
 bool focusFirstValueField(qvEditField* const (&fields)[3]);

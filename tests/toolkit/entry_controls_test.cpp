@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls_fixture.h"
 #include "core/ui_switches.h"
@@ -103,6 +104,36 @@ TEST_F(EntryControlsTest, TrackballZonesTurnTheirAngles) {
     std::string all;
     for (const std::string& c : commands()) all += c + ";";
     EXPECT_NE(std::string::npos, all.find("40 -12345;40 0;")) << all;
+}
+
+// Tab walks a trackball's three fields and then leaves it for the next
+// control of the Tab order (and Shift+Tab back the same way), rather than
+// going round its fields for ever.
+TEST_F(EntryControlsTest, TabLeavesATrackballAfterItsLastField) {
+    qvRotation rotation("Spin", qvRect(10, 10, 104, 115), top.get(), 31, 0, 0, 0, 45, true);
+    qvScale scale("Size", qvRect(120, 10, 206, 87), top.get(), 32, 100, 100, 100, true);
+    top->addToTabOrder(&rotation);
+    top->addToTabOrder(&scale);
+    drainQueue();
+    ASSERT_TRUE(rotation.focusFirst());
+    drainQueue();
+    std::vector<HWND> walked;
+    for (int i = 0; i < 6; ++i) {
+        walked.push_back(GetFocus());
+        tapKey(VK_TAB);
+    }
+    EXPECT_EQ((std::vector<HWND>{rotation.getField(0)->getHwnd(), rotation.getField(1)->getHwnd(),
+                                 rotation.getField(2)->getHwnd(), scale.getField(0)->getHwnd(),
+                                 scale.getField(1)->getHwnd(), scale.getField(2)->getHwnd()}),
+              walked);
+    EXPECT_EQ(rotation.getField(0)->getHwnd(), GetFocus());
+    // Backwards from the trackball's first field: the scale's last field.
+    holdKey(VK_SHIFT);
+    tapKey(VK_TAB);
+    EXPECT_EQ(scale.getField(2)->getHwnd(), GetFocus());
+    tapKey(VK_TAB);
+    EXPECT_EQ(scale.getField(1)->getHwnd(), GetFocus());
+    releaseKey(VK_SHIFT);
 }
 
 TEST_F(EntryControlsTest, ScaleDragFactorStopsShortOfZero) {

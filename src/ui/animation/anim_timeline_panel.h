@@ -16,7 +16,8 @@ public:
     void updateControls(int) override {}
     // Stops playback (the play buttons back to idle, the timer killed).
     void stopPlayback();
-    bool isPlaying() const { return playing_; }
+    // Playback does not count while an animation control is dragged.
+    bool isPlaying() const { return playing_ && !isControlDragging(); }
     // Whether the playback runs over the work range only.
     bool playsWorkRange() const { return playsWorkRange_; }
 

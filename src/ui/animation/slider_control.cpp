@@ -1,18 +1,15 @@
 #include "ui/animation/slider_control.h"
 
-#include "ui/animation/anim_timeline_panel.h"
+#include "ui/animation/control_drag.h"
 
 bool VividSliderControl::onMouseDown(qvEvent& event) {
     qvSlider::onMouseDown(event);
-    if (VividAnimTimelinePanel* panel = animTimelinePanel()) {
-        panel->beginControlDrag();
-        panel->showSelectedSegmentStart();
-    }
+    beginTimelineControlDrag();
     return true;
 }
 
 bool VividSliderControl::onMouseUp(qvEvent& event) {
     qvSlider::onMouseUp(event);
-    if (VividAnimTimelinePanel* panel = animTimelinePanel()) panel->endControlDrag();
+    endTimelineControlDrag();
     return true;
 }

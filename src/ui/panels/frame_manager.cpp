@@ -20,6 +20,7 @@
 #include "toolkit/panel.h"
 #include "toolkit/picture.h"
 #include "toolkit/ui_state.h"
+#include "ui/animation/anim_control_panel.h"
 #include "ui/animation/anim_timeline_panel.h"
 #include "ui/editors/palette_panel.h"
 #include "ui/editors/profile_panel.h"
@@ -48,8 +49,9 @@ qvUIState* makeRecord() {
     return new Record;
 }
 
-// One slot of the registry: its holder's title, its panel class (none for
-// a slot that is never created), the preferred size given to the panel
+// One slot of the registry: its holder's title, its panel class (none where
+// the class is not built; a slot that is neither a workspace slot nor an
+// extra slot is never created, whatever its class), the preferred size given to the panel
 // (-1 for the panel's own), whether its holder scrolls across and down,
 // and its interface-state record class.
 struct SlotEntry {
@@ -67,7 +69,7 @@ const SlotEntry kSlots[kPanelCount] = {
     {"Output", makePanel<VividOutputPanel>, -1, -1, false, false, nullptr},
     {"3D Preview", makePanel<Vivid3DPanel>, 0, 0, false, false, makeRecord<Vivid3DPanelUIState>},
     {"Animation Timeline", makePanel<VividAnimTimelinePanel>, 975, 400, false, false, nullptr},
-    {"Animation Controls", nullptr, 975, 400, true, true, nullptr},
+    {"Animation Controls", makePanel<VividAnimControlPanel>, 975, 400, true, true, nullptr},
     {"Object Controls", makePanel<VividObjectPanel>, 336, 520, true, true, nullptr},
     {"Object Style Swatches", makePanel<VividObjectStylePanel>, 316, 415, false, false,
      makeRecord<VividObjectStylePanelUIState>},

@@ -1,0 +1,206 @@
+// Writes the animation controls' resource script and the art it names into
+// a folder:
+//   animation.rc          the bitmap entries
+//   arrow_*.bmp           the Easy strip's move arrows, 14 x 14: up 1044
+//                         (on 1045), left 1046 (on 1055), down 1056 (on
+//                         1057), right 1058 (on 1059), and the forward /
+//                         backward button 1051 (forward on 1052, backward
+//                         on 1066)
+//   tab_*.bmp             the action panes' tabs, 24 x 24, normal and on:
+//                         pose motion 1182/1183, pose visibility 1184/1185,
+//                         path 1186/1187, path motion 1188/1189, path
+//                         visibility 1190/1191
+//   direction_ball.bmp    the direction pointer's background, 45 x 45 (28102)
+// Usage: make_animation_resources OUTPUT_FOLDER
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "picture_canvas.h"
+
+namespace {
+
+using picture_canvas::Canvas;
+using picture_canvas::kDark;
+using picture_canvas::kFace;
+using picture_canvas::kInk;
+using picture_canvas::kLight;
+using picture_canvas::kShadow;
+using picture_canvas::kWindowGrey;
+using picture_canvas::Rgb;
+
+constexpr Rgb kOnFace = {120, 150, 200};
+constexpr Rgb kOnInk = {255, 255, 255};
+
+// A 14 x 14 arrow button: a bevelled face (sunken, blue and shifted by a
+// pixel when on) with a triangle pointing dx, dy.
+TabPicture arrowButton(int id, int dx, int dy, bool on) {
+    Canvas c(id, nullptr, 14, 14, kWindowGrey);
+    c.box(0, 0, 14, 14, on, on ? kOnFace : kFace);
+    const Rgb ink = on ? kOnInk : kInk;
+    const int o = on ? 1 : 0;
+    if (dy != 0) {
+        c.arrow(7 + o - 1, (dy < 0 ? 9 : 5) + o - 1, 4, dy < 0, ink);
+        return c.picture;
+    }
+    // Sideways: column i from the tip spans 2 i + 1 pixels.
+    for (int i = 0; i < 4; ++i) {
+        int x = (dx < 0 ? 5 + i : 8 - i) + o - 1;
+        for (int y = 6 - i; y <= 6 + i; ++y) c.put(x, y + o, ink);
+    }
+    return c.picture;
+}
+
+// The forward / backward button: a ring seen end on, with the point of an
+// arrow coming at the viewer (a dot) or its tail going away (a cross).
+TabPicture depthButton(int id, bool on, bool away) {
+    Canvas c(id, nullptr, 14, 14, kWindowGrey);
+    c.box(0, 0, 14, 14, on, on ? kOnFace : kFace);
+    const Rgb ink = on ? kOnInk : kInk;
+    const double o = on ? 0.5 : 0.0;
+    c.ring(7 + o, 7 + o, 3.2, 4.4, ink);
+    if (away) {
+        c.line(5, 5, 9, 9, ink);
+        c.line(5, 9, 9, 5, ink);
+    } else {
+        c.disc(7 + o, 7 + o, 1.5, ink);
+    }
+    return c.picture;
+}
+
+// The tab figures, drawn in a 24 x 24 tab.
+void runner(Canvas& c, Rgb ink) {
+    c.disc(14.5, 5.5, 2.2, ink);
+    c.line(13, 8, 11, 14, ink);
+    c.line(12, 8, 10, 14, ink);
+    c.line(12, 9, 16, 12, ink);
+    c.line(12, 9, 8, 11, ink);
+    c.line(11, 14, 15, 18, ink);
+    c.line(15, 18, 14, 21, ink);
+    c.line(10, 14, 7, 19, ink);
+    c.line(7, 19, 4, 19, ink);
+}
+
+void eyeball(Canvas& c, Rgb ink, Rgb white) {
+    for (int y = 6; y <= 18; ++y) {
+        for (int x = 3; x <= 21; ++x) {
+            double u = (x - 12.0) / 9.0, v = (y - 12.0) / 6.0;
+            if (u * u + v * v <= 1.0) c.put(x, y, white);
+        }
+    }
+    for (int x = 3; x <= 21; ++x) {
+        double u = (x - 12.0) / 9.0;
+        int h = static_cast<int>(std::lround(6.0 * std::sqrt(std::max(0.0, 1.0 - u * u))));
+        c.put(x, 12 - h, ink);
+        c.put(x, 12 + h, ink);
+    }
+    c.disc(12.5, 12.5, 3.6, Rgb{60, 90, 150});
+    c.disc(12.5, 12.5, 1.6, kInk);
+}
+
+void path(Canvas& c, Rgb ink) {
+    for (int x = 3; x <= 20; ++x) {
+        double y = 16.0 - 7.0 * std::sin((x - 3) / 17.0 * 3.14159);
+        c.put(x, static_cast<int>(std::lround(y)), ink);
+        c.put(x, static_cast<int>(std::lround(y)) + 1, ink);
+    }
+    c.arrow(20, 14, 4, false, ink);
+}
+
+// A tab: a raised face that lies flush with the pane below it when on.
+TabPicture tab(int id, bool on, Rgb onFace, const std::function<void(Canvas&, Rgb)>& figure) {
+    Canvas c(id, nullptr, 24, 24, kWindowGrey);
+    const Rgb face = on ? onFace : kFace;
+    c.fill(1, 1, 23, 24, face);
+    for (int x = 1; x < 23; ++x) {
+        c.put(x, 0, kDark);
+        c.put(x, 1, kLight);
+    }
+    for (int y = 1; y < 24; ++y) {
+        c.put(0, y, kDark);
+        c.put(1, y, kLight);
+        c.put(22, y, kShadow);
+        c.put(23, y, kDark);
+    }
+    if (!on) {
+        for (int x = 0; x < 24; ++x) c.put(x, 23, kDark);
+    }
+    figure(c, on ? kInk : Rgb{70, 70, 70});
+    return c.picture;
+}
+
+// The direction pointer's background: a dark, sunken well lit from the top
+// left, with a ring and ticks at the four sides where the preset spots lie.
+TabPicture directionBall() {
+    Canvas c(28102, nullptr, 45, 45, kWindowGrey);
+    const double cx = 22.5, cy = 22.5;
+    for (int y = 0; y < 45; ++y) {
+        for (int x = 0; x < 45; ++x) {
+            double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+            double r = std::sqrt(dx * dx + dy * dy);
+            if (r > 21.5) continue;
+            // Darker towards the lit rim: the well is sunken.
+            double shade = 0.5 + 0.5 * (dx + dy) / 30.0;
+            int level = static_cast<int>(std::lround(70 + 40 * shade * (r / 21.5)));
+            uint8_t v = static_cast<uint8_t>(std::max(40, std::min(140, level)));
+            c.put(x, y, Rgb{v, v, static_cast<uint8_t>(std::min(255, v + 12))});
+        }
+    }
+    c.ring(cx, cy, 20.6, 21.6, Rgb{40, 40, 48});
+    c.ring(cx, cy, 14.0, 14.6, Rgb{120, 120, 130});
+    for (int k = 0; k < 3; ++k) {
+        c.put(22, 2 + k, Rgb{200, 200, 210});
+        c.put(22, 42 - k, Rgb{200, 200, 210});
+        c.put(2 + k, 22, Rgb{200, 200, 210});
+        c.put(42 - k, 22, Rgb{200, 200, 210});
+    }
+    return c.picture;
+}
+
+std::vector<TabPicture> drawPictures() {
+    std::vector<TabPicture> pictures = {
+        arrowButton(1044, 0, -1, false), arrowButton(1045, 0, -1, true),
+        arrowButton(1046, -1, 0, false), arrowButton(1055, -1, 0, true),
+        arrowButton(1056, 0, 1, false),  arrowButton(1057, 0, 1, true),
+        arrowButton(1058, 1, 0, false),  arrowButton(1059, 1, 0, true),
+        depthButton(1051, false, false), depthButton(1052, true, false),
+        depthButton(1066, true, true),
+    };
+    const Rgb poseBlue = {96, 113, 145}, pathBlue = {159, 169, 194};
+    auto runnerFigure = [](Canvas& c, Rgb ink) { runner(c, ink); };
+    auto eyeFigure = [](Canvas& c, Rgb ink) { eyeball(c, ink, Rgb{245, 245, 245}); };
+    auto pathFigure = [](Canvas& c, Rgb ink) { path(c, ink); };
+    for (bool on : {false, true}) {
+        pictures.push_back(tab(1182 + on, on, poseBlue, runnerFigure));
+        pictures.push_back(tab(1184 + on, on, poseBlue, eyeFigure));
+        pictures.push_back(tab(1186 + on, on, pathBlue, pathFigure));
+        pictures.push_back(tab(1188 + on, on, pathBlue, runnerFigure));
+        pictures.push_back(tab(1190 + on, on, pathBlue, eyeFigure));
+    }
+    pictures.push_back(directionBall());
+    return pictures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::ofstream rc(folder + "/animation.rc");
+    rc << "// The animation controls' pictures, written by make_animation_resources.\n";
+    for (const TabPicture& picture : drawPictures()) {
+        const std::string file = "animation_" + std::to_string(picture.id) + ".bmp";
+        if (!writeBmpFile(picture, folder + "/" + file)) {
+            std::fprintf(stderr, "cannot write %s/%s\n", folder.c_str(), file.c_str());
+            return 1;
+        }
+        rc << picture.id << " BITMAP \"" << file << "\"\n";
+    }
+    return rc ? 0 : 1;
+}
