@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "dialog_hook.h"
 #include "real_input.h"
@@ -20,9 +21,12 @@ namespace {
 // What the user does in the prompt: an empty entry (Delete), then the typed
 // text, then Enter (or Escape).
 struct Answer {
-    bool clear = false;
+    Answer(bool clearFirst = false, std::string keys = "", bool cancelled = false,
+           std::string putIn = "")
+        : clear(clearFirst), typed(std::move(keys)), cancel(cancelled), pasted(std::move(putIn)) {}
+    bool clear;
     std::string typed;
-    bool cancel = false;
+    bool cancel;
     // Put into the entry at once instead (a long answer).
     std::string pasted;
 };

@@ -333,22 +333,16 @@ TEST_F(RenderWindowTest, ASaveRetitlesTheWindowOnlyWhenThePictureWasWritten) {
                     if (ch == '/') ch = '\\';
                 SendMessageA(dialog, CDM_SETCONTROLTEXT, kFileNameBox,
                              reinterpret_cast<LPARAM>(typed.c_str()));
-                // A message box of the dialog is noted and answered.
+                // The dialog asks before replacing what stands at the name
+                // (the folder in the way): yes.
                 DialogHook::then([&](HWND box) {
-                    later.run([&, box] {
-                        boxText = windowText(box);
-                        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
-                             child = GetWindow(child, GW_HWNDNEXT))
-                            boxText += " | " + windowText(child);
-                        PostMessageA(box, WM_COMMAND, IDOK, 0);
-                    });
+                    later.run([box] { PostMessageA(box, WM_COMMAND, IDYES, 0); });
                 });
                 PostMessageA(dialog, WM_COMMAND, IDOK, 0);
             });
         });
         EXPECT_EQ(c.result, window->saveWithDialog(6, kPictureTypes));
         EXPECT_STREQ(c.title, window->getTitle());
-        EXPECT_EQ("", boxText);
     }
     EXPECT_EQ(0, VividRenderWindow::rememberedSaveType());
     // No picture: nothing to save.
