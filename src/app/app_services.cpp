@@ -17,9 +17,11 @@
 #include "core/ui_hooks.h"
 #include "document/document_ui.h"
 #include "document/object_manager.h"
+#include "document/scene_manager.h"
 #include "document/text_manager.h"
 #include "gl/gl_context.h"
 #include "render/image/image_buffer.h"
+#include "render/scene_renderer.h"
 #include "simulation/forces_manager.h"
 #include "toolkit/alert.h"
 #include "toolkit/file_dialogs.h"
@@ -33,6 +35,7 @@
 #include "ui/editors/shader_dialog.h"
 #include "ui/output/help_dialog.h"
 #include "ui/output/prefs_dialog.h"
+#include "ui/output/render_progress.h"
 #include "ui/output/render_window.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
@@ -302,8 +305,11 @@ public:
                                            bool showOverBackground,
                                            const ColorRGBA& background) override {
         qvRect rect(box.left, box.top, box.left + box.width, box.top + box.height);
-        auto* window =
-            new VividRenderWindow(rect, title, std::move(image), showOverBackground, background);
+        auto* window = new VividRenderWindow(
+            rect, title, std::move(image), showOverBackground ? background : ColorRGBA(0, 0, 0, 0));
+        // The sequence draws its frames into this window: closing it stops
+        // the sequence.
+        window->setRenderTarget(true);
         return reinterpret_cast<RenderWindowHandle*>(window);
     }
     void openRenderWindow(RenderWindowHandle* handle) override {
@@ -366,8 +372,30 @@ private:
     }
 };
 
+// Render windows' place among the document windows, and the document's
+// background colour for their saved pictures.
+class AppRenderWindowHost : public RenderWindowHost {
+public:
+    void removeDocumentWindow(qvWindow* window) override {
+        if (QuorvaneApp* app = theApp()) app->removeDocumentWindow(window);
+    }
+    void setDocumentWindowTitle(qvWindow* window, const char* title) override {
+        if (QuorvaneApp* app = theApp()) app->setDocumentWindowTitle(window, title);
+    }
+    ColorRGBA documentBackground() override {
+        QuorvaneApp* app = theApp();
+        VividSceneRenderer* renderer = app != nullptr && app->sceneManager != nullptr
+                                           ? app->sceneManager->renderer()
+                                           : nullptr;
+        if (renderer == nullptr) return ColorRGBA(0.9f, 0.9f, 0.9f, 1.0f);
+        const float* c = renderer->backgroundColor;
+        return ColorRGBA(c[0], c[1], c[2], c[3]);
+    }
+};
+
 AppUiHooks appHooks;
 AppDocumentUi appDocumentUi;
+AppRenderWindowHost appRenderWindowHost;
 GradientEditorsUI appShaderEditors;
 
 // The Gradient Editor's "?": its help picture in the help window, modally.
@@ -399,4 +427,7 @@ void installAppServices() {
     // Gradient Editor.
     installShaderEditors(&appShaderEditors);
     setGradientHelpOpener(showGradientHelp);
+    // Renders stop for Escape and dispatch window messages meanwhile.
+    installRenderProgressAbort();
+    setRenderWindowHost(&appRenderWindowHost);
 }

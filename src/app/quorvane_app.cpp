@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "animation/flag_simulation_link.h"
@@ -25,8 +26,10 @@
 #include "document/text_manager.h"
 #include "document/track_host.h"
 #include "document/vivid_prefs.h"
+#include "gl/gl_render_backend.h"
 #include "render/media_flags.h"
 #include "render/scene/camera.h"
+#include "render/scene_renderer.h"
 #include "scene/model/scene_x.h"
 #include "scene/model/undo_history.h"
 #include "services/builtin_images.h"
@@ -185,6 +188,10 @@ bool QuorvaneApp::initialize(bool interactive) {
     prefs = new VividPrefs;
     prefs->buildBuiltinScenes();
     sceneManager = new VividSceneManager(prefs);
+    // The OpenGL path of every render: one renderer for no window, made on
+    // first use.
+    sceneManager->renderer()->setGLBackend(
+        std::make_unique<GLRenderBackend>(sceneManager->renderer()->frameService()));
     cameraManager = new VividCameraManager(sceneManager);
     sceneManager->cameraManager = cameraManager;
     objectManager = new VividObjectManager(sceneManager);

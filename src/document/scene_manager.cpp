@@ -15,6 +15,7 @@
 #include "document/camera_manager.h"
 #include "document/document_ui.h"
 #include "document/object_manager.h"
+#include "document/render_frames.h"
 #include "document/style_library.h"
 #include "document/swatch/swatch_libraries.h"
 #include "document/text_manager.h"
@@ -25,6 +26,7 @@
 #include "materials/image_map.h"
 #include "materials/material.h"
 #include "materials/thumbnail.h"
+#include "render/render_services.h"
 #include "render/scene/camera.h"
 #include "render/scene_renderer.h"
 #include "render/software/software_renderer.h"
@@ -68,6 +70,8 @@ VividSceneManager::VividSceneManager(VividPrefs* prefs) : prefs_(prefs) {
     recordOwnVersion();
     renderer_ = std::make_unique<VividSceneRenderer>();
     renderer_->setShadows(true);
+    renderFrames_ = makeDocumentRenderFrames(this);
+    renderer_->setFrameService(renderFrames_.get());
     DocumentUi& ui = documentUi();
     multiThreadedRendering = !(ui.isAltDown() && ui.isShiftDown());
     // Software frames run on every processor, or on one when it is off.

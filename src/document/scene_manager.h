@@ -40,6 +40,7 @@ class AFile;
 class Camera;
 class ImageFile;
 class ImageMap;
+class RenderFrameService;
 class MemoryBlock;
 class MemCmdIO;
 class SceneMember;
@@ -400,6 +401,8 @@ private:
     std::unique_ptr<SceneX> currentScene_;
     std::unique_ptr<SceneX> lightBinScene_;
     std::unique_ptr<VividSceneRenderer> renderer_;
+    // The animation and background the renderer's software path reads.
+    std::unique_ptr<RenderFrameService> renderFrames_;
     CameraState outerCameraState_;
     CameraState innerCameraState_;
     std::vector<int> materialPanelStates_;

@@ -77,6 +77,14 @@ struct RenderSettingsValues {
     int shadowMapSize = 1024;
     bool shadowTransparency = false;
     double postBlur = 0.0;
+    // The blur radius applied after an OpenGL render (0, 0.6, 1.0 or 1.5).
+    double antiAliasSoftness = 0.0;
+    // Final pixels are dithered, and the OpenGL renderer dithers its
+    // read-back.
+    bool dither = false;
+    // The OpenGL clear colour and render mode of the document.
+    ColorRGBA clearColor{0.9f, 0.9f, 0.9f, 1.0f};
+    int glRenderMode = 2;
     bool opaqueSurfaces = true;
     bool renderSelectionOnly = false;
     void* glShareContext = nullptr;  // borrowed

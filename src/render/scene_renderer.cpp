@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <cmath>
 
 #include "render/image/image_buffer.h"
+#include "render/render_services.h"
 #include "render/render_settings.h"
 #include "render/scene/light.h"
 #include "render/software/shadow_map.h"
@@ -19,19 +20,38 @@ std::atomic<int> gShadowRays{36};
 
 constexpr double kPixelAspects[10] = {1.0, 0.9, 1.2, 1.07, 1.42, 1.33, 1.5, 2.0, 0.95, 1.9};
 constexpr double kSoftnesses[4] = {0.0, 0.6, 1.0, 1.5};
+// How near a value must lie to a table's to take its code.
+constexpr double kCodeTolerance = 0.01;
 
 }  // namespace
 
+VividSceneRenderer::VividSceneRenderer() = default;
+
+VividSceneRenderer::~VividSceneRenderer() {
+    deleteGLRenderer();
+}
+
 void VividSceneRenderer::setPixelAspectCode(int code) {
-    if (code < 1 || code > 10) code = 1;
-    pixelAspectCode_ = code;
+    if (code < 1 || code > 10) return;
     pixelAspect_ = kPixelAspects[code - 1];
 }
 
+int VividSceneRenderer::pixelAspectCode() const {
+    for (int i = 0; i < 10; ++i)
+        if (std::fabs(pixelAspect_ - kPixelAspects[i]) <= kCodeTolerance) return i + 1;
+    return 1;
+}
+
+int VividSceneRenderer::antiAliasCode() const {
+    if (antiAliasLevel_ < 2 || antiAliasLevel_ > 5) return 1;
+    for (int i = 0; i < 4; ++i)
+        if (std::fabs(antiAliasSoftness_ - kSoftnesses[i]) <= kCodeTolerance)
+            return 2 + 4 * (antiAliasLevel_ - 2) + i;
+    return 1;
+}
+
 void VividSceneRenderer::setAntiAliasCode(int code) {
-    if (code < 1 || code > 17) code = 1;
-    antiAliasCode_ = code;
-    if (code == 1) {
+    if (code < 2 || code > 17) {
         antiAliasLevel_ = 1;
         antiAliasSoftness_ = 0.0;
         return;
@@ -67,11 +87,11 @@ void VividSceneRenderer::setShadowRayCount(int count) {
 
 void VividSceneRenderer::presetFinalOutput(RenderSettings& settings, SceneX*, int width, int height,
                                            double pixelAspect) const {
-    settings.rendererKind = 1;
-    settings.width = settings.outputWidth = width;
-    settings.height = settings.outputHeight = height;
-    settings.pixelAspect = pixelAspect;
+    // The document's own settings first, as a copy of them would carry.
+    settings.rendererKind = rendererKind;
+    settings.fieldOrder = renderFields;
     settings.antiAlias = antiAliasLevel_;
+    settings.antiAliasSoftness = antiAliasSoftness_;
     settings.motionBlurSamples = motionBlurSamples;
     settings.shutter = shutter;
     settings.renderShadows = shadows;
@@ -79,6 +99,19 @@ void VividSceneRenderer::presetFinalOutput(RenderSettings& settings, SceneX*, in
     settings.shadowMapSize = shadowMapSize;
     settings.backgroundColor =
         ColorRGBA(backgroundColor[0], backgroundColor[1], backgroundColor[2], backgroundColor[3]);
+    settings.compositeOverBackground = noAlphaMask;
+    settings.backgroundFromMap = useBackgroundMedia;
+    settings.width = settings.outputWidth = width;
+    settings.height = settings.outputHeight = height;
+    // Final output: render-level geometry, no view overlays.
+    settings.renderLevel = true;
+    settings.pixelAspect = pixelAspect;
+    settings.subPixelX = settings.subPixelY = 0.0;
+    settings.showRenderProgress = true;
+    settings.smoothTextures = true;
+    settings.glRenderMode = 2;
+    settings.checkerBackground = false;
+    if (settings.rendererKind == 2) settings.clearColor = ColorRGBA(0, 0, 0, 0);
     settings.finalRender = true;
     settings.showBusyCursor = false;
 }
@@ -86,6 +119,9 @@ void VividSceneRenderer::presetFinalOutput(RenderSettings& settings, SceneX*, in
 void VividSceneRenderer::presetFinalFrame(RenderSettings& settings, SceneX* scene, int width,
                                           int height) const {
     presetFinalOutput(settings, scene, width, height, 1.0);
+    settings.outputWidth = width;
+    settings.outputHeight = height;
+    settings.compositeOverBackground = true;
 }
 
 double pixelsPerUnit(int unit, double resolution) {
@@ -101,36 +137,43 @@ double pixelsPerUnit(int unit, double resolution) {
     }
 }
 
-void convertSizeUnits(int fromUnit, int toUnit, double resolution, double& width, double& height,
-                      double& pixelWidth, double& pixelHeight) {
-    if (fromUnit == toUnit) {
-        pixelWidth = width;
-        pixelHeight = height;
-        return;
+namespace {
+
+// How many of the unit an inch holds; 0 for an unknown unit.
+double unitsPerInch(int unit, double resolution) {
+    switch (unit) {
+        case kUnitPixels:
+            return resolution;
+        case kUnitPoints:
+            return 72.0;
+        case kUnitInches:
+            return 1.0;
+        case kUnitMillimetres:
+            return 25.4;
+        default:
+            return 0.0;
     }
-    const double from = pixelsPerUnit(fromUnit, resolution);
-    const double to = pixelsPerUnit(toUnit, resolution);
-    pixelWidth = width * from;
-    pixelHeight = height * from;
-    width = to > 0.0 ? std::max(1.0, pixelWidth / to) : 1.0;
-    height = to > 0.0 ? std::max(1.0, pixelHeight / to) : 1.0;
 }
 
-std::unique_ptr<ImageBuffer> VividSceneRenderer::render(SceneX* scene, RenderSettings& settings,
-                                                        double* elapsedMs) const {
-    const auto start = std::chrono::steady_clock::now();
-    const int width = static_cast<int>(settings.width);
-    const int height = static_cast<int>(settings.height);
-    if (scene == nullptr || width <= 0 || height <= 0) return nullptr;
-    auto image = std::make_unique<ImageBuffer>(width, height, PixelType::Float);
-    const int result = renderSceneFrame(image.get(), scene, &settings);
-    if (elapsedMs != nullptr)
-        *elapsedMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-    if (reportRenderProgress(0, 0) != 0) throw RenderCancelled();
-    if (result != 0) return nullptr;
-    return image;
+}  // namespace
+
+void convertSizeUnits(int fromUnit, int toUnit, double resolution, double& width, double& height,
+                      double& pixelWidth, double& pixelHeight) {
+    pixelWidth = width;
+    pixelHeight = height;
+    if (fromUnit == toUnit) return;
+    const double fromPerInch = unitsPerInch(fromUnit, resolution);
+    const double toPerInch = unitsPerInch(toUnit, resolution);
+    double factor = 1.0, pixels = 1.0;
+    // An unknown unit on either side (or no resolution) keeps both sizes.
+    if (fromPerInch > 0.0 && toPerInch > 0.0) {
+        factor = toPerInch / fromPerInch;
+        pixels = pixelsPerUnit(fromUnit, resolution);
+    }
+    width = std::max(1.0, width * factor);
+    height = std::max(1.0, height * factor);
+    pixelWidth *= pixels;
+    pixelHeight *= pixels;
 }
 
 bool rayTracedShadowsEnabled() {
@@ -143,12 +186,23 @@ int shadowRayCount() {
 namespace {
 
 // What every view preset sets: OpenGL at the view's size, no sub-pixel
-// offset.
+// offset, the view's background as the clear colour.
 void presetView(RenderSettings& s, int width, int height) {
     s.rendererKind = 2;
     s.width = width;
     s.height = height;
     s.subPixelX = s.subPixelY = 0.0;
+    s.clearColor = s.backgroundColor;
+}
+
+// A viewer's plain start: every setting at its default, the view's size as
+// both size pairs, square pixels, the viewer's own render mode.
+void presetViewer(RenderSettings& s, int width, int height) {
+    s.setDefaults();
+    s.outputWidth = width;
+    s.outputHeight = height;
+    s.pixelAspect = 1.0;
+    s.glRenderMode = 0;
 }
 
 }  // namespace
@@ -157,6 +211,7 @@ void VividSceneRenderer::presetViewFull(RenderSettings& s, Scene*, int width, in
     presetView(s, width, height);
     s.renderLevel = false;
     s.antiAlias = 1;
+    s.antiAliasSoftness = 0.0;
     s.motionBlurSamples = 1;
     s.dofSamples = 1;
     s.fieldOrder = 4;
@@ -164,8 +219,11 @@ void VividSceneRenderer::presetViewFull(RenderSettings& s, Scene*, int width, in
 
 void VividSceneRenderer::presetLightingViewer(RenderSettings& s, Scene* scene, int width,
                                               int height) const {
+    presetViewer(s, width, height);
     presetViewFull(s, scene, width, height);
+    // The lighting ball sits on the panel's grey.
     s.backgroundColor = ColorRGBA{0.5f, 0.5f, 0.5f, 1.0f};
+    s.clearColor = s.backgroundColor;
 }
 
 void VividSceneRenderer::presetViewDraft(RenderSettings& s, Scene* scene, int width,
@@ -178,9 +236,9 @@ void VividSceneRenderer::presetViewDraft(RenderSettings& s, Scene* scene, int wi
 
 void VividSceneRenderer::presetProfileViewer(RenderSettings& s, Scene* scene, int width,
                                              int height) const {
+    presetViewer(s, width, height);
     presetViewDraft(s, scene, width, height);
-    s.outputWidth = width;
-    s.outputHeight = height;
+    s.backgroundColor = s.clearColor = ColorRGBA{1.0f, 1.0f, 1.0f, 1.0f};
 }
 
 void VividSceneRenderer::presetViewRenderTest(RenderSettings& s, Scene*, int width, int height,

@@ -19,3 +19,15 @@ constexpr int kValuePromptEntryItem = 1003;
 // (callers pass -1).
 bool promptForText(qvWindow* owner, const char* title, const char* prompt, int unused,
                    const char* defaultText, char* answer);
+
+// Asks for a number, proposing value as "%g" writes it (six significant
+// digits). True for OK with a non-empty answer: result is then the answer
+// read as a decimal number (leading blanks skipped, the longest beginning
+// that reads as one; 0 when none does). Otherwise result is value. unused
+// has no effect (callers pass 40).
+bool promptForNumber(qvWindow* owner, const char* title, const char* prompt, int unused,
+                     double value, double* result);
+// The same for a whole number, proposed as "%d" and read as an optional
+// sign and digits.
+bool promptForInteger(qvWindow* owner, const char* title, const char* prompt, int unused, int value,
+                      int* result);

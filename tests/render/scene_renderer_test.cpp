@@ -20,6 +20,11 @@ TEST(SizeUnits, SizesConvertBetweenUnitsAtTheResolution) {
         {kUnitPixels, kUnitInches, 300, 100, 30, 1, 1, 100, 30},
         // Equal units change nothing and copy the size.
         {kUnitInches, kUnitInches, 300, 2, 3, 2, 3, 2, 3},
+        {kUnitPixels, kUnitMillimetres, 72, 720, 360, 254, 127, 720, 360},
+        {kUnitInches, kUnitPoints, 300, 0.001, 2, 1, 144, 0.3, 600},
+        // An unknown unit on either side keeps both sizes.
+        {kUnitPixels, 7, 300, 120, 60, 120, 60, 120, 60},
+        {7, kUnitInches, 300, 120, 60, 120, 60, 120, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -44,6 +49,13 @@ TEST(SceneRendererPresets, AFinalFrameHasSquarePixelsAtTheRegionsSize) {
     EXPECT_EQ(1, settings.rendererKind);
     EXPECT_EQ(3, settings.antiAlias);
     EXPECT_TRUE(settings.finalRender);
+    // Final output: render-level geometry, the Escape abort, the opaque
+    // background, both size pairs at the region's size.
+    EXPECT_TRUE(settings.renderLevel);
+    EXPECT_TRUE(settings.showRenderProgress);
+    EXPECT_TRUE(settings.compositeOverBackground);
+    EXPECT_EQ(400, settings.outputWidth);
+    EXPECT_EQ(200, settings.outputHeight);
 }
 
 TEST(SceneRendererPresets, SwatchAndDirectionBallStartFromDefaultsInSoftware) {

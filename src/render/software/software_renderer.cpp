@@ -250,9 +250,14 @@ double depthOfFieldAmount(double depth, double focalDistance) {
 
 int renderSceneFrame(ImageBuffer* image, Scene* scene, RenderSettings* settings,
                      FragmentShader* shader) {
+    setRenderCancel(false, 0);
+    return renderScenePass(image, scene, settings, shader);
+}
+
+int renderScenePass(ImageBuffer* image, Scene* scene, RenderSettings* settings,
+                    FragmentShader* shader) {
     std::unique_ptr<BusyCursor> busy;
     if (settings->showBusyCursor) busy = std::make_unique<BusyCursor>();
-    setRenderCancel(false, 0);
     int result = reportRenderProgress(0, 0) != 0 ? -1 : 0;
     // Shadow maps are owned here for the frame and detached at its end.
     std::vector<std::unique_ptr<ShadowMap>> maps;

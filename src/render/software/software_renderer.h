@@ -33,6 +33,10 @@ struct RenderJob {
 // unless the cancel came during the tile loop.
 int renderSceneFrame(ImageBuffer* image, Scene* scene, RenderSettings* settings,
                      FragmentShader* shader = nullptr);
+// The same without clearing the cancel flag first: the passes of one render
+// of the front end, which clears it once for all of them.
+int renderScenePass(ImageBuffer* image, Scene* scene, RenderSettings* settings,
+                    FragmentShader* shader = nullptr);
 
 // The tile loop and the depth-of-field pass of one job: 0, or -1 when a
 // worker saw the cancel (or there is no camera).

@@ -1,58 +1,100 @@
-// VividRenderWindow: a document window that shows a rendered image, which
-// it owns, laid over its background colour: a child of the frame window's
-// MDI client (a captioned pop-up where there is none). Rendering to files
-// shows every frame in one; its close box cancels the render.
+// VividRenderWindow: the document window that shows a rendered picture,
+// which it owns, composed over a background colour: a child of the frame
+// window's MDI client (a captioned pop-up where there is none). It scrolls
+// a picture larger than itself, saves the picture to a file, and stops the
+// render that draws into it when it is closed.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "core/color.h"
+#include "core/file_type.h"
 #include "toolkit/window.h"
 
 class ImageBuffer;
 class qvFileSpec;
+class qvScrollbar;
+
+// What a render window needs of the application: its place in the list of
+// document windows (the Window menu), and the document renderer's
+// background colour that saved pictures without alpha are composed over.
+class RenderWindowHost {
+public:
+    virtual ~RenderWindowHost() = default;
+    virtual void removeDocumentWindow(qvWindow* window) = 0;
+    virtual void setDocumentWindowTitle(qvWindow* window, const char* title) = 0;
+    virtual ColorRGBA documentBackground() = 0;
+};
+// Null: the window retitles itself and composes saves over its own colour.
+void setRenderWindowHost(RenderWindowHost* host);
 
 class VividRenderWindow : public qvWindow {
 public:
-    // rect: the window's first bounds; the window takes image.
-    // showOverBackground lays the image over background on screen.
-    VividRenderWindow(const qvRect& rect, const char* title, std::unique_ptr<ImageBuffer> image,
-                      bool showOverBackground, const ColorRGBA& background);
+    // The scroll bars' command ids.
+    static constexpr int kHorizontalBar = 0;
+    static constexpr int kVerticalBar = 1;
+
+    // bounds: the window's first bounds (it is centred on the screen); the
+    // window takes image and shows it over background. A scroll bar that
+    // cannot be made throws.
+    VividRenderWindow(const qvRect& bounds, const char* title, std::unique_ptr<ImageBuffer> image,
+                      const ColorRGBA& background);
     ~VividRenderWindow() override;
 
-    // Replaces the shown image (the window takes it); with redraw the
-    // window is redrawn at once.
-    void setImage(std::unique_ptr<ImageBuffer> image, bool redraw);
+    // Replaces the picture (the window takes it); with compose the shown
+    // picture is composed again. The window is marked for redraw.
+    void setImage(std::unique_ptr<ImageBuffer> image, bool compose);
     ImageBuffer* image() const { return image_.get(); }
-    // Sizes the window's client area to the image plus 50 pixels.
-    void fitToImage();
-    // Puts the type's extension on the path and saves the image: with alpha
-    // for TGA, PNG and TIFF, otherwise laid over the background colour. 0,
-    // or -1.
-    int saveImage(const char* path, int type);
-    int saveImage(const qvFileSpec& spec, int type);
+    const ImageBuffer* displayImage() const { return displayImage_.get(); }
+    const ColorRGBA& background() const { return background_; }
+    // Sizes the window to the picture within the MDI client (50 pixels of
+    // room each way). 0 when the window or the client has no handle.
+    int fitToImage();
+    // Puts the type's extension on the path (stored back into spec) and
+    // saves the picture: with alpha for TGA, PNG and TIFF, else composed
+    // over the document's background colour. 0, or -1.
+    int saveImage(qvFileSpec& spec, FileType type);
+    int saveImage(const char* path, FileType type);
+    // The save dialog "Save Rendering to File" over the types, offering the
+    // title as the name and the type of the last save of any render
+    // window. 0 (also when cancelled), -1 without a picture, or the save's
+    // result; a saved picture retitles the window with its file name.
+    int saveWithDialog(int count, const FileType* types);
+
+    // Set while a render draws into the window (a sequence sends it its
+    // frames): only then does closing it stop the render.
+    void setRenderTarget(bool on) { renderTarget_ = on; }
+    bool isRenderTarget() const { return renderTarget_; }
     // Set once the user closed the window with its close box: the window is
-    // hidden and the render cancelled; its owner deletes it.
+    // hidden and its owner deletes it.
     bool closedByUser() const { return closedByUser_; }
 
+    qvScrollbar* horizontalScroll() const { return horizontalScroll_; }
+    qvScrollbar* verticalScroll() const { return verticalScroll_; }
+
+    void getClassName(char* buffer) override;
+    bool handleEvent(qvEvent& event) override;
     bool onDraw(qvEvent& event) override;
+    bool onDestroy(qvEvent& event) override;
+    bool onSize(qvEvent& event) override;
+    bool onMouseDown(qvEvent& event) override;
+    bool onMouseMove(qvEvent& event) override;
+    bool onMouseUp(qvEvent& event) override;
+    bool onMouseWheel(float dx, float dy) override;
     bool onOtherMessage(qvEvent& event) override;
 
+    // The remembered row of the save dialog's type list, for the program's
+    // run.
+    static int rememberedSaveType();
+    static void setRememberedSaveType(int row);
+
 private:
-    // The image's screen pixels (32-bit, top-down), over the background.
-    void buildScreenPixels();
-
     std::unique_ptr<ImageBuffer> image_;
-    bool showOverBackground_;
+    std::unique_ptr<ImageBuffer> displayImage_;
     ColorRGBA background_;
-    std::vector<std::uint8_t> screen_;
+    qvScrollbar* horizontalScroll_ = nullptr;
+    qvScrollbar* verticalScroll_ = nullptr;
+    bool renderTarget_ = false;
     bool closedByUser_ = false;
+    bool stopped_ = false;
 };
-
-// The progress calls of a render started from the program's windows:
-// Escape held cancels the render (reason 0); otherwise the waiting window
-// messages are dispatched as a render in progress allows (the user can
-// press Stop, scroll or close a render window meanwhile).
-int renderWindowProgress(void* userData, int done, int total);

@@ -42,6 +42,7 @@
 #include "toolkit/picture.h"
 #include "toolkit/render_state.h"
 #include "ui/controls/ui_strings.h"
+#include "ui/output/render_progress.h"
 #include "ui/output/render_window.h"
 #include "ui/panels/panel_access.h"
 #include "ui/panels/preview_panel.h"
@@ -61,19 +62,17 @@ const char* currentCameraName(VividSceneManager* scenes) {
     return camera != nullptr ? camera->name() : "dflt_cam";
 }
 
-// Renders with the program's progress calls; null when the render was
-// cancelled or failed.
+// Renders with the program's progress calls (the renderer registers them
+// for a render with the Escape abort); null when the render was cancelled
+// or failed, or when an error was raised in it.
 std::unique_ptr<ImageBuffer> renderWithProgress(VividSceneRenderer& renderer, SceneX* scene,
                                                 RenderSettings& settings) {
-    std::unique_ptr<ImageBuffer> image;
-    setRenderProgressCallback(renderWindowProgress, nullptr);
+    installRenderProgressAbort();
     try {
-        image = renderer.render(scene, settings);
+        return renderer.render(scene, settings);
     } catch (const std::exception&) {
-        image.reset();
+        return nullptr;
     }
-    setRenderProgressCallback(nullptr, nullptr);
-    return image;
 }
 
 // A Render Test's picture over its view: a child window at the region that
@@ -219,8 +218,7 @@ void VividOutputPanel::renderFrame(double startFrame) {
                 cache->textureFor(*map, fps > 0.0 ? frame / fps : 0.0, true, true) != nullptr)
                 background = ColorRGBA(0, 0, 0, 0);
         }
-        auto* window = new VividRenderWindow(rect, title, std::move(image), !renderer->noAlphaMask,
-                                             background);
+        auto* window = new VividRenderWindow(rect, title, std::move(image), background);
         documentUi().openRenderWindow(reinterpret_cast<RenderWindowHandle*>(window));
     }
 
