@@ -716,7 +716,7 @@ std::string saveSolidProject(QuorvaneApp& app) {
     auto* block = new TextBlock(&scene, "Words");
     block->addStyle(new TextAttr(style));
     for (const char* c = "Solid"; *c; ++c) block->appendChar(static_cast<unsigned char>(*c));
-    app.objectManager->rebuildTextObjects(block, false, true);
+    app.objectManager->rebuildTextObjects(block, true, true);
     VividTextManager::systemFonts().clear();
     // A small frame, quick to render on a busy machine.
     app.sceneManager->renderer()->setOutputSize(240, 180);
@@ -733,8 +733,8 @@ std::string saveSolidProject(QuorvaneApp& app) {
 
 // A user's project of bevelled 3D text, opened by the program: the 3D
 // Preview shows the text, and Ctrl+R renders it into a render window.
-// Disabled: the program opened on this project draws its four views and
-// the render with the scene's background only, and does not end after
+// Disabled: the program opened on this project renders the text, but draws
+// its four views with the scene's background only, and does not end after
 // the save question is answered.
 TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) {
     std::string project = saveSolidProject(*app);
