@@ -44,15 +44,6 @@
 
 namespace {
 
-void addGround(SceneX& scene) {
-    PackedObjDB mesh;
-    const double c[4][2] = {{-400, -300}, {400, -300}, {400, 300}, {-400, 300}};
-    for (auto& p : c) mesh.appendVertex(float(p[0]), -20.0f, float(p[1]), 0, 0, 0, 1, 0);
-    const int face[4] = {0, 3, 2, 1};
-    mesh.addFace(4, face, 0, 0, -1);
-    new ObjectP(&scene, "ground", mesh);
-}
-
 // FNV-1a over the bytes of the pixels.
 unsigned long long pictureHash(const float* pixels, size_t count) {
     unsigned long long hash = 14695981039346656037ull;

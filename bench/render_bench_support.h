@@ -13,6 +13,8 @@
 #include "extrusion/extrusion_members.h"
 #include "materials/materials_members.h"
 #include "render/render_members.h"
+#include "scene/model/object_p.h"
+#include "scene/model/scene_x.h"
 #include "text/text_members.h"
 
 inline void registerBenchMemberClasses() {
@@ -21,6 +23,16 @@ inline void registerBenchMemberClasses() {
     registerMaterialsMembers();
     registerRenderMembers();
     registerAnimationMembers();
+}
+
+// The frame benchmarks' ground: an 800 x 600 quad 20 units below the glyphs.
+inline void addGround(SceneX& scene) {
+    PackedObjDB mesh;
+    const double c[4][2] = {{-400, -300}, {400, -300}, {400, 300}, {-400, 300}};
+    for (auto& p : c) mesh.appendVertex(float(p[0]), -20.0f, float(p[1]), 0, 0, 0, 1, 0);
+    const int face[4] = {0, 3, 2, 1};
+    mesh.addFace(4, face, 0, 0, -1);
+    new ObjectP(&scene, "ground", mesh);
 }
 
 // 1, 2, 4 and all processors.

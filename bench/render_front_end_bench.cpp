@@ -54,15 +54,6 @@ public:
     ImageMap* map = nullptr;
 };
 
-void addGround(SceneX& scene) {
-    PackedObjDB mesh;
-    const double c[4][2] = {{-400, -300}, {400, -300}, {400, 300}, {-400, 300}};
-    for (auto& p : c) mesh.appendVertex(float(p[0]), -20.0f, float(p[1]), 0, 0, 0, 1, 0);
-    const int face[4] = {0, 3, 2, 1};
-    mesh.addFace(4, face, 0, 0, -1);
-    new ObjectP(&scene, "ground", mesh);
-}
-
 struct Figures {
     double whole = 1e30, tiles = 1e30, own = 1e30;
 };
