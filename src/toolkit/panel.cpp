@@ -121,25 +121,7 @@ bool qvPanel::handleEvent(qvEvent& event) {
         return qvTabbedWindow::handleEvent(event);
     }
     qvScrollbar& bar = *bars[which];
-    switch (event.kind) {
-        case kEventScrollLineDown:
-            bar.scrollBy(1);
-            break;
-        case kEventScrollLineUp:
-            bar.scrollBy(-1);
-            break;
-        case kEventScrollPageDown:
-            bar.scrollByPages(1);
-            break;
-        case kEventScrollPageUp:
-            bar.scrollByPages(-1);
-            break;
-        case kEventScrollThumb:
-            bar.setValue(event.value);
-            break;
-        default:
-            return qvTabbedWindow::handleEvent(event);
-    }
+    if (!bar.applyScrollEvent(event.kind, event.value)) return qvTabbedWindow::handleEvent(event);
     relayout();
     show();
     return true;

@@ -71,6 +71,28 @@ void qvScrollbar::setMaximum(int v) {
     clampValue();
 }
 
+bool qvScrollbar::applyScrollEvent(int kind, int value) {
+    switch (kind) {
+        case kEventScrollLineDown:
+            scrollBy(1);
+            return true;
+        case kEventScrollLineUp:
+            scrollBy(-1);
+            return true;
+        case kEventScrollPageDown:
+            scrollByPages(1);
+            return true;
+        case kEventScrollPageUp:
+            scrollByPages(-1);
+            return true;
+        case kEventScrollThumb:
+            setValue(value);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void qvScrollbar::setValue(int v) {
     currentValue = v;
     clampValue();

@@ -52,6 +52,9 @@ public:
     virtual int pageSize() { return pageStep; }
     virtual void scrollByPages(int n) { setValue(currentValue + n * pageStep); }
     virtual void scrollBy(int n) { setValue(currentValue + n); }
+    // Moves the bar as a notice of its own kind asks (a line or a page up or
+    // down, or the thumb to value); false for any other kind.
+    bool applyScrollEvent(int kind, int value);
     virtual void setRange(int min, int max);
     virtual void setRangeAndValue(int min, int max, int v);
     virtual void notifyValue() { notify(currentValue, kEventScrollThumb); }

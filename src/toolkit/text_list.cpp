@@ -59,25 +59,7 @@ bool qvTextList::handleEvent(qvEvent& event) {
                        : event.sourceId == kHorizontalBarId ? horizontalBar.get()
                                                             : nullptr;
     if (!bar) return qvControl::handleEvent(event);
-    switch (event.kind) {
-        case kEventScrollLineDown:
-            bar->scrollBy(1);
-            break;
-        case kEventScrollLineUp:
-            bar->scrollBy(-1);
-            break;
-        case kEventScrollPageDown:
-            bar->scrollByPages(1);
-            break;
-        case kEventScrollPageUp:
-            bar->scrollByPages(-1);
-            break;
-        case kEventScrollThumb:
-            bar->setValue(event.value);
-            break;
-        default:
-            return false;
-    }
+    if (!bar->applyScrollEvent(event.kind, event.value)) return false;
     markForRedraw();
     bar->markForRedraw();
     return false;

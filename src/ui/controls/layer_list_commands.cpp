@@ -53,25 +53,7 @@ bool VividLayerList::handleEvent(qvEvent& event) {
     switch (source) {
         case kScrollBarId:
             if (scrollBar_ == nullptr) return false;
-            switch (event.kind) {
-                case kEventScrollLineDown:
-                    scrollBar_->scrollBy(1);
-                    break;
-                case kEventScrollLineUp:
-                    scrollBar_->scrollBy(-1);
-                    break;
-                case kEventScrollPageDown:
-                    scrollBar_->scrollByPages(1);
-                    break;
-                case kEventScrollPageUp:
-                    scrollBar_->scrollByPages(-1);
-                    break;
-                case kEventScrollThumb:
-                    scrollBar_->setValue(v);
-                    break;
-                default:
-                    return false;
-            }
+            if (!scrollBar_->applyScrollEvent(event.kind, v)) return false;
             break;
         case 1000003:
             if (objects_ == nullptr ||

@@ -187,25 +187,7 @@ bool VividRenderWindow::handleEvent(qvEvent& event) {
                        : event.sourceId == kVerticalBar ? verticalScroll_
                                                         : nullptr;
     if (bar == nullptr) return true;
-    switch (event.kind) {
-        case kEventScrollLineDown:
-            bar->scrollBy(1);
-            break;
-        case kEventScrollLineUp:
-            bar->scrollBy(-1);
-            break;
-        case kEventScrollPageDown:
-            bar->scrollByPages(1);
-            break;
-        case kEventScrollPageUp:
-            bar->scrollByPages(-1);
-            break;
-        case kEventScrollThumb:
-            bar->setValue(event.value);
-            break;
-        default:
-            return true;
-    }
+    if (!bar->applyScrollEvent(event.kind, event.value)) return true;
     bar->invalidate();
     invalidate();
     return false;
