@@ -201,7 +201,9 @@ void VividPrefsDialog::buildControls() {
     bool ascii = prefs->saveMode == 1;
     saveModeMenu_->selectId(ascii ? kAsciiItem : kBinaryItem);
     saveModeMenu_->setLabel(ascii ? "ASCII" : "Binary", true, false);
-    caption(25, 115, 100, 12, "Save Project Data As");
+    // The program's font is wider than the one the layout was drawn for: the
+    // caption takes the room up to its menu, so that it shows whole.
+    caption(25, 115, 118, 12, "Save Project Data As");
 
     tip(caption(25, 140, 100, 12, "Number of Undos"), "If set too high you may run out of memory");
     showInt(makeField(142, 138, 40, kPrefsUndos, false), prefs->numberUndos());
@@ -237,7 +239,9 @@ void VividPrefsDialog::buildControls() {
     if (prefs->showToolTips) tips->check();
 
     separator(315);
-    tip(caption(25, 340, 210, 18, "Restore files to factory settings", true),
+    // In the large font the caption runs into the Restore button: it takes
+    // the plain font, in which it shows whole.
+    tip(caption(25, 342, 210, 15, "Restore files to factory settings"),
         "Click the Restore button to reset the options marked below");
     restoreButton_ =
         new qvButton(qvRect(263, 339, 335, 359), this, "Restore", kPrefsRestore, true, nullptr);
