@@ -176,15 +176,8 @@ start_desktop() {
   local folder=$1
   mkdir -p "$folder"
   wine_environment "$folder/prefix"
-  # The desktop process can be missed for a moment while the machine is
-  # busy: it counts as gone only when three looks in a row miss it, since a
-  # restart ends everything running on the desktop.
-  if xvfb_running "$folder"; then
-    local look
-    for look in 1 2 3; do
-      desktop_running && return 0
-      sleep 0.2
-    done
+  if xvfb_running "$folder" && desktop_running; then
+    return 0
   fi
   echo "win32-session: starting desktop ${folder##*/}" >&2
   # What an interrupted run left behind is ended first, and gone before
@@ -200,10 +193,8 @@ start_desktop() {
   start_xvfb "$folder"
   DISPLAY=$(cat "$folder/display")
   export DISPLAY
-  # Kept alive between test processes, ended by "stop". It runs in a session
-  # of its own: CTest ends a test that overruns its time with the test's
-  # whole process group, which would take the desktop's server with it.
-  setsid wineserver -p </dev/null >/dev/null 2>&1 9>&-
+  # Kept alive between test processes, ended by "stop".
+  wineserver -p </dev/null >/dev/null 2>&1 9>&-
   # The desktop process, which Wine would otherwise start for the first
   # window of every run, serves the whole session; a program run under
   # AddressSanitizer could not start it.
