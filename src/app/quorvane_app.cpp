@@ -43,6 +43,8 @@
 #include "toolkit/tool_tips.h"
 #include "ui/animation/anim_document.h"
 #include "ui/animation/anim_timeline_panel.h"
+#include "ui/controls/layer_list.h"
+#include "ui/controls/layer_row.h"
 #include "ui/controls/ui_strings.h"
 #include "ui/editors/palette_panel.h"
 #include "ui/editors/profile_panel.h"
@@ -52,6 +54,7 @@
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
 #include "ui/panels/material_panel.h"
+#include "ui/panels/object_list_panel.h"
 #include "ui/panels/object_panel.h"
 #include "ui/views/scene_view.h"
 
@@ -217,6 +220,21 @@ bool QuorvaneApp::initialize(bool interactive) {
     // The scene views and the panels show this document.
     sceneViewDocument().scenes = sceneManager;
     sceneViewDocument().tracks = trackManager;
+    // The views draw and pick what the Object List's rows hold.
+    sceneViewDocument().collectLayerRows = [](GrowArray<SceneMember*>& rows) {
+        QuorvaneApp* app = theApp();
+        auto* panel =
+            app != nullptr && app->frameManager != nullptr
+                ? dynamic_cast<VividObjectListPanel*>(app->frameManager->panel(kPanelObjectList))
+                : nullptr;
+        VividLayerList* list = panel != nullptr ? panel->layerList() : nullptr;
+        if (list == nullptr) return false;
+        GrowArray<VividLayer*> layers(0, 10);
+        list->collectLayers(layers);
+        for (VividLayer* layer : layers)
+            if (SceneMember* member = layer->member()) rows.append(member);
+        return layers.count > 0;
+    };
     frameManager = new VividFrameManager;
     frameManager->setDocument(sceneManager, objectManager);
     installAppPanelLink(this);

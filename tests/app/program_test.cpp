@@ -151,6 +151,27 @@ public:
         return id == process.dwProcessId;
     }
 
+    // Waits up to ms for the program to end; true when it has. Messages sent
+    // to this process's windows meanwhile are handled: the program sends
+    // some to them (activation passes to them when its windows close), and
+    // it would wait for the answer.
+    bool waitForEnd(DWORD ms) const {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            const DWORD spent = GetTickCount() - start;
+            if (spent >= ms) return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+            DWORD woke =
+                MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, ms - spent, QS_ALLINPUT);
+            if (woke == WAIT_OBJECT_0) return true;
+            if (woke != WAIT_OBJECT_0 + 1) return false;
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+    }
+
     // Waits for a visible top-level window of the program that the test
     // accepts; null after the time-out or when the program ended.
     HWND waitForWindow(const std::function<bool(HWND)>& accept) const {
@@ -158,7 +179,7 @@ public:
             Search search = {this, &accept, nullptr};
             EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
             if (search.found) return search.found;
-            if (WaitForSingleObject(process.hProcess, 50) != WAIT_TIMEOUT) return nullptr;
+            if (waitForEnd(50)) return nullptr;
         }
         return nullptr;
     }
@@ -171,7 +192,7 @@ public:
             HWND setUp = client ? FindWindowExA(client, nullptr, "__qvMDIWindowClassName", nullptr)
                                 : nullptr;
             if (setUp && IsWindowVisible(setUp)) return setUp;
-            if (WaitForSingleObject(process.hProcess, 50) != WAIT_TIMEOUT) return nullptr;
+            if (waitForEnd(50)) return nullptr;
         }
         return nullptr;
     }
@@ -198,7 +219,7 @@ public:
     // Ends when the program has ended; its exit code, or -1 after the
     // time-out.
     int exitCode() const {
-        if (WaitForSingleObject(process.hProcess, kWaitMs) != WAIT_OBJECT_0) return -1;
+        if (!waitForEnd(kWaitMs)) return -1;
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
         return static_cast<int>(code);
@@ -390,7 +411,7 @@ bool Program::waitForPanel(HWND setUp, const char* title) const {
     for (DWORD waited = 0; waited < kWaitMs; waited += 50) {
         HWND panel = descendantTitled(setUp, title);
         if (panel && IsWindowVisible(panel)) return true;
-        if (WaitForSingleObject(process.hProcess, 50) != WAIT_TIMEOUT) return false;
+        if (waitForEnd(50)) return false;
     }
     return false;
 }
@@ -733,10 +754,7 @@ std::string saveSolidProject(QuorvaneApp& app) {
 
 // A user's project of bevelled 3D text, opened by the program: the 3D
 // Preview shows the text, and Ctrl+R renders it into a render window.
-// Disabled: the program opened on this project renders the text, but draws
-// its four views with the scene's background only, and does not end after
-// the save question is answered.
-TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) {
+TEST_F(AppTest, TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) {
     std::string project = saveSolidProject(*app);
     ASSERT_FALSE(project.empty());
 
@@ -756,20 +774,23 @@ TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) 
     HWND view = nullptr;
     for (DWORD waited = 0; waited < kWaitMs && view == nullptr; waited += 100) {
         view = largestVisibleDescendant(preview);
-        if (view == nullptr) WaitForSingleObject(program.process.hProcess, 100);
+        if (view == nullptr) program.waitForEnd(100);
     }
     ASSERT_NE(nullptr, view);
     RECT area;
     GetWindowRect(setUp, &area);
     RECT viewArea = rectIn(view, nullptr);
     OffsetRect(&viewArea, -area.left, -area.top);
-    // The view is drawn when its middle shows the scene's grey with the
-    // letters over it.
+    // The view is drawn when it is in front and its middle shows the
+    // scene's grey with the letters over it.
+    POINT middle = {(viewArea.left + viewArea.right) / 2 + area.left,
+                    (viewArea.top + viewArea.bottom) / 2 + area.top};
     std::unique_ptr<qvPicture> shot;
     for (DWORD waited = 0; waited < kWaitMs; waited += 100) {
-        shot = captureScreen(area);
+        HWND atMiddle = WindowFromPoint(middle);
+        shot = atMiddle == view || IsChild(view, atMiddle) ? captureScreen(area) : nullptr;
         if (shot && pixelsOverSceneBackground(*shot, viewArea) > 100) break;
-        WaitForSingleObject(program.process.hProcess, 100);
+        program.waitForEnd(100);
     }
     ASSERT_TRUE(shot);
     EXPECT_TRUE(writeBmp(*shot, "setup_window_text.bmp"));
@@ -785,7 +806,7 @@ TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) 
     HWND rendered = nullptr;
     for (DWORD waited = 0; waited < kWaitMs && rendered == nullptr; waited += 100) {
         rendered = documentWindowWith(frame, " - Render ");
-        if (rendered == nullptr) WaitForSingleObject(program.process.hProcess, 100);
+        if (rendered == nullptr) program.waitForEnd(100);
     }
     ASSERT_NE(nullptr, rendered) << "no render window";
     EXPECT_EQ(0u, windowText(rendered).find("Solid")) << windowText(rendered);
@@ -802,22 +823,14 @@ TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) 
     for (DWORD waited = 0; waited < kWaitMs; waited += 100) {
         shot = captureScreen(frameArea);
         if (shot && pixelsOverSceneBackground(*shot, picture) > 100) break;
-        WaitForSingleObject(program.process.hProcess, 100);
+        program.waitForEnd(100);
     }
     ASSERT_TRUE(shot);
     EXPECT_TRUE(writeBmp(*shot, "render_window_text.bmp"));
     EXPECT_GT(pixelsOverSceneBackground(*shot, picture), 100) << "the render shows no text";
 
-    // Closing asks whether to save the changed project; "No" ends the
-    // program without saving.
+    // Viewing and rendering change nothing: closing ends the program
+    // without a save question.
     PostMessageA(frame, WM_CLOSE, 0, 0);
-    HWND question = program.waitForWindow([](HWND hwnd) {
-        return className(hwnd) == "#32770" && FindWindowExA(hwnd, nullptr, "Button", "No");
-    });
-    if (question != nullptr) {
-        HWND no = FindWindowExA(question, nullptr, "Button", "No");
-        PostMessageA(question, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(no), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(no));
-    }
     EXPECT_EQ(0, program.exitCode());
 }

@@ -157,6 +157,7 @@ VividObjectListPanel::VividObjectListPanel(const qvRect& rect, qvWindow* parentW
     preview_->setAllowsSelection(false);
     preview_->setAcceptsDrops(false);
     preview_->setAutoFit(true);
+    preview_->setDisplayListOption(true);
     preview_->setDrawHidden(true);
     preview_->settings().backgroundOpacity = 0.0;
     shelf_->attachView(preview_);
