@@ -1136,3 +1136,64 @@ TEST_F(LayerMoveTest, UngroupDeletesOnlyTheGroupsItEmptied) {
     EXPECT_STREQ("P2", node("X")->parent()->name());
     EXPECT_STREQ("T", node("L2")->parent()->name());
 }
+
+TEST_F(LayerMoveTest, DropsRetargetOffSelectedRowsAndBelowWarpTracks) {
+    struct Case {
+        const char* selected;  // rows of the object list
+        const char* target;
+        bool above, into;
+        const char* expectedTarget;  // null: the end of the top level
+        bool expectedAbove, expectedInto;
+    };
+    auto check = [this](const Case& k) {
+        SCOPED_TRACE(std::string(k.target) + (k.above ? " above" : " below") + " with " +
+                     k.selected);
+        for (const char* name : {"T", "A", "B", "C"})
+            if (VividLayer* r = row(name))
+                r->setSelectedFlag(std::string(k.selected).find(name) != std::string::npos);
+        VividLayer* target = row(k.target);
+        bool above = k.above, into = k.into;
+        list->adjustDropTarget(target, above, into);
+        EXPECT_EQ(k.expectedTarget != nullptr ? row(k.expectedTarget) : nullptr, target);
+        EXPECT_EQ(k.expectedAbove, above);
+        EXPECT_EQ(k.expectedInto, into);
+    };
+    // In a track list a drop below an object track goes below its warp
+    // tracks.
+    makeList(kLayerTrackRow);
+    addBareTrackRow(object("T1"), false, true, true);
+    addBareTrackRow(object("W1"), true, true, false);
+    addBareTrackRow(object("W2"), true, true, false);
+    addBareTrackRow(object("T2"), false, true, true);
+    const Case trackCases[] = {
+        {"", "T1", false, false, "W2", false, false},
+        {"", "T1", true, false, "T1", true, false},
+        {"", "W1", false, false, "W1", false, false},
+    };
+    for (const Case& k : trackCases) check(k);
+    // In an object list a drop onto a selected row goes next to the
+    // nearest row that stays, or into the parent when none does.
+    list = nullptr;
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    object("A", t);
+    object("B", t);
+    object("C", t);
+    addTrackRow(t);
+    const Case objectCases[] = {
+        {"BC", "C", true, false, "A", false, false},
+        {"AB", "B", true, false, "T", false, true},
+        {"AC", "A", false, true, "B", false, false},
+        {"ABC", "B", false, false, "T", false, true},
+        {"T", "T", false, false, nullptr, false, false},
+    };
+    for (const Case& k : objectCases) check(k);
+    // Ctrl-dropping onto a track row only beeps.
+    scene().clearSelection(true);
+    list->refreshRows();
+    row("A")->setSelectedFlag(true);
+    defaultUiHooks().reset();
+    list->moveLayers(row("T"), false, true, true);
+    EXPECT_EQ(1u, callsOf(UiHookKind::Beep).size());
+    EXPECT_EQ((Names{"T", "A", "B", "C"}), shownNames());
+}
