@@ -130,12 +130,13 @@ ObjectP* VividLayerList::groupSelectedRows(const char* name) {
         return nullptr;
     }
     GrowArray<DAGNode*> members{0, 10};
-    for (VividLayer* row : rows) {
-        if (auto* node = dynamic_cast<DAGNode*>(row->member())) members.append(node);
-        row->setSelectedFlag(false);
+    for (int i = rows.count - 1; i >= 0; --i) {
+        rows[i]->setSelectedFlag(false);
+        if (dynamic_cast<DAGNode*>(rows[i]->member()) == nullptr) rows.remove(i);
     }
-    VividLayer* parentRow = parentRowOf(rows[0]);
-    if (parentRow == nullptr || members.count == 0) {
+    for (VividLayer* row : rows) members.append(dynamic_cast<DAGNode*>(row->member()));
+    VividLayer* parentRow = rows.count > 0 ? parentRowOf(rows[0]) : nullptr;
+    if (parentRow == nullptr) {
         // The first row stands at the top level: there is nothing to group
         // it inside.
         uiHooks().beep();
@@ -156,6 +157,17 @@ ObjectP* VividLayerList::groupSelectedRows(const char* name) {
         made->setPrimitiveType(kPrimitiveGroupNull);
     }
     if (made == nullptr) return nullptr;
+    // Making the object may have had the list's owner rebuild the rows: the
+    // rows are found again by their members.
+    for (int i = members.count - 1; i >= 0; --i) {
+        rows[i] = findLayer(members[i]);
+        if (rows[i] == nullptr) {
+            rows.remove(i);
+            members.remove(i);
+        }
+    }
+    parentRow = rows.count > 0 ? parentRowOf(rows[0]) : nullptr;
+    if (parentRow == nullptr) return made;
     DAGNode* root = scene->root();
     made->linkUnder(root);
     made->transform().setMatrix(identityMatrix());

@@ -4,6 +4,7 @@
 // grouping and ungrouping rows.
 #include "ui/controls/layer_list.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/matrix4x4.h"
 #include "core/ui_hooks.h"
 #include "document/object_manager.h"
+#include "document/object_manager_ui.h"
 #include "document/scene_manager.h"
 #include "document/vivid_prefs.h"
 #include "scene/model/object_p.h"
@@ -1196,4 +1198,36 @@ TEST_F(LayerMoveTest, DropsRetargetOffSelectedRowsAndBelowWarpTracks) {
     list->moveLayers(row("T"), false, true, true);
     EXPECT_EQ(1u, callsOf(UiHookKind::Beep).size());
     EXPECT_EQ((Names{"T", "A", "B", "C"}), shownNames());
+}
+
+TEST_F(LayerMoveTest, GroupSelectedSurvivesItsOwnerRebuildingTheRows) {
+    // The Object List rebuilds every row when an object is made: the
+    // grouping goes on with the new rows.
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    object("A", t);
+    object("B", t);
+    addTrackRow(t);
+    struct Rebuilding : ObjectManagerUi {
+        void refreshTrackLayers() override {
+            rebuild();
+            ++rebuilds;
+        }
+        std::function<void()> rebuild;
+        int rebuilds = 0;
+    } windows;
+    windows.rebuild = [this, t]() {
+        list->clear();
+        addTrackRow(t);
+    };
+    objects->setUi(&windows);
+    select({"A", "B"});
+    ObjectP* group = list->group(nullptr);
+    objects->setUi(nullptr);
+    ASSERT_NE(nullptr, group);
+    EXPECT_GT(windows.rebuilds, 0);
+    EXPECT_STREQ("T", group->parent()->name());
+    EXPECT_STREQ(group->name(), node("A")->parent()->name());
+    EXPECT_STREQ(group->name(), node("B")->parent()->name());
+    EXPECT_EQ((Names{"T", group->name(), "A", "B"}), shownNames());
 }
