@@ -491,7 +491,7 @@ bool VividObjectListPanel::isMemberVisible(SceneMember* member) const {
 }
 
 bool VividObjectListPanel::groupLayers(const char* name) {
-    return layerList_->groupSelectedRows(name);
+    return layerList_->group(name) != nullptr;
 }
 
 bool VividObjectListPanel::ungroupLayers(bool undo) {
