@@ -12,12 +12,12 @@
 #include "animation/model/anim_transition.h"
 #include "animation/track_manager/track_manager.h"
 #include "animation/track_manager/track_manager_host.h"
+#include "core/ui_hooks.h"
 #include "document/object_manager.h"
 #include "document/object_scrap.h"
 #include "scene/model/object_p.h"
 #include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
-#include "toolkit/alert.h"
 #include "toolkit/device.h"
 #include "toolkit/drawing_items.h"
 #include "toolkit/edit_field.h"
@@ -26,7 +26,6 @@
 #include "toolkit/picture_button.h"
 #include "toolkit/scroll_bar.h"
 #include "toolkit/string_table.h"
-#include "toolkit/system_services.h"
 #include "toolkit/timeline.h"
 #include "ui/animation/track_segment_control.h"
 #include "ui/controls/layer_list.h"
@@ -289,7 +288,7 @@ void VividMultiTrackControl::rebuildRows() {
         if (base.size() > kTrackSuffixLength &&
             base.compare(base.size() - kTrackSuffixLength, kTrackSuffixLength, kTrackSuffix) == 0)
             base.resize(base.size() - kTrackSuffixLength);
-        track->rename((base + kTrackSuffix).c_str());
+        track->SceneMember::rename((base + kTrackSuffix).c_str());
         GrowArray<SceneMember*> objects;
         row->collectObjects(objects, tracks != nullptr ? tracks->getCurrentFrame() : 0.0);
         const AnimTrackType type = track->trackType();
@@ -582,7 +581,10 @@ bool VividMultiTrackControl::onMouseWheel(float dx, float dy) {
         verticalScrollBar_->scrollBy(static_cast<int>(dy));
         verticalScrollBar_->notifyValue();
     }
-    return horizontalScrollBar_ != nullptr || verticalScrollBar_ != nullptr;
+    // Handled (false) when a bar moved: otherwise the wheel would go on to
+    // the parent window as well, and a notch that reached the track area
+    // through a row would scroll it twice.
+    return horizontalScrollBar_ == nullptr && verticalScrollBar_ == nullptr;
 }
 
 bool VividMultiTrackControl::onKeyDown(qvEvent& event) {
@@ -678,7 +680,7 @@ bool VividMultiTrackControl::paste(bool) {
     GrowArray<TimelineSegmentControl*> selected;
     collectSelectedSegments(selected);
     if (selected.count == 0) {
-        beep();
+        uiHooks().beep();
         return false;
     }
     VividTrackManager* tracks = services_.tracks;
@@ -718,7 +720,7 @@ bool VividMultiTrackControl::paste(bool) {
         }
         target->setFrames(start, end - start + 1);
     }
-    if (stopped || !allMatch) showAlert(kSegmentPasteMismatchText, this);
+    if (stopped || !allMatch) showAlert(kSegmentPasteMismatchText);
     if (tracks != nullptr) tracks->refreshTracks(nullptr);
     if (services_.objects != nullptr) services_.objects->refreshSelection(false);
     return true;
