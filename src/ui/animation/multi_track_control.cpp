@@ -242,12 +242,16 @@ void VividMultiTrackControl::scrollToRow(int first, bool rebuild) {
         verticalScrollBar_->setRangeAndValue(0, rows.count - n, first);
     if (layerList_ != nullptr) layerList_->setScrollRow(first);
     if (rebuild) rebuildRows();
-    if (services_.tracks != nullptr && services_.tracks->timeline == this)
-        services_.tracks->commitSegmentLabels();
-    else
-        for (int i = 0; i < rows.count; ++i)
-            for (int k = 0; k < rows[i]->segmentControlCount(); ++k)
-                rows[i]->segmentControl(k)->commitLabel();
+    // Labels being edited are taken over. Only those: a label that is not
+    // being edited may hold an older text than its segment (after a paste),
+    // and taking it over would put that text back.
+    for (int i = 0; i < rows.count; ++i) {
+        for (int k = 0; k < rows[i]->segmentCount(); ++k) {
+            VividTrackSegmentControl* c = rows[i]->segmentAt(k);
+            qvEditField* editor = c->getLabelEditor();
+            if (editor != nullptr && !editor->isHidden()) c->commitLabel();
+        }
+    }
 }
 
 void VividMultiTrackControl::syncTimeRange() {
@@ -720,6 +724,8 @@ bool VividMultiTrackControl::paste(bool) {
         }
         target->setFrames(start, end - start + 1);
     }
+    // The rows' labels show the pasted descriptions.
+    refreshSegmentLabels();
     if (stopped || !allMatch) showAlert(kSegmentPasteMismatchText);
     if (tracks != nullptr) tracks->refreshTracks(nullptr);
     if (services_.objects != nullptr) services_.objects->refreshSelection(false);

@@ -336,12 +336,22 @@ TEST_F(TrackAreaTest, PasteFillsTheSelectedSegmentsInOrderAndSaysWhenTheyDoNotMa
     EXPECT_EQ(2.5, pose(4)->settings().spread);
     EXPECT_STREQ("S1", segment(5)->description());
     EXPECT_STREQ("S6", segment(6)->description());
+    EXPECT_EQ(60, segment(6)->startFrame());
     EXPECT_EQ(40, segment(4)->startFrame());
     EXPECT_EQ(10, segment(4)->frameCount());
     EXPECT_EQ(50, segment(5)->startFrame());
     EXPECT_EQ(std::vector<std::string>{kSegmentPasteMismatchText}, alerts());
     // The paste was one undo step.
     EXPECT_EQ(undo + 1, scene.undoHistory().undoCount());
+    // The labels show the pasted descriptions, and scrolling takes over
+    // only a label being edited: a description changed elsewhere stays.
+    char label[64];
+    row->segmentAt(4)->getLabelEditor()->getText(label, sizeof label);
+    EXPECT_STREQ("S0", label);
+    segment(6)->setDescription("Changed elsewhere");
+    a.scrollToRow(0, false);
+    EXPECT_STREQ("S0", segment(4)->description());
+    EXPECT_STREQ("Changed elsewhere", segment(6)->description());
 
     // A pose onto a transition stops there; what came before stays pasted.
     defaultUiHooks().reset();
