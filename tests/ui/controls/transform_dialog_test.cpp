@@ -329,6 +329,28 @@ TEST_F(TransformDialogTest, TheThreeDimensionalFormEditsEveryAxis) {
     expectNear({0.5, 1, 2}, read.scale());
 }
 
+TEST_F(TransformDialogTest, TheScaleLockShowsTheClosedOrTheOpenLock) {
+    auto dialog = openDrawingForm();
+    qvWindow* lock = child(*dialog, kTransformScaleLock);
+    ASSERT_NE(nullptr, lock);
+    struct Case {
+        COLORREF body;  // the padlock's body: gold when closed, grey when open
+        bool locked;
+    } cases[] = {{RGB(214, 170, 40), true}, {RGB(190, 190, 190), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locked);
+        EXPECT_EQ(c.locked, VividTransformDialog::scaleLocked());
+        currentLoopWindow = dialog.get();
+        dialog->markForRedraw();
+        idlePass();
+        drainQueue();
+        auto shot = captureWindow(dialog->getHwnd());
+        ASSERT_NE(nullptr, shot);
+        EXPECT_EQ(c.body, pixelIn(*shot, dialog->getHwnd(), lock->getHwnd(), 3, 11));
+        clickAt(lock->getHwnd(), 5, 7);
+    }
+}
+
 TEST_F(TransformDialogTest, BothFormsLookAsAUserExpects) {
     auto drawing = openDrawingForm();
     drawing->showTransform(placement({1, 2, 0}, {0, 0, 90}, {1, 1, 1}), true, false, true);
