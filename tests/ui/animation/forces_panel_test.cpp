@@ -83,9 +83,10 @@ protected:
         return elevation;
     }
     // Opens a menu with the mouse and picks its item at a position among
-    // the items that are not separators.
+    // the items that are not separators. Presses alternate between two
+    // points, so that no two make a double click.
     void choose(qvMenu* menu, int position) {
-        mouseTo(menu->getHwnd(), 10, 8);
+        mouseTo(menu->getHwnd(), 10 + 20 * (presses++ % 2), 8);
         sendMouse(MOUSEEVENTF_LEFTDOWN);
         sendMouse(MOUSEEVENTF_LEFTUP);
         sendKey(VK_HOME, false);
@@ -119,6 +120,7 @@ protected:
         mouseUp();
     }
 
+    int presses = 0;
     ForcesDocumentUi ui;
     PreviewLink link;
     std::unique_ptr<DocumentTrackHost> host;
@@ -219,17 +221,28 @@ TEST_F(ForcesPanelTest, WindPresetsDisableTheSpeedSliderUntilTheSliderItemIsChos
     EXPECT_FALSE(panel->windSpeedSlider()->isDisabled());
     EXPECT_EQ(7.5, panel->windSpeedSlider()->getValue());
 
-    // The same preset twice: a new seed from the clock, another wind.
+    // The same preset twice: a new seed from the clock, another wind. The
+    // gusts' lengths are drawn, so over a long animation (some fifty gusts)
+    // two seeds give the same keys at no real chance.
+    tracks->setFrameEnd(9000);
+    auto wind = [&] {
+        std::vector<double> keys;
+        for (int i = 0; i < forces().keyFrames.count; ++i) {
+            keys.push_back(forces().keyFrames[i]);
+            keys.push_back(forces().keySpeeds[i]);
+        }
+        return keys;
+    };
     choose(panel->windPresetMenu(), kWindBreezySteady - 1);
     ASSERT_TRUE(runUntil([&] { return forces().currentWindSpeedPreset == kWindBreezySteady; }));
     const uint32_t firstSeed = forces().windGeneratorSeed;
-    std::vector<double> firstWind(forces().keySpeeds.begin(), forces().keySpeeds.end());
+    std::vector<double> firstWind = wind();
+    EXPECT_GT(firstWind.size(), 40u);
     ASSERT_TRUE(runUntil([&] { return GetTickCount() != firstSeed; }));
     choose(panel->windPresetMenu(), kWindBreezySteady - 1);
     ASSERT_TRUE(runUntil([&] { return forces().windGeneratorSeed != firstSeed; }));
     EXPECT_EQ(kWindBreezySteady, forces().currentWindSpeedPreset);
-    std::vector<double> secondWind(forces().keySpeeds.begin(), forces().keySpeeds.end());
-    EXPECT_NE(firstWind, secondWind);
+    EXPECT_NE(firstWind, wind());
 }
 
 TEST_F(ForcesPanelTest, DirectionPresetsSetTheArrowAndTheStoredDirection) {
