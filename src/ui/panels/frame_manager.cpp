@@ -22,6 +22,7 @@
 #include "toolkit/ui_state.h"
 #include "ui/animation/anim_control_panel.h"
 #include "ui/animation/anim_timeline_panel.h"
+#include "ui/animation/forces_panel.h"
 #include "ui/editors/palette_panel.h"
 #include "ui/editors/profile_panel.h"
 #include "ui/panels/frame_window.h"
@@ -84,7 +85,7 @@ const SlotEntry kSlots[kPanelCount] = {
     {"Lighting Style Swatches", makePanel<VividLightingStylePanel>, 316, 415, false, false,
      makeRecord<VividLightingStylePanelUIState>},
     {"Material Splits", makePanel<VividProfilePanel>, 0, 0, false, false, nullptr},
-    {"Forces", nullptr, 180, 360, false, true, nullptr},
+    {"Forces", makePanel<VividForcesPanel>, 180, 360, false, true, nullptr},
     {"Object Drawing", makePanel<VividObjectEditorPanel>, 350, 300, false, false,
      makeRecord<VividObjectEditorPanelUIState>},
     {"Object List", makePanel<VividObjectListPanel>, 300, 300, false, false,
