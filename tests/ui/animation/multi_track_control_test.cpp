@@ -370,6 +370,17 @@ TEST_F(TrackAreaTest, PasteFillsTheSelectedSegmentsInOrderAndSaysWhenTheyDoNotMa
     selectSegments({});
     EXPECT_FALSE(a.paste(false));
     EXPECT_EQ(1, beeps());
+
+    // Undoing the stopped paste and the one before it puts the settings
+    // of segment 2 back.
+    std::string trackName = row->track()->name();
+    EXPECT_STREQ("S0", segment(2)->description());
+    ASSERT_LE(0, undoLastStep(scene));
+    ASSERT_LE(0, undoLastStep(scene));
+    auto* track = dynamic_cast<AnimTrack*>(scene.findTrack(trackName.c_str()));
+    ASSERT_NE(nullptr, track);
+    EXPECT_STREQ("S2", track->segment(2)->description());
+    EXPECT_EQ(0.0, static_cast<AnimPose*>(track->segment(2))->settings().spread);
 }
 
 TEST_F(TrackAreaTest, SegmentsOfCameraAndWarpTracksPasteOntoTheirOwnKind) {
