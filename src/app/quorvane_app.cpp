@@ -52,6 +52,7 @@
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
 #include "ui/panels/material_panel.h"
+#include "ui/panels/object_list_panel.h"
 #include "ui/panels/object_panel.h"
 #include "ui/views/scene_view.h"
 
@@ -223,6 +224,15 @@ bool QuorvaneApp::initialize(bool interactive) {
     paletteDocument() = PaletteDocument{sceneManager, objectManager, materialManager};
     profilePanelDocument().scenes = sceneManager;
     animControlsDocument().scenes = sceneManager;
+    animControlsDocument().tracks = trackManager;
+    animControlsDocument().fillParentMenu = [](qvMenu* menu, SceneMember* excludedTrack) {
+        QuorvaneApp* app = theApp();
+        auto* list =
+            app && app->frameManager
+                ? dynamic_cast<VividObjectListPanel*>(app->frameManager->panel(kPanelObjectList))
+                : nullptr;
+        if (list != nullptr) list->fillParentMenu(menu, excludedTrack);
+    };
     setAnimTimelinePanelFinder([]() -> VividAnimTimelinePanel* {
         QuorvaneApp* app = theApp();
         return app && app->frameManager ? dynamic_cast<VividAnimTimelinePanel*>(
