@@ -389,17 +389,31 @@ TEST_F(SegmentEditingTest, OneDragIsOneUndoStepAndMenusAndBoxesRecordTheirOwn) {
         {"Advanced Arch", false, 1, kTransitionPane, 10127},
         {"Easy Arch", true, 1, kEasyTransitionPane, 10128},
     };
+    double archBefore = 0;
     for (const Drag& d : drags) {
         SCOPED_TRACE(d.name);
         send(d.easy ? kEasyModeCommand : kAdvancedModeCommand, 0);
         select(row, d.segment);
         const int before = undoSteps();
+        archBefore = transitionOf(row, 1)->path.bowAmount;
         dragThumb(get<qvSlider>(d.pane, d.id), 40);
         EXPECT_EQ(before + 1, undoSteps());
         const double value = d.segment == 0 ? poseOf(row, 0)->settings().spread
                                             : transitionOf(row, 1)->path.bowAmount;
         EXPECT_NE(0, value);
     }
+    // Undo puts the last dragged segment back as it was before that drag.
+    ASSERT_NE(-1, undoLastStep(scene));
+    auto* track = dynamic_cast<AnimTrack*>(scene.trackAt(0));
+    ASSERT_NE(nullptr, track);
+    auto* undone = dynamic_cast<AnimTransition*>(track->segment(1));
+    ASSERT_NE(nullptr, undone);
+    EXPECT_NE(0, dynamic_cast<AnimPose*>(track->segment(0))->settings().spread);
+    EXPECT_EQ(archBefore, undone->path.bowAmount);
+    EXPECT_NE(archBefore, 0);
+    rows->rebuildRows();
+    row = rows->rowAt(0);
+
     send(kAdvancedModeCommand, 0);
     select(row, 0);
     int before = undoSteps();
@@ -507,11 +521,43 @@ TEST_F(SegmentEditingTest, PresetMenusSaveApplyRenameAndReplace) {
     select(row, 0);
     p.names = {"Mine"};
     send(10286, 10290);
-    const std::string saved = readFile(presetFile(kPosePresetsFolder, "Mine"));
-    EXPECT_NE(std::string::npos, saved.find("distributeType \"CircleX\"\n"));
-    EXPECT_NE(std::string::npos, saved.find("end AnimPoseSettings\n\n"));
-    EXPECT_NE(std::string::npos, saved.find("actionType \"PoseSpin\"\n"));
-    EXPECT_EQ(std::string::npos, saved.find("end AnimPathAction"));
+    // The settings' lines, their end line and an empty line, then the
+    // action's lines and no end line.
+    EXPECT_EQ(
+        " moveToCenter \"false\"\n"
+        " spread 0.000000\n"
+        " shuffleSeed 0\n"
+        " shuffleType 0\n"
+        " distributeType \"CircleX\"\n"
+        " distributeSize 50.000000\n"
+        " distributeParam1 50.000000\n"
+        " distributeParam2 0.000000\n"
+        " distributeParam2b -10000.000000\n"
+        " distributeMenu1 \"XAxis\"\n"
+        " distributeCheck1 1\n"
+        " randomizeSeed 0\n"
+        " randomizeDistance 0.000000\n"
+        " moveXYZ 0\n"
+        " moveDistance 0.000000\n"
+        " moveDirection 0.000000 0.000000 0.000000\n"
+        " moveDirectionVector 0.000000 0.000000 -1.000000\n"
+        " localScale 100.000000 100.000000 100.000000\n"
+        " globalScale 100.000000 100.000000 100.000000\n"
+        " globalCenterRotation 0.000000 0.000000 0.000000\n"
+        " localCenterRotation 0.000000 0.000000 0.000000\n"
+        "end AnimPoseSettings\n"
+        "\n"
+        " actionType \"PoseSpin\"\n"
+        " randomSeed 0\n"
+        " startTime 0.000000\n"
+        " endTime 100.000000\n"
+        " amount1 0.000000\n"
+        " amount2 0.000000\n"
+        " amount3 0.000000\n"
+        " amount4 0.000000\n"
+        " useCommonCenter 0\n"
+        " faceValue \"Front\"\n",
+        readFile(presetFile(kPosePresetsFolder, "Mine")));
     auto* menu = dynamic_cast<qvMenu*>(p.control(kPosePane, 10286));
     ASSERT_EQ(5, menu->itemCount());
     char name[256] = {};
