@@ -340,6 +340,20 @@ TEST_F(SegmentEditingTest, ControlsWriteTheirValuesInTheStoredUnits) {
     setAnimTickSource(nullptr);
 }
 
+TEST_F(SegmentEditingTest, ResetTweaksResetsTheSelectedPosesFromThePrimaryOneOnly) {
+    VividTrackControl* row = addRow("Letters", "P0-9 T10-19 P20-29 T30-39 P40-49 T50-59 P60-69");
+    // Each record carries an old version, which a reset of its transforms
+    // renews.
+    for (AnimTrackSegment* s : row->track()->segments()) s->addElementCache()->setVersion(3, 0);
+    build(true);
+    select(row, 2);
+    select(row, 5, true);
+    send(10073, 0);
+    const int expected[] = {3, 3, 5, 3, 5, 3, 3};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(expected[i], row->track()->segment(i)->cacheAt(0)->versionMajor()) << i;
+}
+
 TEST_F(SegmentEditingTest, TypedMoveFieldsPointThePointerAndReadBackWhatWasTyped) {
     VividTrackControl* row = addRow("Letters", "P0-9 T10-19 P20-29");
     AnimPose* pose = poseOf(row, 0);
