@@ -241,6 +241,15 @@ bool QuorvaneApp::initialize(bool interactive) {
     paletteDocument() = PaletteDocument{sceneManager, objectManager, materialManager};
     profilePanelDocument().scenes = sceneManager;
     animControlsDocument().scenes = sceneManager;
+    animControlsDocument().tracks = trackManager;
+    animControlsDocument().fillParentMenu = [](qvMenu* menu, SceneMember* excludedTrack) {
+        QuorvaneApp* app = theApp();
+        auto* list =
+            app && app->frameManager
+                ? dynamic_cast<VividObjectListPanel*>(app->frameManager->panel(kPanelObjectList))
+                : nullptr;
+        if (list != nullptr) list->fillParentMenu(menu, excludedTrack);
+    };
     setAnimTimelinePanelFinder([]() -> VividAnimTimelinePanel* {
         QuorvaneApp* app = theApp();
         return app && app->frameManager ? dynamic_cast<VividAnimTimelinePanel*>(
