@@ -17,6 +17,8 @@
 #include "render/scene_renderer.h"
 #include "simulation/render_item_unit.h"
 #include "test_support/host_folder.h"
+#include "toolkit/button.h"
+#include "toolkit/controls_fixture.h"
 #include "toolkit/screen_capture.h"
 #include "toolkit/toolkit_fixture.h"
 #include "ui/controls/panel_link.h"
@@ -129,7 +131,12 @@ TEST_F(RenderQueueAppTest, QueuedProjectsRenderInTurnUntilOneFailsAndTheOpenProj
     keepPicture(holder, "render_queue_before.bmp");
 
     defaultUiHooks().reset();
-    panel->sendCommand(kRenderProjectsButton, 0, kEventOther);
+    // "Render Projects" clicked with real input; the batch runs inside the
+    // click's handling.
+    HWND button = panel->renderButton()->getHwnd();
+    RECT r;
+    GetClientRect(button, &r);
+    clickAt(button, r.right / 2, r.bottom / 2);
     keepPicture(holder, "render_queue_after.bmp");
     holder->hide();
     app->frameManager->hideWindow();
