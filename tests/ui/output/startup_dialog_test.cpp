@@ -20,6 +20,7 @@
 #include "scene/model/scene_x.h"
 #include "toolkit/button.h"
 #include "toolkit/menu.h"
+#include "toolkit/screen_capture.h"
 #include "ui/output/test_files.h"
 
 namespace {
@@ -125,6 +126,12 @@ TEST_F(StartupDialogTest, ADigitChoosesARecentSceneAndTheMenuListsThem) {
     EXPECT_STREQ("Clear Recent Scenes", text);
     EXPECT_EQ(4, menu->indexOfId(4));
     EXPECT_EQ("Recent Scenes", menu->shownText());
+    shown.markForRedraw();
+    shown.redrawTree(true);
+    drainQueue();
+    std::unique_ptr<qvPicture> shot = captureWindow(shown.getHwnd());
+    ASSERT_NE(nullptr, shot);
+    EXPECT_TRUE(writeBmp(*shot, "startup_dialog_recent.bmp"));
 
     tapKey('4');
     EXPECT_EQ(1, beeps());
