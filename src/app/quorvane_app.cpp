@@ -50,6 +50,7 @@
 #include "ui/editors/profile_panel.h"
 #include "ui/output/about_dialog.h"
 #include "ui/output/help_dialog.h"
+#include "ui/output/render_panel.h"
 #include "ui/output/startup_dialog.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
@@ -127,6 +128,9 @@ QuorvaneApp::~QuorvaneApp() {
     installAppPanelLink(nullptr);
     installAppSceneHooks(nullptr);
     objectPanelDocument() = ObjectPanelDocument();
+    if (startupDialogDocument().scenes == sceneManager)
+        startupDialogDocument() = StartupDialogDocument();
+    if (renderQueueDocument().scenes == sceneManager) renderQueueDocument() = RenderQueueDocument();
     if (sceneViewDocument().scenes == sceneManager) sceneViewDocument() = SceneViewDocument();
     if (paletteDocument().scenes == sceneManager) paletteDocument() = PaletteDocument();
     if (animControlsDocument().scenes == sceneManager)
@@ -263,6 +267,21 @@ bool QuorvaneApp::initialize(bool interactive) {
         QuorvaneApp* app = theApp();
         return app == nullptr || app->askSaveChanges();
     };
+    startupDialogDocument().scenes = sceneManager;
+    // The batch render queue renders through the scene manager and asks the
+    // application's save question first.
+    renderQueueDocument().scenes = sceneManager;
+    renderQueueDocument().askSaveChanges = [] {
+        QuorvaneApp* app = theApp();
+        return app == nullptr || app->askSaveChanges();
+    };
+    renderQueueDocument().currentProject = [this] { return std::string(sceneFile.getPath()); };
+    renderQueueDocument().setCurrentProject = [this](const char* path) {
+        if (path == nullptr || path[0] == '\0')
+            sceneFile.clear();
+        else
+            sceneFile = qvFileSpec(path);
+    };
     renderHostStub = new RenderHostStub;
     forcesManager = new VividForcesManager;
     forcesManager->timeRange = [this](int& frameEnd, double& fps) {
@@ -376,24 +395,20 @@ bool QuorvaneApp::runMainWindow(bool modal) {
 }
 
 int QuorvaneApp::showStartupDialog(HWND* owner, GrowString* title, int* row, bool apply) {
-    VividStartupDialog* dialog =
-        new VividStartupDialog(qvRect(0, 0, 294, 286), title ? title->cString() : kProductName);
-    if (owner)
-        SetWindowLongPtrA(dialog->getHwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(*owner));
-    for (int i = 0; prefs && i < prefs->recentProjectCount(); ++i) {
-        char name[kTitleBufferSize + 1] = {};
-        fileNameOfPath(prefs->recentProject(i), name, sizeof name);
-        dialog->addRecentProject(name);
-    }
+    qvRect bounds(0, 0, 294, 286);
+    char text[kTitleBufferSize + 1] = {};
+    std::snprintf(text, sizeof text, "%s", title ? title->cString() : kProductName);
+    VividStartupDialog* dialog = new VividStartupDialog(bounds, text);
+    if (owner) dialog->setParentHwnd(*owner);
     setCursorResource(-1);
     dialog->show();
     runModalLoop(dialog);
     dialog->hide();
-    int choice = dialog->choice();
-    int chosenRow = dialog->row();
+    const int choice = dialog->result;
+    const int chosenRow = dialog->recentIndex;
     if (row) *row = chosenRow;
     delete dialog;
-    if (apply) applyStartupChoice(choice, row ? chosenRow : 0, false);
+    if (apply) applyStartupChoice(choice, chosenRow, false);
     return choice;
 }
 

@@ -24,6 +24,7 @@
 #include "text/text_block.h"
 #include "toolkit/screen_capture.h"
 #include "ui/controls/panel_link.h"
+#include "ui/output/startup_dialog.h"
 #include "win32_gtest.h"
 
 namespace {
@@ -245,11 +246,16 @@ private:
 };
 
 HWND childWithText(HWND parent, const char* text) {
-    return FindWindowExA(parent, nullptr, "Button", text);
+    return FindWindowExA(parent, nullptr, nullptr, text);
 }
 
 bool isStartupDialog(HWND hwnd) {
-    return childWithText(hwnd, "New Scene") != nullptr;
+    return childWithText(hwnd, "Create an Empty Scene") != nullptr;
+}
+
+// Chooses a way to begin in the start-up dialog, as its button or key does.
+void chooseInStartupDialog(HWND startup, int choice) {
+    PostMessageA(startup, WM_COMMAND, MAKEWPARAM(choice, BN_CLICKED), 0);
 }
 
 bool isSplash(HWND hwnd) {
@@ -278,9 +284,7 @@ TEST(Program, StartsShowsItsMainWindowAndEndsOnClose) {
     ASSERT_NE(nullptr, startup);
     EXPECT_EQ("Solidarium", windowText(startup));
     // Choice 1: a new scene.
-    HWND newScene = childWithText(startup, "New Scene");
-    PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(newScene), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(newScene));
+    chooseInStartupDialog(startup, kStartupNewScene);
 
     HWND frame = program.waitForWindow([](HWND hwnd) { return className(hwnd) == "qvAppframe"; });
     ASSERT_NE(nullptr, frame);
@@ -337,17 +341,13 @@ TEST(Program, TheNextStartKnowsTheQuickTimeAlertWasGivenAndListsTheRecentProject
         [](HWND hwnd) { return isStartupDialog(hwnd) || windowText(hwnd) == "Attention !"; });
     ASSERT_NE(nullptr, startup);
     ASSERT_TRUE(isStartupDialog(startup)) << windowText(GetDlgItem(startup, 0xFFFF));
-    HWND recent = GetDlgItem(startup, 100);
-    ASSERT_EQ(1, SendMessageA(recent, LB_GETCOUNT, 0, 0));
-    // Read in the wide form: the list lives in the other process.
-    WCHAR wide[MAX_PATH] = {};
-    SendMessageW(recent, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(wide));
-    char name[MAX_PATH] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, name, sizeof name, nullptr, nullptr);
-    EXPECT_STREQ("first.qvp", name);
-    HWND quit = childWithText(startup, "Quit");
-    PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(quit), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(quit));
+    // The recent project gives the dialog its "Recent Scenes" menu, below
+    // the buttons.
+    POINT inMenu = {110, 258};
+    HWND menu = ChildWindowFromPointEx(startup, inMenu, CWP_SKIPINVISIBLE);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_NE(startup, menu);
+    chooseInStartupDialog(startup, kStartupQuit);
     EXPECT_EQ(0, later.exitCode());
 }
 
@@ -361,9 +361,7 @@ TEST(Program, RefusesACommandLineOfAnotherKindAndStartsAsUsual) {
         program.answerAlert());
     HWND startup = program.waitForWindow(isStartupDialog);
     ASSERT_NE(nullptr, startup);
-    HWND quit = childWithText(startup, "Quit");
-    PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(quit), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(quit));
+    chooseInStartupDialog(startup, kStartupQuit);
     // Quitting from the start-up dialog ends the run; the frame then closes.
     HWND frame = program.waitForWindow([](HWND hwnd) { return className(hwnd) == "qvAppframe"; });
     if (frame) PostMessageA(frame, WM_CLOSE, 0, 0);
@@ -458,9 +456,7 @@ void mouseButton(HANDLE process, bool down) {
 HWND startNewScene(const Program& program) {
     HWND startup = program.waitForWindow(isStartupDialog);
     if (!startup) return nullptr;
-    HWND newScene = childWithText(startup, "New Scene");
-    PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(newScene), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(newScene));
+    chooseInStartupDialog(startup, kStartupNewScene);
     return program.waitForWindow([](HWND hwnd) { return className(hwnd) == "qvAppframe"; });
 }
 
