@@ -441,8 +441,17 @@ void VividMultiTrackControl::redrawRows() {
 
 void VividMultiTrackControl::setVisibleRange(int visibleStart, int visibleEnd, int frameStart,
                                              int frameEnd) {
+    // Every segment of every row moves: the area is not drawn while they
+    // move, so that no move paints on its own, and is drawn once after.
+    HWND area = getHwnd();
+    const bool drawn = area != nullptr && IsWindowVisible(area);
+    if (drawn) SendMessageA(area, WM_SETREDRAW, FALSE, 0);
     for (int i = 0; i < rows.count; ++i)
         rows[i]->layoutSegments(visibleStart, visibleEnd, frameStart, frameEnd);
+    if (drawn) {
+        SendMessageA(area, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(area, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
 }
 
 // --- TimelineRowHost -------------------------------------------------------------

@@ -141,6 +141,13 @@ void VividTrackControl::layoutSegments(int visibleStart, int visibleEnd, int fra
         qvRect r;
         frameRangeRect(r, s->startFrame(), s->endFrame(), visibleStart, visibleEnd, frameStart,
                        frameEnd);
+        // A segment that stays in place is not moved: a move costs the
+        // window system a round trip and the segment a paint.
+        qvRect now;
+        c->getBounds(now);
+        if (now.left == r.left && now.top == r.top && now.right == r.right &&
+            now.bottom == r.bottom)
+            continue;
         c->setBounds(r);
     }
 }
