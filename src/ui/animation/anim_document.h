@@ -5,9 +5,13 @@
 // fill their own (not owned).
 #pragma once
 
+class ObjectScrap;
 class VividSceneManager;
 
 struct AnimControlsDocument {
     VividSceneManager* scenes = nullptr;
+    // The program's clipboard, which the timeline's track area copies
+    // segments into.
+    ObjectScrap* scrap = nullptr;
 };
 AnimControlsDocument& animControlsDocument();
