@@ -420,8 +420,8 @@ void VividAnimTimelinePanel::refreshFromTimeBase(bool flag) {
         r->setVisibleEnd(t->getVisibleFrameEnd());
         r->setWorkStart(t->getWorkFrameStart());
         r->setWorkEnd(t->getWorkFrameEnd());
-        writeTimeTexts(r->currentFrame());
     }
+    writeTimeTexts(ruler() != nullptr ? ruler()->currentFrame() : truncated(t->getCurrentFrame()));
     syncTrackArea();
     if (!isHidden()) showTrackArea(trackArea);
 
