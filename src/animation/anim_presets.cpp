@@ -245,7 +245,18 @@ int saveSegmentPreset(SegmentPresetKind kind, AnimTrackSegment* segment, const c
         blocks.push_back(&transition->pathAction);
     }
     if (blocks.empty()) return 0;
-    AFile file(path.c_str());
+    // The blocks go to a hidden file beside the preset, which replaces the
+    // preset only once every block was written: a failed write keeps the
+    // preset the user had.
+    const std::string target = path.c_str();
+    const size_t slash = target.rfind('/');
+    const std::string temporary =
+        target.substr(0, slash + 1) + ".~write-" + target.substr(slash + 1);
+    if (temporary.size() > static_cast<size_t>(kMaxPathLength)) {
+        showNotSaved(name);
+        return -1;
+    }
+    AFile file(temporary.c_str());
     if (file.create() != 0) {
         showNotSaved(name);
         return -1;
@@ -254,7 +265,8 @@ int saveSegmentPreset(SegmentPresetKind kind, AnimTrackSegment* segment, const c
     for (size_t i = 0; i < blocks.size(); ++i)
         ok = writeTopBlock(file, *blocks[i], i + 1 == blocks.size()) && ok;
     file.close();
-    if (!ok) {
+    if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
         showNotSaved(name);
         return -1;
     }

@@ -35,6 +35,7 @@
 #include "ui/editors/shader_dialog.h"
 #include "ui/output/help_dialog.h"
 #include "ui/output/prefs_dialog.h"
+#include "ui/output/render_panel.h"
 #include "ui/output/render_progress.h"
 #include "ui/output/render_window.h"
 #include "ui/panels/frame_manager.h"
@@ -220,6 +221,13 @@ public:
         if (VividFrameManager* frames = frameManagerOf()) frames->restorePanelStates();
     }
     CommandEnabler* frameManager() override { return frameManagerOf(); }
+    // The batch render queue takes the render items of its file.
+    RenderItemReceiver* renderItemReceiver() override {
+        VividFrameManager* frames = frameManagerOf();
+        return frames != nullptr
+                   ? dynamic_cast<VividRenderPanel*>(frames->panel(kPanelBatchRendering))
+                   : nullptr;
+    }
     void clearCurrentLayout() override {
         if (VividFrameManager* frames = frameManagerOf()) frames->setCurrentLayout(nullptr);
     }

@@ -44,15 +44,19 @@
 #include "toolkit/tool_tips.h"
 #include "ui/animation/anim_document.h"
 #include "ui/animation/anim_timeline_panel.h"
+#include "ui/controls/layer_list.h"
+#include "ui/controls/layer_row.h"
 #include "ui/controls/ui_strings.h"
 #include "ui/editors/palette_panel.h"
 #include "ui/editors/profile_panel.h"
 #include "ui/output/about_dialog.h"
 #include "ui/output/help_dialog.h"
+#include "ui/output/render_panel.h"
 #include "ui/output/startup_dialog.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
 #include "ui/panels/material_panel.h"
+#include "ui/panels/object_list_panel.h"
 #include "ui/panels/object_panel.h"
 #include "ui/views/scene_view.h"
 
@@ -125,6 +129,9 @@ QuorvaneApp::~QuorvaneApp() {
     installAppPanelLink(nullptr);
     installAppSceneHooks(nullptr);
     objectPanelDocument() = ObjectPanelDocument();
+    if (startupDialogDocument().scenes == sceneManager)
+        startupDialogDocument() = StartupDialogDocument();
+    if (renderQueueDocument().scenes == sceneManager) renderQueueDocument() = RenderQueueDocument();
     if (sceneViewDocument().scenes == sceneManager) sceneViewDocument() = SceneViewDocument();
     if (paletteDocument().scenes == sceneManager) paletteDocument() = PaletteDocument();
     if (animControlsDocument().scenes == sceneManager)
@@ -218,6 +225,21 @@ bool QuorvaneApp::initialize(bool interactive) {
     // The scene views and the panels show this document.
     sceneViewDocument().scenes = sceneManager;
     sceneViewDocument().tracks = trackManager;
+    // The views draw and pick what the Object List's rows hold.
+    sceneViewDocument().collectLayerRows = [](GrowArray<SceneMember*>& rows) {
+        QuorvaneApp* app = theApp();
+        auto* panel =
+            app != nullptr && app->frameManager != nullptr
+                ? dynamic_cast<VividObjectListPanel*>(app->frameManager->panel(kPanelObjectList))
+                : nullptr;
+        VividLayerList* list = panel != nullptr ? panel->layerList() : nullptr;
+        if (list == nullptr) return false;
+        GrowArray<VividLayer*> layers(0, 10);
+        list->collectLayers(layers);
+        for (VividLayer* layer : layers)
+            if (SceneMember* member = layer->member()) rows.append(member);
+        return layers.count > 0;
+    };
     frameManager = new VividFrameManager;
     frameManager->setDocument(sceneManager, objectManager);
     installAppPanelLink(this);
@@ -228,6 +250,19 @@ bool QuorvaneApp::initialize(bool interactive) {
         QuorvaneApp* app = theApp();
         return app && app->frameManager ? app->frameManager->panel(slot) : nullptr;
     });
+    animControlsDocument().tracks = trackManager;
+    animControlsDocument().convertTrack = [] {
+        if (VividAnimTimelinePanel* timeline = animTimelinePanel())
+            timeline->sendCommand(kTimelineConvertTrack, 0, kEventOther);
+    };
+    animControlsDocument().fillParentMenu = [](qvMenu* menu, SceneMember* excludedTrack) {
+        QuorvaneApp* app = theApp();
+        auto* list =
+            app && app->frameManager
+                ? dynamic_cast<VividObjectListPanel*>(app->frameManager->panel(kPanelObjectList))
+                : nullptr;
+        if (list != nullptr) list->fillParentMenu(menu, excludedTrack);
+    };
     setAnimTimelinePanelFinder([]() -> VividAnimTimelinePanel* {
         QuorvaneApp* app = theApp();
         return app && app->frameManager ? dynamic_cast<VividAnimTimelinePanel*>(
@@ -240,6 +275,21 @@ bool QuorvaneApp::initialize(bool interactive) {
     objectPanelDocument().askSaveChanges = [] {
         QuorvaneApp* app = theApp();
         return app == nullptr || app->askSaveChanges();
+    };
+    startupDialogDocument().scenes = sceneManager;
+    // The batch render queue renders through the scene manager and asks the
+    // application's save question first.
+    renderQueueDocument().scenes = sceneManager;
+    renderQueueDocument().askSaveChanges = [] {
+        QuorvaneApp* app = theApp();
+        return app == nullptr || app->askSaveChanges();
+    };
+    renderQueueDocument().currentProject = [this] { return std::string(sceneFile.getPath()); };
+    renderQueueDocument().setCurrentProject = [this](const char* path) {
+        if (path == nullptr || path[0] == '\0')
+            sceneFile.clear();
+        else
+            sceneFile = qvFileSpec(path);
     };
     renderHostStub = new RenderHostStub;
     forcesManager = new VividForcesManager;
@@ -355,24 +405,20 @@ bool QuorvaneApp::runMainWindow(bool modal) {
 }
 
 int QuorvaneApp::showStartupDialog(HWND* owner, GrowString* title, int* row, bool apply) {
-    VividStartupDialog* dialog =
-        new VividStartupDialog(qvRect(0, 0, 294, 286), title ? title->cString() : kProductName);
-    if (owner)
-        SetWindowLongPtrA(dialog->getHwnd(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(*owner));
-    for (int i = 0; prefs && i < prefs->recentProjectCount(); ++i) {
-        char name[kTitleBufferSize + 1] = {};
-        fileNameOfPath(prefs->recentProject(i), name, sizeof name);
-        dialog->addRecentProject(name);
-    }
+    qvRect bounds(0, 0, 294, 286);
+    char text[kTitleBufferSize + 1] = {};
+    std::snprintf(text, sizeof text, "%s", title ? title->cString() : kProductName);
+    VividStartupDialog* dialog = new VividStartupDialog(bounds, text);
+    if (owner) dialog->setParentHwnd(*owner);
     setCursorResource(-1);
     dialog->show();
     runModalLoop(dialog);
     dialog->hide();
-    int choice = dialog->choice();
-    int chosenRow = dialog->row();
+    const int choice = dialog->result;
+    const int chosenRow = dialog->recentIndex;
     if (row) *row = chosenRow;
     delete dialog;
-    if (apply) applyStartupChoice(choice, row ? chosenRow : 0, false);
+    if (apply) applyStartupChoice(choice, chosenRow, false);
     return choice;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "animation/model/anim_track_segment.h"
 #include "animation/track_manager/track_manager.h"
 #include "core/matrix4x4.h"
 #include "core/ui_hooks.h"
@@ -49,6 +50,18 @@ ObjectScrap::ObjectScrap(VividObjectManager* objects, VividTrackManager* tracks,
 ObjectScrap::~ObjectScrap() {
     parentIndexes_.freeStorage();
     textBlockIndexes_.freeStorage();
+}
+
+void ObjectScrap::setSegments(std::vector<std::unique_ptr<AnimTrackSegment>> segments) {
+    segments_ = std::move(segments);
+}
+
+void ObjectScrap::clearSegments() {
+    segments_.clear();
+}
+
+AnimTrackSegment* ObjectScrap::segment(int i) const {
+    return i >= 0 && i < segmentCount() ? segments_[static_cast<size_t>(i)].get() : nullptr;
 }
 
 void ObjectScrap::newScene() {

@@ -8,7 +8,9 @@
 // - the 2D curves of the profile and vector views (a curve copy discards
 //   copied objects, and the other way round);
 // - material layers: a list of shader blocks, one shader block or one
-//   shader, each form replacing the others.
+//   shader, each form replacing the others;
+// - animation segments: copies of the timeline's selected poses and
+//   transitions, made in the scene they were copied from without a track.
 #pragma once
 
 #include <memory>
@@ -19,6 +21,7 @@
 #include "materials/shaders/shader.h"
 #include "materials/shaders/shader_block.h"
 
+class AnimTrackSegment;
 class Object;
 class SceneMember;
 class SceneX;
@@ -82,6 +85,16 @@ public:
     void channelLayers(std::vector<ShaderBlock>& out) const { shaderBlocks(out); }
     bool hasChannelLayers() const { return !shaderBlocks_.empty(); }
 
+    // --- Animation segments ---
+    // The copies become the scrap's segments (owned); the ones held before
+    // are released.
+    void setSegments(std::vector<std::unique_ptr<AnimTrackSegment>> segments);
+    int segmentCount() const { return static_cast<int>(segments_.size()); }
+    // Segment i, or null outside 0..segmentCount - 1.
+    AnimTrackSegment* segment(int i) const;
+    // Releases the segments: before the scene they were copied in goes.
+    void clearSegments();
+
 private:
     void newScene();
 
@@ -99,4 +112,5 @@ private:
     std::vector<ShaderBlock> shaderBlocks_;
     std::unique_ptr<ShaderBlock> shaderBlock_;
     std::unique_ptr<Shader> shader_;
+    std::vector<std::unique_ptr<AnimTrackSegment>> segments_;
 };

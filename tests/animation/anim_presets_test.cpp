@@ -3,7 +3,9 @@
 #include "animation/anim_presets.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -224,6 +226,38 @@ TEST_F(AnimPresetsTest, FailedSaveIsReported) {
     std::filesystem::create_directory(blocker);
     EXPECT_EQ(-1, saveSegmentPreset(SegmentPresetKind::Transition, &transition, "taken"));
     EXPECT_EQ((std::vector<std::string>{"\rThe preset 'taken' could not be saved."}), alerts());
+}
+
+TEST_F(AnimPresetsTest, WriteThatFailsPartWayKeepsThePresetTheUserHad) {
+    AnimPose pose(&scene, nullptr);
+    pose.settings().spread = 42;
+    ASSERT_EQ(0, saveSegmentPreset(SegmentPresetKind::Pose, &pose, "kept"));
+    const std::string before = readFile(path(kPosePresetsFolder, "kept"));
+    ASSERT_GT(before.size(), 200u);
+
+    // Files may grow to 100 bytes only: the second save fails part-way.
+    pose.settings().spread = 7;
+    struct rlimit saved {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    const int result = saveSegmentPreset(SegmentPresetKind::Pose, &pose, "kept");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(-1, result);
+    EXPECT_EQ((std::vector<std::string>{"\rThe preset 'kept' could not be saved."}), alerts());
+    EXPECT_EQ(before, readFile(path(kPosePresetsFolder, "kept")));
+    // No half-written file is left beside it, listed or not.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(path(kPosePresetsFolder, "kept")).parent_path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(1u, files);
 }
 
 TEST_F(AnimPresetsTest, ScenePresetHoldsTheSelectedSegmentsInRowOrder) {

@@ -311,10 +311,13 @@ TEST_F(AppTest, PasteWithShiftHeldPastesOnANewLayerOfTheSetUpWindow) {
 namespace {
 
 BOOL CALLBACK pressQuitOf(HWND window, LPARAM) {
-    HWND quit = FindWindowExA(window, nullptr, "Button", "Quit");
-    if (quit && IsWindowVisible(window)) {
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(kStartupQuit, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(quit));
+    auto* dialog = dynamic_cast<VividStartupDialog*>(windowOfHandle(window));
+    if (dialog != nullptr && IsWindowVisible(window)) {
+        // Ctrl+Q ends the dialog's loop with the choice to quit.
+        qvEvent key;
+        key.keyCode = 'q';
+        key.controlDown = 1;
+        dialog->onKeyDown(key);
     }
     return TRUE;
 }
@@ -333,7 +336,9 @@ TEST_F(AppTest, StartupChoiceQuitEndsTheRunWithoutPanels) {
     EXPECT_EQ(0, app->run(false));
     KillTimer(nullptr, timer);
     EXPECT_EQ(nullptr, app->frameManager->frameWindow());
-    EXPECT_EQ(nullptr, app->sceneManager->currentScene());
+    // The dialog opened the untitled scene; nothing was built after it.
+    ASSERT_NE(nullptr, app->sceneManager->currentScene());
+    EXPECT_STREQ("Untitled", app->sceneManager->currentScene()->name());
 }
 
 TEST_F(AppTest, StartupChoiceOfARecentRowBeyondTheListOpensANewUntitledScene) {

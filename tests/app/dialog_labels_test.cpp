@@ -2,6 +2,7 @@
 // display has: the start-up dialog, every dialog template the program
 // carries, and the question dialog with the longest answers the program
 // gives it. A picture of each is kept in the artefacts folder.
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -9,7 +10,10 @@
 
 #include "app_fixture.h"
 #include "button_labels.h"
+#include "toolkit/button.h"
+#include "toolkit/device.h"
 #include "toolkit/dialog_hook.h"
+#include "toolkit/drawing_items.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/screen_capture.h"
 #include "toolkit/toolkit_fixture.h"
@@ -72,13 +76,31 @@ TEST_F(AppTest, StartupDialogButtonsShowTheirWholeLabels) {
     dialog.show();
     HWND hwnd = dialog.getHwnd();
     keepPicture(hwnd, "startup_dialog.bmp");
-    EXPECT_EQ(std::vector<std::string>{}, clippedButtonLabels(hwnd));
 
-    // Buttons sized to their labels still lie inside the dialog, apart.
+    // The buttons draw their labels in the toolkit's large font; each label
+    // fits its button, and the buttons lie inside the dialog, apart.
     RECT client;
     GetClientRect(hwnd, &client);
-    std::vector<RECT> buttons = buttonRects(hwnd);
-    ASSERT_EQ(8u, buttons.size());
+    const int choices[] = {kStartupCreateText,  kStartupOpenIllustrator, kStartupCreatePrimitive,
+                           kStartupImportModel, kStartupNewScene,        kStartupOpenScene};
+    std::vector<RECT> buttons;
+    for (int choice : choices) {
+        SCOPED_TRACE(choice);
+        qvButton* button = dialog.button(choice);
+        ASSERT_NE(nullptr, button);
+        qvDevice device(button, true);
+        qvFont font(2);
+        font.selectInto(&device);
+        SIZE extent = {};
+        GetTextExtentPoint32A(device.getHdc(), button->getTitle(),
+                              static_cast<int>(std::strlen(button->getTitle())), &extent);
+        RECT r;
+        GetWindowRect(button->getHwnd(), &r);
+        MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_LE(extent.cx, r.right - r.left - 4) << button->getTitle();
+        EXPECT_LE(extent.cy, r.bottom - r.top) << button->getTitle();
+        buttons.push_back(r);
+    }
     for (size_t i = 0; i < buttons.size(); ++i) {
         const RECT& a = buttons[i];
         SCOPED_TRACE(i);

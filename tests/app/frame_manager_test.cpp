@@ -204,7 +204,7 @@ TEST_F(FrameManagerTest, EverySlotHoldsTheTablesPanelInAHolderOfItsTitle) {
         {13, nullptr, nullptr, 0, 0, false},
         {14, "VividObjectEditorPanel", "Object Drawing", 350, 300, false},
         {15, "VividObjectListPanel", "Object List", 300, 300, false},
-        {16, nullptr, nullptr, 0, 0, false},
+        {16, "VividRenderPanel", "Batch Project Rendering", 300, 300, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);

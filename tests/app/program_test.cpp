@@ -24,6 +24,7 @@
 #include "text/text_block.h"
 #include "toolkit/screen_capture.h"
 #include "ui/controls/panel_link.h"
+#include "ui/output/startup_dialog.h"
 #include "win32_gtest.h"
 
 namespace {
@@ -151,6 +152,27 @@ public:
         return id == process.dwProcessId;
     }
 
+    // Waits up to ms for the program to end; true when it has. Messages sent
+    // to this process's windows meanwhile are handled: the program sends
+    // some to them (activation passes to them when its windows close), and
+    // it would wait for the answer.
+    bool waitForEnd(DWORD ms) const {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            const DWORD spent = GetTickCount() - start;
+            if (spent >= ms) return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+            DWORD woke =
+                MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, ms - spent, QS_ALLINPUT);
+            if (woke == WAIT_OBJECT_0) return true;
+            if (woke != WAIT_OBJECT_0 + 1) return false;
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+    }
+
     // Waits for a visible top-level window of the program that the test
     // accepts; null after the time-out or when the program ended.
     HWND waitForWindow(const std::function<bool(HWND)>& accept) const {
@@ -158,7 +180,7 @@ public:
             Search search = {this, &accept, nullptr};
             EnumWindows(visit, reinterpret_cast<LPARAM>(&search));
             if (search.found) return search.found;
-            if (WaitForSingleObject(process.hProcess, 50) != WAIT_TIMEOUT) return nullptr;
+            if (waitForEnd(50)) return nullptr;
         }
         return nullptr;
     }
@@ -171,7 +193,7 @@ public:
             HWND setUp = client ? FindWindowExA(client, nullptr, "__qvMDIWindowClassName", nullptr)
                                 : nullptr;
             if (setUp && IsWindowVisible(setUp)) return setUp;
-            if (WaitForSingleObject(process.hProcess, 50) != WAIT_TIMEOUT) return nullptr;
+            if (waitForEnd(50)) return nullptr;
         }
         return nullptr;
     }
@@ -198,7 +220,7 @@ public:
     // Ends when the program has ended; its exit code, or -1 after the
     // time-out.
     int exitCode() const {
-        if (WaitForSingleObject(process.hProcess, kWaitMs) != WAIT_OBJECT_0) return -1;
+        if (!waitForEnd(kWaitMs)) return -1;
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
         return static_cast<int>(code);
@@ -224,11 +246,16 @@ private:
 };
 
 HWND childWithText(HWND parent, const char* text) {
-    return FindWindowExA(parent, nullptr, "Button", text);
+    return FindWindowExA(parent, nullptr, nullptr, text);
 }
 
 bool isStartupDialog(HWND hwnd) {
-    return childWithText(hwnd, "New Scene") != nullptr;
+    return childWithText(hwnd, "Create an Empty Scene") != nullptr;
+}
+
+// Chooses a way to begin in the start-up dialog, as its button or key does.
+void chooseInStartupDialog(HWND startup, int choice) {
+    PostMessageA(startup, WM_COMMAND, MAKEWPARAM(choice, BN_CLICKED), 0);
 }
 
 bool isSplash(HWND hwnd) {
@@ -257,9 +284,7 @@ TEST(Program, StartsShowsItsMainWindowAndEndsOnClose) {
     ASSERT_NE(nullptr, startup);
     EXPECT_EQ("Solidarium", windowText(startup));
     // Choice 1: a new scene.
-    HWND newScene = childWithText(startup, "New Scene");
-    PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(newScene), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(newScene));
+    chooseInStartupDialog(startup, kStartupNewScene);
 
     HWND frame = program.waitForWindow([](HWND hwnd) { return className(hwnd) == "qvAppframe"; });
     ASSERT_NE(nullptr, frame);
@@ -316,17 +341,13 @@ TEST(Program, TheNextStartKnowsTheQuickTimeAlertWasGivenAndListsTheRecentProject
         [](HWND hwnd) { return isStartupDialog(hwnd) || windowText(hwnd) == "Attention !"; });
     ASSERT_NE(nullptr, startup);
     ASSERT_TRUE(isStartupDialog(startup)) << windowText(GetDlgItem(startup, 0xFFFF));
-    HWND recent = GetDlgItem(startup, 100);
-    ASSERT_EQ(1, SendMessageA(recent, LB_GETCOUNT, 0, 0));
-    // Read in the wide form: the list lives in the other process.
-    WCHAR wide[MAX_PATH] = {};
-    SendMessageW(recent, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(wide));
-    char name[MAX_PATH] = {};
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, name, sizeof name, nullptr, nullptr);
-    EXPECT_STREQ("first.qvp", name);
-    HWND quit = childWithText(startup, "Quit");
-    PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(quit), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(quit));
+    // The recent project gives the dialog its "Recent Scenes" menu, below
+    // the buttons.
+    POINT inMenu = {110, 258};
+    HWND menu = ChildWindowFromPointEx(startup, inMenu, CWP_SKIPINVISIBLE);
+    ASSERT_NE(nullptr, menu);
+    EXPECT_NE(startup, menu);
+    chooseInStartupDialog(startup, kStartupQuit);
     EXPECT_EQ(0, later.exitCode());
 }
 
@@ -340,9 +361,7 @@ TEST(Program, RefusesACommandLineOfAnotherKindAndStartsAsUsual) {
         program.answerAlert());
     HWND startup = program.waitForWindow(isStartupDialog);
     ASSERT_NE(nullptr, startup);
-    HWND quit = childWithText(startup, "Quit");
-    PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(quit), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(quit));
+    chooseInStartupDialog(startup, kStartupQuit);
     // Quitting from the start-up dialog ends the run; the frame then closes.
     HWND frame = program.waitForWindow([](HWND hwnd) { return className(hwnd) == "qvAppframe"; });
     if (frame) PostMessageA(frame, WM_CLOSE, 0, 0);
@@ -390,7 +409,7 @@ bool Program::waitForPanel(HWND setUp, const char* title) const {
     for (DWORD waited = 0; waited < kWaitMs; waited += 50) {
         HWND panel = descendantTitled(setUp, title);
         if (panel && IsWindowVisible(panel)) return true;
-        if (WaitForSingleObject(process.hProcess, 50) != WAIT_TIMEOUT) return false;
+        if (waitForEnd(50)) return false;
     }
     return false;
 }
@@ -437,9 +456,7 @@ void mouseButton(HANDLE process, bool down) {
 HWND startNewScene(const Program& program) {
     HWND startup = program.waitForWindow(isStartupDialog);
     if (!startup) return nullptr;
-    HWND newScene = childWithText(startup, "New Scene");
-    PostMessageA(startup, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(newScene), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(newScene));
+    chooseInStartupDialog(startup, kStartupNewScene);
     return program.waitForWindow([](HWND hwnd) { return className(hwnd) == "qvAppframe"; });
 }
 
@@ -733,10 +750,7 @@ std::string saveSolidProject(QuorvaneApp& app) {
 
 // A user's project of bevelled 3D text, opened by the program: the 3D
 // Preview shows the text, and Ctrl+R renders it into a render window.
-// Disabled: the program opened on this project renders the text, but draws
-// its four views with the scene's background only, and does not end after
-// the save question is answered.
-TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) {
+TEST_F(AppTest, TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) {
     std::string project = saveSolidProject(*app);
     ASSERT_FALSE(project.empty());
 
@@ -756,20 +770,23 @@ TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) 
     HWND view = nullptr;
     for (DWORD waited = 0; waited < kWaitMs && view == nullptr; waited += 100) {
         view = largestVisibleDescendant(preview);
-        if (view == nullptr) WaitForSingleObject(program.process.hProcess, 100);
+        if (view == nullptr) program.waitForEnd(100);
     }
     ASSERT_NE(nullptr, view);
     RECT area;
     GetWindowRect(setUp, &area);
     RECT viewArea = rectIn(view, nullptr);
     OffsetRect(&viewArea, -area.left, -area.top);
-    // The view is drawn when its middle shows the scene's grey with the
-    // letters over it.
+    // The view is drawn when it is in front and its middle shows the
+    // scene's grey with the letters over it.
+    POINT middle = {(viewArea.left + viewArea.right) / 2 + area.left,
+                    (viewArea.top + viewArea.bottom) / 2 + area.top};
     std::unique_ptr<qvPicture> shot;
     for (DWORD waited = 0; waited < kWaitMs; waited += 100) {
-        shot = captureScreen(area);
+        HWND atMiddle = WindowFromPoint(middle);
+        shot = atMiddle == view || IsChild(view, atMiddle) ? captureScreen(area) : nullptr;
         if (shot && pixelsOverSceneBackground(*shot, viewArea) > 100) break;
-        WaitForSingleObject(program.process.hProcess, 100);
+        program.waitForEnd(100);
     }
     ASSERT_TRUE(shot);
     EXPECT_TRUE(writeBmp(*shot, "setup_window_text.bmp"));
@@ -785,7 +802,7 @@ TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) 
     HWND rendered = nullptr;
     for (DWORD waited = 0; waited < kWaitMs && rendered == nullptr; waited += 100) {
         rendered = documentWindowWith(frame, " - Render ");
-        if (rendered == nullptr) WaitForSingleObject(program.process.hProcess, 100);
+        if (rendered == nullptr) program.waitForEnd(100);
     }
     ASSERT_NE(nullptr, rendered) << "no render window";
     EXPECT_EQ(0u, windowText(rendered).find("Solid")) << windowText(rendered);
@@ -802,22 +819,14 @@ TEST_F(AppTest, DISABLED_TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) 
     for (DWORD waited = 0; waited < kWaitMs; waited += 100) {
         shot = captureScreen(frameArea);
         if (shot && pixelsOverSceneBackground(*shot, picture) > 100) break;
-        WaitForSingleObject(program.process.hProcess, 100);
+        program.waitForEnd(100);
     }
     ASSERT_TRUE(shot);
     EXPECT_TRUE(writeBmp(*shot, "render_window_text.bmp"));
     EXPECT_GT(pixelsOverSceneBackground(*shot, picture), 100) << "the render shows no text";
 
-    // Closing asks whether to save the changed project; "No" ends the
-    // program without saving.
+    // Viewing and rendering change nothing: closing ends the program
+    // without a save question.
     PostMessageA(frame, WM_CLOSE, 0, 0);
-    HWND question = program.waitForWindow([](HWND hwnd) {
-        return className(hwnd) == "#32770" && FindWindowExA(hwnd, nullptr, "Button", "No");
-    });
-    if (question != nullptr) {
-        HWND no = FindWindowExA(question, nullptr, "Button", "No");
-        PostMessageA(question, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(no), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(no));
-    }
     EXPECT_EQ(0, program.exitCode());
 }

@@ -187,7 +187,7 @@ PackedObjDB lightIconMesh() {
 PackedObjDB directionIconMesh() {
     MeshBuilder b;
     // Built about y, then turned so that the arrow points along +z.
-    std::vector<Vector3D> profile = {{0, 0, 0}, {3, 0, 0}, {3, 30, 0}, {8, 30, 0}, {0, 45, 0}};
+    std::vector<Vector3D> profile = {{0, 0, 0}, {6, 0, 0}, {6, 64, 0}, {17, 64, 0}, {0, 96, 0}};
     std::vector<Vector3D> normals = {{0, -1, 0}, {1, 0, 0}, {1, 0, 0}, {0.88, 0.47, 0}, {0, 1, 0}};
     MeshBuilder upright;
     revolve(upright, profile, normals, 16);
@@ -257,6 +257,11 @@ std::string sceneSource() {
     auto* sphere = new ObjectP(&library, "sphere", sphereMesh());
     auto* lightIcon = new ObjectP(&library, "lightIcon", lightIconMesh());
     auto* directionIcon = new ObjectP(&library, "directionIcon", directionIconMesh());
+    // The arrow is rendered in the scenes it is copied into, which all hold
+    // "defaultMtl": it names that material, as an object without one is not
+    // drawn. The material itself is written with the defaults below.
+    new MaterialX(&library, "defaultMtl");
+    directionIcon->setMaterial(0, "defaultMtl", true);
 
     // The defaults live in a scene of their own while they are written: the
     // library profile of the style sample shares its name with a file

@@ -20,6 +20,7 @@ enum class AnimPanel : int {
     AnimationTimeline = 2,
     AnimationControls = 3,
     ObjectControls = 4,
+    ObjectDrawing = 14,
     ObjectList = 15,
 };
 

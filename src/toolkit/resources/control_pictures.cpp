@@ -67,14 +67,12 @@ TabPicture lock(int id, const char* file, bool locked) {
     }
     c.put(5, 9, kInk);
     c.put(5, 10, kInk);
-    // The shackle: an arch over the body, its right leg lifted when open.
-    int lift = locked ? 0 : 2;
-    c.line(3, 3, 3, 7, kDark);
-    c.line(7, 3 - lift, 7, 7 - lift, kDark);
-    c.line(4, 2 - (locked ? 0 : 0), 6, 2, kDark);
-    c.put(3, 3, kDark);
-    c.put(7, 3 - lift, kDark);
-    if (!locked) c.line(4, 2, 6, 0, kDark);
+    // The shackle: an arch over the body. Open, it stands two pixels
+    // higher, its left leg still in the body and its right leg free of it.
+    const int top = locked ? 2 : 0;
+    c.line(4, top, 6, top, kDark);
+    c.line(3, top + 1, 3, 7, kDark);
+    c.line(7, top + 1, 7, locked ? 7 : 4, kDark);
     return c.picture;
 }
 

@@ -41,6 +41,7 @@ constexpr char kPanelHelp[] =
 // Preset menus: "Save Preset...", the two sub-menus that the presets fill,
 // and a separator.
 constexpr int kSavePresetItem = 10290;
+constexpr int kConvertTrackCommand = 10072;
 constexpr int kSavePresetText = 342;
 constexpr int kRenamePresetText = 343;
 constexpr int kDeletePresetText = 344;
@@ -202,6 +203,9 @@ void VividAnimControlPanel::build() {
                                      opaque ? &fill : nullptr, opaque, row.look.dx, row.look.dy,
                                      nullptr, 0);
                 captions.push_back(made);
+                captions_.push_back({row.pane, 0, made});
+                if (header_ == nullptr && row.pane == kMainPane)
+                    header_ = static_cast<qvCaption*>(made);
                 break;
             }
             case Kind::Box:
@@ -243,6 +247,7 @@ void VividAnimControlPanel::build() {
                 spin->setUpPicture(kSpinUpperHeldPicture);
                 spin->setDownPicture(kSpinLowerHeldPicture);
                 made = spin;
+                spins_.push_back({row.pane, row.id, made});
                 break;
             }
             case Kind::CapEd:
@@ -366,7 +371,15 @@ bool VividAnimControlPanel::handleEvent(qvEvent& event) {
     if (inRanges(id, kTransitionCommands)) return handleTransitionCommand(event);
     if (inRanges(id, kEasyCommands)) return forwardEasyControl(event);
     if (inRanges(id, kCameraCommands)) return forwardCameraControl(event);
-    return qvPanelChild::handleEvent(event);
+    if (id == kConvertTrackCommand) {
+        // The timeline's track commands convert the track, after their
+        // question.
+        if (event.value >= 0 && animControlsDocument().convertTrack)
+            animControlsDocument().convertTrack();
+        return true;
+    }
+    if (event.value >= 0 && getParent() != nullptr) return getParent()->handleEvent(event);
+    return true;
 }
 
 bool VividAnimControlPanel::onSize(qvEvent& event) {
@@ -390,49 +403,3 @@ qvWindow* VividAnimControlPanel::control(int paneId, int commandId) const {
     }
     return nullptr;
 }
-
-// What follows belongs to the editing of segments and presets.
-void VividAnimControlPanel::updateFromDocument(int) {}
-void VividAnimControlPanel::updateControls(int) {}
-void VividAnimControlPanel::showNoSegment() {}
-void VividAnimControlPanel::showPoseConversionNotice() {}
-void VividAnimControlPanel::showPoseControls() {}
-void VividAnimControlPanel::showTransitionConversionNotice() {}
-void VividAnimControlPanel::showTransitionControls() {}
-void VividAnimControlPanel::loadTransitionControls(AnimTransition*) {}
-void VividAnimControlPanel::configurePathActionControls() {}
-void VividAnimControlPanel::resetControls() {}
-void VividAnimControlPanel::loadPoseControls(AnimPose*) {}
-void VividAnimControlPanel::configurePoseControls(bool, bool) {}
-int VividAnimControlPanel::preferredHeight() {
-    return getPreferredHeight();
-}
-void VividAnimControlPanel::layoutControls() {}
-void VividAnimControlPanel::showSegmentTimes() {}
-void VividAnimControlPanel::showSegment() {}
-void VividAnimControlPanel::refreshPresetMenus() {}
-void VividAnimControlPanel::refreshTrackMenus() {}
-bool VividAnimControlPanel::askPresetName(char*) {
-    return false;
-}
-bool VividAnimControlPanel::handleModeAndTimeCommand(qvEvent&) {
-    return true;
-}
-bool VividAnimControlPanel::handlePoseCommand(qvEvent&) {
-    return true;
-}
-bool VividAnimControlPanel::handleTransitionCommand(qvEvent&) {
-    return true;
-}
-bool VividAnimControlPanel::forwardEasyControl(qvEvent&) {
-    return true;
-}
-bool VividAnimControlPanel::forwardCameraControl(qvEvent&) {
-    return true;
-}
-void VividAnimControlPanel::savePosePreset() {}
-void VividAnimControlPanel::savePoseActionPreset() {}
-void VividAnimControlPanel::saveTransitionPreset() {}
-void VividAnimControlPanel::savePathActionPreset() {}
-void VividAnimControlPanel::showTimesAsTimecode() {}
-void VividAnimControlPanel::showTimesAsFrames() {}

@@ -18,10 +18,20 @@
 
 #include "toolkit/panel.h"
 
+class AnimPathAction;
 class AnimPose;
+class AnimPoseSettings;
+class AnimTrackSegment;
 class AnimTransition;
-class qvCheckbox;
+class AnimVis;
+class TimelineRowControl;
 class VividAnimPane;
+class VividTrackManager;
+class WarpInstance;
+class qvCaption;
+class qvCheckbox;
+class qvMenu;
+class qvSlider;
 
 // The panes, in the order they are made.
 enum AnimPaneId {
@@ -42,6 +52,19 @@ enum AnimPaneId {
     kPathVisibilityActionPane,
     kCameraTransitionPane,
     kAnimPaneCount,
+};
+
+// What the panel shows: nothing, a conversion notice, or the editor of one
+// kind of segment.
+enum class AnimEditorKind {
+    None,
+    Conversion,
+    ObjectPose,
+    CameraPose,
+    WarpPose,
+    ObjectTransition,
+    CameraTransition,
+    WarpTransition,
 };
 
 // The two mode check boxes.
@@ -68,38 +91,62 @@ public:
     void updateFromDocument(int kind) override;
     void updateControls(int kind) override;
 
+    // Shows no editor: the header reads "Segment\rTime" and every page and
+    // strip is hidden.
     virtual void showNoSegment();
-    virtual void showPoseConversionNotice();
-    virtual void showPoseControls();
-    virtual void showTransitionConversionNotice();
-    virtual void showTransitionControls();
-    virtual void loadTransitionControls(AnimTransition* transition);
-    virtual void configurePathActionControls();
-    virtual void resetControls();
+    virtual void showPoseConversionNotice(AnimPose* pose);
+    virtual void showPoseControls(AnimPose* pose);
+    virtual void showTransitionConversionNotice(AnimTransition* transition);
+    virtual void showTransitionControls(TimelineRowControl* row, AnimTransition* transition);
+    virtual void loadTransitionControls(TimelineRowControl* row, AnimTransition* transition);
+    // Relabels, re-ranges, enables and shows the path-action controls for
+    // the chosen action; with actionChanged also puts in its first values.
+    virtual void configurePathActionControls(bool actionChanged);
+    virtual void resetControls() {}
     virtual void loadPoseControls(AnimPose* pose);
     virtual void configurePoseControls(bool distributionChanged, bool actionChanged);
+    // 220 in Advanced mode, 65 in Easy mode.
     virtual int preferredHeight();
     virtual void layoutControls();
     virtual void showSegmentTimes();
-    virtual void showSegment();
+    // Shows and loads the primary selected segment, or with a frame the
+    // segment of its track at that frame (proposing the free range when no
+    // segment holds it).
+    virtual void showSegment(int frame);
     virtual void refreshPresetMenus();
     virtual void refreshTrackMenus();
+    // Asks for a preset name (name is the proposal and the answer, 256
+    // characters); true for a confirmed, non-empty name.
     virtual bool askPresetName(char* name);
     virtual bool handleModeAndTimeCommand(qvEvent& event);
     virtual bool handlePoseCommand(qvEvent& event);
     virtual bool handleTransitionCommand(qvEvent& event);
     virtual bool forwardEasyControl(qvEvent& event);
     virtual bool forwardCameraControl(qvEvent& event);
-    virtual void savePosePreset();
-    virtual void savePoseActionPreset();
-    virtual void saveTransitionPreset();
-    virtual void savePathActionPreset();
+    // Every item of one preset menu: save, apply, rename and delete.
+    virtual void savePosePreset(qvEvent& event);
+    virtual void savePoseActionPreset(qvEvent& event);
+    virtual void saveTransitionPreset(qvEvent& event);
+    virtual void savePathActionPreset(qvEvent& event);
     virtual void emptyHook149() {}
 
     // The timeline's time display changed: the "Start" and "End" fields
     // follow it.
     void showTimesAsTimecode();
     void showTimesAsFrames();
+
+    // Fresh blocks filled from the controls (command: the control that
+    // changed, which decides which seeds are drawn anew).
+    void readPoseSettingsControls(AnimPoseSettings& block, int command);
+    void readPoseActionControls(AnimPathAction& block, int command);
+    void readPoseVisibilityControls(AnimVis& block);
+    void readWarpControls(WarpInstance& warp);
+    void readPathActionControls(AnimPathAction& block, int command);
+    void readTransitionVisibilityControls(AnimVis& block);
+
+    // What the panel shows now.
+    AnimEditorKind shownKind() const { return shown_; }
+    qvCaption* headerCaption() const { return header_; }
 
     VividAnimPane* pane(int which) const;
     // The first control of that command id built in the pane, or null (the
@@ -110,6 +157,42 @@ public:
 
 private:
     void build();
+    // The first control of that id in any pane (the Easy strips' twins of
+    // the main pane's buttons come first), or null.
+    qvWindow* find(int commandId) const;
+    template <class T>
+    T* get(int commandId) const {
+        return dynamic_cast<T*>(find(commandId));
+    }
+    template <class T>
+    T* get(int paneId, int commandId) const {
+        return dynamic_cast<T*>(control(paneId, commandId));
+    }
+    // The n-th caption (0-based) built in a pane.
+    qvCaption* caption(int paneId, int n) const;
+    qvWindow* spinOf(int commandId) const;
+    void showPane(int paneId, bool on);
+    void showControl(int commandId, bool on);
+    void showControl(qvWindow* window, bool on);
+    void enableControl(int commandId, bool on);
+    void setHeader(const char* text, AnimEditorKind colorKind);
+    bool easyMode() const;
+    void hideAllEditors();
+    // The parent menu shows the segment's parent.
+    void showParent(qvMenu* menu, AnimTrackSegment* segment);
+    // The primary selected segment: its row and index; null when none.
+    AnimTrackSegment* primarySegment(TimelineRowControl** row, int* index) const;
+    void recordUndo();
+    void reevaluate();
+    void refreshTimeline();
+    void refreshPreview();
+    void writeFrameField(int commandId, int frame);
+    int readFrameField(int commandId);
+    void changeParent(qvEvent& event);
+    void setEasyArrows(double a, double b);
+    // A command of preset menu which (0 pose, 1 pose action, 2 transition,
+    // 3 path action).
+    void presetCommand(qvEvent& event, int which);
 
     struct Built {
         int pane;
@@ -122,4 +205,12 @@ private:
     // Every control, caption and decoration, in the order of building.
     std::vector<std::unique_ptr<qvWindow>> owned_;
     std::vector<Built> controls_;
+    // Every caption and spin button with its pane, in the order of building.
+    std::vector<Built> captions_;
+    std::vector<Built> spins_;
+    qvCaption* header_ = nullptr;
+    AnimEditorKind shown_ = AnimEditorKind::None;
 };
+
+// The header colour of a kind, as 16-bit red, green and blue.
+void animEditorColor(AnimEditorKind kind, int& red, int& green, int& blue);

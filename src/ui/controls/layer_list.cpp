@@ -464,8 +464,27 @@ VividLayer* VividLayerList::parentRowOf(VividLayer* row) const {
     return nullptr;
 }
 
-void VividLayerList::collectSelectedRows(GrowArray<VividLayer*>& out) const {
-    for (VividLayer* row : rows_) row->collectSelectedRows(out, true);
+void VividLayerList::collectSelectedRows(GrowArray<VividLayer*>& out, bool withDescendants) const {
+    for (VividLayer* row : rows_) row->collectSelectedRows(out, withDescendants);
+    // Warp tracks travel with their object track: the warp-track rows right
+    // after a selected track row follow it in the list, once each.
+    for (int i = 0; i < rows_.count; ++i) {
+        VividLayer* row = rows_[i];
+        if (!row->isSelected() || row->isWarpTrack()) continue;
+        int at = -1;
+        for (int k = 0; k < out.count && at < 0; ++k)
+            if (out[k] == row) at = k;
+        if (at < 0) continue;
+        for (int j = i + 1; j < rows_.count && rows_[j]->isWarpTrack(); ++j) {
+            for (int k = out.count - 1; k >= 0; --k)
+                if (out[k] == rows_[j]) {
+                    out.remove(k);
+                    if (k < at) --at;
+                }
+            out.insertAfter(rows_[j], at);
+            ++at;
+        }
+    }
 }
 
 // --- Refresh and layout ---

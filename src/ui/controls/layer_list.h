@@ -9,19 +9,26 @@
 //                            painting, mouse and wheel
 //   layer_list_commands.cpp  the commands of rows, scroll bar, holder and
 //                            buttons; deleting and pruning
-//   layer_list_tracks.cpp    rows written back to the tracks, grouping
+//   layer_list_tracks.cpp    rows written back to the tracks
+//   layer_list_moves.cpp     dropping rows: collecting, retargeting,
+//                            checking and inserting them, Ctrl groups
+//   layer_list_grouping.cpp  Group Selected and Ungroup Selected
 //
 // The list tells its parent, with its command id: 0 after a toggle, click
 // or deletion was applied, 1 after rows moved, were grouped or pruned, 2
 // after the twirl of a selected row changed.
 #pragma once
 
+#include <string>
+
 #include "core/grow_array.h"
 #include "ui/controls/layer_row.h"
 
 class qvPictureButton;
 class qvScrollbar;
+class ObjectP;
 class SceneX;
+class TextBlock;
 class VividObjectManager;
 class VividTrackManager;
 
@@ -125,7 +132,10 @@ public:
     bool findChildList(VividLayer* row, GrowArray<VividLayer*>** list, int* index);
     VividLayer* parentRowOf(VividLayer* row) const;
     static int memberDepth(SceneMember* member);
-    void collectSelectedRows(GrowArray<VividLayer*>& out) const;
+    // The selected rows in order (the current object's row first), with
+    // their selected descendants when asked; the warp-track rows that follow
+    // a selected track row travel right after it.
+    void collectSelectedRows(GrowArray<VividLayer*>& out, bool withDescendants = true) const;
 
     // --- Refresh and layout ---
     void refreshRows();
@@ -149,11 +159,45 @@ public:
     int paintCount() const { return paintCount_; }
 
     // --- Moving and grouping ---
-    // The selected rows moved above, below or into target (with copy held,
-    // Ctrl).
-    void moveLayers(VividLayer* target, bool above, bool into, bool copy);
-    bool groupSelectedRows(const char* name);
-    bool ungroup(bool undo);
+    // Why a drop is refused: the code checkMove returns.
+    enum MoveRefusal : int {
+        kMoveAllowed = 0,
+        kMoveOntoSelected = 1,
+        kMoveLocked = 2,
+        kMovePartOfTextBlock = 4,
+        kMoveIntoTextGroup = 5,
+        kMoveIntoItself = 8,
+        kMoveWarpTrackHere = 9,
+        kMoveBetweenWarpTracks = 10,
+        kMoveTrackOutOfTracks = 11,
+    };
+    // The alert text of a refusal code, or null for 0 and unknown codes.
+    static const char* moveRefusalText(int code);
+
+    // The drop of the selected rows above, below or into target; with
+    // control held (Ctrl) they go into a new null first.
+    void moveLayers(VividLayer* target, bool above, bool into, bool control);
+    int checkMove(const GrowArray<VividLayer*>& moving, VividLayer* target, bool above,
+                  bool into) const;
+    // A drop onto a selected row (or any drop in a track list) goes next to
+    // the nearest row that stays; target becomes null for the end of the
+    // top level.
+    void adjustDropTarget(VividLayer*& target, bool& above, bool& into) const;
+    // Takes the rows out of the tree without deleting them.
+    void detachRows(const GrowArray<VividLayer*>& moving);
+    void insertRows(const GrowArray<VividLayer*>& moving, VividLayer* target, bool above,
+                    bool into);
+    // The first of prefix + "1", prefix + "2", ... that no member of the
+    // current scene is named.
+    std::string uniqueMemberName(const char* prefix) const;
+
+    // Group Selected: the new group object, or null. With a name (a text's)
+    // the group is named after it.
+    ObjectP* group(const char* name);
+    ObjectP* groupSelectedRows(const char* name);
+    // Ungroup Selected; false when a loose text character refused it.
+    bool ungroup(bool recordUndo);
+    void ungroupSelectedRows();
     void notifyRowsMoved() { notify(1, kEventOther); }
     void requestTrackRebuild() { notify(2, kEventOther); }
 
@@ -161,6 +205,9 @@ private:
     bool handleRowEvent(VividLayer* row, int part, qvEvent& event);
     void handleHolderEvent(qvEvent& event);
     void deleteSelection(int value);
+    // Deletes the scene's selection with its tracks, recording an undo step
+    // when asked, and brings the panels up to date.
+    void deleteSelectedMembers(bool recordUndo);
     void clearSceneSelection();
     void placeButtons();
 
@@ -188,3 +235,10 @@ private:
     VividTrackManager* tracks_ = nullptr;
     LayerQueueOwner* queueOwner_ = nullptr;
 };
+
+// Whether the current scene's selection holds a text character that is not
+// selected with its group node: with wholeGroup, any character whose group
+// node is not selected; otherwise one whose group node and the node above
+// it are not both selected. The first such character's block goes to block
+// when asked.
+bool selectionHasLooseTextCharacter(bool wholeGroup, TextBlock** block);

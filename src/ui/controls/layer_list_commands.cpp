@@ -97,7 +97,7 @@ bool VividLayerList::handleEvent(qvEvent& event) {
             deleteSelection(v);
             return false;
         case 1000013:
-            groupSelectedRows(nullptr);
+            group(nullptr);
             return false;
         case 1000014:
             ungroup(true);
@@ -306,8 +306,12 @@ void VividLayerList::deleteSelection(int value) {
     if (value == 0 && uiHooks().askUser("\rWould you like to delete the current selection?", "Yes",
                                         "No", nullptr) != 1)
         return;
+    deleteSelectedMembers(true);
+}
+
+void VividLayerList::deleteSelectedMembers(bool recordUndo) {
     if (objects_ != nullptr) {
-        objects_->deleteSelectedObjects(true, true, true);
+        objects_->deleteSelectedObjects(true, true, recordUndo);
     } else if (SceneX* scene = currentScene()) {
         scene->deleteSelection(false);
     }

@@ -1,4 +1,4 @@
-// VividLayerList: rows written back to the tracks, moving rows, grouping.
+// VividLayerList: rows written back to the tracks.
 // Windows headers first: Winelib's must precede the C library's.
 // clang-format off
 #include <windows.h>
@@ -52,87 +52,4 @@ bool VividLayerList::syncTrackOrder(SceneX* scene, VividTrackManager* tracks) {
     if (moved && tracks != nullptr && tracks->getTimelineControl() != nullptr)
         tracks->rebuildTimelineRows();
     return moved;
-}
-
-void VividLayerList::moveLayers(VividLayer* target, bool above, bool into, bool) {
-    if (target == nullptr) return;
-    GrowArray<VividLayer*> moving{0, 10};
-    collectSelectedRows(moving);
-    // Rows inside moved rows travel with them; the target never moves into
-    // itself.
-    for (int i = moving.count - 1; i >= 0; --i) {
-        bool inside = moving[i]->containsRow(target);
-        for (int j = 0; j < moving.count && !inside; ++j)
-            if (j != i && moving[j] != moving[i] && moving[j]->containsRow(moving[i]))
-                inside = true;
-        if (inside) moving.remove(i);
-    }
-    for (VividLayer* row : moving) {
-        GrowArray<VividLayer*>* from = nullptr;
-        int index = -1;
-        if (findChildList(row, &from, &index)) from->remove(index);
-    }
-    if (into) {
-        for (VividLayer* row : moving) target->addChild(row);
-        target->setOpen(true);
-    } else {
-        GrowArray<VividLayer*>* list = nullptr;
-        int index = -1;
-        if (!findChildList(target, &list, &index)) return;
-        VividLayer* parentRow = parentRowOf(target);
-        int at = above ? index - 1 : index;
-        for (VividLayer* row : moving) {
-            if (parentRow != nullptr)
-                parentRow->addChild(row, at);
-            else
-                list->insertAfter(row, at);
-            ++at;
-        }
-    }
-    int next = 0;
-    for (VividLayer* row : rows_) row->assignCommandIds(next);
-    refreshRows();
-    positionRows();
-}
-
-bool VividLayerList::groupSelectedRows(const char* name) {
-    GrowArray<VividLayer*> selected{0, 10};
-    collectSelectedRows(selected);
-    GrowArray<DAGNode*> nodes{0, 10};
-    for (VividLayer* row : selected)
-        if (auto* node = dynamic_cast<DAGNode*>(asObject(row->member()))) nodes.append(node);
-    SceneX* scene = currentScene();
-    if (nodes.count == 0 || scene == nullptr) return false;
-    recordUndoContent(*scene, true);
-    std::string groupName = name != nullptr ? std::string(name) + " Group" : "Group";
-    ObjectP* group = createNullPrimitive(scene, groupName.c_str(), kPrimitiveGroupNull);
-    if (group == nullptr) return false;
-    if (DAGNode* parent = nodes[0]->parent()) group->setParent(parent->nameHandle());
-    for (DAGNode* node : nodes) node->setParent(group->nameHandle());
-    group->setOpenHierarchy(true);
-    requestTrackRebuild();
-    return true;
-}
-
-bool VividLayerList::ungroup(bool undo) {
-    GrowArray<VividLayer*> selected{0, 10};
-    collectSelectedRows(selected);
-    SceneX* scene = currentScene();
-    if (scene == nullptr || selected.count == 0) return false;
-    for (VividLayer* row : selected)
-        if (isTextCharacter(row->member())) {
-            showAlert("\rYou cannot ungroup text objects.");
-            return false;
-        }
-    if (undo) recordUndoContent(*scene, true);
-    bool changed = false;
-    for (VividLayer* row : selected) {
-        auto* node = dynamic_cast<DAGNode*>(asObject(row->member()));
-        DAGNode* parent = node != nullptr ? node->parent() : nullptr;
-        DAGNode* grandParent = parent != nullptr ? parent->parent() : nullptr;
-        if (grandParent == nullptr) continue;
-        changed = node->setParent(grandParent->nameHandle()) == 0 || changed;
-    }
-    if (changed) requestTrackRebuild();
-    return changed;
 }

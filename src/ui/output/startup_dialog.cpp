@@ -1,117 +1,182 @@
 #include "ui/output/startup_dialog.h"
 
-#include <algorithm>
+#include <cstring>
+#include <string>
 
+#include "core/ui_hooks.h"
+#include "document/scene_manager.h"
+#include "document/vivid_prefs.h"
+#include "toolkit/button.h"
 #include "toolkit/device.h"
-#include "toolkit/drawing_items.h"
+#include "toolkit/divider.h"
+#include "toolkit/menu.h"
 #include "toolkit/message_loop.h"
-#include "toolkit/system_services.h"
+#include "ui/controls/ui_strings.h"
 
 namespace {
 
-constexpr int kButtonHeight = 24;
-constexpr int kMargin = 12;
-// Room on each side of a label inside its button.
-constexpr int kLabelPadding = 8;
-constexpr int kListHeight = 80;
-
 struct StartupButton {
-    int id;
+    int choice;
+    int top;
+    int textIndex;  // the label's interface text, -1 for none
     const char* label;
-    int column;  // 0 left, 1 right
-    int row;     // 0-2 above the recent list, 3 below it
+    const char* tip;
+    const char* help;
 };
 
+// Top to bottom; all 200 x 24 at x 45.
 constexpr StartupButton kButtons[] = {
-    {kStartupNewScene, "New Scene", 0, 0},
-    {kStartupOpenScene, "Open Scene...", 1, 0},
-    {kStartupCreateText, "Create 3D Text...", 0, 1},
-    {kStartupCreatePrimitive, "Create 3D Primitive", 1, 1},
-    {kStartupOpenIllustrator, "Open Illustrator File...", 0, 2},
-    {kStartupImportModel, "Import 3D Model...", 1, 2},
-    {kStartupOpenRecent, "Open Recent Scene", 0, 3},
-    {kStartupQuit, "Quit", 1, 3},
+    {kStartupCreateText, 18, 19, "Create 3D Text",
+     "Create a 3D Scene\rand open the 3D Text window. ", nullptr},
+    {kStartupOpenIllustrator, 54, 16, "Open Illustrator File",
+     "Create a 3D Scene with models\rmade from an Adobe Illustrator\r(.ai) file.", nullptr},
+    {kStartupCreatePrimitive, 90, 20, "Create 3D Primitive",
+     "Create a 3D scene and add a sphere to it.",
+     "Primitives start off as spheres\rbut they can be changed into planes,\rcubes, cones and "
+     "other shapes."},
+    {kStartupImportModel, 126, -1, "Import 3D Objects",
+     "Create a 3D scene with models\rimported from other 3D programs.", nullptr},
+    {kStartupNewScene, 175, 14, "Create an Empty Scene",
+     "Create a 3D scene with nothing in it.\rAdd objects later.", nullptr},
+    {kStartupOpenScene, 211, 15, "Open a Scene", "Open a previously created\rMotionarium project.",
+     nullptr},
 };
+
+// The choices of Ctrl and a letter.
+struct ControlKey {
+    char key;
+    int choice;
+};
+constexpr ControlKey kControlKeys[] = {
+    {'f', kStartupOpenIllustrator},   {'i', kStartupImportModel},
+    {'l', kStartupCreateLatheObject}, {'n', kStartupNewScene},
+    {'o', kStartupOpenScene},         {'p', kStartupCreatePrimitive},
+    {'t', kStartupCreateText},        {'u', kStartupOpenIllustratorSecondOption},
+};
+
+VividPrefs* prefsOf(VividSceneManager* scenes) {
+    return scenes != nullptr ? scenes->prefs() : nullptr;
+}
 
 }  // namespace
 
-VividStartupDialog::VividStartupDialog(const qvRect& rect, const char* title)
-    : qvWindow(rect, nullptr, title, false, true, false, false) {
+StartupDialogDocument& startupDialogDocument() {
+    static StartupDialogDocument document;
+    return document;
+}
+
+VividStartupDialog::VividStartupDialog(const qvRect& bounds, const char* title)
+    : qvWindow(bounds, nullptr, title, false, true, false, false) {
+    result = kStartupQuit;
+    recentIndex = -1;
     create();
-    // The buttons draw their labels in the system font, whose size differs
-    // from one system to another: the two columns are as wide as the widest
-    // label needs, and the dialog grows to hold them.
-    int widest = 0;
-    {
-        qvDevice device(this, true);
-        for (const StartupButton& button : kButtons) {
-            widest = std::max(widest, device.textWidth(button.label));
+    markForRedraw();
+    for (int i = 0; i < 6; ++i) {
+        const StartupButton& b = kButtons[i];
+        const char* text = b.textIndex >= 0 ? uiString(b.textIndex) : nullptr;
+        buttons_[i] = new qvButton(qvRect(45, b.top, 45 + 200, b.top + 24), this,
+                                   text != nullptr ? text : b.label, b.choice, true, nullptr);
+        buttons_[i]->setToolTip(b.tip);
+        if (b.help != nullptr) buttons_[i]->setToolTipHelp(b.help);
+    }
+
+    // The untitled scene; this reads the Prefs file and the recent list. A
+    // Prefs file that does not read was reported by its reader: the dialog
+    // goes on with the untitled scene and what was read.
+    VividSceneManager* scenes = startupDialogDocument().scenes;
+    if (scenes != nullptr) scenes->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+
+    const int count = recentCount();
+    if (count > 0) {
+        recentMenu_ = new qvMenu(qvRect(104, 252, 104 + 140, 252 + 17), this, kStartupRecentMenu,
+                                 false, false, nullptr);
+        VividPrefs* prefs = prefsOf(scenes);
+        for (int n = 0; n < count; ++n) {
+            // The part after the last '/', or the whole path without one.
+            std::string name = prefs->recentProject(n);
+            const size_t slash = name.rfind('/');
+            if (slash != std::string::npos) name.erase(0, slash + 1);
+            if (name.size() > 254) name.resize(254);
+            recentMenu_->addItem(name.c_str(), n + 1);
         }
+        recentMenu_->addSeparator();
+        recentMenu_->addItem("Clear Recent Scenes", count + 1);
+        recentMenu_->setLabel("Recent Scenes", false, false);
     }
-    int column = std::max((rect.getWidth() - 3 * kMargin) / 2, widest + 2 * kLabelPadding);
-    int width = 2 * column + 3 * kMargin;
-    if (width > rect.getWidth()) {
-        // Grown on both sides, so that it stays centred across the screen.
-        RECT placed;
-        GetWindowRect(hwnd, &placed);
-        setClientSize(width, rect.getHeight());
-        SetWindowPos(hwnd, nullptr, placed.left - (width - rect.getWidth()) / 2, placed.top, 0, 0,
-                     SWP_NOZORDER | SWP_NOSIZE);
-    }
-    const int rowTop[] = {40, 40 + kButtonHeight + 6, 40 + 2 * (kButtonHeight + 6),
-                          40 + 3 * (kButtonHeight + 6) + 6 + kListHeight + 6};
-    for (const StartupButton& button : kButtons) {
-        addButton(button.id, button.label, kMargin + button.column * (column + kMargin),
-                  rowTop[button.row], column);
-    }
-    int listTop = 40 + 3 * (kButtonHeight + 6) + 6;
-    recentList_ = CreateWindowExA(
-        WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, kMargin,
-        listTop, width - 2 * kMargin, kListHeight, hwnd,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStartupRecentList)), moduleHandle(), nullptr);
+    divider_ = new qvDivider(qvRect(65, 162, 65 + 160, 162 + 2), this,
+                             qvColor(26214, 26214, 26214, qvColor::kModelRgb), true);
+    show();
 }
 
-void VividStartupDialog::addButton(int id, const char* text, int x, int y, int width) {
-    CreateWindowExA(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, x, y,
-                    width, kButtonHeight, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                    moduleHandle(), nullptr);
+VividStartupDialog::~VividStartupDialog() {
+    for (qvButton* b : buttons_) delete b;
+    delete recentMenu_;
+    delete divider_;
 }
 
-void VividStartupDialog::addRecentProject(const char* name) {
-    if (recentList_) SendMessageA(recentList_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+void VividStartupDialog::getClassName(char* buffer) {
+    std::strcpy(buffer, "VividStartupDialog");
 }
 
-void VividStartupDialog::choose(int chosen) {
-    choice_ = chosen;
-    row_ = recentList_ ? static_cast<int>(SendMessageA(recentList_, LB_GETCURSEL, 0, 0)) : -1;
-    if (row_ < 0) row_ = -1;
-    requestQuit();
+qvButton* VividStartupDialog::button(int choice) const {
+    for (int i = 0; i < 6; ++i)
+        if (kButtons[i].choice == choice) return buttons_[i];
+    return nullptr;
+}
+
+int VividStartupDialog::recentCount() const {
+    VividPrefs* prefs = prefsOf(startupDialogDocument().scenes);
+    return prefs != nullptr ? prefs->recentProjectCount() : 0;
 }
 
 bool VividStartupDialog::handleEvent(qvEvent& event) {
-    if (event.kind != kEventCommand) return true;
-    if (event.sourceId == kStartupRecentList) {
-        // A double click on a recent project opens it.
-        if (HIWORD(event.wParam) == LBN_DBLCLK) choose(kStartupOpenRecent);
+    if (event.value == kNotifyPreClick) return true;
+    if (event.sourceId < 1 || event.sourceId > 13) return false;
+    if (event.sourceId == kStartupRecentMenu) {
+        recentIndex = event.value - 1;
+        if (recentIndex < 0 || recentIndex >= recentCount()) {
+            // "Clear Recent Scenes": the list goes, and is written at once.
+            VividSceneManager* scenes = startupDialogDocument().scenes;
+            if (VividPrefs* prefs = prefsOf(scenes)) prefs->clearRecentProjects();
+            if (scenes != nullptr) scenes->writePrefs();
+            recentIndex = -1;
+            if (recentMenu_ != nullptr) {
+                recentMenu_->clearItems();
+                recentMenu_->hide();
+            }
+            return false;
+        }
+    }
+    result = event.sourceId;
+    hide();
+    requestQuit();
+    takeFocus(getParent());
+    return false;
+}
+
+bool VividStartupDialog::onKeyDown(qvEvent& event) {
+    const int key = event.keyCode;
+    if (event.controlDown) {
+        if (key == 'q') {
+            requestQuit();
+            return false;
+        }
+        for (const ControlKey& k : kControlKeys)
+            if (k.key == key) sendCommand(k.choice, 0, kEventOther);
         return false;
     }
-    if (event.sourceId >= kStartupNewScene && event.sourceId <= kStartupQuit) {
-        choose(event.sourceId);
-        return false;
+    if (key >= '1' && key <= '9') {
+        const int digit = key - '0';
+        if (recentCount() < digit)
+            uiHooks().beep();
+        else
+            sendCommand(kStartupRecentMenu, digit, kEventOther);
     }
-    return true;
+    return false;
 }
 
 bool VividStartupDialog::onDraw(qvEvent&) {
     qvPaintDevice device(this);
-    qvRect client;
-    getClientRect(client);
-    qvBrush face(0xEE00, 0xEE00, 0xEE00);
-    device.fillRect(client, face);
-    qvRect heading(kMargin, 8, client.right - kMargin, 32);
-    qvFont font(3);
-    font.selectInto(&device);
-    device.drawTextTransparent("Welcome to Solidarium", heading,
-                               kTextCentreHorizontally | kTextCentreVertically, false, 0);
+    paintBackground(device);
     return false;
 }

@@ -1,14 +1,24 @@
-// VividStartupDialog: the choices offered when the program starts without
-// a scene: a new scene, opening a project (or one of the recent ones), the
-// creation commands, or quitting. The caller runs it in a modal loop and
-// then reads the choice and, for an open of a recent project, its row.
+// VividStartupDialog: the small window the program shows when it starts
+// without a scene. It offers the ways to begin (3D text, an Illustrator
+// file, a primitive, imported objects, an empty scene, a saved scene) and
+// the recent scenes, and only records the choice: the application carries
+// it out afterwards. Ctrl+Q, or closing the loop otherwise, leaves the
+// choice at kStartupQuit.
+//
+// Its constructor opens a new untitled scene through the scene manager of
+// startupDialogDocument(), which also reads the Prefs file and with it the
+// recent list; the recent-scenes menu lists that list.
 #pragma once
 
 #include "toolkit/window.h"
 
-// The choice numbers; the buttons carry theirs as their ids. The choices
-// without a button (4, 7, 9, 10 and 11) are carried out all the same when
-// they are applied.
+class qvButton;
+class qvDivider;
+class qvMenu;
+class VividSceneManager;
+
+// The choice codes: the dialog gives those with a button or a key, the
+// application carries out all of them.
 enum StartupChoice {
     kStartupNewScene = 1,
     kStartupOpenScene = 2,
@@ -25,29 +35,42 @@ enum StartupChoice {
     kStartupQuit = 13,
 };
 
-// The id of the list of recent projects.
-constexpr int kStartupRecentList = 100;
+// The id of the recent-scenes menu (the same as its choice).
+constexpr int kStartupRecentMenu = kStartupOpenRecent;
+
+// The scene manager the dialog opens the untitled scene through; the
+// application sets it. Without one the dialog opens nothing and lists no
+// recent scene.
+struct StartupDialogDocument {
+    VividSceneManager* scenes = nullptr;
+};
+StartupDialogDocument& startupDialogDocument();
 
 class VividStartupDialog : public qvWindow {
 public:
-    VividStartupDialog(const qvRect& rect, const char* title);
+    VividStartupDialog(const qvRect& bounds, const char* title);
+    ~VividStartupDialog() override;
 
-    // Lists a recent project (its file name) below the others.
-    void addRecentProject(const char* name);
-
-    // The chosen number, -1 until a choice was made; the row of the recent
-    // list that was selected, -1 for none.
-    int choice() const { return choice_; }
-    int row() const { return row_; }
-
-    bool onDraw(qvEvent& event) override;
+    void getClassName(char* buffer) override;
     bool handleEvent(qvEvent& event) override;
+    bool onDraw(qvEvent& event) override;
+    void onLoseFocus() override {}
+    bool onKeyDown(qvEvent& event) override;
+
+    // The chosen StartupChoice, kStartupQuit until a choice is made; the
+    // index of the chosen recent scene, -1 for none.
+    int result = kStartupQuit;
+    int recentIndex = -1;
+
+    // The button of a choice (null for a choice without one); the menu,
+    // null when there were no recent scenes.
+    qvButton* button(int choice) const;
+    qvMenu* recentMenu() const { return recentMenu_; }
 
 private:
-    void addButton(int id, const char* text, int x, int y, int width);
-    void choose(int choice);
+    int recentCount() const;
 
-    HWND recentList_ = nullptr;
-    int choice_ = -1;
-    int row_ = -1;
+    qvButton* buttons_[6] = {};
+    qvMenu* recentMenu_ = nullptr;
+    qvDivider* divider_ = nullptr;
 };

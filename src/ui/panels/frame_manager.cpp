@@ -22,8 +22,10 @@
 #include "toolkit/ui_state.h"
 #include "ui/animation/anim_control_panel.h"
 #include "ui/animation/anim_timeline_panel.h"
+#include "ui/animation/forces_panel.h"
 #include "ui/editors/palette_panel.h"
 #include "ui/editors/profile_panel.h"
+#include "ui/output/render_panel.h"
 #include "ui/panels/frame_window.h"
 #include "ui/panels/light_panel.h"
 #include "ui/panels/light_style_panel.h"
@@ -84,12 +86,12 @@ const SlotEntry kSlots[kPanelCount] = {
     {"Lighting Style Swatches", makePanel<VividLightingStylePanel>, 316, 415, false, false,
      makeRecord<VividLightingStylePanelUIState>},
     {"Material Splits", makePanel<VividProfilePanel>, 0, 0, false, false, nullptr},
-    {"Forces", nullptr, 180, 360, false, true, nullptr},
+    {"Forces", makePanel<VividForcesPanel>, 180, 360, false, true, nullptr},
     {"Object Drawing", makePanel<VividObjectEditorPanel>, 350, 300, false, false,
      makeRecord<VividObjectEditorPanelUIState>},
     {"Object List", makePanel<VividObjectListPanel>, 300, 300, false, false,
      makeRecord<VividObjectListPanelUIState>},
-    {"Batch Project Rendering", nullptr, 300, 300, false, false, nullptr},
+    {"Batch Project Rendering", makePanel<VividRenderPanel>, 300, 300, false, false, nullptr},
 };
 
 // The slot of each Panel-menu position: Output, 3D Preview, Object List,
@@ -112,7 +114,7 @@ constexpr int kMenuSlots[kPanelMenuItems] = {
     kPanelLightingStyleSwatches,
 };
 // The slots created in a holder that no layout places.
-constexpr int kExtraSlots[] = {kPanelAnimationTimeline};
+constexpr int kExtraSlots[] = {kPanelAnimationTimeline, kPanelBatchRendering};
 // The order in which the records are made.
 constexpr int kRecordOrder[] = {1, 15, 14, 5, 6, 8, 10, 11};
 

@@ -157,6 +157,7 @@ VividObjectListPanel::VividObjectListPanel(const qvRect& rect, qvWindow* parentW
     preview_->setAllowsSelection(false);
     preview_->setAcceptsDrops(false);
     preview_->setAutoFit(true);
+    preview_->setDisplayListOption(true);
     preview_->setDrawHidden(true);
     preview_->settings().backgroundOpacity = 0.0;
     shelf_->attachView(preview_);
@@ -490,7 +491,7 @@ bool VividObjectListPanel::isMemberVisible(SceneMember* member) const {
 }
 
 bool VividObjectListPanel::groupLayers(const char* name) {
-    return layerList_->groupSelectedRows(name);
+    return layerList_->group(name) != nullptr;
 }
 
 bool VividObjectListPanel::ungroupLayers(bool undo) {

@@ -210,6 +210,7 @@ Vivid3DPanel::Vivid3DPanel(const qvRect& rect, qvWindow* parentWindow)
     }
     for (VividSceneView* sceneView : views_) {
         sceneView->setIsMainView(true);
+        sceneView->setDisplayListOption(false);
         sceneView->setToolShelf(shelf_);
         sceneView->refreshCamera();
         multiView_->addView(sceneView, true);

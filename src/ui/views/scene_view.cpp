@@ -470,7 +470,7 @@ void VividSceneView::rebuildDisplayList() {
     settings_.drawListedMembersOnly = useMemberList_;
     GrowArray<SceneMember*> rows(0, 10);
     SceneViewDocument& doc = sceneViewDocument();
-    const bool haveLayers = doc.collectLayerRows && doc.collectLayerRows(rows) && rows.count > 0;
+    const bool haveLayers = doc.collectLayerRows && doc.collectLayerRows(rows);
     GrowArray<SceneMember*> pick(0, 10);
     if (haveLayers) {
         viewMembers_.count = 0;

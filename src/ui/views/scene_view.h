@@ -38,8 +38,8 @@ class VividTrackManager;
 struct SceneViewDocument {
     VividSceneManager* scenes = nullptr;
     VividTrackManager* tracks = nullptr;
-    // The members of the layer list's member rows, in row order; false
-    // while there is no layer list.
+    // The members of the Object List's rows, in row order; false while
+    // that list is missing or has no row.
     bool (*collectLayerRows)(GrowArray<SceneMember*>& rows) = nullptr;
 };
 SceneViewDocument& sceneViewDocument();
@@ -192,6 +192,14 @@ public:
     void setDrawHidden(bool on) { drawHidden_ = on; }
     void setSkipNullObjects(bool on) { skipNullObjects_ = on; }
     void setUseEditorVisibility(bool on) { useEditorVisibility_ = on; }
+    // With the option on the view draws only its display list (the members
+    // the Object List's rows or setViewMembers give it); off, it draws every
+    // object of the scene and keeps the list for picking.
+    void setDisplayListOption(bool on) {
+        useMemberList_ = on;
+        settings_.drawListedMembersOnly = on;
+    }
+    bool displayListOption() const { return useMemberList_; }
 
     // --- Coordinates of an orthographic view (the origin otherwise) ---
     Vector3D viewToScene(const qvPoint& point, double* scaleOut) const;

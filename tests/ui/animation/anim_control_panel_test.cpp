@@ -184,7 +184,9 @@ TEST_F(AnimControlPanelTest, PanesAndSharedPlacesStandWhereTheEditorsPutThem) {
         qvRect place = placeOf(p.pane(strip));
         EXPECT_EQ(0, place.left);
         EXPECT_EQ(16, place.top);
-        EXPECT_EQ(950, place.getWidth());
+        // As wide as the panel: the layout widens only a panel narrower
+        // than 950.
+        EXPECT_EQ(960, place.getWidth());
     }
     struct Place {
         int pane, id, x, y, w, h;
@@ -326,6 +328,9 @@ TEST_F(AnimControlPanelTest, ClicksReachTheHandlerOfTheirGroup) {
             (easyBox.top + easyBox.bottom) / 2);
     EXPECT_TRUE(p.easyCheckbox()->isChecked());
     EXPECT_EQ((std::vector<std::string>{"mode 2 0"}), p.heard);
+    // The recording panel's mode handler does not lay the panel out for
+    // the Advanced editors, as the real one does.
+    p.layoutControls();
 
     // The pose action's Timing slider, two panes down: its press reaches
     // the panel with the slider's own id.

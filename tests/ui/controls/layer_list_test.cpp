@@ -1,15 +1,19 @@
 // The layer list and its rows: building the row tree, ids and scrolling,
 // the toggles, selection, drops and renames driven with real input, deleting,
-// the holder, and the picture of a list in every selection state.
+// the holder, the picture of a list in every selection state, and moving,
+// grouping and ungrouping rows.
 #include "ui/controls/layer_list.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "animation/anim_track.h"
 #include "animation/track_manager/track_manager.h"
+#include "core/matrix4x4.h"
 #include "core/ui_hooks.h"
 #include "document/object_manager.h"
+#include "document/object_manager_ui.h"
 #include "document/scene_manager.h"
 #include "document/vivid_prefs.h"
 #include "scene/model/object_p.h"
@@ -18,6 +22,7 @@
 #include "scene/undo/undo_recording.h"
 #include "simulation/render_item_unit.h"
 #include "test_support/member_classes.h"
+#include "test_support/text_objects.h"
 #include "toolkit/controls_fixture.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/picture_button.h"
@@ -738,4 +743,491 @@ TEST_F(LayerListTest, NameAreasShowEachSelectionState) {
         row->getBounds(bounds);
         EXPECT_EQ(20 * i, bounds.top);
     }
+}
+
+// --- Moving, grouping and ungrouping rows ---
+
+namespace {
+
+class LayerMoveTest : public LayerListTest {
+protected:
+    ObjectP* cube(const char* name, DAGNode* parent, const Vector3D& at, double size) {
+        ObjectP* o = createCubePrimitive(&scene(), name, size, size, size);
+        if (parent != nullptr) o->setParent(parent->nameHandle());
+        o->transform().setTranslate(at);
+        return o;
+    }
+    DAGNode* node(const std::string& name) {
+        return dynamic_cast<DAGNode*>(scene().findObject(name.c_str()));
+    }
+    VividLayer* row(const std::string& name) {
+        return list->findLayer(scene().findObject(name.c_str()));
+    }
+    // A track row for a node without children.
+    VividLayer* addBareTrackRow(DAGNode* n, bool warp, bool takesWarp, bool objectTrack) {
+        GrowArray<SceneMember*> none{0, 10};
+        VividLayer* r = list->addRow(n, none, true, warp, takesWarp, objectTrack, list->listKind());
+        drainQueue();
+        return r;
+    }
+    // The text block "Hi" with its group node "Hi" under parent and a
+    // character object for each letter; the characters' names.
+    std::vector<std::string> addText(DAGNode* parent, TextBlock** block = nullptr) {
+        font = loadDejaVuSans();
+        TextAttr style;
+        style.Size = 72;
+        std::vector<ObjectX*> made;
+        TextBlock* text = buildText(scene(), *font, "Hi", style, "defaultObjXStyle", &made, "Hi");
+        ObjectP* groupNode = createNullPrimitive(&scene(), "Hi", 1);
+        groupNode->setParent(parent->nameHandle());
+        std::vector<std::string> names;
+        for (ObjectX* c : made) {
+            c->setParent(groupNode->nameHandle());
+            names.push_back(c->name());
+        }
+        if (block != nullptr) *block = text;
+        return names;
+    }
+    void select(std::initializer_list<std::string> names) {
+        scene().clearSelection(true);
+        for (const std::string& name : names)
+            scene().addToSelection(scene().findObject(name.c_str()), 1, false, false);
+        list->refreshRows();
+    }
+    std::vector<UiHookCall> callsOf(UiHookKind kind) {
+        std::vector<UiHookCall> out;
+        for (const UiHookCall& call : defaultUiHooks().calls())
+            if (call.kind == kind) out.push_back(call);
+        return out;
+    }
+    void expectSameWorld(const Matrix4x4& expected, const std::string& name) {
+        SCOPED_TRACE(name);
+        const Matrix4x4 now = node(name)->worldMatrix();
+        for (int i = 0; i < 16; ++i) EXPECT_NEAR(expected[i], now[i], 1e-9) << i;
+    }
+    Vector3D centreOfWorldBounds(std::initializer_list<const char*> names) {
+        Box3D box;
+        for (const char* name : names)
+            box.unite(scene().findObject(name)->worldBounds(DetailLevel::Preview));
+        return Vector3D((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2,
+                        (box.minZ + box.maxZ) / 2);
+    }
+    std::unique_ptr<quorvane::Font> font;
+};
+
+}  // namespace
+
+TEST_F(LayerMoveTest, CheckMoveAnswersWithItsRefusalCode) {
+    makeList(kLayerObjectRow);
+    ObjectP* t1 = object("T1");
+    object("A", t1);
+    object("B", t1);
+    ObjectP* g = object("G", t1);
+    object("G2", object("G1", g));
+    const std::vector<std::string> chars = addText(t1);
+    ASSERT_EQ(2u, chars.size());
+    const std::string h = chars[0];
+    addTrackRow(t1);
+    addBareTrackRow(object("W1"), true, true, false);
+    addBareTrackRow(object("W2"), true, true, false);
+    addBareTrackRow(object("Cam"), false, false, false);
+    addBareTrackRow(object("T2"), false, true, true);
+    row("B")->setLocked(true);
+    struct Case {
+        std::vector<std::string> moved;
+        std::string target;
+        bool above, into, targetSelected;
+        int code;
+    };
+    const Case cases[] = {
+        {{"A"}, "B", false, false, false, 0},
+        {{"A"}, "G", false, false, true, 1},
+        {{"B"}, "A", false, false, false, 2},
+        // Part of a text block, without its group node, and with it.
+        {{h}, "A", false, false, false, 4},
+        {{h, "Hi"}, "A", false, false, false, 0},
+        {{h}, "Hi", true, false, false, 4},
+        // Into a text group only through its group node.
+        {{"A"}, h, false, false, false, 5},
+        {{"A"}, "Hi", false, true, false, 0},
+        {{"G"}, "G2", false, true, false, 8},
+        {{"W2"}, "Cam", false, false, false, 9},
+        {{"W2"}, "T1", false, false, false, 0},
+        {{"T2"}, "W1", false, false, false, 10},
+        {{"T2"}, "Cam", false, false, false, 0},
+        {{"T2"}, "T1", false, true, false, 11},
+        {{"T2"}, "A", false, false, false, 11},
+        {{"T2"}, "Cam", true, false, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.moved[0] + (k.above ? " above " : k.into ? " into " : " below ") + k.target);
+        GrowArray<VividLayer*> moving{0, 10};
+        for (const std::string& name : k.moved) moving.append(row(name));
+        VividLayer* target = row(k.target);
+        ASSERT_NE(nullptr, target);
+        target->setSelectedFlag(k.targetSelected);
+        EXPECT_EQ(k.code, list->checkMove(moving, target, k.above, k.into));
+        target->setSelectedFlag(false);
+    }
+}
+
+TEST_F(LayerMoveTest, RefusedDragsShowTheirMessageAndChangeNothing) {
+    makeList(kLayerObjectRow);
+    ObjectP* t1 = object("T1");
+    object("A", t1);
+    ObjectP* g = object("G", t1);
+    object("G2", object("G1", g));
+    addTrackRow(t1);
+    addBareTrackRow(object("T2"), false, true, true);
+    const Names before{"T1", "A", "G", "G1", "G2", "T2"};
+    ASSERT_EQ(before, shownNames());
+    // G alone (its sub-rows let go with Ctrl) dragged into its own G2.
+    clickName(2);
+    clickWith(VK_CONTROL, rowHwnd(3), 160, 10);
+    ASSERT_EQ((Names{"G"}), selectedNames());
+    defaultUiHooks().reset();
+    dragBetween(rowHwnd(2), 220, 10, rowHwnd(4), 150, 10);
+    mouseUp();
+    ASSERT_EQ(1u, callsOf(UiHookKind::Alert).size());
+    EXPECT_EQ(
+        "\rChanging the hierarchy in this way would create\ran infinite loop, so it is not "
+        "allowed.",
+        callsOf(UiHookKind::Alert)[0].text);
+    EXPECT_EQ(before, shownNames());
+    EXPECT_STREQ("T1", g->parent()->name());
+    // A dragged below G takes the selected track row T2 along: refused.
+    clickName(1);
+    clickWith(VK_CONTROL, rowHwnd(5), 170, 10);
+    ASSERT_EQ((Names{"A", "T2"}), selectedNames());
+    defaultUiHooks().reset();
+    dragBetween(rowHwnd(1), 240, 10, rowHwnd(2), 150, 17);
+    mouseUp();
+    ASSERT_EQ(1u, callsOf(UiHookKind::Alert).size());
+    EXPECT_EQ("\rYou can only move Tracks above or below other Tracks.",
+              callsOf(UiHookKind::Alert)[0].text);
+    EXPECT_EQ(before, shownNames());
+    EXPECT_STREQ("T1", node("A")->parent()->name());
+    EXPECT_TRUE(isTopLevel(node("T2")));
+}
+
+TEST_F(LayerMoveTest, QueueRowsMoveAnywhereButOntoSelectedRows) {
+    makeList(kLayerRenderRow);
+    struct Case {
+        const char* selected;  // row numbers
+        int target;
+        bool above;
+        const char* order;  // afterwards
+    };
+    const Case cases[] = {
+        {"12", 0, true, "1203"},
+        {"12", 3, false, "0312"},
+        // Onto a selected row: above goes below the nearest unselected row
+        // above it, or to the end when there is none; below goes below the
+        // last unselected row.
+        {"02", 2, true, "1023"},
+        {"02", 0, true, "1302"},
+        {"12", 1, false, "0312"},
+        {"13", 3, false, "0213"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.selected) + " onto " + std::to_string(k.target));
+        list->clear();
+        std::vector<VividLayer*> made;
+        for (int i = 0; i < 4; ++i) {
+            VividLayer* r = list->createRow(kLayerRenderRow);
+            r->setRenderItem(new RenderItemUnit(false));
+            r->setSelectedFlag(std::string(k.selected).find(char('0' + i)) != std::string::npos);
+            list->appendRow(r);
+            made.push_back(r);
+        }
+        defaultUiHooks().reset();
+        list->moveLayers(made[k.target], k.above, false, false);
+        std::string order;
+        for (int i = 0; i < list->rowCount(); ++i)
+            for (int n = 0; n < 4; ++n)
+                if (list->rowAt(i) == made[n]) order += char('0' + n);
+        EXPECT_EQ(k.order, order);
+        EXPECT_TRUE(defaultUiHooks().calls().empty());
+    }
+}
+
+TEST_F(LayerMoveTest, ControlDropGroupsTheRowsInANewNullWhereTheyLand) {
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    t->transform().setTranslate(Vector3D(100, 0, 0));
+    cube("A", t, Vector3D(10, 0, 0), 2);
+    cube("B", t, Vector3D(30, 20, 4), 6);
+    ObjectP* c = cube("C", t, Vector3D(-5, 5, 5), 1);
+    c->transform().setRotate(Vector3D(0, 0, 90));
+    addTrackRow(t);
+    ASSERT_EQ((Names{"T", "A", "B", "C"}), shownNames());
+    const Matrix4x4 worldA = node("A")->worldMatrix(), worldB = node("B")->worldMatrix();
+    const Vector3D centre = centreOfWorldBounds({"A", "B"});
+    clickName(1);
+    clickWith(VK_CONTROL, rowHwnd(2), 160, 10);
+    ASSERT_EQ((Names{"A", "B"}), selectedNames());
+    dragBetween(rowHwnd(1), 220, 10, rowHwnd(3), 150, 10);
+    holdKey(VK_CONTROL);
+    mouseUp();
+    releaseKey(VK_CONTROL);
+    EXPECT_EQ((Names{"T", "C", "Group.1", "A", "B"}), shownNames());
+    auto* group = dynamic_cast<ObjectP*>(scene().findObject("Group.1"));
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(kPrimitiveNull, group->primitiveType());
+    EXPECT_STREQ("C", group->parent()->name());
+    EXPECT_STREQ("Group.1", node("A")->parent()->name());
+    EXPECT_STREQ("Group.1", node("B")->parent()->name());
+    expectSameWorld(worldA, "A");
+    expectSameWorld(worldB, "B");
+    Vector3D origin;
+    transformPoint(origin, group->worldMatrix(), group->transform().origin());
+    EXPECT_NEAR(centre.x, origin.x, 1e-9);
+    EXPECT_NEAR(centre.y, origin.y, 1e-9);
+    EXPECT_NEAR(centre.z, origin.z, 1e-9);
+    auto shot = paintAndCapture();
+    ASSERT_NE(nullptr, shot);
+    EXPECT_TRUE(writeBmp(*shot, "layer_list_control_drop.bmp"));
+}
+
+TEST_F(LayerMoveTest, GroupSelectedMakesAGroupInsideTheTrackAroundItsMembers) {
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    t->transform().setTranslate(Vector3D(100, -20, 0));
+    t->transform().setScale(Vector3D(2, 2, 2));
+    cube("A", t, Vector3D(10, 0, 0), 2);
+    cube("B", t, Vector3D(30, 20, 4), 6);
+    object("D", t);
+    addTrackRow(t);
+    const Matrix4x4 worldA = node("A")->worldMatrix(), worldB = node("B")->worldMatrix();
+    const Vector3D centre = centreOfWorldBounds({"A", "B"});
+    select({"A", "B"});
+    const int steps = scene().undoHistory().undoCount();
+    clickAt(list->button(1000013)->getHwnd(), 12, 11);
+    EXPECT_EQ(steps + 1, scene().undoHistory().undoCount());
+    EXPECT_EQ((Names{"T", "Group.1", "A", "B", "D"}), shownNames());
+    auto* group = dynamic_cast<ObjectP*>(scene().findObject("Group.1"));
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(kPrimitiveGroupNull, group->primitiveType());
+    EXPECT_STREQ("T", group->parent()->name());
+    EXPECT_STREQ("Group.1", node("A")->parent()->name());
+    EXPECT_STREQ("Group.1", node("B")->parent()->name());
+    EXPECT_EQ(scene().indexOfObject("A") - 1, scene().indexOfObject("Group.1"));
+    expectSameWorld(worldA, "A");
+    expectSameWorld(worldB, "B");
+    const Matrix4x4 groupWorld = group->worldMatrix();
+    EXPECT_NEAR(centre.x, groupWorld[12], 1e-9);
+    EXPECT_NEAR(centre.y, groupWorld[13], 1e-9);
+    EXPECT_NEAR(centre.z, groupWorld[14], 1e-9);
+    EXPECT_EQ((Names{"A", "B", "Group.1"}), selectedNames());
+    // One undo step takes it all back.
+    ASSERT_GE(undoLastStep(scene()), 0);
+    EXPECT_EQ(nullptr, scene().findObject("Group.1"));
+    EXPECT_STREQ("T", node("A")->parent()->name());
+    expectSameWorld(worldA, "A");
+}
+
+TEST_F(LayerMoveTest, GroupingALooseTextCharacterAsksToAnimateByCharacter) {
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    TextBlock* block = nullptr;
+    const std::vector<std::string> chars = addText(t, &block);
+    ASSERT_NE(nullptr, block);
+    block->animateBy = 4;  // by word
+    addTrackRow(t);
+    select({chars[0]});
+    const int steps = scene().undoHistory().undoCount();
+    const std::string question =
+        "\rThis will revert Hi to Animate By Character.\r\rNo existing groups will be removed.";
+    // "Cancel" changes nothing.
+    defaultUiHooks().reset();
+    defaultUiHooks().queueButtonAnswer(2);
+    EXPECT_EQ(nullptr, list->group(nullptr));
+    ASSERT_EQ(1u, callsOf(UiHookKind::AskUser).size());
+    EXPECT_NE(std::string::npos, callsOf(UiHookKind::AskUser)[0].text.find(question));
+    EXPECT_EQ(4, block->animateBy);
+    EXPECT_EQ(steps, scene().undoHistory().undoCount());
+    EXPECT_EQ(nullptr, scene().findObject("Group.1"));
+    // "OK": the block animates by character and the character is grouped
+    // inside its group node.
+    defaultUiHooks().reset();
+    defaultUiHooks().queueButtonAnswer(1);
+    ObjectP* group = list->group(nullptr);
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(5, block->animateBy);
+    EXPECT_STREQ("Hi", group->parent()->name());
+    EXPECT_STREQ(group->name(), node(chars[0])->parent()->name());
+}
+
+TEST_F(LayerMoveTest, UngroupMovesRowsUpOneLevelAndDeletesEmptiedGroups) {
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    ObjectP* g = object("G", t);
+    g->setPrimitiveType(kPrimitiveGroupNull);
+    g->transform().setTranslate(Vector3D(5, 6, 7));
+    cube("X", g, Vector3D(1, 2, 3), 2);
+    ObjectP* n = object("N", t);
+    n->transform().setTranslate(Vector3D(-4, 0, 2));
+    object("Y", n)->transform().setTranslate(Vector3D(0, 9, 0));
+    object("L", t);
+    ObjectP* gg = object("GG", t);
+    gg->setPrimitiveType(kPrimitiveGroupNull);
+    object("Z1", gg);
+    object("Z2", gg);
+    const std::vector<std::string> chars = addText(t);
+    addTrackRow(t);
+    ASSERT_EQ((Names{"T", "G", "X", "N", "Y", "L", "GG", "Z1", "Z2", "Hi", chars[0], chars[1]}),
+              shownNames());
+    const Matrix4x4 worldX = node("X")->worldMatrix(), worldY = node("Y")->worldMatrix();
+    select({"X", "Y", "L"});
+    defaultUiHooks().reset();
+    const int steps = scene().undoHistory().undoCount();
+    clickAt(list->button(1000014)->getHwnd(), 12, 11);
+    EXPECT_EQ(steps + 1, scene().undoHistory().undoCount());
+    // X's emptied group goes without a question; the emptied plain null
+    // stays; L, directly in its track, stays where it is.
+    EXPECT_EQ((Names{"T", "X", "N", "Y", "L", "GG", "Z1", "Z2", "Hi", chars[0], chars[1]}),
+              shownNames());
+    EXPECT_EQ(nullptr, scene().findObject("G"));
+    EXPECT_TRUE(callsOf(UiHookKind::AskUser).empty());
+    EXPECT_STREQ("T", node("X")->parent()->name());
+    EXPECT_STREQ("T", node("Y")->parent()->name());
+    EXPECT_STREQ("T", node("L")->parent()->name());
+    expectSameWorld(worldX, "X");
+    expectSameWorld(worldY, "Y");
+    // A group row ungrouped: its children stand in its place, selected.
+    select({"GG"});
+    EXPECT_TRUE(list->ungroup(true));
+    EXPECT_EQ(nullptr, scene().findObject("GG"));
+    EXPECT_EQ((Names{"T", "X", "N", "Y", "L", "Z1", "Z2", "Hi", chars[0], chars[1]}), shownNames());
+    EXPECT_EQ((Names{"Z1", "Z2"}), selectedNames());
+    // A selected track row beeps and stays.
+    select({"T"});
+    defaultUiHooks().reset();
+    EXPECT_TRUE(list->ungroup(true));
+    EXPECT_EQ(1u, callsOf(UiHookKind::Beep).size());
+    EXPECT_TRUE(isTopLevel(node("T")));
+    // A text character cannot leave its block.
+    select({chars[1]});
+    defaultUiHooks().reset();
+    const int before = scene().undoHistory().undoCount();
+    EXPECT_FALSE(list->ungroup(true));
+    ASSERT_EQ(1u, callsOf(UiHookKind::Alert).size());
+    EXPECT_EQ("\rYou cannot ungroup text objects.", callsOf(UiHookKind::Alert)[0].text);
+    EXPECT_EQ(before, scene().undoHistory().undoCount());
+    EXPECT_STREQ("Hi", node(chars[1])->parent()->name());
+}
+
+TEST_F(LayerMoveTest, UngroupDeletesOnlyTheGroupsItEmptied) {
+    // L2 moving out of P2 shifts the rows after it: the emptied group G,
+    // not the object that came to stand where G stood, is deleted.
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    ObjectP* p2 = object("P2", t);
+    object("L2", p2);
+    ObjectP* g = object("G", p2);
+    g->setPrimitiveType(kPrimitiveGroupNull);
+    object("X", g);
+    addTrackRow(t);
+    ASSERT_EQ((Names{"T", "P2", "L2", "G", "X"}), shownNames());
+    select({"L2", "X"});
+    EXPECT_TRUE(list->ungroup(true));
+    EXPECT_EQ(nullptr, scene().findObject("G"));
+    ASSERT_NE(nullptr, node("X"));
+    ASSERT_NE(nullptr, node("L2"));
+    EXPECT_EQ((Names{"T", "P2", "X", "L2"}), shownNames());
+    EXPECT_STREQ("P2", node("X")->parent()->name());
+    EXPECT_STREQ("T", node("L2")->parent()->name());
+}
+
+TEST_F(LayerMoveTest, DropsRetargetOffSelectedRowsAndBelowWarpTracks) {
+    struct Case {
+        const char* selected;  // rows of the object list
+        const char* target;
+        bool above, into;
+        const char* expectedTarget;  // null: the end of the top level
+        bool expectedAbove, expectedInto;
+    };
+    auto check = [this](const Case& k) {
+        SCOPED_TRACE(std::string(k.target) + (k.above ? " above" : " below") + " with " +
+                     k.selected);
+        for (const char* name : {"T", "A", "B", "C"})
+            if (VividLayer* r = row(name))
+                r->setSelectedFlag(std::string(k.selected).find(name) != std::string::npos);
+        VividLayer* target = row(k.target);
+        bool above = k.above, into = k.into;
+        list->adjustDropTarget(target, above, into);
+        EXPECT_EQ(k.expectedTarget != nullptr ? row(k.expectedTarget) : nullptr, target);
+        EXPECT_EQ(k.expectedAbove, above);
+        EXPECT_EQ(k.expectedInto, into);
+    };
+    // In a track list a drop below an object track goes below its warp
+    // tracks.
+    makeList(kLayerTrackRow);
+    addBareTrackRow(object("T1"), false, true, true);
+    addBareTrackRow(object("W1"), true, true, false);
+    addBareTrackRow(object("W2"), true, true, false);
+    addBareTrackRow(object("T2"), false, true, true);
+    const Case trackCases[] = {
+        {"", "T1", false, false, "W2", false, false},
+        {"", "T1", true, false, "T1", true, false},
+        {"", "W1", false, false, "W1", false, false},
+    };
+    for (const Case& k : trackCases) check(k);
+    // In an object list a drop onto a selected row goes next to the
+    // nearest row that stays, or into the parent when none does.
+    list = nullptr;
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    object("A", t);
+    object("B", t);
+    object("C", t);
+    addTrackRow(t);
+    const Case objectCases[] = {
+        {"BC", "C", true, false, "A", false, false},
+        {"AB", "B", true, false, "T", false, true},
+        {"AC", "A", false, true, "B", false, false},
+        {"ABC", "B", false, false, "T", false, true},
+        {"T", "T", false, false, nullptr, false, false},
+    };
+    for (const Case& k : objectCases) check(k);
+    // Ctrl-dropping onto a track row only beeps.
+    scene().clearSelection(true);
+    list->refreshRows();
+    row("A")->setSelectedFlag(true);
+    defaultUiHooks().reset();
+    list->moveLayers(row("T"), false, true, true);
+    EXPECT_EQ(1u, callsOf(UiHookKind::Beep).size());
+    EXPECT_EQ((Names{"T", "A", "B", "C"}), shownNames());
+}
+
+TEST_F(LayerMoveTest, GroupSelectedSurvivesItsOwnerRebuildingTheRows) {
+    // The Object List rebuilds every row when an object is made: the
+    // grouping goes on with the new rows.
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    object("A", t);
+    object("B", t);
+    addTrackRow(t);
+    struct Rebuilding : ObjectManagerUi {
+        void refreshTrackLayers() override {
+            rebuild();
+            ++rebuilds;
+        }
+        std::function<void()> rebuild;
+        int rebuilds = 0;
+    } windows;
+    windows.rebuild = [this, t]() {
+        list->clear();
+        addTrackRow(t);
+    };
+    objects->setUi(&windows);
+    select({"A", "B"});
+    ObjectP* group = list->group(nullptr);
+    objects->setUi(nullptr);
+    ASSERT_NE(nullptr, group);
+    EXPECT_GT(windows.rebuilds, 0);
+    EXPECT_STREQ("T", group->parent()->name());
+    EXPECT_STREQ(group->name(), node("A")->parent()->name());
+    EXPECT_STREQ(group->name(), node("B")->parent()->name());
+    EXPECT_EQ((Names{"T", group->name(), "A", "B"}), shownNames());
 }

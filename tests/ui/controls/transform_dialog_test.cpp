@@ -150,6 +150,11 @@ TEST_F(TransformDialogTest, PercentModeShowsTranslationAsMinusAHundredTimesAndIn
     field(*dialog, 17)->setText("400");
     dialog->readTransform(read, translateOn, rotateOn, scaleOn, true);
     expectNear({0.25, 0, 1}, read.scale());
+
+    // Typed by the user, -25 % reads back as 0.25.
+    typeInto(*dialog, 6, "-25");
+    dialog->readTransform(read, translateOn, rotateOn, scaleOn, false);
+    EXPECT_NEAR(0.25, read.translate().x, 1e-9);
 }
 
 TEST_F(TransformDialogTest, ScaleLockKeepsTheProportionsOfTheReferenceFactors) {
@@ -240,6 +245,110 @@ TEST_F(TransformDialogTest, EnterAndEscapeAtTheDialogAreOkAndCancel) {
     EXPECT_TRUE(dialog->okPressed);
     key.keyCode = 'a';
     EXPECT_TRUE(dialog->onKeyDown(key));
+}
+
+TEST_F(TransformDialogTest, EnterAndEscapeTypedByTheUserAreOkAndCancel) {
+    // In an entry the first key commits (Enter) or takes the typing back
+    // (Escape) and leaves the focus with the dialog; the second closes it.
+    struct Case {
+        WORD key;
+        bool ok;
+        double translateX;
+    } cases[] = {{VK_RETURN, true, 5}, {VK_ESCAPE, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        TransformDialogScript script([&](VividTransformDialog& open) {
+            clickAt(field(open, kTransformTranslateX)->getHwnd(), 5, 5);
+            tapKey(VK_END);
+            for (int i = 0; i < 8; ++i) tapKey(VK_BACK);
+            typeText("5");
+            tapKey(c.key);
+            tapKey(c.key);
+        });
+        VividTransformDialog dialog(qvRect(450, 20, 750, 187), "Transform", false, true, nullptr, 0,
+                                    false);
+        dialog.showTransform(placement({1, 2, 0}, {0, 0, 0}, {1, 1, 1}), true, true, true);
+        runModalLoop(&dialog);
+        EXPECT_EQ(c.ok, dialog.okPressed);
+        Transform read;
+        bool translateOn = false, rotateOn = false, scaleOn = false;
+        dialog.readTransform(read, translateOn, rotateOn, scaleOn, false);
+        expectNear({c.translateX, 2, 0}, read.translate());
+    }
+}
+
+TEST_F(TransformDialogTest, ASectionBoxDoesNotAutoApplyButTheNextChangedEntryDoes) {
+    // Check boxes and an owner; Auto Apply is on from the start.
+    auto dialog = std::make_unique<VividTransformDialog>(qvRect(450, 20, 750, 210), "Transform",
+                                                         false, true, top.get(), 2, false);
+    drainQueue();
+    dialog->showTransform(placement({0, 0, 0}, {0, 0, 0}, {1, 1, 1}), true, false, true);
+    ASSERT_TRUE(dialog->isAutoApply());
+    qvWindow* rotateBox = child(*dialog, kTransformRotateBox);
+    ASSERT_NE(nullptr, rotateBox);
+    clickAt(rotateBox->getHwnd(), 6, 8);
+    Transform read;
+    bool translateOn = false, rotateOn = false, scaleOn = false;
+    dialog->readTransform(read, translateOn, rotateOn, scaleOn, false);
+    EXPECT_TRUE(rotateOn);
+    EXPECT_TRUE(commands().empty());
+    typeInto(*dialog, kTransformRotateZ, "45");
+    ASSERT_FALSE(commands().empty());
+    for (const std::string& c : commands()) EXPECT_EQ("2 0", c);
+
+    // The drawing view's form has no owner: typing and Reset send nothing.
+    commands().clear();
+    auto drawing = openDrawingForm();
+    drawing->showTransform(placement({0, 0, 0}, {0, 0, 0}, {1, 1, 1}), true, true, true);
+    typeInto(*drawing, kTransformTranslateX, "7");
+    clickAt(child(*drawing, kTransformTranslateReset)->getHwnd(), 10, 8);
+    EXPECT_EQ("0", text(*drawing, kTransformTranslateX));
+    EXPECT_TRUE(commands().empty());
+}
+
+TEST_F(TransformDialogTest, TheThreeDimensionalFormEditsEveryAxis) {
+    auto dialog = std::make_unique<VividTransformDialog>(qvRect(450, 20, 750, 213), "Transform",
+                                                         true, false, nullptr, 0, false);
+    drainQueue();
+    dialog->showTransform(placement({1, 2, 3}, {10, 20, 30}, {1, 2, 4}), true, true, true);
+    const struct {
+        int command;
+        const char* shown;
+    } entries[] = {{6, "1"},   {7, "2"},    {8, "3"},    {11, "10"}, {12, "20"},
+                   {13, "30"}, {17, "100"}, {18, "200"}, {19, "400"}};
+    for (const auto& e : entries) EXPECT_EQ(e.shown, text(*dialog, e.command)) << e.command;
+    // The lock scales Y and Z with X.
+    typeInto(*dialog, kTransformScaleX, "50");
+    EXPECT_EQ("100", text(*dialog, 18));
+    EXPECT_EQ("200", text(*dialog, 19));
+    Transform read;
+    bool translateOn = false, rotateOn = false, scaleOn = false;
+    dialog->readTransform(read, translateOn, rotateOn, scaleOn, false);
+    expectNear({1, 2, 3}, read.translate());
+    expectNear({10, 20, 30}, read.rotate());
+    expectNear({0.5, 1, 2}, read.scale());
+}
+
+TEST_F(TransformDialogTest, TheScaleLockShowsTheClosedOrTheOpenLock) {
+    auto dialog = openDrawingForm();
+    qvWindow* lock = child(*dialog, kTransformScaleLock);
+    ASSERT_NE(nullptr, lock);
+    struct Case {
+        COLORREF body;  // the padlock's body: gold when closed, grey when open
+        bool locked;
+    } cases[] = {{RGB(214, 170, 40), true}, {RGB(190, 190, 190), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locked);
+        EXPECT_EQ(c.locked, VividTransformDialog::scaleLocked());
+        currentLoopWindow = dialog.get();
+        dialog->markForRedraw();
+        idlePass();
+        drainQueue();
+        auto shot = captureWindow(dialog->getHwnd());
+        ASSERT_NE(nullptr, shot);
+        EXPECT_EQ(c.body, pixelIn(*shot, dialog->getHwnd(), lock->getHwnd(), 3, 11));
+        clickAt(lock->getHwnd(), 5, 7);
+    }
 }
 
 TEST_F(TransformDialogTest, BothFormsLookAsAUserExpects) {

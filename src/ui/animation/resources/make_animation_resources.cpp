@@ -18,6 +18,11 @@
 //                         1032/1033, last frame 1034/1035, loop 1036/1037,
 //                         loop with a pause 1050/1043, motion paths
 //                         1200/1199
+//   column and zoom art   the track area's column heads over the track
+//                         names, 20 x 20: visibility 1195, solo 1196, lock
+//                         1197; its zoom buttons, 25 x 16, normal and on:
+//                         zoom in 1071/1069, zoom out 1070/1072, zoom to
+//                         fit 1505/1506
 // Usage: make_animation_resources OUTPUT_FOLDER
 #include <cmath>
 #include <cstdio>
@@ -255,6 +260,75 @@ void addTransportPictures(std::vector<TabPicture>& pictures) {
     }
 }
 
+// A column head of the track names: the figure on the plain window grey.
+TabPicture columnHead(int id, const std::function<void(Canvas&)>& figure) {
+    Canvas c(id, nullptr, 20, 20, kWindowGrey);
+    figure(c);
+    return c.picture;
+}
+
+void visibilityFigure(Canvas& c) {
+    for (int y = 5; y <= 15; ++y) {
+        for (int x = 2; x <= 17; ++x) {
+            double u = (x - 9.5) / 7.5, v = (y - 10.0) / 5.0;
+            if (u * u + v * v <= 1.0) c.put(x, y, Rgb{245, 245, 245});
+        }
+    }
+    for (int x = 2; x <= 17; ++x) {
+        double u = (x - 9.5) / 7.5;
+        int h = static_cast<int>(std::lround(5.0 * std::sqrt(std::max(0.0, 1.0 - u * u))));
+        c.put(x, 10 - h, kInk);
+        c.put(x, 10 + h, kInk);
+    }
+    c.disc(10, 10.5, 3.0, Rgb{60, 90, 150});
+    c.disc(10, 10.5, 1.3, kInk);
+}
+
+void soloFigure(Canvas& c) {
+    // A spot lamp shining down on one figure.
+    c.fill(7, 2, 13, 5, kInk);
+    for (int y = 5; y < 13; ++y) {
+        int half = 1 + (y - 5) / 2;
+        for (int x = 10 - half; x < 10 + half; ++x) c.put(x, y, Rgb{235, 225, 150});
+    }
+    c.disc(10, 13.5, 1.8, kInk);
+    c.fill(9, 15, 11, 19, kInk);
+}
+
+void lockFigure(Canvas& c) {
+    c.ring(10, 8, 2.6, 3.8, kInk);
+    c.fill(5, 9, 15, 18, Rgb{200, 170, 60});
+    c.fill(5, 17, 15, 18, kDark);
+    c.fill(9, 12, 11, 15, kInk);
+}
+
+// A zoom button, 25 x 16: a magnifying glass with a minus, a plus or a pair
+// of brackets for fitting; sunken and blue when on.
+TabPicture zoomButton(int id, char kind, bool on) {
+    Canvas c(id, nullptr, 25, 16, kWindowGrey);
+    c.box(0, 0, 25, 16, on, on ? kOnFace : kFace);
+    const Rgb ink = on ? kOnInk : kInk;
+    const int o = on ? 1 : 0;
+    if (kind == 'f') {
+        for (int y = 3; y <= 12; ++y) {
+            c.put(4 + o, y + o, ink);
+            c.put(20 + o, y + o, ink);
+        }
+        for (int x = 4; x <= 6; ++x) {
+            c.put(x + o, 3 + o, ink);
+            c.put(x + o, 12 + o, ink);
+            c.put(24 - x + o, 3 + o, ink);
+            c.put(24 - x + o, 12 + o, ink);
+        }
+    }
+    c.ring(11 + o, 7 + o, 3.2, 4.4, ink);
+    c.line(14 + o, 10 + o, 17 + o, 13 + o, ink);
+    c.line(15 + o, 10 + o, 18 + o, 13 + o, ink);
+    if (kind == '-' || kind == '+') c.line(9 + o, 7 + o, 13 + o, 7 + o, ink);
+    if (kind == '+') c.line(11 + o, 5 + o, 11 + o, 9 + o, ink);
+    return c.picture;
+}
+
 std::vector<TabPicture> drawPictures() {
     std::vector<TabPicture> pictures = {
         arrowButton(1044, 0, -1, false), arrowButton(1045, 0, -1, true),
@@ -277,6 +351,15 @@ std::vector<TabPicture> drawPictures() {
     }
     pictures.push_back(directionBall());
     addTransportPictures(pictures);
+    pictures.push_back(columnHead(1195, visibilityFigure));
+    pictures.push_back(columnHead(1196, soloFigure));
+    pictures.push_back(columnHead(1197, lockFigure));
+    pictures.push_back(zoomButton(1071, '+', false));
+    pictures.push_back(zoomButton(1069, '+', true));
+    pictures.push_back(zoomButton(1070, '-', false));
+    pictures.push_back(zoomButton(1072, '-', true));
+    pictures.push_back(zoomButton(1505, 'f', false));
+    pictures.push_back(zoomButton(1506, 'f', true));
     return pictures;
 }
 
