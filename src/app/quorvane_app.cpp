@@ -13,6 +13,7 @@
 #include "app/app_panel_link.h"
 #include "app/app_scene_hooks.h"
 #include "app/app_swatch_ui.h"
+#include "app/app_track_host.h"
 #include "app/render_host_stub.h"
 #include "core/busy_cursor.h"
 #include "core/grow_string.h"
@@ -213,7 +214,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     installSwatchLibraryKinds(sceneManager, materialManager, objectStyleManager, lightManager,
                               lightingStyleManager);
     flagUnitManager = new VividFlagUnitManager;
-    trackHost = new DocumentTrackHost(sceneManager, objectManager, flagUnitManager);
+    trackHost = new AppTrackHost(sceneManager, objectManager, flagUnitManager);
     trackManager = new VividTrackManager(trackHost);
     sceneManager->trackManager = trackManager;
     objectManager->setTrackManager(trackManager);
@@ -245,7 +246,15 @@ bool QuorvaneApp::initialize(bool interactive) {
     paletteDocument() = PaletteDocument{sceneManager, objectManager, materialManager};
     profilePanelDocument().scenes = sceneManager;
     animControlsDocument().scenes = sceneManager;
+    setTimelinePanelSlotFinder([](int slot) -> qvWindow* {
+        QuorvaneApp* app = theApp();
+        return app && app->frameManager ? app->frameManager->panel(slot) : nullptr;
+    });
     animControlsDocument().tracks = trackManager;
+    animControlsDocument().convertTrack = [] {
+        if (VividAnimTimelinePanel* timeline = animTimelinePanel())
+            timeline->sendCommand(kTimelineConvertTrack, 0, kEventOther);
+    };
     animControlsDocument().fillParentMenu = [](qvMenu* menu, SceneMember* excludedTrack) {
         QuorvaneApp* app = theApp();
         auto* list =
@@ -291,6 +300,7 @@ bool QuorvaneApp::initialize(bool interactive) {
     flagHost = new TrackFlagSimulationHost(*trackManager, forcesManager);
     setFlagSimulationHost(flagHost);
     objectScrap = new ObjectScrap(objectManager, trackManager, prefs);
+    animControlsDocument().scrap = objectScrap;
 
     trackManager->autoStorePositions = false;
     if (!interactive) sceneManager->quiet = true;

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class ObjectScrap;
 class VividSceneManager;
 class VividTrackManager;
 class SceneMember;
@@ -16,6 +17,9 @@ class qvMenu;
 
 struct AnimControlsDocument {
     VividSceneManager* scenes = nullptr;
+    // The program's clipboard, which the timeline's track area copies
+    // segments into.
+    ObjectScrap* scrap = nullptr;
     VividTrackManager* tracks = nullptr;
     // The Object List panel's parent-menu filler: "No Parent", "Camera" and
     // the object tracks other than the given one, indented by level. Empty:

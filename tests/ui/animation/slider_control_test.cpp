@@ -61,14 +61,17 @@ TEST_F(SliderControlTest, PressAndReleaseTellTheTimelinePanel) {
     // The slider's own work goes on: it told its parent.
     EXPECT_FALSE(commands().empty());
 
-    // The panel reads the one flag that the ruler holds while pressed.
+    // The ruler's press is the ruler's own: the panel's flag stays clear,
+    // so playback goes on from a marker moved while it plays.
     qvTimeline ruler("Time", qvRect(10, 50, 322, 78), top.get(), 7, 0, 0, 100, 0, 100, 0, 100,
                      false, 30);
     ruler.show();
     mouseTo(ruler.getHwnd(), 40, 10);
     mouseDown();
-    EXPECT_TRUE(VividAnimTimelinePanel::isControlDragging());
+    EXPECT_TRUE(controlDragActive);
+    EXPECT_FALSE(VividAnimTimelinePanel::isControlDragging());
     mouseUp();
+    EXPECT_FALSE(controlDragActive);
     EXPECT_FALSE(VividAnimTimelinePanel::isControlDragging());
 }
 

@@ -11,6 +11,13 @@
 //                         path 1186/1187, path motion 1188/1189, path
 //                         visibility 1190/1191
 //   direction_ball.bmp    the direction pointer's background, 45 x 45 (28102)
+//   the timeline's transport buttons, 36 x 22, each normal and on: first
+//                         frame 1029/1030, previous frame 1039/1065, play
+//                         work area 1040/1041 (playing 1060/1061), play /
+//                         stop 1042/1031 (playing 1053/1054), next frame
+//                         1032/1033, last frame 1034/1035, loop 1036/1037,
+//                         loop with a pause 1050/1043, motion paths
+//                         1200/1199
 //   column and zoom art   the track area's column heads over the track
 //                         names, 20 x 20: visibility 1195, solo 1196, lock
 //                         1197; its zoom buttons, 25 x 16, normal and on:
@@ -165,6 +172,94 @@ TabPicture directionBall() {
     return c.picture;
 }
 
+// A sideways triangle with its tip at x, pointing right (dx 1) or left.
+void sideArrow(Canvas& c, int x, int cy, int half, int dx, Rgb ink) {
+    for (int i = 0; i <= half; ++i) {
+        for (int y = cy - i; y <= cy + i; ++y) c.put(x - dx * i, y, ink);
+    }
+}
+
+// A transport button of the timeline: a bevelled face, sunken and blue when
+// on, with the figure drawn about its centre (shifted a pixel when on).
+TabPicture transportButton(int id, bool on, const std::function<void(Canvas&, int, Rgb)>& figure) {
+    Canvas c(id, nullptr, 36, 22, kWindowGrey);
+    c.box(0, 0, 36, 22, on, on ? kOnFace : kFace);
+    figure(c, on ? 1 : 0, on ? kOnInk : kInk);
+    return c.picture;
+}
+
+void addTransportPictures(std::vector<TabPicture>& pictures) {
+    const Rgb green = {40, 160, 60}, red = {200, 50, 40};
+    using Figure = std::function<void(Canvas&, int, Rgb)>;
+    const Figure first = [](Canvas& c, int o, Rgb ink) {
+        c.fill(12 + o, 6 + o, 14 + o, 16 + o, ink);
+        sideArrow(c, 15 + o, 11 + o - 1, 5, -1, ink);
+        sideArrow(c, 21 + o, 11 + o - 1, 5, -1, ink);
+    };
+    const Figure previous = [](Canvas& c, int o, Rgb ink) {
+        sideArrow(c, 14 + o, 10 + o, 5, -1, ink);
+        c.fill(21 + o, 6 + o, 23 + o, 16 + o, ink);
+    };
+    const Figure next = [](Canvas& c, int o, Rgb ink) {
+        c.fill(13 + o, 6 + o, 15 + o, 16 + o, ink);
+        sideArrow(c, 22 + o, 10 + o, 5, 1, ink);
+    };
+    const Figure last = [](Canvas& c, int o, Rgb ink) {
+        sideArrow(c, 15 + o, 10 + o, 5, 1, ink);
+        sideArrow(c, 21 + o, 10 + o, 5, 1, ink);
+        c.fill(22 + o, 6 + o, 24 + o, 16 + o, ink);
+    };
+    const Figure play = [](Canvas& c, int o, Rgb ink) { sideArrow(c, 22 + o, 10 + o, 6, 1, ink); };
+    const Figure stop = [](Canvas& c, int o, Rgb ink) {
+        c.fill(13 + o, 6 + o, 23 + o, 16 + o, ink);
+    };
+    // The work area's green and red markers either side of the figure.
+    auto markers = [green, red](const Figure& inner) -> Figure {
+        return [inner, green, red](Canvas& c, int o, Rgb ink) {
+            c.fill(7 + o, 5 + o, 9 + o, 17 + o, green);
+            c.fill(27 + o, 5 + o, 29 + o, 17 + o, red);
+            inner(c, o, ink);
+        };
+    };
+    // Loop: a round arrow; with a pause, a gap of two bars on its left.
+    auto loop = [](bool pause) -> Figure {
+        return [pause](Canvas& c, int o, Rgb ink) {
+            const double cx = (pause ? 21 : 18) + o, cy = 11 + o;
+            c.ring(cx, cy, 3.6, 5.2, ink);
+            c.fill(static_cast<int>(cx) - 1, 5 + o, static_cast<int>(cx) + 3, 9 + o,
+                   o ? kOnFace : kFace);
+            sideArrow(c, static_cast<int>(cx) + 4, 6 + o, 2, 1, ink);
+            if (pause) {
+                c.fill(8 + o, 7 + o, 10 + o, 15 + o, ink);
+                c.fill(12 + o, 7 + o, 14 + o, 15 + o, ink);
+            }
+        };
+    };
+    // Motion paths: dots along an arch ending in an arrow.
+    const Figure paths = [](Canvas& c, int o, Rgb ink) {
+        for (int x = 8; x <= 26; x += 3) {
+            const double t = (x - 8) / 18.0;
+            const double y = 16 - 9 * std::sin(t * 3.14159);
+            c.fill(x + o, static_cast<int>(y) + o, x + 2 + o, static_cast<int>(y) + 2 + o, ink);
+        }
+        sideArrow(c, 30 + o, 15 + o, 3, 1, ink);
+    };
+    struct Pair {
+        int normal, on;
+        Figure figure;
+    };
+    const Pair pairs[] = {
+        {1029, 1030, first},         {1039, 1065, previous}, {1040, 1041, markers(play)},
+        {1060, 1061, markers(stop)}, {1042, 1031, play},     {1053, 1054, stop},
+        {1032, 1033, next},          {1034, 1035, last},     {1036, 1037, loop(false)},
+        {1050, 1043, loop(true)},    {1200, 1199, paths},
+    };
+    for (const Pair& p : pairs) {
+        pictures.push_back(transportButton(p.normal, false, p.figure));
+        pictures.push_back(transportButton(p.on, true, p.figure));
+    }
+}
+
 // A column head of the track names: the figure on the plain window grey.
 TabPicture columnHead(int id, const std::function<void(Canvas&)>& figure) {
     Canvas c(id, nullptr, 20, 20, kWindowGrey);
@@ -255,6 +350,7 @@ std::vector<TabPicture> drawPictures() {
         pictures.push_back(tab(1190 + on, on, pathBlue, eyeFigure));
     }
     pictures.push_back(directionBall());
+    addTransportPictures(pictures);
     pictures.push_back(columnHead(1195, visibilityFigure));
     pictures.push_back(columnHead(1196, soloFigure));
     pictures.push_back(columnHead(1197, lockFigure));
