@@ -231,7 +231,14 @@ TEST_F(AppTest, AcceptingAnEmptiedTextRemovesTheBlock) {
 // Answers each question with its second button ("Edit", "Edit Text Again"),
 // keeping its text.
 std::vector<std::string> questions;
+std::string lastDialogText;
+BOOL CALLBACK collectText(HWND child, LPARAM) {
+    lastDialogText += " | " + windowText(child);
+    return TRUE;
+}
 void answerSecond(HWND dialog) {
+    lastDialogText = windowText(dialog);
+    EnumChildWindows(dialog, collectText, 0);
     questions.push_back(windowText(GetDlgItem(dialog, kQuestionMessage)));
     PostMessageA(dialog, WM_COMMAND, kQuestionSecondButton, 0);
     DialogHook::then(answerSecond);
@@ -265,7 +272,7 @@ TEST_F(AppTest, BackToTheTextFromTheSizeWarningThenCancelBuildsNothing) {
     script.text = "Hi";
     pressCtrlT(app);
     ASSERT_TRUE(script.ran);
-    EXPECT_EQ(1u, questions.size());
+    EXPECT_EQ(1u, questions.size()) << lastDialogText;  // no other question or alert
     EXPECT_EQ(2u, characterObjects(scene).size());
 }
 

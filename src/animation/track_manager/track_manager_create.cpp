@@ -125,8 +125,10 @@ int VividTrackManager::createTrack(const char* name, const GrowArray<SceneMember
 
     if (addFirstPose) {
         // The panel makes the pose at its time marker and the marker stays.
+        // It adds a pose to the selected row only: a row left unselected gets
+        // its pose here, rather than the panel asking to select a track.
         const int marker = host().timelineMarkerFrame();
-        bool sent = timeline != nullptr && rowIndex >= 0 &&
+        bool sent = timeline != nullptr && rowIndex >= 0 && selectRowToo &&
                     host().sendTimelineCommand(kCreatePoseCommand, kFromTrackCreation, 21);
         if (sent) host().setTimelineMarkerFrame(marker);
         if (!sent) {
