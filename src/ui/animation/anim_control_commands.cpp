@@ -81,6 +81,13 @@ void selectMenu(qvMenu* menu, int id) {
     if (menu != nullptr) menu->selectId(id);
 }
 
+// A visibility block from its menu and its timing slider.
+void readVisibility(qvMenu* menu, qvSlider* timing, AnimVis& block) {
+    block.visType = menu != nullptr ? menu->getCurrentIndex() : 0;
+    block.startTime = static_cast<float>(sliderValue(timing));
+    block.endTime = static_cast<float>(sliderSecond(timing));
+}
+
 bool inList(int id, std::initializer_list<int> ids) {
     for (int i : ids) {
         if (i == id) return true;
@@ -257,11 +264,7 @@ void VividAnimControlPanel::readPoseActionControls(AnimPathAction& block, int co
 }
 
 void VividAnimControlPanel::readPoseVisibilityControls(AnimVis& block) {
-    auto* menu = get<qvMenu>(10262);
-    auto* timing = get<qvSlider>(10267);
-    block.visType = menu != nullptr ? menu->getCurrentIndex() : 0;
-    block.startTime = static_cast<float>(sliderValue(timing));
-    block.endTime = static_cast<float>(sliderSecond(timing));
+    readVisibility(get<qvMenu>(10262), get<qvSlider>(10267), block);
 }
 
 void VividAnimControlPanel::readWarpControls(WarpInstance& warp) {
@@ -305,11 +308,7 @@ void VividAnimControlPanel::readPathActionControls(AnimPathAction& block, int co
 }
 
 void VividAnimControlPanel::readTransitionVisibilityControls(AnimVis& block) {
-    auto* menu = get<qvMenu>(10178);
-    auto* timing = get<qvSlider>(10183);
-    block.visType = menu != nullptr ? menu->getCurrentIndex() : 0;
-    block.startTime = static_cast<float>(sliderValue(timing));
-    block.endTime = static_cast<float>(sliderSecond(timing));
+    readVisibility(get<qvMenu>(10178), get<qvSlider>(10183), block);
 }
 
 // --- Poses ---
