@@ -17,6 +17,7 @@
 #include "core/ui_hooks.h"
 #include "document/document_ui.h"
 #include "document/object_manager.h"
+#include "document/object_scrap.h"
 #include "document/scene_manager.h"
 #include "document/text_manager.h"
 #include "gl/gl_context.h"
@@ -182,6 +183,12 @@ AppPrefsLinks appPrefsLinks;
 
 class AppDocumentUi : public DocumentUi {
 public:
+    // The segments copied on the timeline are copies made in the scene that
+    // closes: they go with it, so that no later paste reads a closed scene.
+    void releaseLibraries(bool) override {
+        QuorvaneApp* app = theApp();
+        if (app != nullptr && app->objectScrap != nullptr) app->objectScrap->clearSegments();
+    }
     // The preferences dialog, modal over the disabled frame window; the 3D
     // Preview shows the new settings after it.
     int showPreferencesDialog() override {

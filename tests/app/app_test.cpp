@@ -2,14 +2,20 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "animation/anim_track.h"
+#include "animation/model/anim_pose.h"
 #include "app/app_paths.h"
+#include "app/app_services.h"
 #include "app/menu_commands.h"
 #include "app/program_version.h"
 #include "app_fixture.h"
 #include "core/file_dialogs.h"
+#include "document/document_ui.h"
+#include "document/object_scrap.h"
 #include "document/version_text.h"
 #include "scene/model/scene_x.h"
 #include "scene/model/undo_history.h"
@@ -438,4 +444,22 @@ TEST_F(AppTest, TheShowToolTipsPreferenceSwitchesTheToolkitsTipsWhenThePrefsAreR
     }
     app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
     std::remove(prefsFile().c_str());
+}
+
+// Segments copied on the timeline are copies made in their scene: they are
+// let go when that scene closes, so that no paste reads a closed scene.
+TEST_F(AppTest, OpeningAnotherSceneReleasesTheCopiedSegments) {
+    SceneX* scene = app->sceneManager->currentScene();
+    ASSERT_NE(nullptr, scene);
+    auto* track = new AnimTrack(scene, "Copied", AnimTrackType::Object);
+    auto* pose = new AnimPose(scene, track);
+    std::vector<std::unique_ptr<AnimTrackSegment>> copies;
+    copies.push_back(std::make_unique<AnimPose>(scene, nullptr));
+    static_cast<AnimPose*>(copies[0].get())->copyPoseFromSameScene(*pose);
+    app->objectScrap->setSegments(std::move(copies));
+    ASSERT_EQ(1, app->objectScrap->segmentCount());
+    installAppDocumentUi();
+    app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+    installDocumentUi(nullptr);
+    EXPECT_EQ(0, app->objectScrap->segmentCount());
 }
