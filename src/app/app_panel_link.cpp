@@ -8,6 +8,7 @@
 #include "document/swatch/swatch_styles.h"
 #include "toolkit/event.h"
 #include "toolkit/panel.h"
+#include "ui/animation/anim_timeline_panel.h"
 #include "ui/controls/swatch_control.h"
 #include "ui/editors/palette_panel.h"
 #include "ui/panels/frame_manager.h"
@@ -116,6 +117,22 @@ void AppPanelLink::matchLightViewerCamera(Camera* camera) {
     auto* editor = dynamic_cast<VividLightPanel*>(panelOf(kPanelLightEditor));
     if (editor == nullptr || camera == nullptr || editor->viewer() == nullptr) return;
     if (DragRotator* rotator = editor->viewer()->rotator()) rotator->matchCamera(camera);
+}
+
+unsigned AppPanelLink::spacePressTime() {
+    auto* timeline = dynamic_cast<VividAnimTimelinePanel*>(panelOf(kPanelAnimationTimeline));
+    return timeline != nullptr ? timeline->spaceHeldTicks() : 0;
+}
+
+void AppPanelLink::setSpacePressTime(unsigned ticks) {
+    if (auto* timeline = dynamic_cast<VividAnimTimelinePanel*>(panelOf(kPanelAnimationTimeline)))
+        timeline->setSpaceHeld(ticks);
+}
+
+// The set-up window's frame keys move the timeline as its Home key does.
+void AppPanelLink::setCurrentFrame(double frame) {
+    if (auto* timeline = dynamic_cast<VividAnimTimelinePanel*>(panelOf(kPanelAnimationTimeline)))
+        timeline->setCurrentFrame(static_cast<int>(frame), false);
 }
 
 void installAppPanelLink(QuorvaneApp* app) {

@@ -33,6 +33,9 @@ public:
 
     void syncPreviewSelection(bool force) override;
     void matchLightViewerCamera(Camera* camera) override;
+    unsigned spacePressTime() override;
+    void setSpacePressTime(unsigned ticks) override;
+    void setCurrentFrame(double frame) override;
 
 private:
     qvPanelChild* panelOf(int slot) const;

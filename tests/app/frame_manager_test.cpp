@@ -27,6 +27,7 @@
 #include "toolkit/frame/frame_tree_visits.h"
 #include "toolkit/panel.h"
 #include "toolkit/screen_capture.h"
+#include "toolkit/timeline.h"
 #include "toolkit/toolkit_fixture.h"
 #include "ui/animation/anim_timeline_panel.h"
 #include "ui/controls/panel_link.h"
@@ -365,13 +366,24 @@ TEST_F(FrameManagerTest, ControlsReachThePanelsAndTheTilesTheStyleManagersThroug
     Camera* viewCamera =
         dynamic_cast<Camera*>(app->sceneManager->currentScene()->findCamera("dflt_cam"));
     ASSERT_TRUE(rotatorCamera && viewCamera);
-    const Vector3D before = rotatorCamera->transform().translate();
+    // The timeline may have matched it already: it starts elsewhere.
+    rotatorCamera->setEye(Vector3D(0, -9, 0));
     link.matchLightViewerCamera(viewCamera);
-    const Vector3D after = rotatorCamera->transform().translate();
+    const Vector3D after = rotatorCamera->eye();
     EXPECT_NEAR(9.0, std::sqrt(after.x * after.x + after.y * after.y + after.z * after.z), 1e-6);
-    EXPECT_GT(std::fabs(after.x - before.x) + std::fabs(after.y - before.y) +
-                  std::fabs(after.z - before.z),
-              1e-9);
+    EXPECT_GT(std::fabs(after.x) + std::fabs(after.y + 9.0) + std::fabs(after.z), 1e-9);
+
+    // The timeline keeps the space bar's press time and takes the frame keys'
+    // frame onto its ruler.
+    auto* timeline = dynamic_cast<VividAnimTimelinePanel*>(frames->panel(kPanelAnimationTimeline));
+    ASSERT_NE(nullptr, timeline);
+    link.setSpacePressTime(1234);
+    EXPECT_EQ(1234u, link.spacePressTime());
+    link.setSpacePressTime(0);
+    EXPECT_EQ(0u, link.spacePressTime());
+    link.setCurrentFrame(12.0);
+    ASSERT_NE(nullptr, timeline->ruler());
+    EXPECT_EQ(12, timeline->ruler()->currentFrame());
 }
 
 TEST_F(FrameManagerTest, AWorkspaceKeepsThePreviewsViewsAndOneWithoutAViewTypeLeavesThem) {
