@@ -180,7 +180,7 @@ TEST_F(FrameManagerTest, EverySlotHoldsTheTablesPanelInAHolderOfItsTitle) {
     }
     struct Case {
         int slot;
-        const char* panelClass;  // null: never created
+        const char* panelClass;  // the panel's window title; null: never created
         const char* title;
         int width;  // -1: the panel's own
         int height;
@@ -189,7 +189,8 @@ TEST_F(FrameManagerTest, EverySlotHoldsTheTablesPanelInAHolderOfItsTitle) {
     const Case cases[] = {
         {0, "VividOutputPanel", "Output", -1, -1, false},
         {1, "Vivid3DPanel", "3D Preview", 0, 0, false},
-        {2, "VividAnimTimelinePanel", "Animation Timeline", 975, 400, true},
+        // The timeline's window is titled "AnimWin".
+        {2, "AnimWin", "Animation Timeline", 975, 400, true},
         {3, nullptr, nullptr, 0, 0, false},
         // The Object Controls panel takes the height of the panes it shows.
         {4, "VividObjectPanel", "Object Controls", -1, -1, false},
