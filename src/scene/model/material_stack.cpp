@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "geometry/fast_trig.h"
@@ -650,6 +651,20 @@ void MaterialStack::collectTextureNeeds(SurfaceSample& sample) const {
 
 void MaterialStack::relinkMaterials(Scene* scene) {
     for (MaterialStackItem& item : items) item.relink(scene);
+}
+
+void MaterialStack::nameMembersIn(Scene* scene) {
+    auto rename = [scene](NameHandle& handle) {
+        if (handle.table() == &scene->nameTable()) return;
+        std::string name = handle.name();
+        if (name.empty()) {
+            handle.reset();
+        } else {
+            handle = NameHandle(&scene->nameTable(), name.c_str());
+        }
+    };
+    for (MaterialStackItem& item : items) rename(item.materialHandle);
+    rename(ownerHandle);
 }
 
 void MaterialStack::markMaterialsForWrite() {

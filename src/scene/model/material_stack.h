@@ -205,6 +205,10 @@ public:
     // layer add its needs.
     void collectTextureNeeds(SurfaceSample& sample) const;
     void relinkMaterials(Scene* scene);
+    // Points every layer's material, and the owner, at the members of the same
+    // names in scene: a stack copied from an object of another scene must not
+    // keep names of that scene, which can be freed first.
+    void nameMembersIn(Scene* scene);
     void markMaterialsForWrite();
     // Appends a handle of each resolved layer material.
     void collectMaterials(GrowArray<NameHandle>& out) const;

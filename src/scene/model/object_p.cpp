@@ -126,6 +126,11 @@ ObjectP::ObjectP(Scene* scene, const char* name, const ObjectP& source)
     backAssignments_.assign(source.backAssignments_);
     frontStacks_.assign(source.frontStacks_);
     backStacks_.assign(source.backStacks_);
+    if (source.scene() != scene) {
+        for (GrowArray<MaterialStack>* stacks :
+             {&frontAssignments_, &backAssignments_, &frontStacks_, &backStacks_})
+            for (MaterialStack& stack : *stacks) stack.nameMembersIn(scene);
+    }
     previewPrimitive_->mesh().copyFrom(source.previewPrimitive_->mesh());
     renderPrimitive_->mesh().copyFrom(source.renderPrimitive_->mesh());
     customMesh().copyFrom(source.customMesh());

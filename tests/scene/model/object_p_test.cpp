@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "geometry/keyword_text.h"
@@ -273,6 +274,32 @@ TEST_F(ObjectPTest, CopiesIntoAnotherScene) {
     ASSERT_NE(nullptr, material);
     EXPECT_EQ(&other, material->scene());
     EXPECT_EQ(6 * 21 * 21, copy->baseGeometry(DetailLevel::Preview)->vertices().count);
+}
+
+// A copy made from a template object of another scene (a built-in shape, say)
+// names its materials in its own scene, and outlives the template's scene.
+TEST_F(ObjectPTest, ACopyFromATemplateOfAnotherSceneNamesItsOwnScenesMaterials) {
+    SceneX other;
+    auto* own = new MaterialX(&other, "Oak");
+    ObjectP* copy;
+    {
+        auto source = std::make_unique<SceneX>();
+        new MaterialX(source.get(), "Oak");
+        ObjectP* cube = createCubePrimitive(source.get(), "Cube", 1, 2, 3);
+        cube->setMaterial(0, "Oak", true);
+        copy = new ObjectP(&other, "Copy", *cube);
+    }
+    for (bool front : {true, false}) {
+        for (GrowArray<MaterialStack>* stacks :
+             {copy->materialAssignments(front), copy->materialStacks(front)}) {
+            for (MaterialStack& stack : *stacks) {
+                for (int i = 0; i < stack.items.count; ++i) {
+                    EXPECT_EQ(&other.nameTable(), stack.items[i].materialHandle.table());
+                }
+            }
+        }
+    }
+    EXPECT_EQ(own, (*copy->materialAssignments(true))[0].firstMaterial());
 }
 
 }  // namespace
