@@ -69,9 +69,10 @@ struct FolderStart {
 // listed yet (one made a moment ago, for example) can be missed, and the selection then stops
 // at another item, where asking again may change nothing and bring no notification. So the
 // folder is selected once the dialog is up and then again at every tick of a timer until it
-// has been shown, a bounded number of times, and never after the user has pressed a button or
-// a key, so that a user who picks another folder at once is not pulled back.
-constexpr int kFolderSelectRetries = 50;
+// has been shown, for up to a minute (a busy machine can take many seconds to list a folder),
+// and never after the user has pressed a button or a key, so that a user who picks another
+// folder at once is not pulled back. A start folder that does not exist is asked for once.
+constexpr int kFolderSelectRetries = 600;
 constexpr UINT kFolderSelectTickMs = 100;
 constexpr UINT_PTR kFolderSelectTimer = 0x51f0;
 const char kFolderStartProperty[] = "QuorvaneFolderStart";
@@ -110,7 +111,10 @@ int CALLBACK folderDialogCallback(HWND window, UINT message, LPARAM lParam, LPAR
     if (message == BFFM_INITIALIZED) {
         SendMessageA(window, BFFM_SETSELECTIONA, TRUE,
                      reinterpret_cast<LPARAM>(start->windowsPath.c_str()));
-        if (!start->shown && SetPropA(window, kFolderStartProperty, start)) {
+        DWORD attributes = GetFileAttributesA(start->windowsPath.c_str());
+        bool isFolder =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        if (!start->shown && isFolder && SetPropA(window, kFolderStartProperty, start)) {
             SetTimer(window, kFolderSelectTimer, kFolderSelectTickMs, folderSelectTick);
         }
     } else if (message == BFFM_SELCHANGED && !start->shown) {
