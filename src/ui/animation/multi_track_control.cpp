@@ -242,16 +242,9 @@ void VividMultiTrackControl::scrollToRow(int first, bool rebuild) {
         verticalScrollBar_->setRangeAndValue(0, rows.count - n, first);
     if (layerList_ != nullptr) layerList_->setScrollRow(first);
     if (rebuild) rebuildRows();
-    // Labels being edited are taken over. Only those: a label that is not
-    // being edited may hold an older text than its segment (after a paste),
-    // and taking it over would put that text back.
-    for (int i = 0; i < rows.count; ++i) {
-        for (int k = 0; k < rows[i]->segmentCount(); ++k) {
-            VividTrackSegmentControl* c = rows[i]->segmentAt(k);
-            qvEditField* editor = c->getLabelEditor();
-            if (editor != nullptr && !editor->isHidden()) c->commitLabel();
-        }
-    }
+    // Labels being edited are taken over (commitLabel leaves the others).
+    for (int i = 0; i < rows.count; ++i)
+        for (int k = 0; k < rows[i]->segmentCount(); ++k) rows[i]->segmentAt(k)->commitLabel();
 }
 
 void VividMultiTrackControl::syncTimeRange() {
@@ -698,11 +691,16 @@ bool VividMultiTrackControl::paste(bool) {
     }
     VividTrackManager* tracks = services_.tracks;
     ObjectScrap& scrap = *services_.scrap;
-    if (tracks != nullptr) {
+    // The paste's one undo step is recorded before its first change, so
+    // that a paste that stops at its first segment leaves none.
+    bool recorded = false;
+    auto recordUndoOnce = [&] {
+        if (recorded || tracks == nullptr) return;
+        recorded = true;
         GrowArray<SceneMember*> members;
         tracks->collectTracksAndNodes(members, true);
         recordUndoForMembers(members, 0);
-    }
+    };
     bool allMatch = selected.count == scrap.segmentCount();
     bool stopped = false;
     for (int i = 0; i < selected.count && !stopped; ++i) {
@@ -726,8 +724,10 @@ bool VividMultiTrackControl::paste(bool) {
                 stopped = true;
                 break;
             }
+            recordUndoOnce();
             to->copySettingsFrom(*from);
         } else {
+            recordUndoOnce();
             static_cast<AnimTransition*>(target)->copySettingsFrom(
                 *static_cast<AnimTransition*>(source));
         }

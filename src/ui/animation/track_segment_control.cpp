@@ -128,6 +128,8 @@ void VividTrackSegmentControl::setLabel(const char* text) {
 }
 
 void VividTrackSegmentControl::commitLabel() {
+    if (!labelOpen) return;
+    labelOpen = false;
     char text[kEditTextCapacity];
     labelEditor->getText(text, sizeof text);
     if (segment_) segment_->setDescription(text);
@@ -283,6 +285,7 @@ bool VividTrackSegmentControl::onDoubleClick(qvEvent& event) {
     labelEditor->setBounds(qvRect(client.left + 5, client.top + 1,
                                   client.left + 5 + client.getWidth() - 10, client.top + 17));
     labelEditor->setText(segment_ ? segment_->description() : "");
+    labelOpen = true;
     labelEditor->show();
     takeFocus(labelEditor);
     labelEditor->focusTextEntry();

@@ -55,6 +55,7 @@ public:
     void setSelected(bool on) override;
     bool isMarked() const override { return marked; }
     void setMarked(bool on) override;
+    bool isEditingLabel() const override { return labelOpen; }
     void commitLabel() override;
     SegmentDragState& dragState() override { return drag; }
     void onMouseDown(TimelineMouseEvent& event) override;
@@ -126,4 +127,7 @@ private:
     bool dragArmed = false;
     SegmentDragState drag;
     qvEditField* labelEditor = nullptr;  // owned
+    // Whether the label editor is open: from the double click that opens
+    // it to the commit that closes it.
+    bool labelOpen = false;
 };

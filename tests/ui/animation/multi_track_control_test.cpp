@@ -362,25 +362,56 @@ TEST_F(TrackAreaTest, PasteFillsTheSelectedSegmentsInOrderAndSaysWhenTheyDoNotMa
     EXPECT_TRUE(alerts().empty());
     selectSegments({{row, 3}, {row, 4}});
     segment(3)->setDescription("T3");
+    undo = scene.undoHistory().undoCount();
     a.paste(false);  // a pose onto transition 3: stops at once
     EXPECT_STREQ("T3", segment(3)->description());
     EXPECT_EQ(1u, alerts().size());
+    // It changed nothing, so it left no undo step.
+    EXPECT_EQ(undo, scene.undoHistory().undoCount());
 
     // With nothing selected Paste beeps.
     selectSegments({});
     EXPECT_FALSE(a.paste(false));
     EXPECT_EQ(1, beeps());
 
-    // Undoing the stopped paste and the one before it puts the settings
-    // of segment 2 back.
+    // Undoing the paste before the stopped one puts the settings of
+    // segment 2 back.
     std::string trackName = row->track()->name();
     EXPECT_STREQ("S0", segment(2)->description());
-    ASSERT_LE(0, undoLastStep(scene));
     ASSERT_LE(0, undoLastStep(scene));
     auto* track = dynamic_cast<AnimTrack*>(scene.findTrack(trackName.c_str()));
     ASSERT_NE(nullptr, track);
     EXPECT_STREQ("S2", track->segment(2)->description());
     EXPECT_EQ(0.0, static_cast<AnimPose*>(track->segment(2))->settings().spread);
+}
+
+TEST_F(TrackAreaTest, APressOnASegmentTakesOverOnlyTheLabelBeingEdited) {
+    VividMultiTrackControl& a = makeArea(200);
+    VividTrackControl* row = addRow("A", "P0-29 T30-59 P60-89");
+    a.syncTimeRange();
+    manager.refreshTimeRange(nullptr);
+    drainQueue();
+    AnimTrack* track = row->track();
+    // A description the segment was given after its label was filled, as
+    // a paste leaves it until the labels are refreshed.
+    track->segment(1)->setDescription("Pasted");
+    clickAt(row->segmentAt(0)->getHwnd(), 30, 10);
+    clickAt(row->segmentAt(0)->getHwnd(), 30, 10);
+    qvEditField* editor = row->segmentAt(0)->getLabelEditor();
+    ASSERT_TRUE(IsWindowVisible(editor->getHwnd()));
+    EXPECT_TRUE(row->segmentAt(0)->isEditingLabel());
+    SendMessageA(editor->getHwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    typeText("Walk");
+    // The press starts a drag, which takes over the open label only.
+    clickAt(row->segmentAt(2)->getHwnd(), 30, 10);
+    EXPECT_STREQ("Walk", track->segment(0)->description());
+    EXPECT_FALSE(row->segmentAt(0)->isEditingLabel());
+    EXPECT_FALSE(IsWindowVisible(editor->getHwnd()));
+    EXPECT_STREQ("Pasted", track->segment(1)->description());
+    EXPECT_STREQ("", track->segment(2)->description());
+    // A closed label commits nothing when asked directly either.
+    row->segmentAt(1)->commitLabel();
+    EXPECT_STREQ("Pasted", track->segment(1)->description());
 }
 
 TEST_F(TrackAreaTest, SegmentsOfCameraAndWarpTracksPasteOntoTheirOwnKind) {
