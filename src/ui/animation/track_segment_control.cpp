@@ -91,7 +91,11 @@ bool advanceHatch(uint32_t now) {
 VividTrackSegmentControl::VividTrackSegmentControl(const qvRect& bounds, VividTrackControl* owner,
                                                    const char* text, int id,
                                                    AnimTrackSegment* shown, int, bool isPoseKind)
-    : qvControl(bounds, owner, text, id), segment_(shown), row_(owner), pose(isPoseKind) {
+    : qvControl(bounds, owner, text, id),
+      segment_(shown),
+      row_(owner),
+      pose(isPoseKind),
+      placed(bounds) {
     adjustNeighbour = true;
     if (segment_) {
         drag.startAtDrag = segment_->startFrame();
@@ -161,6 +165,7 @@ void VividTrackSegmentControl::resetDragState() {
 void VividTrackSegmentControl::setBounds(const qvRect& rect) {
     redraw();
     qvWindow::setBounds(rect);
+    placed = rect;
 }
 
 int VividTrackSegmentControl::grabEdge() {
