@@ -184,6 +184,49 @@ TEST_F(TrackAreaTest, ManyRowsScrollAndOneWheelNotchMovesThemByOne) {
                                         std::to_string(kTrackHorizontalScrollCommand) + " 0"));
 }
 
+TEST_F(TrackAreaTest, ARowScrolledIntoViewShowsItsSegmentsForTheRangeSetWhileItWasHidden) {
+    VividMultiTrackControl& a = makeArea(100);  // three rows fit
+    for (int i = 0; i < 6; ++i) addRow(("R" + std::to_string(i)).c_str(), "P0-29 T30-59 P60-89");
+    VividTrackControl* row = a.trackRowAt(5);
+    ASSERT_FALSE(isShown(row));
+    manager.globals()->setVisibleFrameStart(40);
+    manager.globals()->setVisibleFrameEnd(100);
+    a.setVisibleRange(40, 100, 0, 300);
+    a.scrollToRow(3, false);
+    drainQueue();
+    ASSERT_TRUE(isShown(row));
+    qvRect client;
+    row->getClientRect(client);
+    auto placed = [&](int k) {
+        RECT r;
+        GetWindowRect(row->segmentAt(k)->getHwnd(), &r);
+        MapWindowPoints(nullptr, row->getHwnd(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    // Frames 30..59 start before the range, 60..89 lie inside it: each
+    // window is where the row maps its frames.
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        AnimTrackSegment* s = row->track()->segment(k);
+        qvRect expected;
+        row->frameRangeRect(expected, s->startFrame(), s->endFrame(), 40, 100, 0, 300);
+        RECT r = placed(k);
+        EXPECT_EQ(expected.left, r.left);
+        EXPECT_EQ(expected.right, r.right);
+        EXPECT_EQ(expected.top, r.top);
+        EXPECT_EQ(expected.bottom, r.bottom);
+        EXPECT_TRUE(IsWindowVisible(row->segmentAt(k)->getHwnd()));
+    }
+    EXPECT_GT(0, placed(1).left);
+    EXPECT_EQ(placed(1).right, placed(2).left);
+    EXPECT_GE(client.right, placed(2).right);
+    // Frames 0..29 lie before the visible range: wherever their window is,
+    // none of it shows in the row.
+    RECT before = placed(0);
+    EXPECT_TRUE(before.right <= client.left || before.left >= client.right)
+        << before.left << ".." << before.right;
+}
+
 TEST_F(TrackAreaTest, TheHorizontalBarReachesTwoSecondsPastTheLastAnimatedFrame) {
     VividMultiTrackControl& a = makeArea(200);
     manager.globals()->setFrameEnd(100);
