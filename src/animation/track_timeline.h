@@ -86,8 +86,12 @@ public:
     virtual void setSelected(bool on) = 0;
     virtual bool isMarked() const = 0;
     virtual void setMarked(bool on) = 0;
-    // The label's edit text becomes the segment's description; the edit
-    // field is hidden.
+    // Whether the label's edit field is open.
+    virtual bool isEditingLabel() const = 0;
+    // When the label's edit field is open, its text becomes the segment's
+    // description and the field closes. A closed field's text is left
+    // alone: it may be older than the description (a paste changes the
+    // description only).
     virtual void commitLabel() = 0;
     // Where a drag would now put the segment: the dragged bounds of a copy
     // drag, else where the segment is.

@@ -40,13 +40,20 @@ public:
         marked_ = on;
         segment_->setMarked(on);
     }
-    void commitLabel() override { segment_->setDescription(label.c_str()); }
+    bool isEditingLabel() const override { return editing; }
+    void commitLabel() override {
+        if (!editing) return;
+        segment_->setDescription(label.c_str());
+        editing = false;
+    }
     SegmentDragState& dragState() override { return drag; }
     void onMouseDown(TimelineMouseEvent& e) override { mouse("down", e); }
     void onMouseMove(TimelineMouseEvent& e) override { mouse("move", e); }
     void onMouseUp(TimelineMouseEvent& e) override { mouse("up", e); }
 
+    // The label's edit text, and whether its edit field is open.
     std::string label;
+    bool editing = false;
     SegmentDragState drag;
     // The mouse calls the control received: "down x value" and the like.
     std::vector<std::string> events;

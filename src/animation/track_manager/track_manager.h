@@ -230,6 +230,7 @@ public:
     TimelineSegmentControl* showPoseAtFrame(TimelineRowControl* row, int frame);
     int deleteSegmentsInRange(TimelineRowControl* row, int first, int last);
     int scaleAllSegments(double factor);
+    // The labels being edited become their segments' descriptions.
     void commitSegmentLabels();
     int sortMembersByTrackOrder(GrowArray<SceneMember*>& members) const;
     // Whether every object the row's track holds at the time is among

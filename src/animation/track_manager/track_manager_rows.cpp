@@ -553,7 +553,8 @@ void VividTrackManager::commitSegmentLabels() {
     for (int i = 0; i < rowCount(); ++i) {
         TimelineRowControl* row = timeline->row(i);
         for (int k = 0; row != nullptr && k < row->segmentControlCount(); ++k)
-            row->segmentControl(k)->commitLabel();
+            if (TimelineSegmentControl* c = row->segmentControl(k); c->isEditingLabel())
+                c->commitLabel();
     }
 }
 

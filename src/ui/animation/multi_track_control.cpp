@@ -227,14 +227,22 @@ void VividMultiTrackControl::scrollToRow(int first, bool rebuild) {
     const int m = rows.count - n;
     first = std::min(first, m) < 0 ? 0 : std::min(first, m);
     place(layerList_, 5, kTrackRowsTop, 195, h - 17);
+    int vs = 0, ve = 0, fs = 0, fe = 0;
+    visibleRange(vs, ve, fs, fe);
     int y = kTrackRowsTop;
     for (int i = 0; i < rows.count; ++i) {
         VividTrackControl* row = rows[i];
+        const bool shown = (GetWindowLongA(row->getHwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
         if (first <= i && i < first + n) {
             place(row, 200, y, w - 216, kTrackRowHeight);
-            row->show();
             y += kTrackRowHeight;
-        } else {
+            if (shown) continue;
+            // A hidden row's segments were not moved with the visible
+            // range: they are laid out for it now, before the row shows.
+            row->layoutSegments(vs, ve, fs, fe);
+            row->placeSegmentWindows();
+            row->show();
+        } else if (shown) {
             row->hide();
         }
     }
@@ -242,16 +250,9 @@ void VividMultiTrackControl::scrollToRow(int first, bool rebuild) {
         verticalScrollBar_->setRangeAndValue(0, rows.count - n, first);
     if (layerList_ != nullptr) layerList_->setScrollRow(first);
     if (rebuild) rebuildRows();
-    // Labels being edited are taken over. Only those: a label that is not
-    // being edited may hold an older text than its segment (after a paste),
-    // and taking it over would put that text back.
-    for (int i = 0; i < rows.count; ++i) {
-        for (int k = 0; k < rows[i]->segmentCount(); ++k) {
-            VividTrackSegmentControl* c = rows[i]->segmentAt(k);
-            qvEditField* editor = c->getLabelEditor();
-            if (editor != nullptr && !editor->isHidden()) c->commitLabel();
-        }
-    }
+    // Labels being edited are taken over (commitLabel leaves the others).
+    for (int i = 0; i < rows.count; ++i)
+        for (int k = 0; k < rows[i]->segmentCount(); ++k) rows[i]->segmentAt(k)->commitLabel();
 }
 
 void VividMultiTrackControl::syncTimeRange() {
@@ -441,17 +442,11 @@ void VividMultiTrackControl::redrawRows() {
 
 void VividMultiTrackControl::setVisibleRange(int visibleStart, int visibleEnd, int frameStart,
                                              int frameEnd) {
-    // Every segment of every row moves: the area is not drawn while they
-    // move, so that no move paints on its own, and is drawn once after.
-    HWND area = getHwnd();
-    const bool drawn = area != nullptr && IsWindowVisible(area);
-    if (drawn) SendMessageA(area, WM_SETREDRAW, FALSE, 0);
+    // Each shown row moves the segment windows that show in it in one
+    // batch that draws nothing and is drawn once in the idle pass; hidden
+    // rows only note their segments' bounds and are placed when shown.
     for (int i = 0; i < rows.count; ++i)
         rows[i]->layoutSegments(visibleStart, visibleEnd, frameStart, frameEnd);
-    if (drawn) {
-        SendMessageA(area, WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(area, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    }
 }
 
 // --- TimelineRowHost -------------------------------------------------------------
@@ -698,11 +693,16 @@ bool VividMultiTrackControl::paste(bool) {
     }
     VividTrackManager* tracks = services_.tracks;
     ObjectScrap& scrap = *services_.scrap;
-    if (tracks != nullptr) {
+    // The paste's one undo step is recorded before its first change, so
+    // that a paste that stops at its first segment leaves none.
+    bool recorded = false;
+    auto recordUndoOnce = [&] {
+        if (recorded || tracks == nullptr) return;
+        recorded = true;
         GrowArray<SceneMember*> members;
         tracks->collectTracksAndNodes(members, true);
         recordUndoForMembers(members, 0);
-    }
+    };
     bool allMatch = selected.count == scrap.segmentCount();
     bool stopped = false;
     for (int i = 0; i < selected.count && !stopped; ++i) {
@@ -726,8 +726,10 @@ bool VividMultiTrackControl::paste(bool) {
                 stopped = true;
                 break;
             }
+            recordUndoOnce();
             to->copySettingsFrom(*from);
         } else {
+            recordUndoOnce();
             static_cast<AnimTransition*>(target)->copySettingsFrom(
                 *static_cast<AnimTransition*>(source));
         }

@@ -71,6 +71,19 @@ void drawWarpTarget(qvDevice& device, const qvRect& client, const AnimTrack* tra
     greyLine(device, 23644, x + 1, client.bottom - 2, x + 1, h / 2 - 1);
 }
 
+// Frames first..last in a row of that client rectangle.
+qvRect rangeRect(const qvRect& client, int first, int last, int visibleStart, int visibleEnd) {
+    int w = client.getWidth();
+    double span = spanOf(visibleStart, visibleEnd);
+    int x1 = static_cast<int>((w - 2) * (first - visibleStart) / span);
+    int x2 = static_cast<int>((w - 2) * (last - visibleStart + 1) / span);
+    return qvRect(x1 + 1, 1, x1 + 1 + (x2 - x1), 1 + client.bottom - 2);
+}
+
+bool sameRect(const qvRect& a, const qvRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 }  // namespace
 
 VividTrackControl::VividTrackControl(const qvRect& bounds, qvWindow* parentWindow, const char* text,
@@ -104,11 +117,7 @@ void VividTrackControl::frameRangeRect(qvRect& out, int first, int last, int vis
                                        int visibleEnd, int, int) const {
     qvRect client;
     const_cast<VividTrackControl*>(this)->getClientRect(client);
-    int w = client.getWidth();
-    double span = spanOf(visibleStart, visibleEnd);
-    int x1 = static_cast<int>((w - 2) * (first - visibleStart) / span);
-    int x2 = static_cast<int>((w - 2) * (last - visibleStart + 1) / span);
-    out = qvRect(x1 + 1, 1, x1 + 1 + (x2 - x1), 1 + client.bottom - 2);
+    out = rangeRect(client, first, last, visibleStart, visibleEnd);
 }
 
 TimelineRect VividTrackControl::frameRangeRect(int first, int last, int visibleStart,
@@ -133,23 +142,62 @@ int VividTrackControl::frameAtX(int x, int visibleStart, int visibleEnd, int, in
                             visibleStart + 0.5);
 }
 
-void VividTrackControl::layoutSegments(int visibleStart, int visibleEnd, int frameStart,
-                                       int frameEnd) {
+void VividTrackControl::layoutSegments(int visibleStart, int visibleEnd, int, int) {
+    qvRect client;
+    getClientRect(client);
     for (VividTrackSegmentControl* c : segments) {
         AnimTrackSegment* s = c->segment();
         if (!s) continue;
-        qvRect r;
-        frameRangeRect(r, s->startFrame(), s->endFrame(), visibleStart, visibleEnd, frameStart,
-                       frameEnd);
-        // A segment that stays in place is not moved: a move costs the
-        // window system a round trip and the segment a paint.
-        qvRect now;
-        c->getBounds(now);
-        if (now.left == r.left && now.top == r.top && now.right == r.right &&
-            now.bottom == r.bottom)
-            continue;
-        c->setBounds(r);
+        c->storeBounds(rangeRect(client, s->startFrame(), s->endFrame(), visibleStart, visibleEnd));
     }
+    // The row's own visible flag, not its ancestors': a row hidden by the
+    // track area is placed when it is shown again, but a row inside a
+    // hidden panel must be placed now, since nothing places it when the
+    // panel comes back.
+    if ((GetWindowLongA(getHwnd(), GWL_STYLE) & WS_VISIBLE) != 0) placeSegmentWindows();
+}
+
+void VividTrackControl::placeSegmentWindows() {
+    qvRect client;
+    getClientRect(client);
+    auto shows = [&client](const qvRect& r) {
+        return r.right > client.left && r.left < client.right;
+    };
+    GrowArray<VividTrackSegmentControl*> moving;
+    for (VividTrackSegmentControl* c : segments) {
+        qvRect wanted;
+        c->getBounds(wanted);
+        const qvRect& at = c->placedBounds();
+        if (sameRect(wanted, at) || (!shows(wanted) && !shows(at))) continue;
+        moving.append(c);
+    }
+    if (moving.count == 0) return;
+    // Each move would otherwise invalidate and copy bits on its own; the
+    // batch moves them all without drawing, and the row's redraw mark
+    // draws the row and its segments once, in the idle pass, together
+    // with any other redraw the step asked for.
+    constexpr UINT kQuietMove =
+        SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS | SWP_NOOWNERZORDER;
+    HDWP batch = BeginDeferWindowPos(moving.count);
+    for (VividTrackSegmentControl* c : moving) {
+        qvRect wanted;
+        c->getBounds(wanted);
+        if (batch != nullptr)
+            batch = DeferWindowPos(batch, c->getHwnd(), nullptr, wanted.left, wanted.top,
+                                   wanted.getWidth(), wanted.getHeight(), kQuietMove);
+    }
+    if (batch != nullptr) EndDeferWindowPos(batch);
+    for (VividTrackSegmentControl* c : moving) {
+        qvRect wanted;
+        c->getBounds(wanted);
+        // A batch that failed was dropped whole: the windows move one by
+        // one.
+        if (batch == nullptr)
+            SetWindowPos(c->getHwnd(), nullptr, wanted.left, wanted.top, wanted.getWidth(),
+                         wanted.getHeight(), kQuietMove);
+        c->notePlaced(wanted);
+    }
+    markForRedraw();
 }
 
 // --- The segment list -------------------------------------------------------

@@ -58,6 +58,8 @@ public:
     void moveSegmentStart(int index, int frame) override;
     void moveSegmentEnd(int index, int frame) override;
     void refreshSegmentLabels() override;
+    // Gives every segment control its bounds for the range; while the row
+    // is shown, placeSegmentWindows follows.
     void layoutSegments(int visibleStart, int visibleEnd, int frameStart, int frameEnd) override;
     void removeSegmentsInRange(int first, int last) override;
     void removeSegment(int index) override;
@@ -69,6 +71,14 @@ public:
                                 int frameStart, int frameEnd) const override;
     void sortSegments() override;
     void placeMovedTransitions() override { relocateEndTransitions(); }
+
+    // Moves the segment windows that show in the row at their bounds or
+    // where they are, in one batch that draws nothing, and marks the row
+    // for redraw, which draws it and its segments once. A window that shows
+    // neither before nor after stays where it is: the layout of a hidden
+    // row and of segments outside the visible frames costs no window
+    // moves. The track area calls it for a row it is about to show.
+    void placeSegmentWindows();
 
     // Frames and pixels, by the row's client width.
     void frameRangeRect(qvRect& out, int first, int last, int visibleStart, int visibleEnd,

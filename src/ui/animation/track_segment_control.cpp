@@ -91,7 +91,11 @@ bool advanceHatch(uint32_t now) {
 VividTrackSegmentControl::VividTrackSegmentControl(const qvRect& bounds, VividTrackControl* owner,
                                                    const char* text, int id,
                                                    AnimTrackSegment* shown, int, bool isPoseKind)
-    : qvControl(bounds, owner, text, id), segment_(shown), row_(owner), pose(isPoseKind) {
+    : qvControl(bounds, owner, text, id),
+      segment_(shown),
+      row_(owner),
+      pose(isPoseKind),
+      placed(bounds) {
     adjustNeighbour = true;
     if (segment_) {
         drag.startAtDrag = segment_->startFrame();
@@ -128,6 +132,8 @@ void VividTrackSegmentControl::setLabel(const char* text) {
 }
 
 void VividTrackSegmentControl::commitLabel() {
+    if (!labelOpen) return;
+    labelOpen = false;
     char text[kEditTextCapacity];
     labelEditor->getText(text, sizeof text);
     if (segment_) segment_->setDescription(text);
@@ -159,6 +165,7 @@ void VividTrackSegmentControl::resetDragState() {
 void VividTrackSegmentControl::setBounds(const qvRect& rect) {
     redraw();
     qvWindow::setBounds(rect);
+    placed = rect;
 }
 
 int VividTrackSegmentControl::grabEdge() {
@@ -283,6 +290,7 @@ bool VividTrackSegmentControl::onDoubleClick(qvEvent& event) {
     labelEditor->setBounds(qvRect(client.left + 5, client.top + 1,
                                   client.left + 5 + client.getWidth() - 10, client.top + 17));
     labelEditor->setText(segment_ ? segment_->description() : "");
+    labelOpen = true;
     labelEditor->show();
     takeFocus(labelEditor);
     labelEditor->focusTextEntry();

@@ -55,6 +55,7 @@ public:
     void setSelected(bool on) override;
     bool isMarked() const override { return marked; }
     void setMarked(bool on) override;
+    bool isEditingLabel() const override { return labelOpen; }
     void commitLabel() override;
     SegmentDragState& dragState() override { return drag; }
     void onMouseDown(TimelineMouseEvent& event) override;
@@ -68,7 +69,14 @@ public:
     bool onDoubleClick(qvEvent& event) override;
     bool onDraw(qvEvent& event) override;
     bool handleEvent(qvEvent& event) override;
+    // Moves the window at once (a drag's own moves); the row's layout
+    // stores bounds and moves the windows in one batch instead.
     void setBounds(const qvRect& rect) override;
+    // Where the window system has the window, which may differ from the
+    // bounds while neither shows in the row (see
+    // VividTrackControl::placeSegmentWindows).
+    const qvRect& placedBounds() const { return placed; }
+    void notePlaced(const qvRect& rect) { placed = rect; }
     bool handlesEditCommands() override;
     bool canCopy() override;
     bool canPaste() override;
@@ -125,5 +133,9 @@ private:
     bool adjustNeighbour = true;
     bool dragArmed = false;
     SegmentDragState drag;
+    qvRect placed;
     qvEditField* labelEditor = nullptr;  // owned
+    // Whether the label editor is open: from the double click that opens
+    // it to the commit that closes it.
+    bool labelOpen = false;
 };

@@ -568,9 +568,16 @@ TEST_F(TrackRowsTest, SpansIndexesAndLabels) {
     EXPECT_EQ(1, index);
     EXPECT_EQ(nullptr, manager.singleObjectSegment());
 
+    // Only a label being edited is taken over: a closed label's older text
+    // would overwrite a description set since (a paste's).
     row(0)->segmentControl(1)->label = "Swoop";
+    row(0)->segmentControl(1)->editing = true;
+    row(0)->segmentControl(2)->segment()->setDescription("Pasted");
+    row(0)->segmentControl(2)->label = "Old label";
     manager.commitSegmentLabels();
     EXPECT_STREQ("Swoop", row(0)->segmentControl(1)->segment()->description());
+    EXPECT_FALSE(row(0)->segmentControl(1)->editing);
+    EXPECT_STREQ("Pasted", row(0)->segmentControl(2)->segment()->description());
 
     manager.refreshTimeRange(nullptr);
     EXPECT_EQ("range 0 300 0 300", timeline->log.back());

@@ -184,6 +184,49 @@ TEST_F(TrackAreaTest, ManyRowsScrollAndOneWheelNotchMovesThemByOne) {
                                         std::to_string(kTrackHorizontalScrollCommand) + " 0"));
 }
 
+TEST_F(TrackAreaTest, ARowScrolledIntoViewShowsItsSegmentsForTheRangeSetWhileItWasHidden) {
+    VividMultiTrackControl& a = makeArea(100);  // three rows fit
+    for (int i = 0; i < 6; ++i) addRow(("R" + std::to_string(i)).c_str(), "P0-29 T30-59 P60-89");
+    VividTrackControl* row = a.trackRowAt(5);
+    ASSERT_FALSE(isShown(row));
+    manager.globals()->setVisibleFrameStart(40);
+    manager.globals()->setVisibleFrameEnd(100);
+    a.setVisibleRange(40, 100, 0, 300);
+    a.scrollToRow(3, false);
+    drainQueue();
+    ASSERT_TRUE(isShown(row));
+    qvRect client;
+    row->getClientRect(client);
+    auto placed = [&](int k) {
+        RECT r;
+        GetWindowRect(row->segmentAt(k)->getHwnd(), &r);
+        MapWindowPoints(nullptr, row->getHwnd(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    // Frames 30..59 start before the range, 60..89 lie inside it: each
+    // window is where the row maps its frames.
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(k);
+        AnimTrackSegment* s = row->track()->segment(k);
+        qvRect expected;
+        row->frameRangeRect(expected, s->startFrame(), s->endFrame(), 40, 100, 0, 300);
+        RECT r = placed(k);
+        EXPECT_EQ(expected.left, r.left);
+        EXPECT_EQ(expected.right, r.right);
+        EXPECT_EQ(expected.top, r.top);
+        EXPECT_EQ(expected.bottom, r.bottom);
+        EXPECT_TRUE(IsWindowVisible(row->segmentAt(k)->getHwnd()));
+    }
+    EXPECT_GT(0, placed(1).left);
+    EXPECT_EQ(placed(1).right, placed(2).left);
+    EXPECT_GE(client.right, placed(2).right);
+    // Frames 0..29 lie before the visible range: wherever their window is,
+    // none of it shows in the row.
+    RECT before = placed(0);
+    EXPECT_TRUE(before.right <= client.left || before.left >= client.right)
+        << before.left << ".." << before.right;
+}
+
 TEST_F(TrackAreaTest, TheHorizontalBarReachesTwoSecondsPastTheLastAnimatedFrame) {
     VividMultiTrackControl& a = makeArea(200);
     manager.globals()->setFrameEnd(100);
@@ -362,25 +405,56 @@ TEST_F(TrackAreaTest, PasteFillsTheSelectedSegmentsInOrderAndSaysWhenTheyDoNotMa
     EXPECT_TRUE(alerts().empty());
     selectSegments({{row, 3}, {row, 4}});
     segment(3)->setDescription("T3");
+    undo = scene.undoHistory().undoCount();
     a.paste(false);  // a pose onto transition 3: stops at once
     EXPECT_STREQ("T3", segment(3)->description());
     EXPECT_EQ(1u, alerts().size());
+    // It changed nothing, so it left no undo step.
+    EXPECT_EQ(undo, scene.undoHistory().undoCount());
 
     // With nothing selected Paste beeps.
     selectSegments({});
     EXPECT_FALSE(a.paste(false));
     EXPECT_EQ(1, beeps());
 
-    // Undoing the stopped paste and the one before it puts the settings
-    // of segment 2 back.
+    // Undoing the paste before the stopped one puts the settings of
+    // segment 2 back.
     std::string trackName = row->track()->name();
     EXPECT_STREQ("S0", segment(2)->description());
-    ASSERT_LE(0, undoLastStep(scene));
     ASSERT_LE(0, undoLastStep(scene));
     auto* track = dynamic_cast<AnimTrack*>(scene.findTrack(trackName.c_str()));
     ASSERT_NE(nullptr, track);
     EXPECT_STREQ("S2", track->segment(2)->description());
     EXPECT_EQ(0.0, static_cast<AnimPose*>(track->segment(2))->settings().spread);
+}
+
+TEST_F(TrackAreaTest, APressOnASegmentTakesOverOnlyTheLabelBeingEdited) {
+    VividMultiTrackControl& a = makeArea(200);
+    VividTrackControl* row = addRow("A", "P0-29 T30-59 P60-89");
+    a.syncTimeRange();
+    manager.refreshTimeRange(nullptr);
+    drainQueue();
+    AnimTrack* track = row->track();
+    // A description the segment was given after its label was filled, as
+    // a paste leaves it until the labels are refreshed.
+    track->segment(1)->setDescription("Pasted");
+    clickAt(row->segmentAt(0)->getHwnd(), 30, 10);
+    clickAt(row->segmentAt(0)->getHwnd(), 30, 10);
+    qvEditField* editor = row->segmentAt(0)->getLabelEditor();
+    ASSERT_TRUE(IsWindowVisible(editor->getHwnd()));
+    EXPECT_TRUE(row->segmentAt(0)->isEditingLabel());
+    SendMessageA(editor->getHwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    typeText("Walk");
+    // The press starts a drag, which takes over the open label only.
+    clickAt(row->segmentAt(2)->getHwnd(), 30, 10);
+    EXPECT_STREQ("Walk", track->segment(0)->description());
+    EXPECT_FALSE(row->segmentAt(0)->isEditingLabel());
+    EXPECT_FALSE(IsWindowVisible(editor->getHwnd()));
+    EXPECT_STREQ("Pasted", track->segment(1)->description());
+    EXPECT_STREQ("", track->segment(2)->description());
+    // A closed label commits nothing when asked directly either.
+    row->segmentAt(1)->commitLabel();
+    EXPECT_STREQ("Pasted", track->segment(1)->description());
 }
 
 TEST_F(TrackAreaTest, SegmentsOfCameraAndWarpTracksPasteOntoTheirOwnKind) {
