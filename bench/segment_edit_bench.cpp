@@ -30,6 +30,7 @@
 #include "animation/model/anim_pose.h"
 #include "animation/model/anim_transition.h"
 #include "animation/track_manager/track_manager.h"
+#include "animation/track_manager/track_manager_host.h"
 #include "animation/track_timeline.h"
 #include "app/app_frame.h"
 #include "app/app_services.h"
@@ -131,6 +132,28 @@ Timing timeNotification(VividAnimControlPanel& panel, qvSlider* slider, int id,
         }
     }
     return {median(commands), median(totals), painted};
+}
+
+// The mean milliseconds of two of the notification's steps alone: the
+// rebuild of the segment's row and the evaluation of the scene.
+void printSteps(const char* what, VividTrackManager& tracks, TimelineRowControl* row, int index,
+                double frame) {
+    double start = nowMs();
+    for (int i = 0; i < kStepsPerRound; ++i) tracks.rebuildRowOfControl(row, index);
+    const double rebuild = (nowMs() - start) / kStepsPerRound;
+    start = nowMs();
+    for (int i = 0; i < kStepsPerRound; ++i) tracks.setCurrentFrame(frame, true, 0, true);
+    const double evaluate = (nowMs() - start) / kStepsPerRound;
+    start = nowMs();
+    for (int i = 0; i < kStepsPerRound; ++i) tracks.host().showTimelineFrame();
+    const double timeline = (nowMs() - start) / kStepsPerRound;
+    start = nowMs();
+    for (int i = 0; i < kStepsPerRound; ++i) tracks.host().refreshPanel(AnimPanel::Preview3D);
+    const double preview = (nowMs() - start) / kStepsPerRound;
+    std::printf(
+        "  %s: rebuild of the row %.3f ms, evaluation of the scene %.3f ms, the timeline's "
+        "frame %.3f ms, the 3D Preview's update %.3f ms\n",
+        what, rebuild, evaluate, timeline, preview);
 }
 
 TimelineRowControl* rowOfTrack(VividTrackManager& tracks, AnimTrack* track) {
@@ -275,5 +298,7 @@ int main() {
                     "command %.3f ms)%s\n",
                     what, t.total, t.command, t.painted ? "" : ", SOME VIEWS DID NOT PAINT");
     }
+    printSteps("the pose's steps      ", tracks, row, 0, 15);
+    printSteps("the transition's steps", tracks, row, 1, 45);
     return 0;
 }
