@@ -4,8 +4,9 @@
 //   arrow_*.bmp           the Easy strip's move arrows, 14 x 14: up 1044
 //                         (on 1045), left 1046 (on 1055), down 1056 (on
 //                         1057), right 1058 (on 1059), and the forward /
-//                         backward button 1051 (forward on 1052, backward
-//                         on 1066)
+//                         backward button 1051 (forward on 1052: a dot in
+//                         a ring; backward on 1066: a ring crossed by four
+//                         vanes)
 //   tab_*.bmp             the action panes' tabs, 24 x 24, normal and on:
 //                         pose motion 1182/1183, pose visibility 1184/1185,
 //                         path 1186/1187, path motion 1188/1189, path
@@ -66,19 +67,31 @@ TabPicture arrowButton(int id, int dx, int dy, bool on) {
     return c.picture;
 }
 
-// The forward / backward button: a ring seen end on, with the point of an
-// arrow coming at the viewer (a dot) or its tail going away (a cross).
+// The forward / backward button: a ring seen end on, as an arrow's shaft
+// seen along its length. Forward (toward the viewer) shows the arrow's
+// point as a solid dot inside the ring; backward (away from the viewer)
+// shows its tail: four vanes crossing the ring out to the button's corners,
+// with nothing at the centre, so that the two read apart at a glance.
 TabPicture depthButton(int id, bool on, bool away) {
     Canvas c(id, nullptr, 14, 14, kWindowGrey);
     c.box(0, 0, 14, 14, on, on ? kOnFace : kFace);
     const Rgb ink = on ? kOnInk : kInk;
-    const double o = on ? 0.5 : 0.0;
-    c.ring(7 + o, 7 + o, 3.2, 4.4, ink);
+    const int o = on ? 1 : 0;
+    c.ring(7 + 0.5 * o, 7 + 0.5 * o, 3.2, 4.4, ink);
     if (away) {
-        c.line(5, 5, 9, 9, ink);
-        c.line(5, 9, 9, 5, ink);
+        // Each vane is two pixels wide, from the corner to beside the
+        // centre; the other three mirror the top left one.
+        const int mirror = 13 + o;
+        for (int i = 2; i <= 5; ++i) {
+            for (int x : {i, i + 1}) {
+                c.put(x, i, ink);
+                c.put(mirror - x, i, ink);
+                c.put(x, mirror - i, ink);
+                c.put(mirror - x, mirror - i, ink);
+            }
+        }
     } else {
-        c.disc(7 + o, 7 + o, 1.5, ink);
+        c.disc(7 + 0.5 * o, 7 + 0.5 * o, 1.5, ink);
     }
     return c.picture;
 }
