@@ -27,19 +27,31 @@ public:
 
 class ViewBenchScene {
 public:
-    ViewBenchScene() : scenes(&prefs), cache(platform) {
+    // characters glyphs: 50 in five rows of ten unless another count is
+    // given, which fills rows of ten the same way.
+    explicit ViewBenchScene(int characters = 50) : scenes(&prefs), cache(platform) {
         scenes.openScene(nullptr, 0, 0, 0, 0, 0, 0, 0);
         sceneViewDocument().scenes = &scenes;
         initGLExtensions();
         installMediaCache(&cache);
         SceneX& s = scene();
         render_fixtures::addRoundBevelStyle(s);
-        render_fixtures::addGlyphRows(s, font, "SolidariumBevelledTextFiftyGlyphsInFiveRowsOfTen!");
+        if (characters == 50) {
+            render_fixtures::addGlyphRows(s, font,
+                                          "SolidariumBevelledTextFiftyGlyphsInFiveRowsOfTen!");
+            return;
+        }
+        const char* text = "SolidariumBevelledTextPlayedOnTheTimeline";
+        for (int k = 0; k < characters; ++k)
+            render_fixtures::addGlyph(s, font, text[k % 41], k, 40.0)
+                ->transform()
+                .setTranslate(Vector3D(-260 + 52 * (k % 10), -20, -160 + 60 * (k / 10)));
     }
     ViewBenchScene(const ViewBenchScene&) = delete;
     ViewBenchScene& operator=(const ViewBenchScene&) = delete;
 
     SceneX& scene() { return *scenes.currentScene(); }
+    VividSceneManager& manager() { return scenes; }
 
     // Selects every object of the scene and lists them as a view's members.
     GrowArray<NameHandle> selectAllAsMembers() {
