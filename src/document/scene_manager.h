@@ -35,6 +35,7 @@
 #include "core/path_name.h"
 #include "document/text_variables.h"
 #include "render/scene/camera.h"
+#include "simulation/render_item_unit.h"
 
 class AFile;
 class Camera;
@@ -54,7 +55,6 @@ class VividTextManager;
 class VividTrackManager;
 class VividStyle;
 enum class SwatchKind : int;
-class RenderItemUnit;
 class VividSceneManager;
 
 // Makes the target of a block that a project or the Prefs file holds inside
@@ -79,7 +79,7 @@ enum : int {
 extern const char kLightBinSceneName[];  // "##Vividcaster Light Bin Scene##"
 extern const char kStartupFileName[];    // "Quorvane Vividcaster Startup"
 
-class VividSceneManager : public CommandEnabler {
+class VividSceneManager : public CommandEnabler, private RenderItemReceiver {
 public:
     // prefs: the application's preferences (not owned), read for the
     // recent projects, the font favourites and the settings. With Alt and
@@ -179,6 +179,15 @@ public:
     // movie could not be made or written; QuickTime movies cannot be made);
     // else 0.
     int renderToFiles(const RenderItemUnit& item, std::uint8_t* keepGoing);
+
+    // Queue entries ("RenderItemUnit" blocks) that the reader made and still
+    // holds: each goes to the batch queue (DocumentUi::renderItemReceiver),
+    // which owns it from then on, once its "end" line is read. An entry
+    // whose block ended early, or that no queue took, stays here until the
+    // next block starts or dropHeldRenderItems frees it.
+    int heldRenderItemCount() const { return static_cast<int>(renderItems_.size()); }
+    // Frees the held entries; no reader may have one on its stack then.
+    void dropHeldRenderItems() { renderItems_.clear(); }
 
     // --- Swatch libraries ---
 
@@ -380,6 +389,10 @@ public:
     VividTrackManager* trackManager = nullptr;
 
 private:
+    // A finished "RenderItemUnit" block: the entry leaves renderItems_ for
+    // the batch queue, when there is one.
+    void receiveRenderItem(RenderItemUnit* item) override;
+
     int interactionMode_ = 1;
     int interactionTool_ = 12;
     void newUntitledScene();
@@ -406,8 +419,9 @@ private:
     CameraState outerCameraState_;
     CameraState innerCameraState_;
     std::vector<int> materialPanelStates_;
-    // Render items read while no batch queue took them.
+    // Render items being read, or read while no batch queue took them.
     std::vector<std::unique_ptr<RenderItemUnit>> renderItems_;
+
     // The favourites and recent projects held before an open that did not
     // read the Prefs file; written back by writePrefs so that file keeps
     // them.

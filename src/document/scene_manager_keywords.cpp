@@ -204,9 +204,12 @@ struct SceneManagerKeywords {
             return 0;
         }
         if (std::strcmp(name, "RenderItemUnit") == 0) {
+            // The scene manager is the stack's top, so no entry held from an
+            // earlier block is still being read: those that ended early or
+            // that no queue took are freed here.
+            m.renderItems_.clear();
             auto unit = std::make_unique<RenderItemUnit>();
-            RenderItemReceiver* receiver = documentUi().renderItemReceiver();
-            if (receiver != nullptr) unit->setReceiver(receiver);
+            unit->setReceiver(&m);
             io.pushObject(unit.get());
             m.renderItems_.push_back(std::move(unit));
             return 0;
@@ -654,4 +657,17 @@ int VividSceneManager::writeCommands(CommandIO& io) {
         frames->writeBlock(io);
     }
     return io.writeFailed() ? -1 : 0;
+}
+
+void VividSceneManager::receiveRenderItem(RenderItemUnit* item) {
+    RenderItemReceiver* queue = documentUi().renderItemReceiver();
+    if (queue == nullptr) return;  // held until the next block or dropHeldRenderItems
+    for (auto it = renderItems_.begin(); it != renderItems_.end(); ++it) {
+        if (it->get() != item) continue;
+        RenderItemUnit* taken = it->release();
+        renderItems_.erase(it);
+        taken->setReceiver(nullptr);
+        queue->receiveRenderItem(taken);
+        return;
+    }
 }

@@ -183,16 +183,22 @@ int VividRenderPanel::loadQueue() {
     PathName path;
     VividSceneManager* scenes = renderQueueDocument().scenes;
     if (!queuePath(path) || scenes == nullptr) return -1;
-    AFileIO io(scenes);
-    if (io.openInput(path.c_str()) != 0) return -1;
-    // The scene manager makes an entry for each "RenderItemUnit" block, and
-    // the entry's "end" hands it to this panel as the renderItemReceiver.
-    io.pushObject(scenes);
-    while (io.depth() > 1 && io.isOpen()) {
-        const int result = io.readNextCommand();
-        if (commandMessage()[0] != '\0') showAlert(commandMessage());
-        if (result != kStreamOk) break;  // the end marker, or an error: the rows read stay
+    {
+        AFileIO io(scenes);
+        if (io.openInput(path.c_str()) != 0) return -1;
+        // The scene manager makes an entry for each "RenderItemUnit" block,
+        // and the entry's "end" hands it to this panel as the
+        // renderItemReceiver; the row owns it from then on.
+        io.pushObject(scenes);
+        while (io.depth() > 1 && io.isOpen()) {
+            const int result = io.readNextCommand();
+            if (commandMessage()[0] != '\0') showAlert(commandMessage());
+            if (result != kStreamOk) break;  // the end marker, or an error: the rows read stay
+        }
     }
+    // An entry whose block ended early is no row: the reader frees it once
+    // the stream that read it is gone.
+    scenes->dropHeldRenderItems();
     for (int i = 0; i < queueList_->rowCount(); ++i) {
         VividLayer* row = queueList_->rowAt(i);
         if (RenderItemUnit* item = row->renderItem()) row->setSelected(item->selected, false);
@@ -241,16 +247,21 @@ int VividRenderPanel::writeQueue() {
 }
 
 void VividRenderPanel::receiveRenderItem(RenderItemUnit* item) {
-    if (item != nullptr) addItemRow(*item);
+    if (item != nullptr) appendItemRow(item);
 }
 
 void VividRenderPanel::addItemRow(const RenderItemUnit& item) {
+    appendItemRow(new RenderItemUnit(item));
+}
+
+void VividRenderPanel::appendItemRow(RenderItemUnit* item) {
+    item->setReceiver(nullptr);
     VividLayer* row = queueList_->createRow(kLayerRenderRow);
-    row->rename(fileNameOf(item.projectPath.c_str(), 256).c_str());
+    row->rename(fileNameOf(item->projectPath.c_str(), 256).c_str());
+    // The entry keeps its own selection: the row takes it once the whole
+    // file was read.
     row->setSelected(false, false);
-    auto* copy = new RenderItemUnit(item);
-    copy->setReceiver(nullptr);
-    row->setRenderItem(copy);
+    row->setRenderItem(item);
     queueList_->appendRow(row);
 }
 

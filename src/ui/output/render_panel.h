@@ -88,7 +88,8 @@ public:
     // The "Project Rendering Options" dialog for the row's text batch.
     void editRenderOptions(VividLayer* row) override;
 
-    // RenderItemReceiver: a block of the queue file was read.
+    // RenderItemReceiver: a block of the queue file was read; its row owns
+    // the entry.
     void receiveRenderItem(RenderItemUnit* item) override;
 
     qvButton* renderButton() const { return renderButton_; }
@@ -108,6 +109,8 @@ private:
     void setRowStatus(VividLayer* row, int status, int completed);
     void showNothingToRender();
     void reopenPrevious(const std::string& path, int textBatch);
+    // A row that owns item.
+    void appendItemRow(RenderItemUnit* item);
 
     qvButton* renderButton_ = nullptr;
     VividLayerList* queueList_ = nullptr;

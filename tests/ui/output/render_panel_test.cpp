@@ -238,6 +238,37 @@ TEST_F(RenderPanelTest, ABlockWithoutItsEndAddsNoRowAndAMissingFileGivesAnEmptyQ
     EXPECT_EQ(std::vector<std::string>{}, alerts());
 }
 
+TEST_F(RenderPanelTest, ReloadingTheQueueLeavesNoEntryWithTheReader) {
+    addRows({entry("/p/one.qvp", kNotRendered), entry("/p/two.qvp", kRenderedOK),
+             entry("/p/three.qvp", kNotQueued)});
+    ASSERT_EQ(0, panel->writeQueue());
+    const std::string whole = queueText();
+    // Each finished block's entry goes to its row; the reader keeps none,
+    // however often the queue is read.
+    for (int reload = 0; reload < 3; ++reload) {
+        SCOPED_TRACE(reload);
+        ASSERT_EQ(0, panel->loadQueue());
+        ASSERT_EQ(3, panel->queueList()->rowCount());
+        EXPECT_EQ(0, scenes->heldRenderItemCount());
+        EXPECT_STREQ("/p/three.qvp", item(2).projectPath.c_str());
+    }
+    // A block cut before its "end" leaves an entry that no row takes: it is
+    // freed with the read, not kept for the next one.
+    writeFileBytes(queueFile.c_str(), whole.substr(0, whole.rfind(" end RenderItemUnit")));
+    for (int reload = 0; reload < 2; ++reload) {
+        ASSERT_EQ(0, panel->loadQueue());
+        EXPECT_EQ(2, panel->queueList()->rowCount());
+        EXPECT_EQ(0, scenes->heldRenderItemCount());
+    }
+    // Rows deleted and the queue rewritten: the entries go with their rows.
+    for (int i = 0; i < panel->queueList()->rowCount(); ++i)
+        panel->queueList()->rowAt(i)->setSelected(true, false);
+    panel->deleteSelectedRows();
+    EXPECT_EQ(0, panel->queueList()->rowCount());
+    ASSERT_EQ(0, panel->loadQueue());
+    EXPECT_EQ(0, panel->queueList()->rowCount());
+}
+
 TEST_F(RenderPanelTest, AQueueThatCannotBeWrittenIsReportedAndTheOldFileStays) {
     addRows({entry("/p/one.qvp", kNotRendered)});
     ASSERT_EQ(0, panel->writeQueue());
