@@ -128,6 +128,9 @@ void setOn(qvPictureButton* button, bool on) {
         button->setOff();
 }
 
+// Pixels between the list's left edge and a render row's status picture.
+constexpr int kStatusMargin = 3;
+
 void place(qvWindow* window, int x, int y, int w, int h) {
     if (window != nullptr) window->setBounds(qvRect(x, y, x + w, y + h));
 }
@@ -939,7 +942,10 @@ int VividLayer::level() const {
 }
 
 int VividLayer::nameAreaLeft() const {
-    return kColumnWidth * columns() + kIndent * level();
+    // A render row's status picture stands where the twirl would be, a few
+    // pixels in from the list's edge, which would otherwise clip it.
+    const int statusMargin = kind_ == kLayerRenderRow ? kStatusMargin : 0;
+    return kColumnWidth * columns() + kIndent * level() + statusMargin;
 }
 
 int VividLayer::rightColumnCount() const {
@@ -970,13 +976,18 @@ void VividLayer::setBounds(const qvRect& rect) {
     qvDragCtl::setBounds(rect);
     const int w = rect.getWidth(), h = rect.getHeight(), r = w;
     place(nameField_, nameAreaLeft() + 1, 0,
-          w - 1 - kIndent * level() - kColumnWidth * (columns() + rightColumnCount()), h);
+          w - 1 - (nameAreaLeft() - kColumnWidth * columns()) -
+              kColumnWidth * (columns() + rightColumnCount()),
+          h);
     if (kind_ == kLayerObjectRow) {
         place(editorSolo_, r - 20, 0, 20, h);
         place(drawingVisibility_, r - 40, 0, 20, h);
     }
     if (kind_ == kLayerRenderRow) {
-        for (qvPictureButton* s : status_) s->hide();
+        for (qvPictureButton* s : status_) {
+            place(s, nameAreaLeft() - kIndent, 0, kIndent, h);
+            s->hide();
+        }
         if (renderItem_ != nullptr) status_[statusButtonOf(renderItem_->renderStatus)]->show();
         place(output_, r - 20, 0, 20, h);
         place(textBatch_, r - 40, 0, 20, h);
