@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_paths.h"
+#include "animation/track_manager/track_manager.h"
 #include "app/quorvane_app.h"
 #include "core/file_dialogs.h"
 #include "core/ui_hooks.h"
@@ -185,9 +186,14 @@ class AppDocumentUi : public DocumentUi {
 public:
     // The segments copied on the timeline are copies made in the scene that
     // closes: they go with it, so that no later paste reads a closed scene.
+    // The timeline's rows show the tracks of the scene that closes: they go
+    // while it is still there, so that nothing reads its freed tracks
+    // before the next scene's rows are made.
     void releaseLibraries(bool) override {
         QuorvaneApp* app = theApp();
-        if (app != nullptr && app->objectScrap != nullptr) app->objectScrap->clearSegments();
+        if (app == nullptr) return;
+        if (app->objectScrap != nullptr) app->objectScrap->clearSegments();
+        if (app->trackManager != nullptr) app->trackManager->removeAllTracks(false);
     }
     // The preferences dialog, modal over the disabled frame window; the 3D
     // Preview shows the new settings after it.
