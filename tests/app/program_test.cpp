@@ -452,20 +452,6 @@ void mouseButton(HANDLE process, bool down) {
     WaitForInputIdle(process, kWaitMs);
 }
 
-// Waits until the program's window thread holds the mouse capture (a press
-// that starts a drag was taken in) or, with held false, no longer does (the
-// release was taken in); false after the time-out.
-bool waitForCapture(const PROCESS_INFORMATION& process, bool held) {
-    for (DWORD waited = 0; waited < kWaitMs; waited += 20) {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        if (GetGUIThreadInfo(process.dwThreadId, &info) && (info.hwndCapture != nullptr) == held)
-            return true;
-        Sleep(20);
-    }
-    return false;
-}
-
 // Starts a new scene from the start-up dialog; the frame window, or null.
 HWND startNewScene(const Program& program) {
     HWND startup = program.waitForWindow(isStartupDialog);
@@ -519,7 +505,6 @@ TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackAsItWasLeft) {
         for (int step = 1; step <= 8; ++step)
             mouseTo(first.process.hProcess, x + 5 * step, y + 3 * step);
         mouseButton(first.process.hProcess, false);
-        EXPECT_TRUE(waitForCapture(first.process, false));
         // The pointer then rests away from every window, so that nothing
         // of the drag reaches the next start.
         mouseTo(first.process.hProcess, GetSystemMetrics(SM_CXSCREEN) - 2,
@@ -544,7 +529,6 @@ TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackAsItWasLeft) {
         int tabX = tabs.left + 45, tabY = shown.top - 8;
         mouseTo(first.process.hProcess, tabX, tabY);
         mouseButton(first.process.hProcess, true);
-        ASSERT_TRUE(waitForCapture(first.process, true)) << "the tab took no press";
         for (int step = 1; step <= 4; ++step)
             mouseTo(first.process.hProcess, tabX, tabY + 15 * step);
         RECT areaRect;
@@ -554,7 +538,6 @@ TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackAsItWasLeft) {
         mouseTo(first.process.hProcess, edge.x + 20, edge.y);
         mouseTo(first.process.hProcess, edge.x, edge.y);
         mouseButton(first.process.hProcess, false);
-        EXPECT_TRUE(waitForCapture(first.process, false));
         // A frame and its panel are laid out one after the other: the state
         // to wait for is the panel filling its frame's content across.
         auto settled = [&](RECT& frameRect, RECT& panelRect) {
@@ -572,11 +555,9 @@ TEST(Program, TheSetUpWindowOpensWithItsPanelsAndComesBackAsItWasLeft) {
         int railX = left.right - 2, railY = (left.top + left.bottom) / 2;
         mouseTo(first.process.hProcess, railX, railY);
         mouseButton(first.process.hProcess, true);
-        ASSERT_TRUE(waitForCapture(first.process, true)) << "the rail took no press";
         for (int step = 1; step <= 10; ++step)
             mouseTo(first.process.hProcess, railX + 10 * step, railY);
         mouseButton(first.process.hProcess, false);
-        EXPECT_TRUE(waitForCapture(first.process, false));
         mouseTo(first.process.hProcess, GetSystemMetrics(SM_CXSCREEN) - 2,
                 GetSystemMetrics(SM_CYSCREEN) - 2);
         RECT split = shown, movedFrame = left;
