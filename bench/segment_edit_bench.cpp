@@ -10,10 +10,10 @@
 // text is three lines of 20 bevelled DejaVu Sans characters made by the
 // object manager, which puts them on an object track; the track then holds
 // a pose, a transition and a pose. The frame manager makes no Animation
-// Controls panel, so the bench makes one over the program's managers. Prints the median milliseconds of one
-// notification over several rounds, with the share of the panel's own work
-// (the command, before the views paint). The goal is under 16 ms, so that
-// the objects follow a drag at 60 steps a second.
+// Controls panel, so the bench makes one over the program's managers. Prints the median
+// milliseconds of one notification over several rounds, with the share of the panel's own work (the
+// command, before the views paint). The goal is under 16 ms, so that the objects follow a drag at
+// 60 steps a second.
 //
 // A Win32 program: run it on the test display,
 //   tools/win32-session.sh run build/win32 build/bench/segment_edit_bench.exe
@@ -252,13 +252,13 @@ int main() {
     drain();
     std::vector<VividSceneView*> views = shownViews(*preview);
     if (views.empty()) {
-        std::fprintf(stderr, "the 3D Preview shows no view (panel %s;", 
+        std::fprintf(stderr, "the 3D Preview shows no view (panel %s;",
                      IsWindowVisible(preview->getHwnd()) ? "visible" : "hidden");
         for (int n = 1; n <= 4; ++n) {
             VividSceneView* view = preview->view(n);
             std::fprintf(stderr, " view %d %s", n,
-                         view == nullptr             ? "none"
-                         : view->getHwnd() == nullptr ? "no window"
+                         view == nullptr                    ? "none"
+                         : view->getHwnd() == nullptr       ? "no window"
                          : IsWindowVisible(view->getHwnd()) ? "visible"
                                                             : "hidden");
         }
@@ -290,13 +290,14 @@ int main() {
         "%d characters of 3D text on one track (%d members with the block's null), the 3D "
         "Preview's %zu views (the first %d x %d), %d notifications a round, median of %d "
         "rounds\n",
-        kLines * kLineLength, characters.count, views.size(), client.getWidth(), client.getHeight(), kStepsPerRound,
-        kRounds);
+        kLines * kLineLength, characters.count, views.size(), client.getWidth(), client.getHeight(),
+        kStepsPerRound, kRounds);
     for (const auto& [what, t] : {std::pair<const char*, Timing>{"Bunch/Spread of a pose", pose},
                                   {"Arch of a transition  ", transition}}) {
-        std::printf("%s: %.3f ms per value notification to the painted views (the panel's "
-                    "command %.3f ms)%s\n",
-                    what, t.total, t.command, t.painted ? "" : ", SOME VIEWS DID NOT PAINT");
+        std::printf(
+            "%s: %.3f ms per value notification to the painted views (the panel's "
+            "command %.3f ms)%s\n",
+            what, t.total, t.command, t.painted ? "" : ", SOME VIEWS DID NOT PAINT");
     }
     printSteps("the pose's steps      ", tracks, row, 0, 15);
     printSteps("the transition's steps", tracks, row, 1, 45);

@@ -167,7 +167,8 @@ int main() {
         return 1;
     }
     int repaints = 0;
-    for (int n = 1; n <= 4; ++n) repaints = std::max(repaints, preview->view(n)->paintCount() - paints[n]);
+    for (int n = 1; n <= 4; ++n)
+        repaints = std::max(repaints, preview->view(n)->paintCount() - paints[n]);
     qvRect client;
     preview->view(1)->getClientRect(client);
     std::printf(

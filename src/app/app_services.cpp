@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_paths.h"
 #include "animation/track_manager/track_manager.h"
+#include "app/app_paths.h"
 #include "app/quorvane_app.h"
 #include "core/file_dialogs.h"
 #include "core/ui_hooks.h"

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "animation/anim_presets.h"
+#include "animation/model/anim_version.h"
 #include "core/ui_hooks.h"
 #include "document/scene_manager.h"
 #include "document/vivid_prefs.h"
 #include "render/scene/camera.h"
 #include "scene/model/undo_history.h"
+#include "scene/model/warp_instance.h"
 #include "timeline_rows_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/dialog_hook.h"
@@ -25,12 +27,10 @@
 #include "toolkit/menu.h"
 #include "toolkit/picture_button.h"
 #include "toolkit/picture_cache.h"
+#include "toolkit/scroll_bar.h"
 #include "toolkit/string_table.h"
 #include "toolkit/timeline.h"
-#include "toolkit/scroll_bar.h"
 #include "toolkit/value_prompts.h"
-#include "animation/model/anim_version.h"
-#include "scene/model/warp_instance.h"
 #include "ui/animation/anim_document.h"
 #include "ui/animation/multi_track_control.h"
 #include "ui/controls/panel_link.h"
@@ -761,9 +761,8 @@ TEST_F(TimelinePanelTest, AddPoseAtTheMarker) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tracks->clampToRange = c.clamp;
-        VividTrackControl* row = c.type == AnimTrackType::Camera
-                                     ? addCameraTrack()
-                                     : addTrack(c.what, c.layout, c.type);
+        VividTrackControl* row =
+            c.type == AnimTrackType::Camera ? addCameraTrack() : addTrack(c.what, c.layout, c.type);
         selectRow(row);
         goTo(c.frame);
         Answers answers;
@@ -826,7 +825,8 @@ TEST_F(TimelinePanelTest, TrackMenuCommands) {
     {
         Answers answers;
         choose(menu, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN});
-        EXPECT_TRUE(shows(answers, "\rFirst select some (non-track) objects, then use this command."));
+        EXPECT_TRUE(
+            shows(answers, "\rFirst select some (non-track) objects, then use this command."));
     }
     scene().clearSelection(false);
 }
@@ -847,8 +847,8 @@ TEST_F(TimelinePanelTest, WarpTargetWithoutAnObjectTrackAboveAndConvertAsksFirst
     Answers answers;
     answers.buttons = {IDCANCEL};
     command(kTimelineConvertTrack, 0);
-    EXPECT_TRUE(shows(answers,
-                      "\rAre you sure you want to convert this track?\rThis cannot be undone."));
+    EXPECT_TRUE(
+        shows(answers, "\rAre you sure you want to convert this track?\rThis cannot be undone."));
     EXPECT_EQ("P0-29 T30-39 P40-59", rowLayout(objects->track()));
 }
 
