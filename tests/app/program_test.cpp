@@ -422,6 +422,34 @@ RECT rectIn(HWND window, HWND other) {
     return r;
 }
 
+struct ProcessWindowSearch {
+    DWORD id;
+    HWND found;
+};
+
+BOOL CALLBACK visitProcessWindow(HWND hwnd, LPARAM data) {
+    auto* search = reinterpret_cast<ProcessWindowSearch*>(data);
+    DWORD id = 0;
+    GetWindowThreadProcessId(hwnd, &id);
+    if (id != search->id || !IsWindowVisible(hwnd)) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+// Waits until the program has taken in the input sent so far. Two messages
+// are sent to one of its windows in turn: the program answers the second
+// only after it went back for messages once more after the first, and a
+// look for messages takes the waiting input after the sent messages.
+void syncWith(HANDLE process) {
+    ProcessWindowSearch search = {GetProcessId(process), nullptr};
+    EnumWindows(visitProcessWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) return;
+    for (int round = 0; round < 2; ++round) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(search.found, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &answer);
+    }
+}
+
 // Each input is followed by a wait until the program has taken it in and
 // waits for more.
 void mouseTo(HANDLE process, int x, int y) {
@@ -433,6 +461,7 @@ void mouseTo(HANDLE process, int x, int y) {
     input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &input, sizeof input);
     WaitForInputIdle(process, kWaitMs);
+    syncWith(process);
 }
 
 void key(HANDLE process, WORD code, bool up) {
@@ -442,6 +471,7 @@ void key(HANDLE process, WORD code, bool up) {
     input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     SendInput(1, &input, sizeof input);
     WaitForInputIdle(process, kWaitMs);
+    syncWith(process);
 }
 
 void mouseButton(HANDLE process, bool down) {
@@ -450,6 +480,7 @@ void mouseButton(HANDLE process, bool down) {
     input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
     SendInput(1, &input, sizeof input);
     WaitForInputIdle(process, kWaitMs);
+    syncWith(process);
 }
 
 // Starts a new scene from the start-up dialog; the frame window, or null.
