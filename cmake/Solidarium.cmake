@@ -276,7 +276,9 @@ function(solidarium_win32_tests name)
   gtest_add_tests(TARGET ${name} SOURCES ${sources}
     WORKING_DIRECTORY ${artefacts} TEST_LIST tests)
   solidarium_win32_test_properties(${tests})
-  set_tests_properties(${tests} PROPERTIES TIMEOUT 120)
+  # A test program writes gtest's first line at once; one silent for 40 s hangs in Wine's
+  # start of the process and is started again (tools/win32-session.sh run).
+  set_tests_properties(${tests} PROPERTIES TIMEOUT 120 ENVIRONMENT WIN32_SESSION_FIRST_OUTPUT=40)
 endfunction()
 
 # The fixture that makes the template prefix before the Win32 tests and ends

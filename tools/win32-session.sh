@@ -300,7 +300,11 @@ case "$command" in
     # a run that is killed leaves nothing behind and has shown what it wrote.
     # A failed run that wrote nothing at all never reached the program's own
     # code (Wine did not get it started, which happens now and then while the
-    # machine is busy): it is started once more.
+    # machine is busy): it is started once more. So is a run that is still
+    # silent after $WIN32_SESSION_FIRST_OUTPUT seconds, when the caller sets
+    # it: a test program writes its first line at once, and one that has not
+    # hangs in Wine's start of the process, now and then, on a desktop that
+    # has only just started.
     for attempt in 1 2; do
       output=$(mktemp "$folder/output.XXXXXX") || setup_error "cannot make an output file in $folder"
       exec 3>"$output" 4<"$output"
@@ -308,15 +312,33 @@ case "$command" in
       "${program_environment[@]}" "$@" >&3 2>&3 </dev/null 3>&- 4<&- &
       program=$!
       exec 3>&-
+      started=$SECONDS
+      silent=1
+      hung=0
       while kill -0 "$program" 2>/dev/null; do
         cat <&4
+        if [ $silent = 1 ] && [ -n "${WIN32_SESSION_FIRST_OUTPUT:-}" ]; then
+          if [ "$(stat -L -c %s /dev/fd/4 2>/dev/null || echo 1)" != 0 ]; then
+            silent=0
+          elif [ $((SECONDS - started)) -ge "$WIN32_SESSION_FIRST_OUTPUT" ] && [ "$attempt" = 1 ]; then
+            hung=1
+            # bash would report the killed job on its error output.
+            exec 5>&2 2>/dev/null
+            kill -9 "$program"
+          fi
+        fi
         sleep 0.05
       done
       wait "$program"
       status=$?
+      [ $hung = 1 ] && exec 2>&5 5>&-
       cat <&4
       wrote=$(stat -L -c %s /dev/fd/4 2>/dev/null || echo 1)
       exec 4<&-
+      if [ $hung = 1 ] && [ "$wrote" = 0 ]; then
+        echo "win32-session: the program wrote nothing in $WIN32_SESSION_FIRST_OUTPUT s; starting it again" >&2
+        continue
+      fi
       [ "$status" -ne 0 ] && [ "$wrote" = 0 ] && [ "$attempt" = 1 ] || break
       echo "win32-session: the program ended with status $status before writing anything; starting it again" >&2
     done
