@@ -149,8 +149,11 @@ void VividLayer::drawRow(qvDevice& device) {
     font.selectInto(&device);
     const bool white = pendingInto || sel || ancestorSel;
     SetTextColor(device.getHdc(), white ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    device.drawTextTransparent(displayText().c_str(), qvRect(left + 5, 4, right + 5, 4 + h - 1),
-                               kTextCentreVertically, true, 0);
+    // The name stands 4 pixels below the row's top, as the system's text drawing puts word-broken
+    // text at the top of its box, whatever the vertical-centre flag says: centred in the box,
+    // which reaches 3 pixels past the row, its descenders would be cut off.
+    device.drawTextTransparent(displayText().c_str(), qvRect(left + 5, 4, right + 5, 4 + h - 1), 0,
+                               true, 0);
     font.deselect();
 }
 
