@@ -257,6 +257,22 @@ bool InputProfile2::applyAutoHandles() {
     return true;
 }
 
+bool InputProfile2::markCornerModifications() {
+    bool any = false;
+    for (const CompositeCurve2& shape : shapes) {
+        if (shape.shapeType != kShapeCustom) continue;
+        for (const Curve2& run : shape.runs)
+            for (int k = 0; k < run.pointCount() && !any; ++k) {
+                const CurvePoint& p = *run.point(k);
+                any = !p.isHandle() && p.cornerType != kCornerNone && p.cornerRadius > 0.0;
+            }
+    }
+    pointModification_ = any;
+    for (CompositeCurve2& shape : shapes)
+        if (shape.shapeType == kShapeCustom) shape.pointModification = any;
+    return any;
+}
+
 bool InputProfile2::updateModifiedShapes() {
     if (!pointModification_) return false;
     bool any = false;

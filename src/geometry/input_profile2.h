@@ -92,6 +92,10 @@ public:
     // closure is recomputed.
     void normalizeBezierRuns();
     bool applyAutoHandles();
+    // Turns point modification on for the profile and its drawn shapes when
+    // an anchor of a drawn shape has a corner type and a radius above 0, and
+    // off when none has; answers whether it is on.
+    bool markCornerModifications();
     // Rebuild the derived run lists of every shape when the profile's switch
     // asks for them; true when any shape built corner-treated runs.
     bool updateModifiedShapes();

@@ -181,11 +181,6 @@ void VividSceneViewVector::setBackgroundImage(const char* path, const Thumbnail*
 
 // ------------------------------------------------------------ tool handlers
 
-// The drawing tools fill these in; until then a phase changes nothing.
-bool VividSceneViewVector::cornerToolEvent(qvEvent&, ToolPhase, ToolKind, bool, int, bool, bool) {
-    return false;
-}
-
 // The handler of a drawing tool (Arrow, Pen, Pencil, Corner, Shape).
 bool VividSceneViewVector::routeToolEvent(qvEvent& event, ToolPhase phase, bool shift, bool ctrl,
                                           bool alt) {

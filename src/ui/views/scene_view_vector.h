@@ -15,7 +15,8 @@
 //                                    and frame parts, rubber bands, closing
 //                                    and joining curves
 //   scene_view_vector_pen.cpp        the Pen tool
-//   scene_view_vector_shapes.cpp     the Pencil, Shape and Text tools
+//   scene_view_vector_shapes.cpp     the Pencil, Cornering, Shape and Text
+//                                    tools
 #pragma once
 
 #include "core/grow_array.h"
@@ -191,10 +192,16 @@ public:
     Vector3D pressScenePoint;
     Vector3D currentScenePoint;
     bool objectsChanged = false;
-    // Scratch of the Cornering and selection tools.
+    // The Cornering tool: a copy of the corner being dragged, the anchor a
+    // press grabbed on its rounding circle with its shape, the radius of the
+    // last drag (which clicks give other corners), and whether the gesture
+    // ended at its press (the question about a parametric shape).
     CurvePoint cornerPoint;
-    double cornerValues[2] = {0, 0};
-    int cornerIndex = 0;
+    CurvePoint* grabbedCorner = nullptr;
+    CompositeCurve2* grabbedCornerShape = nullptr;
+    double lastCornerRadius = 0.0;
+    bool cornerGestureDone = false;
+    // Scratch of the selection tools.
     double selectionScratch = 0.0;
     GrowArray<CurvePoint> selectionSnapshot{0, 10};
     CompositeCurve2 scratchShape;
@@ -273,6 +280,10 @@ private:
     // in this view) and the scratch shape of the sub-tool's type, appended
     // to it (scene_view_vector_shapes.cpp). False when there is none.
     bool beginScratchShape(ToolKind subTool);
+    // Selects the corner the Cornering tool grabbed, with its twin at a run
+    // joint, in profile (the selection restarted unless Shift is held); with
+    // Shift on a selected corner, deselects both.
+    void selectGrabbedCorner(Profile* profile, bool shift);
     // The font pane's rectangle in view pixels, when a pane is attached.
     bool fontPaneRect(qvRect& out);
     // The event moved into the font pane's coordinates.

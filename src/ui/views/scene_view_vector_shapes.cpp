@@ -1,5 +1,7 @@
-// The Pencil, Shape and Text tools of the drawing view: a freehand stroke
-// becomes Bezier runs of the edited outline; a drag draws a square,
+// The Pencil, Cornering, Shape and Text tools of the drawing view: a
+// freehand stroke becomes Bezier runs of the edited outline; a drag away from
+// a corner bevels or rounds it, a click gives it the last radius; a drag
+// draws a square,
 // rectangle, rounded rectangle, circle, ellipse, polygon, star, cross or
 // gear into the edited outline (a new object when none is edited); a click
 // of the Text tool places 3D text or, with TextOutline, its glyph outlines.
@@ -12,6 +14,7 @@
 #include "extrusion/profiles/profile_editing.h"
 #include "scene/model/scene_x.h"
 #include "toolkit/alert.h"
+#include "toolkit/question_dialog.h"
 #include "ui/views/scene_view_vector.h"
 
 namespace {
@@ -36,6 +39,22 @@ constexpr ShapeKind kShapeKinds[] = {
     {ToolKind::PlusShape, kShapePlus, {0.6666667, 0.6666667, 0.5, 0.5, -1}},
     {ToolKind::ShapeGear, kShapeGear, {6, 0.4, 0.75, 0.3333333, 0.25}},
 };
+
+// A press this many pixels from a rounded corner's circle grabs the corner.
+constexpr double kCornerGrabPixels = 3.0;
+// A corner dragged less than this many pixels keeps no treatment.
+constexpr double kCornerMinimumPixels = 5.0;
+
+int16_t cornerTypeOf(ToolKind subTool) {
+    switch (static_cast<int>(subTool)) {
+        case 48:
+            return kCornerBevel;
+        case 50:
+            return kCornerRound2;
+        default:
+            return kCornerRound;
+    }
+}
 
 // The Pencil's tightness: the shelf's slider is not offered to the view, so
 // strokes are kept as drawn, thinned by one pixel.
@@ -260,4 +279,150 @@ bool VividSceneViewVector::pencilToolEvent(qvEvent& event, ToolPhase phase, Tool
     updateSelectionFrame(true);
     invalidate();
     return true;
+}
+
+// --- Cornering tool ---
+
+bool VividSceneViewVector::cornerToolEvent(qvEvent& event, ToolPhase phase, ToolKind subTool,
+                                           bool shift, int reserved, bool ctrl, bool alt) {
+    setShelfCursor();
+    const int16_t type = cornerTypeOf(subTool);
+    const double pixel = settings().pixelSize;
+    if (phase == ToolPhase::Press) {
+        grabbedCorner = nullptr;
+        grabbedCornerShape = nullptr;
+        cornerGestureDone = false;
+        settings().show2DOverlay = false;
+        hitFramePart = kFrameNone;
+        if (hitShape != nullptr && hitShape->shapeType != kShapeCustom) {
+            // Corners belong to drawn outlines only; the rest of the gesture
+            // does nothing, whatever the answer.
+            cornerGestureDone = true;
+            const int answer = askUser(nullptr,
+                                       "\rBefore you can use the Corner Tool on a parametric shape "
+                                       "you must first convert it to outlines. Would you like to "
+                                       "do this now?",
+                                       "Yes", "No", nullptr, 0, "");
+            if (answer == 1) {
+                recordEditUndo();
+                for (CompositeCurve2* shape : selectedShapes)
+                    if (shape->shapeType != kShapeCustom) shape->makeCustom();
+                commitEdit();
+            }
+            return true;
+        }
+        if (hitAnchor != nullptr) {
+            cornerPoint = *hitAnchor;
+            return selectionToolEvent(event, phase, ToolKind::PointSelect, shift, reserved, ctrl,
+                                      alt);
+        }
+        // A press on the circle of a treated corner grabs that corner again.
+        for (Profile* profile : editedProfiles) {
+            InputProfile2* outline = profile->inputProfile();
+            if (outline == nullptr) continue;
+            for (CompositeCurve2& shape : outline->shapes) {
+                if (shape.shapeType != kShapeCustom) continue;
+                for (Curve2& run : shape.runs) {
+                    for (int k = 0; k < run.pointCount() && grabbedCorner == nullptr; ++k) {
+                        CurvePoint* p = run.point(k);
+                        if (p->isHandle()) continue;
+                        const double distance = (p->position() - Vector2D(pressScenePoint.x,
+                                                                          pressScenePoint.y))
+                                                    .length();
+                        if (std::abs(distance - p->cornerRadius) < kCornerGrabPixels * pixel) {
+                            grabbedCorner = p;
+                            grabbedCornerShape = &shape;
+                        }
+                    }
+                }
+                if (grabbedCorner != nullptr) break;
+            }
+            if (grabbedCorner != nullptr) {
+                grabbedCorner->cornerType = type;
+                cornerPoint = *grabbedCorner;
+                selectGrabbedCorner(profile, shift);
+                return true;
+            }
+        }
+        // Elsewhere the gesture is a Point Selection gesture.
+        setActiveTool(ToolKind::Arrow, ToolKind::PointSelect);
+        qvEvent replayed = event;
+        onMouseDown(replayed);
+        return true;
+    }
+    if (cornerGestureDone) return true;
+    if (phase == ToolPhase::Drag) {
+        if (!movedFlag) return true;
+        double radius = (cornerPoint.position() -
+                         Vector2D(currentScenePoint.x, currentScenePoint.y))
+                            .length();
+        if (radius < kCornerMinimumPixels * pixel) radius = 0.0;
+        for (CurvePoint* p : selectedPoints) {
+            p->cornerRadius = radius;
+            p->cornerType = radius > 0.0 ? type : int16_t{kCornerNone};
+        }
+        lastCornerRadius = radius;
+        for (Profile* profile : editedProfiles) {
+            profileEdited(profile);
+            if (InputProfile2* outline = profile->inputProfile())
+                outline->markCornerModifications();
+        }
+        invalidate();
+        return true;
+    }
+    if (!movedFlag) {
+        if (grabbedCorner != nullptr) {
+            for (Profile* profile : editedProfiles) {
+                if (!ProfileEditor(*profile).containsShape(grabbedCornerShape)) continue;
+                selectGrabbedCorner(profile, shift);
+                break;
+            }
+        } else if (selectedPoints.count > 0) {
+            // A click gives the selected corners the radius of the last drag.
+            recordEditUndo();
+            for (CurvePoint* p : selectedPoints) {
+                if (p->isHandle()) continue;
+                p->cornerType = type;
+                p->cornerRadius = lastCornerRadius;
+            }
+        }
+    }
+    for (Profile* profile : editedProfiles) {
+        profileEdited(profile);
+        InputProfile2* outline = profile->inputProfile();
+        if (outline != nullptr && outline->markCornerModifications())
+            outline->updateModifiedShapes();
+    }
+    grabbedCorner = nullptr;
+    grabbedCornerShape = nullptr;
+    invalidate();
+    return true;
+}
+
+void VividSceneViewVector::selectGrabbedCorner(Profile* profile, bool shift) {
+    InputProfile2* outline = profile->inputProfile();
+    if (grabbedCorner == nullptr || grabbedCornerShape == nullptr || outline == nullptr) return;
+    CurvePoint* twin = grabbedCornerShape->joinedPoint(grabbedCorner);
+    if (grabbedCorner->selected) {
+        // Shift on a selected corner takes it and its twin out again.
+        if (shift) {
+            for (CurvePoint* p : {grabbedCorner, twin}) {
+                if (p == nullptr) continue;
+                p->selected = 0;
+                for (int i = selectedPoints.count - 1; i >= 0; --i)
+                    if (selectedPoints[i] == p) selectedPoints.remove(i);
+            }
+        }
+        return;
+    }
+    if (!shift) clearEditSelection(false);
+    for (CurvePoint* p : {grabbedCorner, twin}) {
+        if (p == nullptr) continue;
+        p->selected = 1;
+        selectedPoints.appendUnique(p);
+    }
+    editedProfiles.appendUnique(profile);
+    grabbedCornerShape->selected = 1;
+    selectedShapes.appendUnique(grabbedCornerShape);
+    if (!shift) updateSelectionFrame(false);
 }

@@ -108,8 +108,10 @@ public:
         note("Pencil", p, s);
         return !realTools || VividSceneViewVector::pencilToolEvent(e, p, s, shift, r, ctrl, alt);
     }
-    bool cornerToolEvent(qvEvent&, ToolPhase p, ToolKind s, bool, int, bool, bool) override {
-        return note("Corner", p, s);
+    bool cornerToolEvent(qvEvent& e, ToolPhase p, ToolKind s, bool shift, int r, bool ctrl,
+                         bool alt) override {
+        note("Corner", p, s);
+        return !realTools || VividSceneViewVector::cornerToolEvent(e, p, s, shift, r, ctrl, alt);
     }
     bool shapeToolEvent(qvEvent& e, ToolPhase p, ToolKind s, bool shift, int r, bool ctrl,
                         bool alt) override {
@@ -1619,4 +1621,186 @@ TEST_F(DrawingViewTest, APencilStrokeBecomesANewOutlineAndAClickSelectsAsPointSe
     EXPECT_EQ((std::vector<std::string>{"Pencil Press 46", "Pencil Release 46", "Arrow Press 40",
                                         "Arrow Release 40"}),
               view->log);
+}
+
+// The corner treatments of the anchors at (x, y): type and radius of each
+// (a corner where two runs meet is there twice).
+std::vector<std::pair<int, double>> cornersAt(const InputProfile2& outline, double x, double y) {
+    std::vector<std::pair<int, double>> found;
+    for (const CompositeCurve2& shape : outline.shapes)
+        for (const Curve2& run : shape.runs)
+            for (int k = 0; k < run.pointCount(); ++k) {
+                const CurvePoint& p = *run.point(k);
+                if (!p.isHandle() && std::abs(p.x - x) < 1e-6 && std::abs(p.y - y) < 1e-6)
+                    found.emplace_back(p.cornerType, p.cornerRadius);
+            }
+    return found;
+}
+
+TEST_F(DrawingViewTest, CornerDragsRoundCornersAndClicksGiveOthersTheSameRadius) {
+    view->realTools = true;
+    ObjectX* object = addDrawn("corners", square(-30, -30, 60));
+    select(object);
+    InputProfile2& outline = *object->outlineProfile()->inputProfile();
+    useTool(ToolKind::Corner, ToolKind::RoundCorner);
+    const qvPoint corner = pixelOf(30, 30);
+    auto dragFromTo = [&](const qvPoint& from, std::initializer_list<qvPoint> path) {
+        pressAt(from);
+        drainQueue();
+        // Each move is taken in before the next, which would replace it.
+        for (const qvPoint& p : path) {
+            dragTo(p);
+            drainQueue();
+        }
+        mouseUp();
+        drainQueue();
+    };
+    using Corners = std::vector<std::pair<int, double>>;
+
+    // A drag 12 pixels away from a corner rounds it with that radius.
+    dragFromTo(corner, {qvPoint(corner.x + 6, corner.y), qvPoint(corner.x + 12, corner.y)});
+    EXPECT_EQ((Corners{{kCornerRound, 12.0}}), cornersAt(outline, 30, 30));
+    EXPECT_TRUE(outline.pointModification());
+    EXPECT_TRUE(outline.shapes[0].pointModification);
+    EXPECT_GT(outline.shapes[0].modifiedRuns.count, 0);
+
+    // A click on another corner gives it the same radius.
+    const qvPoint other = pixelOf(-30, -30);
+    clickAt(viewHwnd(), other.x, other.y);
+    drainQueue();
+    for (const auto& found : cornersAt(outline, -30, -30))
+        EXPECT_EQ((std::pair<int, double>{kCornerRound, 12.0}), found);
+    EXPECT_EQ((Corners{{kCornerRound, 12.0}}), cornersAt(outline, 30, 30));
+
+    // A press on the rounding circle of the first corner grabs it again;
+    // the drag gives it a new radius and leaves the other.
+    const qvPoint onCircle = pixelOf(30, 18);
+    dragFromTo(onCircle, {qvPoint(corner.x, corner.y + 24), qvPoint(corner.x, corner.y + 20)});
+    EXPECT_EQ((Corners{{kCornerRound, 20.0}}), cornersAt(outline, 30, 30));
+    for (const auto& found : cornersAt(outline, -30, -30))
+        EXPECT_EQ((std::pair<int, double>{kCornerRound, 12.0}), found);
+
+    // A drag that ends less than 5 pixels from the corner takes its rounding
+    // away; with no corner left rounded, the outline is plain again.
+    dragFromTo(other, {qvPoint(other.x + 20, other.y), qvPoint(other.x + 3, other.y)});
+    for (const auto& found : cornersAt(outline, -30, -30))
+        EXPECT_EQ((std::pair<int, double>{kCornerNone, 0.0}), found);
+    dragFromTo(corner, {qvPoint(corner.x + 20, corner.y), qvPoint(corner.x + 2, corner.y)});
+    EXPECT_FALSE(outline.pointModification());
+}
+
+TEST_F(DrawingViewTest, TheCornerToolAsksBeforeConvertingAParametricShape) {
+    view->realTools = true;
+    for (int answer : {2, 1}) {
+        SCOPED_TRACE(answer);
+        InputProfile2 outline;
+        outline.shapes.append(CompositeCurve2());
+        CompositeCurve2& star = outline.shapes[0];
+        star.shapeType = kShapeStar;
+        star.setShapeParameters(5, 0.6666667, 0, 0, -1);
+        star.shapeWidth = star.shapeHeight = 60;
+        star.generateShape();
+        star.selected = 1;
+        ObjectX* object = addDrawn(answer == 1 ? "converted" : "kept", outline);
+        select(object);
+        useTool(ToolKind::Corner, ToolKind::BevelCorner);
+        QuestionAnswer question(answer);
+        // Apart from the last press, which would make a double click.
+        const qvPoint middle = pixelOf(answer * 5, 0);
+        pressAt(middle);
+        drainQueue();
+        dragTo(qvPoint(middle.x + 20, middle.y));
+        mouseUp();
+        drainQueue();
+        EXPECT_EQ(
+            "\rBefore you can use the Corner Tool on a parametric shape you must first convert it "
+            "to outlines. Would you like to do this now?",
+            question.asked);
+        EXPECT_EQ((std::vector<std::string>{"Yes", "No"}), question.buttons);
+        const CompositeCurve2& result = object->outlineProfile()->inputProfile()->shapes[0];
+        EXPECT_EQ(answer == 1 ? kShapeCustom : kShapeStar, result.shapeType);
+        // The drag of the gesture that asked treats no corner.
+        EXPECT_FALSE(object->outlineProfile()->inputProfile()->pointModification());
+        shown.count = 0;
+        view->setViewMembers(shown, false);
+    }
+}
+
+// What the drawing tools make, as the user sees it: a closed Bezier shape
+// drawn with the pen (its handles pulled), a star, and a square with one
+// rounded corner; kept as artefacts/drawing_tools.bmp.
+TEST_F(DrawingViewTest, ThePenTheShapeToolAndTheCorneringToolAsDrawn) {
+    initGLExtensions();
+    GLTextureCachePlatform platform;
+    TextureCache cache(platform);
+    installMediaCache(&cache);
+    top->setClientSize(620, 460);
+    view =
+        std::make_unique<RecordingView>(qvRect(10, 10, 610, 450), top.get(), 8, "|CamFront", true);
+    view->show();
+    camera = view->findCamera();
+    ASSERT_NE(nullptr, camera);
+    camera->setOrthoWidth(300.0);
+    view->setToolShelf(&shelf);
+    view->realTools = true;
+    auto drag = [&](const qvPoint& from, const qvPoint& to) {
+        pressAt(from);
+        drainQueue();
+        dragTo(qvPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+        dragTo(to);
+        mouseUp();
+        drainQueue();
+    };
+    auto deselect = [&] {
+        useTool(ToolKind::Arrow, ToolKind::ObjectSelect);
+        clickAt(viewHwnd(), 3, 3);
+        drainQueue();
+    };
+    const int before = scene().objectCount();
+
+    // The pen: three anchors with pulled handles, then a click on the first
+    // closes the shape.
+    useTool(ToolKind::Pen, ToolKind::PenSub);
+    const qvPoint a = pixelOf(-120, 20), b = pixelOf(-70, 70), c = pixelOf(-30, 0);
+    drag(a, qvPoint(a.x + 10, a.y - 25));
+    drag(b, qvPoint(b.x + 30, b.y));
+    drag(c, qvPoint(c.x - 10, c.y + 30));
+    clickAt(viewHwnd(), a.x, a.y);
+    drainQueue();
+    ASSERT_EQ(before + 1, scene().objectCount());
+    auto* pen = dynamic_cast<ObjectX*>(scene().objectAt(scene().objectCount() - 1));
+    ASSERT_NE(nullptr, pen);
+    EXPECT_TRUE(pen->outlineProfile()->inputProfile()->shapes[0].isClosed());
+    deselect();
+
+    useTool(ToolKind::Shape, static_cast<ToolKind>(57));
+    drag(pixelOf(0, 60), pixelOf(60, 0));
+    deselect();
+
+    useTool(ToolKind::Shape, ToolKind::SquareShape);
+    drag(pixelOf(20, -20), pixelOf(80, -80));
+    ASSERT_EQ(before + 3, scene().objectCount());
+    auto* square = dynamic_cast<ObjectX*>(scene().objectAt(scene().objectCount() - 1));
+    ASSERT_NE(nullptr, square);
+    useTool(ToolKind::Corner, ToolKind::RoundCorner);
+    const qvPoint corner = pixelOf(80, -20);
+    pressAt(corner);
+    drainQueue();
+    dragTo(qvPoint(corner.x - 20, corner.y));
+    dragTo(qvPoint(corner.x - 40, corner.y));
+    mouseUp();
+    drainQueue();
+    EXPECT_TRUE(square->outlineProfile()->inputProfile()->pointModification());
+
+    const int paints = view->paintCount();
+    view->invalidate();
+    ASSERT_TRUE(runUntil([&] { return view->paintCount() > paints; }));
+    paintAndCapture();
+    RECT frame;
+    GetWindowRect(top->getHwnd(), &frame);
+    std::unique_ptr<qvPicture> shot = captureScreen(frame);
+    ASSERT_NE(nullptr, shot);
+    EXPECT_TRUE(writeBmp(*shot, "drawing_tools.bmp"));
+    view.reset();
+    installMediaCache(nullptr);
 }
