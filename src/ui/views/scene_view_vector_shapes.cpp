@@ -22,7 +22,8 @@ namespace {
 constexpr const char* kNoEditableObjects =
     "\rNo editable objects are selected. Please select an object and try again.";
 
-// The parametric type and parameters a Shape sub-tool draws.
+// The parametric type and parameters (in the type's order, -1 for none) a
+// Shape sub-tool draws.
 struct ShapeKind {
     ToolKind subTool;
     int type;
@@ -173,8 +174,10 @@ bool VividSceneViewVector::beginScratchShape(ToolKind subTool) {
         if (k.subTool == subTool) kind = &k;
     scratchShape = CompositeCurve2();
     scratchShape.shapeType = kind->type;
-    scratchShape.setShapeParameters(kind->params[0], kind->params[1], kind->params[2],
-                                    kind->params[3], kind->params[4]);
+    // The parameters themselves, in the type's order (not the sliders'
+    // values, which setShapeParameters would scale and reorder).
+    for (int i = 0; i < 5; ++i)
+        if (kind->params[i] != -1.0) scratchShape.params[i] = kind->params[i];
     scratchShape.selected = 1;
     Profile* profile = editedProfiles[0];
     clearEditSelection(true);

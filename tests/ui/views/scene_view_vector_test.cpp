@@ -1579,10 +1579,16 @@ TEST_F(DrawingViewTest, ShapeDragsDrawNewObjectsAndShiftGivesEqualSides) {
             // Its points lie inside the dragged rectangle.
             EXPECT_GE(box.minX, c.bounds.minX - 1e-6);
             EXPECT_LE(box.maxX, c.bounds.maxX + 1e-6);
-            double values[5];
-            const char* labels[5];
-            shape.shapeParameters(values, labels);
-            EXPECT_EQ(5, values[0]);
+            // Five points, valley depth two thirds, sharp tips and valleys:
+            // ten anchors.
+            EXPECT_EQ(5, shape.params[0]);
+            EXPECT_NEAR(0.6666667, shape.params[1], 1e-9);
+            EXPECT_EQ(0, shape.params[2]);
+            EXPECT_EQ(0, shape.params[3]);
+            int anchors = 0;
+            for (Curve2& run : shape.runs)
+                for (int k = 0; k < run.pointCount(); ++k) anchors += !run.point(k)->isHandle();
+            EXPECT_EQ(11, anchors);  // the first again at the end
         } else {
             EXPECT_NEAR(c.bounds.minX, box.minX, 1e-6);
             EXPECT_NEAR(c.bounds.maxX, box.maxX, 1e-6);
@@ -1756,32 +1762,44 @@ TEST_F(DrawingViewTest, ThePenTheShapeToolAndTheCorneringToolAsDrawn) {
         clickAt(viewHwnd(), 3, 3);
         drainQueue();
     };
-    const int before = scene().objectCount();
+    // The objects the tools make are shown as the Object Drawing panel
+    // would show them.
+    auto showLastObject = [&] {
+        auto* made = dynamic_cast<ObjectX*>(scene().objectAt(scene().objectCount() - 1));
+        shown.append(NameHandle(&scene().nameTable(), made->name()));
+        view->setViewMembers(shown, false);
+        return made;
+    };
 
-    // The pen: three anchors with pulled handles, then a click on the first
-    // closes the shape.
+    // The pen: a new object with three anchors with pulled handles, then a
+    // click on the first closes the shape.
+    const int before = scene().objectCount();
     useTool(ToolKind::Pen, ToolKind::PenSub);
     const qvPoint a = pixelOf(-120, 20), b = pixelOf(-70, 70), c = pixelOf(-30, 0);
     drag(a, qvPoint(a.x + 10, a.y - 25));
+    ASSERT_EQ(before + 1, scene().objectCount());
+    ObjectX* pen = showLastObject();
+    select(pen);
     drag(b, qvPoint(b.x + 30, b.y));
     drag(c, qvPoint(c.x - 10, c.y + 30));
     clickAt(viewHwnd(), a.x, a.y);
     drainQueue();
     ASSERT_EQ(before + 1, scene().objectCount());
-    auto* pen = dynamic_cast<ObjectX*>(scene().objectAt(scene().objectCount() - 1));
-    ASSERT_NE(nullptr, pen);
+    ASSERT_EQ(1, pen->outlineProfile()->inputProfile()->shapes.count);
     EXPECT_TRUE(pen->outlineProfile()->inputProfile()->shapes[0].isClosed());
     deselect();
 
     useTool(ToolKind::Shape, static_cast<ToolKind>(57));
     drag(pixelOf(0, 60), pixelOf(60, 0));
+    ASSERT_EQ(before + 2, scene().objectCount());
+    showLastObject();
     deselect();
 
     useTool(ToolKind::Shape, ToolKind::SquareShape);
     drag(pixelOf(20, -20), pixelOf(80, -80));
     ASSERT_EQ(before + 3, scene().objectCount());
-    auto* square = dynamic_cast<ObjectX*>(scene().objectAt(scene().objectCount() - 1));
-    ASSERT_NE(nullptr, square);
+    ObjectX* square = showLastObject();
+    select(square);
     useTool(ToolKind::Corner, ToolKind::RoundCorner);
     const qvPoint corner = pixelOf(80, -20);
     pressAt(corner);
