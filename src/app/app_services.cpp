@@ -43,6 +43,7 @@
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
 #include "ui/panels/light_panel.h"
+#include "ui/panels/object_list_panel.h"
 #include "ui/panels/object_panel.h"
 #include "ui/panels/preview_panel.h"
 #include "ui/views/scene_view.h"
@@ -194,6 +195,12 @@ public:
         if (app == nullptr) return;
         if (app->objectScrap != nullptr) app->objectScrap->clearSegments();
         if (app->trackManager != nullptr) app->trackManager->removeAllTracks(false);
+        // So do the Object List's rows, which the scene views of the panels
+        // refreshed before it read.
+        if (app->frameManager != nullptr)
+            if (auto* list = dynamic_cast<VividObjectListPanel*>(
+                    app->frameManager->panel(kPanelObjectList)))
+                list->releaseScene();
     }
     // The preferences dialog, modal over the disabled frame window; the 3D
     // Preview shows the new settings after it.

@@ -26,8 +26,11 @@
 #include "toolkit/key_state.h"
 #include "toolkit/tool_tips.h"
 #include "toolkit/window.h"
+#include "ui/controls/layer_list.h"
 #include "ui/output/startup_dialog.h"
 #include "ui/panels/frame_window.h"
+#include "ui/panels/object_list_panel.h"
+#include "ui/views/scene_view.h"
 
 namespace {
 
@@ -462,4 +465,25 @@ TEST_F(AppTest, OpeningAnotherSceneReleasesTheCopiedSegments) {
     app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
     installDocumentUi(nullptr);
     EXPECT_EQ(0, app->objectScrap->segmentCount());
+}
+
+// The Object List's rows name members of their scene, and the scene views of
+// the panels refreshed for the next scene before the list draw and pick what
+// the rows hold: the rows go while their scene closes.
+TEST_F(AppTest, ClosingASceneEmptiesTheObjectListBeforeTheNextSceneIsShown) {
+    SceneX* scene = app->sceneManager->currentScene();
+    ASSERT_NE(nullptr, scene);
+    new AnimTrack(scene, "Listed", AnimTrackType::Object);
+    auto* list = dynamic_cast<VividObjectListPanel*>(app->frameManager->panel(kPanelObjectList));
+    ASSERT_NE(nullptr, list);
+    list->refreshTrackLayers();
+    ASSERT_LT(0, list->layerList()->rowCount());
+    installAppDocumentUi();
+    app->sceneManager->closeScene(false, false);
+    EXPECT_EQ(0, list->layerList()->rowCount());
+    GrowArray<SceneMember*> rows(0, 10);
+    EXPECT_FALSE(sceneViewDocument().collectLayerRows(rows));
+    EXPECT_EQ(0, rows.count);
+    app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+    installDocumentUi(nullptr);
 }

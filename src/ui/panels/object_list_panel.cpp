@@ -329,6 +329,18 @@ void VividObjectListPanel::abandonGoneScene() {
     handlesScene_ = scene;
 }
 
+void VividObjectListPanel::releaseScene() {
+    layerList_->clear();
+    // Fresh arrays: a lowered count would keep the handles in their slots.
+    previewMembers_ = GrowArray<NameHandle>(0, 10);
+    preview_->setViewMembers(previewMembers_, false);
+    for (VividViewSet*& set : viewSets_) {
+        delete set;
+        set = new VividViewSet;
+    }
+    handlesScene_ = nullptr;
+}
+
 void VividObjectListPanel::refreshFromDocument(SceneX* scene) {
     abandonGoneScene();
     if (scene != nullptr) {

@@ -142,6 +142,11 @@ public:
     VividViewSet* viewSet(int i) const;
     const GrowArray<NameHandle>& previewMembers() const { return previewMembers_; }
     bool trackRowsPending() const { return trackRowsPending_; }
+    // The scene closes: the rows, the preview's members and the view sets
+    // let go of its members while it is still there. Panels refreshed
+    // before this one for the next scene read the rows (the scene views
+    // draw and pick what they hold), so they may not wait for its refresh.
+    void releaseScene();
 
 private:
     void freeViewSets();
