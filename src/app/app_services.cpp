@@ -198,8 +198,8 @@ public:
         // So do the Object List's rows, which the scene views of the panels
         // refreshed before it read.
         if (app->frameManager != nullptr)
-            if (auto* list = dynamic_cast<VividObjectListPanel*>(
-                    app->frameManager->panel(kPanelObjectList)))
+            if (auto* list =
+                    dynamic_cast<VividObjectListPanel*>(app->frameManager->panel(kPanelObjectList)))
                 list->releaseScene();
     }
     // The preferences dialog, modal over the disabled frame window; the 3D
