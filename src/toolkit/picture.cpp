@@ -355,10 +355,64 @@ void qvPicture::setPixel(int x, int y, ColorRGBA& color) {
     p[2] = channelByte(color.r);
 }
 
+bool qvPicture::resourcePixel(int x, int y, uint8_t rgb[3]) const {
+    const BITMAPINFOHEADER* header = resourceHeader();
+    const uint8_t* pixels = resourceBits();
+    if (!header || !pixels) return false;
+    const bool core = header->biSize != sizeof(BITMAPINFOHEADER);
+    if (!core && header->biCompression != BI_RGB) return false;
+    const int w = getWidth();
+    const int rows = std::abs(getHeight());
+    const int bitCount = core ? reinterpret_cast<const BITMAPCOREHEADER*>(header)->bcBitCount
+                              : header->biBitCount;
+    if (x < 0 || y < 0 || x >= w || y >= rows) return false;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
+        bitCount != 32)
+        return false;
+    // Rows are padded to four bytes and run from the bottom unless the
+    // height is negative.
+    const size_t rowBytes = ((static_cast<size_t>(w) * bitCount + 31) / 32) * 4;
+    const size_t row = getHeight() < 0 ? static_cast<size_t>(y) : static_cast<size_t>(rows - 1 - y);
+    const size_t bitOffset = static_cast<size_t>(x) * bitCount;
+    const size_t offset = row * rowBytes + bitOffset / 8;
+    const size_t available = resourceSize - static_cast<size_t>(pixels - reinterpret_cast<const uint8_t*>(header));
+    const size_t pixelBytes = bitCount < 8 ? 1 : static_cast<size_t>(bitCount / 8);
+    if (offset + pixelBytes > available) return false;
+    const uint8_t* p = pixels + offset;
+    if (bitCount >= 24) {
+        rgb[0] = p[2];
+        rgb[1] = p[1];
+        rgb[2] = p[0];
+        return true;
+    }
+    if (bitCount == 16) {
+        const int v = p[0] | (p[1] << 8);
+        rgb[0] = static_cast<uint8_t>(((v >> 10) & 31) * 255 / 31);
+        rgb[1] = static_cast<uint8_t>(((v >> 5) & 31) * 255 / 31);
+        rgb[2] = static_cast<uint8_t>((v & 31) * 255 / 31);
+        return true;
+    }
+    const int shift = 8 - bitCount - static_cast<int>(bitOffset % 8);
+    const int index = (p[0] >> shift) & ((1 << bitCount) - 1);
+    if (index >= paletteColors(header)) return false;
+    const size_t entry = core ? 3 : 4;
+    const uint8_t* color = reinterpret_cast<const uint8_t*>(header) + header->biSize + index * entry;
+    rgb[0] = color[2];
+    rgb[1] = color[1];
+    rgb[2] = color[0];
+    return true;
+}
+
 void qvPicture::getPixel(int x, int y, ColorRGBA& out) {
-    const uint8_t* p = pixelAddress(x, y);
-    if (!p) return;
+    uint8_t rgb[3];
+    if (const uint8_t* p = pixelAddress(x, y)) {
+        rgb[0] = p[2];
+        rgb[1] = p[1];
+        rgb[2] = p[0];
+    } else if (ownsDib || !resourcePixel(x, y, rgb)) {
+        return;
+    }
     const double k = 0.00392156862745098;
-    out = ColorRGBA(static_cast<float>(p[2] * k), static_cast<float>(p[1] * k),
-                    static_cast<float>(p[0] * k), 1.0f);
+    out = ColorRGBA(static_cast<float>(rgb[0] * k), static_cast<float>(rgb[1] * k),
+                    static_cast<float>(rgb[2] * k), 1.0f);
 }

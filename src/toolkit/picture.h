@@ -84,6 +84,9 @@ public:
     virtual void blendWith(qvPicture& source, qvPicture& mask, ImageBuffer* image = nullptr);
     // A colour with alpha 0 or less is cleared first (a black pixel).
     virtual void setPixel(int x, int y, ColorRGBA& color);
+    // The colour of pixel (x, y), row 0 at the top, with alpha 1; read from
+    // the own pixels or from the resource's (uncompressed, with or without a
+    // palette). Outside the picture, or without pixels, out is left as it is.
     virtual void getPixel(int x, int y, ColorRGBA& out);
 
     int getWidth() const;
@@ -99,6 +102,9 @@ public:
 private:
     const BITMAPINFOHEADER* resourceHeader() const;
     const uint8_t* resourceBits() const;
+    // The red, green and blue of a resource picture's pixel; false outside
+    // it, for a compressed resource or one cut short.
+    bool resourcePixel(int x, int y, uint8_t rgb[3]) const;
     int paletteColors(const BITMAPINFOHEADER* header) const;
     void freeResource();
 

@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "core/afile_io.h"
@@ -192,6 +194,45 @@ TEST_F(PictureTest, AResourcePictureRepeatsAcrossTheWidthEndingAtItsEnd) {
     GdiFlush();
     EXPECT_EQ(255, other.pixelAddress(30, 11)[2]);
     EXPECT_EQ(180, other.pixelAddress(31, 11)[2]);
+}
+
+// A resource picture's pixels read as the picture draws them, top row
+// first; a copy sharing the resource reads the same, and a point outside
+// leaves the colour as it was.
+TEST_F(PictureTest, AResourcePictureReadsThePixelsItDraws) {
+    EventLog log;
+    RecordingWindow window(log, "well", qvRect(0, 0, 80, 60), nullptr, true);
+    qvOffscreenDevice device(&window);
+    qvPicture well(28100);  // 64 x 48, sky above a hill
+    ASSERT_EQ(64, well.getWidth());
+    ASSERT_EQ(48, well.getHeight());
+    qvPicture shared(well, 0, 0);
+    well.draw(device, 0, 0, 0, 0, 1.0);
+    GdiFlush();
+    int differing = 0;
+    std::set<int> colors;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t* drawn = device.pixelAddress(x, y);
+            ColorRGBA read(-1, -1, -1, -1), copy(-1, -1, -1, -1);
+            well.getPixel(x, y, read);
+            shared.getPixel(x, y, copy);
+            const int r = static_cast<int>(std::lround(read.r * 255));
+            const int g = static_cast<int>(std::lround(read.g * 255));
+            const int b = static_cast<int>(std::lround(read.b * 255));
+            if (r != drawn[2] || g != drawn[1] || b != drawn[0] || copy.r != read.r ||
+                copy.g != read.g || copy.b != read.b || read.a != 1.0f)
+                ++differing;
+            colors.insert((r << 16) | (g << 8) | b);
+        }
+    }
+    EXPECT_EQ(0, differing);
+    EXPECT_GE(colors.size(), 3u);
+    ColorRGBA untouched(0.25f, 0.5f, 0.75f, 0.5f);
+    for (int x : {-1, 64}) well.getPixel(x, 0, untouched);
+    well.getPixel(0, 48, untouched);
+    EXPECT_EQ(0.25f, untouched.r);
+    EXPECT_EQ(0.5f, untouched.a);
 }
 
 TEST_F(PictureTest, ANarrowerCopyIsCutFromTheMiddleOfTheTopRows) {
