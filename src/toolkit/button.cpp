@@ -85,6 +85,7 @@ bool qvButton::onDoubleClick(qvEvent& event) {
     // The release of the first click left the button; the second click
     // counts when the mouse is over it.
     mouseInside = hitTest(event.position);
+    buttonDown = true;
     qvControl::onMouseUp(event);
     return true;
 }

@@ -31,17 +31,22 @@ bool qvControl::onMouseDown(qvEvent&) {
 }
 
 bool qvControl::onMouseUp(qvEvent&) {
-    bool wasInside = mouseInside;
+    // A click is a release inside after a press on this control: a button
+    // released over it after a press elsewhere (another window, or a capture
+    // that was taken away) sends nothing.
+    bool clicked = mouseInside && buttonDown;
     releaseMouse();
     mouseInside = false;
     buttonDown = false;
     redraw();
-    if (wasInside && !suppressClickNotify) notify(kNotifyClick, kEventOther);
+    if (clicked && !suppressClickNotify) notify(kNotifyClick, kEventOther);
     return false;
 }
 
 bool qvControl::onDoubleClick(qvEvent& event) {
     notify(kNotifyDoubleClick, kEventOther);
+    // The double click is the second press on the control.
+    buttonDown = true;
     qvControl::onMouseUp(event);
     return false;
 }

@@ -134,6 +134,20 @@ TEST_F(ButtonTest, ADoubleClickSendsAClickForItsSecondPress) {
     EXPECT_STREQ("Cancel", button.getTitle());
 }
 
+// A button released over the button after a press elsewhere whose capture
+// went away is no click; a press and release on it still is.
+TEST_F(ButtonTest, AReleaseWithoutAPressOnTheButtonSendsNothing) {
+    qvButton button(qvRect(20, 20, 100, 44), top.get(), "OK", 5, false, nullptr);
+    mouseTo(topHwnd(), 5, 5);
+    mouseDown();
+    ReleaseCapture();
+    mouseTo(button.getHwnd(), 40, 12);
+    mouseUp();
+    EXPECT_EQ(Commands{}, commands());
+    clickAt(button.getHwnd(), 40, 12);
+    EXPECT_EQ((Commands{"5 0"}), commands());
+}
+
 TEST_F(ButtonTest, CaptionsDrawTheirFaceInBoldForKindTwoAndConsumeTheMouse) {
     qvCaption regular(qvRect(10, 10, 200, 40), top.get(), "Bevel Depth", 0, kCaptionLeft, nullptr,
                       false, 0, 0, "DejaVu Sans", 20);

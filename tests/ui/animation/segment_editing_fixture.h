@@ -193,4 +193,5 @@ protected:
     std::unique_ptr<RowsWindow> rows;
     std::unique_ptr<PromptedPanel> panel;
     std::vector<std::string> parentNames;
+    int conversions = 0;
 };

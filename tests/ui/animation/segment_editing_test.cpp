@@ -3,6 +3,7 @@
 // undo steps of real drags, parenting, the mode and time fields, and the
 // preset menus.
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "animation/anim_presets.h"
@@ -41,18 +42,27 @@ AnimTransition* transitionOf(VividTrackControl* row, int i) {
     return dynamic_cast<AnimTransition*>(row->track()->segment(i));
 }
 
-bool samePixels(qvPicture& a, qvPicture& b) {
+// The count of pixels in which two pictures of one size differ, read
+// straight from them (resource pictures too); -1 for pictures of other
+// sizes or empty ones.
+int differingPixels(qvPicture& a, qvPicture& b) {
     if (a.getWidth() <= 0 || a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y) {
+        return -1;
+    int count = 0;
+    for (int y = 0; y < std::abs(a.getHeight()); ++y) {
         for (int x = 0; x < a.getWidth(); ++x) {
-            ColorRGBA pa, pb;
+            ColorRGBA pa(-1, -1, -1, -1), pb(-1, -1, -1, -1);
             a.getPixel(x, y, pa);
             b.getPixel(x, y, pb);
-            if (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b) return false;
+            if (pa.a != 1.0f || pb.a != 1.0f) return -1;  // a pixel not read
+            if (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b) ++count;
         }
     }
-    return true;
+    return count;
+}
+
+bool samePixels(qvPicture& a, qvPicture& b) {
+    return differingPixels(a, b) == 0;
 }
 
 std::string fieldText(qvEditField* field) {
@@ -97,8 +107,9 @@ TEST_F(SegmentEditingTest, EachKindOfSegmentShowsItsPageAndHeaderInBothModes) {
     warps->track()->setWarpInstance(new WarpInstance(warp));
     for (int i : {0, 2}) poseOf(warps, i)->setWarpInstance(&warp);
     for (AnimTrackSegment* s : old->track()->segments()) s->setVersion(3, 0);
-    int conversions = 0;
-    animControlsDocument().convertTrack = [&] { ++conversions; };
+    // The count lives as long as the panel, which may be sent commands until
+    // it is destroyed in the tear-down.
+    animControlsDocument().convertTrack = [this] { ++conversions; };
 
     struct Case {
         const char* name;
@@ -254,11 +265,21 @@ TEST_F(SegmentEditingTest, PoseAndTransitionLoadWithTheirReplacementsArrowsAndPa
     select(row, 2);
     for (int id = 10228; id <= 10231; ++id)
         EXPECT_FALSE(get<qvPictureButton>(kEasyPosePane, id)->isOn()) << id;
+    // Pointing away, the fifth button is on with the backward picture, which
+    // a user tells from the forward one at a glance.
     auto* fifth = get<qvPictureButton>(kEasyPosePane, 10232);
     EXPECT_TRUE(fifth->isOn());
     ASSERT_NE(nullptr, fifth->getOnPicture());
-    qvPicture back(1066);
+    qvPicture back(1066), forward(1052);
+    EXPECT_GE(differingPixels(back, forward), 20);
     EXPECT_TRUE(samePixels(back, *fifth->getOnPicture()));
+    // Pointing at the viewer: on, with the forward picture.
+    poseOf(row, 2)->settings().moveDirection = Vector3D(0, 0, 0);
+    select(row, 0);
+    select(row, 2);
+    EXPECT_TRUE(fifth->isOn());
+    ASSERT_NE(nullptr, fifth->getOnPicture());
+    EXPECT_TRUE(samePixels(forward, *fifth->getOnPicture()));
     // A parent the menu does not hold leaves the menu as it was.
     parentNames.clear();
     p.refreshTrackMenus();
