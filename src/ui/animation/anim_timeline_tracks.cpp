@@ -287,29 +287,27 @@ void VividAnimTimelinePanel::addPose(int v) {
     }
 
     if (covers) {
-        // The pose goes into the transition s, which then starts at e.
+        // The pose goes into the transition s, which then starts after e.
         const int oldStart = s->startFrame(), oldLast = s->endFrame();
         if (object)
             e = oldLast < frame + fps + 1 ? oldLast : static_cast<int>(frame + fps + 1);
         else
             e = frame + 1 > oldLast ? oldLast : frame + 1;
         TimelineSegmentControl* control = t->getSegmentControl(row, sIndex);
-        int n = -1;
         if (control != nullptr) {
             SegmentDragState& drag = control->dragState();
             drag.preDragStart = oldStart;
             drag.preDragEnd = frame - 1;
-            drag.draggedStart = e;
+            // The rest of the transition follows the pose's last frame (none
+            // is left when the pose reaches the transition's end).
+            drag.draggedStart = e + 1;
             drag.draggedEnd = oldLast;
-            n = t->indexOfSegmentControl(row, control);
-            s->setFrames(e, oldLast - e + 1);
+            s->setFrames(e + 1, oldLast - e);
             t->commitSegmentDrag(row, control, false);
         }
         setCurrentFrame(frame, false);
         if (t->insertPose(row, frame, e, next, v != 0) == -1)
             showAlert("\rYou cannot place a pose here.", this);
-        else if (n >= 0)
-            row->moveSegmentStart(n + 2, frame - 1);
         t->rebuildTimelineRows();
         t->normalizeSegments();
         t->refreshSegmentLabels(nullptr);

@@ -996,26 +996,31 @@ TEST_F(TimelinePanelTest, APresetThatCannotBeReadLeavesTheTrackAlone) {
     EXPECT_FALSE(p.isPlaying());
 }
 
-// Add Pose inside a transition of an object track should make a pose of one
-// second (or up to the transition's end). Today the panel makes a pose of a
-// single frame, 100..100, in both cases: left disabled until that is fixed.
-TEST_F(TimelinePanelTest, DISABLED_AddPoseInsideATransition) {
-    makePanel();
+// "Add Object Pose" inside a transition of an object track makes a pose of
+// one second, or up to the transition's end; the transition keeps its
+// frames before the pose and the rest after it.
+TEST_F(TimelinePanelTest, AddPoseInsideATransition) {
+    TestPanel& p = makePanel();
     tracks->clampToRange = false;
     struct Case {
         const char* layout;
         int poseEnd;
-    } cases[] = {{"P0-89 T90-200 P201-230", 131}, {"P0-89 T90-110 P111-140", 110}};
+        const char* after;
+    } cases[] = {
+        {"P0-89 T90-200 P201-230", 131, "P0-89 T90-99 P100-131 T132-200 P201-230"},
+        {"P0-89 T90-110 P111-140", 110, "P0-89 T90-99 P100-110 P111-140"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
         VividTrackControl* row = addTrack(c.layout, c.layout);
         selectRow(row);
         goTo(100);
-        command(kTimelineAddPose, 0);
+        choose(p.getObjectPresetMenu(), {VK_RETURN});
         AnimTrackSegment* pose = row->track()->findSegment(100, false, nullptr);
         ASSERT_NE(nullptr, pose);
         EXPECT_FALSE(pose->isTransition());
         EXPECT_EQ(100, pose->startFrame());
         EXPECT_EQ(c.poseEnd, pose->endFrame()) << rowLayout(row->track());
+        EXPECT_EQ(c.after, rowLayout(row->track()));
     }
 }
