@@ -539,11 +539,15 @@ int VividTrackManager::scaleAllSegments(double factor) {
         for (int k = 0; row != nullptr && k < row->segmentControlCount(); ++k) {
             AnimTrackSegment* s = row->segmentControl(k)->segment();
             if (s == nullptr) continue;
-            int start = s->startFrame();
-            int count = s->frameCount();
-            int newStart = static_cast<int>(factor * start + 0.5);
-            int newEnd = static_cast<int>((start + count - 1) * factor + 0.5);
-            s->setFrames(newStart, newEnd - newStart + 1);
+            // The segment's edges are scaled, its start and the frame after
+            // its end, each rounded: segments that touched still touch, with
+            // no shared frame and no gap. A pose keeps at least one frame.
+            const int start = s->startFrame();
+            const int count = s->frameCount();
+            const int newStart = static_cast<int>(factor * start + 0.5);
+            int newCount = static_cast<int>((start + count) * factor + 0.5) - newStart;
+            if (!s->isTransition() && newCount < 1) newCount = 1;
+            s->setFrames(newStart, newCount);
         }
     }
     return 0;

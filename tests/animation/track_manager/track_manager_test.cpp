@@ -544,15 +544,42 @@ TEST_F(TrackRowsTest, NextAndPreviousSegmentsSkipEmptyOnes) {
     EXPECT_EQ(1, manager.firstSelectedSegment(row(0)));
 }
 
-TEST_F(TrackRowsTest, ScalingSegmentsRoundsBothEnds) {
+// Scaling moves each segment's edges, rounded: one second stays one second,
+// and segments that touched still touch without sharing a frame.
+TEST_F(TrackRowsTest, ScalingSegmentsKeepsTouchingSegmentsApart) {
     row(0)->segmentControl(0)->segment()->setFrames(10, 10);
+    std::vector<std::vector<bool>> touched;
+    auto touching = [&](int r, int k) {
+        AnimTrackSegment* a = row(r)->segmentControl(k)->segment();
+        AnimTrackSegment* b = row(r)->segmentControl(k + 1)->segment();
+        return b->startFrame() == a->endFrame() + 1;
+    };
+    for (int r = 0; r < 3; ++r) {
+        touched.emplace_back();
+        for (int k = 0; k + 1 < row(r)->segmentControlCount(); ++k)
+            touched.back().push_back(touching(r, k));
+    }
     manager.scaleAllSegments(0.5);
     AnimTrackSegment* s = row(0)->segmentControl(0)->segment();
     EXPECT_EQ(5, s->startFrame());
-    EXPECT_EQ(10, s->endFrame());
+    EXPECT_EQ(9, s->endFrame());
     AnimTrackSegment* last = row(2)->segmentControl(2)->segment();  // 15..29
     EXPECT_EQ(8, last->startFrame());
-    EXPECT_EQ(15, last->endFrame());
+    EXPECT_EQ(14, last->endFrame());
+    int checked = 0;
+    for (int r = 0; r < 3; ++r) {
+        for (size_t k = 0; k < touched[r].size(); ++k) {
+            if (!touched[r][k]) continue;
+            EXPECT_TRUE(touching(r, static_cast<int>(k))) << "row " << r << " segment " << k;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    // A one-frame pose stays one frame long when the rate falls far.
+    s->setFrames(11, 1);
+    manager.scaleAllSegments(0.1);
+    EXPECT_EQ(1, s->startFrame());
+    EXPECT_EQ(1, s->frameCount());
 }
 
 TEST_F(TrackRowsTest, SpansIndexesAndLabels) {

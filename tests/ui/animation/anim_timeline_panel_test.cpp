@@ -669,13 +669,9 @@ TEST_F(TimelinePanelTest, FrameRateAndTimeBase) {
     EXPECT_EQ(155, time().getFrameEnd());
     EXPECT_EQ(10, time().getWorkFrameStart());
     EXPECT_EQ(125, time().getWorkFrameEnd());
-    // Each segment's first and last frames are halved and rounded by the
-    // controller, so the poses start at 0 and 30.
-    ASSERT_EQ(3, row->track()->segmentCount());
-    EXPECT_EQ(0, row->track()->segment(0)->startFrame());
-    EXPECT_EQ(15, row->track()->segment(0)->endFrame());
-    EXPECT_EQ(30, row->track()->segment(2)->startFrame());
-    EXPECT_EQ(45, row->track()->segment(2)->endFrame());
+    // Each segment's edges are halved: a second stays a second, and the
+    // segments still touch without sharing a frame.
+    EXPECT_EQ("P0-14 T15-29 P30-44", rowLayout(row->track()));
     EXPECT_EQ(5, p.getStartField()->getInt());
     EXPECT_EQ(150, p.getDurationField()->getInt());
 
