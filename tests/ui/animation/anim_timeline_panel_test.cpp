@@ -18,6 +18,8 @@
 #include "document/scene_manager.h"
 #include "document/vivid_prefs.h"
 #include "render/scene/camera.h"
+#include "test_support/text_objects.h"
+#include "scene/model/object_p.h"
 #include "scene/model/undo_history.h"
 #include "scene/model/warp_instance.h"
 #include "timeline_rows_fixture.h"
@@ -824,6 +826,55 @@ TEST_F(TimelinePanelTest, TrackMenuCommands) {
         EXPECT_TRUE(
             shows(answers, "\rFirst select some (non-track) objects, then use this command."));
     }
+    scene().clearSelection(false);
+}
+
+// "Move Objects To Track" with one character of a 3D text selected, the
+// text object itself not: refused, and nothing moves. With the text object
+// selected too, the character goes with its text and is no reason to refuse.
+TEST_F(TimelinePanelTest, MovingOneCharacterOfAnUnselectedTextRefuses) {
+    TestPanel& p = makePanel();
+    qvMenu* menu = p.getTrackMenu();
+    VividTrackControl* letters = addTrack("Letters", "P0-29");
+    addTrack("Other", "P0-29");
+    std::unique_ptr<quorvane::Font> font = loadDejaVuSans();
+    TextAttr style;
+    style.Size = 72;
+    std::vector<ObjectX*> characters;
+    buildText(scene(), *font, "Hi", style, "defaultObjXStyle", &characters, "Hi");
+    ASSERT_EQ(2u, characters.size());
+    ObjectP* text = createNullPrimitive(&scene(), "Hi", 1);
+    text->setParent(letters->track()->trackNode()->nameHandle());
+    for (ObjectX* c : characters) c->setParent(text->nameHandle());
+    ASSERT_NE(nullptr, scene().findObject("Hi"));
+    const int undo = undoCount();
+    // The second entry of "Move Objects To Track": the track "Other".
+    const std::initializer_list<WORD> moveToOther = {VK_DOWN,  VK_DOWN, VK_DOWN,  VK_DOWN,
+                                                     VK_DOWN,  VK_RIGHT, VK_DOWN, VK_RETURN};
+
+    // The character alone, as the text tools select it (a click would take
+    // the whole text).
+    scene().clearSelection(false);
+    scene().addToSelection(characters[1], 0, false, false);
+    ASSERT_EQ(1, scene().selectionCount());
+    {
+        Answers answers;
+        choose(menu, moveToOther);
+        EXPECT_TRUE(shows(answers, "\rIndividual text objects cannot be moved to other tracks."));
+    }
+    EXPECT_EQ(undo, undoCount());
+    EXPECT_EQ(text, characters[1]->parent());
+    EXPECT_EQ(letters->track()->trackNode(), text->parent());
+    EXPECT_TRUE(scene().isSelected(characters[1]));
+
+    scene().addToSelection(text, 0, false, false);
+    {
+        Answers answers;
+        choose(menu, moveToOther);
+        EXPECT_FALSE(shows(answers, "\rIndividual text objects cannot be moved to other tracks."));
+    }
+    EXPECT_EQ(text, characters[1]->parent());
+    EXPECT_GT(undoCount(), undo);
     scene().clearSelection(false);
 }
 
