@@ -363,8 +363,8 @@ bool qvPicture::resourcePixel(int x, int y, uint8_t rgb[3]) const {
     if (!core && header->biCompression != BI_RGB) return false;
     const int w = getWidth();
     const int rows = std::abs(getHeight());
-    const int bitCount = core ? reinterpret_cast<const BITMAPCOREHEADER*>(header)->bcBitCount
-                              : header->biBitCount;
+    const int bitCount =
+        core ? reinterpret_cast<const BITMAPCOREHEADER*>(header)->bcBitCount : header->biBitCount;
     if (x < 0 || y < 0 || x >= w || y >= rows) return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 &&
         bitCount != 32)
@@ -375,7 +375,8 @@ bool qvPicture::resourcePixel(int x, int y, uint8_t rgb[3]) const {
     const size_t row = getHeight() < 0 ? static_cast<size_t>(y) : static_cast<size_t>(rows - 1 - y);
     const size_t bitOffset = static_cast<size_t>(x) * bitCount;
     const size_t offset = row * rowBytes + bitOffset / 8;
-    const size_t available = resourceSize - static_cast<size_t>(pixels - reinterpret_cast<const uint8_t*>(header));
+    const size_t available =
+        resourceSize - static_cast<size_t>(pixels - reinterpret_cast<const uint8_t*>(header));
     const size_t pixelBytes = bitCount < 8 ? 1 : static_cast<size_t>(bitCount / 8);
     if (offset + pixelBytes > available) return false;
     const uint8_t* p = pixels + offset;
@@ -396,7 +397,8 @@ bool qvPicture::resourcePixel(int x, int y, uint8_t rgb[3]) const {
     const int index = (p[0] >> shift) & ((1 << bitCount) - 1);
     if (index >= paletteColors(header)) return false;
     const size_t entry = core ? 3 : 4;
-    const uint8_t* color = reinterpret_cast<const uint8_t*>(header) + header->biSize + index * entry;
+    const uint8_t* color =
+        reinterpret_cast<const uint8_t*>(header) + header->biSize + index * entry;
     rgb[0] = color[2];
     rgb[1] = color[1];
     rgb[2] = color[0];
