@@ -172,8 +172,24 @@ void qvWindow::getWindowSize(int& w, int& h) {
     h = r.bottom - r.top;
 }
 
+namespace {
+
+// A window made without WS_CLIPCHILDREN paints the pixels of its children
+// itself: its redraw neither invalidates nor forces its children, which
+// repaint on their own only when marked or exposed.
+bool paintsOwnChildren(HWND hwnd) {
+    return (GetWindowLongA(hwnd, GWL_STYLE) & WS_CLIPCHILDREN) == 0;
+}
+
+}  // namespace
+
 void qvWindow::invalidate() {
-    if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
+    if (!hwnd) return;
+    // Without WS_CLIPCHILDREN an invalidation would reach the children too.
+    if (paintsOwnChildren(hwnd))
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+    else
+        InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void qvWindow::moveTo(int x, int y) {
@@ -228,14 +244,14 @@ void qvWindow::show() {
     if (!hwnd) return;
     redrawMarks += 1;  // marked descendants come into view
     ShowWindow(hwnd, SW_SHOW);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    qvWindow::invalidate();
 }
 
 void qvWindow::hide() {
     if (!hwnd) return;
     redrawMarks += 1;
     ShowWindow(hwnd, SW_HIDE);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    qvWindow::invalidate();
 }
 
 bool qvWindow::handleEvent(qvEvent&) {
@@ -582,10 +598,11 @@ void qvWindow::redrawTree(bool force) {
         // A marked window forces its whole subtree; children paint first.
         // Painting may change the child list: it is read by index, afresh
         // at every step.
-        for (int i = 0; i < children.count; ++i) children[i]->redrawTree(marked);
+        const bool forceChildren = marked && !paintsOwnChildren(hwnd);
+        for (int i = 0; i < children.count; ++i) children[i]->redrawTree(forceChildren);
     }
     if (marked && !hidden) {
-        InvalidateRect(hwnd, nullptr, FALSE);
+        qvWindow::invalidate();
         UpdateWindow(hwnd);
     }
     needsRedraw = false;

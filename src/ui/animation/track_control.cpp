@@ -11,6 +11,7 @@
 #include "scene/model/warp_instance.h"
 #include "toolkit/device.h"
 #include "toolkit/drawing_items.h"
+#include "toolkit/edit_field.h"
 #include "toolkit/offscreen_device.h"
 #include "toolkit/system_services.h"
 #include "toolkit/timeline.h"
@@ -589,6 +590,10 @@ void VividTrackControl::relocateEndTransitions() {
 
 // --- Painting -----------------------------------------------------------------
 
+DWORD VividTrackControl::getWindowStyle() {
+    return qvControl::getWindowStyle() & ~static_cast<DWORD>(WS_CLIPCHILDREN);
+}
+
 bool VividTrackControl::onDraw(qvEvent&) {
     qvPaintDevice paint(this);
     qvOffscreenDevice buffer(this);
@@ -611,7 +616,13 @@ bool VividTrackControl::onDraw(qvEvent&) {
     greyLine(buffer, selectedLook ? 32896 : 56540, client.left + 2, client.bottom - 2,
              client.right - 2, client.bottom - 2, client.right - 2, client.top + 1);
     drawWarpTarget(buffer, client, track_, host());
+    const int trackType = track_ ? static_cast<int>(track_->trackType()) : 0;
     if (lock == kTrackCompCamera) {
+        // The segments of a camera track that gives way to the composition
+        // camera do not show.
+        if (track_ && track_->trackType() == AnimTrackType::Camera)
+            for (VividTrackSegmentControl* c : segments)
+                if ((GetWindowLongA(c->getHwnd(), GWL_STYLE) & WS_VISIBLE) != 0) c->hide();
         HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, RGB(255, 200, 200));
         SetBkColor(buffer.getHdc(), RGB(180, 180, 180));
         SetBkMode(buffer.getHdc(), OPAQUE);
@@ -636,10 +647,34 @@ bool VividTrackControl::onDraw(qvEvent&) {
                            fe);
             bool refused = c->dragState().colliding;
             c->dragState().colliding = false;
-            c->drawInto(buffer, r, track_ ? static_cast<int>(track_->trackType()) : 0);
+            c->drawInto(buffer, r, trackType);
             c->dragState().colliding = refused;
         }
     }
+    // The segment windows cover all that: each is drawn where its window
+    // is, as it draws itself. An open label editor keeps its own pixels.
+    qvRect editors[4];
+    int editorCount = 0;
+    const bool segmentsShow = lock != kTrackCompCamera ||
+                              !(track_ && track_->trackType() == AnimTrackType::Camera);
+    for (VividTrackSegmentControl* c : segments) {
+        const qvRect& at = c->placedBounds();
+        if (at.right <= client.left || at.left >= client.right || at.getWidth() <= 0) continue;
+        if (!segmentsShow || (GetWindowLongA(c->getHwnd(), GWL_STYLE) & WS_VISIBLE) == 0)
+            continue;
+        c->drawInto(buffer, at, trackType);
+        qvEditField* editor = c->getLabelEditor();
+        if (c->isEditingLabel() && editor && editorCount < 4 &&
+            (GetWindowLongA(editor->getHwnd(), GWL_STYLE) & WS_VISIBLE) != 0) {
+            qvRect e;
+            editor->getBounds(e);
+            e.offset(at.left, at.top);
+            editors[editorCount++] = e;
+        }
+    }
+    for (int i = 0; i < editorCount; ++i)
+        ExcludeClipRect(paint.getHdc(), editors[i].left, editors[i].top, editors[i].right,
+                        editors[i].bottom);
     buffer.copyTo(paint);
     return false;
 }

@@ -139,6 +139,13 @@ public:
     VividTrackManager* manager() const;
     int lockState() const;
 
+    // The row draws the pixels of its segment windows itself, where the
+    // windows are, in its one paint: a row's repaint costs one window's
+    // paint, not one per segment. The windows stay for input and the label
+    // editor, and repaint themselves only when marked or exposed (the
+    // toolkit's redraw leaves the children of a window made without
+    // WS_CLIPCHILDREN alone).
+    DWORD getWindowStyle() override;
     bool onDraw(qvEvent& event) override;
     bool onMouseDown(qvEvent& event) override;
     bool onDoubleClick(qvEvent& event) override;

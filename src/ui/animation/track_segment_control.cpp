@@ -221,8 +221,10 @@ void VividTrackSegmentControl::paintSegment(qvDevice& device, const qvRect& rect
         HDC dc = device.getHdc();
         SetBkMode(dc, OPAQUE);
         SetBkColor(dc, marked ? RGB(255, 0, 0) : RGB(0, 168, 47));
+        // The pattern starts at the segment's corner, wherever the device
+        // draws it (its own window or the row's).
         POINT oldOrigin;
-        SetBrushOrgEx(dc, 0, hatchPhase, &oldOrigin);
+        SetBrushOrgEx(dc, l, t + hatchPhase, &oldOrigin);
         RECT frame = {l, t, r, b};
         FrameRect(dc, &frame, hatch);
         SetBrushOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
