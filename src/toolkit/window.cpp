@@ -174,11 +174,13 @@ void qvWindow::getWindowSize(int& w, int& h) {
 
 namespace {
 
-// A window made without WS_CLIPCHILDREN paints the pixels of its children
-// itself: its redraw neither invalidates nor forces its children, which
-// repaint on their own only when marked or exposed.
+// A child window made without WS_CLIPCHILDREN paints the pixels of its
+// children itself: its redraw neither invalidates nor forces its children,
+// which repaint on their own only when marked or exposed. (A pop-up that
+// dropped its styles, the About box, redraws its children as before.)
 bool paintsOwnChildren(HWND hwnd) {
-    return (GetWindowLongA(hwnd, GWL_STYLE) & WS_CLIPCHILDREN) == 0;
+    const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+    return (style & WS_CHILD) != 0 && (style & WS_CLIPCHILDREN) == 0;
 }
 
 }  // namespace
