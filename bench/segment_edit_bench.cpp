@@ -10,10 +10,11 @@
 // text is three lines of 20 bevelled DejaVu Sans characters made by the
 // object manager, which puts them on an object track; the track then holds
 // a pose, a transition and a pose. The frame manager makes no Animation
-// Controls panel, so the bench makes one over the program's managers. Prints the median
-// milliseconds of one notification over several rounds, with the share of the panel's own work (the
-// command, before the views paint). The goal is under 16 ms, so that the objects follow a drag at
-// 60 steps a second.
+// Controls panel, so the bench makes one over the program's managers.
+// Prints the median milliseconds of one notification over several rounds,
+// with the share of the panel's own work (the command, before the views
+// paint) and of the views' own paints. The goal is under 16 ms, so that the
+// objects follow a drag at 60 steps a second.
 //
 // A Win32 program: run it on the test display,
 //   tools/win32-session.sh run build/win32 build/bench/segment_edit_bench.exe
@@ -108,6 +109,7 @@ double median(std::vector<double> values) {
 struct Timing {
     double command = 0;  // the panel's handling of the notification
     double total = 0;    // up to every view painted
+    double paints = 0;   // the views' own paints (OpenGL passes and hand-over), added up
     bool painted = true;
 };
 
@@ -115,7 +117,7 @@ struct Timing {
 // panel's command alone and up to the views' paint.
 Timing timeNotification(VividAnimControlPanel& panel, qvSlider* slider, int id,
                         const std::vector<VividSceneView*>& views) {
-    std::vector<double> commands, totals;
+    std::vector<double> commands, totals, paints;
     bool painted = true;
     for (int round = 0; round < kRounds; ++round) {
         panel.sendCommand(id, -12345, kEventOther);
@@ -129,13 +131,22 @@ Timing timeNotification(VividAnimControlPanel& panel, qvSlider* slider, int id,
             painted = waitForPaints(views, counts) && painted;
             commands.push_back(handled - start);
             totals.push_back(nowMs() - start);
+            double paint = 0;
+            for (VividSceneView* view : views) {
+                const SceneViewTimes& t = view->lastTimes();
+                paint += t.settings + t.glPasses + t.present;
+            }
+            paints.push_back(paint);
         }
     }
-    return {median(commands), median(totals), painted};
+    return {median(commands), median(totals), median(paints), painted};
 }
 
-// The mean milliseconds of two of the notification's steps alone: the
-// rebuild of the segment's row and the evaluation of the scene.
+// The mean milliseconds of the notification's steps alone: the rebuild of
+// the segment's row, the evaluation of the scene, the timeline's move to
+// its frame and the 3D Preview's redraw; beside them the 3D Preview's plain
+// refresh, which selects the views' cameras again. The steps only ask the
+// views to paint: the paint itself comes after, in the measured total.
 void printSteps(const char* what, VividTrackManager& tracks, TimelineRowControl* row, int index,
                 double frame) {
     double start = nowMs();
@@ -148,12 +159,16 @@ void printSteps(const char* what, VividTrackManager& tracks, TimelineRowControl*
     for (int i = 0; i < kStepsPerRound; ++i) tracks.host().showTimelineFrame();
     const double timeline = (nowMs() - start) / kStepsPerRound;
     start = nowMs();
+    for (int i = 0; i < kStepsPerRound; ++i) panelLink().updateControls(kPanel3DPreview, 1);
+    const double redraw = (nowMs() - start) / kStepsPerRound;
+    start = nowMs();
     for (int i = 0; i < kStepsPerRound; ++i) tracks.host().refreshPanel(AnimPanel::Preview3D);
     const double preview = (nowMs() - start) / kStepsPerRound;
     std::printf(
         "  %s: rebuild of the row %.3f ms, evaluation of the scene %.3f ms, the timeline's "
-        "frame %.3f ms, the 3D Preview's update %.3f ms\n",
-        what, rebuild, evaluate, timeline, preview);
+        "frame %.3f ms, the 3D Preview's redraw (as the panel's commands ask it) %.3f ms, its "
+        "plain refresh (cameras selected again) %.3f ms\n",
+        what, rebuild, evaluate, timeline, redraw, preview);
 }
 
 TimelineRowControl* rowOfTrack(VividTrackManager& tracks, AnimTrack* track) {
@@ -296,8 +311,8 @@ int main() {
                                   {"Arch of a transition  ", transition}}) {
         std::printf(
             "%s: %.3f ms per value notification to the painted views (the panel's "
-            "command %.3f ms)%s\n",
-            what, t.total, t.command, t.painted ? "" : ", SOME VIEWS DID NOT PAINT");
+            "command %.3f ms, the views' paints %.3f ms)%s\n",
+            what, t.total, t.command, t.paints, t.painted ? "" : ", SOME VIEWS DID NOT PAINT");
     }
     printSteps("the pose's steps      ", tracks, row, 0, 15);
     printSteps("the transition's steps", tracks, row, 1, 45);

@@ -35,6 +35,7 @@
 #include "toolkit/picture_button.h"
 #include "toolkit/rotation_entry.h"
 #include "toolkit/scale_entry.h"
+#include "ui/controls/panel_link.h"
 #include "toolkit/slider.h"
 #include "ui/animation/anim_control_panel.h"
 #include "ui/animation/anim_document.h"
@@ -116,9 +117,11 @@ void VividAnimControlPanel::refreshTimeline() {
     if (VividTrackManager* tracks = trackManager()) tracks->host().showTimelineFrame();
 }
 
+// A segment edit moves objects but changes no camera and no layout of the
+// 3D Preview: it redraws its views (kind 1), without selecting their
+// cameras again as a plain refresh would.
 void VividAnimControlPanel::refreshPreview() {
-    if (VividTrackManager* tracks = trackManager())
-        tracks->host().refreshPanel(AnimPanel::Preview3D);
+    if (panelLink().hasPanel(kPanel3DPreview)) panelLink().updateControls(kPanel3DPreview, 1);
 }
 
 // --- Mode and times ---

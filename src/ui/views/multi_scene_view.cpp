@@ -14,6 +14,7 @@
 #include "toolkit/system_services.h"
 #include "ui/views/scene_view.h"
 #include "ui/views/scene_view_top_menu.h"
+#include "ui/views/window_placement.h"
 
 namespace {
 
@@ -44,6 +45,14 @@ qvRect viewRectOf(const qvRect& area, bool withStrip) {
     if (r.bottom < r.top) r.bottom = r.top;
     if (r.right < r.left) r.right = r.left;
     return r;
+}
+
+// Hides a window that is shown; true when it was.
+bool hideShown(qvWindow* window) {
+    HWND hwnd = window->getHwnd();
+    if (hwnd != nullptr && (GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE) == 0) return false;
+    window->hide();
+    return true;
 }
 
 }  // namespace
@@ -115,7 +124,14 @@ void VividMultiSceneView::setLayout(int code, bool relayoutNow) {
 void VividMultiSceneView::relayout() {
     qvRect r;
     getBounds(r);
-    setBounds(r);
+    // When nothing moves, the views only paint again (the new positions of
+    // the objects): the dividers and the views' strips stay as they are.
+    if (windowPlacedAt(this, r)) {
+        bounds = r;
+        if (!layoutChildren()) return;
+    } else {
+        setBounds(r);
+    }
     markForRedraw();
     invalidate();
 }
@@ -142,7 +158,7 @@ void VividMultiSceneView::setBounds(const qvRect& rect) {
     layoutChildren();
 }
 
-void VividMultiSceneView::layoutChildren() {
+bool VividMultiSceneView::layoutChildren() {
     qvRect client;
     getClientRect(client);
     const int w = client.getWidth(), h = client.getHeight();
@@ -203,23 +219,32 @@ void VividMultiSceneView::layoutChildren() {
     // A view's strip (when strips exist) takes the top 27 pixels of its
     // area; the inset view of layout 5 has none, and its owner's strip lies
     // over the owner's view.
+    // A window already shown where it belongs is neither moved nor shown
+    // again; a view there only paints again.
     const bool strips = topMenus_.count > 0;
+    bool moved = false;
     for (int i = 0; i < n; ++i) {
         VividSceneView* view = views_[i];
         VividSceneViewTopMenu* strip = view->topMenu();
         if (i >= used) {
-            view->hide();
-            if (strip) strip->hide();
+            moved = hideShown(view) || moved;
+            if (strip) moved = hideShown(strip) || moved;
             continue;
         }
         const bool inset = layoutCode_ == 5 && i == 1;
         const bool belowStrip = strips && layoutCode_ != 5;
-        view->show();
-        view->setBounds(viewRectOf(areas[i], belowStrip));
+        const qvRect place = viewRectOf(areas[i], belowStrip);
+        if (windowPlacedAt(view, place)) {
+            view->invalidate();
+        } else {
+            view->show();
+            moved = true;
+        }
+        view->setBounds(place);
         view->setProfileLayout(profileLayout);
         if (!strip) continue;
         if (inset) {
-            strip->hide();
+            moved = hideShown(strip) || moved;
             continue;
         }
         strip->setCameraName(view->cameraName().c_str());
@@ -230,9 +255,12 @@ void VividMultiSceneView::layoutChildren() {
         // The strips are children of the views' parent: place them in its
         // coordinates when the views are not the container's children.
         if (view->getParent() != this) r.offset(mine.left, mine.top);
+        if (windowPlacedAt(strip, r)) continue;
         strip->setBounds(r);
         strip->show();
+        moved = true;
     }
+    return moved;
 }
 
 bool VividMultiSceneView::onDraw(qvEvent&) {

@@ -56,7 +56,9 @@ public:
     const GrowArray<VividSceneViewTopMenu*>& topMenus() const { return topMenus_; }
 
 private:
-    void layoutChildren();
+    // Places the views and their strips; true when a window moved, was
+    // shown or was hidden.
+    bool layoutChildren();
     void nearDividers(const qvPoint& p, bool* nearV, bool* nearH);
     void showCursorFor(bool nearV, bool nearH);
 

@@ -29,6 +29,7 @@
 #include "toolkit/device.h"
 #include "toolkit/drawing_items.h"
 #include "ui/views/scene_view_top_menu.h"
+#include "ui/views/window_placement.h"
 #include "ui/views/tool_shelf.h"
 
 namespace {
@@ -352,7 +353,10 @@ void VividSceneView::setShowGrid(bool on) {
 }
 
 void VividSceneView::setBounds(const qvRect& rect) {
-    qvControl::setBounds(rect);
+    if (windowPlacedAt(this, rect))
+        bounds = rect;
+    else
+        qvControl::setBounds(rect);
     int w, h;
     clientSize(&w, &h);
     Camera* camera = findCamera();

@@ -13,6 +13,7 @@
 #include "toolkit/picture.h"
 #include "ui/panels/output_panel.h"
 #include "ui/views/multi_scene_view.h"
+#include "ui/views/scene_view_top_menu.h"
 
 namespace {
 
@@ -160,6 +161,42 @@ TEST_F(PreviewPanelTest, FourViewsShowTheBevelledText) {
     for (int x = area.left + 3; x < area.right - 3; x += 2)
         if (pixelOf(*shot, x - frame.left, y) != edge) ++differing;
     EXPECT_GT(differing, 5);
+}
+
+// A redraw (kind 1) paints every view again where it stands; after the
+// dividers moved, the same redraw places the views and their strips anew.
+TEST_F(PreviewPanelTest, ARedrawPaintsTheViewsAgainAndFollowsMovedDividers) {
+    auto placeOf = [](qvWindow* window) {
+        RECT r;
+        GetWindowRect(window->getHwnd(), &r);
+        return std::vector<LONG>{r.left, r.top, r.right, r.bottom};
+    };
+    auto paintedSince = [&](const std::vector<int>& counts) {
+        return runUntil([&] {
+            for (int n = 1; n <= 4; ++n)
+                if (panel->view(n)->paintCount() <= counts[n - 1]) return false;
+            return true;
+        });
+    };
+    std::vector<std::vector<LONG>> before;
+    std::vector<int> counts;
+    for (int n = 1; n <= 4; ++n) {
+        before.push_back(placeOf(panel->view(n)));
+        counts.push_back(panel->view(n)->paintCount());
+    }
+    panel->updateControls(1);
+    ASSERT_TRUE(paintedSince(counts));
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(before[n - 1], placeOf(panel->view(n))) << n;
+
+    for (int n = 1; n <= 4; ++n) counts[n - 1] = panel->view(n)->paintCount();
+    panel->setHorizontalSplit(0.25);
+    panel->updateControls(1);
+    ASSERT_TRUE(paintedSince(counts));
+    const std::vector<LONG> first = placeOf(panel->view(1)), second = placeOf(panel->view(2));
+    EXPECT_LT(first[2] - first[0], before[0][2] - before[0][0]);
+    EXPECT_LT(second[0], before[1][0]);
+    EXPECT_EQ(second[0], placeOf(panel->view(2)->topMenu())[0]);
+    EXPECT_EQ(second[1], placeOf(panel->view(2)->topMenu())[3]);
 }
 
 TEST_F(PreviewPanelTest, FloorSwitchesTheGroundPlaneAndKeepsItsLevel) {
