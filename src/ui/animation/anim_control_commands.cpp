@@ -35,11 +35,11 @@
 #include "toolkit/picture_button.h"
 #include "toolkit/rotation_entry.h"
 #include "toolkit/scale_entry.h"
-#include "ui/controls/panel_link.h"
 #include "toolkit/slider.h"
 #include "ui/animation/anim_control_panel.h"
 #include "ui/animation/anim_document.h"
 #include "ui/animation/anim_pane.h"
+#include "ui/controls/panel_link.h"
 
 namespace {
 

@@ -655,13 +655,12 @@ bool VividTrackControl::onDraw(qvEvent&) {
     // is, as it draws itself. An open label editor keeps its own pixels.
     qvRect editors[4];
     int editorCount = 0;
-    const bool segmentsShow = lock != kTrackCompCamera ||
-                              !(track_ && track_->trackType() == AnimTrackType::Camera);
+    const bool segmentsShow =
+        lock != kTrackCompCamera || !(track_ && track_->trackType() == AnimTrackType::Camera);
     for (VividTrackSegmentControl* c : segments) {
         const qvRect& at = c->placedBounds();
         if (at.right <= client.left || at.left >= client.right || at.getWidth() <= 0) continue;
-        if (!segmentsShow || (GetWindowLongA(c->getHwnd(), GWL_STYLE) & WS_VISIBLE) == 0)
-            continue;
+        if (!segmentsShow || (GetWindowLongA(c->getHwnd(), GWL_STYLE) & WS_VISIBLE) == 0) continue;
         c->drawInto(buffer, at, trackType);
         qvEditField* editor = c->getLabelEditor();
         if (c->isEditingLabel() && editor && editorCount < 4 &&

@@ -29,8 +29,8 @@
 #include "toolkit/device.h"
 #include "toolkit/drawing_items.h"
 #include "ui/views/scene_view_top_menu.h"
-#include "ui/views/window_placement.h"
 #include "ui/views/tool_shelf.h"
+#include "ui/views/window_placement.h"
 
 namespace {
 

@@ -329,9 +329,9 @@ bool VividSceneViewVector::cornerToolEvent(qvEvent& event, ToolPhase phase, Tool
                     for (int k = 0; k < run.pointCount() && grabbedCorner == nullptr; ++k) {
                         CurvePoint* p = run.point(k);
                         if (p->isHandle()) continue;
-                        const double distance = (p->position() - Vector2D(pressScenePoint.x,
-                                                                          pressScenePoint.y))
-                                                    .length();
+                        const double distance =
+                            (p->position() - Vector2D(pressScenePoint.x, pressScenePoint.y))
+                                .length();
                         if (std::abs(distance - p->cornerRadius) < kCornerGrabPixels * pixel) {
                             grabbedCorner = p;
                             grabbedCornerShape = &shape;
@@ -356,9 +356,8 @@ bool VividSceneViewVector::cornerToolEvent(qvEvent& event, ToolPhase phase, Tool
     if (cornerGestureDone) return true;
     if (phase == ToolPhase::Drag) {
         if (!movedFlag) return true;
-        double radius = (cornerPoint.position() -
-                         Vector2D(currentScenePoint.x, currentScenePoint.y))
-                            .length();
+        double radius =
+            (cornerPoint.position() - Vector2D(currentScenePoint.x, currentScenePoint.y)).length();
         if (radius < kCornerMinimumPixels * pixel) radius = 0.0;
         for (CurvePoint* p : selectedPoints) {
             p->cornerRadius = radius;

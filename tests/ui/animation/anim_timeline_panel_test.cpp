@@ -18,10 +18,10 @@
 #include "document/scene_manager.h"
 #include "document/vivid_prefs.h"
 #include "render/scene/camera.h"
-#include "test_support/text_objects.h"
 #include "scene/model/object_p.h"
 #include "scene/model/undo_history.h"
 #include "scene/model/warp_instance.h"
+#include "test_support/text_objects.h"
 #include "timeline_rows_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/dialog_hook.h"
@@ -849,8 +849,8 @@ TEST_F(TimelinePanelTest, MovingOneCharacterOfAnUnselectedTextRefuses) {
     ASSERT_NE(nullptr, scene().findObject("Hi"));
     const int undo = undoCount();
     // The second entry of "Move Objects To Track": the track "Other".
-    const std::initializer_list<WORD> moveToOther = {VK_DOWN,  VK_DOWN, VK_DOWN,  VK_DOWN,
-                                                     VK_DOWN,  VK_RIGHT, VK_DOWN, VK_RETURN};
+    const std::initializer_list<WORD> moveToOther = {VK_DOWN, VK_DOWN,  VK_DOWN, VK_DOWN,
+                                                     VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN};
 
     // The character alone, as the text tools select it (a click would take
     // the whole text).
