@@ -221,6 +221,18 @@ protected:
     }
     SceneX& scene() { return *scenes->currentScene(); }
     HWND viewHwnd() { return view->getHwnd(); }
+    // The view again, 600 x 440 pixels drawn by OpenGL, half a scene unit a
+    // pixel: the size of the screenshots.
+    void useOpenGLView() {
+        top->setClientSize(620, 460);
+        view = std::make_unique<RecordingView>(qvRect(10, 10, 610, 450), top.get(), 8, "|CamFront",
+                                               true);
+        view->show();
+        camera = view->findCamera();
+        ASSERT_NE(nullptr, camera);
+        camera->setOrthoWidth(300.0);
+        view->setToolShelf(&shelf);
+    }
 
     // A drawn object of the shapes given, shown in the view.
     ObjectX* addDrawn(const char* name, const InputProfile2& outline) {
@@ -1100,14 +1112,7 @@ TEST_F(DrawingViewTest, TheFrameOfASelectedStarAsDrawn) {
     GLTextureCachePlatform platform;
     TextureCache cache(platform);
     installMediaCache(&cache);
-    top->setClientSize(620, 460);
-    view =
-        std::make_unique<RecordingView>(qvRect(10, 10, 610, 450), top.get(), 8, "|CamFront", true);
-    view->show();
-    camera = view->findCamera();
-    ASSERT_NE(nullptr, camera);
-    camera->setOrthoWidth(300.0);
-    view->setToolShelf(&shelf);
+    ASSERT_NO_FATAL_FAILURE(useOpenGLView());
     const Vector3D c = centre();
     InputProfile2 starOutline;
     starOutline.shapes.append(CompositeCurve2());
@@ -1740,14 +1745,7 @@ TEST_F(DrawingViewTest, ThePenTheShapeToolAndTheCorneringToolAsDrawn) {
     GLTextureCachePlatform platform;
     TextureCache cache(platform);
     installMediaCache(&cache);
-    top->setClientSize(620, 460);
-    view =
-        std::make_unique<RecordingView>(qvRect(10, 10, 610, 450), top.get(), 8, "|CamFront", true);
-    view->show();
-    camera = view->findCamera();
-    ASSERT_NE(nullptr, camera);
-    camera->setOrthoWidth(300.0);
-    view->setToolShelf(&shelf);
+    ASSERT_NO_FATAL_FAILURE(useOpenGLView());
     view->realTools = true;
     auto drag = [&](const qvPoint& from, const qvPoint& to) {
         pressAt(from);
