@@ -201,6 +201,10 @@ public:
             if (auto* list =
                     dynamic_cast<VividObjectListPanel*>(app->frameManager->panel(kPanelObjectList)))
                 list->releaseScene();
+        // The scene views' handles name members in the closing scene's name
+        // table: they let go now, before the table goes, and the views take
+        // the next scene's members when the panels are refreshed for it.
+        if (app->frameManager != nullptr) app->frameManager->releaseAllViewCaches();
     }
     // The preferences dialog, modal over the disabled frame window; the 3D
     // Preview shows the new settings after it.

@@ -10,9 +10,11 @@ RenderSettingsValues::RenderSettingsValues() {
 
 namespace {
 
-// Drops every element's use of its name; the storage stays.
+// Drops every slot's use of its name, the slots past the count too (a list
+// shortened by its count keeps them), so that none is left in a name table
+// that goes with its scene; the storage stays.
 void emptyHandles(GrowArray<NameHandle>& list) {
-    for (NameHandle& handle : list) handle.reset();
+    for (int i = 0; i < list.capacity; ++i) list.data[i].reset();
     list.count = 0;
 }
 

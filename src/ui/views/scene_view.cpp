@@ -460,6 +460,9 @@ const Thumbnail* VividSceneView::backgroundImageThumbnail() const {
 // --- Display list ----------------------------------------------------------
 
 void VividSceneView::releaseViewCaches() {
+    // Every slot lets go of its name, those past the count too, while the
+    // names' scene is still there.
+    for (int i = 0; i < viewMembers_.capacity; ++i) viewMembers_.data[i].reset();
     viewMembers_.count = 0;
     outlineProfiles_.count = 0;
     settings_.releaseHandles();
