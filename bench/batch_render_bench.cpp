@@ -11,9 +11,8 @@
 //
 // A Win32 program: run it on the test display,
 //   tools/win32-session.sh run build/win32 build/bench/batch_render_bench.exe [rounds]
-#include <windows.h>
-
 #include <unistd.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -290,8 +289,7 @@ int main(int argc, char** argv) {
         panel->renderProjects();
         batchMs += nowMs() - start;
         for (int i = 0; i < panel->queueList()->rowCount(); ++i)
-            if (panel->queueList()->rowAt(i)->renderItem()->renderStatus != kRenderedOK)
-                ++failures;
+            if (panel->queueList()->rowAt(i)->renderItem()->renderStatus != kRenderedOK) ++failures;
         drain();
     }
     installAppDocumentUi();
@@ -304,10 +302,11 @@ int main(int argc, char** argv) {
     std::printf("  %-12s %3d frames  %8.1f ms  %7.2f frames/s\n", "batch", frames / rounds,
                 batchMs / rounds, 1000.0 * frames / batchMs);
     const double rest = batchMs - timed.renderMs - timed.writeMs;
-    std::printf("  rendering %5.1f %%   writing %5.1f %%   the rest %5.1f %%   (all but rendering "
-                "%5.1f %%; goal under 20 %%)\n",
-                100.0 * timed.renderMs / batchMs, 100.0 * timed.writeMs / batchMs,
-                100.0 * rest / batchMs, 100.0 * (batchMs - timed.renderMs) / batchMs);
+    std::printf(
+        "  rendering %5.1f %%   writing %5.1f %%   the rest %5.1f %%   (all but rendering "
+        "%5.1f %%; goal under 20 %%)\n",
+        100.0 * timed.renderMs / batchMs, 100.0 * timed.writeMs / batchMs, 100.0 * rest / batchMs,
+        100.0 * (batchMs - timed.renderMs) / batchMs);
     if (failures != 0) std::printf("  %d rows did not end RenderedOK\n", failures);
 
     // The pictures, the projects and the queue's data go.
