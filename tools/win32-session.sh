@@ -179,17 +179,22 @@ start_desktop() {
   if xvfb_running "$folder" && desktop_running; then
     return 0
   fi
-  echo "win32-session: starting desktop ${folder##*/}" >&2
+  local name=${folder##*/}
+  echo "win32-session: starting desktop $name" >&2
   # What an interrupted run left behind is ended first, and gone before
-  # anything new connects to the prefix.
+  # anything new connects to the prefix. The wait is bounded: a process that
+  # does not end holds the old server, and a hung start shows which step hung.
   if [ -d "$WINEPREFIX" ]; then
     wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
+    timeout 30 wineserver -w 2>/dev/null ||
+      echo "win32-session: desktop $name: the last session's server did not end in 30 s" >&2
   fi
   stop_xvfb "$folder"
   if [ ! -f "$WINEPREFIX/.copied" ] || [ "$template/ready" -nt "$WINEPREFIX/.copied" ]; then
+    echo "win32-session: desktop $name: copying the prefix" >&2
     copy_template "$WINEPREFIX"
   fi
+  echo "win32-session: desktop $name: starting the display" >&2
   start_xvfb "$folder"
   DISPLAY=$(cat "$folder/display")
   export DISPLAY
@@ -198,13 +203,14 @@ start_desktop() {
   # The desktop process, which Wine would otherwise start for the first
   # window of every run, serves the whole session; a program run under
   # AddressSanitizer could not start it.
+  echo "win32-session: desktop $name: starting Wine's desktop process" >&2
   setsid wine explorer.exe /desktop </dev/null >"$folder/desktop.log" 2>&1 9>&- &
   # A busy machine can take a while to start it: up to a minute. The
   # process is taken as started once it is seen three times in a row: while
   # Wine's loader hands over to the program, the process can be seen and
   # then missed for a moment.
-  local seen=0
-  for _ in $(seq 1 600); do
+  local seen=0 waited=$SECONDS
+  while [ $((SECONDS - waited)) -lt 60 ]; do
     if desktop_running; then
       seen=$((seen + 1))
       [ $seen -ge 3 ] && break
