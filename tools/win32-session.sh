@@ -203,21 +203,31 @@ start_desktop() {
   # The desktop process, which Wine would otherwise start for the first
   # window of every run, serves the whole session; a program run under
   # AddressSanitizer could not start it.
-  echo "win32-session: desktop $name: starting Wine's desktop process" >&2
-  setsid wine explorer.exe /desktop </dev/null >"$folder/desktop.log" 2>&1 9>&- &
-  # A busy machine can take a while to start it: up to a minute. The
-  # process is taken as started once it is seen three times in a row: while
-  # Wine's loader hands over to the program, the process can be seen and
-  # then missed for a moment.
-  local seen=0 waited=$SECONDS
-  while [ $((SECONDS - waited)) -lt 60 ]; do
-    if desktop_running; then
-      seen=$((seen + 1))
-      [ $seen -ge 3 ] && break
-    else
-      seen=0
-    fi
-    sleep 0.1
+  # A busy machine can take a while to start it. The process is taken as
+  # started once it is seen three times in a row: while Wine's loader hands
+  # over to the program, the process can be seen and then missed for a
+  # moment. Now and then it hangs in its start, silently: after 30 s it is
+  # ended and started again, three times at most.
+  local seen=0 waited attempt desktop_pid
+  : >"$folder/desktop.log"
+  for attempt in 1 2 3; do
+    echo "win32-session: desktop $name: starting Wine's desktop process" >&2
+    setsid wine explorer.exe /desktop </dev/null >>"$folder/desktop.log" 2>&1 9>&- &
+    desktop_pid=$!
+    seen=0
+    waited=$SECONDS
+    while [ $((SECONDS - waited)) -lt 30 ]; do
+      if desktop_running; then
+        seen=$((seen + 1))
+        [ $seen -ge 3 ] && break
+      else
+        seen=0
+      fi
+      sleep 0.1
+    done
+    [ $seen -ge 3 ] && break
+    kill -KILL -- "-$desktop_pid" 2>/dev/null
+    kill -KILL "$desktop_pid" 2>/dev/null
   done
   [ $seen -ge 3 ] || setup_error "Wine's desktop process did not start (see $folder/desktop.log)"
   # Wine closes a desktop, ending its desktop process, a second after the
