@@ -221,6 +221,19 @@ protected:
     }
     SceneX& scene() { return *scenes->currentScene(); }
     HWND viewHwnd() { return view->getHwnd(); }
+    // The window as painted after the view has painted again, kept as
+    // artefacts/<name>.
+    void keepScreenshot(const char* name) {
+        const int paints = view->paintCount();
+        view->invalidate();
+        ASSERT_TRUE(runUntil([&] { return view->paintCount() > paints; }));
+        paintAndCapture();
+        RECT frame;
+        GetWindowRect(top->getHwnd(), &frame);
+        std::unique_ptr<qvPicture> shot = captureScreen(frame);
+        ASSERT_NE(nullptr, shot);
+        EXPECT_TRUE(writeBmp(*shot, name));
+    }
     // The view again, 600 x 440 pixels drawn by OpenGL, half a scene unit a
     // pixel: the size of the screenshots.
     void useOpenGLView() {
@@ -1138,15 +1151,7 @@ TEST_F(DrawingViewTest, TheFrameOfASelectedStarAsDrawn) {
     useTool(ToolKind::Arrow, ToolKind::PointSelect);
     ASSERT_TRUE(view->frameShown());
     ASSERT_TRUE(view->parameterPanelShown());
-    const int paints = view->paintCount();
-    view->invalidate();
-    ASSERT_TRUE(runUntil([&] { return view->paintCount() > paints; }));
-    paintAndCapture();
-    RECT frame;
-    GetWindowRect(top->getHwnd(), &frame);
-    std::unique_ptr<qvPicture> shot = captureScreen(frame);
-    ASSERT_NE(nullptr, shot);
-    EXPECT_TRUE(writeBmp(*shot, "drawing_view.bmp"));
+    ASSERT_NO_FATAL_FAILURE(keepScreenshot("drawing_view.bmp"));
     view.reset();
     installMediaCache(nullptr);
 }
@@ -1808,15 +1813,7 @@ TEST_F(DrawingViewTest, ThePenTheShapeToolAndTheCorneringToolAsDrawn) {
     drainQueue();
     EXPECT_TRUE(square->outlineProfile()->inputProfile()->pointModification());
 
-    const int paints = view->paintCount();
-    view->invalidate();
-    ASSERT_TRUE(runUntil([&] { return view->paintCount() > paints; }));
-    paintAndCapture();
-    RECT frame;
-    GetWindowRect(top->getHwnd(), &frame);
-    std::unique_ptr<qvPicture> shot = captureScreen(frame);
-    ASSERT_NE(nullptr, shot);
-    EXPECT_TRUE(writeBmp(*shot, "drawing_tools.bmp"));
+    ASSERT_NO_FATAL_FAILURE(keepScreenshot("drawing_tools.bmp"));
     view.reset();
     installMediaCache(nullptr);
 }
