@@ -199,14 +199,8 @@ protected:
             documentCalls.push_back("copy");
             return true;
         };
-        view = std::make_unique<RecordingView>(qvRect(10, 10, 210, 160), top.get(), 8, "|CamFront",
-                                               false);
-        view->show();
-        camera = view->findCamera();
-        ASSERT_NE(nullptr, camera);
         // One scene unit a pixel.
-        camera->setOrthoWidth(200.0);
-        view->setToolShelf(&shelf);
+        ASSERT_NO_FATAL_FAILURE(makeView(qvRect(10, 10, 210, 160), 200.0, false));
         drainQueue();
     }
     void TearDown() override {
@@ -238,12 +232,15 @@ protected:
     // pixel: the size of the screenshots.
     void useOpenGLView() {
         top->setClientSize(620, 460);
-        view = std::make_unique<RecordingView>(qvRect(10, 10, 610, 450), top.get(), 8, "|CamFront",
-                                               true);
+        makeView(qvRect(10, 10, 610, 450), 300.0, true);
+    }
+    // A drawing view in rect, orthoWidth scene units wide, on the test shelf.
+    void makeView(const qvRect& rect, double orthoWidth, bool withOpenGL) {
+        view = std::make_unique<RecordingView>(rect, top.get(), 8, "|CamFront", withOpenGL);
         view->show();
         camera = view->findCamera();
         ASSERT_NE(nullptr, camera);
-        camera->setOrthoWidth(300.0);
+        camera->setOrthoWidth(orthoWidth);
         view->setToolShelf(&shelf);
     }
 
