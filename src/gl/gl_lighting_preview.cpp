@@ -1,5 +1,8 @@
 #include "gl/gl_lighting_preview.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/box.h"
 #include "geometry/packed_obj_db.h"
 #include "gl/gl_api.h"
@@ -21,13 +24,25 @@ void vertex(const Vector3D& p, Box3D& box) {
 }
 
 // Compiles the faces of the built-in object as triangle fans, each
-// triangle its own polygon; box gets every vertex.
-unsigned compileObjectList(const char* name, Box3D& box) {
+// triangle its own polygon; box gets every vertex. With a radius above 0
+// the positions are scaled about the origin so that the farthest lies that
+// far from it.
+unsigned compileObjectList(const char* name, Box3D& box, double radius = 0) {
     unsigned list = glGenLists(1);
     glNewList(list, GL_COMPILE);
     Object* object = findBuiltinObject(name);
     PackedObjDB* mesh = object != nullptr ? object->baseGeometry(DetailLevel::Preview) : nullptr;
     if (mesh != nullptr) {
+        double scale = 1;
+        if (radius > 0) {
+            double farthest = 0;
+            for (int i = 0; i < mesh->positionCount(); ++i) {
+                const Vector3D p = mesh->getPosition(i);
+                farthest = std::max(farthest, dot3D(p, p));
+            }
+            farthest = std::sqrt(farthest);
+            if (farthest > 0) scale = radius / farthest;
+        }
         bool vertexNormals = mesh->normalCount() == mesh->positionCount();
         for (int e = 0; e < mesh->elementCount(); ++e) {
             int kind = 0, part = 0, count = 0, texCount = 0, normalCount = 0;
@@ -46,7 +61,7 @@ unsigned compileObjectList(const char* name, Box3D& box) {
                         Vector3D n = mesh->getNormal(c);
                         glNormal3d(n.x, n.y, n.z);
                     }
-                    vertex(mesh->getPosition(c), box);
+                    vertex(mesh->getPosition(c) * scale, box);
                 }
                 glEnd();
             }
@@ -87,8 +102,11 @@ void buildPreviewIconLists() {
     glEnd();
     glEndList();
 
+    // The ball is drawn at radius 1 whatever the built-in sphere's size:
+    // the lighting camera looks at it from 9 units with a long lens, and
+    // the icons stand just outside that radius.
     Box3D sphereBox;
-    lists.sphere = compileObjectList("sphere", sphereBox);
+    lists.sphere = compileObjectList("sphere", sphereBox, 1.0);
 }
 
 int drawLightingPreview(Scene* scene, RenderSettings& settings, Camera& camera, LightX* selected) {
@@ -97,6 +115,8 @@ int drawLightingPreview(Scene* scene, RenderSettings& settings, Camera& camera, 
     setUpGLCamera(scene, settings, camera);
     glEnable(GL_LIGHTING);
     glShadeModel(GL_SMOOTH);
+    // The icons are drawn scaled down, which would scale their normals.
+    glEnable(GL_NORMALIZE);
     for (int i = 0; i < kGLLightCount; ++i) glDisable(GL_LIGHT0 + i);
 
     ColorRGBA ambient(0, 0, 0, 0);
@@ -148,5 +168,6 @@ int drawLightingPreview(Scene* scene, RenderSettings& settings, Camera& camera, 
     }
     glCallList(previewLightLists().sphere);
     glPopMatrix();
+    glDisable(GL_NORMALIZE);
     return 0;
 }

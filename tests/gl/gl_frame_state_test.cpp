@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/matrix4x4.h"
@@ -177,8 +178,15 @@ TEST_F(GLFrameTest, LightingPreviewLightsTheSphereWithDirectionalLightsOnly) {
     ASSERT_NE(findBuiltinObject("sphere"), nullptr);
     SceneX scene;
     new MaterialX(&scene, "defaultMtl");
-    auto* camera = new CameraX(&scene, "dflt_cam");
-    camera->setDistance(300);  // the sphere has radius 50
+    // Placed as a new scene's "lighting_cam", which must see the whole
+    // ball: the corners show the background.
+    auto* camera = new CameraX(&scene, "lighting_cam");
+    camera->setProjection(CameraProjection::Perspective);
+    camera->setAperture(35);
+    camera->setLens(85);
+    camera->setTarget(Vector3D(0, 0, 0));
+    camera->setEye(Vector3D(0, 0, 9));
+    camera->setDistance(9);
     settings.backgroundColor = ColorRGBA(0.3f, 0.3f, 0.3f, 1);
     // A first point light gives no GL light: with no ambient light the
     // sphere is black on the grey background.
@@ -190,13 +198,14 @@ TEST_F(GLFrameTest, LightingPreviewLightsTheSphereWithDirectionalLightsOnly) {
     EXPECT_NE(lists.iconBox, 0u);
     EXPECT_NE(lists.sphere, 0u);
     EXPECT_LT(pixel(32, 24)[0], 0.01f);
-    EXPECT_NEAR(pixel(1, 1)[0], 0.3f, 0.01f);
+    for (auto [x, y] : {std::pair{1, 1}, std::pair{62, 1}, std::pair{1, 46}, std::pair{62, 46}})
+        EXPECT_NEAR(pixel(x, y)[0], 0.3f, 0.01f) << x << ", " << y;
     // The same type as the second light lights it as a directional light,
     // here from the camera's place.
     auto* second = new LightX(&scene, "second");
     second->setLightType(0);
     second->setMode(camera->mode());
-    second->setDistance(300);
+    second->setDistance(9);
     drawLightingPreview(&scene, settings, *camera, second);
     EXPECT_GT(pixel(32, 24)[0], 0.55f);
     EXPECT_TRUE(glIsEnabled(GL_LIGHT1));

@@ -3,7 +3,7 @@
 // folder:
 // - the 107 bevel profiles of profile_designs.cpp;
 // - "sphere", a UV sphere of radius 50 (20 bands of 40 cells: 800 faces);
-// - "lightIcon", a bulb on a cone-shaped socket;
+// - "lightIcon", a bulb on a cone-shaped socket, 135 to 157 out along y;
 // - "directionIcon", an arrow along +z: a shaft and a cone-shaped head;
 // - the default materials and style, and the style's sample object: an
 //   extruded ring (the face "ProfileT.1") with the library bevel "Basic,
@@ -179,7 +179,25 @@ PackedObjDB lightIconMesh() {
     normals.push_back(Vector3D(0, -1, 0));
     std::reverse(profile.begin(), profile.end());
     std::reverse(normals.begin(), normals.end());
-    revolve(b, profile, normals, 12);
+    MeshBuilder upright;
+    revolve(upright, profile, normals, 12);
+    // The lighting ball draws the icon at 0.008 of its size along the
+    // light's axis, about a ball of radius 1: turned half a turn about z
+    // and moved out to y 135 .. 157, the bulb faces the ball from just
+    // outside it, the socket away from it.
+    const double outer = 157;
+    for (int e = 0; e < upright.mesh.elementCount(); ++e) {
+        int kind = 0, part = 0;
+        GrowArray<int> corners;
+        upright.mesh.elementVertexIndices(e, kind, part, corners);
+        std::vector<int> turned;
+        for (int v : corners) {
+            const PackedVertex& p = upright.mesh.vertices()[v];
+            turned.push_back(b.vertex(Vector3D(-p.px, outer - p.py, p.pz),
+                                      Vector3D(-p.nx, -p.ny, p.nz), p.u, p.v));
+        }
+        b.mesh.addFace(static_cast<int>(turned.size()), turned.data(), 0, 0, 0);
+    }
     b.mesh.setFlags(PackedObjDB::kHasNormals | PackedObjDB::kHasTexCoords);
     return b.mesh;
 }

@@ -4,8 +4,11 @@
 
 #include "document/style_library.h"
 #include "document/swatch/swatch_managers.h"
+#include "document/swatch/swatch_styles.h"
+#include "document/swatch/swatch_thumbnails.h"
 #include "panels_fixture.h"
 #include "render/scene/light.h"
+#include "services/builtin_images.h"
 #include "toolkit/checkbox.h"
 #include "toolkit/color_control.h"
 #include "toolkit/menu.h"
@@ -228,6 +231,9 @@ TEST_F(LightPanelTest, DraggingOnTheBallTurnsTheLight) {
 }
 
 TEST_F(LightPanelTest, TheLightEditorLooksRight) {
+    // The program draws swatches with the software renderer.
+    ASSERT_EQ(0, createBuiltinImages());
+    installSwatchThumbnailRenderer(renderSwatchThumbnail);
     choose(2);
     panel->viewer()->invalidate();
     ASSERT_TRUE(runUntil([&] { return panel->viewer()->drawCount() > 0; }));
@@ -242,4 +248,14 @@ TEST_F(LightPanelTest, TheLightEditorLooksRight) {
     const COLORREF centre = pixelIn(*shot, top->getHwnd(), ball, 59, 60);
     const COLORREF corner = pixelIn(*shot, top->getHwnd(), ball, 2, 2);
     EXPECT_NE(corner, centre);
+    // The ball lies whole in the view: all four corners show the background.
+    RECT client;
+    GetClientRect(ball, &client);
+    EXPECT_EQ(corner, pixelIn(*shot, top->getHwnd(), ball, client.right - 3, 2));
+    EXPECT_EQ(corner, pixelIn(*shot, top->getHwnd(), ball, 2, client.bottom - 3));
+    EXPECT_EQ(corner, pixelIn(*shot, top->getHwnd(), ball, client.right - 3, client.bottom - 3));
+    // The swatch shows the light on its ball, not a black square.
+    const HWND swatch = panel->swatch()->getHwnd();
+    EXPECT_NE(RGB(0, 0, 0), pixelIn(*shot, top->getHwnd(), swatch, 30, 30));
+    installSwatchThumbnailRenderer(nullptr);
 }
