@@ -165,6 +165,15 @@ void VividStyleBinPanel::placeTile(int k, VividStyle* entry, int row, int column
                                    bool create) {
     const int w = kind_.tileWidth, h = kind_.tileHeight;
     const qvRect tileRect(column * w, (row - scroll) * h, column * w + w, (row - scroll) * h + h);
+    if (!create && staysOutOfSight(k, tileRect)) {
+        // A scroll moves every row, but a tile that was out of the pane's
+        // sight and stays so need not be moved, repainted or given its
+        // texts: it gets all of them once it scrolls into sight. Only its
+        // grid place and style, which selection and drops read, follow.
+        tiles_[k]->setGridPosition(row - scroll, column);
+        if (tiles_[k]->style() != entry) tiles_[k]->setStyle(entry, false);
+        return;
+    }
     if (create)
         tiles_[k] = std::make_unique<VividSwatchControl>(
             tileRect, pane_.get(), kind_.tileIdBase + k, kind_.tileKind, true, false, true, false);
@@ -207,6 +216,17 @@ void VividStyleBinPanel::placeTile(int k, VividStyle* entry, int row, int column
     }
     nameFields_[k]->setText(entry->name());
     notesFields_[k]->setText(descriptionOf(entry));
+}
+
+bool VividStyleBinPanel::staysOutOfSight(int k, const qvRect& next) {
+    auto outOfSight = [this](const qvRect& r) { return r.bottom <= 0 || r.top >= visibleHeight_; };
+    qvRect now;
+    tiles_[k]->getBounds(now);
+    if (!outOfSight(now) || !outOfSight(next)) return false;
+    // The name and notes fields are shown in the list form only; a change
+    // of form lays every tile out again.
+    if (kind_.nameIdBase != 0 && nameFields_[k]->isHidden() == showsNames()) return false;
+    return true;
 }
 
 void VividStyleBinPanel::redrawSwatches() {

@@ -167,6 +167,9 @@ private:
     void renameFrom(VividStyle* style, qvEditField& field);
     void describeFrom(VividStyle* style, qvEditField& field);
     void placeTile(int k, VividStyle* entry, int row, int column, int scroll, bool create);
+    // Whether tile k lies out of the pane's sight both where it is and at
+    // next, in the form the bin shows.
+    bool staysOutOfSight(int k, const qvRect& next);
 
     std::unique_ptr<qvPictureButton> deleteButton_;
     std::unique_ptr<qvMenu> menu_;

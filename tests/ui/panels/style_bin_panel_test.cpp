@@ -311,9 +311,24 @@ TEST_F(StyleBinTest, LightingBinListsStylesWithNameAndNotesFieldsAndKeepsItsScro
     bin.updateControls(0);
     EXPECT_EQ(6, bin.scrollBar()->value());
     EXPECT_EQ(qvRect(0, 0, 120, 83), boundsOfWindow(bin.tile(6)));
-    EXPECT_EQ(qvRect(0, -83, 120, 0), boundsOfWindow(bin.tile(5)));
+    int row = 0, column = 0;
+    bin.tile(5)->gridPosition(row, column);
+    EXPECT_EQ(-1, row);
+    EXPECT_EQ(0, column);
     bin.storeUIState(&record);
     EXPECT_EQ(6, record.binScrollPos);
+
+    // Tiles that were out of sight come back to their places with their
+    // fields when scrolled into sight.
+    bin.scrollRows(-6);
+    for (int i : {0, 3}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(qvRect(0, 83 * i, 120, 83 * i + 83), boundsOfWindow(bin.tile(i)));
+        EXPECT_EQ(qvRect(122, 83 * i, 300, 83 * i + 18), boundsOfWindow(bin.nameField(i)));
+        char text[kEditTextCapacity];
+        bin.nameField(i)->getText(text, sizeof text);
+        EXPECT_STREQ(lightingStyles.library().entry(i)->name(), text);
+    }
 }
 
 TEST_F(StyleBinTest, GridBinsFitTheirColumnsToThePane) {
