@@ -14,6 +14,12 @@ namespace {
 
 constexpr int kBottomBarHeight = 22;
 
+qvRect boundsOf(qvWindow* w) {
+    qvRect r;
+    w->getBounds(r);
+    return r;
+}
+
 class WorkspaceTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -56,6 +62,22 @@ protected:
     // The width of a tab as drawn: ends, close box, insets and the title as
     // measured in font 0.
     int expectedTabWidth(qvPanel* h) { return 10 + 6 + 2 * 4 + 10 + h->getTitleWidth(); }
+    // The pixels of the frame's tab row on the display that differ from
+    // the row painted whole from nothing.
+    int staleTabRowPixels(qvFrame* frame) {
+        std::unique_ptr<qvPicture> shown = captureWindow(frame->getHwnd());
+        RedrawWindow(frame->getHwnd(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        idlePass();
+        drainQueue();
+        std::unique_ptr<qvPicture> fresh = captureWindow(frame->getHwnd());
+        if (!shown || !fresh) return -1;
+        int stale = 0;
+        for (int y = 0; y < frame->tabRowTop() + kTabRowHeight; ++y)
+            for (int x = 0; x < boundsOf(frame).getWidth(); ++x)
+                if (pixelOf(*shown, x, y) != pixelOf(*fresh, x, y)) ++stale;
+        return stale;
+    }
 
     RecordingFrameManager manager;
     std::unique_ptr<qvFrameWindow> window;
@@ -64,12 +86,6 @@ protected:
 
 LPARAM at(int x, int y) {
     return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
-}
-
-qvRect boundsOf(qvWindow* w) {
-    qvRect r;
-    w->getBounds(r);
-    return r;
 }
 
 }  // namespace
@@ -477,4 +493,45 @@ TEST_F(WorkspaceTest, ThumbPressesScrollTheTabs) {
     SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(grab - 500, 7));
     SendMessageA(hwnd, WM_LBUTTONUP, 0, at(grab - 500, 7));
     EXPECT_EQ(0, frame->getThumbPos());
+}
+
+TEST_F(WorkspaceTest, AFrameThatGrowsOrBringsAPanelInFrontRepaintsItsTabRow) {
+    qvFrame* left =
+        rootFrame(qvRect(4, 4, 604, 404), {holder(1, "Output"), holder(3, "Material Editor")});
+    tree().buildFromLayout(4, tree().root.get(), holder(2, "Lights"), 0.5);
+    window->show();
+    currentLoopWindow = window.get();
+    window->markForRedraw();
+    idlePass();
+    drainQueue();
+    // The rail dragged 200 pixels right: the left frame covers the right
+    // frame's old tab row.
+    HWND hwnd = left->getHwnd();
+    SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(299, 100));
+    ASSERT_TRUE(left->isRailDragging());
+    SendMessageA(hwnd, WM_MOUSEMOVE, MK_LBUTTON, at(499, 100));
+    SendMessageA(hwnd, WM_LBUTTONUP, 0, at(499, 100));
+    ASSERT_EQ(qvRect(4, 4, 504, 404), boundsOf(left));
+    idlePass();
+    drainQueue();
+    EXPECT_EQ(0, staleTabRowPixels(left));
+
+    // The work area made wider: the left frame grows again, the right one
+    // moves.
+    qvFrame* right = tree().root->second->frame.get();
+    window->placeFrameArea(qvRect(0, 0, 1108, 608));
+    window->resizeWorkspace();
+    idlePass();
+    drainQueue();
+    ASSERT_GT(boundsOf(left).getWidth(), 800);
+    EXPECT_EQ(0, staleTabRowPixels(left));
+    EXPECT_EQ(0, staleTabRowPixels(right));
+
+    // A panel brought in front as the Panel menu does it.
+    tree().forEachFrame(manager.holders[3]);
+    window->refresh();
+    idlePass();
+    drainQueue();
+    EXPECT_EQ(1, left->getSelected());
+    EXPECT_EQ(0, staleTabRowPixels(left));
 }
