@@ -15,9 +15,11 @@
 #include "core/memory_block.h"
 #include "core/path_name.h"
 #include "document/document_ui.h"
+#include "document/object_manager.h"
 #include "document/swatch/swatch_styles.h"
 #include "materials/material.h"
 #include "render/scene/camera.h"
+#include "scene/model/object_p.h"
 #include "scene/model/scene_x.h"
 #include "test_support/memory_stream.h"
 #include "toolkit/button.h"
@@ -37,6 +39,7 @@
 #include "ui/panels/lighting_style_panel.h"
 #include "ui/panels/lighting_viewer.h"
 #include "ui/panels/material_panel.h"
+#include "ui/panels/object_list_panel.h"
 #include "ui/panels/preview_panel.h"
 #include "ui/panels/style_bin_panel.h"
 #include "ui/views/drag_rotator.h"
@@ -830,4 +833,40 @@ TEST_F(FrameManagerTest, TheSetUpWindowsKeysMaximiseTheFrameUnderThePointerAndCh
     EXPECT_EQ(3, app->sceneManager->interactionMode());
     frames->hideWindow();
     ShowWindow(app->frameWindow, SW_HIDE);
+}
+
+// Ctrl+G groups the selection in the Object List, Ctrl+Shift+G ungroups it:
+// the emptied group goes, and the object stays on its track.
+TEST_F(FrameManagerTest, CtrlGGroupsInTheObjectListAndCtrlShiftGUngroupsKeepingTheObject) {
+    auto* list = dynamic_cast<VividObjectListPanel*>(frames->panel(kPanelObjectList));
+    ASSERT_NE(nullptr, list);
+    SceneX* scene = app->sceneManager->currentScene();
+    ASSERT_NE(nullptr, scene);
+    ObjectP* ball = nullptr;
+    app->objectManager->createPrimitive(scene, true, kSpherePrimitive, false, true, &ball);
+    ASSERT_NE(nullptr, ball);
+    const std::string name = ball->name();
+    DAGNode* track = ball->parent();
+    ASSERT_NE(nullptr, track);
+    auto selectBall = [&] {
+        scene->clearSelection(true);
+        scene->addToSelection(ball, 0, true, true);
+        list->updateControls(0);
+        list->onIdle();
+    };
+    selectBall();
+    VividFrameWindow* setUp = frames->frameWindow();
+    setUp->runKey('g', true, false, false);
+    DAGNode* group = ball->parent();
+    ASSERT_NE(track, group);
+    EXPECT_EQ(track, group->parent());
+    const std::string groupName = group->name();
+
+    selectBall();
+    const int steps = scene->undoHistory().undoCount();
+    setUp->runKey('g', true, true, false);
+    EXPECT_EQ(nullptr, scene->findObject(groupName.c_str()));
+    ASSERT_EQ(ball, scene->findObject(name.c_str()));
+    EXPECT_EQ(track, ball->parent());
+    EXPECT_EQ(steps + 1, scene->undoHistory().undoCount());
 }

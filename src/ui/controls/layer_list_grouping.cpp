@@ -8,7 +8,10 @@
 // clang-format on
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "animation/anim_track.h"
 #include "animation/track_manager/track_manager.h"
 #include "core/box.h"
 #include "core/matrix4x4.h"
@@ -303,12 +306,16 @@ void VividLayerList::ungroupSelectedRows() {
 
     // Each row's member goes under newParent (the root for the top level),
     // keeping its world placement.
-    auto reparent = [scene](VividLayer* row, VividLayer* newParent) {
+    // Members that come to stand directly in a track, by the track's node.
+    std::vector<std::pair<SceneMember*, SceneMember*>> intoTracks;
+    auto reparent = [scene, &intoTracks](VividLayer* row, VividLayer* newParent) {
         auto* node = dynamic_cast<DAGNode*>(row->member());
         if (node == nullptr) return;
         auto* target = newParent != nullptr ? dynamic_cast<DAGNode*>(newParent->member()) : nullptr;
         if (target == nullptr) target = scene->root();
         if (target != nullptr && node->parent() != target) node->setParent(target->nameHandle());
+        if (newParent != nullptr && newParent->representsTrack())
+            intoTracks.emplace_back(newParent->member(), node);
     };
     // Inserts row into the child list that holds anchor, just after it.
     auto placeAfter = [this, &reparent](VividLayer* row, VividLayer* anchor, int offset) {
@@ -353,7 +360,23 @@ void VividLayerList::ungroupSelectedRows() {
             emptied.append(emptiedRow->member());
     }
 
-    if (tracks_ != nullptr) tracks_->storeCurrentPositions(false, true, false, nullptr, -1, false);
+    if (tracks_ != nullptr) {
+        // A track takes the members that now stand directly in it before
+        // the emptied groups go: a track that still held only a group
+        // would count as empty and be removed with its node, taking those
+        // members with it.
+        for (const auto& [trackNode, member] : intoTracks) {
+            for (int i = 0; i < tracks_->trackCount(); ++i) {
+                AnimTrack* track = tracks_->getTrack(i);
+                if (track == nullptr || track->trackNode() != trackNode) continue;
+                GrowArray<SceneMember*> one;
+                one.append(member);
+                tracks_->addObjectsToTrack(i, one, nullptr, false, false);
+                break;
+            }
+        }
+        tracks_->storeCurrentPositions(false, true, false, nullptr, -1, false);
+    }
     if (emptied.count > 0) {
         refreshRows();
         notify(1, kEventOther);

@@ -25,6 +25,7 @@
 #include "toolkit/render_state.h"
 #include "ui/controls/panel_link.h"
 #include "ui/panels/frame_manager.h"
+#include "ui/panels/object_list_panel.h"
 #include "ui/panels/panel_access.h"
 
 bool VividFrameWindow::askCurveOffset = true;
@@ -264,9 +265,14 @@ void VividFrameWindow::runKey(int key, bool ctrl, bool shift, bool alt) {
             sendApplicationCommand(k.value);
             break;
         case SetupKey::GroupLayers:
-            // The Object List groups its layers when it exists.
-            if (panels.hasPanel(kPanelObjectList))
-                panels.sendCommand(kPanelObjectList, k.value == 0 ? 1 : 2, 0);
+            // The Object List groups its layers when it exists; Shift
+            // ungroups them with an undo step.
+            if (auto* list = dynamic_cast<VividObjectListPanel*>(panelOfSlot(kPanelObjectList))) {
+                if (k.value == 0)
+                    list->groupLayers(nullptr);
+                else
+                    list->ungroupLayers(true);
+            }
             break;
         case SetupKey::Preferences:
             if (scenes_ != nullptr) scenes_->showPreferencesDialog();

@@ -1231,3 +1231,32 @@ TEST_F(LayerMoveTest, GroupSelectedSurvivesItsOwnerRebuildingTheRows) {
     EXPECT_STREQ(group->name(), node("B")->parent()->name());
     EXPECT_EQ((Names{"T", group->name(), "A", "B"}), shownNames());
 }
+
+TEST_F(LayerMoveTest, UngroupSurvivesItsOwnerRebuildingTheRows) {
+    // The Object List rebuilds every row when objects are deleted: the
+    // emptied group goes, its members stay.
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    ObjectP* g = object("G", t);
+    g->setPrimitiveType(kPrimitiveGroupNull);
+    object("A", g);
+    object("B", g);
+    addTrackRow(t);
+    struct Rebuilding : ObjectManagerUi {
+        void refreshTrackLayers() override { rebuild(); }
+        std::function<void()> rebuild;
+    } windows;
+    windows.rebuild = [this, t]() {
+        list->clear();
+        addTrackRow(t);
+    };
+    objects->setUi(&windows);
+    select({"A", "B"});
+    EXPECT_TRUE(list->ungroup(true));
+    objects->setUi(nullptr);
+    EXPECT_EQ(nullptr, scene().findObject("G"));
+    for (const char* name : {"A", "B"}) {
+        ASSERT_NE(nullptr, scene().findObject(name)) << name;
+        EXPECT_STREQ("T", node(name)->parent()->name());
+    }
+}
