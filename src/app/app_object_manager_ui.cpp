@@ -161,7 +161,8 @@ bool AppObjectManagerUi::runTextDialog(TextDialogRequest& request) {
     VividTextDialog dialog(rect, request.block, request.centering, request.createWhitespaces,
                            request.fontName, app != nullptr ? app->objectManager : nullptr,
                            app != nullptr ? app->textManager : nullptr,
-                           app != nullptr ? app->sceneManager : nullptr);
+                           app != nullptr ? app->sceneManager : nullptr, !request.outline,
+                           request.outline);
     dialog.setKeptBlock(request.keptBlock, request.keptFirst, request.keptSecond);
     dialog.show();
     takeFocus(dialog.textEdit());

@@ -33,6 +33,7 @@
 #include "scene/model/output_port.h"
 
 struct Box3D;
+class CompositeCurve2;
 class DAGNode;
 class FlagUnit;
 class Object;
@@ -77,6 +78,7 @@ public:
     virtual ~VividObjectManager();
 
     void setTrackManager(VividTrackManager* tracks) { tracks_ = tracks; }
+    VividTrackManager* trackManager() const { return tracks_; }
     void setCameraManager(VividCameraManager* cameras) { cameras_ = cameras; }
     void setUi(ObjectManagerUi* ui) { ui_ = ui; }
 
@@ -156,9 +158,14 @@ public:
     // The profile views' command: one undo step, then a new object.
     ObjectX* createObjectFromProfile(bool defaultShape, bool lathe);
     // Opens the 3D Text dialog on a new block (null) or an existing one;
-    // position, when given, becomes the block's origin. Always 0.
+    // position, when given, becomes the block's origin. With outline the
+    // dialog works on a new block that never becomes objects: on OK the
+    // glyph outlines of its text, laid out at the position, are appended to
+    // outlines (when given) as shapes, and the block goes again. fifth is
+    // handed to the dialog. Always 0.
     int create3DText(TextBlock* block = nullptr, const Vector3D* position = nullptr,
-                     bool third = false, int fourth = 0, int fifth = 0);
+                     bool outline = false, GrowArray<CompositeCurve2>* outlines = nullptr,
+                     int fifth = 0);
     // Opens the 3D Text dialog on the object's text block; false when the
     // object belongs to none.
     bool editTextOfObject(Object* object);

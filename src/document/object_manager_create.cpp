@@ -25,6 +25,7 @@
 #include "simulation/flag_unit.h"
 #include "text/text_block.h"
 #include "text/text_members.h"
+#include "text/text_objects.h"
 
 namespace {
 
@@ -362,7 +363,7 @@ bool VividObjectManager::editTextOfObject(Object* object) {
 }
 
 int VividObjectManager::create3DText(TextBlock* block, const Vector3D* position, bool third,
-                                     int fourth, int fifth) {
+                                     GrowArray<CompositeCurve2>* outlines, int fifth) {
     SceneX* s = scene();
     if (s == nullptr) return 0;
     recordUndoContent(*s, true);
@@ -428,7 +429,7 @@ int VividObjectManager::create3DText(TextBlock* block, const Vector3D* position,
     request.fontName = fontName.c_str();
     request.createWhitespaces = block->CreateWhitespaces;
     request.thirdOption = memory.thirdOption;
-    request.fourth = fourth;
+    request.outline = third;
     request.fifth = fifth;
     request.keptBlock = keptTextBlock_.get();
     request.keptFirst = keptTextFirst_;
@@ -475,7 +476,12 @@ int VividObjectManager::create3DText(TextBlock* block, const Vector3D* position,
     textDialogOpen_ = false;
 
     if (wasPlaying) windows.sendTimelineCommand(workRange ? kPlayWorkRangeCommand : kPlayCommand);
-    if (third && block != nullptr) deleteMember(block);
+    // In outline mode the accepted text leaves as outlines, and its block,
+    // which never had objects, goes.
+    if (third && block != nullptr) {
+        if (shown && request.changed && outlines != nullptr) appendTextOutlines(*block, *outlines);
+        deleteMember(block);
+    }
     relinkTextBlocks();
     refreshAfterEdit(true);
     ui().updatePanel(kObjectControlsPanel, 0);

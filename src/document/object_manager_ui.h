@@ -69,8 +69,10 @@ struct TextDialogRequest {
     bool centering = false;
     bool createWhitespaces = false;
     bool thirdOption = false;
-    // In: the arguments the views pass when text is typed in place.
-    int fourth = 0, fifth = 0;
+    // In: the dialog's outline mode (the text becomes outlines, not
+    // objects), and the argument the views pass when text is typed in place.
+    bool outline = false;
+    int fifth = 0;
     // In and out: the text edit's kept block (null before the first use)
     // with its two numbers. The block handed in stays the object manager's;
     // the one handed out stays the dialog's, and the object manager keeps a

@@ -116,15 +116,66 @@ TextObjectBuilder::TextObjectBuilder(TextBlock& block, TextBlock* previous, bool
     if (ProfileT* face = characterFace(firstPresent_)) angle_ = face->outline().rotAngle;
 }
 
+namespace {
+
+// The x offset of the block's lines: the alignment of its first style, 0
+// left, 1 centred, 2 right.
+double alignmentOffset(const TextBlock& block) {
+    const TextAttr* firstStyle = block.charStyle(0);
+    const int alignment = firstStyle != nullptr ? firstStyle->Alignment : 0;
+    return alignment == 1 ? 0.5 * block.maxWidth() : alignment == 2 ? -0.5 * block.maxWidth() : 0.0;
+}
+
+}  // namespace
+
+bool placeCharacterOutline(const TextBlock& block, int index, double angle, InputProfile2& outline,
+                           CharacterPlacement& placed) {
+    outline.clear();
+    placed = CharacterPlacement();
+    const TextChar* c = block.charAt(index);
+    const TextAttr* style = block.charStyle(index);
+    if (c == nullptr || style == nullptr) return false;
+    quorvane::Font* font = block.fontAt(style->Index);
+    const double advance = font != nullptr ? font->glyphAdvance(c->code) : 0.0;
+    placed.placeholder = advance <= 0.0 && c->code >= 32 && c->code <= 126;
+    double stretch = 1.0;
+    if (advance > 0.0 && c->code != 13) {
+        if (InputProfile2* glyph = font->glyphProfile(c->code)) outline.assign(*glyph);
+    } else if (advance <= 0.0 && c->code != 13) {
+        outline = InputProfile2::sample();
+        stretch = style->Size > 0.0 ? c->charWidth / style->Size : 1.0;
+    }
+    placed.x = alignmentOffset(block) + c->charPosX;
+    placed.y = block.TopBaseline - c->charPosY;
+    placed.scaleX = stretch * style->Size * style->WidthScale / 100.0;
+    placed.scaleY = style->Size * style->HeightScale / 100.0;
+    outline.scale(placed.scaleX, placed.scaleY);
+    outline.translate(placed.x, placed.y);
+    if (angle != 0.0) {
+        Matrix4x4 turn;
+        turn.setEulerRotation(0.0, 0.0, angle);
+        outline.transform(turn, false, false);
+    }
+    outline.translate(block.Origin[0], block.Origin[1]);
+    outline.rotAngle = angle;
+    return true;
+}
+
+int appendTextOutlines(const TextBlock& block, GrowArray<CompositeCurve2>& out) {
+    const int before = out.count;
+    InputProfile2 outline;
+    CharacterPlacement placed;
+    for (int i = 0; i < block.charCount(); ++i) {
+        const TextChar* c = block.charAt(i);
+        if (c == nullptr || isBlankCode(c->code)) continue;
+        if (!placeCharacterOutline(block, i, 0.0, outline, placed)) continue;
+        for (const CompositeCurve2& shape : outline.shapes) out.append(shape);
+    }
+    return out.count - before;
+}
+
 bool TextObjectBuilder::build(const TextObjectOptions& options, BusyCursor* busy) {
     const double origin[3] = {block_.Origin[0], block_.Origin[1], block_.Origin[2]};
-    double topBase = block_.TopBaseline;
-    // The alignment of the block's first style: 0 left, 1 centred, 2 right.
-    TextAttr* firstStyle = block_.charStyle(0);
-    int alignment = firstStyle != nullptr ? firstStyle->Alignment : 0;
-    double alignOffset = alignment == 1   ? 0.5 * block_.maxWidth()
-                         : alignment == 2 ? -0.5 * block_.maxWidth()
-                                          : 0.0;
 
     // Objects whose character no longer exists (or, without objects for
     // blanks, shows a blank) go.
@@ -164,41 +215,18 @@ bool TextObjectBuilder::build(const TextObjectOptions& options, BusyCursor* busy
             if (options.create) c->origIndex = -1;
             continue;
         }
-        TextAttr* style = block_.charStyle(i);
-        if (style == nullptr) continue;
-        quorvane::Font* font = block_.fontAt(style->Index);
-        double advance = font != nullptr ? font->glyphAdvance(c->code) : 0.0;
-        if (advance <= 0.0 && c->code >= 32 && c->code <= 126) placeholderUsed_ = true;
-
         // The outline, placed at the character's layout position.
         InputProfile2 outline;
-        double stretch = 1.0;
-        if (advance > 0.0 && c->code != 13) {
-            if (InputProfile2* glyph = font->glyphProfile(c->code)) outline.assign(*glyph);
-        } else if (advance <= 0.0 && c->code != 13) {
-            outline = InputProfile2::sample();
-            stretch = style->Size > 0.0 ? c->charWidth / style->Size : 1.0;
-        }
-        double x = alignOffset + c->charPosX;
-        double y = topBase - c->charPosY;
-        double sx = stretch * style->Size * style->WidthScale / 100.0;
-        double sy = style->Size * style->HeightScale / 100.0;
-        outline.scale(sx, sy);
-        outline.translate(x, y);
-        if (angle_ != 0.0) {
-            Matrix4x4 turn;
-            turn.setEulerRotation(0.0, 0.0, angle_);
-            outline.transform(turn, false, false);
-        }
-        outline.translate(origin[0], origin[1]);
-        outline.rotAngle = angle_;
-        c->profileOffset[0] = origin[0] + x;
-        c->profileOffset[1] = origin[1] + y;
+        CharacterPlacement placed;
+        if (!placeCharacterOutline(block_, i, angle_, outline, placed)) continue;
+        if (placed.placeholder) placeholderUsed_ = true;
+        c->profileOffset[0] = origin[0] + placed.x;
+        c->profileOffset[1] = origin[1] + placed.y;
         c->profileOffset[2] = 0.0;
-        c->profileScale[0] = sx;
-        c->profileScale[1] = sy;
+        c->profileScale[0] = placed.scaleX;
+        c->profileScale[1] = placed.scaleY;
         c->profileScale[2] = 1.0;
-        c->charBaseY = y;
+        c->charBaseY = placed.y;
         if (!options.create) continue;
 
         ObjectX* object = nullptr;

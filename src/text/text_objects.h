@@ -17,6 +17,8 @@
 #include "core/vector.h"
 
 class BusyCursor;
+class CompositeCurve2;
+class InputProfile2;
 class Object;
 class ObjectP;
 class ObjectX;
@@ -34,6 +36,27 @@ std::vector<ObjectX*> charObjectsByIndex(SceneX& scene, const TextBlock* block, 
 // The null that stands for the block: the null primitive named after the
 // block's display name, or null.
 ObjectP* blockNull(SceneX& scene, const TextBlock& block);
+
+// Where a character's glyph outline went in the block's layout.
+struct CharacterPlacement {
+    // The layout position relative to the block's origin, and the scale of
+    // the glyph (its font units to scene units).
+    double x = 0.0, y = 0.0;
+    double scaleX = 0.0, scaleY = 0.0;
+    // The font lacks the character: the outline is the placeholder.
+    bool placeholder = false;
+};
+
+// The outline of character index of the laid-out block with its fonts
+// loaded, placed in the scene: the glyph (or a placeholder for a printable
+// code the font lacks; nothing for a return) scaled, moved to its layout
+// position, turned about z by angle and moved by the block's origin. False
+// for an index or style outside the block.
+bool placeCharacterOutline(const TextBlock& block, int index, double angle, InputProfile2& outline,
+                           CharacterPlacement& placed);
+// Appends the shapes of the placed outlines of the block's characters,
+// blanks left out, to out: the text as outlines. The number appended.
+int appendTextOutlines(const TextBlock& block, GrowArray<CompositeCurve2>& out);
 
 struct TextObjectOptions {
     // The style the first new character's own style copies (later ones copy

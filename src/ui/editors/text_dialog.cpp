@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/track_manager/track_manager.h"
 #include "document/object_manager.h"
 #include "document/scene_manager.h"
 #include "document/text_block_fonts.h"
@@ -139,11 +140,13 @@ bool& textDialogSizeWarningShown() {
 VividTextDialog::VividTextDialog(const qvRect& rect, TextBlock* block, bool centering,
                                  bool createWhitespaces, const char* fontName,
                                  VividObjectManager* objects, VividTextManager* texts,
-                                 VividSceneManager* scenes)
+                                 VividSceneManager* scenes, bool createObjects, bool outlineMode)
     : qvTabbedWindow(rect, nullptr, "3D Text", false, true, false, true),
       block_(block),
       centering_(centering),
       createWhitespaces_(createWhitespaces),
+      create_(createObjects),
+      outlineMode_(outlineMode),
       objects_(objects),
       texts_(texts),
       scenes_(scenes) {
@@ -683,7 +686,8 @@ bool VividTextDialog::accept() {
         block_->assign(blockBefore);
         editor->assign(editorBefore);
     };
-    const bool whitespace = false;
+    // The whitespace box is never made, and outlines have no blanks.
+    const bool whitespace = isCreatingWhitespace() && !outlineMode_;
     edited->CreateWhitespaces = whitespace;
     block_->CreateWhitespaces = whitespace;
     editor->assign(*edited);
@@ -733,9 +737,11 @@ bool VividTextDialog::accept() {
     block_->lines() = edited->lines();
     textEdit_->releaseBlock();
     reloadTextBlockFonts(*block_);
+    // Outlines take no object style and leave the scene's selection to
+    // the drawing view.
     auto* scene = static_cast<SceneX*>(block_->scene());
     ObjectXStyle* style = nullptr;
-    if (scene != nullptr) {
+    if (scene != nullptr && !outlineMode_) {
         style = dynamic_cast<ObjectXStyle*>(scene->findObjectStyle("defaultObjXStyle"));
         if (style == nullptr) style = ensureDefaultObjectStyle(*scene);
         scene->clearSelection(true);
@@ -743,13 +749,24 @@ bool VividTextDialog::accept() {
     const bool centring = isCentered();
     block_->CenterTextBlock = centring;
     centering_ = centring;
+    // The object builder takes no orientation answer (kept characters keep
+    // their placement either way): the question matters for its way back
+    // to the editor.
     (void)preserve;
     if (objects_ != nullptr) {
         const int result =
             objects_->buildTextObjects(block_, saved_.get(), style, true, whitespace, -1, nullptr,
-                                       false, isRebuildAll(), true, true, false);
+                                       false, isRebuildAll(), true, create_, false);
         if (result != 0) block_ = nullptr;
         refreshedObjects_ = true;
+    }
+    // The tracks follow the new characters: segments relinked, tracks left
+    // empty removed, and every track evaluated at the current frame again.
+    VividTrackManager* tracks = objects_ != nullptr ? objects_->trackManager() : nullptr;
+    if (!outlineMode_ && tracks != nullptr) {
+        tracks->relinkAllSegments();
+        tracks->removeEmptyTracks(false);
+        tracks->setCurrentFrame(tracks->getCurrentFrame(), false, 0, true);
     }
     changed_ = true;
     requestQuit();

@@ -66,9 +66,14 @@ public:
 
     // rect: the window's outer rectangle; block: the edited block (not
     // owned); fontName: the font of a new text (empty or " ": the default).
+    // createObjects is handed to the object builder on OK (off, only the layout of
+    // the characters is written). outlineMode, fixed for the dialog's life,
+    // changes only what OK does: the text is laid out for its outlines, with
+    // no whitespace objects, no object style and no track steps.
     VividTextDialog(const qvRect& rect, TextBlock* block, bool centering, bool createWhitespaces,
                     const char* fontName = "", VividObjectManager* objects = nullptr,
-                    VividTextManager* texts = nullptr, VividSceneManager* scenes = nullptr);
+                    VividTextManager* texts = nullptr, VividSceneManager* scenes = nullptr,
+                    bool createObjects = true, bool outlineMode = false);
     ~VividTextDialog() override;
 
     // Takes another block and its options (the dialog is used again).
@@ -94,7 +99,7 @@ public:
     // setting it does nothing.
     bool isCreatingWhitespace() const { return false; }
     void setCreatingWhitespace(bool) {}
-    bool outlineMode() const { return false; }
+    bool outlineMode() const { return outlineMode_; }
     // Substitutes the default font silently for the edited text's fonts
     // that are not installed, and takes the last character's style as the
     // current one.
@@ -163,6 +168,8 @@ private:
     bool centering_;
     bool createWhitespaces_;
     bool thirdOption_ = false;
+    bool create_ = true;
+    bool outlineMode_ = false;
     bool changed_ = false;
     bool refreshedObjects_ = false;
     bool accepted_ = false;

@@ -280,6 +280,10 @@ private:
     // in this view) and the scratch shape of the sub-tool's type, appended
     // to it (scene_view_vector_shapes.cpp). False when there is none.
     bool beginScratchShape(ToolKind subTool);
+    // The Text tool's outline click with one edited profile: the text typed
+    // in the 3D Text dialog comes back as glyph outlines at the press point,
+    // appended to the profile and selected with all their points.
+    void addTextOutlines();
     // Selects the corner the Cornering tool grabbed, with its twin at a run
     // joint, in profile (the selection restarted unless Shift is held); with
     // Shift on a selected corner, deselects both.

@@ -17,6 +17,9 @@
 #include "toolkit/question_dialog.h"
 #include "ui/views/scene_view_vector.h"
 
+// Wine's headers name select for the sockets; here it is the scene's.
+#undef select
+
 namespace {
 
 constexpr const char* kNoEditableObjects =
@@ -203,11 +206,51 @@ bool VividSceneViewVector::textToolEvent(qvEvent& event, ToolPhase phase, ToolKi
         return true;
     }
     if (editedProfiles.count == 0) {
+        beep();
         showAlert("\rNo editable objects are selected. Select an object and try again.", this);
-    } else if (editedProfiles.count > 1) {
-        showAlert("\rToo many objects are selected. Select a single object and try again.", this);
+        return true;
     }
+    if (editedProfiles.count > 1) {
+        showAlert("\rToo many objects are selected. Select a single object and try again.", this);
+        return true;
+    }
+    addTextOutlines();
     return true;
+}
+
+void VividSceneViewVector::addTextOutlines() {
+    VividObjectManager* objects = drawingViewDocument().objects;
+    Profile* profile = editedProfiles[0];
+    SceneX* scene = currentScene();
+    // The dialog clears the scene's selection; its first object comes back.
+    NameHandle first;
+    if (scene != nullptr && scene->selectionCount() > 0)
+        first = NameHandle(&scene->nameTable(), scene->selectedAt(0)->name());
+    GrowArray<CompositeCurve2> glyphs(0, 10);
+    if (objects != nullptr) objects->create3DText(nullptr, &pressScenePoint, true, &glyphs);
+    if (scene != nullptr) {
+        if (auto* again = static_cast<SceneMember*>(first.member())) scene->select(again, 0);
+    }
+    clearEditSelection(true);
+    editedProfiles.append(profile);
+    InputProfile2* outline = profile->inputProfile();
+    if (outline != nullptr && glyphs.count > 0) {
+        const int firstNew = outline->shapes.count;
+        GrowArray<CurvePoint*> unlisted(0, 10);
+        for (CompositeCurve2& glyph : glyphs) {
+            glyph.selected = 1;
+            glyph.selectAllPoints(unlisted, true);
+            outline->shapes.append(glyph);
+        }
+        // Addresses into the shape list only once it has stopped growing.
+        for (int i = firstNew; i < outline->shapes.count; ++i)
+            selectedShapes.append(&outline->shapes[i]);
+    }
+    profileEdited(profile);
+    collectSelection();
+    updateSelectionFrame(true);
+    invalidate();
+    takeFocus(this);
 }
 
 bool VividSceneViewVector::pencilToolEvent(qvEvent& event, ToolPhase phase, ToolKind, bool shift,
