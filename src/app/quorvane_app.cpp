@@ -59,6 +59,7 @@
 #include "ui/panels/object_list_panel.h"
 #include "ui/panels/object_panel.h"
 #include "ui/views/scene_view.h"
+#include "ui/views/scene_view_vector.h"
 
 // The image library's start and end (FreeImage, linked by the engine).
 extern "C" void FreeImage_Initialise(int loadLocalPluginsOnly);
@@ -133,6 +134,7 @@ QuorvaneApp::~QuorvaneApp() {
         startupDialogDocument() = StartupDialogDocument();
     if (renderQueueDocument().scenes == sceneManager) renderQueueDocument() = RenderQueueDocument();
     if (sceneViewDocument().scenes == sceneManager) sceneViewDocument() = SceneViewDocument();
+    if (drawingViewDocument().objects == objectManager) drawingViewDocument() = DrawingViewDocument();
     if (paletteDocument().scenes == sceneManager) paletteDocument() = PaletteDocument();
     if (animControlsDocument().scenes == sceneManager)
         animControlsDocument() = AnimControlsDocument();
@@ -225,6 +227,9 @@ bool QuorvaneApp::initialize(bool interactive) {
     // The scene views and the panels show this document.
     sceneViewDocument().scenes = sceneManager;
     sceneViewDocument().tracks = trackManager;
+    // The drawing view's tools make objects and text outlines through the
+    // object manager.
+    drawingViewDocument().objects = objectManager;
     // The views draw and pick what the Object List's rows hold.
     sceneViewDocument().collectLayerRows = [](GrowArray<SceneMember*>& rows) {
         QuorvaneApp* app = theApp();

@@ -446,6 +446,76 @@ TEST_F(ObjectCommands, MissingFontsRefusedStopTheTextCommandOfAnOpenDialog) {
     EXPECT_FALSE(manager.textDialogOpen());
 }
 
+// The text-outline tool's use of the dialog: a new block in outline mode
+// whose accepted text comes back as its glyph outlines at the position, in
+// scene units, while the block and every object stay out of the scene.
+TEST_F(ObjectCommands, TheOutlineModeHandsBackTheTextsGlyphOutlinesAtThePosition) {
+    std::unique_ptr<quorvane::Font> font = loadDejaVuSans();
+    ASSERT_FALSE(font->failed());
+    // What the dialog leaves on OK: "o i" at 100 points in DejaVu Sans, laid
+    // out on one line from the block's origin, and the change reported.
+    bool accept = true;
+    windows.dialog = [&](TextDialogRequest& request) {
+        EXPECT_TRUE(request.outline);
+        request.block->addFont()->assign(*font);
+        TextAttr style;
+        style.Size = 100;
+        style.Alignment = 0;
+        double x = 0;
+        for (char code : std::string("o i")) {
+            request.block->insertChar(request.block->charCount(), code, style, false);
+            TextChar* c = request.block->charAt(request.block->charCount() - 1);
+            c->charPosX = x;
+            c->charWidth = font->glyphAdvance(code) * 100;
+            x += c->charWidth;
+        }
+        request.changed = accept;
+    };
+    const int blocks = scene().textBlockCount();
+    const int objectsBefore = scene().objectCount();
+    const Vector3D at(30, -40, 0);
+    GrowArray<CompositeCurve2> outlines(0, 10);
+    EXPECT_EQ(0, manager.create3DText(nullptr, &at, true, &outlines));
+
+    // "o" and "i" have two contours each; the blank has none.
+    ASSERT_EQ(4, outlines.count);
+    struct Span {
+        double minX, maxX, minY, maxY;
+    };
+    // By DejaVu's metrics: "o" spans 0.61 em from the position with its
+    // bowl from -0.01 to 0.56 em about the base line; "i" starts after the
+    // advances of "o" and the blank (0.92 em) and rises to 0.76 em.
+    const Span expected[4] = {{30, 92, -42, -40 + 57}, {30, 92, -42, -40 + 57},
+                              {123, 150, -41, -40 + 77}, {123, 150, -41, -40 + 77}};
+    for (int i = 0; i < outlines.count; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GT(outlines[i].runs.count, 0);
+        for (Curve2& run : outlines[i].runs) {
+            for (int k = 0; k < run.pointCount(); ++k) {
+                const CurvePoint* p = run.point(k);
+                EXPECT_GT(p->x, expected[i].minX);
+                EXPECT_LT(p->x, expected[i].maxX);
+                EXPECT_GT(p->y, expected[i].minY);
+                EXPECT_LT(p->y, expected[i].maxY);
+            }
+        }
+    }
+    EXPECT_EQ(blocks, scene().textBlockCount());
+    EXPECT_EQ(objectsBefore, scene().objectCount());
+    ASSERT_EQ(1u, windows.dialogs.size());
+    EXPECT_TRUE(windows.dialogs[0].outline);
+
+    // Cancelled, the dialog hands nothing back; the normal mode never asks
+    // for outlines.
+    accept = false;
+    EXPECT_EQ(0, manager.create3DText(nullptr, &at, true, &outlines));
+    EXPECT_EQ(4, outlines.count);
+    EXPECT_EQ(blocks, scene().textBlockCount());
+    windows.dialog = nullptr;
+    EXPECT_EQ(0, manager.create3DText(nullptr, &at));
+    EXPECT_FALSE(windows.dialogs.back().outline);
+}
+
 // --- Editing ---
 
 class EditingCommands : public ObjectCommands {
