@@ -10,7 +10,13 @@
 #include "app_fixture.h"
 #include "document/object_manager.h"
 #include "document/text_manager.h"
+#include "extrusion/extrusion_test_support.h"
 #include "extrusion/objectx/object_x.h"
+#include "extrusion/profiles/file_profile.h"
+#include "gl/gl_texture_cache_platform.h"
+#include "materials/media_cache.h"
+#include "render/image/texture_cache.h"
+#include "render/scene/camera.h"
 #include "scene/model/scene_x.h"
 #include "text/text_block.h"
 #include "toolkit/controls_fixture.h"
@@ -22,6 +28,8 @@
 #include "ui/controls/text_edit.h"
 #include "ui/editors/font_pane.h"
 #include "ui/editors/text_dialog.h"
+#include "ui/panels/object_editor_panel.h"
+#include "ui/views/scene_view_vector.h"
 
 namespace {
 
@@ -31,6 +39,8 @@ struct Script {
     const char* size = "100";
     const char* text = "Solid";
     bool clearText = false;
+    // The typed text is selected and aligned left.
+    bool alignLeft = false;
     const char* picture = nullptr;
     // The buttons pressed at the end, in order: OK or Cancel.
     std::vector<int> buttons = {VividTextDialog::kOk};
@@ -63,6 +73,22 @@ void typeText(const char* text) {
     }
 }
 
+// Runs the queue until the script has run in the dialog and the dialog
+// has closed again.
+void runUntilTheDialogClosed(QuorvaneApp* app, bool frameAccelerators) {
+    const DWORD start = GetTickCount();
+    while (!(script.ran && !app->objectManager->textDialogOpen()) &&
+           GetTickCount() - start < 60000) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (frameAccelerators && translateFrameAccelerators(msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
 void CALLBACK runScript(HWND, UINT, UINT_PTR timer, DWORD) {
     VividTextDialog* dialog = shownTextDialog();
     if (dialog == nullptr || script.ran) return;
@@ -92,6 +118,15 @@ void CALLBACK runScript(HWND, UINT, UINT_PTR timer, DWORD) {
         tapKey(VK_DELETE);
     }
     typeText(script.text);
+    if (script.alignLeft) {
+        holdKey(VK_CONTROL);
+        tapKey('A');
+        releaseKey(VK_CONTROL);
+        // "Align Left" stands 42 pixels right of the font pane, 24 down.
+        RECT pane;
+        GetClientRect(dialog->fontPane()->getHwnd(), &pane);
+        clickAt(dialog->getHwnd(), pane.right + 42 + 12, 24 + 6);
+    }
     idlePass();
     if (script.picture != nullptr) {
         RECT box;
@@ -125,17 +160,7 @@ void pressCtrlT(QuorvaneApp* app) {
     sendKey('T', false);
     sendKey('T', true);
     sendKey(VK_CONTROL, true);
-    const DWORD start = GetTickCount();
-    while (!(script.ran && !app->objectManager->textDialogOpen()) &&
-           GetTickCount() - start < 60000) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (translateFrameAccelerators(msg)) continue;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
+    runUntilTheDialogClosed(app, true);
     KillTimer(nullptr, timer);
     installUiHooks(nullptr);
 }
@@ -274,6 +299,138 @@ TEST_F(AppTest, BackToTheTextFromTheSizeWarningThenCancelBuildsNothing) {
     ASSERT_TRUE(script.ran);
     EXPECT_EQ(1u, questions.size()) << lastDialogText;  // no other question or alert
     EXPECT_EQ(2u, characterObjects(scene).size());
+}
+
+// A tool shelf that holds the Text tool with its outline sub-tool.
+class TextOutlineShelf : public DrawingToolShelf {
+public:
+    ToolKind currentTool() override { return ToolKind::Text; }
+    ToolKind currentSubTool() override { return ToolKind::TextOutline; }
+    bool selectTool(ToolKind, int, bool) override { return false; }
+    void cursorForTool(ToolKind, ToolKind) override {}
+    bool allowsDoubleClickOpen() override { return true; }
+    bool backgroundEditable() override { return false; }
+    void clearBackgroundImage() override {}
+    void setLineOpacities(double, double) override {}
+};
+
+struct Extent {
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    bool allSelected = true;
+};
+Extent extentOf(CompositeCurve2& shape) {
+    Extent e;
+    for (Curve2& run : shape.runs) {
+        for (int k = 0; k < run.pointCount(); ++k) {
+            const CurvePoint* p = run.point(k);
+            e.minX = std::min(e.minX, p->x);
+            e.maxX = std::max(e.maxX, p->x);
+            e.minY = std::min(e.minY, p->y);
+            e.maxY = std::max(e.maxY, p->y);
+            e.allSelected = e.allSelected && p->selected;
+        }
+    }
+    return e;
+}
+
+// The drawing view's Text tool with TextOutline: a click beside the selected
+// object opens the 3D Text dialog, the user picks DejaVu, types "Hi" at 100
+// points, aligns it left and presses OK; the glyph outlines of "Hi" then stand at the click
+// in the object's outline, selected with all their points, while the scene
+// gains no text block and no character object. The view is kept as a
+// picture.
+TEST_F(AppTest, TheTextOutlineClickAddsTheTypedGlyphOutlinesToTheSelectedObject) {
+    GLTextureCachePlatform platform;
+    TextureCache cache(platform);
+    installMediaCache(&cache);
+    installUiHooks(&appUiHooks());
+    VividTextManager::systemFonts().clear();
+    app->textManager->menuFonts().clear();
+    script = Script();
+    script.text = "Hi";
+    script.alignLeft = true;
+
+    SceneX& scene = *app->sceneManager->currentScene();
+    ASSERT_TRUE(ensureDrawingCamera(scene, "|VectorCanvasCam") ||
+                scene.findCamera("|VectorCanvasCam") != nullptr);
+    InputProfile2 square;
+    addPolygonShape(square, {{-140, -60}, {-100, -60}, {-100, -20}, {-140, -20}});
+    auto* face = new ProfileI(&scene, "outlined-face");
+    face->setInputProfile(square);
+    auto* object = new ObjectX(&scene, "outlined");
+    object->setFaceByName(face->name());
+    const int objectsBefore = scene.objectCount();
+    const int blocksBefore = scene.textBlockCount();
+
+    // The view: 600 x 440 pixels drawn by OpenGL, half a scene unit a pixel.
+    CommandWindow top(qvRect(0, 0, 620, 460), "Drawing");
+    top.show();
+    SetForegroundWindow(top.getHwnd());
+    TextOutlineShelf shelf;
+    auto view = std::make_unique<VividSceneViewVector>(qvRect(10, 10, 610, 450), &top, 8,
+                                                       "|VectorCanvasCam", true);
+    view->show();
+    Camera* camera = view->findCamera();
+    ASSERT_NE(nullptr, camera);
+    camera->setOrthoWidth(300.0);
+    view->setToolShelf(&shelf);
+    GrowArray<NameHandle> shown(0, 10);
+    shown.append(NameHandle(&scene.nameTable(), "outlined"));
+    view->setViewMembers(shown, false);
+    scene.clearSelection(false);
+    scene.toggleSelection(object, 0);
+    view->updateSelectionFrame(true);
+    view->syncToolFromShelf(true, true, true);
+    drainQueue();
+
+    const qvPoint at = view->sceneToView(Vector3D(-60, -40, 0), nullptr);
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, runScript);
+    clickAt(view->getHwnd(), at.x, at.y);
+    runUntilTheDialogClosed(app, false);
+    KillTimer(nullptr, timer);
+    installUiHooks(nullptr);
+    ASSERT_TRUE(script.ran);
+    EXPECT_EQ(0u, script.chosenFont.rfind("DejaVu", 0)) << script.chosenFont;
+
+    // "H" has one contour and "i" two, after the square.
+    InputProfile2& outline = *object->outlineProfile()->inputProfile();
+    ASSERT_EQ(4, outline.shapes.count);
+    EXPECT_FALSE(outline.shapes[0].selected);
+    for (int i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(outline.shapes[i].selected);
+        EXPECT_TRUE(extentOf(outline.shapes[i]).allSelected);
+    }
+    // By DejaVu's metrics at 100 points: "H" stands on the base line through
+    // the click, from 0.1 em right of it, 0.73 em high; "i" follows it after
+    // its advance of 0.75 em.
+    const Extent h = extentOf(outline.shapes[1]);
+    EXPECT_NEAR(-40.0, h.minY, 0.5);
+    EXPECT_NEAR(-40.0 + 72.9, h.maxY, 1.0);
+    EXPECT_GT(h.minX, -60.0);
+    EXPECT_LT(h.minX, -45.0);
+    const Extent stem = extentOf(outline.shapes[2]);
+    const Extent dot = extentOf(outline.shapes[3]);
+    EXPECT_GT(std::min(stem.minX, dot.minX), -60.0 + 75.0);
+    EXPECT_NEAR(-40.0, std::min(stem.minY, dot.minY), 0.5);
+    // The object is selected again, and nothing else came into the scene.
+    ASSERT_EQ(1, scene.selectionCount());
+    EXPECT_EQ(object, scene.selectedAt(0));
+    EXPECT_EQ(objectsBefore, scene.objectCount());
+    EXPECT_EQ(blocksBefore, scene.textBlockCount());
+
+    const int paints = view->paintCount();
+    view->invalidate();
+    ASSERT_TRUE(runUntil([&] { return view->paintCount() > paints; }));
+    RedrawWindow(top.getHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    drainQueue();
+    RECT frame;
+    GetWindowRect(top.getHwnd(), &frame);
+    std::unique_ptr<qvPicture> shot = captureScreen(frame);
+    ASSERT_NE(nullptr, shot);
+    EXPECT_TRUE(writeBmp(*shot, "text_outlines.bmp"));
+    view.reset();
+    installMediaCache(nullptr);
 }
 
 }  // namespace

@@ -825,6 +825,17 @@ bool VividTextDialog::handleEvent(qvEvent& event) {
         case kFontMenu:
             applyChosenFont();
             return false;
+        case kAlignLeft:
+        case kAlignLeft + 1:
+        case kAlignLeft + 2:
+        case kAlignLeft + 3:
+        case kAlignLeft + 4:
+            // The five alignment buttons act as one choice.
+            alignment_ = command - kAlignLeft;
+            showAlignment();
+            textEdit_->setParagraphAlignment(alignment_);
+            takeFocus(textEdit_);
+            return false;
         case kShowPreviews:
             fontPane_->setPreviews(previewsBox_->isChecked());
             return false;
