@@ -152,10 +152,23 @@ void qvWindow::getClientRect(qvRect& out) {
 void qvWindow::setBounds(const qvRect& rect) {
     bounds = rect;
     // A parentless window only stores its bounds.
-    if (hwnd && parent) {
-        SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.getWidth(), rect.getHeight(),
-                     SWP_NOZORDER);
+    if (!hwnd || !parent) return;
+    // A child placed where it already is would change nothing, yet the move
+    // costs a round of messages and a trip to the window server; panels
+    // lay out their controls again at every refresh. An MDI child still
+    // gets the move, which activates it.
+    if (!mdiChild) {
+        RECT now = {0, 0, 0, 0};
+        const HWND holder = GetAncestor(hwnd, GA_PARENT);
+        if (holder != nullptr && GetWindowRect(hwnd, &now)) {
+            MapWindowPoints(nullptr, holder, reinterpret_cast<POINT*>(&now), 2);
+            if (now.left == rect.left && now.top == rect.top && now.right == rect.right &&
+                now.bottom == rect.bottom)
+                return;
+        }
     }
+    SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.getWidth(), rect.getHeight(),
+                 SWP_NOZORDER);
 }
 
 void qvWindow::getScreenPosition(int& x, int& y) {

@@ -152,6 +152,60 @@ TEST_F(WindowTest, BoundsAndPlacement) {
     EXPECT_EQ(qvRect(100, 100, 200, 200), bounds);
 }
 
+namespace {
+
+// The position changes sent to one window, counted by a hook on this thread.
+HWND watchedWindow = nullptr;
+int positionChanges = 0;
+
+LRESULT CALLBACK countPositionChanges(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code >= 0 && sent->hwnd == watchedWindow && sent->message == WM_WINDOWPOSCHANGING)
+        ++positionChanges;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+// Panels lay out their controls again at every refresh: a child already in
+// place is left alone, while one that is elsewhere, even when moved behind
+// the toolkit's back, still goes where it is asked.
+TEST_F(WindowTest, ChildAlreadyInPlaceIsNotMovedAgain) {
+    RecordingWindow top(log, "top", qvRect(0, 0, 400, 300), nullptr, true);
+    RecordingWindow child(log, "child", qvRect(0, 0, 100, 50), &top, false);
+    child.setBounds(qvRect(10, 20, 110, 70));
+    watchedWindow = child.getHwnd();
+    positionChanges = 0;
+    HHOOK hook =
+        SetWindowsHookExA(WH_CALLWNDPROC, countPositionChanges, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hook);
+    auto placed = [&] {
+        RECT r;
+        GetWindowRect(child.getHwnd(), &r);
+        MapWindowPoints(nullptr, top.getHwnd(), reinterpret_cast<POINT*>(&r), 2);
+        return qvRect(r.left, r.top, r.right, r.bottom);
+    };
+
+    child.setBounds(qvRect(10, 20, 110, 70));
+    EXPECT_EQ(0, positionChanges);
+
+    child.setBounds(qvRect(10, 20, 130, 70));
+    EXPECT_EQ(1, positionChanges);
+    EXPECT_EQ(qvRect(10, 20, 130, 70), placed());
+
+    SetWindowPos(child.getHwnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    positionChanges = 0;
+    child.setBounds(qvRect(10, 20, 130, 70));
+    EXPECT_EQ(1, positionChanges);
+    EXPECT_EQ(qvRect(10, 20, 130, 70), placed());
+    qvRect bounds;
+    child.getBounds(bounds);
+    EXPECT_EQ(qvRect(10, 20, 130, 70), bounds);
+
+    UnhookWindowsHookEx(hook);
+    watchedWindow = nullptr;
+}
+
 TEST_F(WindowTest, ParentlessPopupIsCentredHighOnTheScreen) {
     RecordingWindow popup(log, "popup", qvRect(0, 0, 400, 300), nullptr, true);
     RECT r;
