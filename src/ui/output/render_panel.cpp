@@ -145,8 +145,9 @@ bool VividRenderPanel::handleEvent(qvEvent& event) {
 
 void VividRenderPanel::updateFromDocument(int kind) {
     // Each project of a batch opens as a new document: the rows, one of
-    // which is being rendered, stay as they are until the batch ends.
-    if (!rendering) loadQueue();
+    // which is being rendered, stay as they are until the batch ends, and
+    // the project reopened after it finds them as the queue was written.
+    if (!rendering && !reopening_) loadQueue();
     updateControls(kind);
 }
 
@@ -428,7 +429,14 @@ void VividRenderPanel::renderProjects() {
         showNothingToRender();
         return;
     }
-    reopenPrevious(previousPath, previousBatch);
+    reopening_ = true;
+    try {
+        reopenPrevious(previousPath, previousBatch);
+    } catch (...) {
+        reopening_ = false;
+        throw;
+    }
+    reopening_ = false;
     uiHooks().beep();
     const std::uint32_t start = GetTickCount();
     while (GetTickCount() - start < 300) Sleep(10);

@@ -117,4 +117,7 @@ private:
     std::vector<unsigned char> movieSettings_;
     std::uint32_t stoppedAt_ = 0;
     bool stopped_ = false;
+    // Set while the batch reopens the project that was open before it: the
+    // rows already hold what the queue file was just written from.
+    bool reopening_ = false;
 };
