@@ -502,12 +502,15 @@ void VividMaterialPanel::setCurrentMaterialStyle(VividMaterialStyle* style) {
     }
     swatch->setStyle(currentStyle, true);
     if (MaterialX* material = editedMaterial()) material->setAlwaysWrite(true);
-    showMaterialStyle();
+    if (!holdShowing_) showMaterialStyle();
 }
 
 void VividMaterialPanel::updateFromDocument(int) {
     forgetReleasedStyle();
+    // The edited material is left, then a new one is made and shown.
+    holdShowing_ = true;
     setCurrentMaterialStyle(currentStyle);
+    holdShowing_ = false;
     setCurrentMaterialStyle(nullptr);
 }
 

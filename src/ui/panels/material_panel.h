@@ -121,6 +121,9 @@ private:
 
     VividMaterialStyle* currentStyle = nullptr;
     bool freshMaterial = true;
+    // Set while a choice that the next one replaces at once is made: the
+    // panes are filled and laid out only for the last.
+    bool holdShowing_ = false;
     qvEditField* nameField = nullptr;
     qvMenu* commandMenu = nullptr;
     VividSwatchControl* swatch = nullptr;
