@@ -6,8 +6,9 @@
 // of the batch, and the shares of the batch's time spent rendering frames
 // (evaluating the frame and the renderer's work), writing pictures, and
 // everything else (opening projects, the render window, saving the queue,
-// reopening the project that was open before). Goal: everything but
-// rendering under 20 % of the batch's time.
+// reopening the project that was open before), and the window messages
+// that the batch handled. Goal: everything but rendering under 20 % of the
+// batch's time.
 //
 // A Win32 program: run it on the test display,
 //   tools/win32-session.sh run build/win32 build/bench/batch_render_bench.exe [rounds]
@@ -48,6 +49,23 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
+
+// The window messages of this thread during the batch: those sent to a
+// window procedure, those taken from the queue, and the paints among them.
+long sentMessages = 0, queuedMessages = 0, paints = 0;
+
+LRESULT CALLBACK countSent(int code, WPARAM wParam, LPARAM lParam) {
+    if (code >= 0) ++sentMessages;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK countQueued(int code, WPARAM wParam, LPARAM lParam) {
+    if (code >= 0 && wParam == PM_REMOVE) {
+        ++queuedMessages;
+        if (reinterpret_cast<const MSG*>(lParam)->message == WM_PAINT) ++paints;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 // The application's document side with the time of each render-to-files
 // step taken: the frame's rendering runs from the start of the frames (the
@@ -285,9 +303,15 @@ int main(int argc, char** argv) {
         }
         panel->writeQueue();
         drain();
+        HHOOK sentHook =
+            SetWindowsHookExA(WH_CALLWNDPROC, countSent, nullptr, GetCurrentThreadId());
+        HHOOK queuedHook =
+            SetWindowsHookExA(WH_GETMESSAGE, countQueued, nullptr, GetCurrentThreadId());
         const double start = nowMs();
         panel->renderProjects();
         batchMs += nowMs() - start;
+        UnhookWindowsHookEx(sentHook);
+        UnhookWindowsHookEx(queuedHook);
         for (int i = 0; i < panel->queueList()->rowCount(); ++i)
             if (panel->queueList()->rowAt(i)->renderItem()->renderStatus != kRenderedOK) ++failures;
         drain();
@@ -307,6 +331,11 @@ int main(int argc, char** argv) {
         "%5.1f %%; goal under 20 %%)\n",
         100.0 * timed.renderMs / batchMs, 100.0 * timed.writeMs / batchMs, 100.0 * rest / batchMs,
         100.0 * (batchMs - timed.renderMs) / batchMs);
+    std::printf(
+        "  window messages: %.1f sent and %.1f queued a frame (%ld paints a batch), "
+        "%.0f a project\n",
+        static_cast<double>(sentMessages) / frames, static_cast<double>(queuedMessages) / frames,
+        paints / rounds, static_cast<double>(sentMessages + queuedMessages) / (2.0 * rounds));
     if (failures != 0) std::printf("  %d rows did not end RenderedOK\n", failures);
 
     // The pictures, the projects and the queue's data go.
