@@ -55,7 +55,11 @@ constexpr int kHeight = 240;
 long sentMessages = 0, queuedMessages = 0, paints = 0;
 
 LRESULT CALLBACK countSent(int code, WPARAM wParam, LPARAM lParam) {
-    if (code >= 0) ++sentMessages;
+    if (code >= 0) {
+        ++sentMessages;
+        // A window brought up to date at once is sent its paint.
+        if (reinterpret_cast<const CWPSTRUCT*>(lParam)->message == WM_PAINT) ++paints;
+    }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
