@@ -2,20 +2,23 @@
 // lights and an ambient light, drawn into a 1280 x 720 off-screen
 // framebuffer at the Preview level with editor guides and the heads-up
 // display. Prints the first picture (display geometry built), the frames
-// per second of later pictures, and the time of each stage of a picture
-// (frame state and camera, lights and draw lists, display geometry, the
-// depth/opaque/blended object passes, guides and overlays).
+// per second of later pictures, the size of the geometry drawn, and the
+// time of each stage of a picture (frame state and camera, lights and draw
+// lists, display geometry, the opaque object pass, guides and overlays, the
+// reflection pass).
 //
 // A Win32 program: run it on the test display,
 //   tools/win32-session.sh run build/win32 build/bench/gl_scene_draw_bench.exe
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
+#include "geometry/packed_obj_db.h"
 #include "gl/gl_camera.h"
 #include "gl/gl_context.h"
 #include "gl/gl_draw_order.h"
@@ -122,8 +125,20 @@ int main() {
     untextured.shadingMode = 1;
     double litOnly = timePass(untextured);
 
+    // The geometry the object passes send: display vertices and the
+    // triangles of their faces.
+    long long vertices = 0, triangles = 0;
+    for (int o = 0; o < scene.objectCount(); ++o) {
+        PackedObjDB* geometry = scene.objectAt(o)->displayGeometry(DetailLevel::Preview, nullptr);
+        if (geometry == nullptr) continue;
+        vertices += geometry->vertices().count;
+        for (const PackedElement& element : geometry->elements())
+            if (element.kind == 0 && element.cornerCount >= 3 && element.cornerCount != 0xFFFF)
+                triangles += element.cornerCount - 2;
+    }
+
     // The stages of one picture, each run on its own as the pass runs it.
-    double stages[5] = {};
+    double stages[6] = {};
     for (int i = 0; i < frames; ++i) {
         start = Clock::now();
         setupFrameState(&scene, settings);
@@ -143,9 +158,14 @@ int main() {
         for (Object* object : drawList) object->displayGeometry(DetailLevel::Preview, nullptr);
         stages[2] += msSince(start);
         start = Clock::now();
+        std::vector<std::uint8_t> marks(drawList.count, 0);
         for (int index : opaque)
-            drawObjectMeshes(*drawList[index], settings, index, nullptr, 2, nullptr);
+            drawObjectMeshes(*drawList[index], settings, index, nullptr, 2, &marks[index]);
         stages[3] += msSince(start);
+        start = Clock::now();
+        for (int index = 0; index < drawList.count; ++index)
+            if (marks[index] != 0) drawObjectReflections(*drawList[index], settings, index);
+        stages[5] += msSince(start);
         start = Clock::now();
         drawGroundGrid(&scene, settings);
         drawLightIcons(&scene, settings);
@@ -157,13 +177,15 @@ int main() {
 
     std::printf("nproc %u, 50 bevelled glyphs, %d x %d, Preview level\n",
                 std::thread::hardware_concurrency(), kWidth, kHeight);
+    std::printf("display geometry: %lld vertices, %lld face triangles\n", vertices, triangles);
     std::printf("first picture (display geometry built): %.1f ms\n", first);
     std::printf("later pictures: %.2f ms, %.1f frames per second\n", perFrame, 1000.0 / perFrame);
     std::printf("  pass without objects         %8.3f ms\n", withoutObjects);
     std::printf("  pass lit, untextured         %8.3f ms\n", litOnly);
-    const char* names[5] = {"frame state and camera", "lights and draw lists",
-                            "display geometry (cached)", "object passes", "guides and overlays"};
-    for (int k = 0; k < 5; ++k) std::printf("  %-28s %8.3f ms\n", names[k], stages[k] / frames);
+    const char* names[6] = {"frame state and camera", "lights and draw lists",
+                            "display geometry (cached)", "opaque object pass",
+                            "guides and overlays", "reflection pass"};
+    for (int k = 0; k < 6; ++k) std::printf("  %-28s %8.3f ms\n", names[k], stages[k] / frames);
     installMediaCache(nullptr);
     std::fflush(stdout);
     // The scene's members go before the cache they hold textures of.

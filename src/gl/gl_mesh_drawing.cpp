@@ -1,6 +1,9 @@
 #include "gl/gl_mesh_drawing.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "extrusion/objectx/object_x.h"
@@ -18,6 +21,7 @@
 #include "scene/model/object.h"
 #include "scene/model/object_p.h"
 #include "scene/model/object_ports.h"
+#include "scene/model/output_port.h"
 #include "scene/model/scene.h"
 
 namespace {
@@ -152,6 +156,118 @@ void drawGroup(const PackedObjDB& geometry, const PackedElement& group) {
     drawElementsOfKind(group.kind, group.cornerCount, GL_UNSIGNED_INT,
                        geometry.indexPool().data + group.firstIndex);
 }
+
+// The faces of a display geometry as triangles, kept between pictures so
+// that runs of faces under one material go to OpenGL in one call rather
+// than one call per face. A face of n corners becomes the triangles
+// (c[i-1], c[i], c[0]) for i = 2 .. n-1: the very triangles, in the very
+// corner order, that the rasteriser makes of a GL_POLYGON, so the pixels
+// are the same.
+struct FaceTriangles {
+    std::vector<GLuint> indices;
+    // Per element, the first of its indices; one more entry at the end.
+    std::vector<int> start;
+};
+
+struct FaceTrianglesEntry {
+    std::uint64_t stamp = 0;
+    int vertexCount = 0;
+    int indexCount = 0;
+    int elementCount = 0;
+    std::uint64_t lastPass = 0;
+    FaceTriangles triangles;
+};
+
+struct FaceTrianglesCache {
+    std::mutex mutex;
+    std::unordered_map<const PackedObjDB*, FaceTrianglesEntry> entries;
+    std::uint64_t pass = 0;
+};
+
+FaceTrianglesCache& faceTrianglesCache() {
+    static FaceTrianglesCache cache;
+    return cache;
+}
+
+void buildFaceTriangles(const PackedObjDB& geometry, FaceTriangles& out) {
+    const GrowArray<PackedElement>& elements = geometry.elements();
+    const GrowArray<int>& pool = geometry.indexPool();
+    out.indices.clear();
+    out.start.assign(static_cast<size_t>(elements.count) + 1, 0);
+    for (int e = 0; e < elements.count; ++e) {
+        out.start[e] = static_cast<int>(out.indices.size());
+        const PackedElement& group = elements[e];
+        if (group.kind != 0 || group.firstIndex < 0 || group.cornerCount < 3) continue;
+        if (static_cast<long long>(group.firstIndex) + group.cornerCount > pool.count) continue;
+        const int* corners = pool.data + group.firstIndex;
+        for (int i = 2; i < group.cornerCount; ++i) {
+            out.indices.push_back(static_cast<GLuint>(corners[i - 1]));
+            out.indices.push_back(static_cast<GLuint>(corners[i]));
+            out.indices.push_back(static_cast<GLuint>(corners[0]));
+        }
+    }
+    out.start[elements.count] = static_cast<int>(out.indices.size());
+}
+
+// The face triangles of the object's display geometry at the level, built
+// again when the display geometry has been computed again since; null when
+// geometry is not that port's output (nothing then tells when it changes).
+const FaceTriangles* faceTrianglesFor(Object& object, const PackedObjDB& geometry,
+                                      DetailLevel level) {
+    Object::DisplayGeometryPort* port = object.displayGeometryPort(object.effectiveLevel(level));
+    if (port == nullptr || port->output() != static_cast<const void*>(&geometry)) return nullptr;
+    FaceTrianglesCache& cache = faceTrianglesCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    FaceTrianglesEntry& entry = cache.entries[&geometry];
+    if (entry.stamp != port->stamp() || entry.vertexCount != geometry.vertices().count ||
+        entry.indexCount != geometry.indexPool().count ||
+        entry.elementCount != geometry.elements().count) {
+        buildFaceTriangles(geometry, entry.triangles);
+        entry.stamp = port->stamp();
+        entry.vertexCount = geometry.vertices().count;
+        entry.indexCount = geometry.indexPool().count;
+        entry.elementCount = geometry.elements().count;
+    }
+    entry.lastPass = cache.pass;
+    return &entry.triangles;
+}
+
+// Runs of consecutive faces drawn as one list of triangles.
+class FaceRun {
+public:
+    FaceRun(const PackedObjDB& geometry, const FaceTriangles* triangles)
+        : geometry_(geometry), triangles_(triangles) {}
+    ~FaceRun() { flush(); }
+
+    // Draws the element now or adds it to the run.
+    void draw(int element, const PackedElement& group) {
+        if (triangles_ == nullptr || group.kind != 0) {
+            flush();
+            drawGroup(geometry_, group);
+            return;
+        }
+        const int first = triangles_->start[element], end = triangles_->start[element + 1];
+        if (first == end) return;
+        if (end_ != first) {
+            flush();
+            first_ = first;
+        }
+        end_ = end;
+    }
+    // Sends the run; called before any change of OpenGL state.
+    void flush() {
+        if (end_ > first_)
+            glDrawElements(GL_TRIANGLES, end_ - first_, GL_UNSIGNED_INT,
+                           triangles_->indices.data() + first_);
+        first_ = end_ = -1;
+    }
+
+private:
+    const PackedObjDB& geometry_;
+    const FaceTriangles* triangles_;
+    int first_ = -1;
+    int end_ = -1;
+};
 
 int deepestStack(Object& object) {
     int layers = 1;
@@ -319,13 +435,18 @@ void drawMeshByMaterial(const RenderSettings& settings, Object& object, PackedOb
     DetailLevel level = drawingLevel(settings);
     const MaterialStackItem* last = nullptr;
     bool lastAnswer = false;
+    FaceRun run(geometry, kind == 0 ? faceTrianglesFor(object, geometry, level) : nullptr);
+    // Set while nothing has enabled texturing since the last disableTexturing.
+    bool texturingOff = false;
     for (int pass = 0; pass < passes; ++pass) {
+        run.flush();
         if ((both && pass == 1) || frontHidden) glCullFace(GL_FRONT);
         if ((both && pass == 0) || backHidden) glCullFace(GL_BACK);
         bool front = pass == 0;
         if (front ? frontHidden : backHidden) continue;
         for (int layer = 0; layer < layers; ++layer) {
-            for (const PackedElement& group : geometry.elements()) {
+            for (int element = 0; element < geometry.elements().count; ++element) {
+                const PackedElement& group = geometry.elements()[element];
                 if (group.kind != kind || group.cornerCount == 0 || group.firstIndex < 0) continue;
                 MaterialStack* stack = materialStackOrDefault(object, group.part, front);
                 const MaterialStackItem* item = stack != nullptr ? stack->getItem(layer) : nullptr;
@@ -335,21 +456,29 @@ void drawMeshByMaterial(const RenderSettings& settings, Object& object, PackedOb
                 if (mode == 2 && (opacity < 1.0 || material->getTransparencyAmount() > 0.0))
                     continue;
                 if (item != last) {
+                    run.flush();
                     last = item;
                     lastAnswer = callback(object, *item, context);
+                    texturingOff = false;
                 }
                 if (!lastAnswer || !drawGroups) continue;
                 int style = material->materialStyle();
                 if (style == kMaterialMatte || style == kMaterialShadowCatcher) {
-                    disableTexturing();
+                    if (!texturingOff) {
+                        run.flush();
+                        disableTexturing();
+                        texturingOff = true;
+                    }
                     bool draws = style == kMaterialMatte ? (!settings.renderLevel || mode == 1)
                                                          : !settings.renderLevel;
-                    if (draws) drawGroup(geometry, group);
+                    if (draws) run.draw(element, group);
                 } else if (style == kMaterialWireframe ||
                            (style == kMaterialHiddenLine && mode != 1)) {
+                    run.flush();
                     object.baseGeometry(level);
                     drawGroupLines(geometry, group, material->lineWidth);
                 } else if (style == kMaterialHiddenLine) {
+                    run.flush();
                     bool fill = material->getUseHiddenFill();
                     if (fill) {
                         glDisable(GL_LIGHTING);
@@ -365,11 +494,33 @@ void drawMeshByMaterial(const RenderSettings& settings, Object& object, PackedOb
                     glDisable(GL_POLYGON_OFFSET_FILL);
                     if (fill) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
                 } else {
-                    drawGroup(geometry, group);
+                    run.draw(element, group);
                 }
             }
         }
     }
+    run.flush();
+}
+
+void ageFaceTriangles() {
+    // Entries of geometry not drawn in the last 64 passes go.
+    constexpr std::uint64_t kKeptPasses = 64;
+    FaceTrianglesCache& cache = faceTrianglesCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    ++cache.pass;
+    if (cache.pass % kKeptPasses != 0) return;
+    for (auto it = cache.entries.begin(); it != cache.entries.end();) {
+        if (it->second.lastPass + kKeptPasses < cache.pass)
+            it = cache.entries.erase(it);
+        else
+            ++it;
+    }
+}
+
+void clearFaceTriangles() {
+    FaceTrianglesCache& cache = faceTrianglesCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.entries.clear();
 }
 
 int drawObjectReflections(Object& object, const RenderSettings& settings, int drawIndex) {

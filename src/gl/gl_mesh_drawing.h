@@ -39,6 +39,12 @@ int drawObjectMeshes(Object& object, const RenderSettings& settings, int drawInd
 void drawMeshByMaterial(const RenderSettings& settings, Object& object, PackedObjDB& geometry,
                         int mode, int kind, MaterialCallbackContext& context,
                         MaterialCallback callback);
+// The faces of each display geometry are kept as triangle lists between
+// pictures and built again when the geometry is computed again.
+// ageFaceTriangles starts a scene pass and drops the lists of geometry not
+// drawn for a while; clearFaceTriangles drops them all.
+void ageFaceTriangles();
+void clearFaceTriangles();
 // The reflection pass of one object. 0.
 int drawObjectReflections(Object& object, const RenderSettings& settings, int drawIndex);
 // The GL state of the reflection pass around one walk of the geometry.

@@ -172,6 +172,7 @@ int drawScenePass(Scene* scene, RenderSettings& settings) {
     if (scene == nullptr) return -1;
     auto* camera = dynamic_cast<Camera*>(scene->findCamera(settings.cameraName.cString()));
     if (camera == nullptr) return -1;
+    ageFaceTriangles();
     glPushAttrib(0xFFFFF);
 
     if (camera->isOrthographic()) {
