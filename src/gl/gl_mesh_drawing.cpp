@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -21,7 +22,6 @@
 #include "scene/model/object.h"
 #include "scene/model/object_p.h"
 #include "scene/model/object_ports.h"
-#include "scene/model/output_port.h"
 #include "scene/model/scene.h"
 
 namespace {
@@ -169,11 +169,23 @@ struct FaceTriangles {
     std::vector<int> start;
 };
 
+// The corners of one face as the triangle lists were built from them.
+struct FaceKey {
+    int kind;
+    int cornerCount;
+    int firstIndex;
+    bool operator==(const FaceKey& o) const {
+        return kind == o.kind && cornerCount == o.cornerCount && firstIndex == o.firstIndex;
+    }
+};
+
 struct FaceTrianglesEntry {
-    std::uint64_t stamp = 0;
-    int vertexCount = 0;
-    int indexCount = 0;
-    int elementCount = 0;
+    // What the triangles were built from: compared at every use, so that
+    // geometry changed in place (the same mesh at the same address) is
+    // never drawn through stale triangles. The comparison costs far less
+    // than one OpenGL call per face.
+    std::vector<int> indexPool;
+    std::vector<FaceKey> faces;
     std::uint64_t lastPass = 0;
     FaceTriangles triangles;
 };
@@ -209,24 +221,36 @@ void buildFaceTriangles(const PackedObjDB& geometry, FaceTriangles& out) {
     out.start[elements.count] = static_cast<int>(out.indices.size());
 }
 
-// The face triangles of the object's display geometry at the level, built
-// again when the display geometry has been computed again since; null when
-// geometry is not that port's output (nothing then tells when it changes).
-const FaceTriangles* faceTrianglesFor(Object& object, const PackedObjDB& geometry,
-                                      DetailLevel level) {
-    Object::DisplayGeometryPort* port = object.displayGeometryPort(object.effectiveLevel(level));
-    if (port == nullptr || port->output() != static_cast<const void*>(&geometry)) return nullptr;
+bool sameFaces(const FaceTrianglesEntry& entry, const PackedObjDB& geometry) {
+    const GrowArray<int>& pool = geometry.indexPool();
+    const GrowArray<PackedElement>& elements = geometry.elements();
+    if (entry.indexPool.size() != static_cast<size_t>(pool.count) ||
+        entry.faces.size() != static_cast<size_t>(elements.count))
+        return false;
+    if (pool.count > 0 &&
+        std::memcmp(entry.indexPool.data(), pool.data, sizeof(int) * pool.count) != 0)
+        return false;
+    for (int e = 0; e < elements.count; ++e) {
+        const PackedElement& group = elements[e];
+        if (!(entry.faces[e] == FaceKey{group.kind, group.cornerCount, group.firstIndex}))
+            return false;
+    }
+    return true;
+}
+
+// The face triangles of a display geometry, built again whenever its faces
+// differ from those they were built from.
+const FaceTriangles* faceTrianglesFor(const PackedObjDB& geometry) {
     FaceTrianglesCache& cache = faceTrianglesCache();
     std::lock_guard<std::mutex> lock(cache.mutex);
     FaceTrianglesEntry& entry = cache.entries[&geometry];
-    if (entry.stamp != port->stamp() || entry.vertexCount != geometry.vertices().count ||
-        entry.indexCount != geometry.indexPool().count ||
-        entry.elementCount != geometry.elements().count) {
+    if (!sameFaces(entry, geometry)) {
+        const GrowArray<int>& pool = geometry.indexPool();
+        entry.indexPool.assign(pool.data, pool.data + pool.count);
+        entry.faces.clear();
+        for (const PackedElement& group : geometry.elements())
+            entry.faces.push_back(FaceKey{group.kind, group.cornerCount, group.firstIndex});
         buildFaceTriangles(geometry, entry.triangles);
-        entry.stamp = port->stamp();
-        entry.vertexCount = geometry.vertices().count;
-        entry.indexCount = geometry.indexPool().count;
-        entry.elementCount = geometry.elements().count;
     }
     entry.lastPass = cache.pass;
     return &entry.triangles;
@@ -435,7 +459,7 @@ void drawMeshByMaterial(const RenderSettings& settings, Object& object, PackedOb
     DetailLevel level = drawingLevel(settings);
     const MaterialStackItem* last = nullptr;
     bool lastAnswer = false;
-    FaceRun run(geometry, kind == 0 ? faceTrianglesFor(object, geometry, level) : nullptr);
+    FaceRun run(geometry, kind == 0 ? faceTrianglesFor(geometry) : nullptr);
     // Set while nothing has enabled texturing since the last disableTexturing.
     bool texturingOff = false;
     for (int pass = 0; pass < passes; ++pass) {

@@ -40,7 +40,7 @@ void drawMeshByMaterial(const RenderSettings& settings, Object& object, PackedOb
                         int mode, int kind, MaterialCallbackContext& context,
                         MaterialCallback callback);
 // The faces of each display geometry are kept as triangle lists between
-// pictures and built again when the geometry is computed again.
+// pictures and built again when its faces change.
 // ageFaceTriangles starts a scene pass and drops the lists of geometry not
 // drawn for a while; clearFaceTriangles drops them all.
 void ageFaceTriangles();

@@ -312,6 +312,28 @@ TEST_F(GLScenePassTest, BevelledTextIsDrawnAndKeptAsAnArtefact) {
     EXPECT_GT(countDiffering(picture, settings.backgroundColor), 320 * 200 / 20);
 }
 
+TEST_F(GLScenePassTest, AGlyphGivenAnotherOutlineIsDrawnAsANewOneWouldBe) {
+    // The faces' triangle lists are kept between pictures: a mesh whose
+    // faces change in place must not be drawn through the old lists.
+    ASSERT_GE(loadBuiltinScene(), -1);
+    std::unique_ptr<SceneX> scene = buildNewScene("text", false);
+    addRoundBevelStyle(*scene);
+    quorvane::Font font(false, kFontTrueType, "DejaVu Sans", kBoldFontFile, nullptr);
+    addGlyph(*scene, font, 'L', 0, 60);
+    RenderSettings settings = viewSettings(160, 100);
+    Picture first = draw(*scene, settings);
+    EXPECT_EQ(draw(*scene, settings).rgba, first.rgba);
+    auto* face = dynamic_cast<ProfileI*>(scene->findProfile("Face0"));
+    ASSERT_NE(face, nullptr);
+    InputProfile2 other = *font.glyphProfile('T');
+    other.scaleUniform(60);
+    face->setInputProfile(other);
+    Picture changed = draw(*scene, settings);
+    EXPECT_NE(changed.rgba, first.rgba);
+    clearFaceTriangles();
+    EXPECT_EQ(draw(*scene, settings).rgba, changed.rgba);
+}
+
 namespace {
 
 // Tracks with a current frame, frame 120 last, and a timecode.
