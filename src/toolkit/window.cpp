@@ -686,6 +686,47 @@ int qvWindow::textWidth(const char* text, bool smallFont) {
     return device.textWidth(text);
 }
 
+void scrollPixelsAndChildren(qvWindow* window, const qvRect& area, int dy,
+                             const GrowArray<qvWindow*>& moved) {
+    HWND hwnd = window != nullptr ? window->getHwnd() : nullptr;
+    if (hwnd == nullptr) return;
+    UpdateWindow(hwnd);
+    // A device context that does not clip the children, so that their
+    // pixels move with the window's.
+    RECT r = {area.left, area.top, area.right, area.bottom};
+    HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+    if (HDC dc = GetDCEx(hwnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS)) {
+        ScrollDC(dc, 0, dy, &r, &r, uncovered, nullptr);
+        ReleaseDC(hwnd, dc);
+    } else {
+        SetRectRgn(uncovered, r.left, r.top, r.right, r.bottom);
+    }
+    constexpr UINT kQuietMove = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS |
+                                SWP_NOOWNERZORDER | SWP_NOSIZE;
+    HDWP batch = BeginDeferWindowPos(moved.count);
+    for (qvWindow* child : moved) {
+        qvRect b;
+        child->getBounds(b);
+        b.moveTo(b.left, b.top + dy);
+        child->storeBounds(b);
+        if (batch != nullptr)
+            batch = DeferWindowPos(batch, child->getHwnd(), nullptr, b.left, b.top, 0, 0,
+                                   kQuietMove);
+    }
+    if (batch != nullptr) {
+        EndDeferWindowPos(batch);
+    } else {
+        // A batch that failed was dropped whole: the windows move one by one.
+        for (qvWindow* child : moved) {
+            qvRect b;
+            child->getBounds(b);
+            SetWindowPos(child->getHwnd(), nullptr, b.left, b.top, 0, 0, kQuietMove);
+        }
+    }
+    RedrawWindow(hwnd, nullptr, uncovered, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    DeleteObject(uncovered);
+}
+
 qvWindow* focusedWindow() {
     return windowOfHandle(GetFocus());
 }

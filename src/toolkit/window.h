@@ -244,6 +244,15 @@ void takeFocus(qvWindow* window);
 // coordinates, following findChildAt down the tree.
 qvWindow* deepestChildAt(qvWindow* window, int x, int y);
 
+// Scrolls a window's pixels inside area (client coordinates), its
+// children's pixels with them, by dy, and moves the given children (which
+// must lie in area) by dy without drawing them. Only the strip that the
+// scroll uncovers is invalidated, for the window and the children in it:
+// a list that scrolls by a row then paints one row instead of all of them.
+// Whatever waited to be painted is painted before the pixels move.
+void scrollPixelsAndChildren(qvWindow* window, const qvRect& area, int dy,
+                             const GrowArray<qvWindow*>& moved);
+
 int screenWidth();
 int screenHeight();
 void resizeHwndToClient(HWND handle, int w, int h);

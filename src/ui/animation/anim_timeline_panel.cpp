@@ -423,6 +423,9 @@ void VividAnimTimelinePanel::refreshFromTimeBase(bool flag) {
     }
     writeTimeTexts(ruler() != nullptr ? ruler()->currentFrame() : truncated(t->getCurrentFrame()));
     syncTrackArea();
+    // The name list shows the scene's flags and selection, which a refresh
+    // from the document brings up to date as well.
+    if (TimelineControl* rows = timelineControlOf(trackArea)) rows->redrawRows();
     if (!isHidden()) showTrackArea(trackArea);
 
     if (flag) {

@@ -1,6 +1,7 @@
 #include "ui/animation/multi_track_control.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -65,6 +66,14 @@ qvPictureButton* makeZoomButton(qvWindow* parent, int x, int commandId, int pict
     b->setPressedPicture(onPicture);
     b->show();
     return b;
+}
+
+bool sameBounds(const qvRect& a, const qvRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool isShownRow(qvWindow* row) {
+    return (GetWindowLongA(row->getHwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
 void place(qvWindow* w, int left, int top, int width, int height) {
@@ -226,15 +235,26 @@ void VividMultiTrackControl::scrollToRow(int first, bool rebuild) {
     const int n = visibleRowCount(h);
     const int m = rows.count - n;
     first = std::min(first, m) < 0 ? 0 : std::min(first, m);
-    place(layerList_, 5, kTrackRowsTop, 195, h - 17);
+    if (layerList_ != nullptr) {
+        // Placing the name list lays out all its rows: only a new size or
+        // place is worth it.
+        const qvRect listBounds(5, kTrackRowsTop, 5 + 195, kTrackRowsTop + h - 17);
+        qvRect placed;
+        layerList_->getBounds(placed);
+        if (!sameBounds(placed, listBounds)) layerList_->setBounds(listBounds);
+    }
+    scrollShownRows(first, n, w, h);
     int vs = 0, ve = 0, fs = 0, fe = 0;
     visibleRange(vs, ve, fs, fe);
     int y = kTrackRowsTop;
     for (int i = 0; i < rows.count; ++i) {
         VividTrackControl* row = rows[i];
-        const bool shown = (GetWindowLongA(row->getHwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
+        const bool shown = isShownRow(row);
         if (first <= i && i < first + n) {
-            place(row, 200, y, w - 216, kTrackRowHeight);
+            const qvRect wanted(200, y, 200 + w - 216, y + kTrackRowHeight);
+            qvRect placed;
+            row->getBounds(placed);
+            if (!shown || !sameBounds(placed, wanted)) row->setBounds(wanted);
             y += kTrackRowHeight;
             if (shown) continue;
             // A hidden row's segments were not moved with the visible
@@ -246,13 +266,57 @@ void VividMultiTrackControl::scrollToRow(int first, bool rebuild) {
             row->hide();
         }
     }
-    if (verticalScrollBar_ != nullptr)
+    if (verticalScrollBar_ != nullptr) {
+        // The bar shows the new thumb even when the scroll came from
+        // elsewhere (the panel, the wheel over a row).
+        if (verticalScrollBar_->value() != first ||
+            verticalScrollBar_->maximum() != std::max(0, rows.count - n))
+            verticalScrollBar_->markForRedraw();
         verticalScrollBar_->setRangeAndValue(0, rows.count - n, first);
+    }
     if (layerList_ != nullptr) layerList_->setScrollRow(first);
     if (rebuild) rebuildRows();
     // Labels being edited are taken over (commitLabel leaves the others).
     for (int i = 0; i < rows.count; ++i)
         for (int k = 0; k < rows[i]->segmentCount(); ++k) rows[i]->segmentAt(k)->commitLabel();
+}
+
+void VividMultiTrackControl::scrollShownRows(int first, int n, int w, int h) {
+    // The rows shown now must be one run laid out for this size, most of
+    // which stays in view.
+    int shownFirst = -1, shownCount = 0;
+    for (int i = 0; i < rows.count; ++i) {
+        if (!isShownRow(rows[i])) continue;
+        if (shownFirst < 0) shownFirst = i;
+        if (i != shownFirst + shownCount) return;
+        const int top = kTrackRowsTop + shownCount * kTrackRowHeight;
+        qvRect placed;
+        rows[i]->getBounds(placed);
+        if (!sameBounds(placed, qvRect(200, top, 200 + w - 216, top + kTrackRowHeight))) return;
+        ++shownCount;
+    }
+    const int shift = shownFirst - first;
+    if (shownFirst < 0 || shift == 0 || std::abs(shift) >= std::min(n, shownCount)) return;
+    // Rows that leave the view are hidden first without drawing: their
+    // pixels scroll out of the area.
+    GrowArray<qvWindow*> staying;
+    for (int i = shownFirst; i < shownFirst + shownCount; ++i) {
+        if (first <= i && i < first + n)
+            staying.append(rows[i]);
+        else
+            SetWindowPos(rows[i]->getHwnd(), nullptr, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
+                             SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
+    const int bottom = std::min(h - kTrackScrollBarSize, kTrackRowsTop + n * kTrackRowHeight);
+    scrollPixelsAndChildren(this, qvRect(200, kTrackRowsTop, w - kTrackScrollBarSize, bottom),
+                            shift * kTrackRowHeight, staying);
+    // A row that reaches below the area keeps its old pixels there.
+    for (qvWindow* row : staying) {
+        qvRect b;
+        row->getBounds(b);
+        if (b.bottom > bottom) row->invalidate();
+    }
 }
 
 void VividMultiTrackControl::syncTimeRange() {
@@ -277,7 +341,9 @@ void VividMultiTrackControl::syncTimeRange() {
             horizontalScrollBar_->markForRedraw();
         }
     }
-    redrawRows();
+    // Only the rows show the time range: the name list beside them stays
+    // as it is (redrawRows refreshes it too).
+    for (int i = 0; i < rows.count; ++i) rows[i]->markForRedraw();
 }
 
 void VividMultiTrackControl::rebuildRows() {

@@ -111,7 +111,8 @@ public:
     // Makes row first the first visible one and places the rows and the
     // name list; with rebuild also rebuildRows.
     void scrollToRow(int first, bool rebuild);
-    // Brings both scroll bars and the ruler up to date, then redrawRows.
+    // Brings both scroll bars and the ruler up to date and marks the rows
+    // for redrawing; the name list is left as it is.
     void syncTimeRange();
     // Puts the scene's objects into the order of the name list's rows.
     void applyRowOrderToScene();
@@ -162,6 +163,11 @@ public:
     bool duplicate() override { return false; }
 
 private:
+    // When the shown rows are laid out for the client size (w, h) and most
+    // of them stay in view with first as the first of n rows, scrolls their
+    // pixels and windows there and hides those that leave; the others are
+    // left to scrollToRow.
+    void scrollShownRows(int first, int n, int w, int h);
     // Snaps the ruler's dragged marker to the nearest segment edge.
     void snapRulerMarker();
     void collectSelectedSegments(GrowArray<TimelineSegmentControl*>& out) const;

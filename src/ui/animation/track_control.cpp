@@ -594,6 +594,16 @@ DWORD VividTrackControl::getWindowStyle() {
     return qvControl::getWindowStyle() & ~static_cast<DWORD>(WS_CLIPCHILDREN);
 }
 
+void VividTrackControl::show() {
+    if (getHwnd() != nullptr && (GetWindowLongA(getHwnd(), GWL_STYLE) & WS_VISIBLE) == 0)
+        SetWindowPos(getHwnd(), nullptr, 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                         SWP_NOREDRAW);
+    // Now visible, ShowWindow changes nothing; the toolkit's show counts the
+    // change and invalidates the row alone.
+    qvControl::show();
+}
+
 bool VividTrackControl::onDraw(qvEvent&) {
     qvPaintDevice paint(this);
     qvOffscreenDevice buffer(this);

@@ -147,6 +147,9 @@ public:
     // WS_CLIPCHILDREN alone).
     DWORD getWindowStyle() override;
     bool onDraw(qvEvent& event) override;
+    // Shown, the row invalidates only itself, not each segment window as
+    // ShowWindow would.
+    void show() override;
     bool onMouseDown(qvEvent& event) override;
     bool onDoubleClick(qvEvent& event) override;
     bool onKeyDown(qvEvent& event) override;

@@ -548,7 +548,22 @@ void VividLayerList::layout() {
 }
 
 void VividLayerList::setScrollRow(int n) {
+    const int from = scrollRow_;
     scrollRow_ = n;
+    // Without a scroll bar a new scroll row moves the laid-out rows by whole
+    // rows: their windows and pixels scroll together and only the strip
+    // that comes into view is painted.
+    if (scrollBar_ == nullptr && n != from && holder_ != nullptr) {
+        GrowArray<qvWindow*> shown{0, 10};
+        for (qvWindow* child : holder_->getChildren())
+            if (dynamic_cast<VividLayer*>(child) != nullptr &&
+                (GetWindowLongA(child->getHwnd(), GWL_STYLE) & WS_VISIBLE) != 0)
+                shown.append(child);
+        qvRect client;
+        holder_->getClientRect(client);
+        scrollPixelsAndChildren(holder_, client, (from - n) * VividLayer::kRowHeight, shown);
+        return;
+    }
     positionRows();
 }
 

@@ -142,6 +142,8 @@ public:
     void refreshRowStates() { refreshRows(); }
     void positionRows();
     void layout();
+    // Without a scroll bar a new row scrolls the rows already laid out;
+    // otherwise (or with the same row) the rows are laid out again.
     void setScrollRow(int n);
     int scrollRow() const { return scrollRow_; }
     // The first shown row, by the scroll bar or the scroll row.

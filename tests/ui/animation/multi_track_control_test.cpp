@@ -184,6 +184,60 @@ TEST_F(TrackAreaTest, ManyRowsScrollAndOneWheelNotchMovesThemByOne) {
                                         std::to_string(kTrackHorizontalScrollCommand) + " 0"));
 }
 
+// Scrolling moves the pixels already drawn and paints only what comes into
+// view: after each step the window looks as it does when drawn anew, and
+// every row window is where its bounds say.
+TEST_F(TrackAreaTest, RowsScrolledStepByStepLookAsWhenDrawnAnew) {
+    VividMultiTrackControl& a = makeArea(160);  // six rows fit, the last in part
+    const char* layouts[] = {"P0-59 T60-119 P120-179", "P30-89 T90-149 P150-239",
+                             "P0-119 P180-239"};
+    // No segment is selected: its frame's hatch moves with time.
+    for (int i = 0; i < 10; ++i) addRow(("Track" + std::to_string(i)).c_str(), layouts[i % 3]);
+    a.syncTimeRange();
+    currentLoopWindow = top.get();
+    auto settle = [] {
+        drainQueue();
+        idlePass();
+        drainQueue();
+    };
+    settle();
+    auto placedWhereItsBoundsSay = [](qvWindow* w) {
+        RECT r;
+        GetWindowRect(w->getHwnd(), &r);
+        MapWindowPoints(nullptr, GetParent(w->getHwnd()), reinterpret_cast<POINT*>(&r), 2);
+        qvRect b;
+        w->getBounds(b);
+        return r.left == b.left && r.top == b.top && r.right == b.right && r.bottom == b.bottom;
+    };
+    for (int first : {1, 2, 4, 3, 0, 2, 1}) {
+        a.scrollToRow(first, false);
+        settle();
+        ASSERT_EQ(first, a.firstVisibleRow());
+        auto scrolled = captureWindow(top->getHwnd());
+        RedrawWindow(top->getHwnd(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        top->markForRedraw();
+        a.markForRedraw();
+        settle();
+        auto drawn = captureWindow(top->getHwnd());
+        ASSERT_NE(nullptr, scrolled);
+        ASSERT_NE(nullptr, drawn);
+        int differing = 0;
+        for (int y = 0; y < drawn->getHeight(); ++y)
+            for (int x = 0; x < drawn->getWidth(); ++x)
+                differing += pixelOf(*scrolled, x, y) != pixelOf(*drawn, x, y);
+        EXPECT_EQ(0, differing) << "scrolled to " << first;
+        if (differing != 0) {
+            writeBmp(*scrolled, "scrolled_rows.bmp");
+            writeBmp(*drawn, "scrolled_rows_drawn.bmp");
+        }
+        for (int i = 0; i < a.rowCount(); ++i)
+            EXPECT_TRUE(placedWhereItsBoundsSay(a.trackRowAt(i))) << first << " row " << i;
+        for (qvWindow* name : a.layerList()->holder()->getChildren())
+            EXPECT_TRUE(placedWhereItsBoundsSay(name)) << first;
+    }
+}
+
 TEST_F(TrackAreaTest, ARowScrolledIntoViewShowsItsSegmentsForTheRangeSetWhileItWasHidden) {
     VividMultiTrackControl& a = makeArea(100);  // three rows fit
     for (int i = 0; i < 6; ++i) addRow(("R" + std::to_string(i)).c_str(), "P0-29 T30-59 P60-89");
