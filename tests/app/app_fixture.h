@@ -5,6 +5,7 @@
 // list and an empty project path.
 #pragma once
 
+#include <dlfcn.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "toolkit/alert.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/system_services.h"
+#include "toolkit/toolkit_fixture.h"
 #include "ui/panels/frame_manager.h"
 #include "win32_gtest.h"
 
@@ -52,9 +54,37 @@ inline QuorvaneApp& testApp() {
     return *app;
 }
 
+// Lets the display carry out what the program asked of it so far and the
+// program take in the display's answers (focus, map and unmap events): the
+// queue is read once so that Wine sends its waiting requests, a round trip
+// to the display (on a connection of the test's own) comes back once the
+// display has done them, and the queue is read again.
+inline void settleDisplay() {
+    static auto sync = [] {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+        auto open = x11 ? reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"))
+                        : nullptr;
+        auto syncDisplay =
+            x11 ? reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync")) : nullptr;
+        void* display = open && syncDisplay ? open(std::getenv("DISPLAY")) : nullptr;
+        return [display, syncDisplay] {
+            if (display) syncDisplay(display, 0);
+        };
+    }();
+    drainQueue();
+    sync();
+    drainQueue();
+}
+
 class AppTest : public testing::Test {
 protected:
     void SetUp() override {
+        // A test that hides the active frame as it ends leaves the display's
+        // side of the hide (the input focus leaving the frame's window) to
+        // come in later. Taken in after this test has shown the frame again,
+        // it would hand the activation to the desktop, and this test's keys
+        // with it: it is taken in first.
+        settleDisplay();
         QuorvaneApp& application = testApp();
         ASSERT_NE(nullptr, application.frameWindow);
         ASSERT_NE(nullptr, application.sceneManager);
