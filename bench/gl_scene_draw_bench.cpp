@@ -182,9 +182,9 @@ int main() {
     std::printf("later pictures: %.2f ms, %.1f frames per second\n", perFrame, 1000.0 / perFrame);
     std::printf("  pass without objects         %8.3f ms\n", withoutObjects);
     std::printf("  pass lit, untextured         %8.3f ms\n", litOnly);
-    const char* names[6] = {"frame state and camera", "lights and draw lists",
+    const char* names[6] = {"frame state and camera",    "lights and draw lists",
                             "display geometry (cached)", "opaque object pass",
-                            "guides and overlays", "reflection pass"};
+                            "guides and overlays",       "reflection pass"};
     for (int k = 0; k < 6; ++k) std::printf("  %-28s %8.3f ms\n", names[k], stages[k] / frames);
     installMediaCache(nullptr);
     std::fflush(stdout);

@@ -158,11 +158,10 @@ bool AppObjectManagerUi::runTextDialog(TextDialogRequest& request) {
     qvRect rect(request.left, request.top, request.left + request.width,
                 request.top + request.height);
     QuorvaneApp* app = theApp();
-    VividTextDialog dialog(rect, request.block, request.centering, request.createWhitespaces,
-                           request.fontName, app != nullptr ? app->objectManager : nullptr,
-                           app != nullptr ? app->textManager : nullptr,
-                           app != nullptr ? app->sceneManager : nullptr, !request.outline,
-                           request.outline);
+    VividTextDialog dialog(
+        rect, request.block, request.centering, request.createWhitespaces, request.fontName,
+        app != nullptr ? app->objectManager : nullptr, app != nullptr ? app->textManager : nullptr,
+        app != nullptr ? app->sceneManager : nullptr, !request.outline, request.outline);
     dialog.setKeptBlock(request.keptBlock, request.keptFirst, request.keptSecond);
     dialog.show();
     takeFocus(dialog.textEdit());

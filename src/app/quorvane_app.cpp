@@ -134,7 +134,8 @@ QuorvaneApp::~QuorvaneApp() {
         startupDialogDocument() = StartupDialogDocument();
     if (renderQueueDocument().scenes == sceneManager) renderQueueDocument() = RenderQueueDocument();
     if (sceneViewDocument().scenes == sceneManager) sceneViewDocument() = SceneViewDocument();
-    if (drawingViewDocument().objects == objectManager) drawingViewDocument() = DrawingViewDocument();
+    if (drawingViewDocument().objects == objectManager)
+        drawingViewDocument() = DrawingViewDocument();
     if (paletteDocument().scenes == sceneManager) paletteDocument() = PaletteDocument();
     if (animControlsDocument().scenes == sceneManager)
         animControlsDocument() = AnimControlsDocument();

@@ -710,8 +710,8 @@ void scrollPixelsAndChildren(qvWindow* window, const qvRect& area, int dy,
         b.moveTo(b.left, b.top + dy);
         child->storeBounds(b);
         if (batch != nullptr)
-            batch = DeferWindowPos(batch, child->getHwnd(), nullptr, b.left, b.top, 0, 0,
-                                   kQuietMove);
+            batch =
+                DeferWindowPos(batch, child->getHwnd(), nullptr, b.left, b.top, 0, 0, kQuietMove);
     }
     if (batch != nullptr) {
         EndDeferWindowPos(batch);

@@ -62,8 +62,8 @@ inline QuorvaneApp& testApp() {
 inline void settleDisplay() {
     static auto sync = [] {
         void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-        auto open = x11 ? reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"))
-                        : nullptr;
+        auto open =
+            x11 ? reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay")) : nullptr;
         auto syncDisplay =
             x11 ? reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync")) : nullptr;
         void* display = open && syncDisplay ? open(std::getenv("DISPLAY")) : nullptr;

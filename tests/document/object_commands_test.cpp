@@ -485,8 +485,10 @@ TEST_F(ObjectCommands, TheOutlineModeHandsBackTheTextsGlyphOutlinesAtThePosition
     // By DejaVu's metrics: "o" spans 0.61 em from the position with its
     // bowl from -0.01 to 0.56 em about the base line; "i" starts after the
     // advances of "o" and the blank (0.92 em) and rises to 0.76 em.
-    const Span expected[4] = {{30, 92, -42, -40 + 57}, {30, 92, -42, -40 + 57},
-                              {123, 150, -41, -40 + 77}, {123, 150, -41, -40 + 77}};
+    const Span expected[4] = {{30, 92, -42, -40 + 57},
+                              {30, 92, -42, -40 + 57},
+                              {123, 150, -41, -40 + 77},
+                              {123, 150, -41, -40 + 77}};
     for (int i = 0; i < outlines.count; ++i) {
         SCOPED_TRACE(i);
         ASSERT_GT(outlines[i].runs.count, 0);

@@ -305,8 +305,8 @@ void VividMultiTrackControl::scrollShownRows(int first, int n, int w, int h) {
             staying.append(rows[i]);
         else
             SetWindowPos(rows[i]->getHwnd(), nullptr, 0, 0, 0, 0,
-                         SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
-                             SWP_NOACTIVATE | SWP_NOREDRAW);
+                         SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
+                             SWP_NOREDRAW);
     }
     const int bottom = std::min(h - kTrackScrollBarSize, kTrackRowsTop + n * kTrackRowHeight);
     scrollPixelsAndChildren(this, qvRect(200, kTrackRowsTop, w - kTrackScrollBarSize, bottom),
