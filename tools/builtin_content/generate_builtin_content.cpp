@@ -29,6 +29,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // libjpeg needs stdio first.
@@ -146,6 +147,28 @@ void revolve(MeshBuilder& b, const std::vector<Vector3D>& profile,
     }
 }
 
+// The mesh with every position and normal moved by a rigid motion (which
+// keeps the faces' winding): move gives the new position and normal.
+template <typename Move>
+PackedObjDB movedMesh(const PackedObjDB& mesh, Move move) {
+    MeshBuilder b;
+    for (int e = 0; e < mesh.elementCount(); ++e) {
+        int kind = 0, part = 0;
+        GrowArray<int> corners;
+        mesh.elementVertexIndices(e, kind, part, corners);
+        std::vector<int> moved;
+        for (int v : corners) {
+            const PackedVertex& p = mesh.vertices()[v];
+            const auto [position, normal] =
+                move(Vector3D(p.px, p.py, p.pz), Vector3D(p.nx, p.ny, p.nz));
+            moved.push_back(b.vertex(position, normal, p.u, p.v));
+        }
+        b.mesh.addFace(static_cast<int>(moved.size()), moved.data(), 0, 0, 0);
+    }
+    b.mesh.setFlags(PackedObjDB::kHasNormals | PackedObjDB::kHasTexCoords);
+    return b.mesh;
+}
+
 PackedObjDB sphereMesh() {
     MeshBuilder b;
     const int bands = 20, slices = 40;
@@ -186,20 +209,9 @@ PackedObjDB lightIconMesh() {
     // and moved out to y 135 .. 157, the bulb faces the ball from just
     // outside it, the socket away from it.
     const double outer = 157;
-    for (int e = 0; e < upright.mesh.elementCount(); ++e) {
-        int kind = 0, part = 0;
-        GrowArray<int> corners;
-        upright.mesh.elementVertexIndices(e, kind, part, corners);
-        std::vector<int> turned;
-        for (int v : corners) {
-            const PackedVertex& p = upright.mesh.vertices()[v];
-            turned.push_back(b.vertex(Vector3D(-p.px, outer - p.py, p.pz),
-                                      Vector3D(-p.nx, -p.ny, p.nz), p.u, p.v));
-        }
-        b.mesh.addFace(static_cast<int>(turned.size()), turned.data(), 0, 0, 0);
-    }
-    b.mesh.setFlags(PackedObjDB::kHasNormals | PackedObjDB::kHasTexCoords);
-    return b.mesh;
+    return movedMesh(upright.mesh, [outer](const Vector3D& p, const Vector3D& n) {
+        return std::pair{Vector3D(-p.x, outer - p.y, p.z), Vector3D(-n.x, -n.y, n.z)};
+    });
 }
 
 PackedObjDB directionIconMesh() {
@@ -209,20 +221,9 @@ PackedObjDB directionIconMesh() {
     std::vector<Vector3D> normals = {{0, -1, 0}, {1, 0, 0}, {1, 0, 0}, {0.88, 0.47, 0}, {0, 1, 0}};
     MeshBuilder upright;
     revolve(upright, profile, normals, 16);
-    for (int e = 0; e < upright.mesh.elementCount(); ++e) {
-        int kind = 0, part = 0;
-        GrowArray<int> corners;
-        upright.mesh.elementVertexIndices(e, kind, part, corners);
-        std::vector<int> turned;
-        for (int v : corners) {
-            const PackedVertex& p = upright.mesh.vertices()[v];
-            turned.push_back(
-                b.vertex(Vector3D(p.px, -p.pz, p.py), Vector3D(p.nx, -p.nz, p.ny), p.u, p.v));
-        }
-        b.mesh.addFace(static_cast<int>(turned.size()), turned.data(), 0, 0, 0);
-    }
-    b.mesh.setFlags(PackedObjDB::kHasNormals | PackedObjDB::kHasTexCoords);
-    return b.mesh;
+    return movedMesh(upright.mesh, [](const Vector3D& p, const Vector3D& n) {
+        return std::pair{Vector3D(p.x, -p.z, p.y), Vector3D(n.x, -n.z, n.y)};
+    });
 }
 
 // --- Writing ---

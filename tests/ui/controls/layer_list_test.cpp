@@ -143,6 +143,17 @@ COLORREF rgb(int r, int g, int b) {
     return RGB(r, g, b);
 }
 
+// The list's owner as the Object List is: every row is built again
+// whenever the object manager asks for the track rows.
+struct RebuildingOwner : ObjectManagerUi {
+    void refreshTrackLayers() override {
+        rebuild();
+        ++rebuilds;
+    }
+    std::function<void()> rebuild;
+    int rebuilds = 0;
+};
+
 }  // namespace
 
 TEST(LayerRowText, IndentTextGrowsWithLevelAndText) {
@@ -1208,14 +1219,7 @@ TEST_F(LayerMoveTest, GroupSelectedSurvivesItsOwnerRebuildingTheRows) {
     object("A", t);
     object("B", t);
     addTrackRow(t);
-    struct Rebuilding : ObjectManagerUi {
-        void refreshTrackLayers() override {
-            rebuild();
-            ++rebuilds;
-        }
-        std::function<void()> rebuild;
-        int rebuilds = 0;
-    } windows;
+    RebuildingOwner windows;
     windows.rebuild = [this, t]() {
         list->clear();
         addTrackRow(t);
@@ -1242,10 +1246,7 @@ TEST_F(LayerMoveTest, UngroupSurvivesItsOwnerRebuildingTheRows) {
     object("A", g);
     object("B", g);
     addTrackRow(t);
-    struct Rebuilding : ObjectManagerUi {
-        void refreshTrackLayers() override { rebuild(); }
-        std::function<void()> rebuild;
-    } windows;
+    RebuildingOwner windows;
     windows.rebuild = [this, t]() {
         list->clear();
         addTrackRow(t);
