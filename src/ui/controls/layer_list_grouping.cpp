@@ -304,10 +304,10 @@ void VividLayerList::ungroupSelectedRows() {
             if (d->member() != nullptr) below.push_back(d->member()->name());
     }
 
-    // Each row's member goes under newParent (the root for the top level),
-    // keeping its world placement.
     // Members that come to stand directly in a track, by the track's node.
     std::vector<std::pair<SceneMember*, SceneMember*>> intoTracks;
+    // Each row's member goes under newParent (the root for the top level),
+    // keeping its world placement.
     auto reparent = [scene, &intoTracks](VividLayer* row, VividLayer* newParent) {
         auto* node = dynamic_cast<DAGNode*>(row->member());
         if (node == nullptr) return;

@@ -143,17 +143,6 @@ COLORREF rgb(int r, int g, int b) {
     return RGB(r, g, b);
 }
 
-// The list's owner as the Object List is: every row is built again
-// whenever the object manager asks for the track rows.
-struct RebuildingOwner : ObjectManagerUi {
-    void refreshTrackLayers() override {
-        rebuild();
-        ++rebuilds;
-    }
-    std::function<void()> rebuild;
-    int rebuilds = 0;
-};
-
 }  // namespace
 
 TEST(LayerRowText, IndentTextGrowsWithLevelAndText) {
@@ -774,6 +763,25 @@ protected:
     VividLayer* row(const std::string& name) {
         return list->findLayer(scene().findObject(name.c_str()));
     }
+    // The list's owner as the Object List is: whenever the object manager
+    // asks for the track rows, every row is built again, here the one of
+    // track.
+    struct RebuildingOwner : ObjectManagerUi {
+        void refreshTrackLayers() override {
+            rebuild();
+            ++rebuilds;
+        }
+        std::function<void()> rebuild;
+        int rebuilds = 0;
+    };
+    // Installs owner as the object manager's windows, rebuilding track's row.
+    void rebuildRowsOnRequest(RebuildingOwner& owner, ObjectP* track) {
+        owner.rebuild = [this, track]() {
+            list->clear();
+            addTrackRow(track);
+        };
+        objects->setUi(&owner);
+    }
     // A track row for a node without children.
     VividLayer* addBareTrackRow(DAGNode* n, bool warp, bool takesWarp, bool objectTrack) {
         GrowArray<SceneMember*> none{0, 10};
@@ -1220,11 +1228,7 @@ TEST_F(LayerMoveTest, GroupSelectedSurvivesItsOwnerRebuildingTheRows) {
     object("B", t);
     addTrackRow(t);
     RebuildingOwner windows;
-    windows.rebuild = [this, t]() {
-        list->clear();
-        addTrackRow(t);
-    };
-    objects->setUi(&windows);
+    rebuildRowsOnRequest(windows, t);
     select({"A", "B"});
     ObjectP* group = list->group(nullptr);
     objects->setUi(nullptr);
@@ -1247,11 +1251,7 @@ TEST_F(LayerMoveTest, UngroupSurvivesItsOwnerRebuildingTheRows) {
     object("B", g);
     addTrackRow(t);
     RebuildingOwner windows;
-    windows.rebuild = [this, t]() {
-        list->clear();
-        addTrackRow(t);
-    };
-    objects->setUi(&windows);
+    rebuildRowsOnRequest(windows, t);
     select({"A", "B"});
     EXPECT_TRUE(list->ungroup(true));
     objects->setUi(nullptr);
