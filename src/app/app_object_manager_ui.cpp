@@ -16,13 +16,16 @@
 #include "toolkit/panel.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/rect.h"
+#include "ui/animation/anim_control_panel.h"
 #include "ui/animation/anim_timeline_panel.h"
+#include "ui/controls/layer_list.h"
 #include "ui/controls/text_edit.h"
 #include "ui/controls/text_layout.h"
 #include "ui/editors/profile_panel.h"
 #include "ui/editors/text_dialog.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
+#include "ui/panels/object_list_panel.h"
 
 bool AppObjectManagerUi::chooseModelToImport(const char* title, int& kind, float& scale,
                                              uint8_t& moveToCenter, PathName& path) {
@@ -208,18 +211,38 @@ void AppObjectManagerUi::layoutTextBlock(TextBlock& block) {
 
 namespace {
 
-qvWindow* timelineWindow() {
+// The frame manager's panel of a slot, null while it is not open.
+template <class Panel>
+Panel* openPanel(int slot) {
     QuorvaneApp* app = theApp();
     return app != nullptr && app->frameManager != nullptr
-               ? app->frameManager->panel(kPanelAnimationTimeline)
+               ? dynamic_cast<Panel*>(app->frameManager->panel(slot))
                : nullptr;
 }
 
 VividAnimTimelinePanel* timelinePanel() {
-    return dynamic_cast<VividAnimTimelinePanel*>(timelineWindow());
+    return openPanel<VividAnimTimelinePanel>(kPanelAnimationTimeline);
 }
 
 }  // namespace
+
+void AppObjectManagerUi::refreshTrackLayers() {
+    if (auto* list = openPanel<VividObjectListPanel>(kPanelObjectList)) list->refreshTrackLayers();
+}
+
+bool AppObjectManagerUi::dropStaleLayerRows() {
+    auto* list = openPanel<VividObjectListPanel>(kPanelObjectList);
+    return list != nullptr && list->layerList()->pruneRows();
+}
+
+void AppObjectManagerUi::refreshTrackMenus() {
+    if (auto* controls = openPanel<VividAnimControlPanel>(kPanelAnimationControls))
+        controls->refreshTrackMenus();
+}
+
+void AppObjectManagerUi::refreshTimelineRows() {
+    if (VividAnimTimelinePanel* timeline = timelinePanel()) timeline->refreshTrackRows();
+}
 
 bool AppObjectManagerUi::timelineExists() {
     return timelinePanel() != nullptr;
@@ -240,5 +263,5 @@ void AppObjectManagerUi::stopTimelinePlayback() {
 }
 
 void AppObjectManagerUi::sendTimelineCommand(int command) {
-    if (qvWindow* panel = timelineWindow()) panel->sendCommand(command, 0, 21);
+    if (VividAnimTimelinePanel* panel = timelinePanel()) panel->sendCommand(command, 0, 21);
 }

@@ -38,6 +38,13 @@ public:
     // Places the block's characters as the 3D Text dialog lays them out, at
     // the block's maximum width.
     void layoutTextBlock(TextBlock& block) override;
+    // The refresh after an edit: the Object List's track layers and its
+    // rows of deleted members, the Animation Controls' parent menus and
+    // the Animation Timeline's rows, each when its panel exists.
+    void refreshTrackLayers() override;
+    bool dropStaleLayerRows() override;
+    void refreshTrackMenus() override;
+    void refreshTimelineRows() override;
     // The Animation Timeline panel's playback, when the panel exists.
     bool timelineExists() override;
     bool timelineIsPlaying() override;

@@ -1,9 +1,13 @@
 #include "app/app_track_host.h"
 
 #include "animation/track_manager/track_manager.h"
+#include "app/quorvane_app.h"
 #include "toolkit/timeline.h"
 #include "ui/animation/anim_timeline_panel.h"
+#include "ui/controls/layer_list.h"
 #include "ui/controls/panel_link.h"
+#include "ui/panels/frame_manager.h"
+#include "ui/panels/object_list_panel.h"
 
 void AppTrackHost::refreshPanel(AnimPanel panel) {
     const int slot = static_cast<int>(panel);
@@ -41,4 +45,24 @@ bool AppTrackHost::sendTimelineCommand(int id, int value, int kind) {
     if (panel == nullptr) return false;
     panel->sendCommand(id, value, kind);
     return true;
+}
+
+namespace {
+
+VividObjectListPanel* objectListPanel() {
+    QuorvaneApp* app = theApp();
+    return app != nullptr && app->frameManager != nullptr
+               ? dynamic_cast<VividObjectListPanel*>(app->frameManager->panel(kPanelObjectList))
+               : nullptr;
+}
+
+}  // namespace
+
+bool AppTrackHost::layerListContains(SceneMember* member) {
+    VividObjectListPanel* list = objectListPanel();
+    return list != nullptr && list->layerList()->containsMember(member);
+}
+
+void AppTrackHost::refreshTrackLayers() {
+    if (VividObjectListPanel* list = objectListPanel()) list->refreshTrackLayers();
 }

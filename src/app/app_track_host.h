@@ -17,4 +17,7 @@ public:
     int timelineMarkerFrame() override;
     void setTimelineMarkerFrame(int frame) override;
     bool sendTimelineCommand(int id, int value, int kind) override;
+    // The Object List's layer list, while the panel is open.
+    bool layerListContains(SceneMember* member) override;
+    void refreshTrackLayers() override;
 };

@@ -32,6 +32,7 @@
 #include "toolkit/timeline.h"
 #include "toolkit/toolkit_fixture.h"
 #include "ui/animation/anim_timeline_panel.h"
+#include "ui/controls/layer_list.h"
 #include "ui/controls/panel_link.h"
 #include "ui/controls/swatch_control.h"
 #include "ui/panels/frame_window.h"
@@ -833,6 +834,29 @@ TEST_F(FrameManagerTest, TheSetUpWindowsKeysMaximiseTheFrameUnderThePointerAndCh
     EXPECT_EQ(3, app->sceneManager->interactionMode());
     frames->hideWindow();
     ShowWindow(app->frameWindow, SW_HIDE);
+}
+
+// An object made on a track of its own shows in the open Object List at
+// once, under its track, and the track's row goes with the object.
+TEST_F(FrameManagerTest, ANewObjectJoinsTheObjectListAndItsTrackRowGoesWithIt) {
+    auto* list = dynamic_cast<VividObjectListPanel*>(frames->panel(kPanelObjectList));
+    ASSERT_NE(nullptr, list);
+    SceneX* scene = app->sceneManager->currentScene();
+    ASSERT_NE(nullptr, scene);
+    list->refreshTrackLayers();
+    const int rows = list->layerList()->rowCount();
+
+    ObjectP* ball = nullptr;
+    app->objectManager->createPrimitive(scene, true, kSpherePrimitive, true, true, &ball);
+    ASSERT_NE(nullptr, ball);
+    EXPECT_EQ(rows + 1, list->layerList()->rowCount());
+    EXPECT_NE(nullptr, list->layerList()->findLayer(ball));
+    EXPECT_TRUE(list->layerList()->containsMember(ball->parent()));
+
+    scene->clearSelection(true);
+    scene->addToSelection(ball, 0, true, true);
+    app->objectManager->deleteSelectedObjects(true, false, true);
+    EXPECT_EQ(rows, list->layerList()->rowCount());
 }
 
 // Ctrl+G groups the selection in the Object List, Ctrl+Shift+G ungroups it:

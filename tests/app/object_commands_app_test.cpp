@@ -155,9 +155,11 @@ TEST_F(AppTest, CopyPasteAndConvertOfAVectorObjectFromTheMenus) {
     std::vector<ObjectX*> after = extrudedObjects(scene);
     ASSERT_EQ(2u, after.size());
     EXPECT_STRNE(after[0]->name(), after[1]->name());
-    // The pasted object is the selection.
+    // The pasted object is the selection. The Object List puts the scene's
+    // objects in its rows' order, so the copy is told by its address.
     ASSERT_NE(nullptr, app->objectManager->currentObject());
-    ObjectX* pasted = after[1];
+    ObjectX* original = made[0];
+    ObjectX* pasted = after[0] == original ? after[1] : after[0];
     EXPECT_EQ(pasted, app->objectManager->currentObject());
 
     std::string question;
@@ -179,8 +181,8 @@ TEST_F(AppTest, CopyPasteAndConvertOfAVectorObjectFromTheMenus) {
     // Within one project the paste shares the original's style: the
     // conversion gives the pasted object a style of its own and leaves the
     // original a vector object.
-    EXPECT_NE(after[0]->style(), pasted->style());
-    EXPECT_FALSE(after[0]->usesLongExtrusion());
+    EXPECT_NE(original->style(), pasted->style());
+    EXPECT_FALSE(original->usesLongExtrusion());
     EXPECT_NE(nullptr, scene.findProfile("Bevel, Medium"));
 }
 
