@@ -551,9 +551,10 @@ namespace {
 constexpr int kMaxHalfPlanes = 256;
 constexpr int kBridgeEntrySlack = 64;
 constexpr int kMaxBridgesPerPiece = 32;
-// About this many grid points per cell: two cells per point, as points
-// strung along outlines fill only a few of the cells over their bounds.
-constexpr double kPointsPerCell = 0.5;
+// About this many grid points per cell. Points strung along outlines fill
+// only a few of the cells over their bounds, so a cell met holds several;
+// finer cells cost more to walk than their points cost to pass over.
+constexpr double kPointsPerCell = 2.0;
 constexpr int kMaxGridSide = 4096;
 // Grids of fewer entries are never filed again.
 constexpr int kMinRefiledGrid = 256;
@@ -646,9 +647,13 @@ void PolyShape2::refileLiveGridEdges() {
 
 // Grows the chain of a convex piece from entry s (see nextConvexPiece).
 // Returns 1 when the chain is finished, 0 when a vertex was bridged and the
-// chain must be built again from s, -1 at a broken link.
+// chain must be built again from s, -1 at a broken link. The triangles of
+// the first `searched` chain vertices are known to hold no vertex and are not
+// searched again; on a bridge, `searched` becomes the count of the chain's
+// vertices before the bridged one, whose triangles the bridge leaves as they
+// were (it only adds entries at vertices already filed).
 int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work,
-                                bool mayBridge) {
+                                bool mayBridge, int& searched) {
     chain.count = 0;
     chain.append(s);
     halfPlanes_.count = 0;
@@ -688,6 +693,8 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
                 --chain.count;
                 return 1;
             }
+        }
+        if (chain.count > 2 && (S.x != X.x || S.y != X.y) && chain.count > searched) {
             const ChainEdge os{origin, S - origin}, sx{S, X - S}, xo{X, origin - X};
             const ChainEdge& latest = halfPlanes_.data[halfPlanes_.count - 1];
             int best = -1;
@@ -722,6 +729,7 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
                 // bridging; past them the chain tested so far is the piece.
                 if (mayBridge && prec.count < bridgedEntryLimit_) {
                     connectVertices(last, best);
+                    searched = chain.count - 1;
                     return 0;
                 }
                 chainCapped_ = true;
@@ -764,9 +772,9 @@ int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
             break;
         }
 
-        int grown, bridges = 0;
+        int grown, bridges = 0, searched = 0;
         while ((grown = growConvexChain(s, chain, maxVertices, work,
-                                        bridges < kMaxBridgesPerPiece)) == 0) {
+                                        bridges < kMaxBridgesPerPiece, searched)) == 0) {
             ++bridges;
         }
         if (grown < 0) {

@@ -212,7 +212,8 @@ private:
     // Every live entry becomes a start of convex pieces.
     void fileStarts();
     void notePredecessor(int entry, int predecessor);
-    int growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work, bool mayBridge);
+    int growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work, bool mayBridge,
+                        int& searched);
 
     // The drain of takeLoop() that is under way, so the next call continues it.
     bool takeInProgress_ = false;
