@@ -551,10 +551,13 @@ namespace {
 constexpr int kMaxHalfPlanes = 256;
 constexpr int kBridgeEntrySlack = 64;
 constexpr int kMaxBridgesPerPiece = 32;
-// About this many grid points per cell. Points strung along outlines fill
-// only a few of the cells over their bounds, so a cell met holds several;
-// finer cells cost more to walk than their points cost to pass over.
-constexpr double kPointsPerCell = 2.0;
+// About this many grid points per cell: two cells per point, as points
+// strung along outlines fill only a few of the cells over their bounds. A
+// small set (a glyph) gets cells of about two points: over so few points,
+// walking finer cells costs more than passing over the points they'd skip.
+constexpr double kPointsPerCell = 0.5;
+constexpr double kPointsPerSmallCell = 2.0;
+constexpr int kMaxSmallGridPoints = 4096;
 constexpr int kMaxGridSide = 4096;
 // Grids of fewer entries are never filed again.
 constexpr int kMinRefiledGrid = 256;
@@ -617,7 +620,8 @@ void PolyShape2::fileGridEdges() {
         maxY = std::max(maxY, p.y);
     }
     // A grid sized to the point count, its cells about square.
-    double cells = std::max(1.0, points.count / kPointsPerCell);
+    double perCell = points.count <= kMaxSmallGridPoints ? kPointsPerSmallCell : kPointsPerCell;
+    double cells = std::max(1.0, points.count / perCell);
     double width = maxX - minX, height = maxY - minY;
     double columns = 1.0, rows = 1.0;
     if (width > 0.0 && height > 0.0) {
