@@ -1,5 +1,7 @@
 #include "geometry/index_set.h"
 
+#include <algorithm>
+
 namespace {
 
 int lowestBit(uint64_t word) {
@@ -22,15 +24,36 @@ void IndexSet::clear() {
     lowWord_ = bits_.count;
 }
 
+void IndexSet::reach(int w) {
+    if (w < bits_.count) return;
+    int words = w + 1;
+    // Whole summary words, so that the summary covers every word of bits.
+    int summaryWords = (words + 63) >> 6;
+    if (summary_.capacity < summaryWords) summary_.setCapacity(summaryWords);
+    while (summary_.count < summaryWords) summary_.append(0);
+    if (bits_.capacity < summaryWords << 6) bits_.setCapacity(summaryWords << 6);
+    while (bits_.count < summaryWords << 6) bits_.append(0);
+}
+
+void IndexSet::insertRun(int begin, int end) {
+    if (begin >= end) return;
+    reach((end - 1) >> 6);
+    for (int w = begin >> 6; w <= (end - 1) >> 6; ++w) {
+        int low = std::max(begin - (w << 6), 0), high = std::min(end - (w << 6), 64);
+        uint64_t run = (high - low == 64 ? ~uint64_t{0} : ((uint64_t{1} << (high - low)) - 1))
+                       << low;
+        uint64_t added = run & ~bits_.data[w];
+        if (added == 0) continue;
+        bits_.data[w] |= added;
+        summary_.data[w >> 6] |= uint64_t{1} << (w & 63);
+        members_ += __builtin_popcountll(added);
+        if (w < lowWord_) lowWord_ = w;
+    }
+}
+
 void IndexSet::insert(int index) {
     int w = index >> 6;
-    if (w >= bits_.count) {
-        int words = w + 1;
-        // Whole summary words, so that the summary covers every word of bits.
-        int summaryWords = (words + 63) >> 6;
-        while (summary_.count < summaryWords) summary_.append(0);
-        while (bits_.count < summaryWords << 6) bits_.append(0);
-    }
+    reach(w);
     uint64_t bit = uint64_t{1} << (index & 63);
     if ((bits_.data[w] & bit) != 0) return;
     bits_.data[w] |= bit;

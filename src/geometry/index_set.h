@@ -17,6 +17,8 @@ public:
     void clear();
     // Adds index (>= 0); nothing when it is a member already.
     void insert(int index);
+    // Adds every index in [begin, end) (0 <= begin), a word of bits at a time.
+    void insertRun(int begin, int end);
     bool contains(int index) const {
         int w = index >> 6;
         return index >= 0 && w < bits_.count && (bits_.data[w] >> (index & 63) & 1) != 0;
@@ -27,6 +29,9 @@ public:
     int popLowest();
 
 private:
+    // Grows the storage to hold word w of bits_.
+    void reach(int w);
+
     GrowArray<uint64_t> bits_;     // bit i of word w: index 64 w + i
     GrowArray<uint64_t> summary_;  // bit j of word s: bits_ word 64 s + j is not zero
     int members_ = 0;

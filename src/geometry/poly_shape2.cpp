@@ -602,8 +602,16 @@ void PolyShape2::buildEdgeGrid() {
 
 void PolyShape2::fileStarts() {
     open_.clear();
-    for (int i = 0; i < prec.count; ++i) {
-        if (prec.data[i].vertexID >= 0) open_.insert(i);
+    // Runs of live entries at once.
+    for (int i = 0; i < prec.count;) {
+        if (prec.data[i].vertexID < 0) {
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < prec.count && prec.data[end].vertexID >= 0) ++end;
+        open_.insertRun(i, end);
+        i = end;
     }
     startsFiled_ = true;
 }

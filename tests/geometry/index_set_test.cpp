@@ -41,11 +41,17 @@ TEST(IndexSet, AgreesWithAnOrderedSet) {
     std::set<int> expected;
     for (int step = 0; step < 200000; ++step) {
         int action = static_cast<int>(random() % 8);
-        if (action < 5) {
+        if (action < 4) {
             // Mostly near the low end, now and then far beyond it.
             int index = static_cast<int>(random() % (action == 0 ? 200000 : 3000));
             set.insert(index);
             expected.insert(index);
+        } else if (action == 4) {
+            // A run, over members or not, within a word or across several.
+            int begin = static_cast<int>(random() % 3000);
+            int end = begin + static_cast<int>(random() % (step % 3 == 0 ? 300 : 40));
+            set.insertRun(begin, end);
+            for (int index = begin; index < end; ++index) expected.insert(index);
         } else if (action < 7) {
             int lowest = expected.empty() ? -1 : *expected.begin();
             if (!expected.empty()) expected.erase(expected.begin());
