@@ -661,9 +661,10 @@ void PolyShape2::refileLiveGridEdges() {
 // Returns 1 when the chain is finished, 0 when a vertex was bridged and the
 // chain must be built again from s, -1 at a broken link. The triangles of
 // the first `searched` chain vertices are known to hold no vertex and are not
-// searched again; on a bridge, `searched` becomes the count of the chain's
-// vertices before the bridged one, whose triangles the bridge leaves as they
-// were (it only adds entries at vertices already filed).
+// searched again; on a bridge that leaves the chain's links up to the bridged
+// corner as they were, `searched` becomes the count of the chain's vertices
+// up to that corner, whose triangles the bridge cannot change (it only adds
+// entries at vertices already filed).
 int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, long& work,
                                 bool mayBridge, int& searched) {
     chain.count = 0;
@@ -741,7 +742,17 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
                 // bridging; past them the chain tested so far is the piece.
                 if (mayBridge && prec.count < bridgedEntryLimit_) {
                     connectVertices(last, best);
+                    // The chain up to `last` is built again as it was unless
+                    // the bridge relinked it (a vertex of its own on the
+                    // line from the origin through S); only then are its
+                    // triangles searched again.
                     searched = chain.count - 1;
+                    for (int k = 0; k + 1 < chain.count - 1; ++k) {
+                        if (prec.data[chain.data[k]].next != chain.data[k + 1]) {
+                            searched = 0;
+                            break;
+                        }
+                    }
                     return 0;
                 }
                 chainCapped_ = true;
@@ -785,8 +796,8 @@ int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
         }
 
         int grown, bridges = 0, searched = 0;
-        while ((grown = growConvexChain(s, chain, maxVertices, work,
-                                        bridges < kMaxBridgesPerPiece, searched)) == 0) {
+        while ((grown = growConvexChain(s, chain, maxVertices, work, bridges < kMaxBridgesPerPiece,
+                                        searched)) == 0) {
             ++bridges;
         }
         if (grown < 0) {
