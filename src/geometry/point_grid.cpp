@@ -7,13 +7,14 @@ namespace {
 // Cells holding more points than this keep them sorted along one axis.
 constexpr int kSortedCellLoad = 8;
 
-}  // namespace
-
-int PointGrid::cellOf(const Vector2D& p) const {
-    int cx = clampCell(scaleX_ * (p.x - minX_), columns_ - 1);
-    int cy = clampCell(scaleY_ * (p.y - minY_), rows_ - 1);
-    return cx + cy * columns_;
+// Room for n elements; storage is only ever grown, so that a grid built again
+// and again does not reallocate.
+template <typename T>
+void reserveAtLeast(GrowArray<T>& array, int n) {
+    if (array.capacity < n) array.setCapacity(n);
 }
+
+}  // namespace
 
 int PointGrid::build(const GrowArray<Vector2D>& points, int columns, int rows) {
     columns_ = std::max(columns, 1);
@@ -31,8 +32,9 @@ int PointGrid::build(const GrowArray<Vector2D>& points, int columns, int rows) {
 
     int cellCount = columns_ * rows_;
     cells_.count = 0;
-    cells_.setCapacity(cellCount);
-    for (int i = 0; i < cellCount; ++i) cells_.append(Cell());
+    reserveAtLeast(cells_, cellCount);
+    cells_.count = cellCount;
+    for (int i = 0; i < cellCount; ++i) cells_.data[i] = Cell();
     for (const Vector2D& p : points) ++cells_.data[cellOf(p)].count;
     int next = 0;
     for (Cell& cell : cells_) {
@@ -41,7 +43,7 @@ int PointGrid::build(const GrowArray<Vector2D>& points, int columns, int rows) {
         cell.count = 0;
     }
     pointIndices_.count = 0;
-    pointIndices_.setCapacity(points.count);
+    reserveAtLeast(pointIndices_, points.count);
     pointIndices_.count = points.count;
     for (int i = 0; i < points.count; ++i) {
         Cell& cell = cells_.data[cellOf(points.data[i])];
@@ -50,7 +52,7 @@ int PointGrid::build(const GrowArray<Vector2D>& points, int columns, int rows) {
 
     const int stride = columns_ + 1;
     countSums_.count = 0;
-    countSums_.setCapacity((rows_ + 1) * stride);
+    reserveAtLeast(countSums_, (rows_ + 1) * stride);
     countSums_.count = (rows_ + 1) * stride;
     for (int c = 0; c < stride; ++c) countSums_.data[c] = 0;
     for (int r = 0; r < rows_; ++r) {
@@ -65,7 +67,7 @@ int PointGrid::build(const GrowArray<Vector2D>& points, int columns, int rows) {
 
     // Crowded cells sorted along their longer spread (ties by index).
     slotKeys_.count = 0;
-    slotKeys_.setCapacity(points.count);
+    reserveAtLeast(slotKeys_, points.count);
     slotKeys_.count = points.count;
     for (Cell& cell : cells_) {
         cell.axis = -1;
@@ -92,7 +94,7 @@ int PointGrid::build(const GrowArray<Vector2D>& points, int columns, int rows) {
         for (int k = 0; k < cell.count; ++k) slotKeys_.data[cell.first + k] = key(slots[k]);
     }
     slotPoints_.count = 0;
-    slotPoints_.setCapacity(points.count);
+    reserveAtLeast(slotPoints_, points.count);
     for (int k = 0; k < points.count; ++k) slotPoints_.append(points.data[pointIndices_.data[k]]);
     return 0;
 }

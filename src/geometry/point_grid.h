@@ -146,7 +146,11 @@ public:
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
     // The cell a point falls in.
-    int cellOf(const Vector2D& p) const;
+    int cellOf(const Vector2D& p) const {
+        int cx = clampCell(scaleX_ * (p.x - minX_), columns_ - 1);
+        int cy = clampCell(scaleY_ * (p.y - minY_), rows_ - 1);
+        return cx + cy * columns_;
+    }
 
 private:
     // Triangles whose bounds cover at most this many cells are searched
