@@ -34,12 +34,14 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 }
 
 // "Hello" in three styles (the "ll" larger, the "o" wider), with the editor block holding the
-// same text and one extruded object per character. The block's font is named only, as a
-// block read from a file holds it (a stored font keeps its name, not its file).
+// same text and one extruded object per character. The block's font carries the name and the
+// file path of the font it was made from.
 void addText(SceneX& scene, quorvane::Font& font) {
     auto* block = new TextBlock(&scene, "Hello Block");
     block->setOfficialName("Hello");
-    block->addFont()->fontName = font.fontName;
+    quorvane::Font* blockFont = block->addFont();
+    blockFont->fontName = font.fontName;
+    blockFont->filePath = font.filePath;
     TextAttr plain;
     TextAttr big;
     big.Size = 96;
@@ -77,8 +79,8 @@ void addText(SceneX& scene, quorvane::Font& font) {
     }
 }
 
-// A camera that follows a smoothed path from one pose to the next. The poses' end angles are
-// set (an unset one is given its value when a pose is read).
+// A camera that follows a smoothed path from one pose to the next. The first pose's end angle
+// is set; the last one's is left unset, and reading gives it a value.
 void addCameraPath(SceneX& scene) {
     auto* camera = new CameraX(&scene, "Camera");
     auto* track = new AnimTrack(&scene, "Camera Track", AnimTrackType::Camera);
@@ -99,7 +101,6 @@ void addCameraPath(SceneX& scene) {
     last->cacheAt(0)->cameraCache().eye = {50, 20, 80};
     last->cacheAt(0)->cameraCache().distance = 60;
     first->settings().distributeParam2b = 360;
-    last->settings().distributeParam2b = 360;
 }
 
 void buildProject(SceneX& scene, quorvane::Font& font) {
@@ -151,9 +152,17 @@ TEST(SavedSceneTest, AProjectSavesLoadsAndSavesAgainByteIdentically) {
     const std::string first = writeScene(scene, folder / "first.qvp");
     ASSERT_NE(std::string::npos, first.find("begin TextAttr"));
     ASSERT_NE(std::string::npos, first.find("begin ObjectC-FlagCluster"));
+    ASSERT_NE(std::string::npos, first.find("fontInfo \"" + font->filePath + "\" 0 0\n"));
+    ASSERT_NE(std::string::npos, first.find("distributeParam2b -10000.000000\n"));
 
     SceneX loaded("Project");
     ASSERT_EQ(0, readScene(loaded, folder / "first.qvp"));
+    // The unset end angle is given its value on reading, and is still written as unset.
+    auto* track = dynamic_cast<AnimTrack*>(loaded.findTrack("Camera Track"));
+    ASSERT_NE(nullptr, track);
+    auto* last = dynamic_cast<AnimPose*>(track->segment(track->segmentCount() - 1));
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(360.0, last->settings().distributeParam2b);
     loaded.setWriteAll(true);
     const std::string second = writeScene(loaded, folder / "second.qvp");
     EXPECT_EQ("", firstDifference(first, second));

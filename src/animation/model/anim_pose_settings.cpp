@@ -30,6 +30,13 @@ void writeVector(CommandIO& io, const char* keyword, const Vector3D& v) {
     io.writeFormatted("%s %f %f %f\n", keyword, v.x, v.y, v.z);
 }
 
+constexpr double kEndAngleUnset = -10000.0;
+
+// The end angle an unset one is given from the start angle.
+double derivedEndAngle(double startAngle) {
+    return startAngle + 360.0 > 360.0 ? startAngle - 360.0 : startAngle + 360.0;
+}
+
 }  // namespace
 
 const char* distributeTypeName(int type) {
@@ -62,7 +69,9 @@ int AnimPoseSettings::writeCommands(CommandIO& io) {
     io.writeFormatted("distributeSize %f\n", distributeSize);
     io.writeFormatted("distributeParam1 %f\n", distributeParam1);
     io.writeFormatted("distributeParam2 %f\n", distributeParam2);
-    io.writeFormatted("distributeParam2b %f\n", distributeParam2b);
+    const bool unset =
+        distributeParam2bDerived && distributeParam2b == derivedEndAngle(distributeParam2);
+    io.writeFormatted("distributeParam2b %f\n", unset ? kEndAngleUnset : distributeParam2b);
     io.writeFormatted("distributeMenu1 \"%s\"\n",
                       distributeMenu1 == kDistributeYAxis ? "YAxis" : "XAxis");
     io.writeFormatted("distributeCheck1 %d\n", distributeCheck1 ? 1 : 0);
@@ -165,8 +174,7 @@ int AnimPoseSettings::distributeMenu1Command(CommandIO& io) {
 // whole block is read.
 int AnimPoseSettings::endCommand(CommandIO& io) {
     if (endBlockHandler(io, *this) != kStreamOk) return kStreamError;
-    if (distributeParam2b <= -10000.0)
-        distributeParam2b =
-            distributeParam2 + 360.0 > 360.0 ? distributeParam2 - 360.0 : distributeParam2 + 360.0;
+    distributeParam2bDerived = distributeParam2b <= kEndAngleUnset;
+    if (distributeParam2bDerived) distributeParam2b = derivedEndAngle(distributeParam2);
     return kStreamOk;
 }

@@ -56,6 +56,11 @@ public:
     double distributeParam1 = 50.0;
     double distributeParam2 = 0.0;
     double distributeParam2b = -10000.0;
+    // Set when reading gave distributeParam2b its value because the block
+    // left it unset: while it still holds the value derived from
+    // distributeParam2, it is written as unset again, so that a block read
+    // and written back is unchanged.
+    bool distributeParam2bDerived = false;
     std::int32_t distributeMenu1 = kDistributeXAxis;
     bool distributeCheck1 = true;
     std::int32_t randomizeSeed = 0;

@@ -269,10 +269,16 @@ int Font::readFontName(CommandIO& io) {
     return 0;
 }
 
+// The path and the two numbers are kept as read, so that writing the font
+// again gives the same line. Nothing is loaded from the path: a stored font
+// is found again among the installed fonts by its name.
 int Font::readFontInfo(CommandIO& io) {
     std::string path;
     int a = 0, b = 0;
     if (io.readToken(path) != 0 || io.readInt(&a) != 0 || io.readInt(&b) != 0) return -1;
+    filePath = cutName(path.c_str());
+    infoValue1 = a;
+    infoValue2 = b;
     return 0;
 }
 

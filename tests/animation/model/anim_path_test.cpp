@@ -285,6 +285,21 @@ TEST(AnimPoseSettingsTest, EndAngleAndShapeNames) {
         AnimPoseSettings settings;
         ASSERT_EQ(0, readLines(settings, std::string(c.lines) + "end AnimPoseSettings\n"));
         EXPECT_DOUBLE_EQ(c.p2b, settings.distributeParam2b) << c.lines;
+        // Written back, the end angle is unset again, as it was read.
+        EXPECT_NE(std::string::npos,
+                  writtenLines(settings).find("distributeParam2b -10000.000000\n"))
+            << c.lines;
+    }
+    {
+        // An end angle stored as the value an unset one would get stays stored.
+        AnimPoseSettings stored;
+        ASSERT_EQ(0, readLines(stored, "distributeParam2b 360\nend AnimPoseSettings\n"));
+        EXPECT_NE(std::string::npos, writtenLines(stored).find("distributeParam2b 360.000000\n"));
+        // A derived end angle whose start angle changed since keeps its value in the file.
+        AnimPoseSettings derived;
+        ASSERT_EQ(0, readLines(derived, "end AnimPoseSettings\n"));
+        derived.distributeParam2 = 30;
+        EXPECT_NE(std::string::npos, writtenLines(derived).find("distributeParam2b 360.000000\n"));
     }
     AnimPoseSettings settings;
     ASSERT_EQ(0, readLines(settings, "distributeType \"Circle\"\n"));

@@ -188,7 +188,8 @@ TEST(Font, FailedFontsBuildNothing) {
     EXPECT_EQ(0.0, none.glyphAdvance('A'));
 }
 
-TEST(Font, KeywordBlockRestoresTheName) {
+// The block gives back the name and the path as written; nothing is loaded from the path.
+TEST(Font, KeywordBlockRestoresTheNameAndPath) {
     Font font;
     font.fontName = "Nimbus \"Sans\" Regular";
     font.filePath = "/fonts/n.otf";
@@ -201,7 +202,9 @@ TEST(Font, KeywordBlockRestoresTheName) {
     BlockReader reader(copy);
     ASSERT_EQ(0, reader.read(text));
     EXPECT_EQ(font.fontName, copy.fontName);
-    EXPECT_EQ("", copy.filePath);
+    EXPECT_EQ(font.filePath, copy.filePath);
+    EXPECT_EQ(0, copy.glyphProfiles.count);
+    EXPECT_EQ(text, blockText(copy));
 
     Font other;
     other.assign(font);
