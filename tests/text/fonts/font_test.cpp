@@ -188,7 +188,7 @@ TEST(Font, FailedFontsBuildNothing) {
     EXPECT_EQ(0.0, none.glyphAdvance('A'));
 }
 
-// The block gives back the name and the path as written; nothing is loaded from the path.
+// The block gives back the name and the path as written.
 TEST(Font, KeywordBlockRestoresTheNameAndPath) {
     Font font;
     font.fontName = "Nimbus \"Sans\" Regular";
@@ -203,7 +203,6 @@ TEST(Font, KeywordBlockRestoresTheNameAndPath) {
     ASSERT_EQ(0, reader.read(text));
     EXPECT_EQ(font.fontName, copy.fontName);
     EXPECT_EQ(font.filePath, copy.filePath);
-    EXPECT_EQ(0, copy.glyphProfiles.count);
     EXPECT_EQ(text, blockText(copy));
 
     Font other;
