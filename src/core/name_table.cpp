@@ -373,6 +373,11 @@ void NameHandle::assign(const NameHandle& other) {
 }
 
 void NameHandle::reset() {
+    // A handle of no table has nothing to give back and takes no lock.
+    if (table_ == nullptr) {
+        entry_ = nullptr;
+        return;
+    }
     Guard guard(nameLock());
     if (table_ != nullptr) table_->release(entry_);
     table_ = nullptr;

@@ -73,8 +73,9 @@ void PortLinkList::push_back(PortLink* link) {
     data_[size_++] = link;
 }
 
+// Links mostly go in reverse order of linking: the search starts at the end.
 void PortLinkList::erase(const PortLink* link) {
-    for (int i = 0; i < size_; ++i) {
+    for (int i = size_ - 1; i >= 0; --i) {
         if (data_[i] != link) continue;
         std::copy(data_ + i + 1, data_ + size_, data_ + i);
         --size_;

@@ -158,8 +158,9 @@ OutputPort* SceneMember::findPort(const char* name) const {
     return nullptr;
 }
 
+// Ports go in reverse order of construction: the search starts at the end.
 void SceneMember::removePort(OutputPort* port) {
-    for (int i = 0; i < ports_.count; ++i) {
+    for (int i = ports_.count - 1; i >= 0; --i) {
         if (ports_[i].port != port) continue;
         for (int j = i + 1; j < ports_.count; ++j) ports_[j - 1] = ports_[j];
         --ports_.count;
