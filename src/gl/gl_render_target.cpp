@@ -77,8 +77,11 @@ GLRenderTarget::GLRenderTarget(const GLTargetOptions& options, HGLRC shareContex
         glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_S, GL_CLAMP);
         glTexParameteri(GL_TEXTURE_RECTANGLE_ARB, GL_TEXTURE_WRAP_T, GL_CLAMP);
-        if (byteFormat)
-            glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA8, width, height, 0, GL_RGBA,
+        // Byte pictures are stored as the window's bitmaps are (blue,
+        // green, red, alpha), so that they read back as a plain copy.
+        bytePicture_ = byteFormat || options.bytePicture;
+        if (bytePicture_)
+            glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA8, width, height, 0, GL_BGRA_EXT,
                          GL_UNSIGNED_BYTE, nullptr);
         else
             glTexImage2D(GL_TEXTURE_RECTANGLE_ARB, 0, GL_RGBA16F_ARB, width, height, 0, GL_RGBA,
@@ -89,7 +92,9 @@ GLRenderTarget::GLRenderTarget(const GLTargetOptions& options, HGLRC shareContex
         if (g.blitSupported) glGetIntegerv(GL_MAX_SAMPLES_EXT, &maxSamples);
         samples_ = multisampleCount(options.antiAlias, maxSamples);
         GLuint drawn = framebuffer_;
-        if (g.blitSupported && f.glRenderbufferStorageMultisampleEXT != nullptr) {
+        // Multisampled pictures are drawn into a multisample buffer and
+        // resolved into the texture; others are drawn straight into it.
+        if (samples_ > 0 && g.blitSupported && f.glRenderbufferStorageMultisampleEXT != nullptr) {
             f.glGenFramebuffersEXT(1, &multisampleFramebuffer_);
             f.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, multisampleFramebuffer_);
             f.glGenRenderbuffersEXT(1, &multisampleColor_);

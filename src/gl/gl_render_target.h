@@ -9,6 +9,10 @@
 struct GLTargetOptions {
     bool useFramebufferObjects = true;
     int antiAlias = 1;
+    // The picture is kept in 8 bits a channel, stored blue, green, red,
+    // alpha as a Windows bitmap is, for a picture only ever read back as
+    // such bytes: it then reads back without a conversion.
+    bool bytePicture = false;
 };
 
 class GLHiddenWindow;
@@ -32,6 +36,8 @@ public:
     int height() const { return height_; }
     int channelBits() const { return channelBits_; }
     int samples() const { return samples_; }
+    // Whether the picture is kept in 8 bits a channel.
+    bool bytePicture() const { return bytePicture_; }
     GLuint texture() const { return texture_; }
     // The target's own context and DC; null for one that draws in the
     // current context.
@@ -73,6 +79,7 @@ private:
     int height_ = 0;
     int channelBits_ = 8;
     int samples_ = 0;
+    bool bytePicture_ = false;
     GLuint texture_ = 0;
     GLuint scaleProgram_ = 0;
     GLuint backgroundProgram_ = 0;

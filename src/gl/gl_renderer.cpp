@@ -243,6 +243,10 @@ int GLRenderer::render(Scene* scene, RenderSettings& settings) {
     makeSharedContextCurrent(false);
     if (passTarget_ != nullptr && passTarget_->context() != nullptr)
         wglMakeCurrent(passTarget_->dc(), passTarget_->context());
+    // An output picture of the other kind (bytes or half floats) is made
+    // anew.
+    if (outputTarget_ != nullptr && outputTarget_->bytePicture() != byteOutput_)
+        outputTarget_.reset();
 
     if (settings.motionBlurSamples < 2 || settings.shutter <= 0) motionBlurPass_.reset();
     if (settings.dofSamples <= 1) depthOfFieldPass_.reset();
@@ -300,9 +304,12 @@ int GLRenderer::render(Scene* scene, RenderSettings& settings) {
     }
 
     if (!settings.clearAndProject) return 0;
-    if (outputTarget_ == nullptr)
-        outputTarget_ =
-            std::make_unique<GLRenderTarget>(options, shareContext, shareDC, w, h, 8, false, false);
+    if (outputTarget_ == nullptr) {
+        GLTargetOptions outputOptions = options;
+        outputOptions.bytePicture = byteOutput_;
+        outputTarget_ = std::make_unique<GLRenderTarget>(outputOptions, shareContext, shareDC, w, h,
+                                                         8, false, false);
+    }
 
     // The background map on unit 2.
     const GLExtensionFunctions& f = glExt();
@@ -519,7 +526,9 @@ bool GLRenderer::renderToBgra(std::vector<unsigned char>& bgra, int* width, int*
          (settings.highQualityGL || (g.fboSupported && settings.useFramebufferObjects))) ||
         (!g.pbuffersUsable && g.fboSupported && settings.useFramebufferObjects);
     if (!offScreen || settings.fieldOrder != 4) return false;
+    byteOutput_ = true;
     render(scene, settings);
+    byteOutput_ = false;
     bool read = false;
     if (GLRenderTarget* out = outputTarget_.get()) {
         if (out->context() != nullptr) wglMakeCurrent(out->dc(), out->context());

@@ -194,6 +194,9 @@ private:
     TextureCache* textureCache_ = nullptr;
     const ImageMap* backgroundMap_ = nullptr;
     int targetAntiAlias_ = 0;
+    // Set while renderToBgra renders: the output picture is then kept in
+    // the bytes it is read back as.
+    bool byteOutput_ = false;
 };
 
 // Paints a scene view into its window through renderer, made for the
