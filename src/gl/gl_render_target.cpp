@@ -94,7 +94,9 @@ GLRenderTarget::GLRenderTarget(const GLTargetOptions& options, HGLRC shareContex
         GLuint drawn = framebuffer_;
         // Multisampled pictures are drawn into a multisample buffer and
         // resolved into the texture; others are drawn straight into it.
-        if (samples_ > 0 && g.blitSupported && f.glRenderbufferStorageMultisampleEXT != nullptr) {
+        const bool blits = g.blitSupported && f.glRenderbufferStorageMultisampleEXT != nullptr;
+        bindsFramebufferWithTexture_ = !blits;
+        if (samples_ > 0 && blits) {
             f.glGenFramebuffersEXT(1, &multisampleFramebuffer_);
             f.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, multisampleFramebuffer_);
             f.glGenRenderbuffersEXT(1, &multisampleColor_);
@@ -261,7 +263,7 @@ void GLRenderTarget::bindAsTexture() {
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, texture_);
     if (pbuffer_ != nullptr && !textureBound_ && f.wglBindTexImageARB != nullptr)
         textureBound_ = f.wglBindTexImageARB(pbuffer_, WGL_FRONT_LEFT_ARB) != FALSE;
-    if (framebuffer_ != 0 && multisampleFramebuffer_ == 0)
+    if (framebuffer_ != 0 && bindsFramebufferWithTexture_)
         f.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
 }
 

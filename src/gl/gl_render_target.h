@@ -80,6 +80,9 @@ private:
     int channelBits_ = 8;
     int samples_ = 0;
     bool bytePicture_ = false;
+    // Without framebuffer blits, binding the picture as a texture binds its
+    // framebuffer too.
+    bool bindsFramebufferWithTexture_ = false;
     GLuint texture_ = 0;
     GLuint scaleProgram_ = 0;
     GLuint backgroundProgram_ = 0;
