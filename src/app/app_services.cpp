@@ -368,8 +368,10 @@ public:
     void showRenderImage(RenderWindowHandle* handle, std::unique_ptr<ImageBuffer> image) override {
         VividRenderWindow* window = renderWindow(handle);
         window->setImage(std::move(image), true);
-        window->show();
-        window->redrawTree(true);
+        // Only the picture changed: the window paints it now, its scroll
+        // bars (for a picture of the same size) stay as they are.
+        if (window->isHidden()) window->show();
+        UpdateWindow(window->getHwnd());
     }
     void pumpRenderWindow(RenderWindowHandle* handle) override {
         VividRenderWindow* window = renderWindow(handle);

@@ -102,9 +102,52 @@ void VividRenderWindow::getClassName(char* buffer) {
 void VividRenderWindow::setImage(std::unique_ptr<ImageBuffer> image, bool compose) {
     image_ = std::move(image);
     displayImage_.reset();
-    if (compose && image_ != nullptr && image_->width() > 0 && image_->height() > 0)
-        displayImage_ = composedOver(*image_, background_);
+    composed_ = compose && image_ != nullptr && image_->width() > 0 && image_->height() > 0;
+    composeDisplay();
     invalidate();
+}
+
+const ImageBuffer* VividRenderWindow::displayImage() const {
+    if (composed_ && displayImage_ == nullptr) displayImage_ = composedOver(*image_, background_);
+    return displayImage_.get();
+}
+
+void VividRenderWindow::composeDisplay() {
+    displayBytes_.clear();
+    displayWidth_ = displayHeight_ = 0;
+    if (!composed_) return;
+    const int width = image_->width(), height = image_->height();
+    displayBytes_.resize(static_cast<size_t>(width) * height * 4);
+    displayWidth_ = width;
+    displayHeight_ = height;
+    std::uint8_t* out = displayBytes_.data();
+    const auto put = [&out](float r, float g, float b) {
+        out[0] = toByte(b);
+        out[1] = toByte(g);
+        out[2] = toByte(r);
+        out[3] = 255;
+        out += 4;
+    };
+    // A picture of floats in memory (what a render makes) is composed
+    // straight from its pixels, as composedOver composes it.
+    if (image_->pixelType() == PixelType::Float) {
+        if (const auto* in = static_cast<const float*>(image_->pixelData())) {
+            const float br = background_.r, bg = background_.g, bb = background_.b;
+            const size_t count = static_cast<size_t>(width) * height;
+            for (size_t i = 0; i < count; ++i, in += 4) {
+                const float k = 1.0f - in[3], s = in[3];
+                put(br * k + s * in[0], bg * k + s * in[1], bb * k + s * in[2]);
+            }
+            return;
+        }
+    }
+    const ImageBuffer* shown = displayImage();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            ColorRGBA c;
+            shown->getPixel(x, y, c);
+            put(c.r, c.g, c.b);
+        }
 }
 
 bool VividRenderWindow::onSize(qvEvent&) {
@@ -147,10 +190,10 @@ bool VividRenderWindow::onSize(qvEvent&) {
 
 bool VividRenderWindow::onDraw(qvEvent&) {
     qvPaintDevice device(this);
-    if (displayImage_ == nullptr) return false;
+    if (displayBytes_.empty()) return false;
     qvRect client;
     getClientRect(client);
-    const int width = displayImage_->width(), height = displayImage_->height();
+    const int width = displayWidth_, height = displayHeight_;
     int x0 = horizontalScroll_ != nullptr ? horizontalScroll_->value() : 0;
     int y0 = verticalScroll_ != nullptr ? verticalScroll_->value() : 0;
     // The visible part never reaches past the picture's right or bottom edge.
@@ -158,17 +201,6 @@ bool VividRenderWindow::onDraw(qvEvent&) {
     y0 -= std::max(0, y0 + client.getHeight() - kScrollBarRoom - height);
     x0 = std::max(0, x0);
     y0 = std::max(0, y0);
-    std::vector<std::uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    std::uint8_t* out = pixels.data();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x, out += 4) {
-            ColorRGBA c;
-            displayImage_->getPixel(x, y, c);
-            out[0] = toByte(c.b);
-            out[1] = toByte(c.g);
-            out[2] = toByte(c.r);
-            out[3] = 255;
-        }
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -177,7 +209,7 @@ bool VividRenderWindow::onDraw(qvEvent&) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     SetDIBitsToDevice(device.getHdc(), -x0, -y0, static_cast<DWORD>(width),
-                      static_cast<DWORD>(height), 0, 0, 0, static_cast<UINT>(height), pixels.data(),
+                      static_cast<DWORD>(height), 0, 0, 0, static_cast<UINT>(height), displayBytes_.data(),
                       &info, DIB_RGB_COLORS);
     return false;
 }

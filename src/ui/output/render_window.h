@@ -5,7 +5,9 @@
 // render that draws into it when it is closed.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/color.h"
 #include "core/file_type.h"
@@ -45,7 +47,9 @@ public:
     // picture is composed again. The window is marked for redraw.
     void setImage(std::unique_ptr<ImageBuffer> image, bool compose);
     ImageBuffer* image() const { return image_.get(); }
-    const ImageBuffer* displayImage() const { return displayImage_.get(); }
+    // The shown picture, the picture over the background (made when first
+    // asked for), or null when none is shown.
+    const ImageBuffer* displayImage() const;
     const ColorRGBA& background() const { return background_; }
     // Sizes the window to the picture within the MDI client (50 pixels of
     // room each way). 0 when the window or the client has no handle.
@@ -89,8 +93,16 @@ public:
     static void setRememberedSaveType(int row);
 
 private:
+    // The shown picture's pixels as painted, 32-bit blue-green-red rows
+    // from the top, composed once for each picture.
+    void composeDisplay();
+
     std::unique_ptr<ImageBuffer> image_;
-    std::unique_ptr<ImageBuffer> displayImage_;
+    mutable std::unique_ptr<ImageBuffer> displayImage_;
+    std::vector<std::uint8_t> displayBytes_;
+    int displayWidth_ = 0;
+    int displayHeight_ = 0;
+    bool composed_ = false;
     ColorRGBA background_;
     qvScrollbar* horizontalScroll_ = nullptr;
     qvScrollbar* verticalScroll_ = nullptr;
