@@ -175,9 +175,13 @@ int ImageBuffer::saveFreeImage(const char* path, bool withAlpha, int, int, int, 
     }
 
     // The picture goes to a temporary file beside the target, which replaces
-    // the target only once the library wrote it all.
+    // the target only once the library wrote it all. PNG pictures are
+    // compressed at the fastest level: a rendered sequence writes one a
+    // frame, and the default level costs several times as long for files
+    // a fifth or so smaller.
+    const int flags = format == FIF_PNG ? PNG_Z_BEST_SPEED : 0;
     std::string temporary = std::string(path) + ".saving";
-    if (!FreeImage_Save(format, picture.bitmap, temporary.c_str(), 0)) {
+    if (!FreeImage_Save(format, picture.bitmap, temporary.c_str(), flags)) {
         ::unlink(temporary.c_str());
         return -1;
     }
