@@ -101,6 +101,7 @@ bool AppObjectManagerUi::isShiftDown() {
 void AppObjectManagerUi::updatePanel(int panelIndex, int value) {
     QuorvaneApp* app = theApp();
     if (app == nullptr || app->frameManager == nullptr) return;
+    if (app->frameManager->panelUpdatesHeld() && panelIndex != kPanelBatchRendering) return;
     qvWindow* slot = app->frameManager->panel(panelIndex);
     // The slot holds the panel, or the holder of its tab.
     auto* panel = dynamic_cast<qvPanelChild*>(slot);

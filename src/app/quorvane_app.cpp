@@ -290,6 +290,11 @@ bool QuorvaneApp::initialize(bool interactive) {
         QuorvaneApp* app = theApp();
         return app == nullptr || app->askSaveChanges();
     };
+    // The projects a batch opens refresh no panel: the one reopened after
+    // it refreshes them all.
+    renderQueueDocument().holdPanels = [this](bool held) {
+        if (frameManager != nullptr) frameManager->holdPanelUpdates(held);
+    };
     renderQueueDocument().currentProject = [this] { return std::string(sceneFile.getPath()); };
     renderQueueDocument().setCurrentProject = [this](const char* path) {
         if (path == nullptr || path[0] == '\0')

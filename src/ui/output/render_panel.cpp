@@ -389,6 +389,19 @@ void VividRenderPanel::renderProjects() {
 
     int rendered = 0;
     VividLayer* previous = nullptr;
+    // The other panels wait for the previous project's reopening, which
+    // reloads them all, instead of following every project of the batch.
+    struct PanelHold {
+        explicit PanelHold(const std::function<void(bool)>& hold) : hold(hold) {
+            if (hold) hold(true);
+        }
+        ~PanelHold() { release(); }
+        void release() {
+            if (hold) hold(false);
+            hold = nullptr;
+        }
+        std::function<void(bool)> hold;
+    } panelHold(document.holdPanels);
     for (int i = 0; i < queueList_->rowCount() && rendering; ++i) {
         VividLayer* row = queueList_->rowAt(i);
         if (previous != nullptr) {
@@ -421,6 +434,7 @@ void VividRenderPanel::renderProjects() {
         previous = row;
     }
     rendering = 0;
+    panelHold.release();
     renderButton_->setCaption(label.c_str());
     renderButton_->redrawTree(true);
     writeQueue();

@@ -35,6 +35,9 @@ struct RenderQueueDocument {
     // Renders one entry while keepGoing stays set: the scene manager's
     // renderToFiles when empty.
     std::function<int(const RenderItemUnit&, std::uint8_t*)> renderToFiles;
+    // Holds (true) or releases the application's other panels' updates
+    // while the batch opens its projects; null holds nothing.
+    std::function<void(bool)> holdPanels;
 };
 RenderQueueDocument& renderQueueDocument();
 

@@ -475,6 +475,7 @@ void VividFrameManager::restorePanelStates() {
 }
 
 void VividFrameManager::resetPanels(bool resetStates) {
+    if (panelUpdatesHeld_) return;
     for (int n = 0; n < static_cast<int>(panelHolders_.size()); ++n) {
         qvPanel* holder = panelHolders_[n];
         if (!holder || !holder->getPanel()) continue;

@@ -99,6 +99,12 @@ public:
     void savePanelStates();
     void restorePanelStates();
     void resetPanels(bool resetStates);
+    // While held, the panels are not reloaded from the document nor brought
+    // up to date (resetPanels and the object manager's panel updates do
+    // nothing): the batch render queue opens project after project and,
+    // once done, reopens the previous one, which reloads every panel.
+    void holdPanelUpdates(bool held) { panelUpdatesHeld_ = held; }
+    bool panelUpdatesHeld() const { return panelUpdatesHeld_; }
     // The interface-state record of a slot, or null.
     qvUIState* uiState(int slot) const;
 
@@ -222,6 +228,7 @@ private:
 
     VividFrameWindow* window_ = nullptr;  // owned
     bool setUpMode_ = false;
+    bool panelUpdatesHeld_ = false;
     std::unique_ptr<qvPicture> framePictures_[kFramePictureCount];
     std::vector<std::unique_ptr<qvUIState>> uiStates_;  // by slot; null without a record
     std::vector<qvPanel*> panelHolders_;                // owned

@@ -291,8 +291,19 @@ TEST_F(RenderPanelTest, ABatchStopsAtAFailedProjectAndReopensThePreviousOne) {
     addRows({entry("/p/a.qvp", kNotRendered), entry("/p/skip.qvp", kNotQueued),
              entry("/p/b.qvp", kNotRendered), entry("/p/c.qvp", kNotRendered)});
     results = {0, -1};
+    // The other panels are held while the projects render, and released
+    // before the previous project is reopened.
+    bool held = false, heldAtReopen = true;
+    RenderQueueDocument& document = renderQueueDocument();
+    document.holdPanels = [&](bool on) { held = on; };
+    const auto makeCurrent = document.setCurrentProject;
+    document.setCurrentProject = [&](const char* path) {
+        heldAtReopen = held;
+        makeCurrent(path);
+    };
     std::vector<std::string> during;
     onRender = [&](const RenderItemUnit& item, std::uint8_t* keepGoing) {
+        EXPECT_TRUE(held);
         // The row is marked and saved before its render starts.
         EXPECT_EQ(kRendering, item.renderStatus);
         EXPECT_EQ(kRenderedPartial, item.completedRenderStatus);
@@ -312,6 +323,8 @@ TEST_F(RenderPanelTest, ABatchStopsAtAFailedProjectAndReopensThePreviousOne) {
     EXPECT_STREQ("Render Projects", panel->renderButton()->getTitle());
     EXPECT_EQ(2, countCalls(UiHookKind::Beep));
     EXPECT_EQ(std::vector<std::string>{"/p/open.qvp"}, projectsMadeCurrent);
+    EXPECT_FALSE(heldAtReopen);
+    EXPECT_FALSE(held);
     EXPECT_EQ(2, scenes->textVariableBatch);
     // The file holds the final statuses.
     ASSERT_EQ(0, panel->loadQueue());
