@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/ui_switches.h"
+#include "toolkit/system_services.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -57,31 +58,56 @@ void qvWindow::setToolTip(const char* text) {
         combined[length] = '\0';
     }
     if (std::strcmp(combined, toolTipText) == 0) return;
-
-    // A new text makes a new control; destroying the old one ends any tip
-    // it shows.
-    if (toolTipHwnd) DestroyWindow(toolTipHwnd);
-    toolTipHwnd = nullptr;
     std::strcpy(toolTipText, combined);
+    attachToolTip();
+}
 
+HWND makeToolTipControl(HWND owner) {
     initCommonControlsOnce();
-    toolTipHwnd =
-        CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, getHwnd(), nullptr, instance, nullptr);
-    if (!toolTipHwnd) return;
-    SendMessageA(toolTipHwnd, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kToolTipShowTime, 0));
+    HWND control = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                                   WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                                   moduleHandle(), nullptr);
+    if (!control) return nullptr;
+    SendMessageA(control, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kToolTipShowTime, 0));
+    SendMessageA(control, TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);
+    return control;
+}
+
+void qvWindow::attachToolTip() {
+    // A window whose handle waits gets its tip with the handle.
+    if (!hwnd || toolTipText[0] == '\0') return;
     TTTOOLINFOA tool = {};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_SUBCLASS | TTF_TRANSPARENT;
-    tool.hwnd = getHwnd();
+    tool.hwnd = hwnd;
     tool.uId = 0;
     tool.rect = kToolTipArea;
     tool.lpszText = toolTipText;
+    if (HWND shared = sharedToolTipControl()) {
+        // One tool of the shared control: a new text replaces the tool's.
+        SendMessageA(shared, sharedToolTipHwnd == shared ? TTM_UPDATETIPTEXTA : TTM_ADDTOOLA, 0,
+                     reinterpret_cast<LPARAM>(&tool));
+        sharedToolTipHwnd = shared;
+        return;
+    }
+    // A new text makes a new control; destroying the old one ends any tip
+    // it shows.
+    if (toolTipHwnd) DestroyWindow(toolTipHwnd);
+    toolTipHwnd = makeToolTipControl(hwnd);
+    if (!toolTipHwnd) return;
     SendMessageA(toolTipHwnd, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageA(toolTipHwnd, TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);
 }
 
+void qvWindow::detachToolTip() {
+    if (!sharedToolTipHwnd || !hwnd) return;
+    TTTOOLINFOA tool = {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = hwnd;
+    tool.uId = 0;
+    SendMessageA(sharedToolTipHwnd, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    sharedToolTipHwnd = nullptr;
+}
 void qvWindow::setToolTipHelp(const char* text) {
     if (!toolTipsShown()) return;
     copyWithLineFeeds(toolTipHelp, text ? text : "", kToolTipCapacity - 1);

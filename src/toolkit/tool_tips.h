@@ -2,7 +2,10 @@
 // tool-tip control ("tooltips_class32") shows while the mouse rests on the
 // window's first 500 x 20 pixels, with an optional explanatory text below a
 // rule. qvWindow::setToolTip and qvWindow::setToolTipHelp (tool_tips.cpp)
-// make the window's one control; it goes with the window.
+// make the window's one control; it goes with the window. A window whose
+// sharedToolTipControl answers a control is instead one tool of that
+// control, taken out of it when the window goes; a window without a handle
+// yet gets its tip when it gets the handle.
 #pragma once
 
 // setToolTip and setToolTipHelp do nothing while toolTipsShown() is false

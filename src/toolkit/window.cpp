@@ -120,6 +120,7 @@ void qvWindow::setNeedsRedraw() {
 qvWindow::~qvWindow() {
     delete backgroundPicture;
     delete backgroundColor;
+    detachToolTip();
     if (toolTipHwnd) DestroyWindow(toolTipHwnd);
     if (parent) parent->removeChild(this);
     // Children outlive their parent object: they forget it, and their
@@ -255,15 +256,41 @@ void qvWindow::setTitle(const char* text) {
     markForRedraw();
 }
 
-void qvWindow::show() {
+HWND qvWindow::getHwnd() {
+    if (!hwnd && createPending) makeWaitingHandles();
+    return hwnd;
+}
+
+void qvWindow::makeWaitingHandles() {
+    if (!hwnd && createPending) {
+        // A child of a waiting window is made by that window, after it.
+        if (parent && !parent->hwnd && parent->createPending) {
+            parent->makeWaitingHandles();
+            return;
+        }
+        createPending = false;
+        create();
+    }
     if (!hwnd) return;
+    for (int i = 0; i < children.count; ++i)
+        if (children[i]->createPending) children[i]->makeWaitingHandles();
+}
+
+void qvWindow::show() {
+    if (!hwnd) {
+        if (createPending) visible = true;
+        return;
+    }
     redrawMarks += 1;  // marked descendants come into view
     ShowWindow(hwnd, SW_SHOW);
     qvWindow::invalidate();
 }
 
 void qvWindow::hide() {
-    if (!hwnd) return;
+    if (!hwnd) {
+        if (createPending) visible = false;
+        return;
+    }
     redrawMarks += 1;
     ShowWindow(hwnd, SW_HIDE);
     qvWindow::invalidate();
@@ -374,6 +401,8 @@ void qvWindow::forEachChild(void (*function)(qvWindow*, void*), void* user) {
 }
 
 bool qvWindow::isHidden() {
+    // A waiting window answers by the state it will be made with.
+    if (!hwnd && createPending) return !visible;
     return !IsWindowVisible(hwnd);
 }
 
@@ -457,6 +486,11 @@ void qvWindow::create() {
         showAlert("Double create!", nullptr);
         return;
     }
+    if (!popup && !mdiChild && parent && !parent->hwnd && parent->createPending) {
+        createPending = true;
+        return;
+    }
+    createPending = false;
     registerWindowClasses();
     DWORD style = getWindowStyle();
     DWORD exStyle = getExtendedStyle();
@@ -516,6 +550,8 @@ void qvWindow::create() {
             int cy = (screenHeight() - (placed.bottom - placed.top)) * 2 / 6;
             SetWindowPos(hwnd, nullptr, cx, cy, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
         }
+        // A tip given before the handle comes with it.
+        if (toolTipText[0] != '\0') attachToolTip();
     }
     created = true;
 }
@@ -608,7 +644,8 @@ void qvWindow::removeChild(qvWindow* child) {
 
 void qvWindow::redrawTree(bool force) {
     bool marked = force || needsRedraw;
-    bool hidden = isHidden();
+    // A window without a handle (one that waits for it) paints nothing.
+    bool hidden = !hwnd || isHidden();
     if (!hidden) {
         // A marked window forces its whole subtree; children paint first.
         // Painting may change the child list: it is read by index, afresh

@@ -52,7 +52,9 @@ public:
     virtual void setToolTipHelp(const char* text);
     virtual const char* getToolTipHelp() { return toolTipHelp; }
     virtual ~qvWindow();
-    virtual HWND getHwnd() { return hwnd; }
+    // The window's handle; a window whose handle waits (deferCreate) gets
+    // it, with its waiting children, when first asked.
+    virtual HWND getHwnd();
     virtual void setBoundsAndParent(const qvRect& rect, qvWindow* newParent);
     virtual void getClassName(char* buffer);
     virtual void getClientRect(qvRect& out);
@@ -163,6 +165,20 @@ public:
     virtual void releaseMouse();
     virtual void initFields();
 
+    // Handles made when needed: after deferCreate() the window makes no
+    // handle until makeWaitingHandles() or getHwnd() asks for it, and every
+    // child made meanwhile waits with it. A waiting window keeps its bounds,
+    // its shown or hidden state and its tool-tip text, and gets them with
+    // its handle; it is not painted. Lists of many rows make only the rows
+    // they show.
+    void deferCreate() { createPending = true; }
+    bool isCreatePending() const { return createPending; }
+    void makeWaitingHandles();
+    // The tool-tip control that this window's tip joins as one tool, or null
+    // for a control of the window's own; a window asks its parent. A list of
+    // many controls answers one control for all of them.
+    virtual HWND sharedToolTipControl() { return parent ? parent->sharedToolTipControl() : nullptr; }
+
     void addChild(qvWindow* child);
     void removeChild(qvWindow* child);
     bool hasChildren() const { return children.count > 0; }
@@ -213,6 +229,10 @@ protected:
     GrowArray<qvWindow*> children;  // in order of joining; not owned
     bool created = false;
     HWND toolTipHwnd = nullptr;
+    // The shared control (sharedToolTipControl) that holds this window's
+    // tool, or null.
+    HWND sharedToolTipHwnd = nullptr;
+    bool createPending = false;
     int userData1 = 0;
     int userData2 = 0;
 
@@ -221,6 +241,10 @@ private:
     bool needsRedraw = true;
 
     void fillBackground(qvDevice& device, const qvRect& client);
+    // Gives the handle its tip: a tool of the shared control, or a control
+    // of its own (tool_tips.cpp).
+    void attachToolTip();
+    void detachToolTip();
     void drawOwnPictureOnBottom(qvDevice& device, const qvRect& client);
 };
 
@@ -252,6 +276,10 @@ qvWindow* deepestChildAt(qvWindow* window, int x, int y);
 // Whatever waited to be painted is painted before the pixels move.
 void scrollPixelsAndChildren(qvWindow* window, const qvRect& area, int dy,
                              const GrowArray<qvWindow*>& moved);
+
+// A tool-tip control ("tooltips_class32") owned by the window, with the
+// program's show time and width; null when it cannot be made.
+HWND makeToolTipControl(HWND owner);
 
 int screenWidth();
 int screenHeight();

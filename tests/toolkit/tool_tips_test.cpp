@@ -43,6 +43,27 @@ public:
     }
 };
 
+// A window that gives every window below it one shared tip control.
+class SharingHolder : public qvControl {
+public:
+    SharingHolder(qvWindow* parentWindow, const qvRect& rect)
+        : qvControl(rect, parentWindow, "holder", 1) {
+        create();
+    }
+    ~SharingHolder() override {
+        if (shared) DestroyWindow(shared);
+    }
+    HWND sharedToolTipControl() override {
+        if (!shared) shared = makeToolTipControl(getHwnd());
+        return shared;
+    }
+    HWND shared = nullptr;
+};
+
+int toolCount(HWND tip) {
+    return static_cast<int>(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0));
+}
+
 // The text a tip control shows for its one tool.
 std::string tipText(HWND tip, HWND owner) {
     char buffer[2048] = {};
@@ -231,4 +252,49 @@ TEST_F(ToolTipTest, RestingTheMouseShowsTheTipUnlessTipsWereOff) {
     EXPECT_TRUE(writeBmp(*shot, "tool_tip.bmp"));
     // The tip is taller than one line: its explanation is shown below it.
     EXPECT_GT(tipRect.bottom - tipRect.top, 40);
+}
+
+// Windows below a sharing window are tools of its one control: a new text
+// replaces the tool's, a window that goes takes its tool along, and a window
+// whose handle waits joins when it gets the handle. Resting the mouse (real
+// input) shows the shared tip.
+TEST_F(ToolTipTest, WindowsBelowASharingWindowAreToolsOfItsOneControl) {
+    SharingHolder holder(top.get(), qvRect(0, 0, 320, 120));
+    auto first = std::make_unique<TipControl>(&holder, qvRect(10, 10, 130, 30), 7, "First");
+    TipControl second(&holder, qvRect(10, 40, 130, 60), 8, "Second");
+    first->setToolTip("Line width");
+    second.setToolTip("Line colour");
+    second.setToolTipHelp("The outline's colour");
+    HWND shared = holder.shared;
+    ASSERT_NE(nullptr, shared);
+    EXPECT_EQ(nullptr, first->tipWindow());
+    EXPECT_EQ(nullptr, second.tipWindow());
+    EXPECT_EQ(2, toolCount(shared));
+    EXPECT_EQ("Line width", tipText(shared, first->getHwnd()));
+    const std::string secondText = "Line colour" + kRule + "The outline's colour";
+    EXPECT_EQ(secondText, tipText(shared, second.getHwnd()));
+
+    first->setToolTip("Line style");
+    EXPECT_EQ(2, toolCount(shared));
+    EXPECT_EQ("Line style", tipText(shared, first->getHwnd()));
+    first.reset();
+    EXPECT_EQ(1, toolCount(shared));
+
+    RecordingWindow row(log, "row", qvRect(10, 70, 300, 90), &holder, false, false, true);
+    TipControl late(&row, qvRect(0, 0, 100, 20), 9, "Late");
+    late.setToolTip("Made late");
+    EXPECT_EQ(1, toolCount(shared));
+    HWND lateHandle = late.getHwnd();
+    ASSERT_NE(nullptr, lateHandle);
+    EXPECT_EQ(2, toolCount(shared));
+    EXPECT_EQ("Made late", tipText(shared, lateHandle));
+
+    top->redrawTree(true);
+    SetForegroundWindow(top->getHwnd());
+    drainQueue();
+    moveMouseTo(second.getHwnd(), 30, 8);
+    moveMouseTo(second.getHwnd(), 31, 9);
+    ASSERT_TRUE(runUntil([&] { return IsWindowVisible(shared) != FALSE; }))
+        << "the shared tip does not show";
+    EXPECT_EQ(nullptr, second.tipWindow());
 }

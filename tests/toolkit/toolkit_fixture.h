@@ -22,12 +22,17 @@ struct EventLog {
 // A toolkit window that records its handlers' calls into a log.
 class RecordingWindow : public qvWindow {
 public:
+    // With waiting, the handle waits until it is asked for (deferCreate).
     RecordingWindow(EventLog& eventLog, const std::string& windowName, const qvRect& rect,
-                    qvWindow* parentWindow, bool popupWindow, bool mdi = false)
+                    qvWindow* parentWindow, bool popupWindow, bool mdi = false,
+                    bool waiting = false)
         : qvWindow(rect, parentWindow, windowName.c_str(), true, popupWindow, mdi, false),
           log(eventLog),
           name(windowName) {
-        create();
+        if (waiting)
+            deferCreate();
+        else
+            create();
     }
 
     bool onKeyDown(qvEvent& e) override {

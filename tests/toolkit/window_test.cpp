@@ -358,3 +358,49 @@ TEST_F(WindowTest, TitlesAndTextWidth) {
     EXPECT_GT(window.textWidth("Width", false), window.textWidth("Width", true));
     EXPECT_LT(0, window.textWidth("Width", true));
 }
+
+TEST_F(WindowTest, AWaitingWindowMakesItsHandleAndItsChildrensWhenFirstAskedFor) {
+    RecordingWindow top(log, "top", qvRect(0, 0, 300, 200), nullptr, true);
+    RecordingWindow row(log, "row", qvRect(0, 0, 100, 20), &top, false, false, true);
+    // Children made while their parent waits wait with it.
+    RecordingWindow shown(log, "shown", qvRect(0, 0, 20, 20), &row, false);
+    RecordingWindow hidden(log, "hidden", qvRect(20, 0, 40, 20), &row, false);
+    EXPECT_TRUE(row.isCreatePending());
+    EXPECT_TRUE(shown.isCreatePending());
+    EXPECT_FALSE(row.isCreated());
+    EXPECT_FALSE(shown.isCreated());
+
+    // Bounds and the shown state are kept; nothing of it paints.
+    row.setBounds(qvRect(10, 40, 110, 60));
+    shown.setBounds(qvRect(2, 0, 22, 20));
+    hidden.hide();
+    EXPECT_TRUE(hidden.isHidden());
+    EXPECT_FALSE(shown.isHidden());
+    drainQueue();
+    log.lines.clear();
+    top.redrawTree(true);
+    EXPECT_EQ(std::vector<std::string>{"top draw"}, log.lines);
+
+    // The first ask for a child's handle makes the parent's first, then its
+    // children's, each where and as it was left.
+    HWND child = shown.getHwnd();
+    ASSERT_NE(nullptr, child);
+    EXPECT_TRUE(row.isCreated());
+    EXPECT_TRUE(hidden.isCreated());
+    EXPECT_FALSE(row.isCreatePending());
+    EXPECT_EQ(row.getHwnd(), GetParent(child));
+    EXPECT_EQ(row.getHwnd(), GetParent(hidden.getHwnd()));
+    EXPECT_TRUE(IsWindowVisible(child));
+    EXPECT_FALSE(IsWindowVisible(hidden.getHwnd()));
+    RECT placed;
+    GetWindowRect(child, &placed);
+    MapWindowPoints(nullptr, top.getHwnd(), reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(12, placed.left);
+    EXPECT_EQ(40, placed.top);
+    EXPECT_EQ(20, placed.right - placed.left);
+
+    // Made, the windows paint like any other.
+    log.lines.clear();
+    top.redrawTree(true);
+    EXPECT_EQ((std::vector<std::string>{"shown draw", "row draw", "top draw"}), log.lines);
+}

@@ -234,6 +234,13 @@ VividLayerList::~VividLayerList() {
           importButton_, convertButton_, groupButton_, ungroupButton_, addProjectButton_,
           addCurrentProjectButton_, deleteButton_})
         delete b;
+    // The tip control belongs to the top window: it goes with the list.
+    if (toolTips_ != nullptr) DestroyWindow(toolTips_);
+}
+
+HWND VividLayerList::sharedToolTipControl() {
+    if (toolTips_ == nullptr && getHwnd() != nullptr) toolTips_ = makeToolTipControl(getHwnd());
+    return toolTips_;
 }
 
 void VividLayerList::getClassName(char* buffer) {
@@ -251,11 +258,15 @@ qvPictureButton* VividLayerList::button(int commandId) const {
 
 // --- Building rows ---
 
-VividLayer* VividLayerList::createRow(int rowKind) {
+VividLayer* VividLayerList::newRow(int rowKind) {
     const int y = VividLayer::kRowHeight * rows_.count;
-    VividLayer* row =
-        VividLayer::createLayerRow(qvRect(0, y, VividLayer::kRowWidth, y + VividLayer::kRowHeight),
-                                   holder_, 0, nullptr, rowKind);
+    return VividLayer::createLayerRow(
+        qvRect(0, y, VividLayer::kRowWidth, y + VividLayer::kRowHeight), holder_, 0, nullptr,
+        rowKind);
+}
+
+VividLayer* VividLayerList::createRow(int rowKind) {
+    VividLayer* row = newRow(rowKind);
     int next = 0;
     for (VividLayer* r : rows_) r->assignCommandIds(next);
     return row;
@@ -273,7 +284,8 @@ int VividLayerList::memberDepth(SceneMember* member) {
 VividLayer* VividLayerList::addRow(SceneMember* member, const GrowArray<SceneMember*>& childMembers,
                                    bool isTrack, bool isWarpTrack, bool takesWarpTracks,
                                    bool isObjectTrack, int rowKind) {
-    VividLayer* row = createRow(rowKind);
+    // The rows are numbered once, when all are made.
+    VividLayer* row = newRow(rowKind);
     if (rowKind == kLayerTrackRow) row->setChildrenSuppressed(true);
     row->setMember(member);
     row->setObjectTrack(isObjectTrack);
@@ -296,7 +308,7 @@ VividLayer* VividLayerList::addRow(SceneMember* member, const GrowArray<SceneMem
     for (int i = first; i < childMembers.count; ++i) {
         SceneMember* child = childMembers[i];
         if (child == nullptr) continue;
-        VividLayer* childRow = createRow(rowKind);
+        VividLayer* childRow = newRow(rowKind);
         childRow->setMember(child);
         if (child->scene() != nullptr)
             childRow->setSelected(child->scene()->isSelected(child), false);

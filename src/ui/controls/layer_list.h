@@ -88,6 +88,9 @@ public:
     void onMouseEnter(const qvPoint& point) override;
     void onMouseLeave(const qvPoint& point) override;
     bool onMouseWheel(float dx, float dy) override;
+    // One tool-tip control for the list's rows, buttons and bar, made at the
+    // first tip.
+    HWND sharedToolTipControl() override;
 
     int listKind() const { return listKind_; }
     // The managers the list acts through (not owned; may be null).
@@ -212,6 +215,8 @@ private:
     void deleteSelectedMembers(bool recordUndo);
     void clearSceneSelection();
     void placeButtons();
+    // A row of the kind, without renumbering the rows.
+    VividLayer* newRow(int rowKind);
 
     GrowArray<VividLayer*> rows_{0, 10};
     qvScrollbar* scrollBar_ = nullptr;
@@ -236,6 +241,7 @@ private:
     VividObjectManager* objects_ = nullptr;
     VividTrackManager* tracks_ = nullptr;
     LayerQueueOwner* queueOwner_ = nullptr;
+    HWND toolTips_ = nullptr;
 };
 
 // Whether the current scene's selection holds a text character that is not

@@ -131,8 +131,29 @@ void setOn(qvPictureButton* button, bool on) {
 // Pixels between the list's left edge and a render row's status picture.
 constexpr int kStatusMargin = 3;
 
+// Moves a window only when its bounds change: a list lays out every row
+// at each scroll step, and most controls stay where they are in their row.
 void place(qvWindow* window, int x, int y, int w, int h) {
-    if (window != nullptr) window->setBounds(qvRect(x, y, x + w, y + h));
+    if (window == nullptr) return;
+    const qvRect rect(x, y, x + w, y + h);
+    qvRect now;
+    window->getBounds(now);
+    if (!(now == rect)) window->setBounds(rect);
+}
+
+// Whether the window itself is shown, whatever its parents are.
+bool shownItself(qvWindow* window) {
+    if (window->isCreatePending()) return !window->isHidden();
+    return (GetWindowLongPtrA(window->getHwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// Shows or hides a window unless it already is.
+void showWindow(qvWindow* window, bool on) {
+    if (window == nullptr || shownItself(window) == on) return;
+    if (on)
+        window->show();
+    else
+        window->hide();
 }
 
 }  // namespace
@@ -151,7 +172,10 @@ const char* indentText(const char* text, int levels) {
 VividLayer::VividLayer(const qvRect& rect, qvWindow* parentWindow, const char* name,
                        int baseCommandId, int kind)
     : qvDragCtl(rect, parentWindow, name, baseCommandId, kLayerDragKind), kind_(kind) {
-    create();
+    // The row and its controls get their windows when the list shows the
+    // row (layoutRows) or someone asks for its handle: a list of a thousand
+    // rows makes windows only for the few in view.
+    deferCreate();
     const int base = baseCommandId;
     if (kind_ == kLayerRenderRow) {
         for (int i = 0; i < 6; ++i) {
@@ -236,10 +260,18 @@ VividLayer::VividLayer(const qvRect& rect, qvWindow* parentWindow, const char* n
             link_->hide();
         }
     }
-    nameField_ = new qvEditField(qvRect(-100, -100, -99, -99), this, base + kPartName, false, false,
-                                 false, false, 0, 0, 0, true, false);
+}
+
+qvEditField* VividLayer::makeNameField() {
+    // Made at the first rename: most rows are never renamed.
+    if (nameField_ != nullptr) return nameField_;
+    nameField_ = new qvEditField(qvRect(-100, -100, -99, -99), this, getCommandId() + kPartName,
+                                 false, false, false, false, 0, 0, 0, true, false);
+    nameField_->setCommandId(getCommandId() + kPartName);
     nameField_->setCommitWhenHidden(true);
     nameField_->hide();
+    placeNameField();
+    return nameField_;
 }
 
 VividLayer* VividLayer::createLayerRow(const qvRect& rect, qvWindow* parentWindow,
@@ -848,8 +880,15 @@ void VividLayer::removeDescendantsFrom(GrowArray<VividLayer*>& out) {
     }
 }
 
+bool VividLayer::inView(int y) const {
+    if (parent == nullptr) return true;
+    qvRect view;
+    parent->getBounds(view);
+    return y + kRowHeight > 0 && y < view.getHeight();
+}
+
 void VividLayer::hideTree() {
-    hide();
+    showWindow(this, false);
     for (VividLayer* child : children_) child->hideTree();
 }
 
@@ -966,39 +1005,43 @@ void VividLayer::updateTwirl() {
     if (twirl_ == nullptr) return;
     if (!childrenSuppressed_ && children_.count > 0 && !isCluster(member())) {
         place(twirl_, nameAreaLeft() - kIndent, 0, kIndent, kRowHeight);
-        twirl_->show();
+        showWindow(twirl_, true);
     } else {
-        twirl_->hide();
+        showWindow(twirl_, false);
     }
 }
 
-void VividLayer::setBounds(const qvRect& rect) {
-    qvDragCtl::setBounds(rect);
-    const int w = rect.getWidth(), h = rect.getHeight(), r = w;
+void VividLayer::placeNameField() {
+    const int w = bounds.getWidth(), h = bounds.getHeight();
     place(nameField_, nameAreaLeft() + 1, 0,
           w - 1 - (nameAreaLeft() - kColumnWidth * columns()) -
               kColumnWidth * (columns() + rightColumnCount()),
           h);
+}
+
+void VividLayer::setBounds(const qvRect& rect) {
+    qvRect now;
+    getBounds(now);
+    if (!(now == rect)) qvDragCtl::setBounds(rect);
+    const int w = rect.getWidth(), h = rect.getHeight(), r = w;
+    placeNameField();
     if (kind_ == kLayerObjectRow) {
         place(editorSolo_, r - 20, 0, 20, h);
         place(drawingVisibility_, r - 40, 0, 20, h);
     }
     if (kind_ == kLayerRenderRow) {
-        for (qvPictureButton* s : status_) {
-            place(s, nameAreaLeft() - kIndent, 0, kIndent, h);
-            s->hide();
+        const int shown = renderItem_ != nullptr ? statusButtonOf(renderItem_->renderStatus) : -1;
+        for (int i = 0; i < 6; ++i) {
+            place(status_[i], nameAreaLeft() - kIndent, 0, kIndent, h);
+            showWindow(status_[i], i == shown);
         }
-        if (renderItem_ != nullptr) status_[statusButtonOf(renderItem_->renderStatus)]->show();
         place(output_, r - 20, 0, 20, h);
         place(textBatch_, r - 40, 0, 20, h);
     }
     if (selectChildren_ != nullptr) {
         place(selectChildren_, r - 60, 0, 20, h);
         DAGNode* n = node();
-        if (n != nullptr && n->childCount(false) > 0)
-            selectChildren_->show();
-        else
-            selectChildren_->hide();
+        showWindow(selectChildren_, n != nullptr && n->childCount(false) > 0);
     }
     if (link_ != nullptr && !link_->isHidden()) {
         place(link_, r - 80, 0, 20, h);
@@ -1019,9 +1062,12 @@ void VividLayer::layoutRows(int x, int& y, int newDepth, int width, bool offscre
         setBounds(qvRect(-100000, -100000, -99990, -99990));
     } else {
         setBounds(qvRect(x, y, x + width, y + kRowHeight));
+        // A row that comes into the holder's view gets its windows, where
+        // setBounds has just placed them.
+        if (isCreatePending() && inView(y)) makeWaitingHandles();
         y += kRowHeight;
     }
-    show();
+    showWindow(this, true);
     updateTwirl();
     if (children_.count == 0) return;
     if (twirl_ != nullptr && !childrenSuppressed_ && twirl_->isOn()) {

@@ -124,7 +124,9 @@ public:
     void rename(const char* newName);
     void commitRename();
     bool isRenaming() const;
+    // The name field, made at the first rename (null before).
     qvEditField* nameField() const { return nameField_; }
+    qvEditField* makeNameField();
     // The text block the row stands in, or null.
     TextBlock* textBlock(bool* isBlockObject) const;
 
@@ -243,6 +245,9 @@ private:
     void handleRowClick(qvEvent& event);
     bool handleToggle(int part, qvEvent& event);
     void drawRow(class qvDevice& device);
+    void placeNameField();
+    // Whether a row placed at y in its holder is in the holder's view.
+    bool inView(int y) const;
 
     int kind_ = kLayerObjectRow;
     int depth_ = 0;

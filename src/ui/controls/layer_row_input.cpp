@@ -255,6 +255,7 @@ bool VividLayer::onDoubleClick(qvEvent& event) {
         return false;
     }
     if (owner != nullptr) owner->commitRenames();
+    makeNameField();
     nameField_->setText(displayText().c_str());
     nameField_->show();
     takeFocus(nameField_);

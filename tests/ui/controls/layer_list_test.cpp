@@ -4,6 +4,12 @@
 // grouping and ungrouping rows.
 #include "ui/controls/layer_list.h"
 
+// windows.h comes before commctrl.h.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -207,6 +213,57 @@ TEST_F(LayerListTest, AddRowBuildsTheHierarchyByDepth) {
     EXPECT_TRUE(e->hasNodeFlags(kNodeVis));
     EXPECT_TRUE(defaultUiHooks().calls().empty());
     EXPECT_TRUE(listCommands().empty());
+}
+
+// A long list makes windows only for the rows in view: a row gets them when
+// it scrolls into view or its handle is asked for. The tips of every row's
+// controls are tools of the list's one tip control.
+TEST_F(LayerListTest, RowsOutOfViewWaitForTheirWindows) {
+    makeList(kLayerObjectRow);
+    ObjectP* t = object("T");
+    for (int i = 0; i < 40; ++i) object(("O" + std::to_string(i)).c_str(), t);
+    addTrackRow(t);
+    // The holder is 238 pixels high: rows 0 to 11 are in view.
+    auto made = [&](int first, int last) {
+        for (int i = first; i <= last; ++i) {
+            VividLayer* row = list->rowAtVisibleIndex(i);
+            EXPECT_TRUE(row->isCreated()) << i;
+            EXPECT_TRUE(row->visibilityButton()->isCreated()) << i;
+        }
+    };
+    auto waiting = [&](int first, int last) {
+        for (int i = first; i <= last; ++i)
+            EXPECT_FALSE(list->rowAtVisibleIndex(i)->isCreated()) << i;
+    };
+    made(0, 11);
+    waiting(12, 40);
+    list->setScroll(10 * VividLayer::kRowHeight);
+    made(10, 21);
+    waiting(22, 40);
+
+    HWND tips = list->sharedToolTipControl();
+    ASSERT_NE(nullptr, tips);
+    const auto toolCount = [&] { return SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0); };
+    const LRESULT before = toolCount();
+    VividLayer* distant = list->rowAtVisibleIndex(35);
+    ASSERT_NE(nullptr, distant->getHwnd());
+    made(35, 35);
+    // Visibility, lock, editor solo, drawing visibility, select children and
+    // link each bring their tool.
+    EXPECT_EQ(before + 6, toolCount());
+    char text[2048] = {};
+    TTTOOLINFOA tool = {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = distant->lockButton()->getHwnd();
+    tool.lpszText = text;
+    SendMessageA(tips, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(0, std::string(text).rfind("2D and 3D Lock", 0)) << text;
+    // The controls show as they were left while the row waited: the select
+    // children button only on a row with children.
+    EXPECT_TRUE(IsWindowVisible(distant->visibilityButton()->getHwnd()));
+    EXPECT_FALSE(IsWindowVisible(distant->selectChildrenButton()->getHwnd()));
+    VividLayer* track = list->rowAtVisibleIndex(0);
+    EXPECT_TRUE(IsWindowVisible(track->selectChildrenButton()->getHwnd()));
 }
 
 TEST_F(LayerListTest, ClustersTracksAndSingleTrackModeShapeTheRows) {
