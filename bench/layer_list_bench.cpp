@@ -3,7 +3,8 @@
 // wheel step with its repaint. Prints milliseconds for each. A Win32-world
 // program: run it on the test display,
 //   tools/win32-session.sh run build/win32 build/bench/layer_list_bench.exe [OBJECTS_PER_TRACK]
-// (100 objects a track by default; a smaller number measures a smaller list).
+// (100 objects a track, 1000 object rows, by default; a smaller number
+// measures a smaller list).
 #include <windows.h>
 
 #include <algorithm>
