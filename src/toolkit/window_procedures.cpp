@@ -87,7 +87,12 @@ void qvWindow::forgetHandle(HWND handle) {
     setWindowOfHandle(handle, nullptr);
     // A handle destroyed with its parent's (or by anyone else) is never
     // used again by its object: the number may name another window later.
-    if (window->hwnd == handle) window->hwnd = nullptr;
+    if (window->hwnd == handle) {
+        // Its tool in a shared tip control names the handle too: the tool
+        // goes with it, and a handle made later joins the control afresh.
+        window->detachToolTip();
+        window->hwnd = nullptr;
+    }
 }
 
 bool dispatchEvent(qvWindow* window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -279,6 +279,14 @@ TEST_F(ToolTipTest, WindowsBelowASharingWindowAreToolsOfItsOneControl) {
     EXPECT_EQ("Line style", tipText(shared, first->getHwnd()));
     first.reset();
     EXPECT_EQ(1, toolCount(shared));
+    // A handle that goes before its object takes its tool along; the object's
+    // next handle joins again with the tip.
+    DestroyWindow(second.getHwnd());
+    EXPECT_EQ(0, toolCount(shared));
+    second.create();
+    ASSERT_NE(nullptr, second.getHwnd());
+    EXPECT_EQ(1, toolCount(shared));
+    EXPECT_EQ(secondText, tipText(shared, second.getHwnd()));
 
     RecordingWindow row(log, "row", qvRect(10, 70, 300, 90), &holder, false, false, true);
     TipControl late(&row, qvRect(0, 0, 100, 20), 9, "Late");

@@ -239,6 +239,9 @@ VividLayerList::~VividLayerList() {
 }
 
 HWND VividLayerList::sharedToolTipControl() {
+    // The control goes with its owner, the top window: a list whose top
+    // window was remade makes a new one.
+    if (toolTips_ != nullptr && !IsWindow(toolTips_)) toolTips_ = nullptr;
     if (toolTips_ == nullptr && getHwnd() != nullptr) toolTips_ = makeToolTipControl(getHwnd());
     return toolTips_;
 }
@@ -566,14 +569,33 @@ void VividLayerList::setScrollRow(int n) {
     // rows: their windows and pixels scroll together and only the strip
     // that comes into view is painted.
     if (scrollBar_ == nullptr && n != from && holder_ != nullptr) {
+        const int dy = (from - n) * VividLayer::kRowHeight;
         GrowArray<qvWindow*> shown{0, 10};
-        for (qvWindow* child : holder_->getChildren())
-            if (dynamic_cast<VividLayer*>(child) != nullptr &&
-                (GetWindowLongA(child->getHwnd(), GWL_STYLE) & WS_VISIBLE) != 0)
+        GrowArray<VividLayer*> waiting{0, 10};
+        for (qvWindow* child : holder_->getChildren()) {
+            auto* row = dynamic_cast<VividLayer*>(child);
+            if (row == nullptr) continue;
+            if (row->isCreatePending()) {
+                // A row that waits for its windows moves in its bounds only.
+                if (row->isHidden()) continue;
+                qvRect b;
+                row->getBounds(b);
+                b.moveTo(b.left, b.top + dy);
+                row->storeBounds(b);
+                waiting.append(row);
+            } else if ((GetWindowLongA(row->getHwnd(), GWL_STYLE) & WS_VISIBLE) != 0) {
                 shown.append(child);
+            }
+        }
         qvRect client;
         holder_->getClientRect(client);
-        scrollPixelsAndChildren(holder_, client, (from - n) * VividLayer::kRowHeight, shown);
+        scrollPixelsAndChildren(holder_, client, dy, shown);
+        // Rows that the scroll brings into view get their windows there.
+        for (VividLayer* row : waiting) {
+            qvRect b;
+            row->getBounds(b);
+            if (b.bottom > 0 && b.top < client.getHeight()) row->makeWaitingHandles();
+        }
         return;
     }
     positionRows();

@@ -266,6 +266,81 @@ TEST_F(LayerListTest, RowsOutOfViewWaitForTheirWindows) {
     EXPECT_TRUE(IsWindowVisible(track->selectChildrenButton()->getHwnd()));
 }
 
+// A list without a scroll bar scrolls by whole rows, moving the windows it
+// has: a row that comes into view makes its windows where it lands, and
+// the rows still below the view keep waiting.
+TEST_F(LayerListTest, RowsScrolledIntoAListWithoutABarGetTheirWindowsThere) {
+    makeList(kLayerTrackRow);
+    ObjectP* t = object("T");
+    for (int i = 0; i < 20; ++i) {
+        GrowArray<SceneMember*> none{0, 10};
+        list->addRow(object(("K" + std::to_string(i)).c_str(), t), none, true, false, true, true,
+                     kLayerTrackRow);
+    }
+    list->positionRows();
+    drainQueue();
+    // 260 pixels show rows 0 to 12.
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(i <= 12, list->rowAt(i)->isCreated()) << i;
+    list->setScrollRow(5);
+    drainQueue();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(i <= 17, list->rowAt(i)->isCreated()) << i;
+    for (int i : {5, 12, 13, 17}) {
+        RECT placed;
+        GetWindowRect(list->rowAt(i)->getHwnd(), &placed);
+        MapWindowPoints(nullptr, GetParent(list->rowAt(i)->getHwnd()),
+                        reinterpret_cast<POINT*>(&placed), 2);
+        EXPECT_EQ((i - 5) * VividLayer::kRowHeight, placed.top) << i;
+        EXPECT_TRUE(IsWindowVisible(list->rowAt(i)->getHwnd())) << i;
+    }
+    qvRect waiting;
+    list->rowAt(18)->getBounds(waiting);
+    EXPECT_EQ(13 * VividLayer::kRowHeight, waiting.top);
+}
+
+// The rows' tools leave the list's tip control with the rows, whether a row
+// is deleted or the windows under it go first; a remade window joins the
+// control again with its tip.
+TEST_F(LayerListTest, RowsThatGoTakeTheirToolsAlong) {
+    makeList(kLayerObjectRow);
+    HWND tips = list->sharedToolTipControl();
+    ASSERT_NE(nullptr, tips);
+    const auto toolCount = [&] { return SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0); };
+    const LRESULT listTools = toolCount();
+    ObjectP* t = object("T");
+    for (int i = 0; i < 3; ++i) object(("O" + std::to_string(i)).c_str(), t);
+    addTrackRow(t);
+    const LRESULT full = toolCount();
+    VividLayer* row = list->rowAtVisibleIndex(1);
+    // Visibility, lock, editor solo, drawing visibility, select children and
+    // link.
+    const int rowTools = 6;
+    // The lock button's window goes while its object stays: its tool goes
+    // with the handle, and the remade window has its tip again.
+    qvPictureButton* lock = row->lockButton();
+    DestroyWindow(lock->getHwnd());
+    EXPECT_EQ(nullptr, lock->getHwnd());
+    EXPECT_EQ(full - 1, toolCount());
+    lock->create();
+    ASSERT_NE(nullptr, lock->getHwnd());
+    EXPECT_EQ(full, toolCount());
+    char text[2048] = {};
+    TTTOOLINFOA tool = {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = lock->getHwnd();
+    tool.lpszText = text;
+    SendMessageA(tips, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(0, std::string(text).rfind("2D and 3D Lock", 0)) << text;
+
+    // A deleted row takes its tools along, and so do the rows of a cleared
+    // list, which come back with the rows made again.
+    list->rowAt(0)->deleteChildRow(0);
+    EXPECT_EQ(full - rowTools, toolCount());
+    list->clear();
+    EXPECT_EQ(listTools, toolCount());
+    addTrackRow(t);
+    EXPECT_EQ(full, toolCount());
+}
+
 TEST_F(LayerListTest, ClustersTracksAndSingleTrackModeShapeTheRows) {
     makeList(kLayerObjectRow);
     ObjectP* t = object("T");
