@@ -64,10 +64,10 @@ void qvWindow::setToolTip(const char* text) {
 
 HWND makeToolTipControl(HWND owner) {
     initCommonControlsOnce();
-    HWND control = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                                   WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
-                                   moduleHandle(), nullptr);
+    HWND control =
+        CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, moduleHandle(), nullptr);
     if (!control) return nullptr;
     SendMessageA(control, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(kToolTipShowTime, 0));
     SendMessageA(control, TTM_SETMAXTIPWIDTH, 0, kToolTipMaxWidth);

@@ -177,7 +177,9 @@ public:
     // The tool-tip control that this window's tip joins as one tool, or null
     // for a control of the window's own; a window asks its parent. A list of
     // many controls answers one control for all of them.
-    virtual HWND sharedToolTipControl() { return parent ? parent->sharedToolTipControl() : nullptr; }
+    virtual HWND sharedToolTipControl() {
+        return parent ? parent->sharedToolTipControl() : nullptr;
+    }
 
     void addChild(qvWindow* child);
     void removeChild(qvWindow* child);

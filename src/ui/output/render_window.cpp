@@ -209,8 +209,8 @@ bool VividRenderWindow::onDraw(qvEvent&) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     SetDIBitsToDevice(device.getHdc(), -x0, -y0, static_cast<DWORD>(width),
-                      static_cast<DWORD>(height), 0, 0, 0, static_cast<UINT>(height), displayBytes_.data(),
-                      &info, DIB_RGB_COLORS);
+                      static_cast<DWORD>(height), 0, 0, 0, static_cast<UINT>(height),
+                      displayBytes_.data(), &info, DIB_RGB_COLORS);
     return false;
 }
 
