@@ -5,6 +5,7 @@
 #include <windows.h>
 // clang-format on
 
+#include "app/app_panels.h"
 #include "app/quorvane_app.h"
 #include "core/file_ref.h"
 #include "document/swatch/swatch_managers.h"
@@ -101,7 +102,7 @@ bool AppObjectManagerUi::isShiftDown() {
 void AppObjectManagerUi::updatePanel(int panelIndex, int value) {
     QuorvaneApp* app = theApp();
     if (app == nullptr || app->frameManager == nullptr) return;
-    if (app->frameManager->panelUpdatesHeld() && panelIndex != kPanelBatchRendering) return;
+    if (app->frameManager->holdsUpdatesOf(panelIndex)) return;
     qvWindow* slot = app->frameManager->panel(panelIndex);
     // The slot holds the panel, or the holder of its tab.
     auto* panel = dynamic_cast<qvPanelChild*>(slot);
@@ -211,15 +212,6 @@ void AppObjectManagerUi::layoutTextBlock(TextBlock& block) {
 }
 
 namespace {
-
-// The frame manager's panel of a slot, null while it is not open.
-template <class Panel>
-Panel* openPanel(int slot) {
-    QuorvaneApp* app = theApp();
-    return app != nullptr && app->frameManager != nullptr
-               ? dynamic_cast<Panel*>(app->frameManager->panel(slot))
-               : nullptr;
-}
 
 VividAnimTimelinePanel* timelinePanel() {
     return openPanel<VividAnimTimelinePanel>(kPanelAnimationTimeline);

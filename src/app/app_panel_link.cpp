@@ -36,10 +36,7 @@ bool AppPanelLink::hasPanel(int slot) {
 }
 
 void AppPanelLink::updateControls(int slot, int value) {
-    // The batch render queue's own panel goes on showing its rows.
-    if (app_.frameManager != nullptr && app_.frameManager->panelUpdatesHeld() &&
-        slot != kPanelBatchRendering)
-        return;
+    if (app_.frameManager != nullptr && app_.frameManager->holdsUpdatesOf(slot)) return;
     if (qvPanelChild* panel = panelOf(slot)) panel->updateControls(value);
 }
 

@@ -1,12 +1,11 @@
 #include "app/app_track_host.h"
 
 #include "animation/track_manager/track_manager.h"
-#include "app/quorvane_app.h"
+#include "app/app_panels.h"
 #include "toolkit/timeline.h"
 #include "ui/animation/anim_timeline_panel.h"
 #include "ui/controls/layer_list.h"
 #include "ui/controls/panel_link.h"
-#include "ui/panels/frame_manager.h"
 #include "ui/panels/object_list_panel.h"
 
 void AppTrackHost::refreshPanel(AnimPanel panel) {
@@ -47,22 +46,11 @@ bool AppTrackHost::sendTimelineCommand(int id, int value, int kind) {
     return true;
 }
 
-namespace {
-
-VividObjectListPanel* objectListPanel() {
-    QuorvaneApp* app = theApp();
-    return app != nullptr && app->frameManager != nullptr
-               ? dynamic_cast<VividObjectListPanel*>(app->frameManager->panel(kPanelObjectList))
-               : nullptr;
-}
-
-}  // namespace
-
 bool AppTrackHost::layerListContains(SceneMember* member) {
-    VividObjectListPanel* list = objectListPanel();
+    auto* list = openPanel<VividObjectListPanel>(kPanelObjectList);
     return list != nullptr && list->layerList()->containsMember(member);
 }
 
 void AppTrackHost::refreshTrackLayers() {
-    if (VividObjectListPanel* list = objectListPanel()) list->refreshTrackLayers();
+    if (auto* list = openPanel<VividObjectListPanel>(kPanelObjectList)) list->refreshTrackLayers();
 }

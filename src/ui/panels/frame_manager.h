@@ -104,7 +104,11 @@ public:
     // nothing): the batch render queue opens project after project and,
     // once done, reopens the previous one, which reloads every panel.
     void holdPanelUpdates(bool held) { panelUpdatesHeld_ = held; }
-    bool panelUpdatesHeld() const { return panelUpdatesHeld_; }
+    // Whether the panel of a slot waits: all but the batch render queue's
+    // own panel, which goes on showing its rows.
+    bool holdsUpdatesOf(int slot) const {
+        return panelUpdatesHeld_ && slot != kPanelBatchRendering;
+    }
     // The interface-state record of a slot, or null.
     qvUIState* uiState(int slot) const;
 
