@@ -436,6 +436,11 @@ bool qvWindow::onDoubleClick(qvEvent&) {
     return true;
 }
 
+void qvWindow::releaseViewCachesOfTree() {
+    for (qvWindow* child : children) child->releaseViewCachesOfTree();
+    releaseViewCaches();
+}
+
 bool qvWindow::onMouseDown(qvEvent&) {
     takeFocus(this);
     return true;

@@ -129,7 +129,11 @@ public:
     virtual bool onMouseDown(qvEvent& event);
     virtual void onGainFocus() {}
     virtual void onLoseFocus() {}
+    // Lets go of what the window holds of the current scene (its members'
+    // names), before that scene closes.
     virtual void releaseViewCaches() {}
+    // The same for this window and every window below it.
+    void releaseViewCachesOfTree();
     virtual bool onMouseUp(qvEvent& event);
     virtual bool onMouseMove(qvEvent& event);
     virtual void onMouseEnter(const qvPoint& point);

@@ -164,11 +164,6 @@ POINT mdiClientOrigin() {
     return origin;
 }
 
-void releaseCachesOf(qvWindow* window) {
-    for (qvWindow* child : window->getChildren()) releaseCachesOf(child);
-    window->releaseViewCaches();
-}
-
 }  // namespace
 
 VividFrameManager::VividFrameManager()
@@ -555,7 +550,7 @@ void VividFrameManager::hideWindow() {
 }
 
 void VividFrameManager::releaseAllViewCaches() {
-    if (window_) releaseCachesOf(window_);
+    if (window_) window_->releaseViewCachesOfTree();
 }
 
 // --- Layouts and workspaces ---

@@ -41,8 +41,14 @@ public:
         window->redrawTree(true);
     }
     int documentWindowCount() override { return windowsBefore + static_cast<int>(windows.size()); }
+    // As in the program: the panels' scene views let go of the closing
+    // scene's names before its name table goes.
+    void releaseLibraries(bool) override {
+        if (panels != nullptr) panels->releaseViewCachesOfTree();
+    }
     std::vector<std::unique_ptr<VividRenderWindow>> windows;
     int windowsBefore = 0;
+    qvWindow* panels = nullptr;  // the window the tests make their panels in
 };
 
 // The rows of the Object List, as it hands them to the scene views: every
@@ -75,6 +81,7 @@ protected:
         sceneViewDocument() = SceneViewDocument();
         sceneViewDocument().scenes = scenes.get();
         sceneViewDocument().collectLayerRows = everyObjectAsRows;
+        keeper.panels = top.get();
         installDocumentUi(&keeper);
         SceneX& s = *scenes->currentScene();
         render_fixtures::addRoundBevelStyle(s);
