@@ -466,6 +466,39 @@ std::unique_ptr<ImageBuffer> ImageBuffer::flattenOnColor(const Vector3D& c,
     return out;
 }
 
+void ImageBuffer::flattenOnColorBGRA(const Vector3D& c, bool straightAlpha,
+                                     std::uint8_t* out) const {
+    if (pixels_ == nullptr || out == nullptr) return;
+    const auto toByte = [](float v) -> std::uint8_t {
+        if (!(v > 0.0f)) return 0;
+        return static_cast<std::uint8_t>(std::min(255.0f, v * 255.0f + 0.5f));
+    };
+    const float r = static_cast<float>(c.x), g = static_cast<float>(c.y),
+                b = static_cast<float>(c.z);
+    const auto put = [&](const ColorRGBA& f) {
+        const float k = 1.0f - f.a, s = straightAlpha ? f.a : 1.0f;
+        out[0] = toByte(b * k + s * f.b);
+        out[1] = toByte(g * k + s * f.g);
+        out[2] = toByte(r * k + s * f.r);
+        out[3] = 255;
+        out += 4;
+    };
+    // A picture of floats in memory (what a render makes) is read straight
+    // from its pixels: this runs for every frame a render window shows.
+    if (pixelType_ == PixelType::Float)
+        if (const float* in = const_cast<PixelStore&>(*pixels_).floatData()) {
+            const size_t count = static_cast<size_t>(width_) * height_;
+            for (size_t i = 0; i < count; ++i, in += 4) put(ColorRGBA(in[0], in[1], in[2], in[3]));
+            return;
+        }
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            ColorRGBA f;
+            getPixel(x, y, f);
+            put(f);
+        }
+}
+
 void ImageBuffer::copyFieldLines(const ImageBuffer& source, bool oddRows) {
     if (pixels_ == nullptr || source.pixels_ == nullptr || pixelType_ != PixelType::Float ||
         source.pixelType_ != PixelType::Float || source.width_ != width_ ||

@@ -194,6 +194,10 @@ public:
     int compositeOverColor(const ColorRGBA& color, bool straightAlpha);
     // A copy put over the opaque colour c (r, g, b).
     std::unique_ptr<ImageBuffer> flattenOnColor(const Vector3D& c, bool straightAlpha) const;
+    // The same pixels as flattenOnColor's, written to out as bytes in the
+    // order blue, green, red, 255 (a 32-bit screen bitmap's), rows from the
+    // top: 4 x width x height bytes. Nothing without pixels.
+    void flattenOnColorBGRA(const Vector3D& c, bool straightAlpha, std::uint8_t* out) const;
     // Blurs the image in place by radius (pixels, a Gaussian-like kernel of
     // 2 ceil(radius - 0.5) + 1 cells); a radius of 0.5 or less leaves it
     // unchanged. With region, only pixels inside it (grown first by the

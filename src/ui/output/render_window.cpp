@@ -36,11 +36,6 @@ constexpr int kFitRoom = 50;
 RenderWindowHost* gHost = nullptr;
 int gSaveTypeRow = 0;
 
-std::uint8_t toByte(float v) {
-    if (!(v > 0.0f)) return 0;
-    return static_cast<std::uint8_t>(std::min(255.0f, v * 255.0f + 0.5f));
-}
-
 // image over colour with straight alpha: c a + colour (1 - a), alpha 1.
 std::unique_ptr<ImageBuffer> composedOver(const ImageBuffer& image, const ColorRGBA& colour) {
     return image.flattenOnColor(Vector3D(colour.r, colour.g, colour.b), true);
@@ -120,34 +115,8 @@ void VividRenderWindow::composeDisplay() {
     displayBytes_.resize(static_cast<size_t>(width) * height * 4);
     displayWidth_ = width;
     displayHeight_ = height;
-    std::uint8_t* out = displayBytes_.data();
-    const auto put = [&out](float r, float g, float b) {
-        out[0] = toByte(b);
-        out[1] = toByte(g);
-        out[2] = toByte(r);
-        out[3] = 255;
-        out += 4;
-    };
-    // A picture of floats in memory (what a render makes) is composed
-    // straight from its pixels, as composedOver composes it.
-    if (image_->pixelType() == PixelType::Float) {
-        if (const auto* in = static_cast<const float*>(image_->pixelData())) {
-            const float br = background_.r, bg = background_.g, bb = background_.b;
-            const size_t count = static_cast<size_t>(width) * height;
-            for (size_t i = 0; i < count; ++i, in += 4) {
-                const float k = 1.0f - in[3], s = in[3];
-                put(br * k + s * in[0], bg * k + s * in[1], bb * k + s * in[2]);
-            }
-            return;
-        }
-    }
-    const ImageBuffer* shown = displayImage();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            ColorRGBA c;
-            shown->getPixel(x, y, c);
-            put(c.r, c.g, c.b);
-        }
+    image_->flattenOnColorBGRA(Vector3D(background_.r, background_.g, background_.b), true,
+                               displayBytes_.data());
 }
 
 bool VividRenderWindow::onSize(qvEvent&) {

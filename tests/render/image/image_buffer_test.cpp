@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 
@@ -109,6 +110,35 @@ TEST(ImageBuffer, CompositeOverNeedsTheSameSize) {
     expectColor(ColorRGBA(0.5f, 0.5f, 0, 1), c);
     front.getPixel(5, 5, c);
     expectColor(ColorRGBA(0.5f, 0, 0.5f, 1), c);
+}
+
+// The screen bytes of a picture over a colour are flattenOnColor's pixels,
+// for floats read straight from memory and for bytes through their pixels
+// (a byte picture's flattened copy is rounded once more: one level apart).
+TEST(ImageBuffer, FlattenedScreenBytesAreTheFlattenedPixels) {
+    const ColorRGBA pixels[] = {{1, 0.5f, 0, 1}, {0.2f, 0.4f, 0.8f, 0.5f}, {0, 0, 0, 0},
+                                {1.5f, -0.2f, 0.3f, 0.25f}};
+    const Vector3D under(0.25, 0.5, 1.0);
+    for (PixelType type : {PixelType::Float, PixelType::Byte})
+        for (bool straight : {true, false}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(type) << " " << straight);
+            ImageBuffer image(2, 2, type);
+            for (int i = 0; i < 4; ++i) ASSERT_EQ(0, image.setPixel(i % 2, i / 2, pixels[i]));
+            std::uint8_t bytes[16];
+            image.flattenOnColorBGRA(under, straight, bytes);
+            const std::unique_ptr<ImageBuffer> flat = image.flattenOnColor(under, straight);
+            for (int i = 0; i < 4; ++i) {
+                ColorRGBA c;
+                flat->getPixel(i % 2, i / 2, c);
+                const auto byte = [](float v) {
+                    return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+                };
+                EXPECT_NEAR(byte(c.b), bytes[4 * i], 1) << i;
+                EXPECT_NEAR(byte(c.g), bytes[4 * i + 1], 1) << i;
+                EXPECT_NEAR(byte(c.r), bytes[4 * i + 2], 1) << i;
+                EXPECT_EQ(255, bytes[4 * i + 3]) << i;
+            }
+        }
 }
 
 TEST(ImageBuffer, CropFlipAndConvertedCopy) {
