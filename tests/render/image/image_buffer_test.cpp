@@ -116,8 +116,8 @@ TEST(ImageBuffer, CompositeOverNeedsTheSameSize) {
 // for floats read straight from memory and for bytes through their pixels
 // (a byte picture's flattened copy is rounded once more: one level apart).
 TEST(ImageBuffer, FlattenedScreenBytesAreTheFlattenedPixels) {
-    const ColorRGBA pixels[] = {{1, 0.5f, 0, 1}, {0.2f, 0.4f, 0.8f, 0.5f}, {0, 0, 0, 0},
-                                {1.5f, -0.2f, 0.3f, 0.25f}};
+    const ColorRGBA pixels[] = {
+        {1, 0.5f, 0, 1}, {0.2f, 0.4f, 0.8f, 0.5f}, {0, 0, 0, 0}, {1.5f, -0.2f, 0.3f, 0.25f}};
     const Vector3D under(0.25, 0.5, 1.0);
     for (PixelType type : {PixelType::Float, PixelType::Byte})
         for (bool straight : {true, false}) {
