@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -165,9 +164,9 @@ struct UnionScratch {
     std::vector<std::pair<int, int>> pairs, splits;
     // The sweep and the boundary.
     std::vector<int> verticals, starts, ends;
-    std::vector<std::pair<int64_t, int>> byX;
     std::vector<int> tail, head, first, outgoing, fill, next, renumbered;
     std::vector<char> taken, used;
+    std::vector<std::vector<int>> statusBlocks;
 
     template <typename T>
     static void releaseIfLarge(std::vector<T>& v) {
@@ -192,7 +191,6 @@ struct UnionScratch {
         releaseIfLarge(isLong);
         releaseIfLarge(pairs);
         releaseIfLarge(splits);
-        releaseIfLarge(byX);
         releaseIfLarge(taken);
         releaseIfLarge(used);
     }
@@ -614,27 +612,46 @@ void Arrangement::splitUntilClean() {
 }
 
 void Arrangement::mergeEdges() {
-    std::vector<std::pair<uint64_t, int>>& keyed = s_.filings;
-    keyed.clear();
+    // The segments' copies (hi, signed weight) gathered by their lower end
+    // with a counting pass; each end's few copies are then ordered by their
+    // upper end, so the edges come out in (lo, hi) order.
+    const int pointCount = static_cast<int>(points_.size());
+    std::vector<int>& byLow = s_.first;
+    byLow.assign(static_cast<size_t>(pointCount) + 1, 0);
+    for (const Segment& s : segments_) {
+        if (!s.alive) continue;
+        ++byLow[(lexLess(points_[s.a], points_[s.b]) ? s.a : s.b) + 1];
+    }
+    for (int p = 0; p < pointCount; ++p) byLow[p + 1] += byLow[p];
+    std::vector<int>& fill = s_.fill;
+    fill.assign(byLow.begin(), byLow.end() - 1);
+    std::vector<std::pair<int, int>>& copies = s_.pairs;
+    copies.resize(static_cast<size_t>(byLow[pointCount]));
     for (const Segment& s : segments_) {
         if (!s.alive) continue;
         bool forward = lexLess(points_[s.a], points_[s.b]);
         int lo = forward ? s.a : s.b, hi = forward ? s.b : s.a;
-        keyed.emplace_back((static_cast<uint64_t>(lo) << 32) | static_cast<uint32_t>(hi),
-                           forward ? s.weight : -s.weight);
+        copies[fill[lo]++] = {hi, forward ? s.weight : -s.weight};
     }
-    std::sort(keyed.begin(), keyed.end());
     edges_.clear();
-    for (size_t k = 0; k < keyed.size();) {
-        uint64_t key = keyed[k].first;
-        int weight = 0;
-        for (; k < keyed.size() && keyed[k].first == key; ++k) weight += keyed[k].second;
-        if (weight == 0) continue;  // cancelled: no boundary between equal windings
-        MergedEdge e;
-        e.lo = static_cast<int>(key >> 32);
-        e.hi = static_cast<int>(key & 0xffffffffu);
-        e.weight = weight;
-        edges_.push_back(e);
+    for (int lo = 0; lo < pointCount; ++lo) {
+        auto begin = copies.begin() + byLow[lo], end = copies.begin() + byLow[lo + 1];
+        if (begin == end) continue;
+        if (end - begin > 1) {
+            std::sort(begin, end, [](const std::pair<int, int>& x, const std::pair<int, int>& y) {
+                return x.first < y.first;
+            });
+        }
+        for (auto k = begin; k != end;) {
+            int hi = k->first, weight = 0;
+            for (; k != end && k->first == hi; ++k) weight += k->second;
+            if (weight == 0) continue;  // cancelled: no boundary between equal windings
+            MergedEdge e;
+            e.lo = lo;
+            e.hi = hi;
+            e.weight = weight;
+            edges_.push_back(e);
+        }
     }
 }
 
@@ -667,53 +684,163 @@ bool StatusOrder::operator()(int e, int f) const {
     return e >= 0 ? s > 0 : s < 0;
 }
 
-void Arrangement::sweepWindings() {
-    int n = static_cast<int>(edges_.size());
-    std::vector<int>&starts = s_.starts, &ends = s_.ends, &verticals = s_.verticals;
-    starts.clear();
-    ends.clear();
-    verticals.clear();
-    for (int e = 0; e < n; ++e) {
-        const GridPoint &p = points_[edges_[e].lo], &q = points_[edges_[e].hi];
-        if (p.x == q.x) {
-            verticals.push_back(e);
-        } else {
-            starts.push_back(e);
-            ends.push_back(e);
+// The edges that span the sweep position, bottom to top, kept in blocks of a
+// bounded size: an insertion or a removal moves the entries of one block, and
+// the block is found by a binary search over the blocks' last entries. -1
+// stands for the probe point in searches.
+class SweepStatus {
+public:
+    SweepStatus(std::vector<std::vector<int>>& blocks, StatusOrder below)
+        : blocks_(blocks), below_(below) {
+        blocks_.clear();
+    }
+
+    // Puts e in place unless an entry level with it is there already; answers
+    // the entry that holds the place (e or that one) and sets under to the
+    // entry just below it (-1 for none).
+    int insert(int e, int& under) {
+        if (blocks_.empty()) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(2 * kHalfBlock + 1);
+        }
+        size_t k = blockOf(e);
+        if (k == blocks_.size()) --k;
+        std::vector<int>& block = blocks_[k];
+        auto at = std::lower_bound(block.begin(), block.end(), e, below_);
+        if (at != block.end() && !below_(e, *at)) {
+            under = entryBefore(k, at - block.begin());
+            return *at;
+        }
+        size_t index = static_cast<size_t>(at - block.begin());
+        block.insert(at, e);
+        under = entryBefore(k, index);
+        if (block.size() > 2 * kHalfBlock) {
+            std::vector<int> upper(block.begin() + kHalfBlock, block.end());
+            upper.reserve(2 * kHalfBlock + 1);
+            block.resize(kHalfBlock);
+            blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                           std::move(upper));
+        }
+        return e;
+    }
+
+    void erase(int e) {
+        size_t k = blockOf(e);
+        if (k < blocks_.size()) {
+            std::vector<int>& block = blocks_[k];
+            auto at = std::lower_bound(block.begin(), block.end(), e, below_);
+            if (at != block.end() && *at == e) return eraseAt(k, at);
+        }
+        // Edges that still cross (a split that did not settle) may leave the
+        // order inconsistent: the entry is then looked for one by one.
+        for (k = 0; k < blocks_.size(); ++k) {
+            auto at = std::find(blocks_[k].begin(), blocks_[k].end(), e);
+            if (at != blocks_[k].end()) return eraseAt(k, at);
         }
     }
-    // Edges starting at one position go in from the bottom up, so that each
-    // finds the edge below it already in place. The keys are copied out so
-    // that the sorts compare without chasing indices.
-    struct StartKey {
-        int64_t x, y;
-        int edge;
-    };
-    std::vector<StartKey> startKeys;
-    startKeys.reserve(starts.size());
-    for (int e : starts) startKeys.push_back({points_[edges_[e].lo].x, points_[edges_[e].lo].y, e});
-    std::sort(startKeys.begin(), startKeys.end(), [this](const StartKey& a, const StartKey& b) {
-        if (a.x != b.x) return a.x < b.x;
-        if (a.y != b.y) return a.y < b.y;
-        if (a.edge == b.edge) return false;
-        int o = orient(points_[edges_[a.edge].lo], points_[edges_[a.edge].hi],
-                       points_[edges_[b.edge].hi]);
-        return o != 0 ? o > 0 : a.edge < b.edge;
-    });
-    for (size_t k = 0; k < starts.size(); ++k) starts[k] = startKeys[k].edge;
-    auto sortByX = [this](std::vector<int>& list, bool byHigh) {
-        std::vector<std::pair<int64_t, int>>& keyed = s_.byX;
-        keyed.clear();
-        keyed.reserve(list.size());
-        for (int e : list) keyed.emplace_back(points_[byHigh ? edges_[e].hi : edges_[e].lo].x, e);
-        std::sort(keyed.begin(), keyed.end());
-        for (size_t k = 0; k < list.size(); ++k) list[k] = keyed[k].second;
-    };
-    sortByX(ends, true);
-    sortByX(verticals, false);
 
-    std::set<int, StatusOrder> status(StatusOrder{this});
-    std::vector<std::set<int, StatusOrder>::iterator> place(n, status.end());
+    // The highest entry below the probe, or -1.
+    int highestBelowProbe() const {
+        size_t k = blockOf(-1);
+        if (k == blocks_.size()) return blocks_.empty() ? -1 : blocks_.back().back();
+        const std::vector<int>& block = blocks_[k];
+        auto at = std::lower_bound(block.begin(), block.end(), -1, below_);
+        return entryBefore(k, static_cast<size_t>(at - block.begin()));
+    }
+
+private:
+    static constexpr size_t kHalfBlock = 128;
+
+    // The first block whose last entry is not below e.
+    size_t blockOf(int e) const {
+        auto at = std::lower_bound(
+            blocks_.begin(), blocks_.end(), e,
+            [this](const std::vector<int>& block, int f) { return below_(block.back(), f); });
+        return static_cast<size_t>(at - blocks_.begin());
+    }
+    int entryBefore(size_t k, size_t index) const {
+        if (index > 0) return blocks_[k][index - 1];
+        return k > 0 ? blocks_[k - 1].back() : -1;
+    }
+    void eraseAt(size_t k, std::vector<int>::iterator at) {
+        blocks_[k].erase(at);
+        if (blocks_[k].empty()) blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+
+    std::vector<std::vector<int>>& blocks_;
+    StatusOrder below_;
+};
+
+void Arrangement::sweepWindings() {
+    const int n = static_cast<int>(edges_.size());
+    const int pointCount = static_cast<int>(points_.size());
+    // The points in (x, y) order, and each point's rank among the distinct x.
+    std::vector<std::pair<uint64_t, int>>& byPosition = s_.filings;
+    byPosition.resize(static_cast<size_t>(pointCount));
+    for (int p = 0; p < pointCount; ++p) {
+        // Grid coordinates lie well within 32 bits either side of 0.
+        uint64_t x = static_cast<uint64_t>(points_[p].x + (int64_t{1} << 31));
+        uint64_t y = static_cast<uint64_t>(points_[p].y + (int64_t{1} << 31));
+        byPosition[p] = {(x << 32) | y, p};
+    }
+    sortByKey(byPosition, s_.sortedFilings, s_.digitCounts);
+    std::vector<int>& xRank = s_.renumbered;
+    xRank.resize(static_cast<size_t>(pointCount));
+    int ranks = 0;
+    for (int k = 0; k < pointCount; ++k) {
+        if (k > 0 && (byPosition[k].first >> 32) != (byPosition[k - 1].first >> 32)) ++ranks;
+        xRank[byPosition[k].second] = ranks;
+    }
+    ++ranks;
+    // Edges come ordered by their lower end: the first of each point's.
+    std::vector<int>& firstEdge = s_.first;
+    firstEdge.assign(static_cast<size_t>(pointCount) + 1, 0);
+    for (const MergedEdge& e : edges_) ++firstEdge[e.lo + 1];
+    for (int p = 0; p < pointCount; ++p) firstEdge[p + 1] += firstEdge[p];
+    auto vertical = [this](int e) { return points_[edges_[e].lo].x == points_[edges_[e].hi].x; };
+
+    // Edges starting at one position go in from the bottom up, so that each
+    // finds the edge below it already in place.
+    std::vector<int>&starts = s_.starts, &ends = s_.ends, &verticals = s_.verticals;
+    starts.clear();
+    for (const auto& item : byPosition) {
+        int p = item.second;
+        size_t first = starts.size();
+        for (int e = firstEdge[p]; e < firstEdge[p + 1]; ++e)
+            if (!vertical(e)) starts.push_back(e);
+        if (starts.size() - first < 2) continue;
+        const GridPoint& origin = points_[p];
+        std::sort(starts.begin() + static_cast<std::ptrdiff_t>(first), starts.end(),
+                  [&](int a, int b) {
+                      int o = orient(origin, points_[edges_[a].hi], points_[edges_[b].hi]);
+                      return o != 0 ? o > 0 : a < b;
+                  });
+    }
+    // Ends and vertical edges by x, each x's in edge order: a counting sort
+    // over the x ranks.
+    std::vector<int>& rankStarts = s_.fill;
+    auto byRank = [&](std::vector<int>& list, bool wantVertical, bool byHigh) {
+        rankStarts.assign(static_cast<size_t>(ranks) + 1, 0);
+        int count = 0;
+        for (int e = 0; e < n; ++e) {
+            if (vertical(e) != wantVertical) continue;
+            ++rankStarts[xRank[byHigh ? edges_[e].hi : edges_[e].lo] + 1];
+            ++count;
+        }
+        for (int r = 0; r < ranks; ++r) rankStarts[r + 1] += rankStarts[r];
+        list.resize(static_cast<size_t>(count));
+        for (int e = 0; e < n; ++e) {
+            if (vertical(e) != wantVertical) continue;
+            list[rankStarts[xRank[byHigh ? edges_[e].hi : edges_[e].lo]]++] = e;
+        }
+    };
+    byRank(ends, false, true);
+    byRank(verticals, true, false);
+
+    SweepStatus status(s_.statusBlocks, StatusOrder{this});
+    // The entry that holds each started edge's place.
+    std::vector<int>& place = s_.outgoing;
+    place.assign(static_cast<size_t>(n), -1);
     size_t si = 0, ei = 0, vi = 0;
     const int64_t kNone = INT64_MAX;
     for (;;) {
@@ -727,10 +854,9 @@ void Arrangement::sweepWindings() {
         }
         for (; si < starts.size() && points_[edges_[starts[si]].lo].x == x; ++si) {
             int e = starts[si];
-            auto it = status.insert(e).first;
-            place[e] = it;
-            int windingBelow = 0;
-            if (it != status.begin()) windingBelow = edges_[*std::prev(it)].above;
+            int under = -1;
+            place[e] = status.insert(e, under);
+            int windingBelow = under >= 0 ? edges_[under].above : 0;
             edges_[e].below = windingBelow;
             edges_[e].above = windingBelow + edges_[e].weight;
         }
@@ -738,8 +864,8 @@ void Arrangement::sweepWindings() {
             MergedEdge& v = edges_[verticals[vi]];
             probeLow_ = GridPoint{x, points_[v.lo].y};
             probeHigh_ = GridPoint{x, points_[v.hi].y};
-            auto it = status.lower_bound(-1);
-            int windingRight = it != status.begin() ? edges_[*std::prev(it)].above : 0;
+            int under = status.highestBelowProbe();
+            int windingRight = under >= 0 ? edges_[under].above : 0;
             // For an upward edge, below is its right (+x) side, above its left.
             v.below = windingRight;
             v.above = windingRight + v.weight;
