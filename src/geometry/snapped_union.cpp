@@ -167,6 +167,7 @@ struct UnionScratch {
     std::vector<int> tail, head, first, outgoing, fill, next, renumbered;
     std::vector<char> taken, used;
     std::vector<std::vector<int>> statusBlocks;
+    std::vector<int> statusOrder, spareBlocks, homeBlock;
 
     template <typename T>
     static void releaseIfLarge(std::vector<T>& v) {
@@ -179,7 +180,7 @@ struct UnionScratch {
         releaseIfLarge(attributes);
         for (auto* v : {&pointSlots, &spareSlots, &snapped, &live, &firstFiling, &filingEnd,
                         &longOnes, &cellStarts, &starts, &ends, &verticals, &tail, &head, &first,
-                        &outgoing, &fill, &next, &renumbered})
+                        &outgoing, &fill, &next, &renumbered, &homeBlock})
             releaseIfLarge(*v);
         releaseIfLarge(segments);
         releaseIfLarge(edges);
@@ -193,6 +194,9 @@ struct UnionScratch {
         releaseIfLarge(splits);
         releaseIfLarge(taken);
         releaseIfLarge(used);
+        // The status blocks hold a few hundred entries each.
+        if (statusBlocks.size() * 1024 > kKeptScratchBytes)
+            std::vector<std::vector<int>>().swap(statusBlocks);
     }
 };
 
@@ -589,12 +593,23 @@ void Arrangement::splitUntilClean() {
             const GridPoint &a = points_[s.a], &b = points_[s.b], &p = points_[point];
             return (p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y);
         };
-        std::sort(splits.begin(), splits.end(), [&](const auto& x, const auto& y) {
-            if (x.first != y.first) return x.first < y.first;
-            int64_t tx = along(x.first, x.second), ty = along(y.first, y.second);
-            if (tx != ty) return tx < ty;
-            return x.second < y.second;
-        });
+        // By segment first (a plain sort of the pairs), then each segment's
+        // few points along it.
+        std::sort(splits.begin(), splits.end());
+        for (size_t k = 0; k < splits.size();) {
+            size_t end = k + 1;
+            while (end < splits.size() && splits[end].first == splits[k].first) ++end;
+            if (end - k > 1) {
+                std::sort(splits.begin() + static_cast<std::ptrdiff_t>(k),
+                          splits.begin() + static_cast<std::ptrdiff_t>(end),
+                          [&](const auto& x, const auto& y) {
+                              int64_t tx = along(x.first, x.second), ty = along(y.first, y.second);
+                              if (tx != ty) return tx < ty;
+                              return x.second < y.second;
+                          });
+            }
+            k = end;
+        }
         for (size_t k = 0; k < splits.size();) {
             int segment = splits[k].first;
             Segment original = segments_[segment];
@@ -685,65 +700,70 @@ bool StatusOrder::operator()(int e, int f) const {
 }
 
 // The edges that span the sweep position, bottom to top, kept in blocks of a
-// bounded size: an insertion or a removal moves the entries of one block, and
-// the block is found by a binary search over the blocks' last entries. -1
-// stands for the probe point in searches.
+// bounded size: an insertion moves the entries of one block, found by a
+// binary search over the blocks' last entries, and a removal goes straight to
+// the edge's block. -1 stands for the probe point in searches.
 class SweepStatus {
 public:
-    SweepStatus(std::vector<std::vector<int>>& blocks, StatusOrder below)
-        : blocks_(blocks), below_(below) {
-        blocks_.clear();
+    // Blocks are taken from pool (kept from one union to the next); home
+    // gets one slot per edge.
+    SweepStatus(std::vector<std::vector<int>>& pool, std::vector<int>& order,
+                std::vector<int>& spare, std::vector<int>& home, int edges, StatusOrder below)
+        : pool_(pool), order_(order), spare_(spare), home_(home), below_(below) {
+        order_.clear();
+        spare_.clear();
+        for (int id = 0; id < static_cast<int>(pool_.size()); ++id) {
+            pool_[id].clear();
+            spare_.push_back(id);
+        }
+        home_.assign(static_cast<size_t>(edges), -1);
     }
 
     // Puts e in place unless an entry level with it is there already; answers
     // the entry that holds the place (e or that one) and sets under to the
     // entry just below it (-1 for none).
     int insert(int e, int& under) {
-        if (blocks_.empty()) {
-            blocks_.emplace_back();
-            blocks_.back().reserve(2 * kHalfBlock + 1);
-        }
+        if (order_.empty()) order_.push_back(newBlock());
         size_t k = blockOf(e);
-        if (k == blocks_.size()) --k;
-        std::vector<int>& block = blocks_[k];
+        if (k == order_.size()) --k;
+        const int id = order_[k];
+        std::vector<int>& block = pool_[id];
         auto at = std::lower_bound(block.begin(), block.end(), e, below_);
         if (at != block.end() && !below_(e, *at)) {
-            under = entryBefore(k, at - block.begin());
+            under = entryBefore(k, static_cast<size_t>(at - block.begin()));
             return *at;
         }
         size_t index = static_cast<size_t>(at - block.begin());
         block.insert(at, e);
+        home_[e] = id;
         under = entryBefore(k, index);
         if (block.size() > 2 * kHalfBlock) {
-            std::vector<int> upper(block.begin() + kHalfBlock, block.end());
-            upper.reserve(2 * kHalfBlock + 1);
-            block.resize(kHalfBlock);
-            blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(k) + 1,
-                           std::move(upper));
+            const int upperId = newBlock();
+            std::vector<int>&lower = pool_[id], &upper = pool_[upperId];
+            upper.assign(lower.begin() + kHalfBlock, lower.end());
+            lower.resize(kHalfBlock);
+            for (int f : upper) home_[f] = upperId;
+            order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(k) + 1, upperId);
         }
         return e;
     }
 
     void erase(int e) {
-        size_t k = blockOf(e);
-        if (k < blocks_.size()) {
-            std::vector<int>& block = blocks_[k];
-            auto at = std::lower_bound(block.begin(), block.end(), e, below_);
-            if (at != block.end() && *at == e) return eraseAt(k, at);
-        }
-        // Edges that still cross (a split that did not settle) may leave the
-        // order inconsistent: the entry is then looked for one by one.
-        for (k = 0; k < blocks_.size(); ++k) {
-            auto at = std::find(blocks_[k].begin(), blocks_[k].end(), e);
-            if (at != blocks_[k].end()) return eraseAt(k, at);
-        }
+        if (e < 0 || home_[e] < 0) return;
+        const int id = home_[e];
+        home_[e] = -1;
+        std::vector<int>& block = pool_[id];
+        block.erase(std::find(block.begin(), block.end(), e));
+        if (!block.empty()) return;
+        order_.erase(std::find(order_.begin(), order_.end(), id));
+        spare_.push_back(id);
     }
 
     // The highest entry below the probe, or -1.
     int highestBelowProbe() const {
         size_t k = blockOf(-1);
-        if (k == blocks_.size()) return blocks_.empty() ? -1 : blocks_.back().back();
-        const std::vector<int>& block = blocks_[k];
+        if (k == order_.size()) return order_.empty() ? -1 : pool_[order_.back()].back();
+        const std::vector<int>& block = pool_[order_[k]];
         auto at = std::lower_bound(block.begin(), block.end(), -1, below_);
         return entryBefore(k, static_cast<size_t>(at - block.begin()));
     }
@@ -751,23 +771,30 @@ public:
 private:
     static constexpr size_t kHalfBlock = 128;
 
+    int newBlock() {
+        if (spare_.empty()) {
+            spare_.push_back(static_cast<int>(pool_.size()));
+            pool_.emplace_back();
+            pool_.back().reserve(2 * kHalfBlock + 1);
+        }
+        int id = spare_.back();
+        spare_.pop_back();
+        return id;
+    }
     // The first block whose last entry is not below e.
     size_t blockOf(int e) const {
-        auto at = std::lower_bound(
-            blocks_.begin(), blocks_.end(), e,
-            [this](const std::vector<int>& block, int f) { return below_(block.back(), f); });
-        return static_cast<size_t>(at - blocks_.begin());
+        auto at = std::lower_bound(order_.begin(), order_.end(), e, [this](int id, int f) {
+            return below_(pool_[id].back(), f);
+        });
+        return static_cast<size_t>(at - order_.begin());
     }
     int entryBefore(size_t k, size_t index) const {
-        if (index > 0) return blocks_[k][index - 1];
-        return k > 0 ? blocks_[k - 1].back() : -1;
-    }
-    void eraseAt(size_t k, std::vector<int>::iterator at) {
-        blocks_[k].erase(at);
-        if (blocks_[k].empty()) blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(k));
+        if (index > 0) return pool_[order_[k]][index - 1];
+        return k > 0 ? pool_[order_[k - 1]].back() : -1;
     }
 
-    std::vector<std::vector<int>>& blocks_;
+    std::vector<std::vector<int>>& pool_;
+    std::vector<int>&order_, &spare_, &home_;
     StatusOrder below_;
 };
 
@@ -837,7 +864,8 @@ void Arrangement::sweepWindings() {
     byRank(ends, false, true);
     byRank(verticals, true, false);
 
-    SweepStatus status(s_.statusBlocks, StatusOrder{this});
+    SweepStatus status(s_.statusBlocks, s_.statusOrder, s_.spareBlocks, s_.homeBlock, n,
+                       StatusOrder{this});
     // The entry that holds each started edge's place.
     std::vector<int>& place = s_.outgoing;
     place.assign(static_cast<size_t>(n), -1);
