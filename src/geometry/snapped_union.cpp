@@ -19,6 +19,9 @@ constexpr int kMaxSnapRounds = 16;
 // other segment rather than filed cell by cell.
 constexpr double kMaxFiledCellsPerSegment = 4096.0;
 
+// No cell: the empty slot of a set of cell keys (column << 32 | row).
+constexpr uint64_t kNoCell = UINT64_MAX;
+
 struct GridPoint {
     int64_t x = 0, y = 0;
 };
@@ -158,7 +161,7 @@ struct UnionScratch {
     std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
     std::vector<int64_t> lengths;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings;
-    std::vector<uint64_t> cellsOf;
+    std::vector<uint64_t> cellsOf, hotCells;
     std::vector<size_t> digitCounts;
     std::vector<char> isLong;
     std::vector<std::pair<int, int>> pairs, splits;
@@ -188,6 +191,7 @@ struct UnionScratch {
         releaseIfLarge(filings);
         releaseIfLarge(sortedFilings);
         releaseIfLarge(cellsOf);
+        releaseIfLarge(hotCells);
         releaseIfLarge(digitCounts);
         releaseIfLarge(isLong);
         releaseIfLarge(pairs);
@@ -474,14 +478,63 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
     // among fine detail) is tested against every other segment instead.
     std::vector<int>& longOnes = s_.longOnes;
     longOnes.clear();
-    for (int i : live) {
-        firstFiling[i] = static_cast<int>(filings.size());
+    auto tooLong = [&](int i) {
         const GridPoint &p = points_[segments_[i].a], &q = points_[segments_[i].b];
         double reach = (std::fabs(static_cast<double>(p.x - q.x)) +
                         std::fabs(static_cast<double>(p.y - q.y))) /
                        cell;
-        if (reach > kMaxFiledCellsPerSegment) {
+        return reach > kMaxFiledCellsPerSegment;
+    };
+    // After the first round few segments are dirty, and only cells that a
+    // dirty segment passes through can list a pair: the other segments are
+    // filed in those cells alone. A pair's earlier shared cells are such
+    // cells too, so it is still listed in the first cell it shares.
+    size_t dirtyCount = 0;
+    for (int i : live) dirtyCount += segments_[i].dirty ? 1 : 0;
+    const bool onlyHot = 4 * dirtyCount < live.size();
+    std::vector<uint64_t>& hot = s_.hotCells;
+    size_t hotMask = 0;
+    auto hotSlot = [&](uint64_t key) {
+        size_t at = mixBits(key) & hotMask;
+        while (hot[at] != key && hot[at] != kNoCell) at = (at + 1) & hotMask;
+        return at;
+    };
+    if (onlyHot) {
+        size_t wanted = 64;
+        while (wanted < 8 * dirtyCount) wanted *= 2;
+        hot.assign(wanted, kNoCell);
+        hotMask = wanted - 1;
+        size_t filled = 0;
+        for (int i : live) {
+            if (!segments_[i].dirty || tooLong(i)) continue;
+            cellsOfSegment(i, [&](uint64_t key) {
+                size_t at = hotSlot(key);
+                if (hot[at] == key) return;
+                if (2 * (filled + 1) > hot.size()) {
+                    // Twice the room, every key filed again.
+                    std::vector<uint64_t> old;
+                    old.swap(hot);
+                    hot.assign(2 * old.size(), kNoCell);
+                    hotMask = hot.size() - 1;
+                    for (uint64_t k : old)
+                        if (k != kNoCell) hot[hotSlot(k)] = k;
+                    at = hotSlot(key);
+                }
+                hot[at] = key;
+                ++filled;
+            });
+        }
+    }
+    for (int i : live) {
+        firstFiling[i] = static_cast<int>(filings.size());
+        if (tooLong(i)) {
             longOnes.push_back(i);
+            continue;
+        }
+        if (onlyHot && !segments_[i].dirty) {
+            cellsOfSegment(i, [&](uint64_t key) {
+                if (hot[hotSlot(key)] == key) filings.emplace_back(key, i);
+            });
             continue;
         }
         fileSegment(i);
@@ -515,10 +568,16 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
         uint64_t cell = filings[first].first;
         while (end < filings.size() && filings[end].first == cell) ++end;
         for (size_t x = first; x < end; ++x) {
-            int i = filings[x].second;
+            const int i = filings[x].second;
+            const bool dirty = segments_[i].dirty;
+            const SegmentBox box = s_.boxes[i];
             for (size_t y = x + 1; y < end; ++y) {
-                int j = filings[y].second;
-                if (!segments_[i].dirty && !segments_[j].dirty) continue;
+                const int j = filings[y].second;
+                if (!dirty && !segments_[j].dirty) continue;
+                const SegmentBox& other = s_.boxes[j];
+                if (box.x1 < other.x0 || other.x1 < box.x0 || box.y1 < other.y0 ||
+                    other.y1 < box.y0)
+                    continue;
                 if (!mayMeet(i, j) || sharedBefore(i, j, cell)) continue;
                 pairs.emplace_back(i, j);
             }
