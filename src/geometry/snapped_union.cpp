@@ -828,7 +828,7 @@ public:
     }
 
 private:
-    static constexpr size_t kHalfBlock = 128;
+    static constexpr size_t kHalfBlock = 32;
 
     int newBlock() {
         if (spare_.empty()) {
