@@ -842,9 +842,8 @@ private:
     }
     // The first block whose last entry is not below e.
     size_t blockOf(int e) const {
-        auto at = std::lower_bound(order_.begin(), order_.end(), e, [this](int id, int f) {
-            return below_(pool_[id].back(), f);
-        });
+        auto at = std::lower_bound(order_.begin(), order_.end(), e,
+                                   [this](int id, int f) { return below_(pool_[id].back(), f); });
         return static_cast<size_t>(at - order_.begin());
     }
     int entryBefore(size_t k, size_t index) const {
