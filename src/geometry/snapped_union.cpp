@@ -145,6 +145,11 @@ struct MergedEdge {
 // grown past kKeptScratchBytes is let go after its union.
 constexpr size_t kKeptScratchBytes = size_t{64} << 20;
 
+// The ends of a merged edge, copied out for the sweep's many comparisons.
+struct EdgeEnds {
+    GridPoint lo, hi;
+};
+
 // The bounds of a segment.
 struct SegmentBox {
     int64_t x0, x1, y0, y1;
@@ -157,6 +162,7 @@ struct UnionScratch {
     std::vector<int> pointSlots, spareSlots, snapped;
     std::vector<Segment> segments;
     std::vector<MergedEdge> edges;
+    std::vector<EdgeEnds> edgeEnds;
     // Candidate pairs and splits.
     std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
     std::vector<int64_t> lengths;
@@ -187,6 +193,7 @@ struct UnionScratch {
             releaseIfLarge(*v);
         releaseIfLarge(segments);
         releaseIfLarge(edges);
+        releaseIfLarge(edgeEnds);
         releaseIfLarge(lengths);
         releaseIfLarge(filings);
         releaseIfLarge(sortedFilings);
@@ -223,6 +230,9 @@ private:
     // for a reason cheaper to see: their bounds are apart, or they share an
     // end and do not lie on one line (the bounds of findCandidatePairs()).
     bool mayMeet(int i, int j) const;
+    // The second half of mayMeet(): whether i and j share an end and do not
+    // lie on one line.
+    bool apartAtSharedEnd(int i, int j) const;
     bool below(int e, int f) const;
     friend struct StatusOrder;
 
@@ -383,6 +393,10 @@ int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vec
 bool Arrangement::mayMeet(int i, int j) const {
     const SegmentBox &u = s_.boxes[i], &v = s_.boxes[j];
     if (u.x1 < v.x0 || v.x1 < u.x0 || u.y1 < v.y0 || v.y1 < u.y0) return false;
+    return !apartAtSharedEnd(i, j);
+}
+
+bool Arrangement::apartAtSharedEnd(int i, int j) const {
     const Segment &s = segments_[i], &t = segments_[j];
     if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
         // Segments that share an end (neighbours along a loop, the commonest
@@ -390,9 +404,9 @@ bool Arrangement::mayMeet(int i, int j) const {
         // on one line with it.
         int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
         int own = shared == s.a ? s.b : s.a, other = shared == t.a ? t.b : t.a;
-        return orient(points_[shared], points_[own], points_[other]) == 0;
+        return orient(points_[shared], points_[own], points_[other]) != 0;
     }
-    return true;
+    return false;
 }
 
 bool Arrangement::strictlyInside(int segment, int point) const {
@@ -578,7 +592,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
                 if (box.x1 < other.x0 || other.x1 < box.x0 || box.y1 < other.y0 ||
                     other.y1 < box.y0)
                     continue;
-                if (!mayMeet(i, j) || sharedBefore(i, j, cell)) continue;
+                if (apartAtSharedEnd(i, j) || sharedBefore(i, j, cell)) continue;
                 pairs.emplace_back(i, j);
             }
         }
@@ -733,9 +747,9 @@ void Arrangement::mergeEdges() {
 // edges neither cross nor overlap, so testing the later start against the
 // other edge decides (and, at a shared start, the other end).
 bool Arrangement::below(int e, int f) const {
-    const MergedEdge &a = edges_[e], &b = edges_[f];
-    const GridPoint &a0 = points_[a.lo], &a1 = points_[a.hi];
-    const GridPoint &b0 = points_[b.lo], &b1 = points_[b.hi];
+    const EdgeEnds &a = s_.edgeEnds[e], &b = s_.edgeEnds[f];
+    const GridPoint &a0 = a.lo, &a1 = a.hi;
+    const GridPoint &b0 = b.lo, &b1 = b.hi;
     if (!lexLess(b0, a0)) {
         int o = orient(a0, a1, b0);
         if (o == 0) o = orient(a0, a1, b1);
@@ -751,9 +765,8 @@ bool StatusOrder::operator()(int e, int f) const {
     if (e >= 0 && f >= 0) return e != f && r.below(e, f);
     // The probe (x, (y0 + y1) / 2) against an edge: the sum of the
     // orientations of both doubled ends has the sign of the midpoint's.
-    int edge = e >= 0 ? e : f;
-    const MergedEdge& m = r.edges_[edge];
-    const GridPoint &p = r.points_[m.lo], &q = r.points_[m.hi];
+    const EdgeEnds& m = r.s_.edgeEnds[e >= 0 ? e : f];
+    const GridPoint &p = m.lo, &q = m.hi;
     int s = sign(orientValue(p, q, r.probeLow_) + orientValue(p, q, r.probeHigh_));
     return e >= 0 ? s > 0 : s < 0;
 }
@@ -882,7 +895,11 @@ void Arrangement::sweepWindings() {
     firstEdge.assign(static_cast<size_t>(pointCount) + 1, 0);
     for (const MergedEdge& e : edges_) ++firstEdge[e.lo + 1];
     for (int p = 0; p < pointCount; ++p) firstEdge[p + 1] += firstEdge[p];
-    auto vertical = [this](int e) { return points_[edges_[e].lo].x == points_[edges_[e].hi].x; };
+    std::vector<EdgeEnds>& edgeEnds = s_.edgeEnds;
+    edgeEnds.resize(static_cast<size_t>(n));
+    for (int e = 0; e < n; ++e)
+        edgeEnds[e] = EdgeEnds{points_[edges_[e].lo], points_[edges_[e].hi]};
+    auto vertical = [&edgeEnds](int e) { return edgeEnds[e].lo.x == edgeEnds[e].hi.x; };
 
     // Edges starting at one position go in from the bottom up, so that each
     // finds the edge below it already in place.
@@ -931,14 +948,14 @@ void Arrangement::sweepWindings() {
     const int64_t kNone = INT64_MAX;
     for (;;) {
         int64_t x = kNone;
-        if (si < starts.size()) x = std::min(x, points_[edges_[starts[si]].lo].x);
-        if (ei < ends.size()) x = std::min(x, points_[edges_[ends[ei]].hi].x);
-        if (vi < verticals.size()) x = std::min(x, points_[edges_[verticals[vi]].lo].x);
+        if (si < starts.size()) x = std::min(x, edgeEnds[starts[si]].lo.x);
+        if (ei < ends.size()) x = std::min(x, edgeEnds[ends[ei]].hi.x);
+        if (vi < verticals.size()) x = std::min(x, edgeEnds[verticals[vi]].lo.x);
         if (x == kNone) break;
-        for (; ei < ends.size() && points_[edges_[ends[ei]].hi].x == x; ++ei) {
+        for (; ei < ends.size() && edgeEnds[ends[ei]].hi.x == x; ++ei) {
             status.erase(place[ends[ei]]);
         }
-        for (; si < starts.size() && points_[edges_[starts[si]].lo].x == x; ++si) {
+        for (; si < starts.size() && edgeEnds[starts[si]].lo.x == x; ++si) {
             int e = starts[si];
             int under = -1;
             place[e] = status.insert(e, under);
@@ -946,7 +963,7 @@ void Arrangement::sweepWindings() {
             edges_[e].below = windingBelow;
             edges_[e].above = windingBelow + edges_[e].weight;
         }
-        for (; vi < verticals.size() && points_[edges_[verticals[vi]].lo].x == x; ++vi) {
+        for (; vi < verticals.size() && edgeEnds[verticals[vi]].lo.x == x; ++vi) {
             MergedEdge& v = edges_[verticals[vi]];
             probeLow_ = GridPoint{x, points_[v.lo].y};
             probeHigh_ = GridPoint{x, points_[v.hi].y};
