@@ -170,7 +170,8 @@ struct UnionScratch {
     std::vector<uint64_t> cellsOf, hotCells;
     std::vector<size_t> digitCounts;
     std::vector<char> isLong;
-    std::vector<std::pair<int, int>> pairs, splits;
+    std::vector<std::pair<int, int>> pairs, splits, sortedSplits;
+    std::vector<int> splitStarts;
     // The sweep and the boundary.
     std::vector<int> verticals, starts, ends;
     std::vector<int> tail, head, first, outgoing, fill, next, renumbered;
@@ -203,6 +204,8 @@ struct UnionScratch {
         releaseIfLarge(isLong);
         releaseIfLarge(pairs);
         releaseIfLarge(splits);
+        releaseIfLarge(sortedSplits);
+        releaseIfLarge(splitStarts);
         releaseIfLarge(taken);
         releaseIfLarge(used);
         // The status blocks hold a few hundred entries each.
@@ -666,9 +669,16 @@ void Arrangement::splitUntilClean() {
             const GridPoint &a = points_[s.a], &b = points_[s.b], &p = points_[point];
             return (p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y);
         };
-        // By segment first (a plain sort of the pairs), then each segment's
-        // few points along it.
-        std::sort(splits.begin(), splits.end());
+        // By segment first (a counting pass over the segments), then each
+        // segment's few points along it.
+        std::vector<int>& bySegment = s_.splitStarts;
+        bySegment.assign(segments_.size() + 1, 0);
+        for (const auto& split : splits) ++bySegment[split.first + 1];
+        for (size_t k = 1; k < bySegment.size(); ++k) bySegment[k] += bySegment[k - 1];
+        std::vector<std::pair<int, int>>& sorted = s_.sortedSplits;
+        sorted.resize(splits.size());
+        for (const auto& split : splits) sorted[bySegment[split.first]++] = split;
+        splits.swap(sorted);
         for (size_t k = 0; k < splits.size();) {
             size_t end = k + 1;
             while (end < splits.size() && splits[end].first == splits[k].first) ++end;
