@@ -58,7 +58,7 @@ int64_t roundedQuotient(__int128 n, __int128 d) {
 }
 
 // Sorts (key, value) pairs by key, keeping the order of equal keys, which
-// must come with ascending values: a radix sort over 16-bit digits, skipping
+// must come with ascending values: a radix sort over 11-bit digits, skipping
 // digits that every key shares.
 void sortByKey(std::vector<std::pair<uint64_t, int>>& items,
                std::vector<std::pair<uint64_t, int>>& other, std::vector<size_t>& counts) {
@@ -70,20 +70,24 @@ void sortByKey(std::vector<std::pair<uint64_t, int>>& items,
         return;
     }
     other.resize(items.size());
-    uint64_t all = 0, any = 0;
+    // A bit that every key has alike changes nothing: digits made only of
+    // such bits are skipped.
+    uint64_t ored = 0, anded = ~uint64_t{0};
     for (const auto& item : items) {
-        all |= item.first;
-        any |= ~item.first;
+        ored |= item.first;
+        anded &= item.first;
     }
-    counts.resize(65537);
-    for (int shift = 0; shift < 64; shift += 16) {
-        // A digit that is the same in every key changes nothing.
-        uint64_t mask = uint64_t(0xffff) << shift;
-        if ((all & mask) == 0 || (any & mask) == 0) continue;
+    const uint64_t differing = ored ^ anded;
+    // Digits of 11 bits keep the count table small beside the items.
+    constexpr int kDigitBits = 11;
+    constexpr uint64_t kDigitMask = (uint64_t{1} << kDigitBits) - 1;
+    counts.resize(kDigitMask + 2);
+    for (int shift = 0; shift < 64; shift += kDigitBits) {
+        if (((differing >> shift) & kDigitMask) == 0) continue;
         std::fill(counts.begin(), counts.end(), 0);
-        for (const auto& item : items) ++counts[((item.first >> shift) & 0xffff) + 1];
+        for (const auto& item : items) ++counts[((item.first >> shift) & kDigitMask) + 1];
         for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
-        for (const auto& item : items) other[counts[(item.first >> shift) & 0xffff]++] = item;
+        for (const auto& item : items) other[counts[(item.first >> shift) & kDigitMask]++] = item;
         items.swap(other);
     }
 }
