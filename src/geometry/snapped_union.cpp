@@ -212,8 +212,8 @@ struct UnionScratch {
         releaseIfLarge(splitStarts);
         releaseIfLarge(taken);
         releaseIfLarge(used);
-        // The status blocks hold a few hundred entries each.
-        if (statusBlocks.size() * 1024 > kKeptScratchBytes)
+        // Each status block keeps room for 65 entries.
+        if (statusBlocks.size() * (65 * sizeof(int) + sizeof(std::vector<int>)) > kKeptScratchBytes)
             std::vector<std::vector<int>>().swap(statusBlocks);
     }
 };
