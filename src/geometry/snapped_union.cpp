@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,9 @@ constexpr int kMaxSnapRounds = 16;
 // Segments reaching over more candidate cells than this are paired with every
 // other segment rather than filed cell by cell.
 constexpr double kMaxFiledCellsPerSegment = 4096.0;
+
+// No cell: the empty slot of a set of cell keys (column << 32 | row).
+constexpr uint64_t kNoCell = UINT64_MAX;
 
 struct GridPoint {
     int64_t x = 0, y = 0;
@@ -56,7 +58,7 @@ int64_t roundedQuotient(__int128 n, __int128 d) {
 }
 
 // Sorts (key, value) pairs by key, keeping the order of equal keys, which
-// must come with ascending values: a radix sort over 16-bit digits, skipping
+// must come with ascending values: a radix sort over 11-bit digits, skipping
 // digits that every key shares.
 void sortByKey(std::vector<std::pair<uint64_t, int>>& items,
                std::vector<std::pair<uint64_t, int>>& other, std::vector<size_t>& counts) {
@@ -68,20 +70,24 @@ void sortByKey(std::vector<std::pair<uint64_t, int>>& items,
         return;
     }
     other.resize(items.size());
-    uint64_t all = 0, any = 0;
+    // A bit that every key has alike changes nothing: digits made only of
+    // such bits are skipped.
+    uint64_t ored = 0, anded = ~uint64_t{0};
     for (const auto& item : items) {
-        all |= item.first;
-        any |= ~item.first;
+        ored |= item.first;
+        anded &= item.first;
     }
-    counts.resize(65537);
-    for (int shift = 0; shift < 64; shift += 16) {
-        // A digit that is the same in every key changes nothing.
-        uint64_t mask = uint64_t(0xffff) << shift;
-        if ((all & mask) == 0 || (any & mask) == 0) continue;
+    const uint64_t differing = ored ^ anded;
+    // Digits of 11 bits keep the count table small beside the items.
+    constexpr int kDigitBits = 11;
+    constexpr uint64_t kDigitMask = (uint64_t{1} << kDigitBits) - 1;
+    counts.resize(kDigitMask + 2);
+    for (int shift = 0; shift < 64; shift += kDigitBits) {
+        if (((differing >> shift) & kDigitMask) == 0) continue;
         std::fill(counts.begin(), counts.end(), 0);
-        for (const auto& item : items) ++counts[((item.first >> shift) & 0xffff) + 1];
+        for (const auto& item : items) ++counts[((item.first >> shift) & kDigitMask) + 1];
         for (size_t d = 1; d < counts.size(); ++d) counts[d] += counts[d - 1];
-        for (const auto& item : items) other[counts[(item.first >> shift) & 0xffff]++] = item;
+        for (const auto& item : items) other[counts[(item.first >> shift) & kDigitMask]++] = item;
         items.swap(other);
     }
 }
@@ -143,6 +149,11 @@ struct MergedEdge {
 // grown past kKeptScratchBytes is let go after its union.
 constexpr size_t kKeptScratchBytes = size_t{64} << 20;
 
+// The ends of a merged edge, copied out for the sweep's many comparisons.
+struct EdgeEnds {
+    GridPoint lo, hi;
+};
+
 // The bounds of a segment.
 struct SegmentBox {
     int64_t x0, x1, y0, y1;
@@ -155,19 +166,22 @@ struct UnionScratch {
     std::vector<int> pointSlots, spareSlots, snapped;
     std::vector<Segment> segments;
     std::vector<MergedEdge> edges;
+    std::vector<EdgeEnds> edgeEnds;
     // Candidate pairs and splits.
     std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
     std::vector<int64_t> lengths;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings;
-    std::vector<uint64_t> cellsOf;
+    std::vector<uint64_t> cellsOf, hotCells;
     std::vector<size_t> digitCounts;
     std::vector<char> isLong;
-    std::vector<std::pair<int, int>> pairs, splits;
+    std::vector<std::pair<int, int>> pairs, splits, sortedSplits;
+    std::vector<int> splitStarts;
     // The sweep and the boundary.
     std::vector<int> verticals, starts, ends;
-    std::vector<std::pair<int64_t, int>> byX;
     std::vector<int> tail, head, first, outgoing, fill, next, renumbered;
     std::vector<char> taken, used;
+    std::vector<std::vector<int>> statusBlocks;
+    std::vector<int> statusOrder, spareBlocks, homeBlock;
 
     template <typename T>
     static void releaseIfLarge(std::vector<T>& v) {
@@ -180,21 +194,27 @@ struct UnionScratch {
         releaseIfLarge(attributes);
         for (auto* v : {&pointSlots, &spareSlots, &snapped, &live, &firstFiling, &filingEnd,
                         &longOnes, &cellStarts, &starts, &ends, &verticals, &tail, &head, &first,
-                        &outgoing, &fill, &next, &renumbered})
+                        &outgoing, &fill, &next, &renumbered, &homeBlock})
             releaseIfLarge(*v);
         releaseIfLarge(segments);
         releaseIfLarge(edges);
+        releaseIfLarge(edgeEnds);
         releaseIfLarge(lengths);
         releaseIfLarge(filings);
         releaseIfLarge(sortedFilings);
         releaseIfLarge(cellsOf);
+        releaseIfLarge(hotCells);
         releaseIfLarge(digitCounts);
         releaseIfLarge(isLong);
         releaseIfLarge(pairs);
         releaseIfLarge(splits);
-        releaseIfLarge(byX);
+        releaseIfLarge(sortedSplits);
+        releaseIfLarge(splitStarts);
         releaseIfLarge(taken);
         releaseIfLarge(used);
+        // Each status block keeps room for 65 entries.
+        if (statusBlocks.size() * (65 * sizeof(int) + sizeof(std::vector<int>)) > kKeptScratchBytes)
+            std::vector<std::vector<int>>().swap(statusBlocks);
     }
 };
 
@@ -217,6 +237,9 @@ private:
     // for a reason cheaper to see: their bounds are apart, or they share an
     // end and do not lie on one line (the bounds of findCandidatePairs()).
     bool mayMeet(int i, int j) const;
+    // The second half of mayMeet(): whether i and j share an end and do not
+    // lie on one line.
+    bool apartAtSharedEnd(int i, int j) const;
     bool below(int e, int f) const;
     friend struct StatusOrder;
 
@@ -377,6 +400,10 @@ int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vec
 bool Arrangement::mayMeet(int i, int j) const {
     const SegmentBox &u = s_.boxes[i], &v = s_.boxes[j];
     if (u.x1 < v.x0 || v.x1 < u.x0 || u.y1 < v.y0 || v.y1 < u.y0) return false;
+    return !apartAtSharedEnd(i, j);
+}
+
+bool Arrangement::apartAtSharedEnd(int i, int j) const {
     const Segment &s = segments_[i], &t = segments_[j];
     if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
         // Segments that share an end (neighbours along a loop, the commonest
@@ -384,9 +411,9 @@ bool Arrangement::mayMeet(int i, int j) const {
         // on one line with it.
         int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
         int own = shared == s.a ? s.b : s.a, other = shared == t.a ? t.b : t.a;
-        return orient(points_[shared], points_[own], points_[other]) == 0;
+        return orient(points_[shared], points_[own], points_[other]) != 0;
     }
-    return true;
+    return false;
 }
 
 bool Arrangement::strictlyInside(int segment, int point) const {
@@ -472,14 +499,63 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
     // among fine detail) is tested against every other segment instead.
     std::vector<int>& longOnes = s_.longOnes;
     longOnes.clear();
-    for (int i : live) {
-        firstFiling[i] = static_cast<int>(filings.size());
+    auto tooLong = [&](int i) {
         const GridPoint &p = points_[segments_[i].a], &q = points_[segments_[i].b];
         double reach = (std::fabs(static_cast<double>(p.x - q.x)) +
                         std::fabs(static_cast<double>(p.y - q.y))) /
                        cell;
-        if (reach > kMaxFiledCellsPerSegment) {
+        return reach > kMaxFiledCellsPerSegment;
+    };
+    // After the first round few segments are dirty, and only cells that a
+    // dirty segment passes through can list a pair: the other segments are
+    // filed in those cells alone. A pair's earlier shared cells are such
+    // cells too, so it is still listed in the first cell it shares.
+    size_t dirtyCount = 0;
+    for (int i : live) dirtyCount += segments_[i].dirty ? 1 : 0;
+    const bool onlyHot = 4 * dirtyCount < live.size();
+    std::vector<uint64_t>& hot = s_.hotCells;
+    size_t hotMask = 0;
+    auto hotSlot = [&](uint64_t key) {
+        size_t at = mixBits(key) & hotMask;
+        while (hot[at] != key && hot[at] != kNoCell) at = (at + 1) & hotMask;
+        return at;
+    };
+    if (onlyHot) {
+        size_t wanted = 64;
+        while (wanted < 8 * dirtyCount) wanted *= 2;
+        hot.assign(wanted, kNoCell);
+        hotMask = wanted - 1;
+        size_t filled = 0;
+        for (int i : live) {
+            if (!segments_[i].dirty || tooLong(i)) continue;
+            cellsOfSegment(i, [&](uint64_t key) {
+                size_t at = hotSlot(key);
+                if (hot[at] == key) return;
+                if (2 * (filled + 1) > hot.size()) {
+                    // Twice the room, every key filed again.
+                    std::vector<uint64_t> old;
+                    old.swap(hot);
+                    hot.assign(2 * old.size(), kNoCell);
+                    hotMask = hot.size() - 1;
+                    for (uint64_t k : old)
+                        if (k != kNoCell) hot[hotSlot(k)] = k;
+                    at = hotSlot(key);
+                }
+                hot[at] = key;
+                ++filled;
+            });
+        }
+    }
+    for (int i : live) {
+        firstFiling[i] = static_cast<int>(filings.size());
+        if (tooLong(i)) {
             longOnes.push_back(i);
+            continue;
+        }
+        if (onlyHot && !segments_[i].dirty) {
+            cellsOfSegment(i, [&](uint64_t key) {
+                if (hot[hotSlot(key)] == key) filings.emplace_back(key, i);
+            });
             continue;
         }
         fileSegment(i);
@@ -513,11 +589,17 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
         uint64_t cell = filings[first].first;
         while (end < filings.size() && filings[end].first == cell) ++end;
         for (size_t x = first; x < end; ++x) {
-            int i = filings[x].second;
+            const int i = filings[x].second;
+            const bool dirty = segments_[i].dirty;
+            const SegmentBox box = s_.boxes[i];
             for (size_t y = x + 1; y < end; ++y) {
-                int j = filings[y].second;
-                if (!segments_[i].dirty && !segments_[j].dirty) continue;
-                if (!mayMeet(i, j) || sharedBefore(i, j, cell)) continue;
+                const int j = filings[y].second;
+                if (!dirty && !segments_[j].dirty) continue;
+                const SegmentBox& other = s_.boxes[j];
+                if (box.x1 < other.x0 || other.x1 < box.x0 || box.y1 < other.y0 ||
+                    other.y1 < box.y0)
+                    continue;
+                if (apartAtSharedEnd(i, j) || sharedBefore(i, j, cell)) continue;
                 pairs.emplace_back(i, j);
             }
         }
@@ -591,12 +673,30 @@ void Arrangement::splitUntilClean() {
             const GridPoint &a = points_[s.a], &b = points_[s.b], &p = points_[point];
             return (p.x - a.x) * (b.x - a.x) + (p.y - a.y) * (b.y - a.y);
         };
-        std::sort(splits.begin(), splits.end(), [&](const auto& x, const auto& y) {
-            if (x.first != y.first) return x.first < y.first;
-            int64_t tx = along(x.first, x.second), ty = along(y.first, y.second);
-            if (tx != ty) return tx < ty;
-            return x.second < y.second;
-        });
+        // By segment first (a counting pass over the segments), then each
+        // segment's few points along it.
+        std::vector<int>& bySegment = s_.splitStarts;
+        bySegment.assign(segments_.size() + 1, 0);
+        for (const auto& split : splits) ++bySegment[split.first + 1];
+        for (size_t k = 1; k < bySegment.size(); ++k) bySegment[k] += bySegment[k - 1];
+        std::vector<std::pair<int, int>>& sorted = s_.sortedSplits;
+        sorted.resize(splits.size());
+        for (const auto& split : splits) sorted[bySegment[split.first]++] = split;
+        splits.swap(sorted);
+        for (size_t k = 0; k < splits.size();) {
+            size_t end = k + 1;
+            while (end < splits.size() && splits[end].first == splits[k].first) ++end;
+            if (end - k > 1) {
+                std::sort(splits.begin() + static_cast<std::ptrdiff_t>(k),
+                          splits.begin() + static_cast<std::ptrdiff_t>(end),
+                          [&](const auto& x, const auto& y) {
+                              int64_t tx = along(x.first, x.second), ty = along(y.first, y.second);
+                              if (tx != ty) return tx < ty;
+                              return x.second < y.second;
+                          });
+            }
+            k = end;
+        }
         for (size_t k = 0; k < splits.size();) {
             int segment = splits[k].first;
             Segment original = segments_[segment];
@@ -614,27 +714,46 @@ void Arrangement::splitUntilClean() {
 }
 
 void Arrangement::mergeEdges() {
-    std::vector<std::pair<uint64_t, int>>& keyed = s_.filings;
-    keyed.clear();
+    // The segments' copies (hi, signed weight) gathered by their lower end
+    // with a counting pass; each end's few copies are then ordered by their
+    // upper end, so the edges come out in (lo, hi) order.
+    const int pointCount = static_cast<int>(points_.size());
+    std::vector<int>& byLow = s_.first;
+    byLow.assign(static_cast<size_t>(pointCount) + 1, 0);
+    for (const Segment& s : segments_) {
+        if (!s.alive) continue;
+        ++byLow[(lexLess(points_[s.a], points_[s.b]) ? s.a : s.b) + 1];
+    }
+    for (int p = 0; p < pointCount; ++p) byLow[p + 1] += byLow[p];
+    std::vector<int>& fill = s_.fill;
+    fill.assign(byLow.begin(), byLow.end() - 1);
+    std::vector<std::pair<int, int>>& copies = s_.pairs;
+    copies.resize(static_cast<size_t>(byLow[pointCount]));
     for (const Segment& s : segments_) {
         if (!s.alive) continue;
         bool forward = lexLess(points_[s.a], points_[s.b]);
         int lo = forward ? s.a : s.b, hi = forward ? s.b : s.a;
-        keyed.emplace_back((static_cast<uint64_t>(lo) << 32) | static_cast<uint32_t>(hi),
-                           forward ? s.weight : -s.weight);
+        copies[fill[lo]++] = {hi, forward ? s.weight : -s.weight};
     }
-    std::sort(keyed.begin(), keyed.end());
     edges_.clear();
-    for (size_t k = 0; k < keyed.size();) {
-        uint64_t key = keyed[k].first;
-        int weight = 0;
-        for (; k < keyed.size() && keyed[k].first == key; ++k) weight += keyed[k].second;
-        if (weight == 0) continue;  // cancelled: no boundary between equal windings
-        MergedEdge e;
-        e.lo = static_cast<int>(key >> 32);
-        e.hi = static_cast<int>(key & 0xffffffffu);
-        e.weight = weight;
-        edges_.push_back(e);
+    for (int lo = 0; lo < pointCount; ++lo) {
+        auto begin = copies.begin() + byLow[lo], end = copies.begin() + byLow[lo + 1];
+        if (begin == end) continue;
+        if (end - begin > 1) {
+            std::sort(begin, end, [](const std::pair<int, int>& x, const std::pair<int, int>& y) {
+                return x.first < y.first;
+            });
+        }
+        for (auto k = begin; k != end;) {
+            int hi = k->first, weight = 0;
+            for (; k != end && k->first == hi; ++k) weight += k->second;
+            if (weight == 0) continue;  // cancelled: no boundary between equal windings
+            MergedEdge e;
+            e.lo = lo;
+            e.hi = hi;
+            e.weight = weight;
+            edges_.push_back(e);
+        }
     }
 }
 
@@ -642,9 +761,9 @@ void Arrangement::mergeEdges() {
 // edges neither cross nor overlap, so testing the later start against the
 // other edge decides (and, at a shared start, the other end).
 bool Arrangement::below(int e, int f) const {
-    const MergedEdge &a = edges_[e], &b = edges_[f];
-    const GridPoint &a0 = points_[a.lo], &a1 = points_[a.hi];
-    const GridPoint &b0 = points_[b.lo], &b1 = points_[b.hi];
+    const EdgeEnds &a = s_.edgeEnds[e], &b = s_.edgeEnds[f];
+    const GridPoint &a0 = a.lo, &a1 = a.hi;
+    const GridPoint &b0 = b.lo, &b1 = b.hi;
     if (!lexLess(b0, a0)) {
         int o = orient(a0, a1, b0);
         if (o == 0) o = orient(a0, a1, b1);
@@ -660,86 +779,210 @@ bool StatusOrder::operator()(int e, int f) const {
     if (e >= 0 && f >= 0) return e != f && r.below(e, f);
     // The probe (x, (y0 + y1) / 2) against an edge: the sum of the
     // orientations of both doubled ends has the sign of the midpoint's.
-    int edge = e >= 0 ? e : f;
-    const MergedEdge& m = r.edges_[edge];
-    const GridPoint &p = r.points_[m.lo], &q = r.points_[m.hi];
+    const EdgeEnds& m = r.s_.edgeEnds[e >= 0 ? e : f];
+    const GridPoint &p = m.lo, &q = m.hi;
     int s = sign(orientValue(p, q, r.probeLow_) + orientValue(p, q, r.probeHigh_));
     return e >= 0 ? s > 0 : s < 0;
 }
 
+// The edges that span the sweep position, bottom to top, kept in blocks of a
+// bounded size: an insertion moves the entries of one block, found by a
+// binary search over the blocks' last entries, and a removal goes straight to
+// the edge's block. -1 stands for the probe point in searches.
+class SweepStatus {
+public:
+    // Blocks are taken from pool (kept from one union to the next); home
+    // gets one slot per edge.
+    SweepStatus(std::vector<std::vector<int>>& pool, std::vector<int>& order,
+                std::vector<int>& spare, std::vector<int>& home, int edges, StatusOrder below)
+        : pool_(pool), order_(order), spare_(spare), home_(home), below_(below) {
+        order_.clear();
+        spare_.clear();
+        for (int id = 0; id < static_cast<int>(pool_.size()); ++id) {
+            pool_[id].clear();
+            spare_.push_back(id);
+        }
+        home_.assign(static_cast<size_t>(edges), -1);
+    }
+
+    // Puts e in place unless an entry level with it is there already; answers
+    // the entry that holds the place (e or that one) and sets under to the
+    // entry just below it (-1 for none).
+    int insert(int e, int& under) {
+        if (order_.empty()) order_.push_back(newBlock());
+        size_t k = blockOf(e);
+        if (k == order_.size()) --k;
+        const int id = order_[k];
+        std::vector<int>& block = pool_[id];
+        auto at = std::lower_bound(block.begin(), block.end(), e, below_);
+        if (at != block.end() && !below_(e, *at)) {
+            under = entryBefore(k, static_cast<size_t>(at - block.begin()));
+            return *at;
+        }
+        size_t index = static_cast<size_t>(at - block.begin());
+        block.insert(at, e);
+        home_[e] = id;
+        under = entryBefore(k, index);
+        if (block.size() > 2 * kHalfBlock) {
+            const int upperId = newBlock();
+            std::vector<int>&lower = pool_[id], &upper = pool_[upperId];
+            upper.assign(lower.begin() + kHalfBlock, lower.end());
+            lower.resize(kHalfBlock);
+            for (int f : upper) home_[f] = upperId;
+            order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(k) + 1, upperId);
+        }
+        return e;
+    }
+
+    void erase(int e) {
+        if (e < 0 || home_[e] < 0) return;
+        const int id = home_[e];
+        home_[e] = -1;
+        std::vector<int>& block = pool_[id];
+        block.erase(std::find(block.begin(), block.end(), e));
+        if (!block.empty()) return;
+        order_.erase(std::find(order_.begin(), order_.end(), id));
+        spare_.push_back(id);
+    }
+
+    // The highest entry below the probe, or -1.
+    int highestBelowProbe() const {
+        size_t k = blockOf(-1);
+        if (k == order_.size()) return order_.empty() ? -1 : pool_[order_.back()].back();
+        const std::vector<int>& block = pool_[order_[k]];
+        auto at = std::lower_bound(block.begin(), block.end(), -1, below_);
+        return entryBefore(k, static_cast<size_t>(at - block.begin()));
+    }
+
+private:
+    static constexpr size_t kHalfBlock = 32;
+
+    int newBlock() {
+        if (spare_.empty()) {
+            spare_.push_back(static_cast<int>(pool_.size()));
+            pool_.emplace_back();
+            pool_.back().reserve(2 * kHalfBlock + 1);
+        }
+        int id = spare_.back();
+        spare_.pop_back();
+        return id;
+    }
+    // The first block whose last entry is not below e.
+    size_t blockOf(int e) const {
+        auto at = std::lower_bound(order_.begin(), order_.end(), e,
+                                   [this](int id, int f) { return below_(pool_[id].back(), f); });
+        return static_cast<size_t>(at - order_.begin());
+    }
+    int entryBefore(size_t k, size_t index) const {
+        if (index > 0) return pool_[order_[k]][index - 1];
+        return k > 0 ? pool_[order_[k - 1]].back() : -1;
+    }
+
+    std::vector<std::vector<int>>& pool_;
+    std::vector<int>&order_, &spare_, &home_;
+    StatusOrder below_;
+};
+
 void Arrangement::sweepWindings() {
-    int n = static_cast<int>(edges_.size());
+    const int n = static_cast<int>(edges_.size());
+    const int pointCount = static_cast<int>(points_.size());
+    // The points in (x, y) order, and each point's rank among the distinct x.
+    std::vector<std::pair<uint64_t, int>>& byPosition = s_.filings;
+    byPosition.resize(static_cast<size_t>(pointCount));
+    for (int p = 0; p < pointCount; ++p) {
+        // Grid coordinates lie well within 32 bits either side of 0.
+        uint64_t x = static_cast<uint64_t>(points_[p].x + (int64_t{1} << 31));
+        uint64_t y = static_cast<uint64_t>(points_[p].y + (int64_t{1} << 31));
+        byPosition[p] = {(x << 32) | y, p};
+    }
+    sortByKey(byPosition, s_.sortedFilings, s_.digitCounts);
+    std::vector<int>& xRank = s_.renumbered;
+    xRank.resize(static_cast<size_t>(pointCount));
+    int ranks = 0;
+    for (int k = 0; k < pointCount; ++k) {
+        if (k > 0 && (byPosition[k].first >> 32) != (byPosition[k - 1].first >> 32)) ++ranks;
+        xRank[byPosition[k].second] = ranks;
+    }
+    ++ranks;
+    // Edges come ordered by their lower end: the first of each point's.
+    std::vector<int>& firstEdge = s_.first;
+    firstEdge.assign(static_cast<size_t>(pointCount) + 1, 0);
+    for (const MergedEdge& e : edges_) ++firstEdge[e.lo + 1];
+    for (int p = 0; p < pointCount; ++p) firstEdge[p + 1] += firstEdge[p];
+    std::vector<EdgeEnds>& edgeEnds = s_.edgeEnds;
+    edgeEnds.resize(static_cast<size_t>(n));
+    for (int e = 0; e < n; ++e)
+        edgeEnds[e] = EdgeEnds{points_[edges_[e].lo], points_[edges_[e].hi]};
+    auto vertical = [&edgeEnds](int e) { return edgeEnds[e].lo.x == edgeEnds[e].hi.x; };
+
+    // Edges starting at one position go in from the bottom up, so that each
+    // finds the edge below it already in place.
     std::vector<int>&starts = s_.starts, &ends = s_.ends, &verticals = s_.verticals;
     starts.clear();
-    ends.clear();
-    verticals.clear();
-    for (int e = 0; e < n; ++e) {
-        const GridPoint &p = points_[edges_[e].lo], &q = points_[edges_[e].hi];
-        if (p.x == q.x) {
-            verticals.push_back(e);
-        } else {
-            starts.push_back(e);
-            ends.push_back(e);
-        }
+    for (const auto& item : byPosition) {
+        int p = item.second;
+        size_t first = starts.size();
+        for (int e = firstEdge[p]; e < firstEdge[p + 1]; ++e)
+            if (!vertical(e)) starts.push_back(e);
+        if (starts.size() - first < 2) continue;
+        const GridPoint& origin = points_[p];
+        std::sort(starts.begin() + static_cast<std::ptrdiff_t>(first), starts.end(),
+                  [&](int a, int b) {
+                      int o = orient(origin, points_[edges_[a].hi], points_[edges_[b].hi]);
+                      return o != 0 ? o > 0 : a < b;
+                  });
     }
-    // Edges starting at one position go in from the bottom up, so that each
-    // finds the edge below it already in place. The keys are copied out so
-    // that the sorts compare without chasing indices.
-    struct StartKey {
-        int64_t x, y;
-        int edge;
+    // Ends and vertical edges by x, each x's in edge order: a counting sort
+    // over the x ranks.
+    std::vector<int>& rankStarts = s_.fill;
+    auto byRank = [&](std::vector<int>& list, bool wantVertical, bool byHigh) {
+        rankStarts.assign(static_cast<size_t>(ranks) + 1, 0);
+        int count = 0;
+        for (int e = 0; e < n; ++e) {
+            if (vertical(e) != wantVertical) continue;
+            ++rankStarts[xRank[byHigh ? edges_[e].hi : edges_[e].lo] + 1];
+            ++count;
+        }
+        for (int r = 0; r < ranks; ++r) rankStarts[r + 1] += rankStarts[r];
+        list.resize(static_cast<size_t>(count));
+        for (int e = 0; e < n; ++e) {
+            if (vertical(e) != wantVertical) continue;
+            list[rankStarts[xRank[byHigh ? edges_[e].hi : edges_[e].lo]]++] = e;
+        }
     };
-    std::vector<StartKey> startKeys;
-    startKeys.reserve(starts.size());
-    for (int e : starts) startKeys.push_back({points_[edges_[e].lo].x, points_[edges_[e].lo].y, e});
-    std::sort(startKeys.begin(), startKeys.end(), [this](const StartKey& a, const StartKey& b) {
-        if (a.x != b.x) return a.x < b.x;
-        if (a.y != b.y) return a.y < b.y;
-        if (a.edge == b.edge) return false;
-        int o = orient(points_[edges_[a.edge].lo], points_[edges_[a.edge].hi],
-                       points_[edges_[b.edge].hi]);
-        return o != 0 ? o > 0 : a.edge < b.edge;
-    });
-    for (size_t k = 0; k < starts.size(); ++k) starts[k] = startKeys[k].edge;
-    auto sortByX = [this](std::vector<int>& list, bool byHigh) {
-        std::vector<std::pair<int64_t, int>>& keyed = s_.byX;
-        keyed.clear();
-        keyed.reserve(list.size());
-        for (int e : list) keyed.emplace_back(points_[byHigh ? edges_[e].hi : edges_[e].lo].x, e);
-        std::sort(keyed.begin(), keyed.end());
-        for (size_t k = 0; k < list.size(); ++k) list[k] = keyed[k].second;
-    };
-    sortByX(ends, true);
-    sortByX(verticals, false);
+    byRank(ends, false, true);
+    byRank(verticals, true, false);
 
-    std::set<int, StatusOrder> status(StatusOrder{this});
-    std::vector<std::set<int, StatusOrder>::iterator> place(n, status.end());
+    SweepStatus status(s_.statusBlocks, s_.statusOrder, s_.spareBlocks, s_.homeBlock, n,
+                       StatusOrder{this});
+    // The entry that holds each started edge's place.
+    std::vector<int>& place = s_.outgoing;
+    place.assign(static_cast<size_t>(n), -1);
     size_t si = 0, ei = 0, vi = 0;
     const int64_t kNone = INT64_MAX;
     for (;;) {
         int64_t x = kNone;
-        if (si < starts.size()) x = std::min(x, points_[edges_[starts[si]].lo].x);
-        if (ei < ends.size()) x = std::min(x, points_[edges_[ends[ei]].hi].x);
-        if (vi < verticals.size()) x = std::min(x, points_[edges_[verticals[vi]].lo].x);
+        if (si < starts.size()) x = std::min(x, edgeEnds[starts[si]].lo.x);
+        if (ei < ends.size()) x = std::min(x, edgeEnds[ends[ei]].hi.x);
+        if (vi < verticals.size()) x = std::min(x, edgeEnds[verticals[vi]].lo.x);
         if (x == kNone) break;
-        for (; ei < ends.size() && points_[edges_[ends[ei]].hi].x == x; ++ei) {
+        for (; ei < ends.size() && edgeEnds[ends[ei]].hi.x == x; ++ei) {
             status.erase(place[ends[ei]]);
         }
-        for (; si < starts.size() && points_[edges_[starts[si]].lo].x == x; ++si) {
+        for (; si < starts.size() && edgeEnds[starts[si]].lo.x == x; ++si) {
             int e = starts[si];
-            auto it = status.insert(e).first;
-            place[e] = it;
-            int windingBelow = 0;
-            if (it != status.begin()) windingBelow = edges_[*std::prev(it)].above;
+            int under = -1;
+            place[e] = status.insert(e, under);
+            int windingBelow = under >= 0 ? edges_[under].above : 0;
             edges_[e].below = windingBelow;
             edges_[e].above = windingBelow + edges_[e].weight;
         }
-        for (; vi < verticals.size() && points_[edges_[verticals[vi]].lo].x == x; ++vi) {
+        for (; vi < verticals.size() && edgeEnds[verticals[vi]].lo.x == x; ++vi) {
             MergedEdge& v = edges_[verticals[vi]];
             probeLow_ = GridPoint{x, points_[v.lo].y};
             probeHigh_ = GridPoint{x, points_[v.hi].y};
-            auto it = status.lower_bound(-1);
-            int windingRight = it != status.begin() ? edges_[*std::prev(it)].above : 0;
+            int under = status.highestBelowProbe();
+            int windingRight = under >= 0 ? edges_[under].above : 0;
             // For an upward edge, below is its right (+x) side, above its left.
             v.below = windingRight;
             v.above = windingRight + v.weight;
