@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/app_frame.h"
+#include "app/app_services.h"
 #include "app/quorvane_app.h"
 #include "core/ui_hooks.h"
 #include "document/scene_manager.h"
@@ -89,6 +90,10 @@ protected:
         ASSERT_NE(nullptr, application.frameWindow);
         ASSERT_NE(nullptr, application.sceneManager);
         app = &application;
+        // The program's document interface, as its start installs it: a
+        // scene that closes takes the panels' rows of its tracks and members
+        // with it. A test may put its own in place after this.
+        installAppDocumentUi();
         app->prefs->clearRecentProjects();
         // Opening reads the Prefs file: one left by an earlier test would
         // bring its recent projects back.

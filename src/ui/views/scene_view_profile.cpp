@@ -158,6 +158,19 @@ void VividSceneViewProfile::setViewMembers(const GrowArray<NameHandle>& handles,
     requestRedraw();
 }
 
+void VividSceneViewProfile::releaseViewCaches() {
+    deleteTempProfiles();
+    editedObject = nullptr;
+    perimeterShown_ = holeShown_ = holeBevelSeparate = false;
+    RenderSettings& s = settings();
+    s.editedProfile = s.secondProfile = nullptr;
+    s.showEditedProfile = s.showSecondProfile = false;
+    // The split editor's curves are the edited style's.
+    if (interactor() != nullptr && interactor()->handleEditor() != nullptr)
+        interactor()->handleEditor()->loadCurves(nullptr, false);
+    VividSceneViewVector::releaseViewCaches();
+}
+
 // --- Temporary profiles ---
 
 ObjectX* VividSceneViewProfile::firstEditableObject() const {

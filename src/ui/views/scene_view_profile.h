@@ -72,6 +72,9 @@ public:
     void setBounds(const qvRect& rect) override;
     void setProfileLayout(int flag) override;
     void setViewMembers(const GrowArray<NameHandle>& handles, bool frame) override;
+    // The temporary bevels are members of the closing scene: they are
+    // deleted while it is still there, and the edited object is forgotten.
+    void releaseViewCaches() override;
     void updateSelectionFrame(bool recentre) override;
     void recordEditUndo() override;
     bool isMemberEditable(int i) const override;

@@ -84,6 +84,8 @@ public:
     bool onMouseMove(qvEvent& event) override;
     bool onKeyDown(qvEvent& event) override;
     bool handlesEditCommands() override { return true; }
+    // Forgets the closing scene's objects, outlines and points it picked.
+    void releaseViewCaches() override;
     bool canCopy() override { return editedProfiles.count > 0; }
     bool canPaste() override;
     bool cut() override;

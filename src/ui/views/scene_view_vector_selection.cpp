@@ -211,6 +211,15 @@ bool VividSceneViewVector::openEndAt(const qvPoint& point, CompositeCurve2** sha
     return false;
 }
 
+void VividSceneViewVector::releaseViewCaches() {
+    hitObject = nullptr;
+    hitProfile = nullptr;
+    hitShape = hitPointShape = nullptr;
+    hitPoint = hitAnchor = hitTwinAnchor = hitInHandle = hitOutHandle = nullptr;
+    editedProfiles.count = selectedShapes.count = selectedPoints.count = 0;
+    VividSceneView::releaseViewCaches();
+}
+
 void VividSceneViewVector::collectSelection() {
     editedProfiles.count = selectedShapes.count = selectedPoints.count = 0;
     const GrowArray<Profile*>& outlines = outlineProfiles();

@@ -202,6 +202,24 @@ TEST_F(PanelsTest, TheDrawingPanelMakesItsCamerasInANewScene) {
     EXPECT_NE(nullptr, scene().findCamera("|VectorEdgeCam"));
 }
 
+// The bevel view's temporary bevels are members of the scene it shows: a
+// new scene takes them with the old one, and the panel shows the new scene
+// without touching them again (File > New with a bevelled object selected).
+TEST_F(PanelsTest, ANewSceneTakesTheBevelViewsTemporaryBevelsWithTheOldOne) {
+    VividObjectEditorPanel panel(qvRect(0, 0, 680, 480), top.get());
+    scene().addToSelection(scene().findObject("Glyph0"), 0, false, false);
+    panel.updateControls(0);
+    VividSceneViewProfile& bevels = *panel.bevelView();
+    ASSERT_NE(nullptr, bevels.editedObject);
+    ASSERT_NE(nullptr, bevels.tempPerimeterProfile);
+    scenes->openScene(nullptr, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(nullptr, bevels.editedObject);
+    EXPECT_EQ(nullptr, bevels.tempPerimeterProfile);
+    EXPECT_EQ(nullptr, bevels.tempHoleProfile);
+    panel.updateControls(0);
+    EXPECT_EQ(nullptr, bevels.editedObject);
+}
+
 TEST_F(PanelsTest, DrawingStateStoredFromThePanelAppliesBack) {
     VividObjectEditorPanel panel(qvRect(0, 0, 680, 480), top.get());
     VividObjectEditorPanelUIState state;
