@@ -42,6 +42,7 @@
 #include "toolkit/dialog_hook.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/screen_capture.h"
+#include "toolkit/system_services.h"
 #include "ui/controls/panel_link.h"
 #include "ui/controls/swatch_control.h"
 #include "ui/views/multi_scene_view.h"
@@ -233,7 +234,7 @@ TEST_F(BevelViewTest, TheBevelsAreCopiedAndPlacedByTheProfileLayout) {
     }
 }
 
-TEST_F(BevelViewTest, ADraggedAnchorSnapsToTheBevelsEndLine) {
+TEST_F(BevelViewTest, ADraggedAnchorSnapsToTheBevelsEndAndBaseLines) {
     makeView();
     Camera* camera = view->findCamera();
     ASSERT_NE(nullptr, camera);
@@ -267,6 +268,44 @@ TEST_F(BevelViewTest, ADraggedAnchorSnapsToTheBevelsEndLine) {
             found = found || (std::fabs(run.point(i)->x) < 1e-6 &&
                               std::fabs(run.point(i)->y - corner->y) < 1e-6);
     EXPECT_TRUE(found);
+
+    // The base line y = 0, and the hole's end line x = 20, each from fresh
+    // bevels: the anchor that followed the mouse lies on the line. (No press
+    // is where the one before it was, which would make a double click.)
+    struct Case {
+        Vector3D from, to;
+        bool onHole, snapsX;
+        double line;
+    };
+    for (const Case& c : {Case{{-20, 30, 0}, {-10, -2, 0}, false, false, 0.0},
+                          Case{{26, 12, 0}, {22, 50, 0}, true, true, 20.0}}) {
+        SCOPED_TRACE(c.line);
+        view->clearEditSelection(false);
+        perimeter->setInputProfile(rectangle(0, 0, 10, 30));
+        hole->setInputProfile(rectangle(0, 0, 6, 12));
+        view->buildTempProfiles(true);
+        from = view->sceneToView(c.from, nullptr);
+        to = view->sceneToView(c.to, nullptr);
+        mouseTo(hwnd, from.x, from.y);
+        mouseDown();
+        mouseTo(hwnd, (from.x + to.x) / 2, (from.y + to.y) / 2);
+        mouseTo(hwnd, to.x, to.y);
+        mouseUp();
+        Profile* temp = c.onHole ? view->tempHoleProfile : view->tempPerimeterProfile;
+        const CurvePoint* moved = nullptr;
+        double best = 1e9;
+        for (Curve2& run : temp->inputProfile()->shapes[0].runs)
+            for (int i = 0; i < run.pointCount(); ++i) {
+                const double d = std::hypot(run.point(i)->x - c.to.x, run.point(i)->y - c.to.y);
+                if (d < best) {
+                    best = d;
+                    moved = run.point(i);
+                }
+            }
+        ASSERT_NE(nullptr, moved);
+        EXPECT_DOUBLE_EQ(c.line, c.snapsX ? moved->x : moved->y);
+        EXPECT_NEAR(c.snapsX ? c.to.y : c.to.x, c.snapsX ? moved->y : moved->x, 1.5);
+    }
     view->setToolShelf(static_cast<DrawingToolShelf*>(nullptr));
 }
 
@@ -473,13 +512,19 @@ TEST_F(BevelViewTest, TheInsetMovesResizesAndMaximises) {
         EXPECT_EQ(e.corner, corner);
     }
 
-    // Pressing on the left edge and dragging moves the whole inset.
+    // Pressing on the left edge and dragging moves the whole inset, with
+    // the move cursor.
+    const HCURSOR moveCursor = LoadCursorA(moduleHandle(), MAKEINTRESOURCEA(362));
+    const HCURSOR resizeCursor = LoadCursorA(moduleHandle(), MAKEINTRESOURCEA(766));
+    ASSERT_NE(nullptr, moveCursor);
+    ASSERT_NE(nullptr, resizeCursor);
     const double left = view->insetLeft(), right = view->insetRight();
     HWND hwnd = view->getHwnd();
     mouseTo(hwnd, 2, 40);
     mouseDown();
     EXPECT_TRUE(view->insetDragActive);
     mouseTo(hwnd, 2 - 40, 40 - 30);
+    EXPECT_EQ(moveCursor, GetCursor());
     mouseUp();
     EXPECT_FALSE(view->insetDragActive);
     EXPECT_NEAR(left - 40.0 / 400.0, view->insetLeft(), 0.006);
@@ -489,6 +534,20 @@ TEST_F(BevelViewTest, TheInsetMovesResizesAndMaximises) {
     EXPECT_EQ(before.right - before.left, moved.right - moved.left);
     EXPECT_EQ(before.left - 40, moved.left);
     EXPECT_EQ(before.top - 30, moved.top);
+
+    // The bottom-right corner square resizes it: that corner alone follows.
+    const int w = moved.right - moved.left, h = moved.bottom - moved.top;
+    mouseTo(hwnd, w - 2, h - 2);
+    mouseDown();
+    mouseTo(hwnd, w - 2 + 30, h - 2 + 20);
+    EXPECT_EQ(resizeCursor, GetCursor());
+    mouseUp();
+    qvRect resized;
+    view->getBounds(resized);
+    EXPECT_EQ(moved.left, resized.left);
+    EXPECT_EQ(moved.top, resized.top);
+    EXPECT_NEAR(moved.right + 30, resized.right, 1);
+    EXPECT_NEAR(moved.bottom + 20, resized.bottom, 1);
 
     // Key code 96 maximises, and again restores the exact edges.
     const double edges[4] = {view->insetLeft(), view->insetRight(), view->insetTop(),
