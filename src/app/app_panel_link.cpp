@@ -109,6 +109,17 @@ void AppPanelLink::refreshDocks() {
     if (qvPanelChild* docks = panelOf(kPanelMaterialDocks)) docks->updateControls(0);
 }
 
+VividStyle* AppPanelLink::dockStyle(int dock) {
+    auto* docks = dynamic_cast<VividPalettePanel*>(panelOf(kPanelMaterialDocks));
+    if (docks == nullptr || dock < 0 || dock >= kDockCount) return nullptr;
+    return docks->docks[dock]->style();
+}
+
+void AppPanelLink::setDock(int dock, VividStyle* style) {
+    if (auto* docks = dynamic_cast<VividPalettePanel*>(panelOf(kPanelMaterialDocks)))
+        docks->setDock(dock, style);
+}
+
 void AppPanelLink::syncPreviewSelection(bool force) {
     if (auto* list = dynamic_cast<VividObjectListPanel*>(panelOf(kPanelObjectList)))
         list->syncPreviewSelection(force);

@@ -30,6 +30,8 @@ public:
     void resetChannelPanes() override;
     bool deleteMaterialSelection() override;
     void refreshDocks() override;
+    VividStyle* dockStyle(int dock) override;
+    void setDock(int dock, VividStyle* style) override;
 
     void syncPreviewSelection(bool force) override;
     void matchLightViewerCamera(Camera* camera) override;

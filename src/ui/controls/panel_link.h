@@ -62,6 +62,10 @@ public:
     // Deletes the editor's own selection; false when it had none.
     virtual bool deleteMaterialSelection() { return false; }
     virtual void refreshDocks() {}
+    // The style a Material Dock shows (null for an empty dock), and putting
+    // one into it (null empties it), which gives the selection that part.
+    virtual VividStyle* dockStyle(int /*dock*/) { return nullptr; }
+    virtual void setDock(int /*dock*/, VividStyle* /*style*/) {}
 
     // --- The other panels ---
     // The Object List (15) selects in its preview what the scene selects.

@@ -174,6 +174,9 @@ bool ProfileHandleEditor::orientedShape(int side, int index, CompositeCurve2* ou
     if (!input || index < 0 || index >= input->shapes.count) return false;
     *out = input->shapes[index];
     out->orientBottomToTop();
+    // Points along the shape go by its runs' lengths, which an outline
+    // built point by point has not measured yet.
+    for (Curve2& run : out->effectiveRuns()) run.updateLength();
     return true;
 }
 
@@ -230,6 +233,7 @@ void ProfileHandleEditor::fitCameraToProfile() {
 // --- The gesture -----------------------------------------------------------
 
 bool ProfileHandleEditor::toPlane(double x, double y, Vector2D* p) {
+    if (planeMapping_) return planeMapping_(x, y, p, &scale_) && scale_ > 0.0;
     return viewToProfilePoint(x - viewport_[0], y - viewport_[3], viewWidth_, viewHeight_, &scale_,
                               p, editorCamera_) &&
            scale_ > 0.0;

@@ -2,6 +2,8 @@
 // mouse, in the plane of the bevel view.
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/grow_array.h"
@@ -34,6 +36,11 @@ public:
     ProfileHandleEditor(Camera* camera, const ViewportRect& viewport);
 
     void setCamera(Camera* camera, int left, int right, int bottom, int top);
+    // A view that lays the bevels out otherwise maps its pixels to the plane
+    // itself: the plane point and the plane units per pixel, false when the
+    // pixel maps to none. An empty mapping gives back the camera's.
+    using PlaneMapping = std::function<bool(double x, double y, Vector2D* point, double* scale)>;
+    void setPlaneMapping(PlaneMapping mapping) { planeMapping_ = std::move(mapping); }
     // Modes 1-3 are taken, others keep the mode; the pick is cleared always.
     void setEditMode(int mode);
     int editMode() const { return editMode_; }
@@ -133,4 +140,5 @@ private:
     double viewWidth_ = 0.0;
     double viewHeight_ = 0.0;
     int editMode_ = 0;
+    PlaneMapping planeMapping_;
 };

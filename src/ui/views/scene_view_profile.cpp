@@ -1,6 +1,7 @@
 #include "ui/views/scene_view_profile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -15,7 +16,10 @@
 #include "extrusion/profiles/library_profile.h"
 #include "extrusion/profiles/profile.h"
 #include "extrusion/profiles/profile_editing.h"
+#include "extrusion/profiles/profile_property.h"
 #include "extrusion/profiles/profile_sequence.h"
+#include "materials/material.h"
+#include "scene/model/material_stack.h"
 #include "scene/model/scene_utilities.h"
 #include "scene/model/scene_x.h"
 #include "scene/undo/undo_recording.h"
@@ -26,7 +30,9 @@
 #include "toolkit/system_services.h"
 #include "toolkit/value_prompts.h"
 #include "ui/controls/panel_link.h"
+#include "ui/controls/swatch_control.h"
 #include "ui/views/multi_scene_view.h"
+#include "ui/views/profile_handle_editor.h"
 
 namespace {
 
@@ -35,6 +41,12 @@ constexpr char kTempHoleName[] = "__QuoTempHoleProfile";
 constexpr int kMoveCursor = 362;
 constexpr int kResizeCursor = 766;
 constexpr int kMaximiseKey = 96;
+// The Material Docks' numbered buttons, one command id a split.
+constexpr int kFirstSplitCommandId = 10807;
+constexpr int kSplitCount = 6;
+// Where the split editor's plane shows the perimeter bevel: mirrored about
+// x = -16.5.
+constexpr double kPlaneMirror = 33.0;
 
 VividPrefs* prefs() {
     VividSceneManager* scenes = sceneViewDocument().scenes;
@@ -92,6 +104,33 @@ void updatePanel(int panel, int flag) {
     if (doc.updatePanel != nullptr) doc.updatePanel(panel, flag);
 }
 
+// The colour a part's material shows with, grey without one.
+ColorRGBA partColour(ObjectXStyle& style, int part) {
+    GrowArray<MaterialStack>& parts = style.partMaterials(true);
+    if (part >= 0 && part < parts.count)
+        if (const MaterialStackItem* item = parts[part].getItem(0))
+            if (auto* material = dynamic_cast<MaterialX*>(item->material())) {
+                ColorRGBA c = material->getBaseColor();
+                c.a = 1.0f;
+                return c;
+            }
+    return ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f);
+}
+
+// A shape turned to run from bottom to top, its runs measured, as the split
+// editor walks it.
+CompositeCurve2 splitCurve(const CompositeCurve2& shape) {
+    CompositeCurve2 curve = shape;
+    curve.orientBottomToTop();
+    for (Curve2& run : curve.effectiveRuns()) run.updateLength();
+    return curve;
+}
+
+Vector2D unit(const Vector2D& v) {
+    const double length = std::hypot(v.x, v.y);
+    return length > 0.0 ? Vector2D(v.x / length, v.y / length) : Vector2D(0.0, 1.0);
+}
+
 }  // namespace
 
 bool nearInsetEdge(const qvPoint& point, int width, int height, int band, int* corner) {
@@ -128,6 +167,8 @@ VividSceneViewProfile::VividSceneViewProfile(const qvRect& rect, qvWindow* paren
 VividSceneViewProfile::~VividSceneViewProfile() {
     // A maximised view gives its edges back first.
     if (insetMaximised) toggleMaximised(false);
+    if (interactor() != nullptr && interactor()->handleEditor() != nullptr)
+        interactor()->handleEditor()->setPlaneMapping(nullptr);
     deleteTempProfiles();
 }
 
@@ -617,8 +658,249 @@ void VividSceneViewProfile::onIdle() {
 }
 
 bool VividSceneViewProfile::onDraw(qvEvent& event) {
+    fillSplitOverlay();
     VividSceneView::onDraw(event);
     return false;
+}
+
+// --- Material splits ---
+
+bool VividSceneViewProfile::splitSide(int side, Profile** profile, const Matrix4x4** placement) {
+    if (editedObject == nullptr || editedObject->usesLongExtrusion()) return false;
+    ObjectXStyle* style = editedObject->style();
+    if (style == nullptr) return false;
+    if (side == 0) {
+        *profile = style->perimeterProfile();
+        *placement = &perimeterPlacement;
+        return perimeterShown_ && tempPerimeterProfile != nullptr && *profile != nullptr;
+    }
+    // A hole that is the perimeter's profile has no splits of its own.
+    *profile = style->holeProfile();
+    *placement = &holePlacement;
+    return holeShown_ && tempHoleProfile != nullptr && *profile != nullptr &&
+           *profile != style->perimeterProfile();
+}
+
+bool VividSceneViewProfile::splitPlanePoint(double x, double y, Vector2D* point, double* scale) {
+    if (editedObject == nullptr || !perimeterShown_) return false;
+    const Vector3D at = sceneAt(qvPoint(static_cast<int>(std::lround(x)),
+                                        static_cast<int>(std::lround(y))));
+    double units = 0.0;
+    sceneToView(Vector3D(0, 0, 0), &units);
+    if (units <= 0.0) return false;
+    *scale = units;
+    // Side by side the perimeter lies left of x = 0, stacked above y = 0.
+    const bool perimeterHalf = profileLayout() == 1 ? at.x < 0.0 : at.y > 0.0;
+    Profile* profile = nullptr;
+    const Matrix4x4* placement = nullptr;
+    Vector3D bevel;
+    if (!perimeterHalf && splitSide(1, &profile, &placement)) {
+        transformPoint(bevel, holeInverse, at);
+        *point = Vector2D(bevel.x, bevel.y);
+        return true;
+    }
+    // The perimeter, or a hole copy that shows the perimeter's outline.
+    transformPoint(bevel, perimeterHalf || !holeShown_ ? perimeterInverse : holeInverse, at);
+    *point = Vector2D(-bevel.x - kPlaneMirror, bevel.y);
+    return true;
+}
+
+bool VividSceneViewProfile::intervalHandleAt(int side, int shape, int interval, Vector3D* point) {
+    Profile* profile = nullptr;
+    const Matrix4x4* placement = nullptr;
+    if (!splitSide(side, &profile, &placement)) return false;
+    InputProfile2* outline = profile->inputProfile();
+    ObjectXStyle* style = editedObject->style();
+    const ProfilePropertyEntry* entry =
+        side == 0 ? style->perimeterProperty(shape) : style->holeProperty(shape);
+    if (outline == nullptr || entry == nullptr || shape < 0 || shape >= outline->shapes.count ||
+        interval < 0 || interval >= entry->intervals.count)
+        return false;
+    double units = 0.0;
+    sceneToView(Vector3D(0, 0, 0), &units);
+    const CompositeCurve2 curve = splitCurve(outline->shapes[shape]);
+    const MaterialInterval& band = entry->intervals[interval];
+    Vector2D at, normal;
+    curve.pointAt(false, band.start + (band.end - band.start) / 2, at, normal);
+    // The split editor picks an interval at this point beside its middle.
+    const Vector2D along(normal.y, -normal.x);
+    const Vector3D handle(at.x - 9.5 * units * along.x, at.y - 9.5 * units * along.y - 8.0 * units,
+                          0.0);
+    transformPoint(*point, *placement, handle);
+    return true;
+}
+
+void VividSceneViewProfile::fillSplitOverlay() {
+    RenderSettings& s = settings();
+    s.overlaySegments.count = 0;
+    s.overlaySegmentColors.count = 0;
+    s.showSmallOverlays = false;
+    if (editedObject == nullptr || editedObject->style() == nullptr) return;
+    ObjectXStyle& style = *editedObject->style();
+    double units = 0.0;
+    sceneToView(Vector3D(0, 0, 0), &units);
+    if (units <= 0.0) return;
+    const ColorRGBA black(0.0f, 0.0f, 0.0f, 1.0f);
+    auto segment = [&s](const Vector3D& a, const Vector3D& b, const ColorRGBA& colour) {
+        s.overlaySegments.append(a);
+        s.overlaySegments.append(b);
+        s.overlaySegmentColors.append(colour);
+        s.overlaySegmentColors.append(colour);
+    };
+    // A square of half width h pixels, filled with colour and edged black.
+    auto square = [&](const Vector3D& c, double h, const ColorRGBA& colour) {
+        const double r = h * units;
+        for (double y = -r + units; y < r; y += units)
+            segment(Vector3D(c.x - r, c.y + y, 0), Vector3D(c.x + r, c.y + y, 0), colour);
+        const Vector3D corners[4] = {Vector3D(c.x - r, c.y - r, 0), Vector3D(c.x + r, c.y - r, 0),
+                                     Vector3D(c.x + r, c.y + r, 0), Vector3D(c.x - r, c.y + r, 0)};
+        for (int i = 0; i < 4; ++i) segment(corners[i], corners[(i + 1) % 4], black);
+    };
+    ProfileHandleEditor* editor = interactor() != nullptr ? interactor()->handleEditor() : nullptr;
+    for (int side = 0; side < 2; ++side) {
+        Profile* profile = nullptr;
+        const Matrix4x4* placement = nullptr;
+        if (!splitSide(side, &profile, &placement) || profile->inputProfile() == nullptr) continue;
+        const InputProfile2& outline = *profile->inputProfile();
+        auto place = [&](const Vector2D& p) {
+            Vector3D out;
+            transformPoint(out, *placement, Vector3D(p.x, p.y, 0));
+            return out;
+        };
+        for (int i = 0; i < outline.shapes.count; ++i) {
+            const ProfilePropertyEntry* entry =
+                side == 0 ? style.perimeterProperty(i) : style.holeProperty(i);
+            if (entry == nullptr || entry->intervals.count == 0) continue;
+            const CompositeCurve2 curve = splitCurve(outline.shapes[i]);
+            for (int k = 0; k < entry->intervals.count; ++k) {
+                const MaterialInterval& band = entry->intervals[k];
+                const ColorRGBA colour = partColour(style, band.part);
+                // The interval as a band 3 pixels beside the outline.
+                const int steps = std::max(2, static_cast<int>((band.end - band.start) * 64));
+                Vector3D previous;
+                for (int j = 0; j <= steps; ++j) {
+                    Vector2D at, normal;
+                    curve.pointAt(false, band.start + (band.end - band.start) * j / steps, at,
+                                  normal);
+                    const Vector2D n = unit(normal);
+                    const Vector3D p =
+                        place(Vector2D(at.x + 3 * units * n.x, at.y + 3 * units * n.y));
+                    if (j > 0) segment(previous, p, colour);
+                    previous = p;
+                }
+                if (k > 0) {
+                    Vector2D at, normal;
+                    curve.pointAt(false, band.start, at, normal);
+                    const Vector2D n = unit(normal);
+                    segment(place(Vector2D(at.x - 6 * units * n.x, at.y - 6 * units * n.y)),
+                            place(Vector2D(at.x + 8 * units * n.x, at.y + 8 * units * n.y)),
+                            black);
+                }
+                Vector3D handle;
+                if (!intervalHandleAt(side, i, k, &handle)) continue;
+                // The interval a split is being dropped on stands out in
+                // the split's colour.
+                const bool target = splitDropState == 1 && editor != nullptr &&
+                                    editor->faceHandle == 3 && editor->side == side &&
+                                    editor->shape == i && editor->boundary == k;
+                square(handle, target ? 7 : 4,
+                       target ? partColour(style, splitDropIndex) : colour);
+            }
+        }
+    }
+    s.showSmallOverlays = s.overlaySegments.count > 0;
+}
+
+ProfileHandleEditor* VividSceneViewProfile::splitEditor() {
+    ProfileHandleEditor* editor = interactor() != nullptr ? interactor()->handleEditor() : nullptr;
+    if (editor != nullptr)
+        editor->setPlaneMapping([this](double x, double y, Vector2D* point, double* scale) {
+            return splitPlanePoint(x, y, point, scale);
+        });
+    return editor;
+}
+
+bool VividSceneViewProfile::dragEnter(qvWindow* dragged, const qvPoint& position) {
+    splitDropState = 0;
+    splitDropIndex = -1;
+    borrowedDock = -1;
+    VividSceneManager* scenes = sceneViewDocument().scenes;
+    SceneX* scene = scenes != nullptr ? scenes->currentScene() : nullptr;
+    auto* first = scene != nullptr && scene->selectionCount() > 0
+                      ? dynamic_cast<ObjectX*>(scene->selectedAt(0))
+                      : nullptr;
+    ProfileHandleEditor* editor = splitEditor();
+    if (first == nullptr || first->style() == nullptr || editor == nullptr ||
+        editedObject == nullptr || editedObject->style() == nullptr)
+        return false;
+    const int id = dragged != nullptr ? dragged->getCommandId() : 0;
+    auto* swatch = dynamic_cast<VividSwatchControl*>(dragged);
+    PanelLink& panels = panelLink();
+    if (id >= kFirstSplitCommandId && id < kFirstSplitCommandId + kSplitCount) {
+        splitDropIndex = id - kFirstSplitCommandId;
+    } else if (swatch != nullptr && swatch->dragKind() == kSwatchMaterial &&
+               swatch->style() != nullptr) {
+        // The dock that shows the material, else the first empty one, which
+        // takes it for the drag.
+        int empty = -1;
+        for (int i = 0; i < kSplitCount && splitDropIndex < 0; ++i) {
+            VividStyle* shown = panels.dockStyle(i);
+            if (shown == swatch->style()) splitDropIndex = i;
+            if (shown == nullptr && empty < 0) empty = i;
+        }
+        if (splitDropIndex < 0 && empty >= 0) {
+            panels.setDock(empty, swatch->style());
+            borrowedDock = splitDropIndex = empty;
+        }
+    }
+    if (splitDropIndex < 0) return false;
+    splitDropState = 1;
+    splitModeBefore_ = editor->editMode();
+    // The splits are picked on the bevels this view shows.
+    editor->loadCurves(editedObject->style(), false);
+    editor->setEditMode(2);
+    editor->setCurrentSplit(splitDropIndex);
+    editor->mouseDown(position.x, position.y, false);
+    requestRedraw();
+    return true;
+}
+
+bool VividSceneViewProfile::dragOver(qvWindow*, const qvPoint& position, bool& showFeedback) {
+    showFeedback = false;
+    ProfileHandleEditor* editor = splitEditor();
+    if (splitDropState != 1 || editor == nullptr) return false;
+    editor->drag(position.x, position.y);
+    requestRedraw();
+    return true;
+}
+
+bool VividSceneViewProfile::drop(qvWindow*, const qvPoint&) {
+    ProfileHandleEditor* editor = splitEditor();
+    if (splitDropState != 1 || editor == nullptr) return false;
+    splitDropState = 0;
+    editor->finishDrag();
+    int index = -1, kind = 0, entry = -1;
+    editor->pickedHandle(&index, &kind, &entry);
+    if (VividObjectManager* objects = drawingViewDocument().objects)
+        objects->applyProfileSettingToSelection(index, kind, false, -1);
+    editor->setEditMode(1);
+    updatePanel(kPanel3DPreview, 1);
+    requestRedraw();
+    return true;
+}
+
+void VividSceneViewProfile::dragLeave(qvWindow*, const qvPoint&) {
+    splitDropState = 0;
+    if (ProfileHandleEditor* editor = splitEditor()) {
+        editor->clearDragFlags();
+        editor->setEditMode(splitModeBefore_);
+    }
+    requestRedraw();
+    if (borrowedDock >= 0) {
+        panelLink().setDock(borrowedDock, nullptr);
+        borrowedDock = -1;
+        panelLink().refreshDocks();
+    }
 }
 
 // --- The inset ---

@@ -18,6 +18,7 @@
 #include "ui/views/scene_view_vector.h"
 
 class Profile;
+class ProfileHandleEditor;
 class ProfileI;
 
 // Whether a view point lies in the band along the view's border; corner
@@ -90,6 +91,16 @@ public:
     bool onMouseUp(qvEvent& event) override;
     bool onDraw(qvEvent& event) override;
     void onIdle() override;
+    // A material swatch (or a dock's number) dragged over a bevel places a
+    // split: the drop gives the interval under it that material.
+    bool dragEnter(qvWindow* dragged, const qvPoint& position) override;
+    bool dragOver(qvWindow* dragged, const qvPoint& position, bool& showFeedback) override;
+    bool drop(qvWindow* dragged, const qvPoint& position) override;
+    void dragLeave(qvWindow* dragged, const qvPoint& position) override;
+
+    // Where the split handle of an interval is picked and drawn, in view
+    // coordinates: side 0 the perimeter, 1 the hole.
+    bool intervalHandleAt(int side, int shape, int interval, Vector3D* point);
 
     // Maximises the inset, or gives back the edges it had; with relayout
     // the container lays its views out again.
@@ -135,5 +146,17 @@ private:
     // Offers the copy of a locked bevel; false when the user declined.
     bool copyLockedBevel(Profile* bevel, bool perimeter);
     void updateDeletePanels();
+    // A view pixel in the split editor's plane, with the plane units per
+    // pixel.
+    bool splitPlanePoint(double x, double y, Vector2D* point, double* scale);
+    // Whether a side's splits are edited (the hole only when it has its own
+    // profile), and the side's profile and placement.
+    bool splitSide(int side, Profile** profile, const Matrix4x4** placement);
+    // The bevels' material intervals drawn over their outlines, the
+    // boundaries ticked and each interval's handle marked.
+    void fillSplitOverlay();
+    // The view interactor's split editor, mapping this view's pixels.
+    ProfileHandleEditor* splitEditor();
+    int splitModeBefore_ = 1;
     qvPoint parentPoint() const;
 };

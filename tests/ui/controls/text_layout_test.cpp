@@ -33,8 +33,9 @@ TEST_F(TextLayoutTest, WordsWrapAtTheWidthAndLongWordsStay) {
         {"spaces before wrap", "aa  aa", 4 * a + 2 * space + 5 - 1, {0, 4}, {2 * a, 2 * a}},
         // Exactly at wrap width - 5 still fits.
         {"fits exactly", "aa aa", 4 * a + space + 5, {0}, {4 * a + space}},
-        // A wrap width of 0 means no wrapping at all.
+        // A wrap width of 0 means no wrapping at all, and so does one below.
         {"no wrap", "aa aa aa", 0, {0}, {6 * a + 2 * space}},
+        {"negative wrap", "aa aa aa", -10, {0}, {6 * a + 2 * space}},
         // A return ends its line and the spaces before it.
         {"return", "aa \raa", 500, {0, 4}, {2 * a, 2 * a}},
     };

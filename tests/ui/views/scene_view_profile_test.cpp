@@ -1,7 +1,8 @@
 // The bevel view on the test display: the temporary bevel copies and their
 // placement by profile layout, the write-back into the style, the locked
 // library bevels and their copies (the questions answered through the
-// dialog hook), and the inset's border drags and maximising with real input.
+// dialog hook), the inset's border drags and maximising, and material
+// swatches dragged onto the bevels' splits with real input.
 
 // clang-format off
 #include "win32_gtest.h"
@@ -16,16 +17,20 @@
 #include <vector>
 
 #include "document/object_manager.h"
+#include "document/object_manager_ui.h"
 #include "document/object_scrap.h"
 #include "document/scene_manager.h"
+#include "document/swatch/swatch_styles.h"
 #include "document/vivid_prefs.h"
 #include "extrusion/extrusion_test_support.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "extrusion/profiles/file_profile.h"
 #include "extrusion/profiles/library_profile.h"
+#include "extrusion/profiles/profile_property.h"
 #include "gl/gl_context.h"
 #include "gl/gl_texture_cache_platform.h"
+#include "materials/material.h"
 #include "materials/media_cache.h"
 #include "render/image/texture_cache.h"
 #include "render/scene/camera.h"
@@ -37,6 +42,9 @@
 #include "toolkit/dialog_hook.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/screen_capture.h"
+#include "toolkit/system_services.h"
+#include "ui/controls/panel_link.h"
+#include "ui/controls/swatch_control.h"
 #include "ui/views/multi_scene_view.h"
 
 namespace {
@@ -91,6 +99,32 @@ public:
     void clearBackgroundImage() override {}
     void setLineOpacities(double, double) override {}
     ToolKind tool = ToolKind::Arrow, sub = ToolKind::PointSelect;
+};
+
+// Six Material Docks: a dock given a material gives the selection that
+// part, an emptied one the default material.
+class DocksLink : public PanelLink {
+public:
+    VividStyle* dockStyle(int dock) override { return docks[dock]; }
+    void setDock(int dock, VividStyle* style) override {
+        docks[dock] = style;
+        objects->applyMaterialToSelection(dock, style != nullptr ? style->name() : "defaultMtl",
+                                           false, style != nullptr);
+    }
+    VividStyle* docks[6] = {};
+    VividObjectManager* objects = nullptr;
+};
+
+// The splits of the edited style, as the Material Splits panel reads them.
+class StyleSplits : public ObjectManagerUi, public SplitAccessor {
+public:
+    SplitAccessor* splitAccessor() override { return this; }
+    void setSplitMaterial(int, const char*) override {}
+    const ProfilePropertyEntry* findSplit(int shape, bool perimeter) override {
+        ObjectXStyle* shown = objects->currentProfile();
+        return perimeter ? shown->perimeterProperty(shape) : shown->holeProperty(shape);
+    }
+    VividObjectManager* objects = nullptr;
 };
 
 class BevelViewTest : public ControlsTest {
@@ -200,7 +234,7 @@ TEST_F(BevelViewTest, TheBevelsAreCopiedAndPlacedByTheProfileLayout) {
     }
 }
 
-TEST_F(BevelViewTest, ADraggedAnchorSnapsToTheBevelsEndLine) {
+TEST_F(BevelViewTest, ADraggedAnchorSnapsToTheBevelsEndAndBaseLines) {
     makeView();
     Camera* camera = view->findCamera();
     ASSERT_NE(nullptr, camera);
@@ -234,6 +268,44 @@ TEST_F(BevelViewTest, ADraggedAnchorSnapsToTheBevelsEndLine) {
             found = found || (std::fabs(run.point(i)->x) < 1e-6 &&
                               std::fabs(run.point(i)->y - corner->y) < 1e-6);
     EXPECT_TRUE(found);
+
+    // The base line y = 0, and the hole's end line x = 20, each from fresh
+    // bevels: the anchor that followed the mouse lies on the line. (No press
+    // is where the one before it was, which would make a double click.)
+    struct Case {
+        Vector3D from, to;
+        bool onHole, snapsX;
+        double line;
+    };
+    for (const Case& c : {Case{{-20, 30, 0}, {-10, -2, 0}, false, false, 0.0},
+                          Case{{26, 12, 0}, {22, 50, 0}, true, true, 20.0}}) {
+        SCOPED_TRACE(c.line);
+        view->clearEditSelection(false);
+        perimeter->setInputProfile(rectangle(0, 0, 10, 30));
+        hole->setInputProfile(rectangle(0, 0, 6, 12));
+        view->buildTempProfiles(true);
+        from = view->sceneToView(c.from, nullptr);
+        to = view->sceneToView(c.to, nullptr);
+        mouseTo(hwnd, from.x, from.y);
+        mouseDown();
+        mouseTo(hwnd, (from.x + to.x) / 2, (from.y + to.y) / 2);
+        mouseTo(hwnd, to.x, to.y);
+        mouseUp();
+        Profile* temp = c.onHole ? view->tempHoleProfile : view->tempPerimeterProfile;
+        const CurvePoint* moved = nullptr;
+        double best = 1e9;
+        for (Curve2& run : temp->inputProfile()->shapes[0].runs)
+            for (int i = 0; i < run.pointCount(); ++i) {
+                const double d = std::hypot(run.point(i)->x - c.to.x, run.point(i)->y - c.to.y);
+                if (d < best) {
+                    best = d;
+                    moved = run.point(i);
+                }
+            }
+        ASSERT_NE(nullptr, moved);
+        EXPECT_DOUBLE_EQ(c.line, c.snapsX ? moved->x : moved->y);
+        EXPECT_NEAR(c.snapsX ? c.to.y : c.to.x, c.snapsX ? moved->y : moved->x, 1.5);
+    }
     view->setToolShelf(static_cast<DrawingToolShelf*>(nullptr));
 }
 
@@ -440,13 +512,19 @@ TEST_F(BevelViewTest, TheInsetMovesResizesAndMaximises) {
         EXPECT_EQ(e.corner, corner);
     }
 
-    // Pressing on the left edge and dragging moves the whole inset.
+    // Pressing on the left edge and dragging moves the whole inset, with
+    // the move cursor.
+    const HCURSOR moveCursor = LoadCursorA(moduleHandle(), MAKEINTRESOURCEA(362));
+    const HCURSOR resizeCursor = LoadCursorA(moduleHandle(), MAKEINTRESOURCEA(766));
+    ASSERT_NE(nullptr, moveCursor);
+    ASSERT_NE(nullptr, resizeCursor);
     const double left = view->insetLeft(), right = view->insetRight();
     HWND hwnd = view->getHwnd();
     mouseTo(hwnd, 2, 40);
     mouseDown();
     EXPECT_TRUE(view->insetDragActive);
     mouseTo(hwnd, 2 - 40, 40 - 30);
+    EXPECT_EQ(moveCursor, GetCursor());
     mouseUp();
     EXPECT_FALSE(view->insetDragActive);
     EXPECT_NEAR(left - 40.0 / 400.0, view->insetLeft(), 0.006);
@@ -456,6 +534,20 @@ TEST_F(BevelViewTest, TheInsetMovesResizesAndMaximises) {
     EXPECT_EQ(before.right - before.left, moved.right - moved.left);
     EXPECT_EQ(before.left - 40, moved.left);
     EXPECT_EQ(before.top - 30, moved.top);
+
+    // The bottom-right corner square resizes it: that corner alone follows.
+    const int w = moved.right - moved.left, h = moved.bottom - moved.top;
+    mouseTo(hwnd, w - 2, h - 2);
+    mouseDown();
+    mouseTo(hwnd, w - 2 + 30, h - 2 + 20);
+    EXPECT_EQ(resizeCursor, GetCursor());
+    mouseUp();
+    qvRect resized;
+    view->getBounds(resized);
+    EXPECT_EQ(moved.left, resized.left);
+    EXPECT_EQ(moved.top, resized.top);
+    EXPECT_NEAR(moved.right + 30, resized.right, 1);
+    EXPECT_NEAR(moved.bottom + 20, resized.bottom, 1);
 
     // Key code 96 maximises, and again restores the exact edges.
     const double edges[4] = {view->insetLeft(), view->insetRight(), view->insetTop(),
@@ -475,11 +567,156 @@ TEST_F(BevelViewTest, TheInsetMovesResizesAndMaximises) {
     EXPECT_EQ(edges[3], view->insetBottom());
 }
 
+// The perimeter bevel split in two halves, parts 0 and 1, on two selected
+// objects of two styles; docks 0 and 1 hold other materials.
+class SplitDropTest : public BevelViewTest {
+protected:
+    void SetUp() override {
+        BevelViewTest::SetUp();
+        for (ObjectXStyle* s : {style, other()}) {
+            s->extendPerimeterProperties();
+            GrowArray<MaterialInterval> halves(0, 2);
+            halves.append(MaterialInterval{0.0, 0.5, 0});
+            halves.append(MaterialInterval{0.5, 1.0, 1});
+            s->setPerimeterInterval(0, halves);
+            s->partMaterialStack(5, true);  // six parts
+        }
+        gold = new MaterialX(&scene(), "Gold");
+        goldStyle = std::make_unique<VividMaterialStyle>(&scene(), gold, 0);
+        for (const char* name : {"Red", "Blue"})
+            held.push_back(
+                std::make_unique<VividMaterialStyle>(&scene(), new MaterialX(&scene(), name), 0));
+        link.docks[0] = held[0].get();
+        link.docks[1] = held[1].get();
+        link.objects = objects.get();
+        installPanelLink(&link);
+        splits.objects = objects.get();
+        objects->setUi(&splits);
+        objects->refreshSelection(true);
+        top->setClientSize(420, 260);
+        makeView();
+        view->findCamera()->setOrthoWidth(150.0);  // two pixels a unit
+        tile = std::make_unique<VividSwatchControl>(qvRect(330, 40, 390, 100), top.get(), 11200,
+                                                    kSwatchMaterial, true, false, true, true);
+        tile->setStyle(goldStyle.get(), false);
+        tile->show();
+        drainQueue();
+    }
+    void TearDown() override {
+        tile.reset();
+        view.reset();
+        goldStyle.reset();
+        held.clear();
+        objects->setUi(nullptr);
+        installPanelLink(nullptr);
+        BevelViewTest::TearDown();
+    }
+    ObjectXStyle* other() {
+        if (otherStyle == nullptr) {
+            otherStyle = new ObjectXStyle(&scene(), "OtherStyle", 15u);
+            otherStyle->setPerimeterProfileByName("Edge");
+            otherStyle->setTrackProfile(false);
+            otherStyle->setHoleProfileByName("HoleEdge");
+            auto* face = new ProfileI(&scene(), "Face2");
+            face->setInputProfile(rectangle(0, 0, 50, 50));
+            auto* second = new ObjectX(&scene(), "Drawn2");
+            second->setFaceByName("Face2");
+            second->setStyleByName("OtherStyle");
+            scene().toggleSelection(second, 0);
+        }
+        return otherStyle;
+    }
+    // Presses the tile and drags it into the view to the point, by real
+    // mouse moves. Each press is elsewhere on the tile, so that two are no
+    // double click.
+    void dragTileTo(const qvPoint& at) {
+        const int x = 12 + 20 * presses++;
+        mouseTo(tile->getHwnd(), x, 30);
+        mouseDown();
+        mouseTo(tile->getHwnd(), x - 6, 34);
+        mouseTo(view->getHwnd(), at.x + 6, at.y + 6);
+        mouseTo(view->getHwnd(), at.x, at.y);
+    }
+    qvPoint handlePixel(int interval) {
+        Vector3D handle;
+        EXPECT_TRUE(view->intervalHandleAt(0, 0, interval, &handle));
+        return view->sceneToView(handle, nullptr);
+    }
+    int part(ObjectXStyle* s, int interval) {
+        return s->perimeterProperty(0)->intervals[interval].part;
+    }
+
+    DocksLink link;
+    StyleSplits splits;
+    MaterialX* gold = nullptr;
+    std::unique_ptr<VividMaterialStyle> goldStyle;
+    std::vector<std::unique_ptr<VividMaterialStyle>> held;
+    std::unique_ptr<VividSwatchControl> tile;
+    ObjectXStyle* otherStyle = nullptr;
+    int presses = 0;
+};
+
+TEST_F(SplitDropTest, AMaterialDroppedOnAnIntervalGivesTheSelectionThatSplit) {
+    // Gold is in no dock: the first empty one (2) takes it, and the
+    // interval under the drop becomes split 2 on both selected styles.
+    dragTileTo(handlePixel(1));
+    EXPECT_EQ(1, view->splitDropState);
+    EXPECT_EQ(2, view->splitDropIndex);
+    EXPECT_EQ(goldStyle.get(), link.docks[2]);
+    mouseUp();
+    EXPECT_EQ(0, view->splitDropState);
+    EXPECT_EQ(goldStyle.get(), link.docks[2]) << "a drop keeps the dock";
+    for (ObjectXStyle* s : {style, otherStyle}) {
+        SCOPED_TRACE(s->name());
+        EXPECT_EQ(0, part(s, 0));
+        EXPECT_EQ(2, part(s, 1));
+    }
+    // Gold is in dock 2 now: dropped on the other half, that split again.
+    dragTileTo(handlePixel(0));
+    EXPECT_EQ(2, view->splitDropIndex);
+    EXPECT_EQ(-1, view->borrowedDock);
+    mouseUp();
+    EXPECT_EQ(2, part(style, 0));
+    EXPECT_EQ(2, part(otherStyle, 0));
+}
+
+TEST_F(SplitDropTest, LeavingTheBevelEmptiesTheBorrowedDock) {
+    dragTileTo(handlePixel(1));
+    EXPECT_EQ(2, view->borrowedDock);
+    EXPECT_EQ(goldStyle.get(), link.docks[2]);
+    // Back out over the tile and released there: no drop.
+    mouseTo(tile->getHwnd(), 30, 30);
+    EXPECT_EQ(0, view->splitDropState);
+    EXPECT_EQ(-1, view->borrowedDock);
+    EXPECT_EQ(nullptr, link.docks[2]);
+    mouseUp();
+    EXPECT_EQ(1, part(style, 1));
+    EXPECT_EQ(held[0].get(), link.docks[0]);
+    EXPECT_EQ(held[1].get(), link.docks[1]);
+}
+
 // The Object Drawing panel's views as OpenGL draws them: the drawn object
 // in the drawing view and, inset at its lower right, the bevel view with the
-// mirrored perimeter bevel left and the hole bevel right; kept as
-// artefacts/bevel_view.bmp.
+// mirrored perimeter bevel left and the hole bevel right, each with its
+// material splits; kept as artefacts/bevel_view.bmp.
 TEST_F(BevelViewTest, TheInsetShowsBothBevels) {
+    // Splits: the perimeter in halves of red and green, the hole in thirds
+    // of green, red and green.
+    const ColorRGBA red(1.0f, 0.0f, 0.0f, 1.0f), green(0.0f, 0.8f, 0.0f, 1.0f);
+    for (auto [name, colour] : {std::pair<const char*, ColorRGBA>{"Red", red}, {"Green", green}})
+        (new MaterialX(&scene(), name))->setBaseColor(colour);
+    style->setPartMaterial(0, "Red", true);
+    style->setPartMaterial(1, "Green", true);
+    style->extendPerimeterProperties();
+    style->extendHoleProperties();
+    GrowArray<MaterialInterval> halves(0, 2), thirds(0, 3);
+    halves.append(MaterialInterval{0.0, 0.5, 0});
+    halves.append(MaterialInterval{0.5, 1.0, 1});
+    thirds.append(MaterialInterval{0.0, 0.3, 1});
+    thirds.append(MaterialInterval{0.3, 0.6, 0});
+    thirds.append(MaterialInterval{0.6, 1.0, 1});
+    style->setPerimeterInterval(0, halves);
+    style->setHoleInterval(0, thirds);
     initGLExtensions();
     GLTextureCachePlatform platform;
     TextureCache cache(platform);
@@ -529,6 +766,23 @@ TEST_F(BevelViewTest, TheInsetShowsBothBevels) {
     const int half = (inset.right - inset.left) / 2;
     EXPECT_GT(marked(8, half - 2), 20);
     EXPECT_GT(marked(half + 2, inset.right - inset.left - 8), 20);
+    // Both splits' colours on both bevels.
+    auto coloured = [&](int from, int to, COLORREF want) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 8; y < inset.bottom - inset.top - 8; ++y) {
+                const COLORREF c = pixelOf(*shot, origin.x + x, origin.y + y);
+                if (std::abs(GetRValue(c) - GetRValue(want)) < 40 &&
+                    std::abs(GetGValue(c) - GetGValue(want)) < 40 &&
+                    std::abs(GetBValue(c) - GetBValue(want)) < 40)
+                    ++n;
+            }
+        return n;
+    };
+    for (COLORREF want : {RGB(255, 0, 0), RGB(0, 204, 0)}) {
+        EXPECT_GT(coloured(8, half - 2, want), 10) << std::hex << want;
+        EXPECT_GT(coloured(half + 2, inset.right - inset.left - 8, want), 10) << std::hex << want;
+    }
     view.reset();
     drawing.reset();
     container.reset();
