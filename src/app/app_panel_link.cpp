@@ -17,6 +17,7 @@
 #include "ui/panels/lighting_viewer.h"
 #include "ui/panels/material_panel.h"
 #include "ui/panels/object_list_panel.h"
+#include "ui/panels/object_style_panel.h"
 #include "ui/panels/style_bin_panel.h"
 #include "ui/views/drag_rotator.h"
 
@@ -107,6 +108,16 @@ bool AppPanelLink::deleteMaterialSelection() {
 
 void AppPanelLink::refreshDocks() {
     if (qvPanelChild* docks = panelOf(kPanelMaterialDocks)) docks->updateControls(0);
+}
+
+void AppPanelLink::refreshDocksForMaterial(const char* name) {
+    if (auto* docks = dynamic_cast<VividPalettePanel*>(panelOf(kPanelMaterialDocks)))
+        docks->refreshForMaterial(name);
+}
+
+void AppPanelLink::refreshObjectStylesUsingMaterial(const MaterialX* material) {
+    if (auto* bin = dynamic_cast<VividObjectStylePanel*>(panelOf(kPanelObjectStyleSwatches)))
+        bin->refreshSwatchesUsingMaterial(material);
 }
 
 void AppPanelLink::syncPreviewSelection(bool force) {

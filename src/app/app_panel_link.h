@@ -30,6 +30,8 @@ public:
     void resetChannelPanes() override;
     bool deleteMaterialSelection() override;
     void refreshDocks() override;
+    void refreshDocksForMaterial(const char* name) override;
+    void refreshObjectStylesUsingMaterial(const MaterialX* material) override;
 
     void syncPreviewSelection(bool force) override;
     void matchLightViewerCamera(Camera* camera) override;

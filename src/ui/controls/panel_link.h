@@ -28,6 +28,7 @@ enum PanelIndex {
 };
 
 class Camera;
+class MaterialX;
 class qvWindow;
 class VividStyle;
 
@@ -62,6 +63,10 @@ public:
     // Deletes the editor's own selection; false when it had none.
     virtual bool deleteMaterialSelection() { return false; }
     virtual void refreshDocks() {}
+    // After a material changed: the docks redraw the docks that show it,
+    // the object-style bin renders again the swatches whose styles use it.
+    virtual void refreshDocksForMaterial(const char* /*name*/) {}
+    virtual void refreshObjectStylesUsingMaterial(const MaterialX* /*material*/) {}
 
     // --- The other panels ---
     // The Object List (15) selects in its preview what the scene selects.
