@@ -752,7 +752,9 @@ TEST_F(StyleBinTest, AChangedMaterialRendersAgainOnlyTheObjectStyleSwatchesUsing
     usersStyle->partMaterialStack(3, true)->setItemMaterial(
         0, NameHandle(&scene().nameTable(), "Gold"));
     // The back of a part does not count.
-    static_cast<VividObjectStyle*>(others)->objectStyle()->partMaterialStack(3, false)
+    static_cast<VividObjectStyle*>(others)
+        ->objectStyle()
+        ->partMaterialStack(3, false)
         ->setItemMaterial(0, NameHandle(&scene().nameTable(), "Gold"));
     auto& bin = makeBin<VividObjectStylePanel>(0, 316, 300);
     paintThumbnail(users, 10, 10, 0, 200, 0);
