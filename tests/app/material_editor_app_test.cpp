@@ -2,6 +2,7 @@
 // Edit > Copy, Cut, Duplicate and Undo chosen from the menu bar, as a user
 // does.
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app_fixture.h"
 #include "document/document_ui.h"
 #include "document/object_scrap.h"
+#include "document/style_library.h"
 #include "document/swatch/swatch_managers.h"
 #include "document/swatch/swatch_styles.h"
 #include "materials/material.h"
@@ -21,9 +23,11 @@
 #include "toolkit/menu.h"
 #include "toolkit/picture_frame.h"
 #include "ui/controls/shader_block_row.h"
+#include "ui/controls/swatch_control.h"
 #include "ui/editors/material_channel.h"
 #include "ui/panels/frame_window.h"
 #include "ui/panels/material_panel.h"
+#include "ui/panels/style_bin_panel.h"
 
 namespace {
 
@@ -133,4 +137,28 @@ TEST_F(MaterialEditorAppTest, TheEditMenuCopiesCutsDuplicatesAndUndoesInTheEdito
     // The set-up window's objects were left alone throughout.
     EXPECT_EQ(objects, app->sceneManager->currentScene()->objectCount());
     EXPECT_EQ(std::vector<std::string>{}, questions);
+}
+
+TEST_F(MaterialEditorAppTest, ADoubleClickedMaterialTileGoesIntoTheEditor) {
+    auto* gold = new MaterialX(app->sceneManager->currentScene(), "Gold");
+    VividStyle* swatch = app->materialManager->addSwatch(gold);
+    ASSERT_NE(nullptr, swatch);
+    StyleLibrary& library = app->materialManager->library();
+    const std::pair<int, int> cell = library.findFreeCell();
+    swatch->setBinPosition(cell.second, cell.first);
+    library.updateColumnCount();
+    app->frameManager->showPanel(kPanelMaterialSwatches);
+    auto* bin = dynamic_cast<VividStyleBinPanel*>(app->frameManager->panel(kPanelMaterialSwatches));
+    ASSERT_NE(nullptr, bin);
+    bin->updateControls(1);
+    settleDisplay();
+    VividSwatchControl* tile = nullptr;
+    for (int k = 0; k < bin->tileCount(); ++k)
+        if (bin->tile(k)->style() == swatch) tile = bin->tile(k);
+    ASSERT_NE(nullptr, tile);
+    ASSERT_NE(swatch, static_cast<VividStyle*>(editor->getCurrentStyle()));
+    clickAt(tile->getHwnd(), 20, 20);
+    clickAt(tile->getHwnd(), 20, 20);
+    EXPECT_EQ(swatch, static_cast<VividStyle*>(editor->getCurrentStyle()));
+    EXPECT_TRUE(app->frameManager->isPanelShown(kPanelMaterialEditor));
 }
