@@ -17,6 +17,7 @@
 #include "ui/panels/lighting_viewer.h"
 #include "ui/panels/material_panel.h"
 #include "ui/panels/object_list_panel.h"
+#include "ui/panels/object_style_panel.h"
 #include "ui/panels/style_bin_panel.h"
 #include "ui/views/drag_rotator.h"
 
@@ -118,6 +119,16 @@ VividStyle* AppPanelLink::dockStyle(int dock) {
 void AppPanelLink::setDock(int dock, VividStyle* style) {
     if (auto* docks = dynamic_cast<VividPalettePanel*>(panelOf(kPanelMaterialDocks)))
         docks->setDock(dock, style);
+}
+
+void AppPanelLink::refreshDocksForMaterial(const char* name) {
+    if (auto* docks = dynamic_cast<VividPalettePanel*>(panelOf(kPanelMaterialDocks)))
+        docks->refreshForMaterial(name);
+}
+
+void AppPanelLink::refreshObjectStylesUsingMaterial(const MaterialX* material) {
+    if (auto* bin = dynamic_cast<VividObjectStylePanel*>(panelOf(kPanelObjectStyleSwatches)))
+        bin->refreshSwatchesUsingMaterial(material);
 }
 
 void AppPanelLink::syncPreviewSelection(bool force) {

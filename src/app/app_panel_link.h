@@ -32,6 +32,8 @@ public:
     void refreshDocks() override;
     VividStyle* dockStyle(int dock) override;
     void setDock(int dock, VividStyle* style) override;
+    void refreshDocksForMaterial(const char* name) override;
+    void refreshObjectStylesUsingMaterial(const MaterialX* material) override;
 
     void syncPreviewSelection(bool force) override;
     void matchLightViewerCamera(Camera* camera) override;

@@ -43,6 +43,7 @@
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/frame_window.h"
 #include "ui/panels/light_panel.h"
+#include "ui/panels/material_panel.h"
 #include "ui/panels/object_list_panel.h"
 #include "ui/panels/object_panel.h"
 #include "ui/panels/preview_panel.h"
@@ -230,6 +231,20 @@ public:
         if (auto* lights =
                 dynamic_cast<VividLightPanel*>(app->frameManager->panel(kPanelLightEditor)))
             lights->releaseLightStyle();
+    }
+    // An undone or redone step of the whole content (set 1) may have given
+    // the edited material other values: the Material Editor shows its
+    // material again and publishes it (swatch, bins, docks and object-style
+    // swatches), and the docks show the selection's materials again.
+    void refreshAfterUndo(int set) override {
+        if (set != 1) return;
+        VividFrameManager* frames = frameManagerOf();
+        if (frames == nullptr) return;
+        if (auto* editor = dynamic_cast<VividMaterialPanel*>(frames->panel(kPanelMaterialEditor))) {
+            editor->setCurrentMaterialStyle(editor->getCurrentStyle());
+            editor->commitMaterialEdit();
+        }
+        if (qvPanelChild* docks = frames->panel(kPanelMaterialDocks)) docks->updateControls(0);
     }
     void sceneReplaced(const char* name) override {
         if (theApp()) theApp()->retitleWindows("", name);

@@ -20,6 +20,7 @@
 #include "ui/controls/swatch_control.h"
 #include "ui/editors/palette_panel.h"
 #include "ui/panels/frame_manager.h"
+#include "ui/panels/material_panel.h"
 
 namespace {
 
@@ -45,6 +46,37 @@ VividPalettePanel* docksPanel(QuorvaneApp& app) {
 }
 
 }  // namespace
+
+namespace {
+
+VividMaterialPanel* materialEditor(QuorvaneApp& app) {
+    return app.frameManager != nullptr
+               ? dynamic_cast<VividMaterialPanel*>(app.frameManager->panel(kPanelMaterialEditor))
+               : nullptr;
+}
+
+}  // namespace
+
+bool AppSwatchUi::hasMaterialEditor() {
+    return materialEditor(app_) != nullptr;
+}
+
+VividStyle* AppSwatchUi::materialEditorStyle() {
+    VividMaterialPanel* editor = materialEditor(app_);
+    return editor != nullptr ? editor->getCurrentStyle() : nullptr;
+}
+
+void AppSwatchUi::setMaterialEditorStyle(VividStyle* style) {
+    VividMaterialPanel* editor = materialEditor(app_);
+    auto* material = dynamic_cast<VividMaterialStyle*>(style);
+    if (editor != nullptr && (style == nullptr || material != nullptr))
+        editor->setCurrentMaterialStyle(material);
+}
+
+void AppSwatchUi::showMaterialEditor() {
+    if (app_.frameManager != nullptr && materialEditor(app_) != nullptr)
+        app_.frameManager->showPanel(kPanelMaterialEditor);
+}
 
 bool AppSwatchUi::hasDocksPanel() {
     return docksPanel(app_) != nullptr;

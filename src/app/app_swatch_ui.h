@@ -5,10 +5,10 @@
 // material to the object manager. Swatch thumbnails are drawn with the
 // software renderer (document/swatch_thumbnails.h).
 //
-// The material editor, the docks panel and the light editor have no window
-// in this program yet: until they do, their questions are answered as a
-// program without those panels answers them (no editor, no docks, nothing
-// shown), which the default interface already does.
+// The Material Editor and the docks panel are the frame manager's: a swatch
+// loaded into the editor (a double click on a material tile) becomes the
+// editor's material and the editor is brought to the front. The light
+// editor's questions are answered as the default interface answers them.
 #pragma once
 
 #include "document/swatch/swatch_managers.h"
@@ -29,6 +29,10 @@ public:
     bool setObjectMaterial(Object* object, int part, const char* material) override;
     bool applyMaterialToSelection(int part, const char* material) override;
     void refreshSelection() override;
+    bool hasMaterialEditor() override;
+    VividStyle* materialEditorStyle() override;
+    void setMaterialEditorStyle(VividStyle* style) override;
+    void showMaterialEditor() override;
     bool hasDocksPanel() override;
     VividStyle* dockStyle(int dock) override;
     void setDockStyle(int dock, VividStyle* style) override;

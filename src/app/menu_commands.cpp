@@ -32,12 +32,20 @@ void objectControlsCommand(QuorvaneApp& app, int code, int argument) {
     if (panel) panel->sendCommand(code, argument, kPanelCommandKind);
 }
 
-// The window that takes Cut, Copy, Paste and Duplicate: the focused toolkit
-// window when it handles edit commands, else the set-up window.
+// The window that handles edit commands for the focused toolkit window:
+// that window or the nearest of its parents that does (a click on a row of
+// the Material Editor leaves the focus on the row's picture), else null.
+qvWindow* focusedEditHandler() {
+    for (qvWindow* w = focusedWindow(); w != nullptr; w = w->getParent())
+        if (w->handlesEditCommands()) return w;
+    return nullptr;
+}
+
+// The window that takes Cut, Copy, Paste and Duplicate: the focused edit
+// handler, else the set-up window.
 qvWindow* editTarget(QuorvaneApp& app) {
-    qvWindow* focused = focusedWindow();
-    if (focused && focused->handlesEditCommands()) return focused;
-    return app.setUpWindow();
+    qvWindow* handler = focusedEditHandler();
+    return handler != nullptr ? handler : app.setUpWindow();
 }
 
 }  // namespace
@@ -191,8 +199,8 @@ void QuorvaneApp::onEditCommand(int id) {
         case MenuCommand::Copy:
         case MenuCommand::Paste:
         case MenuCommand::Duplicate: {
-            qvWindow* focused = focusedWindow();
-            if (focused && focused->handlesEditCommands()) {
+            qvWindow* focused = focusedEditHandler();
+            if (focused) {
                 bool done = id == MenuCommand::Cut     ? focused->cut()
                             : id == MenuCommand::Copy  ? focused->copy()
                             : id == MenuCommand::Paste ? focused->paste(false)
@@ -382,7 +390,10 @@ bool QuorvaneApp::updateMenuItems(int id) {
         enable(editMenu, MenuCommand::Paste, target->canPaste());
         bool selected = objectManager->selectedObjectCount() >= 1;
         enable(editMenu, MenuCommand::Delete, selected);
-        enable(editMenu, MenuCommand::Duplicate, selected);
+        // A handler of its own (the Material Editor) duplicates what it can
+        // copy, with or without selected objects.
+        enable(editMenu, MenuCommand::Duplicate,
+               selected || (target != setUp && target->canCopy()));
         enable(objectMenu, MenuCommand::ResetObjectTransform, selected);
         Object* current = objectManager->currentObject();
         bool convertible = current && current->kind() == ObjectKind::Extruded;

@@ -622,6 +622,13 @@ bool MaterialStack::usesMaterialStyle(int style) const {
     return false;
 }
 
+bool MaterialStack::usesMaterial(const Material* material) const {
+    if (material == nullptr) return false;
+    for (const MaterialStackItem& item : items)
+        if (item.enabled && item.material() == material) return true;
+    return false;
+}
+
 int MaterialStack::collectMappingFlags() const {
     int flags = 0;
     for (const MaterialStackItem& item : items) {

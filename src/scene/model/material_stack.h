@@ -199,6 +199,8 @@ public:
     bool hasOwnMaterial() const;
     // An enabled layer's material has that MaterialStyleCode.
     bool usesMaterialStyle(int style) const;
+    // An enabled layer's material is that very material.
+    bool usesMaterial(const Material* material) const;
     // MappingFlag bits of the enabled layers that have a material.
     int collectMappingFlags() const;
     // Clears the sample's unclipped byte and needs word, then lets every

@@ -28,6 +28,7 @@ enum PanelIndex {
 };
 
 class Camera;
+class MaterialX;
 class qvWindow;
 class VividStyle;
 
@@ -66,6 +67,10 @@ public:
     // one into it (null empties it), which gives the selection that part.
     virtual VividStyle* dockStyle(int /*dock*/) { return nullptr; }
     virtual void setDock(int /*dock*/, VividStyle* /*style*/) {}
+    // After a material changed: the docks redraw the docks that show it,
+    // the object-style bin renders again the swatches whose styles use it.
+    virtual void refreshDocksForMaterial(const char* /*name*/) {}
+    virtual void refreshObjectStylesUsingMaterial(const MaterialX* /*material*/) {}
 
     // --- The other panels ---
     // The Object List (15) selects in its preview what the scene selects.

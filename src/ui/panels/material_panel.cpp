@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "core/command_io.h"
 #include "core/ui_hooks.h"
@@ -522,10 +523,14 @@ void VividMaterialPanel::commitMaterialEdit() {
     redrawSwatch();
     if (!currentStyle) return;
     PanelLink& link = panelLink();
-    if (link.hasPanel(kPanelMaterialDocks)) link.updateControls(kPanelMaterialDocks, 0);
+    MaterialX* material = editedMaterial();
+    // A copy: a refresh may rename or release the style.
+    const std::string name = currentStyle->name() != nullptr ? currentStyle->name() : "";
+    if (link.hasPanel(kPanelMaterialDocks)) link.refreshDocksForMaterial(name.c_str());
     refreshPanel(kPanelMaterialSwatches, 0);
     refreshPanel(kPanel3DPreview, 1);
-    if (link.hasPanel(kPanelObjectStyleSwatches)) link.updateControls(kPanelObjectStyleSwatches, 0);
+    if (link.hasPanel(kPanelObjectStyleSwatches) && material != nullptr)
+        link.refreshObjectStylesUsingMaterial(material);
     if (VividSceneManager* scenes = documentScenes())
         scenes->writeMaterialIndex(currentStyle, false);
 }

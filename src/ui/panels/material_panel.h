@@ -60,6 +60,8 @@ public:
     bool onMouseDown(qvEvent& event) override;
     bool handlesEditCommands() override { return true; }
     bool cut() override;
+    // Whether a channel, row or shader is selected (Edit > Copy enabled).
+    bool canCopy() override;
     bool copy() override;
     bool duplicate() override;
     void updateFromDocument(int) override;

@@ -162,6 +162,10 @@ bool VividMaterialPanel::pasteFromScrap() {
     return false;
 }
 
+bool VividMaterialPanel::canCopy() {
+    return selectionKind() != 0;
+}
+
 bool VividMaterialPanel::copy() {
     std::vector<ShaderBlock> list = selectedChannelLayers();
     if (!list.empty()) {

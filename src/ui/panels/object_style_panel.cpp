@@ -11,6 +11,8 @@
 #include "document/swatch/swatch_managers.h"
 #include "document/swatch/swatch_styles.h"
 #include "extrusion/objectx/object_x_style.h"
+#include "materials/material.h"
+#include "scene/model/material_stack.h"
 #include "scene/model/scene_utilities.h"
 #include "scene/model/scene_x.h"
 #include "toolkit/alert.h"
@@ -155,6 +157,23 @@ void VividObjectStylePanel::refreshSwatch(ObjectXStyle* style) {
     }
 }
 
+void VividObjectStylePanel::refreshSwatchesUsingMaterial(const MaterialX* material) {
+    for (int k = 0; k < tileCount(); ++k) {
+        auto* swatch = dynamic_cast<VividObjectStyle*>(tile(k)->style());
+        ObjectXStyle* style = swatch != nullptr ? swatch->objectStyle() : nullptr;
+        if (style == nullptr) continue;
+        bool uses = false;
+        for (int part = 0; part < 6 && !uses; ++part) {
+            MaterialStack* stack = style->partMaterialStack(part, true);
+            uses = stack != nullptr && stack->usesMaterial(material);
+        }
+        if (!uses) continue;
+        swatch->renderThumbnail(74, 83);
+        tile(k)->redrawIfShown();
+        saveSwatch(swatch);
+    }
+}
+
 void VividObjectStylePanel::saveObjectStyle(const qvEvent& event) {
     VividSceneManager* scenes = styleBinScenes();
     VividObjectManager* objects = scenes != nullptr ? scenes->objectManager : nullptr;
@@ -214,6 +233,21 @@ void VividObjectStylePanel::applyObjectStyle(const qvEvent& event) {
     if (qvPanelChild* preview = panelOfSlot(kPanel3DPreview)) preview->updateControls(1);
 }
 
+// Unlink gives every selected vector object its own copy of its style;
+// Remove gives each a fresh default style. Either way the user hears a beep
+// while objects stay selected: the bin itself shows no change.
+void VividObjectStylePanel::changeSelectionStyles(bool unlink) {
+    VividSceneManager* scenes = styleBinScenes();
+    VividObjectManager* objects = scenes != nullptr ? scenes->objectManager : nullptr;
+    if (objects == nullptr) return;
+    if (unlink)
+        objects->makeStylesUnique();
+    else
+        objects->resetStylesToDefault();
+    SceneX* scene = scenes->currentScene();
+    if (scene != nullptr && scene->selectionCount() > 0) uiHooks().beep();
+}
+
 void VividObjectStylePanel::handleMenuCommand(qvEvent& event) {
     VividObjectStyleManager* manager = objectStyles();
     StyleLibrary* lib = library();
@@ -228,6 +262,10 @@ void VividObjectStylePanel::handleMenuCommand(qvEvent& event) {
             break;
         case 10312:
             applyObjectStyle(event);
+            break;
+        case 10313:  // Unlink Object Style
+        case 10314:  // Remove Object Style
+            changeSelectionStyles(event.value == 10313);
             break;
         case 10315:  // Duplicate Object Style
             duplicateSelection();

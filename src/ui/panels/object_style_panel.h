@@ -12,6 +12,7 @@
 
 #include "ui/panels/style_bin_panel.h"
 
+class MaterialX;
 class ObjectXStyle;
 
 class VividObjectStylePanel : public VividStyleBinPanel {
@@ -33,6 +34,9 @@ public:
     // Renders the thumbnail of the first swatch holding style again, redraws
     // its tile and saves it.
     void refreshSwatch(ObjectXStyle* style);
+    // Renders again, redraws and saves every swatch whose style has, on the
+    // front of one of its six parts, a material stack using material.
+    void refreshSwatchesUsingMaterial(const MaterialX* material);
 
 protected:
     bool showsNames() const override { return showNames_; }
@@ -47,6 +51,7 @@ protected:
 private:
     void saveObjectStyle(const qvEvent& event);
     void applyObjectStyle(const qvEvent& event);
+    void changeSelectionStyles(bool unlink);
     void labelNamesItem();
 
     bool showNames_ = false;

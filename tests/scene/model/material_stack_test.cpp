@@ -105,6 +105,9 @@ TEST_F(MaterialStackTest, QueriesSkipDisabledLayersAndLayersWithoutMaterial) {
     stack.getItem(1)->mappingStyle = kMappingCubic;
     EXPECT_EQ(kMapSpherical, stack.collectMappingFlags());
     EXPECT_TRUE(stack.usesMaterialStyle(kMaterialCartoon));
+    EXPECT_TRUE(stack.usesMaterial(toon));
+    EXPECT_FALSE(stack.usesMaterial(new MaterialX(&scene, "Other")));
+    EXPECT_FALSE(stack.usesMaterial(nullptr));
     SurfaceSample sample;
     sample.needs = 0xF0;
     stack.collectTextureNeeds(sample);
@@ -114,6 +117,7 @@ TEST_F(MaterialStackTest, QueriesSkipDisabledLayersAndLayersWithoutMaterial) {
     stack.getItem(0)->enabled = false;
     EXPECT_EQ(0, stack.collectMappingFlags());
     EXPECT_FALSE(stack.usesMaterialStyle(kMaterialCartoon));
+    EXPECT_FALSE(stack.usesMaterial(toon));
 }
 
 TEST_F(MaterialStackTest, BlockReadsBackAsWritten) {

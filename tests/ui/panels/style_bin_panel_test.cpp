@@ -19,14 +19,18 @@
 
 #include "core/path_name.h"
 #include "core/user_folders.h"
+#include "document/object_manager.h"
 #include "document/swatch/swatch_files.h"
 #include "document/swatch/swatch_kinds.h"
 #include "document/swatch/swatch_libraries.h"
 #include "document/swatch/swatch_managers.h"
 #include "document/swatch/swatch_styles.h"
+#include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "materials/material.h"
 #include "render/scene/light.h"
+#include "scene/model/material_stack.h"
+#include "toolkit/dialog_hook.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/menu.h"
 #include "toolkit/screen_capture.h"
@@ -41,6 +45,10 @@
 #include "ui/panels/object_style_panel.h"
 
 namespace {
+
+// The items of the name prompt.
+constexpr int kPromptText = 1004;
+constexpr int kPromptEntry = 1003;
 
 // --- Arithmetic and records, without windows ---
 
@@ -195,6 +203,8 @@ protected:
     void TearDown() override {
         bins.clear();
         drainQueue();
+        scenes->objectManager = nullptr;
+        objects.reset();
         swatchTileManagers() = SwatchTileManagers();
         installSwatchLibraryKinds(nullptr, nullptr, nullptr, nullptr, nullptr);
         for (SwatchManagerBase* m : std::initializer_list<SwatchManagerBase*>{
@@ -250,6 +260,16 @@ protected:
             typeText(text);
         tapKey(commitKey);
     }
+    // The first glyph selected through an object manager of the test.
+    ObjectX* selectFirstGlyph() {
+        objects = std::make_unique<VividObjectManager>(scenes.get());
+        scenes->objectManager = objects.get();
+        auto* glyph = dynamic_cast<ObjectX*>(scene().findObject("Glyph0"));
+        scene().clearSelection(false);
+        scene().addToSelection(glyph, 0, false, false);
+        objects->refreshSelection(true);
+        return glyph;
+    }
     int highlights(StyleLibrary& library) {
         int code = 0;
         for (int i = 0; i < library.count(); ++i) code = code * 10 + library.entry(i)->highlight();
@@ -267,6 +287,7 @@ protected:
     VividLightingStyleManager lightingStyles;
     QuestionQueue questions;
     std::vector<std::unique_ptr<VividStyleBinPanel>> bins;
+    std::unique_ptr<VividObjectManager> objects;
     int clicks = 0;
 };
 
@@ -630,6 +651,120 @@ TEST_F(StyleBinTest, SaveObjectStyleWithoutAStyleInTheSelectionSaysSo) {
         "Object or a single 3D Text character and try again.",
         defaultUiHooks().calls().back().text);
     EXPECT_EQ(0, objectStyles.library().count());
+}
+
+TEST_F(StyleBinTest, SavingTheSelectionsStyleAsksANameOnlyForANewOne) {
+    selectFirstGlyph();
+    ObjectXStyle* style = objects->currentProfile();
+    ASSERT_NE(nullptr, style);
+    // A member of the proposed name makes the proposal another one.
+    new ObjectXStyle(&scene(), "Object Style", 15);
+    auto& bin = makeBin<VividObjectStylePanel>(0, 316, 300);
+    StyleLibrary& library = objectStyles.library();
+    std::string title, prompt, proposal;
+    {
+        DialogHook hook([&](HWND d) {
+            title = windowText(d);
+            prompt = windowText(GetDlgItem(d, kPromptText));
+            proposal = windowText(GetDlgItem(d, kPromptEntry));
+            pressButton(d, IDCANCEL);
+        });
+        bin.sendCommand(VividStyleBinPanel::kMenuId, 10311, kEventOther);
+    }
+    EXPECT_EQ("Object Style Name", title);
+    EXPECT_EQ("Enter Object Style Name:", prompt);
+    EXPECT_EQ("Object Style.1", proposal);
+    EXPECT_EQ(0, library.count());
+
+    {
+        DialogHook hook([&](HWND d) {
+            SetDlgItemTextA(d, kPromptEntry, "Chrome");
+            pressButton(d, IDOK);
+        });
+        bin.sendCommand(VividStyleBinPanel::kMenuId, 10311, kEventOther);
+    }
+    ASSERT_EQ(1, library.count());
+    auto* saved = dynamic_cast<VividObjectStyle*>(library.entry(0));
+    ASSERT_NE(nullptr, saved);
+    // The swatch holds the object's own style, now under the typed name.
+    EXPECT_EQ(style, saved->objectStyle());
+    EXPECT_STREQ("Chrome", style->name());
+    EXPECT_EQ(1, saved->highlight());
+    EXPECT_EQ(1, bin.tileCount());
+    EXPECT_TRUE(objectStyleSwatchExists("Chrome"));
+
+    // A style the library holds by name is only rendered again, at 74 x 83.
+    paintThumbnail(saved, 10, 10, 200, 0, 0);
+    int dialogs = 0;
+    {
+        DialogHook hook([&](HWND d) {
+            ++dialogs;
+            pressButton(d, IDCANCEL);
+        });
+        bin.sendCommand(VividStyleBinPanel::kMenuId, 10311, kEventOther);
+        Thumbnail* picture = saved->thumbnail(-1, -1);
+        ASSERT_NE(nullptr, picture);
+        EXPECT_EQ(74, picture->width());
+        EXPECT_EQ(83, picture->height());
+    }
+    EXPECT_EQ(0, dialogs);
+    EXPECT_EQ(1, library.count());
+
+    // "Rebuild all" (Shift) asks, then renders every swatch at 64 x 73.
+    questions.answers = {1};
+    sendKey(VK_SHIFT, false);
+    waitUntilHeld(VK_SHIFT);
+    drainQueue();
+    bin.sendCommand(VividStyleBinPanel::kMenuId, 10316, kEventOther);
+    sendKey(VK_SHIFT, true);
+    ASSERT_EQ(1u, questions.asked.size());
+    EXPECT_EQ("\rRebuild all Object Style swatches?", questions.asked[0]);
+    EXPECT_EQ(64, saved->thumbnail(-1, -1)->width());
+    EXPECT_EQ(73, saved->thumbnail(-1, -1)->height());
+}
+
+TEST_F(StyleBinTest, UnlinkAndRemoveGiveTheSelectionNewStylesAndBeep) {
+    ObjectX* glyph = selectFirstGlyph();
+    ObjectXStyle* shared = glyph->style();
+    auto& bin = makeBin<VividObjectStylePanel>(0, 316, 300);
+    const int beeps = beepCount();
+    bin.sendCommand(VividStyleBinPanel::kMenuId, 10313, kEventOther);
+    EXPECT_STREQ("Glyph0-style.1", glyph->style()->name());
+    EXPECT_NE(shared, glyph->style());
+    EXPECT_EQ(beeps + 1, beepCount());
+    bin.sendCommand(VividStyleBinPanel::kMenuId, 10314, kEventOther);
+    EXPECT_STREQ("Glyph0-style.2", glyph->style()->name());
+    EXPECT_EQ(beeps + 2, beepCount());
+    // Without a selection nothing changes and nothing beeps.
+    scene().clearSelection(false);
+    objects->refreshSelection(true);
+    bin.sendCommand(VividStyleBinPanel::kMenuId, 10313, kEventOther);
+    EXPECT_STREQ("Glyph0-style.2", glyph->style()->name());
+    EXPECT_EQ(beeps + 2, beepCount());
+    EXPECT_EQ(0, objectStyles.library().count());
+}
+
+TEST_F(StyleBinTest, AChangedMaterialRendersAgainOnlyTheObjectStyleSwatchesUsingIt) {
+    auto* gold = new MaterialX(&scene(), "Gold");
+    VividStyle* users = addObjectStyle("Users");
+    VividStyle* others = addObjectStyle("Others");
+    auto* usersStyle = static_cast<VividObjectStyle*>(users)->objectStyle();
+    usersStyle->partMaterialStack(3, true)->setItemMaterial(
+        0, NameHandle(&scene().nameTable(), "Gold"));
+    // The back of a part does not count.
+    static_cast<VividObjectStyle*>(others)
+        ->objectStyle()
+        ->partMaterialStack(3, false)
+        ->setItemMaterial(0, NameHandle(&scene().nameTable(), "Gold"));
+    auto& bin = makeBin<VividObjectStylePanel>(0, 316, 300);
+    paintThumbnail(users, 10, 10, 0, 200, 0);
+    paintThumbnail(others, 10, 10, 0, 0, 200);
+    bin.refreshSwatchesUsingMaterial(gold);
+    EXPECT_EQ(74, users->thumbnail(-1, -1)->width());
+    EXPECT_EQ(83, users->thumbnail(-1, -1)->height());
+    EXPECT_EQ(10, others->thumbnail(-1, -1)->width());
+    EXPECT_TRUE(objectStyleSwatchExists("Users"));
+    EXPECT_FALSE(objectStyleSwatchExists("Others"));
 }
 
 TEST_F(StyleBinTest, TheFourBinsFilled) {
