@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "animation/track_manager/track_manager.h"
 #include "app/app_services.h"
 #include "app_fixture.h"
 #include "document/object_manager.h"
 #include "document/text_manager.h"
 #include "document/vivid_prefs.h"
-#include "animation/track_manager/track_manager.h"
 #include "extrusion/extrusion_test_support.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/profiles/file_profile.h"
@@ -30,8 +30,8 @@
 #include "toolkit/edit_field.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/question_dialog.h"
-#include "toolkit/value_prompts.h"
 #include "toolkit/screen_capture.h"
+#include "toolkit/value_prompts.h"
 #include "ui/controls/text_edit.h"
 #include "ui/editors/font_pane.h"
 #include "ui/editors/text_dialog.h"
@@ -389,11 +389,11 @@ TEST_F(AppTest, FavouritesAreNamedReplacedInPlaceAndDeletedWithQuestions) {
     while (prefs.fontFavoriteCount() > 0) prefs.removeFontFavorite(0);
     std::vector<std::string> offered, asked, namesAfterReplace;
     answers = {
-        giveName(offered, "DejaVu Sans"),
+        giveName(offered, "DejaVu Sans"),    // an installed font's name
         press(asked, kQuestionFirstButton),  // OK: another name
-        giveName(offered, "Mine"),
-        giveName(offered, "Other"),
-        giveName(offered, "Mine"),
+        giveName(offered, "Mine"),           // the first favourite
+        giveName(offered, "Other"),          // the second
+        giveName(offered, "Mine"),           // the first again
         press(asked, kQuestionFirstButton),  // Replace
         press(asked, kQuestionFirstButton),  // Yes: delete
     };

@@ -54,7 +54,7 @@ struct AttributeRow {
     int captionWidth;
     const char* toolTip;
     double smallStep, largeStep;
-    std::vector<int> presets;  // 0 stands for a separator, kZeroPreset for " 0"
+    std::vector<int> presets;    // 0 stands for a separator, kZeroPreset for " 0"
     const char* help = nullptr;  // the caption tip's explanatory text
 };
 constexpr int kAuto = -1000;
@@ -65,7 +65,8 @@ const AttributeRow kRows[7] = {
     {VividTextDialog::kSize, "Size", 222, 267, 5, 45,
      "Scrub or type numbers to\rset the size of the text", 1, 4, kSizePresets,
      "Using large sizes for text will create\rbetter 3D models. Stay above 72.\r\rEvery "
-     "character can have its own Size, Font,\rScale, etc. In order to make a change to a\rcharacter "
+     "character can have its own Size, Font,\rScale, etc. In order to make a change to "
+     "a\rcharacter "
      "it needs to be selected.\r\rSelect characters by dragging over them.\rDouble click to "
      "select entire words."},
     {VividTextDialog::kLeading,
@@ -795,7 +796,8 @@ bool VividTextDialog::accept() {
     int row = -1;
     SceneMember* rowObject = nullptr;
     if (tracks != nullptr)
-        row = tracks->trackIndexOfRow(tracks->findRowForSelection(nullptr, &rowObject, false, false));
+        row =
+            tracks->trackIndexOfRow(tracks->findRowForSelection(nullptr, &rowObject, false, false));
     accepted_ = true;
     if (objects_ != nullptr) objects_->clearSelection();
     block_->lines() = edited->lines();
@@ -818,10 +820,9 @@ bool VividTextDialog::accept() {
     // to the editor.
     (void)preserve;
     if (objects_ != nullptr) {
-        const int result =
-            objects_->buildTextObjects(block_, saved_.get(), style, true, whitespace, row,
-                                       dynamic_cast<Object*>(rowObject), false, isRebuildAll(),
-                                       true, create_, false);
+        const int result = objects_->buildTextObjects(block_, saved_.get(), style, true, whitespace,
+                                                      row, dynamic_cast<Object*>(rowObject), false,
+                                                      isRebuildAll(), true, create_, false);
         if (result != 0) block_ = nullptr;
         refreshedObjects_ = true;
     }

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/dialog_hook.h"
 #include "document/text_manager.h"
 #include "scene/model/scene_x.h"
 #include "text/text_attr.h"
 #include "text/text_block.h"
 #include "toolkit/controls_fixture.h"
+#include "toolkit/dialog_hook.h"
 #include "toolkit/edit_field.h"
 #include "ui/controls/text_edit.h"
 #include "ui/editors/font_pane.h"
@@ -91,8 +91,8 @@ protected:
         b.Size = 100;
         block.insertChar(0, 'a', a, false);
         block.insertChar(1, 'b', b, true);
-        dialog = std::make_unique<VividTextDialog>(qvRect(0, 0, 990, 400), &block, false, false,
-                                                   "", nullptr, &texts);
+        dialog = std::make_unique<VividTextDialog>(qvRect(0, 0, 990, 400), &block, false, false, "",
+                                                   nullptr, &texts);
         SetForegroundWindow(dialog->getHwnd());
         drainQueue();
     }
