@@ -313,9 +313,15 @@ void VividTextManager::collectSystemFonts() {
     }
 }
 
+bool& VividTextManager::fontListRescanned() {
+    static bool rescanned = false;
+    return rescanned;
+}
+
 void VividTextManager::buildFontMenu(FontMenuSink* menu, bool rebuild) {
     BusyCursor busy;
     auto& list = systemFonts();
+    if (rebuild) fontListRescanned() = true;
     if (list.empty() || rebuild) {
         list.clear();
         collectSystemFonts();

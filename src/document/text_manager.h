@@ -69,6 +69,9 @@ public:
     // menu list, and fills menu when given. Menu ids are 1-based positions
     // in the menu list.
     void buildFontMenu(FontMenuSink* menu, bool rebuild);
+    // Whether a rebuild has scanned the installed fonts again during this
+    // run (process-wide; tests reset it).
+    static bool& fontListRescanned();
     // The position of the first system font whose full name is name
     // (case-sensitive) with found 1; else 0 with found 0.
     static int findSystemFont(const char* name, int& found);

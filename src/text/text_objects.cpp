@@ -171,6 +171,20 @@ int appendTextOutlines(const TextBlock& block, GrowArray<CompositeCurve2>& out) 
         if (!placeCharacterOutline(block, i, 0.0, outline, placed)) continue;
         for (const CompositeCurve2& shape : outline.shapes) out.append(shape);
     }
+    // A centred block stands with the middle of its outlines on its origin,
+    // as the character objects of a centred block do.
+    if (block.CenterTextBlock && out.count > before) {
+        Box2D box;
+        for (int s = before; s < out.count; ++s)
+            for (const Curve2& run : out[s].runs)
+                for (int k = 0; k < run.pointCount(); ++k)
+                    box.extend(run.point(k)->x, run.point(k)->y);
+        if (!box.empty()) {
+            const double dx = block.Origin[0] - (box.minX + box.maxX) / 2;
+            const double dy = block.Origin[1] - (box.minY + box.maxY) / 2;
+            for (int s = before; s < out.count; ++s) out[s].translate(dx, dy);
+        }
+    }
     return out.count - before;
 }
 

@@ -55,7 +55,9 @@ struct CharacterPlacement {
 bool placeCharacterOutline(const TextBlock& block, int index, double angle, InputProfile2& outline,
                            CharacterPlacement& placed);
 // Appends the shapes of the placed outlines of the block's characters,
-// blanks left out, to out: the text as outlines. The number appended.
+// blanks left out, to out: the text as outlines; a centred block's
+// outlines are moved so that the middle of their bounds is its origin. The
+// number appended.
 int appendTextOutlines(const TextBlock& block, GrowArray<CompositeCurve2>& out);
 
 struct TextObjectOptions {

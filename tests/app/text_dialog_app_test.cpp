@@ -2,14 +2,19 @@
 // window, the user picks a font in the font pane by typing its first
 // letters, sets the size, types a word and presses OK; the word then stands
 // in the scene as bevelled character objects with geometry.
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "animation/track_manager/track_manager.h"
 #include "app/app_services.h"
 #include "app_fixture.h"
 #include "document/object_manager.h"
 #include "document/text_manager.h"
+#include "document/vivid_prefs.h"
 #include "extrusion/extrusion_test_support.h"
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/profiles/file_profile.h"
@@ -17,6 +22,7 @@
 #include "materials/media_cache.h"
 #include "render/image/texture_cache.h"
 #include "render/scene/camera.h"
+#include "scene/model/object_p.h"
 #include "scene/model/scene_x.h"
 #include "text/text_block.h"
 #include "toolkit/controls_fixture.h"
@@ -25,6 +31,7 @@
 #include "toolkit/message_loop.h"
 #include "toolkit/question_dialog.h"
 #include "toolkit/screen_capture.h"
+#include "toolkit/value_prompts.h"
 #include "ui/controls/text_edit.h"
 #include "ui/editors/font_pane.h"
 #include "ui/editors/text_dialog.h"
@@ -44,6 +51,8 @@ struct Script {
     const char* picture = nullptr;
     // The buttons pressed at the end, in order: OK or Cancel.
     std::vector<int> buttons = {VividTextDialog::kOk};
+    // Done in the dialog after the text is typed, before the buttons.
+    std::function<void(VividTextDialog*)> then;
     bool ran = false;
     std::string chosenFont;
 };
@@ -128,6 +137,7 @@ void CALLBACK runScript(HWND, UINT, UINT_PTR timer, DWORD) {
         clickAt(dialog->getHwnd(), pane.right + 42 + 12, 24 + 6);
     }
     idlePass();
+    if (script.then) script.then(dialog);
     if (script.picture != nullptr) {
         RECT box;
         GetWindowRect(dialog->getHwnd(), &box);
@@ -299,6 +309,130 @@ TEST_F(AppTest, BackToTheTextFromTheSizeWarningThenCancelBuildsNothing) {
     ASSERT_TRUE(script.ran);
     EXPECT_EQ(1u, questions.size()) << lastDialogText;  // no other question or alert
     EXPECT_EQ(2u, characterObjects(scene).size());
+}
+
+// A text made while an object of a track is selected joins that object's
+// track rather than making a track of its own.
+TEST_F(AppTest, ANewTextJoinsTheTrackOfTheSelectedObject) {
+    SceneX& scene = *app->sceneManager->currentScene();
+    VividTrackManager* tracks = app->objectManager->trackManager();
+    ASSERT_NE(nullptr, tracks);
+    ObjectP* sphere = nullptr;
+    ASSERT_EQ(0, app->objectManager->createPrimitive(&scene, true, kSpherePrimitive, true, true,
+                                                     &sphere));
+    ASSERT_NE(nullptr, sphere);
+    scene.clearSelection(false);
+    scene.toggleSelection(sphere, 0);
+    const int track = tracks->findTrackIndexOfObject(sphere);
+    ASSERT_GE(track, 0);
+    const int trackCount = tracks->trackCount();
+
+    script = Script();
+    script.pickFont = false;
+    script.text = "Hi";
+    installUiHooks(&appUiHooks());
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, runScript);
+    app->objectManager->create3DText();
+    KillTimer(nullptr, timer);
+    installUiHooks(nullptr);
+    ASSERT_TRUE(script.ran);
+    std::vector<ObjectX*> chars = characterObjects(scene);
+    ASSERT_EQ(2u, chars.size());
+    for (ObjectX* c : chars) EXPECT_EQ(track, tracks->findTrackIndexOfObject(c)) << c->name();
+    EXPECT_EQ(trackCount, tracks->trackCount());
+}
+
+// Answers the dialogs that come up in turn, each with the next step.
+std::vector<std::function<void(HWND)>> answers;
+void answerInTurn(HWND dialog) {
+    if (answers.empty()) {
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+    }
+    std::function<void(HWND)> step = answers.front();
+    answers.erase(answers.begin());
+    DialogHook::then(answerInTurn);
+    step(dialog);
+}
+// The name prompt: notes what it offered and answers with name.
+std::function<void(HWND)> giveName(std::vector<std::string>& offered, const char* name) {
+    return [&offered, name](HWND prompt) {
+        offered.push_back(windowText(GetDlgItem(prompt, kValuePromptEntryItem)));
+        SetDlgItemTextA(prompt, kValuePromptEntryItem, name);
+        PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+    };
+}
+// A question: notes its text and presses its button.
+std::function<void(HWND)> press(std::vector<std::string>& asked, int button) {
+    return [&asked, button](HWND dialog) {
+        asked.push_back(windowText(GetDlgItem(dialog, kQuestionMessage)));
+        PostMessageA(dialog, WM_COMMAND, button, 0);
+    };
+}
+
+std::string prefsFileText() {
+    PathName path;
+    if (!VividSceneManager::prefsPath(path)) return "";
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The favourites as the user keeps them: "Add Font To Favorites" proposes
+// the font and size as a name; an installed font's name is refused and the
+// next free name offered; a favourite's name can replace it in its place;
+// Backspace on a favourite row deletes it after a question. Every change is
+// written to the Prefs file.
+TEST_F(AppTest, FavouritesAreNamedReplacedInPlaceAndDeletedWithQuestions) {
+    VividPrefs& prefs = *app->sceneManager->prefs();
+    while (prefs.fontFavoriteCount() > 0) prefs.removeFontFavorite(0);
+    std::vector<std::string> offered, asked, namesAfterReplace;
+    answers = {
+        giveName(offered, "DejaVu Sans"),    // an installed font's name
+        press(asked, kQuestionFirstButton),  // OK: another name
+        giveName(offered, "Mine"),           // the first favourite
+        giveName(offered, "Other"),          // the second
+        giveName(offered, "Mine"),           // the first again
+        press(asked, kQuestionFirstButton),  // Replace
+        press(asked, kQuestionFirstButton),  // Yes: delete
+    };
+    DialogHook hook(answerInTurn);
+    script = Script();
+    script.size = "72";
+    script.text = "A";
+    script.buttons = {VividTextDialog::kCancel};
+    script.then = [&](VividTextDialog* dialog) {
+        RECT pane;
+        GetClientRect(dialog->fontPane()->getHwnd(), &pane);
+        // "Add Font To Favorites", 348 pixels right of the pane, 65 down.
+        for (int i = 0; i < 3; ++i) clickAt(dialog->getHwnd(), pane.right + 348 + 60, 65 + 8);
+        for (int i = 0; i < prefs.fontFavoriteCount(); ++i)
+            namesAfterReplace.push_back(prefs.fontFavorite(i)->DisplayName);
+        // The first row is the first favourite.
+        clickAt(dialog->fontPane()->getHwnd(), 300, 10);
+        tapKey(VK_BACK);
+        drainQueue();
+    };
+    pressCtrlT(app);
+    ASSERT_TRUE(script.ran);
+    ASSERT_EQ(0u, script.chosenFont.rfind("DejaVu", 0)) << script.chosenFont;
+
+    const std::string base = script.chosenFont + "-72";
+    EXPECT_EQ((std::vector<std::string>{base, base + " 1", base, base}), offered);
+    EXPECT_EQ((std::vector<std::string>{
+                  "\rThis name already exists as a font name. Please choose another name.",
+                  "\rThis favorite already exists. Would you like to replace it with this favorite "
+                  "or would you like to pick another name?",
+                  "\rAre you sure you want to delete the Font Favorite:\rMine"}),
+              asked);
+    EXPECT_EQ((std::vector<std::string>{"Mine", "Other"}), namesAfterReplace);
+    ASSERT_EQ(1, prefs.fontFavoriteCount());
+    EXPECT_EQ("Other", prefs.fontFavorite(0)->DisplayName);
+    const std::string written = prefsFileText();
+    EXPECT_NE(std::string::npos, written.find("Other")) << written;
+    EXPECT_EQ(std::string::npos, written.find("Mine")) << written;
+    answers.clear();
 }
 
 // A tool shelf that holds the Text tool with its outline sub-tool.

@@ -455,8 +455,10 @@ TEST_F(ObjectCommands, TheOutlineModeHandsBackTheTextsGlyphOutlinesAtThePosition
     // What the dialog leaves on OK: "o i" at 100 points in DejaVu Sans, laid
     // out on one line from the block's origin, and the change reported.
     bool accept = true;
+    bool centred = false;
     windows.dialog = [&](TextDialogRequest& request) {
         EXPECT_TRUE(request.outline);
+        request.centering = centred;
         request.block->addFont()->assign(*font);
         TextAttr style;
         style.Size = 100;
@@ -506,6 +508,37 @@ TEST_F(ObjectCommands, TheOutlineModeHandsBackTheTextsGlyphOutlinesAtThePosition
     EXPECT_EQ(objectsBefore, scene().objectCount());
     ASSERT_EQ(1u, windows.dialogs.size());
     EXPECT_TRUE(windows.dialogs[0].outline);
+
+    // With "Center Text Block" the same outlines come back moved as one, so
+    // that the middle of their bounds is the position.
+    auto boundsOf = [](GrowArray<CompositeCurve2>& shapes) {
+        Box2D box;
+        for (CompositeCurve2& shape : shapes)
+            for (Curve2& run : shape.runs)
+                for (int k = 0; k < run.pointCount(); ++k)
+                    box.extend(run.point(k)->x, run.point(k)->y);
+        return box;
+    };
+    const Box2D plain = boundsOf(outlines);
+    centred = true;
+    GrowArray<CompositeCurve2> centredOutlines(0, 10);
+    EXPECT_EQ(0, manager.create3DText(nullptr, &at, true, &centredOutlines));
+    ASSERT_EQ(4, centredOutlines.count);
+    const Box2D box = boundsOf(centredOutlines);
+    EXPECT_NEAR(30.0, (box.minX + box.maxX) / 2, 1e-9);
+    EXPECT_NEAR(-40.0, (box.minY + box.maxY) / 2, 1e-9);
+    const double dx = box.minX - plain.minX, dy = box.minY - plain.minY;
+    EXPECT_LT(dx, -50.0);  // "o i" is some 120 wide and 78 high
+    EXPECT_LT(dy, -10.0);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(outlines[i].runs.count, centredOutlines[i].runs.count);
+        const CurvePoint* was = outlines[i].runs[0].point(0);
+        const CurvePoint* now = centredOutlines[i].runs[0].point(0);
+        EXPECT_NEAR(was->x + dx, now->x, 1e-9);
+        EXPECT_NEAR(was->y + dy, now->y, 1e-9);
+    }
+    centred = false;
 
     // Cancelled, the dialog hands nothing back; the normal mode never asks
     // for outlines.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/objectx/object_x_style.h"
 #include "scene/model/scene_x.h"
+#include "text/fonts/font.h"
 #include "text/text_block.h"
 #include "toolkit/alert.h"
 #include "toolkit/button.h"
@@ -52,7 +54,8 @@ struct AttributeRow {
     int captionWidth;
     const char* toolTip;
     double smallStep, largeStep;
-    std::vector<int> presets;  // 0 stands for a separator, kZeroPreset for " 0"
+    std::vector<int> presets;    // 0 stands for a separator, kZeroPreset for " 0"
+    const char* help = nullptr;  // the caption tip's explanatory text
 };
 constexpr int kAuto = -1000;
 constexpr int kZero = VividTextDialog::kZeroPreset;
@@ -60,7 +63,12 @@ const std::vector<int> kSizePresets = {60, 72, 100, 120, 150, 200};
 const std::vector<int> kScalePresets = {25, 50, 75, 90, 100, 110, 125, 150, 175, 200};
 const AttributeRow kRows[7] = {
     {VividTextDialog::kSize, "Size", 222, 267, 5, 45,
-     "Scrub or type numbers to\rset the size of the text", 1, 4, kSizePresets},
+     "Scrub or type numbers to\rset the size of the text", 1, 4, kSizePresets,
+     "Using large sizes for text will create\rbetter 3D models. Stay above 72.\r\rEvery "
+     "character can have its own Size, Font,\rScale, etc. In order to make a change to "
+     "a\rcharacter "
+     "it needs to be selected.\r\rSelect characters by dragging over them.\rDouble click to "
+     "select entire words."},
     {VividTextDialog::kLeading,
      "Leading",
      222,
@@ -90,7 +98,8 @@ const AttributeRow kRows[7] = {
      "Set the space between two characters",
      1,
      10,
-     {-100, -75, -50, -20, -10, kZero, 10, 20, 50, 75, 100}},
+     {-100, -75, -50, -20, -10, kZero, 10, 20, 50, 75, 100},
+     "Use Option (Alt) and the left/right\rarrow keys to adjust kerning with\ryour keyboard."},
     {VividTextDialog::kWidthScale, "Width Scale", 350, 412, 5, 62,
      "Adjust the width of the selected characters", 1, 5, kScalePresets},
     {VividTextDialog::kHeightScale, "Height Scale", 350, 412, 25, 62,
@@ -217,6 +226,10 @@ VividTextDialog::VividTextDialog(const qvRect& rect, TextBlock* block, bool cent
     centerBox_ = new qvCheckbox(qvRect(0, 55, 140, 72), this, "Center Text Block", kCenterText,
                                 true, false, nullptr, false, 0);
     centerBox_->setToolTip("Used when doing versioning");
+    centerBox_->setToolTipHelp(
+        "When OFF, the baseline of the top line of\rtext is used as the registration point.\rGood "
+        "for lower thirds.\r\rWhen ON, the center of the text block is\rused as the "
+        "registration point.\rGood for doing main titles.");
     if (centering_) centerBox_->check();
     previewsBox_ = new qvCheckbox(qvRect(0, 38, 140, 55), this, "Show Font Previews", kShowPreviews,
                                   true, false, nullptr, false, 0);
@@ -228,6 +241,7 @@ VividTextDialog::VividTextDialog(const qvRect& rect, TextBlock* block, bool cent
             new qvCaption(qvRect(0, row.y + 2, row.captionWidth, row.y + 19), this, row.caption, 0,
                           kCaptionLeft, nullptr, false, 0, 0, nullptr, 0);
         captions_[i]->setToolTip(row.toolTip);
+        if (row.help != nullptr) captions_[i]->setToolTipHelp(row.help);
         fields_[i] = new qvEditField(qvRect(0, row.y, 30, row.y + 17), this, row.command, false,
                                      false, false, false, 0, 0, 0, true, false);
         steppers_[i] =
@@ -261,14 +275,33 @@ VividTextDialog::VividTextDialog(const qvRect& rect, TextBlock* block, bool cent
     favoriteButton_ = new qvButton(qvRect(0, 65, 126, 82), this, "Add Font To Favorites",
                                    kAddFavorite, false, nullptr);
     favoriteButton_->setToolTip("Turns the selected character into a Favorite");
+    favoriteButton_->setToolTipHelp(
+        "A Favorite holds all character attributes:\rfont, size, scale, baseline shift, "
+        "etc.\r\rFavorites are added to the top of the font list.\r\rFavorites can be deleted "
+        "by selecting one\rand hitting the delete key.");
     okButton_ = new qvButton(qvRect(0, 0, 70, 20), this, "OK", kOk, false, nullptr);
     cancelButton_ = new qvButton(qvRect(0, 0, 70, 20), this, "Cancel", kCancel, false, nullptr);
     rebuildBox_ = new qvCheckbox(qvRect(0, 0, 70, 30), this, "Rebuild all\rcharacters", kRebuildAll,
                                  true, false, nullptr, false, 0);
     rebuildBox_->setToolTip("Resets the letters back\rto default position");
+    rebuildBox_->setToolTipHelp(
+        "Strips away custom position, rotation\rand scale adjustments, for all\rcharacters in "
+        "this text block.\r\rThis feature is used to reset objects when\rthey get out of "
+        "alignment.  Especially when\ryou move one or two letters in a block,\rthen edit the "
+        "words causing them to look\rout of position.\r\rWhen you use this feature you may "
+        "have\rto re-apply any custom position changes\ryou made. However, it is usually easier "
+        "to\rreposition all the words at once rather\rthan moving one or two letters to "
+        "match\rthe others.\r\rWhen doing text substitution it is important\rnot to do custom "
+        "positioning in the\rObject Drawing panel otherwise you may get\runexpected results.  "
+        "Always move your\robjects around with the 3D controls.");
     const double maxWidth = block_ != nullptr ? block_->maxWidth() : 1000;
     marker_ = new qvWidthMarker(qvRect(0, 90, 100, 100), this, kWidthMarker, 50, 10000, maxWidth);
     marker_->setToolTip("Set the size of the Text Block");
+    marker_->setToolTipHelp(
+        "Sets where text will soft-wrap.\r\rEven though this is a text block,\rcharacters are "
+        "not locked together.\rEvery object can be moved\rindependently in the 3D "
+        "windows.\r\rIf doing Text Substitution be sure\rto make the block size large "
+        "enough\rto handle the substituted text.");
     textEdit_ = new VividTextEdit(qvRect(0, 100, 100, 200), this, kTextEdit,
                                   static_cast<int>(maxWidth), block_, current_);
     vBar_ = new qvScrollbar(qvRect(0, 100, 16, 200), this, kVerticalBar, true, 0, 0, 0);
@@ -474,7 +507,10 @@ void VividTextDialog::showSelectionAttributes() {
     const int font = textEdit_->selectionFontIndex(same);
     const auto& fonts = VividTextManager::systemFonts();
     if (!same) {
-        fontMenu_->selectId(-1);
+        // The menu selects no item (an unknown id would select its first),
+        // so that the caption, synchronised from it, reads "multiple
+        // selected" too.
+        fontMenu_->selectIndex(-1);
         fontPane_->selectByMenuId(-1);
         captionText_ = "multiple selected";
         fontCaption_->setText(captionText_.c_str());
@@ -584,11 +620,11 @@ void VividTextDialog::showAlignment() {
     }
 }
 
-void VividTextDialog::rebuildFontMenu() {
+void VividTextDialog::rebuildFontMenu(bool rescan) {
     fontMenu_->clearItems();
     if (texts_ != nullptr) {
         MenuSink sink(fontMenu_);
-        texts_->buildFontMenu(&sink, false);
+        texts_->buildFontMenu(&sink, rescan);
     }
     if (scenes_ != nullptr && scenes_->prefs() != nullptr)
         fontPane_->setFavoriteCount(scenes_->prefs()->fontFavoriteCount(), true);
@@ -641,12 +677,34 @@ void VividTextDialog::fieldCommand(int command) {
     takeFocus(textEdit_);
 }
 
+void VividTextDialog::presetCommand(int command, int value) {
+    // The " 0" items carry an id of their own, since 0 is no item id.
+    const int number = value == kZeroPreset ? 0 : value;
+    field(command)->setText(std::to_string(number).c_str());
+    sendCommand(command, 0, kEventCommand);
+}
+
 void VividTextDialog::applyChosenFont() {
     const int id = fontMenu_->getSelectedId();
     if (id < 1 || texts_ == nullptr) return;
     const auto& menu = texts_->menuFonts();
     if (id - 1 >= static_cast<int>(menu.size())) return;
     const FontRecord& entry = menu[id - 1];
+    // Until a rescan has dropped them, the list may name fonts whose file
+    // has gone or changed since the fonts were listed.
+    if (!VividTextManager::fontListRescanned() && !fontFileMatches(entry)) {
+        char message[600];
+        std::snprintf(message, sizeof message,
+                      "\rThe font '%s' is missing its printer font.\rI will now rebuild the font "
+                      "list, removing all missing fonts.\rYour can avoid this message in the "
+                      "future by not selecting this font.",
+                      entry.fullName.substr(0, 255).c_str());
+        showAlert(message, this);
+        rebuildFontMenu(true);
+        syncFontCaption();
+        textEdit_->requestRedraw();
+        return;
+    }
     current_.Name = entry.fullName;
     int found = 0;
     current_.Index = VividTextManager::findSystemFont(entry.fullName.c_str(), found);
@@ -731,7 +789,15 @@ bool VividTextDialog::accept() {
             preserve = answer != 1;
         }
     }
-    // Every question is passed: the block takes the edit.
+    // Every question is passed: the block takes the edit. New characters
+    // go to the track of the object that was selected (and hang beside it),
+    // found before the selection is cleared.
+    VividTrackManager* tracks = objects_ != nullptr ? objects_->trackManager() : nullptr;
+    int row = -1;
+    SceneMember* rowObject = nullptr;
+    if (tracks != nullptr)
+        row =
+            tracks->trackIndexOfRow(tracks->findRowForSelection(nullptr, &rowObject, false, false));
     accepted_ = true;
     if (objects_ != nullptr) objects_->clearSelection();
     block_->lines() = edited->lines();
@@ -754,15 +820,14 @@ bool VividTextDialog::accept() {
     // to the editor.
     (void)preserve;
     if (objects_ != nullptr) {
-        const int result =
-            objects_->buildTextObjects(block_, saved_.get(), style, true, whitespace, -1, nullptr,
-                                       false, isRebuildAll(), true, create_, false);
+        const int result = objects_->buildTextObjects(block_, saved_.get(), style, true, whitespace,
+                                                      row, dynamic_cast<Object*>(rowObject), false,
+                                                      isRebuildAll(), true, create_, false);
         if (result != 0) block_ = nullptr;
         refreshedObjects_ = true;
     }
     // The tracks follow the new characters: segments relinked, tracks left
     // empty removed, and every track evaluated at the current frame again.
-    VividTrackManager* tracks = objects_ != nullptr ? objects_->trackManager() : nullptr;
     if (!outlineMode_ && tracks != nullptr) {
         tracks->relinkAllSegments();
         tracks->removeEmptyTracks(false);
@@ -848,6 +913,27 @@ bool VividTextDialog::handleEvent(qvEvent& event) {
         case kKerning:
             fieldCommand(command);
             return false;
+        case kSize + 1:
+        case kSpacing + 1:
+        case kWidthScale + 1:
+        case kHeightScale + 1:
+        case kBaseShift + 1:
+        case kKerning + 1:
+            presetCommand(command - 1, v);
+            return false;
+        case kLeading + 1:
+            if (v == kAuto) {
+                current_.Leading = kAuto;
+                textEdit_->setSelectionLeading(kAuto);
+                showSelectionAttributes();
+                takeFocus(textEdit_);
+            } else {
+                presetCommand(kLeading, v);
+            }
+            return false;
+        case kAddFavorite:
+            addFavorite();
+            return false;
         case kWidthMarker:
             if (block_ != nullptr) block_->setMaxWidth(static_cast<int>(marker_->getValue()));
             textEdit_->setWrapWidth(static_cast<int>(marker_->getValue()), v != 0);
@@ -906,6 +992,14 @@ bool VividTextDialog::handleEvent(qvEvent& event) {
         default:
             return true;
     }
+}
+
+bool VividTextDialog::fontFileMatches(const FontRecord& entry) {
+    const char* path = entry.filePath.c_str();
+    bool kindMatches = false;
+    if (entry.kind == 0) kindMatches = isType1FontFile(path);
+    if (entry.kind == 1 || entry.kind == 2) kindMatches = isTrueTypeFontFile(path);
+    return kindMatches && std::ifstream(entry.filePath, std::ios::binary).good();
 }
 
 std::string VividTextDialog::favoriteBaseName(const TextAttr& style) {

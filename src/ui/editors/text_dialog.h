@@ -135,6 +135,10 @@ public:
     // name nor an installed font's, counting from counter.
     static std::string freeFavoriteName(const std::string& base, const VividPrefs* prefs,
                                         int& counter);
+    // Whether a font's file can still be read as a font of the entry's kind:
+    // a Type 1 entry needs a ".pfa" or ".pfb" file, a TrueType or OpenType
+    // one a ".ttf", ".otf" or ".ttc" file, and the file must open.
+    static bool fontFileMatches(const FontRecord& entry);
     // "%s-%g" of a style's font name and size.
     static std::string favoriteBaseName(const TextAttr& style);
     // Adds the current style to the favourites under a name the user gives.
@@ -158,10 +162,15 @@ public:
 
 private:
     void fieldCommand(int command);
+    // A preset item chosen for the field of command: its number goes into
+    // the field, which is then taken as typed.
+    void presetCommand(int command, int value);
     void applyChosenFont();
     void syncFontCaption();
     void updateScrollbars(bool followCaret);
-    void rebuildFontMenu();
+    // Fills the font menu again from the text manager (with rescan, from a
+    // new scan of the installed fonts) and keeps the pane's selection.
+    void rebuildFontMenu(bool rescan = false);
     void showAlignment();
 
     TextBlock* block_;

@@ -216,6 +216,23 @@ TEST_F(FontPaneTest, DraggingKeepsBothColumnsAndThePaneWithinTheirLimits) {
     }
 }
 
+// Over the divider the pointer is the resources' sizing cursor, over the
+// columns the arrow.
+TEST_F(FontPaneTest, TheDividerShowsTheSizingCursor) {
+    const HCURSOR sizing = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(363));
+    ASSERT_NE(nullptr, sizing);
+    struct Case {
+        int x;
+        bool sizing;
+    };
+    for (const Case& c : {Case{40, false}, Case{pane->stylesWidth() + 2, true}, Case{250, false}}) {
+        SCOPED_TRACE(c.x);
+        mouseTo(pane->getHwnd(), c.x, 50);
+        drainQueue();
+        EXPECT_EQ(c.sizing, GetCursor() == sizing);
+    }
+}
+
 TEST_F(FontPaneTest, TypeAheadFindsAFaceByItsFirstLettersUntilAPause) {
     fakeNow = 5000;
     pane->typeAhead('D', fakeNow);
