@@ -16,8 +16,13 @@
 #include "animation/member_classes.h"
 #include "document/camera_manager.h"
 #include "document/object_manager.h"
+#include "extrusion/objectx/object_x_style.h"
+#include "extrusion/profiles/profile.h"
+#include "extrusion/profiles/profile_geometry.h"
+#include "extrusion/profiles/profile_property.h"
 #include "render/scene/camera.h"
 #include "scene/files/builtin_scene.h"
+#include "scene/model/object.h"
 #include "scene/model/scene_x.h"
 #include "ui/editors/profile_panel.h"
 #include "ui/views/profile_handle_editor.h"
@@ -125,10 +130,37 @@ int main() {
     qvRect client;
     viewer->getClientRect(client);
     const int w = client.getWidth(), h = client.getHeight();
-    // A point of the quarter-circle perimeter bevel, mirrored left of -33.
-    const double a = 3 / 8.0 * 1.5707963267948966;
-    const qvPoint press = pixelOf(*camera, -33 - 100 * (1 - std::cos(a)), 100 * std::sin(a), w, h);
+    // The points of the drag lie on the shown bevel: the first loop of the
+    // perimeter profile flattened as the handle editor flattens it to find
+    // what a press hits, put into the view's plane (mirrored left of -33)
+    // and into the viewer's pixels through the editor's camera.
+    ProfileHandleEditor* editor = panel->toolbar->editor.get();
+    ObjectXStyle* style = panel->shownStyle();
+    Profile* perimeter = style != nullptr ? style->perimeterProfile() : nullptr;
+    ProfileGeometry* outline =
+        perimeter != nullptr
+            ? perimeter->flattenedOutline(false, false, true, editor->flattenTolerance,
+                                          defaultHardShadingAngle(), nullptr)
+            : nullptr;
+    if (outline == nullptr || outline->loopCount() == 0 || editor->camera() != camera) {
+        std::printf("no bevel outline in the viewer\n");
+        return 1;
+    }
+    auto pixelAtFraction = [&](double fraction) {
+        Vector2D at, normal;
+        outline->pointAtFraction(0, fraction, at, normal);
+        return pixelOf(*camera, -at.x - 33, at.y, w, h);
+    };
+    constexpr double kFirst = 0.3, kLast = 0.7;
+    const qvPoint press = pixelAtFraction(kFirst);
+    std::printf("press at (%d, %d) of the %dx%d viewer\n", press.x, press.y, w, h);
     HWND hwnd = viewer->getHwnd();
+    // The bands of the first perimeter shape; a split adds one.
+    auto bandCount = [&] {
+        const ProfilePropertyEntry* entry = editor->findSplit(true, 0);
+        return entry != nullptr ? entry->intervals.count : 0;
+    };
+    const int bandsBefore = bandCount();
     // A click on the edge makes a split; a later press grabs it.
     moveTo(hwnd, press);
     drain();
@@ -138,13 +170,16 @@ int main() {
     runUntil([&] { return !viewer->buttonDown; });
     const auto pause = Clock::now();
     runUntil([&] { return millisecondsSince(pause) > 2.0 * GetDoubleClickTime(); });
+    if (bandCount() != bandsBefore + 1) std::printf("the click made no split\n");
     sendMouse(MOUSEEVENTF_LEFTDOWN);
     runUntil([&] { return viewer->buttonDown; });
+    const double grabbedAtPress = editor->grabbedFraction;
 
     std::vector<double> handling, previewRedraw, total;
     for (int i = 1; i <= kMoves; ++i) {
-        const double b = (3 + 2.0 * i / kMoves) / 8.0 * 1.5707963267948966;
-        const qvPoint at = pixelOf(*camera, -33 - 100 * (1 - std::cos(b)), 100 * std::sin(b), w, h);
+        const qvPoint at = pixelAtFraction(kFirst + (kLast - kFirst) * i / kMoves);
+        // A step that stays on the same pixel makes no mouse move.
+        if (at.x == viewer->lastPosition.x && at.y == viewer->lastPosition.y) continue;
         const int paints = viewer->paintCount;
         const auto first = Clock::now();
         moveTo(hwnd, at);
@@ -162,11 +197,20 @@ int main() {
         previewRedraw.push_back(millisecondsSince(start));
         total.push_back(millisecondsSince(first));
     }
-    int index = -1, kind = -1, entry = -1;
-    panel->toolbar->editor->pickedHandle(&index, &kind, &entry);
-    if (index < 0) std::printf("the drag moved no split: the setting was not applied\n");
+    const int grabbed = editor->dragKind;
     sendMouse(MOUSEEVENTF_LEFTUP);
+    runUntil([&] { return !viewer->buttonDown; });
     drain();
+    // The split's place on its shape after the release: where the second
+    // band starts.
+    const ProfilePropertyEntry* bands = editor->findSplit(true, 0);
+    const double releasedAt =
+        bands != nullptr && bands->intervals.count > 1 ? bands->intervals[1].start : -1.0;
+    if (grabbed != 2 || std::abs(releasedAt - grabbedAtPress) < 1e-9)
+        std::printf("the drag moved no split (drag kind %d, split at %.3f, then %.3f)\n", grabbed,
+                    grabbedAtPress, releasedAt);
+    else
+        std::printf("the split moved from %.3f to %.3f of its shape\n", grabbedAtPress, releasedAt);
     if (total.empty()) {
         std::printf("no mouse move was handled\n");
         return 1;

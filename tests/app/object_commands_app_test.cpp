@@ -3,10 +3,13 @@
 // from the menu bar with the mouse copy and paste it, and Object > Convert To
 // Lathe Object converts it once the question's Yes is clicked. A picture of
 // the question over the frame window is kept as artefacts/convert_question.bmp.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "animation/model/anim_element_cache.h"
+#include "animation/track_manager/track_manager.h"
 #include "app/app_services.h"
 #include "app/menu_commands.h"
 #include "app_fixture.h"
@@ -99,6 +102,92 @@ TEST_F(AppTest, CopyPasteAndConvertOfAVectorObjectFromTheMenus) {
     EXPECT_NE(original->style(), pasted->style());
     EXPECT_FALSE(original->usesLongExtrusion());
     EXPECT_NE(nullptr, scene.findProfile("Bevel, Medium"));
+}
+
+// The key at the current frame of the one extruded object of after that
+// before does not hold.
+AnimElementCache* keyOfNew(VividTrackManager& tracks, const std::vector<ObjectX*>& before,
+                           const std::vector<ObjectX*>& after) {
+    for (ObjectX* x : after)
+        if (std::find(before.begin(), before.end(), x) == before.end())
+            return tracks.elementCacheAtCurrentFrame(x);
+    return nullptr;
+}
+
+// Edit > Duplicate gives the copy's key the original's placements, its
+// start moved by the duplication offset (a drawn object: origin by x and
+// y); a paste whose original is gone, or at a frame without keys, keeps
+// the pasted objects' own placements.
+TEST_F(AppTest, DuplicateGivesTheCopysKeyTheOriginalsPlacementsMovedByTheOffset) {
+    ASSERT_EQ(0, app->applyStartupChoice(kStartupCreateVectorObject, -1, false));
+    SceneX& scene = *app->sceneManager->currentScene();
+    VividTrackManager& tracks = *app->trackManager;
+    std::vector<ObjectX*> made = extrudedObjects(scene);
+    ASSERT_EQ(1u, made.size());
+    ObjectX* original = made[0];
+    AnimElementCache* key = tracks.elementCacheAtCurrentFrame(original);
+    ASSERT_NE(nullptr, key);
+    Transform start = key->start();
+    start.setOrigin(Vector3D(3, 4, 5));
+    start.setTranslate(Vector3D(-7, 8, 9));
+    key->setStart(start);
+    Transform tweak = key->tweak();
+    tweak.setRotate(Vector3D(0, 0, 30));
+    key->setTweak(tweak);
+    app->prefs->duplicationOffset[0] = 50;
+    app->prefs->duplicationOffset[1] = -50;
+    app->prefs->duplicationOffset[2] = 6;
+    VividFrameWindow* setUp = app->frameManager->frameWindow();
+    setUp->setDocument(app->objectScrap, app->objectManager, app->sceneManager);
+    setUp->show();
+    ShowWindow(app->frameWindow, SW_SHOW);
+    UpdateWindow(app->frameWindow);
+
+    scene.clearSelection(true);
+    scene.addToSelection(original, 0, true, true);
+    ASSERT_TRUE(chooseFromMenuBar(app->frameWindow, "&Edit", MenuCommand::Duplicate));
+    std::vector<ObjectX*> after = extrudedObjects(scene);
+    ASSERT_EQ(2u, after.size());
+    AnimElementCache* copied = keyOfNew(tracks, made, after);
+    ASSERT_NE(nullptr, copied);
+    struct Expect {
+        const char* what;
+        Vector3D expected, actual;
+    };
+    const Expect checks[] = {
+        {"origin", Vector3D(53, -46, 5), copied->start().origin()},
+        {"translation", Vector3D(-7, 8, 15), copied->start().translate()},
+        {"tweak", Vector3D(0, 0, 30), copied->tweak().rotate()},
+    };
+    for (const Expect& c : checks) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(c.expected.x, c.actual.x, 1e-9);
+        EXPECT_NEAR(c.expected.y, c.actual.y, 1e-9);
+        EXPECT_NEAR(c.expected.z, c.actual.z, 1e-9);
+    }
+
+    // Cut and Paste: the original is gone, the pasted object keeps the key
+    // its own placement gave it.
+    scene.clearSelection(true);
+    scene.addToSelection(original, 0, true, true);
+    ASSERT_TRUE(chooseFromMenuBar(app->frameWindow, "&Edit", MenuCommand::Cut));
+    std::vector<ObjectX*> cut = extrudedObjects(scene);
+    ASSERT_EQ(1u, cut.size());
+    ASSERT_TRUE(chooseFromMenuBar(app->frameWindow, "&Edit", MenuCommand::Paste));
+    std::vector<ObjectX*> pasted = extrudedObjects(scene);
+    ASSERT_EQ(2u, pasted.size());
+    AnimElementCache* own = keyOfNew(tracks, cut, pasted);
+    ASSERT_NE(nullptr, own);
+    EXPECT_NEAR(0, own->tweak().rotate().z, 1e-9);
+
+    // At a frame that no segment holds there is no key to take the
+    // placement: the duplicate is made all the same.
+    tracks.setCurrentFrameValue(100000);
+    scene.clearSelection(true);
+    scene.addToSelection(pasted[0], 0, true, true);
+    ASSERT_TRUE(chooseFromMenuBar(app->frameWindow, "&Edit", MenuCommand::Duplicate));
+    EXPECT_EQ(3u, extrudedObjects(scene).size());
+    tracks.setCurrentFrameValue(0);
 }
 
 RECT textDialogBox = {};

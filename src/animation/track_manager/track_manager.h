@@ -342,6 +342,10 @@ public:
     bool hasTweakedObjects(const GrowArray<SceneMember*>& objects) const;
     // The object's record in its track's pose at the current frame, or null.
     AnimElementCache* elementRecordOfObject(SceneMember* object) const;
+    // The object's key: its record in the segment of its track that holds
+    // the current frame (a pose or a transition). Null when no track holds
+    // the object or no segment holds the frame.
+    AnimElementCache* elementCacheAtCurrentFrame(SceneMember* object) const;
     int moveObjectInTrack(int trackIndex, int from, int to);
     // The object's track lists the object's children after it and animates
     // them in every segment.

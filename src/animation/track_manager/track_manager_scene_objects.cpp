@@ -114,6 +114,13 @@ AnimElementCache* VividTrackManager::elementRecordOfObject(SceneMember* object) 
     return pose != nullptr ? pose->findCacheByElement(object) : nullptr;
 }
 
+AnimElementCache* VividTrackManager::elementCacheAtCurrentFrame(SceneMember* object) const {
+    AnimTrack* track = findTrackOfObject(object, nullptr);
+    if (track == nullptr) return nullptr;
+    AnimTrackSegment* segment = track->segmentAtFrame(static_cast<int>(getCurrentFrame()), nullptr);
+    return segment != nullptr ? segment->findCacheByElement(object) : nullptr;
+}
+
 int VividTrackManager::moveObjectInTrack(int trackIndex, int from, int to) {
     SceneX* s = scene();
     return s != nullptr ? ::moveObjectInTrack(*s, trackIndex, from, to, getCurrentFrame()) : -1;

@@ -429,6 +429,13 @@ void VividTrackControl::setMemberParentAtCurrentTime(SceneMember* member, SceneM
     if (track_) track_->setParentOfObject(member, parent, currentTime());
 }
 
+void VividTrackControl::insertAtCurrentTime(SceneMember* object, SceneMember* parent) {
+    const double time = currentTime();
+    if (!track_ || track_->indexOfObject(object, time) < 0) return;
+    track_->setParentOfObject(object, parent, time);
+    track_->updateObject(object, time, 0);
+}
+
 void VividTrackControl::setElementParentAtCurrentTime(int element, SceneMember* parent) {
     if (track_) track_->setElementParentAt(element, parent, currentTime());
 }

@@ -128,6 +128,10 @@ public:
     bool coversAllObjects(const GrowArray<SceneMember*>& list) const;
     bool holdsTrackNodeOf(const GrowArray<SceneMember*>& list) const;
     void setMemberParentAtCurrentTime(SceneMember* member, SceneMember* parent);
+    // An object the track holds takes parent (the track's node for null)
+    // in the segments at the current frame, and its placement becomes its
+    // key there. Nothing for an object the track does not hold then.
+    void insertAtCurrentTime(SceneMember* object, SceneMember* parent);
     void setElementParentAtCurrentTime(int element, SceneMember* parent);
     // The row shows a copy of other's track on other objects: old object
     // i becomes new object i.

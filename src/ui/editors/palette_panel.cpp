@@ -30,6 +30,7 @@
 #include "toolkit/fill.h"
 #include "toolkit/key_state.h"
 #include "toolkit/menu.h"
+#include "toolkit/picture.h"
 #include "toolkit/picture_button.h"
 #include "toolkit/picture_frame.h"
 #include "toolkit/transform_entry.h"
@@ -38,6 +39,28 @@
 #include "ui/controls/swatch_control.h"
 
 namespace {
+
+// The mapping pane's picture: a style's thumbnail at width x height. The
+// thumbnail the dock tiles keep is sampled to that size (nearest pixel),
+// so that the tiles do not render it again at another size; one is
+// rendered at that size only when the style has none yet.
+std::unique_ptr<qvPicture> thumbnailPicture(VividStyle& style, int width, int height) {
+    Thumbnail* thumbnail = style.thumbnail(-1, -1);
+    if (thumbnail == nullptr || thumbnail->empty()) thumbnail = style.thumbnail(width, height);
+    if (thumbnail == nullptr || thumbnail->empty()) return nullptr;
+    auto picture = std::make_unique<qvPicture>(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* from = thumbnail->pixelAddress(x * thumbnail->width() / width,
+                                                          y * thumbnail->height() / height);
+            uint8_t* to = picture->pixelAddress(x, y);
+            if (to == nullptr) return picture;
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    return picture;
+}
 
 constexpr int kCommandsMenuId = 1;
 constexpr int kDeleteButtonId = 3;
@@ -54,6 +77,8 @@ constexpr int kUVMapping = 1;
 constexpr int kNoTiling = 1;
 constexpr int kEmptyDockPicture = 28101;
 constexpr int kDeletePicture = 20828;
+// The side of the mapping pane's picture of the highlighted dock's material.
+constexpr int kThumbnailSide = 50;
 const int kDockNumberPictures[kDockCount] = {185, 181, 182, 183, 184, 180};
 
 const char* const kDockHelp =
@@ -220,7 +245,7 @@ VividPalettePanel::VividPalettePanel(const qvRect& rect, qvWindow* parent)
                             qvColor(0x6666, 0x6666, 0x6666, qvColor::kModelRgb), false);
 
     mappingPane = new qvTwirlyPane(qvRect(5, 117, 297, 297), this, 0, "Material", true, false, 20);
-    pictureFrame = mappingPane->addPictureFrame(5, 5, 50, 50, nullptr);
+    pictureFrame = mappingPane->addPictureFrame(5, 5, kThumbnailSide, kThumbnailSide, nullptr);
     qvCaption* mappingCaption = mappingPane->addCaption(79, 6, "Mapping:");
     const char* mappingTip = "Choose the way images are\rapplied to the object";
     mappingCaption->setToolTip(mappingTip);
@@ -371,6 +396,9 @@ void VividPalettePanel::refreshMappingPane(bool redrawSwatches) {
         return;
     }
     mappingPane->setTitle(docks[currentDock]->style()->name());
+    std::unique_ptr<qvPicture> picture =
+        thumbnailPicture(*docks[currentDock]->style(), kThumbnailSide, kThumbnailSide);
+    pictureFrame->setPicture(picture.get());
     mappingMenu->selectIndex(mappingMenu->indexOfId(layer->mappingStyle));
     placement->setValues(layer->transform);
     tilingMenu->selectIndex(tilingMenu->indexOfId(layer->tilingStyle));

@@ -1,8 +1,11 @@
 #include "ui/panels/frame_window.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "animation/anim_track.h"
+#include "animation/model/anim_element_cache.h"
 #include "animation/track_manager/track_manager.h"
 #include "core/ui_hooks.h"
 #include "document/object_manager.h"
@@ -23,6 +26,7 @@
 #include "toolkit/message_loop.h"
 #include "toolkit/panel.h"
 #include "toolkit/render_state.h"
+#include "ui/animation/track_control.h"
 #include "ui/controls/panel_link.h"
 #include "ui/panels/frame_manager.h"
 #include "ui/panels/object_list_panel.h"
@@ -406,14 +410,20 @@ bool isSetName(const char* name) {
            std::isdigit(static_cast<unsigned char>(name[4]));
 }
 
+// A NULL or GROUP_NULL primitive whose children are text characters: it
+// stands for a text block.
+bool standsForTextBlock(Object* object) {
+    if (!isNullPrimitiveObject(object)) return false;
+    for (int c = 0; c < object->childCount(false); ++c)
+        if (isTextCharacterObject(object->childAt(c))) return true;
+    return false;
+}
+
 // Moves a pasted object by the duplication offset: a drawn object's outline
 // by (x, y) and its translation by z, any other object's translation. Text
 // characters and their blocks' nulls went with their blocks.
 void moveByOffset(Object* object, const double* offset) {
-    if (isTextCharacterObject(object)) return;
-    if (isNullPrimitiveObject(object))
-        for (int c = 0; c < object->childCount(false); ++c)
-            if (isTextCharacterObject(object->childAt(c))) return;
+    if (isTextCharacterObject(object) || standsForTextBlock(object)) return;
     if (auto* drawn = dynamic_cast<ObjectX*>(object)) {
         Profile* face = drawn->faceProfile();
         if (InputProfile2* outline = face != nullptr ? face->inputProfile() : nullptr) {
@@ -427,6 +437,22 @@ void moveByOffset(Object* object, const double* offset) {
     }
     Vector3D t = object->transform().translate();
     object->transform().setTranslate(Vector3D(t.x + offset[0], t.y + offset[1], t.z + offset[2]));
+}
+
+// Moves a key's placement by the duplication offset as moveByOffset moves
+// the object: a drawn object's origin by (x, y) and translation by z, a
+// text block's null its origin, any other object its translation.
+void moveKeyByOffset(Transform& placement, Object* object, const double* offset) {
+    const Vector3D o = placement.origin();
+    const Vector3D t = placement.translate();
+    if (dynamic_cast<ObjectX*>(object) != nullptr) {
+        placement.setOrigin(Vector3D(o.x + offset[0], o.y + offset[1], o.z));
+        placement.setTranslate(Vector3D(t.x, t.y, t.z + offset[2]));
+    } else if (standsForTextBlock(object)) {
+        placement.setOrigin(Vector3D(o.x + offset[0], o.y + offset[1], o.z + offset[2]));
+    } else {
+        placement.setTranslate(Vector3D(t.x + offset[0], t.y + offset[1], t.z + offset[2]));
+    }
 }
 
 }  // namespace
@@ -447,7 +473,7 @@ bool VividFrameWindow::copySelection() {
         return false;
     }
     VividTrackManager* tracks = documentTracks();
-    const bool setsMode = tracks != nullptr && tracks->grouping;
+    const bool setsMode = tracks != nullptr && tracks->setMode;
     GrowArray<Object*> selected;
     for (int i = 0; i < scene->selectionCount(); ++i) {
         SceneMember* member = scene->selectedAt(i);
@@ -498,7 +524,7 @@ bool VividFrameWindow::duplicateSelection(int withOffset) {
     if (scene->selectionCount() > 0) {
         auto* first = dynamic_cast<DAGNode*>(scene->selectedAt(0));
         if (first != nullptr && isTopLevel(first)) {
-            if (tracks == nullptr || !tracks->grouping) {
+            if (tracks == nullptr || !tracks->setMode) {
                 if (tracks != nullptr) tracks->duplicateSelectedTrack();
                 return true;
             }
@@ -530,18 +556,23 @@ bool VividFrameWindow::pasteScrap(bool withOffset, bool onNewLayer) {
     recordUndoContent(*scene, true);
     int countBefore = scene->objectCount();
 
-    // The timeline row the pasted objects go onto.
-    int row = -1;
+    // The timeline row the pasted objects go onto, its object, and the
+    // member (its track's node) under which objects pasted at the scene's
+    // root go.
+    TimelineRowControl* rowControl = nullptr;
     SceneMember* rowObject = nullptr;
+    SceneMember* rowParent = nullptr;
     if (tracks != nullptr) {
-        TimelineRowControl* control = tracks->findRowForSelection(&row, &rowObject, false, false);
-        if (control == nullptr && tracks->grouping && prefs != nullptr &&
+        rowControl = tracks->findRowForSelection(nullptr, &rowObject, false, false);
+        if (rowControl == nullptr && tracks->setMode && prefs != nullptr &&
             prefs->defaultGroup >= 0) {
             tracks->selectRowAt(prefs->defaultGroup);
-            control = tracks->findRowForSelection(&row, &rowObject, false, false);
+            rowControl = tracks->findRowForSelection(nullptr, &rowObject, false, false);
         }
-        row = control != nullptr ? tracks->trackIndexOfRow(control) : -1;
+        if (rowControl != nullptr && rowControl->track() != nullptr)
+            rowParent = rowControl->track()->trackNode();
     }
+    const int row = tracks != nullptr ? tracks->trackIndexOfRow(rowControl) : -1;
 
     // The drawn object that takes the curves: the first selected one whose
     // parent is not selected too.
@@ -558,11 +589,15 @@ bool VividFrameWindow::pasteScrap(bool withOffset, bool onNewLayer) {
     GrowArray<Object*> pasted;
     scrap_->pasteObjects(pasted, *scene, withOffset);
     std::vector<CompositeCurve2> curves = scrap_->curveScrap();
+    // Only a whole paste pairs each pasted object with its scrap object.
+    const bool complete = pasted.count > 0 && pasted.count == scrapObjects.count;
 
     // Pasted Sets hand their members to their own parent.
+    std::vector<Object*> sets;
     for (int i = pasted.count - 1; i >= 0; --i) {
         Object* set = pasted[i];
         if (!isTopLevel(set) || !isSetName(set->name())) continue;
+        sets.push_back(set);
         DAGNode* setParent = set->parent();
         for (int c = set->childCount(false) - 1; c >= 0; --c) {
             DAGNode* child = set->childAt(c);
@@ -623,27 +658,91 @@ bool VividFrameWindow::pasteScrap(bool withOffset, bool onNewLayer) {
     if (withOffset)
         for (Object* object : pasted) moveByOffset(object, offset);
 
-    // The new objects join the selection and the timeline row.
-    GrowArray<SceneMember*> placed;
-    if (madeTarget) placed.append(curveTarget);
-    for (Object* object : pasted) placed.append(object);
-    for (SceneMember* member : placed) {
-        if (madeTarget && member == curveTarget && prefs != nullptr) {
+    // Placing. A pasted Set gives its placement to the row's object and
+    // goes; every other new object joins the selection and is remembered
+    // with the parent it keeps on its track: the row's node for one at the
+    // scene's root.
+    struct Placed {
+        Object* object;
+        SceneMember* parent;
+    };
+    std::vector<Placed> placed;
+    auto place = [&](Object* object, bool keepOwnParent) {
+        DAGNode* parent = object->parent();
+        const bool atRoot = parent == nullptr || parent == scene->root();
+        placed.push_back({object, atRoot && !keepOwnParent ? rowParent : parent});
+        scene->addToSelection(object, 0, true, true);
+    };
+    if (madeTarget) {
+        if (prefs != nullptr) {
             curveTarget->setHardShadingAngle(prefs->hardShadingAngle, true);
             curveTarget->updateHierarchyGeometry();
         }
-        scene->addToSelection(member, 0, true, true);
+        // A new object for curves alone keeps its own parent.
+        place(curveTarget, pasted.count == 0);
     }
-    if (tracks != nullptr && placed.count > 0) {
-        if (row < 0 || tracks->addObjectsToTrack(row, placed, rowObject, false, false) != 0)
+    for (int i = pasted.count - 1; i >= 0; --i) {
+        Object* object = pasted[i];
+        if (std::find(sets.begin(), sets.end(), object) == sets.end()) {
+            place(object, false);
+            continue;
+        }
+        if (auto* rowNode = dynamic_cast<DAGNode*>(rowObject))
+            rowNode->transform() = object->transform();
+        pasted.remove(i);
+        if (i < scrapObjects.count) scrapObjects.remove(i);
+        deleteMember(object);
+        if (tracks != nullptr) tracks->storeCurrentPositions(false, true, false, nullptr, 0, true);
+    }
+    // The placing went from the last object to the first; the row keeps
+    // the scrap's order.
+    std::reverse(placed.begin() + (madeTarget ? 1 : 0), placed.end());
+
+    if (tracks != nullptr && !placed.empty()) {
+        GrowArray<SceneMember*> members;
+        for (const Placed& p : placed) members.append(p.object);
+        bool onRow =
+            row >= 0 && tracks->addObjectsToTrack(row, members, rowObject, false, false) == 0;
+        if (!onRow) {
             tracks->createTracksForNewObjects(countBefore, 0, false);
-        tracks->refreshTracks(nullptr);
+            if (int n = tracks->trackCount(); n > 0 && tracks->getTrack(n - 1) != nullptr)
+                scene->select(tracks->getTrack(n - 1)->trackNode(), 0);
+        }
+        // Each object takes its parent and its placement at the current time
+        // on the row that now holds it.
+        for (const Placed& p : placed) {
+            auto* holder =
+                dynamic_cast<VividTrackControl*>(tracks->findRowOfObject(p.object, nullptr));
+            if (holder != nullptr) holder->insertAtCurrentTime(p.object, p.parent);
+        }
     }
 
     objects_->relinkTextBlocks();
     objects_->refreshAfterEdit(true);
+    if (auto* list = dynamic_cast<VividObjectListPanel*>(panelOfSlot(kPanelObjectList)))
+        list->refreshTrackLayers();
+
+    // Each pasted object's key at the current frame takes the placements of
+    // the key of the object it was copied from, moved as the object was.
+    // An object whose original is gone (cut or renamed) or that has no key
+    // at this frame keeps its own.
+    if (complete && tracks != nullptr) {
+        for (int i = 0; i < pasted.count && i < scrapObjects.count; ++i) {
+            AnimElementCache* key = tracks->elementCacheAtCurrentFrame(pasted[i]);
+            Object* original = scene->findObject(scrapObjects[i]->name());
+            AnimElementCache* source = original != nullptr && original != pasted[i]
+                                           ? tracks->elementCacheAtCurrentFrame(original)
+                                           : nullptr;
+            if (key == nullptr || source == nullptr) continue;
+            Transform start = source->start();
+            if (withOffset) moveKeyByOffset(start, pasted[i], offset);
+            key->setStart(start);
+            key->setTweak(source->tweak());
+        }
+        tracks->refreshTracks(nullptr);
+    }
+
     objects_->refreshSelection(false);
-    panelLink().updateControls(kPanelObjectList, 1);
-    panelLink().updateControls(kPanelObjectDrawing, 1);
+    panelLink().updateControls(kPanelObjectDrawing, 3);
     return true;
 }

@@ -75,6 +75,9 @@ public:
     bool onKeyDown(qvEvent& event) override;
     bool onKeyUp(qvEvent&) override { return false; }
     void onLoseFocus() override {}
+    // The idle step of every window in the set-up window's tree, not only
+    // of the focused one's.
+    void idleRefresh() { onIdleTree(); }
     // Carries out a key's action as a press with these modifiers would.
     void runKey(int key, bool ctrl, bool shift, bool alt);
 

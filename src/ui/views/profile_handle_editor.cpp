@@ -19,6 +19,14 @@
 
 namespace {
 
+// A copied shape measured afresh: the runs of a profile read from a file
+// carry no lengths until they are edited, and the fractions at which
+// splits are found and drawn are fractions of those lengths.
+void measureRuns(CompositeCurve2& shape) {
+    for (GrowArray<Curve2>* list : {&shape.runs, &shape.modifiedRuns, &shape.mirroredRuns})
+        for (Curve2& run : *list) run.updateLength();
+}
+
 // Pixels within which a press grabs a split or a handle, and beyond which a
 // point is off the profile.
 constexpr double kGrabPixels = 5.0;
@@ -173,6 +181,7 @@ bool ProfileHandleEditor::orientedShape(int side, int index, CompositeCurve2* ou
     InputProfile2* input = profile ? profile->inputProfile() : nullptr;
     if (!input || index < 0 || index >= input->shapes.count) return false;
     *out = input->shapes[index];
+    measureRuns(*out);
     out->orientBottomToTop();
     // Points along the shape go by its runs' lengths, which an outline
     // built point by point has not measured yet.
@@ -194,6 +203,7 @@ void ProfileHandleEditor::loadCurves(ObjectXStyle* style, bool fit) {
         std::vector<ShapeCurve>& list = side == 0 ? perimeterCurves : holeCurves;
         for (int i = 0; i < input->shapes.count; ++i) {
             CompositeCurve2 shape = input->shapes[i];
+            measureRuns(shape);
             shape.orientBottomToTop();
             ShapeCurve record;
             record.shape = i;

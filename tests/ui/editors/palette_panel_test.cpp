@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/color.h"
 #include "core/ui_hooks.h"
 #include "document/object_manager.h"
 #include "document/scene_manager.h"
@@ -26,6 +27,8 @@
 #include "toolkit/controls_fixture.h"
 #include "toolkit/edit_field.h"
 #include "toolkit/menu.h"
+#include "toolkit/picture.h"
+#include "toolkit/picture_frame.h"
 #include "ui/controls/swatch_control.h"
 
 namespace {
@@ -174,6 +177,46 @@ TEST_F(PalettePanelTest, ShownDocksFollowThePrimaryObject) {
     objects->refreshSelection(true);
     panel->updateControls(0);
     EXPECT_TRUE(panel->docks[0]->isHidden());
+}
+
+TEST_F(PalettePanelTest, TheMappingPaneShowsTheHighlightedDocksThumbnailAtFiftyPixels) {
+    ObjectP* ball = primitive(kPrimitiveSphere);
+    scene().clearSelection(true);
+    scene().addToSelection(ball, 0, true, true);
+    objects->refreshSelection(true);
+    useDockZero();
+    VividMaterialStyle style(&scene(), new MaterialX(&scene(), "Red"), 0);
+    panel->docks[0]->setStyle(&style, false);
+    style.setHighlightFirst();
+    // A thumbnail of another size: red left half, blue right half.
+    auto thumbnail = std::make_unique<Thumbnail>(20, 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            uint8_t* p = thumbnail->pixelAddress(x, y);
+            p[0] = x < 10 ? 255 : 0;
+            p[1] = 0;
+            p[2] = x < 10 ? 0 : 255;
+        }
+    style.setThumbnail(std::move(thumbnail));
+    panel->refreshMappingPane(false);
+    ASSERT_EQ(0, panel->currentDock);
+    qvPicture* shown = panel->pictureFrame->getPicture();
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ(50, shown->getWidth());
+    EXPECT_EQ(50, shown->getHeight());
+    struct Sample {
+        int x, y;
+        double red, blue;
+    };
+    for (const Sample& c :
+         {Sample{2, 2, 1, 0}, Sample{24, 47, 1, 0}, Sample{25, 2, 0, 1}, Sample{47, 47, 0, 1}}) {
+        SCOPED_TRACE(c.x);
+        ColorRGBA colour;
+        shown->getPixel(c.x, c.y, colour);
+        EXPECT_NEAR(c.red, colour.r, 1e-6);
+        EXPECT_NEAR(c.blue, colour.b, 1e-6);
+    }
+    panel->docks[0]->setStyle(nullptr, false);
 }
 
 TEST_F(PalettePanelTest, NoTilingDisablesTheCountsAndRepeatEnablesThemAgain) {

@@ -195,6 +195,29 @@ TEST_F(SplitGestureTest, ASplitMovesBetweenItsNeighboursAndARefusedReleaseIsTake
     EXPECT_EQ(style, scene->findObjectStyle("S"));
 }
 
+TEST_F(SplitGestureTest, ASplitOfAProfileWhoseRunsWereNeverMeasuredIsGrabbedAndMoved) {
+    // As a profile read from a file: its run has no length until edited.
+    auto* read = new ProfileI(scene.get(), "Read");
+    InputProfile2 side;
+    side.shapes.append(CompositeCurve2());
+    Curve2 run;
+    run.setKind(kCurveLinear);
+    run.appendAnchor(Vector2D(0, 0));
+    run.appendAnchor(Vector2D(0, 100));
+    side.shapes[0].runs.append(run);
+    side.shapes[0].updateClosure();
+    read->setInputProfile(side);
+    ASSERT_EQ(0.0, read->inputProfile()->shapes[0].runs[0].length());
+    style->setPerimeterProfileByName("Read");
+    editor->loadCurves(nullptr, false);
+    editor->loadCurves(style, false);
+    editor->mouseDown(74, row(0.3), false);
+    EXPECT_EQ(2, editor->dragKind);
+    editor->drag(74, row(0.5));
+    editor->finishDrag();
+    expectBands(bands({0.0, 0.5, 0.7}, {1, 2, 3}));
+}
+
 TEST_F(SplitGestureTest, FaceHandlesSitFurtherOutForLongExtrusions) {
     // The front face handle is 17.5 pixels (8.75 units) below the face's
     // height 0, at plane x -16.5 (pixel 107) or, for a long extrusion, -32.5
