@@ -183,9 +183,6 @@ bool ProfileHandleEditor::orientedShape(int side, int index, CompositeCurve2* ou
     *out = input->shapes[index];
     measureRuns(*out);
     out->orientBottomToTop();
-    // Points along the shape go by its runs' lengths, which an outline
-    // built point by point has not measured yet.
-    for (Curve2& run : out->effectiveRuns()) run.updateLength();
     return true;
 }
 
