@@ -55,7 +55,6 @@ private:
     VividMultiTrackControl* area_;
 };
 
-
 constexpr const char* kTrackSuffix = "_AnimTrack";
 constexpr size_t kTrackSuffixLength = 10;
 

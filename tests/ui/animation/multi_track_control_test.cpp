@@ -304,7 +304,8 @@ TEST_F(TrackAreaTest, SegmentWindowsLeftInPlaceByARulerDragMoveWhenItLetsGo) {
     EXPECT_EQ(manager.getVisibleFrameStart(), ruler->visibleStart());
     EXPECT_EQ(0, windowsWaiting());
     auto shown = captureWindow(top->getHwnd());
-    RedrawWindow(top->getHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(top->getHwnd(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     top->markForRedraw();
     a.markForRedraw();
     settle();
