@@ -109,8 +109,9 @@ int main() {
     repaint(&top);
 
     // A ruler drag past the visible end: each step moves the visible range
-    // on by a frame.
+    // on by a frame. The ruler holds the mouse during a drag, as here.
     std::vector<double> drag;
+    SetCapture(area->ruler()->getHwnd());
     for (int i = 1; i <= kSteps; ++i) {
         double start = nowMs();
         manager.setVisibleFrameStart(i);
@@ -121,6 +122,8 @@ int main() {
         repaint(&top);
         drag.push_back(nowMs() - start);
     }
+    ReleaseCapture();
+    area->placeDeferredSegmentWindows();
     report("ruler drag step moving the visible range", drag);
 
     // Scrolling the rows down one at a time to the end and back.

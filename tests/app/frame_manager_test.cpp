@@ -807,6 +807,53 @@ TEST_F(FrameManagerTest, AReopenedProjectPutsTheSetUpWindowWhereItWas) {
     ShowWindow(frame, SW_HIDE);
 }
 
+// With every panel a tab of one frame the tabs are wider than the frame:
+// the last ones lie past its edge until the thumb of the strip above them,
+// dragged to its end, scrolls them into view, where a click brings one to
+// the front.
+TEST_F(FrameManagerTest, TheThumbScrollsTheLastTabsIntoViewForAClick) {
+    ShowWindow(app->frameWindow, SW_SHOWNORMAL);
+    qvRect inside(10, 10, 610, 430);
+    frames->setWindowLocation(&inside);
+    frames->applyWindowLocation();
+    frames->showWindow();
+    drainQueue();
+    qvFrame* frame = frames->frameWindow()->getTree().root->frame.get();
+    ASSERT_NE(nullptr, frame);
+    ASSERT_TRUE(frame->stripScrolls());
+    qvRect bounds;
+    frame->getBounds(bounds);
+    const int w = bounds.getWidth(), v = w - 6, last = frame->tabCount() - 1;
+    const int lastWidth = frame->tabWidth(last);
+    EXPECT_GT(3 + frame->getTotalTabWidth() - lastWidth, w - 3) << "the last tab shows";
+
+    HWND hwnd = frame->getHwnd();
+    int grab = 3 + frame->getThumbPos() + 5;
+    mouseTo(hwnd, grab, 7);
+    mouseDown();
+    for (int step = 1; step <= 4; ++step) mouseTo(hwnd, grab + step * v / 4, 7);
+    mouseUp();
+    EXPECT_EQ(v - frame->getThumbLength(), frame->getThumbPos());
+    // The tabs are shifted as the frame draws them, and pressed where drawn:
+    // at the strip's end the last tab ends at the frame's inner edge.
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    drainQueue();
+    clickAt(hwnd, w - 3 - lastWidth / 2, frame->tabRowTop() + 8);
+    EXPECT_EQ(last, frame->getSelected());
+    EXPECT_EQ(kPanelObjectList, frame->panelAt(frame->getSelected())->getPanelIndex());
+    EXPECT_TRUE(IsWindowVisible(frames->panelFrame(kPanelObjectList, false)->getHwnd()));
+
+    RedrawWindow(nullptr, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    drainQueue();
+    RECT r;
+    GetWindowRect(frames->frameWindow()->getHwnd(), &r);
+    std::unique_ptr<qvPicture> shot = captureScreen(r);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(writeBmp(*shot, "scrolled_tabs.bmp"));
+    frames->hideWindow();
+    ShowWindow(app->frameWindow, SW_HIDE);
+}
+
 TEST_F(FrameManagerTest, TheSetUpWindowsKeysMaximiseTheFrameUnderThePointerAndChooseTools) {
     frames->applyLayout(twoFrameLayout(), true);
     ShowWindow(app->frameWindow, SW_SHOWNORMAL);

@@ -38,6 +38,23 @@ const char* const kSegmentPasteMismatchText =
 
 namespace {
 
+// The track area's ruler: when it lets go of the mouse, the segment
+// windows left in place during its drag are moved to their segments.
+class TrackAreaRuler : public qvTimeline {
+public:
+    TrackAreaRuler(const char* title, const qvRect& bounds, VividMultiTrackControl* area)
+        : qvTimeline(title, bounds, area, kTrackRulerCommand, 0, 0, 300, 0, 300, 0, 300, false, 30),
+          area_(area) {}
+    bool onMouseUp(qvEvent& event) override {
+        bool result = qvTimeline::onMouseUp(event);
+        area_->placeDeferredSegmentWindows();
+        return result;
+    }
+
+private:
+    VividMultiTrackControl* area_;
+};
+
 constexpr const char* kTrackSuffix = "_AnimTrack";
 constexpr size_t kTrackSuffixLength = 10;
 
@@ -102,9 +119,8 @@ VividMultiTrackControl::VividMultiTrackControl(const char* title, const qvRect& 
                                  false, false, false, false, 0, 0, 0, false, false);
     timeField_->show();
 
-    ruler_ =
-        new qvTimeline(uiString(283), qvRect(kTrackListWidth - 4, 0, w - 11, kTrackRulerHeight),
-                       this, kTrackRulerCommand, 0, 0, 300, 0, 300, 0, 300, false, 30);
+    ruler_ = new TrackAreaRuler(uiString(283),
+                                qvRect(kTrackListWidth - 4, 0, w - 11, kTrackRulerHeight), this);
     ruler_->show();
 
     const int pictureTop = kTrackRulerHeight + kTrackRulerGap - kTrackRowHeight - 6;
@@ -508,11 +524,24 @@ void VividMultiTrackControl::redrawRows() {
 
 void VividMultiTrackControl::setVisibleRange(int visibleStart, int visibleEnd, int frameStart,
                                              int frameEnd) {
-    // Each shown row moves the segment windows that show in it in one
-    // batch that draws nothing and is drawn once in the idle pass; hidden
-    // rows only note their segments' bounds and are placed when shown.
+    // While the ruler is dragged it holds the mouse, so no segment window
+    // can be pressed: the rows draw their segments at their new bounds and
+    // the windows are moved once, when the ruler lets go. Otherwise each
+    // shown row moves the segment windows that show in it in one batch
+    // that draws nothing and is drawn once in the idle pass; hidden rows
+    // only note their segments' bounds and are placed when shown.
+    const bool rulerHeld = ruler_ != nullptr && GetCapture() == ruler_->getHwnd();
+    for (int i = 0; i < rows.count; ++i) {
+        if (rulerHeld && isShownRow(rows[i]))
+            rows[i]->layoutSegmentsDeferred(visibleStart, visibleEnd);
+        else
+            rows[i]->layoutSegments(visibleStart, visibleEnd, frameStart, frameEnd);
+    }
+}
+
+void VividMultiTrackControl::placeDeferredSegmentWindows() {
     for (int i = 0; i < rows.count; ++i)
-        rows[i]->layoutSegments(visibleStart, visibleEnd, frameStart, frameEnd);
+        if (rows[i]->segmentWindowsDeferred()) rows[i]->placeSegmentWindows();
 }
 
 // --- TimelineRowHost -------------------------------------------------------------

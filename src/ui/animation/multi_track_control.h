@@ -119,6 +119,8 @@ public:
     // Moves the track at from to before to (after it with after), with one
     // undo step for the tracks when recordUndo.
     void moveTrackRow(int from, int to, bool after, bool recordUndo);
+    // Moves the segment windows that a ruler drag left in place.
+    void placeDeferredSegmentWindows();
 
     // --- TimelineControl ---
     int rowCount() const override { return rows.count; }

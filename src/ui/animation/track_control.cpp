@@ -144,13 +144,7 @@ int VividTrackControl::frameAtX(int x, int visibleStart, int visibleEnd, int, in
 }
 
 void VividTrackControl::layoutSegments(int visibleStart, int visibleEnd, int, int) {
-    qvRect client;
-    getClientRect(client);
-    for (VividTrackSegmentControl* c : segments) {
-        AnimTrackSegment* s = c->segment();
-        if (!s) continue;
-        c->storeBounds(rangeRect(client, s->startFrame(), s->endFrame(), visibleStart, visibleEnd));
-    }
+    storeSegmentBounds(visibleStart, visibleEnd);
     // The row's own visible flag, not its ancestors': a row hidden by the
     // track area is placed when it is shown again, but a row inside a
     // hidden panel must be placed now, since nothing places it when the
@@ -158,7 +152,30 @@ void VividTrackControl::layoutSegments(int visibleStart, int visibleEnd, int, in
     if ((GetWindowLongA(getHwnd(), GWL_STYLE) & WS_VISIBLE) != 0) placeSegmentWindows();
 }
 
+void VividTrackControl::storeSegmentBounds(int visibleStart, int visibleEnd) {
+    qvRect client;
+    getClientRect(client);
+    for (VividTrackSegmentControl* c : segments) {
+        AnimTrackSegment* s = c->segment();
+        if (!s) continue;
+        c->storeBounds(rangeRect(client, s->startFrame(), s->endFrame(), visibleStart, visibleEnd));
+    }
+}
+
+void VividTrackControl::layoutSegmentsDeferred(int visibleStart, int visibleEnd) {
+    storeSegmentBounds(visibleStart, visibleEnd);
+    for (VividTrackSegmentControl* c : segments) {
+        if (c->isEditingLabel()) {
+            placeSegmentWindows();
+            return;
+        }
+    }
+    windowsDeferred_ = true;
+    markForRedraw();
+}
+
 void VividTrackControl::placeSegmentWindows() {
+    windowsDeferred_ = false;
     qvRect client;
     getClientRect(client);
     auto shows = [&client](const qvRect& r) {
@@ -675,7 +692,8 @@ bool VividTrackControl::onDraw(qvEvent&) {
     const bool segmentsShow =
         lock != kTrackCompCamera || !(track_ && track_->trackType() == AnimTrackType::Camera);
     for (VividTrackSegmentControl* c : segments) {
-        const qvRect& at = c->placedBounds();
+        qvRect at = c->placedBounds();
+        if (windowsDeferred_) c->getBounds(at);
         if (at.right <= client.left || at.left >= client.right || at.getWidth() <= 0) continue;
         if (!segmentsShow || (GetWindowLongA(c->getHwnd(), GWL_STYLE) & WS_VISIBLE) == 0) continue;
         c->drawInto(buffer, at, trackType);

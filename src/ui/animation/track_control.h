@@ -79,6 +79,12 @@ public:
     // row and of segments outside the visible frames costs no window
     // moves. The track area calls it for a row it is about to show.
     void placeSegmentWindows();
+    // Gives every segment control its bounds for the range and marks the
+    // row for redraw, leaving the windows where they are until
+    // placeSegmentWindows: the row draws its segments at their bounds
+    // meanwhile. A row with an open label editor places them at once.
+    void layoutSegmentsDeferred(int visibleStart, int visibleEnd);
+    bool segmentWindowsDeferred() const { return windowsDeferred_; }
 
     // Frames and pixels, by the row's client width.
     void frameRangeRect(qvRect& out, int first, int last, int visibleStart, int visibleEnd,
@@ -172,11 +178,15 @@ public:
 
 private:
     double currentTime() const;
+    // Gives every segment control its bounds for the range.
+    void storeSegmentBounds(int visibleStart, int visibleEnd);
     void deleteSegmentControl(int index);
     void swapSegments(int i, int j);
 
     AnimTrack* track_ = nullptr;
     GrowArray<VividTrackSegmentControl*> segments;  // owned
+    // Set while segment windows wait for placeSegmentWindows.
+    bool windowsDeferred_ = false;
     // Controls replaced while one of them may still be handling a message:
     // deleted at the next idle turn.
     GrowArray<VividTrackSegmentControl*> retired;

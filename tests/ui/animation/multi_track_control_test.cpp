@@ -22,9 +22,19 @@ public:
     bool handleEvent(qvEvent& e) override {
         if (e.message == WM_NULL && e.sourceId == kTrackVerticalScrollCommand && area != nullptr)
             area->scrollToRow(e.value, false);
+        // A ruler that moved its visible range moves the rows' range.
+        if (e.sourceId == kTrackRulerCommand && e.value == 1 && area != nullptr && tracks) {
+            qvTimeline* r = area->ruler();
+            tracks->setVisibleFrameStart(r->visibleStart());
+            tracks->setVisibleFrameEnd(r->visibleEnd());
+            area->syncTimeRange();
+            area->setVisibleRange(r->visibleStart(), r->visibleEnd(), tracks->getFrameStart(),
+                                  tracks->getFrameEnd());
+        }
         return CommandWindow::handleEvent(e);
     }
     VividMultiTrackControl* area = nullptr;
+    VividTrackManager* tracks = nullptr;
 };
 
 class TrackAreaTest : public testing::Test {
@@ -67,6 +77,7 @@ protected:
         area = std::make_unique<VividMultiTrackControl>(
             "Tracks", qvRect(10, 10, 10 + kAreaWidth, 10 + h), top.get(), initialRows, services);
         top->area = area.get();
+        top->tracks = &manager;
         manager.timeline = area.get();
         area->layoutControls(false);
         drainQueue();
@@ -235,6 +246,80 @@ TEST_F(TrackAreaTest, RowsScrolledStepByStepLookAsWhenDrawnAnew) {
             EXPECT_TRUE(placedWhereItsBoundsSay(a.trackRowAt(i))) << first << " row " << i;
         for (qvWindow* name : a.layerList()->holder()->getChildren())
             EXPECT_TRUE(placedWhereItsBoundsSay(name)) << first;
+    }
+}
+
+// A ruler dragged past the visible end moves the range; the rows draw their
+// segments at the new range while the segment windows wait for the ruler to
+// let go, and then the area looks as when drawn anew with every segment
+// window that shows where its bounds say.
+TEST_F(TrackAreaTest, SegmentWindowsLeftInPlaceByARulerDragMoveWhenItLetsGo) {
+    VividMultiTrackControl& a = makeArea(160);
+    for (int i = 0; i < 4; ++i)
+        addRow(("Track" + std::to_string(i)).c_str(), "P0-29 T30-59 P60-89 T90-119 P120-179");
+    manager.globals()->setVisibleFrameEnd(100);
+    a.ruler()->setVisibleRange(0, 100);
+    a.syncTimeRange();
+    a.setVisibleRange(0, 100, 0, 300);
+    currentLoopWindow = top.get();
+    auto settle = [] {
+        drainQueue();
+        idlePass();
+        drainQueue();
+    };
+    settle();
+    auto windowsWaiting = [&] {
+        int waiting = 0;
+        for (int r = 0; r < a.rowCount(); ++r) {
+            VividTrackControl* row = a.trackRowAt(r);
+            qvRect client;
+            row->getClientRect(client);
+            for (int k = 0; k < row->segmentCount(); ++k) {
+                qvRect b;
+                row->segmentAt(k)->getBounds(b);
+                if (b.right <= client.left || b.left >= client.right) continue;
+                RECT at;
+                GetWindowRect(row->segmentAt(k)->getHwnd(), &at);
+                MapWindowPoints(nullptr, row->getHwnd(), reinterpret_cast<POINT*>(&at), 2);
+                waiting += at.left != b.left || at.right != b.right;
+            }
+        }
+        return waiting;
+    };
+    ASSERT_EQ(0, windowsWaiting());
+
+    qvTimeline* ruler = a.ruler();
+    const int left = ruler->rulerBand().left;
+    HWND h = ruler->getHwnd();
+    mouseTo(h, left + ruler->xForFrame(0) + 1, 12);
+    mouseDown();
+    for (int x : {50, 100, 104, 108}) {
+        mouseTo(h, left + ruler->xForFrame(x) + 1, 12);
+        settle();
+    }
+    ASSERT_LT(0, ruler->visibleStart()) << "the range did not move";
+    EXPECT_LT(0, windowsWaiting());
+    mouseUp();
+    settle();
+    EXPECT_EQ(manager.getVisibleFrameStart(), ruler->visibleStart());
+    EXPECT_EQ(0, windowsWaiting());
+    auto shown = captureWindow(top->getHwnd());
+    RedrawWindow(top->getHwnd(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    top->markForRedraw();
+    a.markForRedraw();
+    settle();
+    auto drawn = captureWindow(top->getHwnd());
+    ASSERT_NE(nullptr, shown);
+    ASSERT_NE(nullptr, drawn);
+    int differing = 0;
+    for (int y = 0; y < drawn->getHeight(); ++y)
+        for (int x = 0; x < drawn->getWidth(); ++x)
+            differing += pixelOf(*shown, x, y) != pixelOf(*drawn, x, y);
+    EXPECT_EQ(0, differing);
+    if (differing != 0) {
+        writeBmp(*shown, "ruler_dragged_rows.bmp");
+        writeBmp(*drawn, "ruler_dragged_rows_drawn.bmp");
     }
 }
 
