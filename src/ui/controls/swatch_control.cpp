@@ -88,12 +88,17 @@ unsigned& swatchScrollCheckTime() {
     return ticks;
 }
 
-std::unique_ptr<qvPicture> pictureOfThumbnail(const Thumbnail& thumbnail) {
+std::unique_ptr<qvPicture> pictureOfThumbnail(const Thumbnail& thumbnail, int width, int height) {
     if (thumbnail.empty()) return nullptr;
-    auto picture = std::make_unique<qvPicture>(thumbnail.width(), thumbnail.height(), 24);
-    for (int y = 0; y < thumbnail.height(); ++y) {
-        for (int x = 0; x < thumbnail.width(); ++x) {
-            const uint8_t* from = thumbnail.pixelAddress(x, y);
+    if (width <= 0 || height <= 0) {
+        width = thumbnail.width();
+        height = thumbnail.height();
+    }
+    auto picture = std::make_unique<qvPicture>(width, height, 24);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* from = thumbnail.pixelAddress(x * thumbnail.width() / width,
+                                                         y * thumbnail.height() / height);
             uint8_t* to = picture->pixelAddress(x, y);
             if (to == nullptr) return picture;
             to[0] = from[2];

@@ -138,8 +138,10 @@ private:
     VividPresetStyle* item_ = nullptr;
 };
 
-// The qvPicture of a record's thumbnail (null for an empty thumbnail).
-std::unique_ptr<qvPicture> pictureOfThumbnail(const class Thumbnail& thumbnail);
+// The qvPicture of a record's thumbnail (null for an empty thumbnail); with
+// a width and height, the thumbnail sampled to that size (nearest pixel).
+std::unique_ptr<qvPicture> pictureOfThumbnail(const class Thumbnail& thumbnail, int width = -1,
+                                              int height = -1);
 
 // When the bins last checked a drag hovering near their edges (the system
 // tick count); tests reset it.

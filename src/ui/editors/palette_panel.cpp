@@ -41,25 +41,14 @@
 namespace {
 
 // The mapping pane's picture: a style's thumbnail at width x height. The
-// thumbnail the dock tiles keep is sampled to that size (nearest pixel),
-// so that the tiles do not render it again at another size; one is
-// rendered at that size only when the style has none yet.
+// thumbnail the dock tiles keep is sampled to that size, so that the tiles
+// do not render it again at another size; one is rendered at that size only
+// when the style has none yet.
 std::unique_ptr<qvPicture> thumbnailPicture(VividStyle& style, int width, int height) {
     Thumbnail* thumbnail = style.thumbnail(-1, -1);
     if (thumbnail == nullptr || thumbnail->empty()) thumbnail = style.thumbnail(width, height);
-    if (thumbnail == nullptr || thumbnail->empty()) return nullptr;
-    auto picture = std::make_unique<qvPicture>(width, height, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* from = thumbnail->pixelAddress(x * thumbnail->width() / width,
-                                                          y * thumbnail->height() / height);
-            uint8_t* to = picture->pixelAddress(x, y);
-            if (to == nullptr) return picture;
-            to[0] = from[2];
-            to[1] = from[1];
-            to[2] = from[0];
-        }
-    return picture;
+    if (thumbnail == nullptr) return nullptr;
+    return pictureOfThumbnail(*thumbnail, width, height);
 }
 
 constexpr int kCommandsMenuId = 1;

@@ -90,6 +90,33 @@ protected:
         drainQueue();
         return row;
     }
+    // Lets the area carry out its queued moves, paints and idle work.
+    static void settle() {
+        drainQueue();
+        idlePass();
+        drainQueue();
+    }
+    // The pixels in which the area as shown differs from the area drawn
+    // anew; when any, both pictures are kept under name and name_drawn.
+    int pixelsApartFromRedrawn(const std::string& name) {
+        auto shown = captureWindow(top->getHwnd());
+        RedrawWindow(top->getHwnd(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        top->markForRedraw();
+        area->markForRedraw();
+        settle();
+        auto drawn = captureWindow(top->getHwnd());
+        if (shown == nullptr || drawn == nullptr) return -1;
+        int differing = 0;
+        for (int y = 0; y < drawn->getHeight(); ++y)
+            for (int x = 0; x < drawn->getWidth(); ++x)
+                differing += pixelOf(*shown, x, y) != pixelOf(*drawn, x, y);
+        if (differing != 0) {
+            writeBmp(*shown, (name + ".bmp").c_str());
+            writeBmp(*drawn, (name + "_drawn.bmp").c_str());
+        }
+        return differing;
+    }
     std::vector<std::string> alerts() const {
         std::vector<std::string> out;
         for (const UiHookCall& c : defaultUiHooks().calls())
@@ -206,11 +233,6 @@ TEST_F(TrackAreaTest, RowsScrolledStepByStepLookAsWhenDrawnAnew) {
     for (int i = 0; i < 10; ++i) addRow(("Track" + std::to_string(i)).c_str(), layouts[i % 3]);
     a.syncTimeRange();
     currentLoopWindow = top.get();
-    auto settle = [] {
-        drainQueue();
-        idlePass();
-        drainQueue();
-    };
     settle();
     auto placedWhereItsBoundsSay = [](qvWindow* w) {
         RECT r;
@@ -224,24 +246,7 @@ TEST_F(TrackAreaTest, RowsScrolledStepByStepLookAsWhenDrawnAnew) {
         a.scrollToRow(first, false);
         settle();
         ASSERT_EQ(first, a.firstVisibleRow());
-        auto scrolled = captureWindow(top->getHwnd());
-        RedrawWindow(top->getHwnd(), nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        top->markForRedraw();
-        a.markForRedraw();
-        settle();
-        auto drawn = captureWindow(top->getHwnd());
-        ASSERT_NE(nullptr, scrolled);
-        ASSERT_NE(nullptr, drawn);
-        int differing = 0;
-        for (int y = 0; y < drawn->getHeight(); ++y)
-            for (int x = 0; x < drawn->getWidth(); ++x)
-                differing += pixelOf(*scrolled, x, y) != pixelOf(*drawn, x, y);
-        EXPECT_EQ(0, differing) << "scrolled to " << first;
-        if (differing != 0) {
-            writeBmp(*scrolled, "scrolled_rows.bmp");
-            writeBmp(*drawn, "scrolled_rows_drawn.bmp");
-        }
+        EXPECT_EQ(0, pixelsApartFromRedrawn("scrolled_rows")) << "scrolled to " << first;
         for (int i = 0; i < a.rowCount(); ++i)
             EXPECT_TRUE(placedWhereItsBoundsSay(a.trackRowAt(i))) << first << " row " << i;
         for (qvWindow* name : a.layerList()->holder()->getChildren())
@@ -262,11 +267,6 @@ TEST_F(TrackAreaTest, SegmentWindowsLeftInPlaceByARulerDragMoveWhenItLetsGo) {
     a.syncTimeRange();
     a.setVisibleRange(0, 100, 0, 300);
     currentLoopWindow = top.get();
-    auto settle = [] {
-        drainQueue();
-        idlePass();
-        drainQueue();
-    };
     settle();
     auto windowsWaiting = [&] {
         int waiting = 0;
@@ -303,24 +303,7 @@ TEST_F(TrackAreaTest, SegmentWindowsLeftInPlaceByARulerDragMoveWhenItLetsGo) {
     settle();
     EXPECT_EQ(manager.getVisibleFrameStart(), ruler->visibleStart());
     EXPECT_EQ(0, windowsWaiting());
-    auto shown = captureWindow(top->getHwnd());
-    RedrawWindow(top->getHwnd(), nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    top->markForRedraw();
-    a.markForRedraw();
-    settle();
-    auto drawn = captureWindow(top->getHwnd());
-    ASSERT_NE(nullptr, shown);
-    ASSERT_NE(nullptr, drawn);
-    int differing = 0;
-    for (int y = 0; y < drawn->getHeight(); ++y)
-        for (int x = 0; x < drawn->getWidth(); ++x)
-            differing += pixelOf(*shown, x, y) != pixelOf(*drawn, x, y);
-    EXPECT_EQ(0, differing);
-    if (differing != 0) {
-        writeBmp(*shown, "ruler_dragged_rows.bmp");
-        writeBmp(*drawn, "ruler_dragged_rows_drawn.bmp");
-    }
+    EXPECT_EQ(0, pixelsApartFromRedrawn("ruler_dragged_rows"));
 }
 
 TEST_F(TrackAreaTest, ARowScrolledIntoViewShowsItsSegmentsForTheRangeSetWhileItWasHidden) {
