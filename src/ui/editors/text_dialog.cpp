@@ -362,6 +362,10 @@ void VividTextDialog::setCentered(bool on) {
         centerBox_->uncheck();
 }
 
+std::string VividTextDialog::fontMenuText() const {
+    return fontMenu_->shownText();
+}
+
 void VividTextDialog::refreshFromLastCharacter() {
     TextBlock* text = textEdit_->textBlock();
     if (text == nullptr) return;
@@ -372,6 +376,9 @@ void VividTextDialog::refreshFromLastCharacter() {
         fontMenu_->selectId(texts_->menuIndexOfFont(current_.Name.c_str()) + 1);
         syncFontCaption();
     }
+    const auto& fonts = VividTextManager::systemFonts();
+    if (current_.Index >= 0 && current_.Index < static_cast<int>(fonts.size()))
+        fontMenu_->setLabel(fonts[current_.Index]->fullName.c_str(), true, false);
 }
 
 bool VividTextDialog::substituteMissingFonts() {
@@ -511,6 +518,7 @@ void VividTextDialog::showSelectionAttributes() {
         // so that the caption, synchronised from it, reads "multiple
         // selected" too.
         fontMenu_->selectIndex(-1);
+        fontMenu_->setLabel(" ", true, false);
         fontPane_->selectByMenuId(-1);
         captionText_ = "multiple selected";
         fontCaption_->setText(captionText_.c_str());
@@ -528,6 +536,7 @@ void VividTextDialog::showSelectionAttributes() {
         }
         current_.Name = name;
         current_.Index = font;
+        fontMenu_->setLabel(name.c_str(), true, false);
     }
     bool alignSame = true;
     const int align = textEdit_->selectionAlignment(alignSame);
@@ -708,6 +717,7 @@ void VividTextDialog::applyChosenFont() {
     current_.Name = entry.fullName;
     int found = 0;
     current_.Index = VividTextManager::findSystemFont(entry.fullName.c_str(), found);
+    fontMenu_->setLabel(entry.fullName.c_str(), true, false);
     textEdit_->setSelectionFont(entry.fullName.c_str());
     textEdit_->requestRedraw();
 }

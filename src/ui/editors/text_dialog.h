@@ -119,6 +119,8 @@ public:
     qvEditField* field(int command) const;
     const TextAttr& currentStyle() const { return current_; }
     std::string fontCaptionText() const { return captionText_; }
+    // What the font menu shows: its label, else its current item.
+    std::string fontMenuText() const;
 
     // Looks the fonts of the block's styles up (with substitute a font that
     // is not installed gives way to the default one) and, with showMessage,

@@ -128,6 +128,7 @@ TEST_F(TextDialogTest, AMixedSelectionShowsEmptyFieldsAndMultipleFonts) {
     EXPECT_EQ("", fieldText(VividTextDialog::kSize));
     EXPECT_EQ("100", fieldText(VividTextDialog::kWidthScale));
     EXPECT_EQ("multiple selected", dialog->fontCaptionText());
+    EXPECT_EQ(" ", dialog->fontMenuText());
     // "a" alone has one size and one font.
     tapKey(VK_HOME);
     holdKey(VK_SHIFT);
@@ -137,6 +138,7 @@ TEST_F(TextDialogTest, AMixedSelectionShowsEmptyFieldsAndMultipleFonts) {
     ASSERT_EQ(1, dialog->textEdit()->selectionLength());
     EXPECT_EQ("72", fieldText(VividTextDialog::kSize));
     EXPECT_EQ("DejaVu Sans", dialog->fontCaptionText());
+    EXPECT_EQ("DejaVu Sans", dialog->fontMenuText());
 }
 
 TEST_F(TextDialogTest, TheZeroPresetsSetZero) {
