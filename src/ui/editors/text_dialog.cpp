@@ -347,6 +347,11 @@ qvEditField* VividTextDialog::field(int command) const {
     return i >= 0 ? fields_[i] : nullptr;
 }
 
+qvScrollButton* VividTextDialog::stepper(int command) const {
+    const int i = rowOfCommand(command);
+    return i >= 0 ? steppers_[i] : nullptr;
+}
+
 bool VividTextDialog::isCentered() {
     return centerBox_ != nullptr && centerBox_->isChecked();
 }

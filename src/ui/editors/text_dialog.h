@@ -117,6 +117,8 @@ public:
     VividTextEdit* textEdit() const { return textEdit_; }
     VividFontPane* fontPane() const { return fontPane_; }
     qvEditField* field(int command) const;
+    // The stepper beside that field.
+    qvScrollButton* stepper(int command) const;
     const TextAttr& currentStyle() const { return current_; }
     std::string fontCaptionText() const { return captionText_; }
     // What the font menu shows: its label, else its current item.

@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "toolkit/controls_fixture.h"
 #include "toolkit/dialog_hook.h"
 #include "toolkit/edit_field.h"
+#include "toolkit/scroll_button.h"
 #include "ui/controls/text_edit.h"
 #include "ui/editors/font_pane.h"
 
@@ -139,6 +141,23 @@ TEST_F(TextDialogTest, AMixedSelectionShowsEmptyFieldsAndMultipleFonts) {
     EXPECT_EQ("72", fieldText(VividTextDialog::kSize));
     EXPECT_EQ("DejaVu Sans", dialog->fontCaptionText());
     EXPECT_EQ("DejaVu Sans", dialog->fontMenuText());
+}
+
+// An automatic leading shows in parentheses; a click on the stepper's upper
+// half steps from that number.
+TEST_F(TextDialogTest, TheStepperStepsAnAutomaticLeadingFromTheNumberShown) {
+    clickAt(dialog->textEdit()->getHwnd(), 40, 30);
+    tapKey(VK_HOME);
+    holdKey(VK_SHIFT);
+    tapKey(VK_RIGHT);
+    releaseKey(VK_SHIFT);
+    drainQueue();
+    const std::string shown = fieldText(VividTextDialog::kLeading);
+    ASSERT_TRUE(shown.size() > 2 && shown.front() == '(' && shown.back() == ')') << shown;
+    const int automatic = std::atoi(shown.c_str() + 1);
+    ASSERT_GT(automatic, 0);
+    clickAt(dialog->stepper(VividTextDialog::kLeading)->getHwnd(), 7, 3);
+    EXPECT_EQ(std::to_string(automatic + 1), fieldText(VividTextDialog::kLeading));
 }
 
 TEST_F(TextDialogTest, TheZeroPresetsSetZero) {
