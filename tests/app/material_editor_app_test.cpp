@@ -2,8 +2,8 @@
 // Edit > Copy, Cut, Duplicate and Undo chosen from the menu bar, as a user
 // does.
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_services.h"

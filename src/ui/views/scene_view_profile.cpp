@@ -683,8 +683,8 @@ bool VividSceneViewProfile::splitSide(int side, Profile** profile, const Matrix4
 
 bool VividSceneViewProfile::splitPlanePoint(double x, double y, Vector2D* point, double* scale) {
     if (editedObject == nullptr || !perimeterShown_) return false;
-    const Vector3D at = sceneAt(qvPoint(static_cast<int>(std::lround(x)),
-                                        static_cast<int>(std::lround(y))));
+    const Vector3D at =
+        sceneAt(qvPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))));
     double units = 0.0;
     sceneToView(Vector3D(0, 0, 0), &units);
     if (units <= 0.0) return false;
@@ -793,8 +793,7 @@ void VividSceneViewProfile::fillSplitOverlay() {
                     curve.pointAt(false, band.start, at, normal);
                     const Vector2D n = unit(normal);
                     segment(place(Vector2D(at.x - 6 * units * n.x, at.y - 6 * units * n.y)),
-                            place(Vector2D(at.x + 8 * units * n.x, at.y + 8 * units * n.y)),
-                            black);
+                            place(Vector2D(at.x + 8 * units * n.x, at.y + 8 * units * n.y)), black);
                 }
                 Vector3D handle;
                 if (!intervalHandleAt(side, i, k, &handle)) continue;
@@ -803,8 +802,7 @@ void VividSceneViewProfile::fillSplitOverlay() {
                 const bool target = splitDropState == 1 && editor != nullptr &&
                                     editor->faceHandle == 3 && editor->side == side &&
                                     editor->shape == i && editor->boundary == k;
-                square(handle, target ? 7 : 4,
-                       target ? partColour(style, splitDropIndex) : colour);
+                square(handle, target ? 7 : 4, target ? partColour(style, splitDropIndex) : colour);
             }
         }
     }

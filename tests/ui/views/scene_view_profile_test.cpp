@@ -109,7 +109,7 @@ public:
     void setDock(int dock, VividStyle* style) override {
         docks[dock] = style;
         objects->applyMaterialToSelection(dock, style != nullptr ? style->name() : "defaultMtl",
-                                           false, style != nullptr);
+                                          false, style != nullptr);
     }
     VividStyle* docks[6] = {};
     VividObjectManager* objects = nullptr;
