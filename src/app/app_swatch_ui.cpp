@@ -35,24 +35,19 @@ static_assert(kSwatchPanelCount == static_cast<int>(SwatchPanel::ObjectStyleBin)
 
 std::unique_ptr<AppSwatchUi> installed;
 
-}  // namespace
-
-namespace {
-
-VividPalettePanel* docksPanel(QuorvaneApp& app) {
-    return app.frameManager != nullptr
-               ? dynamic_cast<VividPalettePanel*>(app.frameManager->panel(kPanelMaterialDocks))
-               : nullptr;
+// The panel of a slot as its own class; null while it is not open.
+template <class Panel>
+Panel* panelOf(QuorvaneApp& app, int slot) {
+    return app.frameManager != nullptr ? dynamic_cast<Panel*>(app.frameManager->panel(slot))
+                                       : nullptr;
 }
 
-}  // namespace
-
-namespace {
+VividPalettePanel* docksPanel(QuorvaneApp& app) {
+    return panelOf<VividPalettePanel>(app, kPanelMaterialDocks);
+}
 
 VividMaterialPanel* materialEditor(QuorvaneApp& app) {
-    return app.frameManager != nullptr
-               ? dynamic_cast<VividMaterialPanel*>(app.frameManager->panel(kPanelMaterialEditor))
-               : nullptr;
+    return panelOf<VividMaterialPanel>(app, kPanelMaterialEditor);
 }
 
 }  // namespace
@@ -74,8 +69,7 @@ void AppSwatchUi::setMaterialEditorStyle(VividStyle* style) {
 }
 
 void AppSwatchUi::showMaterialEditor() {
-    if (app_.frameManager != nullptr && materialEditor(app_) != nullptr)
-        app_.frameManager->showPanel(kPanelMaterialEditor);
+    if (materialEditor(app_) != nullptr) app_.frameManager->showPanel(kPanelMaterialEditor);
 }
 
 bool AppSwatchUi::hasDocksPanel() {
