@@ -96,17 +96,7 @@ class SplitGestureTest : public ProfileHandleEditorTest {
 protected:
     void SetUp() override {
         ProfileHandleEditorTest::SetUp();
-        auto* bevel = new ProfileI(scene.get(), "Bevel");
-        InputProfile2 side;
-        side.shapes.append(CompositeCurve2());
-        Curve2 run;
-        run.setKind(kCurveLinear);
-        run.appendAnchor(Vector2D(0, 0));
-        run.appendAnchor(Vector2D(0, 100));
-        run.updateLength();
-        side.shapes[0].runs.append(run);
-        side.shapes[0].updateClosure();
-        bevel->setInputProfile(side);
+        straightBevel("Bevel", true);
         style = new ObjectXStyle(scene.get(), "S", 15);
         style->setPerimeterProfileByName("Bevel");
         style->setPerimeterInterval(0, bands({0.0, 0.3, 0.7}, {1, 2, 3}));
@@ -115,6 +105,24 @@ protected:
         editor = std::make_unique<ProfileHandleEditor>(camera, ViewportRect(0, 200, 200, 0));
         editor->setEditMode(1);
         editor->loadCurves(style, false);
+    }
+
+    // A bevel profile of one straight run from (0, 0) to (0, 100); its run
+    // is measured only when measured is set, as a profile read from a file
+    // has none.
+    ProfileI* straightBevel(const char* name, bool measured) {
+        auto* bevel = new ProfileI(scene.get(), name);
+        InputProfile2 side;
+        side.shapes.append(CompositeCurve2());
+        Curve2 run;
+        run.setKind(kCurveLinear);
+        run.appendAnchor(Vector2D(0, 0));
+        run.appendAnchor(Vector2D(0, 100));
+        if (measured) run.updateLength();
+        side.shapes[0].runs.append(run);
+        side.shapes[0].updateClosure();
+        bevel->setInputProfile(side);
+        return bevel;
     }
 
     static GrowArray<MaterialInterval> bands(std::initializer_list<double> starts,
@@ -197,16 +205,7 @@ TEST_F(SplitGestureTest, ASplitMovesBetweenItsNeighboursAndARefusedReleaseIsTake
 
 TEST_F(SplitGestureTest, ASplitOfAProfileWhoseRunsWereNeverMeasuredIsGrabbedAndMoved) {
     // As a profile read from a file: its run has no length until edited.
-    auto* read = new ProfileI(scene.get(), "Read");
-    InputProfile2 side;
-    side.shapes.append(CompositeCurve2());
-    Curve2 run;
-    run.setKind(kCurveLinear);
-    run.appendAnchor(Vector2D(0, 0));
-    run.appendAnchor(Vector2D(0, 100));
-    side.shapes[0].runs.append(run);
-    side.shapes[0].updateClosure();
-    read->setInputProfile(side);
+    ProfileI* read = straightBevel("Read", false);
     ASSERT_EQ(0.0, read->inputProfile()->shapes[0].runs[0].length());
     style->setPerimeterProfileByName("Read");
     editor->loadCurves(nullptr, false);
