@@ -41,6 +41,11 @@ protected:
         setUp->setDocument(app->objectScrap, app->objectManager, app->sceneManager);
         MoveWindow(app->frameWindow, 0, 0, 1000, 1000, TRUE);
         ShowWindow(app->frameWindow, SW_SHOW);
+        // The set-up window large enough for both of the editor's panes
+        // whatever place an earlier test left it in.
+        qvRect place(10, 10, 950, 900);
+        frames->setWindowLocation(&place);
+        frames->applyWindowLocation();
         setUp->show();
         frames->showPanel(kPanelMaterialEditor);
         editor = dynamic_cast<VividMaterialPanel*>(frames->panel(kPanelMaterialEditor));
