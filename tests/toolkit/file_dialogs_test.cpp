@@ -395,11 +395,13 @@ private:
 
 TEST_F(FileDialogsTest, FolderChooserStartsAtTheCurrentPath) {
     // Folders made a moment ago, which the shell has not listed yet, at several depths and
-    // with awkward names, and the build folder, which it has.
+    // with awkward names, and a folder of the system, which it has. Not the build folder: the
+    // chooser refills its tree when anything below the folder it shows changes, and the
+    // harness's own prefix lies in the build folder.
     std::string fresh = hostFolder + "/chooser-" + std::to_string(GetCurrentProcessId());
-    std::string buildFolder = hostFolder.substr(0, hostFolder.find("/tests/toolkit/"));
+    std::string systemFolder = "/usr/share";
     const std::string folders[] = {
-        buildFolder,
+        systemFolder,
         fresh,
         fresh + "/one/two/three/four/five",
         fresh + "/with a blank",
@@ -427,7 +429,7 @@ TEST_F(FileDialogsTest, FolderChooserStartsAtTheCurrentPath) {
     {
         DialogHook hook(
             [&](HWND dialog) { later.run([dialog] { pressButton(dialog, IDCANCEL); }); });
-        qvFileSpec dialogFile(buildFolder.c_str());
+        qvFileSpec dialogFile(systemFolder.c_str());
         EXPECT_FALSE(dialogFile.chooseFolder("Choose the maps folder", true));
         EXPECT_STREQ("", dialogFile.getPath());
     }
