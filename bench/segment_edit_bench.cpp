@@ -110,6 +110,12 @@ struct Timing {
     double command = 0;  // the panel's handling of the notification
     double total = 0;    // up to every view painted
     double paints = 0;   // the views' own paints (OpenGL passes and hand-over), added up
+    // Of the paints, added up over the views: the settings, the OpenGL
+    // passes with the read-back, and the hand-over to the window.
+    double settings = 0, glPasses = 0, present = 0;
+    // Paints of all the views per notification, counted over the rounds
+    // once the queue is empty (a view that paints twice shows here).
+    double paintsPerNotification = 0;
     bool painted = true;
 };
 
@@ -117,8 +123,10 @@ struct Timing {
 // panel's command alone and up to the views' paint.
 Timing timeNotification(VividAnimControlPanel& panel, qvSlider* slider, int id,
                         const std::vector<VividSceneView*>& views) {
-    std::vector<double> commands, totals, paints;
+    std::vector<double> commands, totals, paints, settings, passes, presents;
     bool painted = true;
+    drain();
+    const std::vector<int> first = paintCounts(views);
     for (int round = 0; round < kRounds; ++round) {
         panel.sendCommand(id, -12345, kEventOther);
         drain();
@@ -131,15 +139,40 @@ Timing timeNotification(VividAnimControlPanel& panel, qvSlider* slider, int id,
             painted = waitForPaints(views, counts) && painted;
             commands.push_back(handled - start);
             totals.push_back(nowMs() - start);
-            double paint = 0;
+            double paint = 0, setting = 0, pass = 0, present = 0;
             for (VividSceneView* view : views) {
                 const SceneViewTimes& t = view->lastTimes();
-                paint += t.settings + t.glPasses + t.present;
+                setting += t.settings;
+                pass += t.glPasses;
+                present += t.present;
             }
+            paint = setting + pass + present;
             paints.push_back(paint);
+            settings.push_back(setting);
+            passes.push_back(pass);
+            presents.push_back(present);
         }
     }
-    return {median(commands), median(totals), median(paints), painted};
+    drain();
+    const std::vector<int> last = paintCounts(views);
+    int paintsDone = 0;
+    for (size_t i = 0; i < views.size(); ++i) paintsDone += last[i] - first[i];
+    Timing timing{median(commands), median(totals), median(paints)};
+    timing.settings = median(settings);
+    timing.glPasses = median(passes);
+    timing.present = median(presents);
+    timing.paintsPerNotification = double(paintsDone) / (kRounds * kStepsPerRound);
+    timing.painted = painted;
+    return timing;
+}
+
+// Moves the timeline's marker to frame and shows it, as a click on the
+// ruler does: the scene, the timeline and the 3D Preview then agree on the
+// frame that the notifications show again.
+void showFrame(VividTrackManager& tracks, int frame) {
+    tracks.host().setTimelineMarkerFrame(frame);
+    tracks.host().showTimelineFrame();
+    drain();
 }
 
 // The mean milliseconds of the notification's steps alone: the rebuild of
@@ -149,6 +182,8 @@ Timing timeNotification(VividAnimControlPanel& panel, qvSlider* slider, int id,
 // views to paint: the paint itself comes after, in the measured total.
 void printSteps(const char* what, VividTrackManager& tracks, TimelineRowControl* row, int index,
                 double frame) {
+    // Each step starts from the segment's frame, as the notification does.
+    showFrame(tracks, frame);
     double start = nowMs();
     for (int i = 0; i < kStepsPerRound; ++i) tracks.rebuildRowOfControl(row, index);
     const double rebuild = (nowMs() - start) / kStepsPerRound;
@@ -285,14 +320,14 @@ int main() {
     preview->multiView()->relayout();
     waitForPaints(views, before);
 
-    tracks.setCurrentFrame(15, true, 0, true);
+    showFrame(tracks, 15);
     tracks.selectSegmentControl(row->segmentControl(0), true, false, false);
     panel->showSegment(-1);
     drain();
     auto* spread = dynamic_cast<qvSlider*>(panel->control(kPosePane, 10185));
     const Timing pose = timeNotification(*panel, spread, 10185, views);
 
-    tracks.setCurrentFrame(45, true, 0, true);
+    showFrame(tracks, 45);
     tracks.selectSegmentControl(row->segmentControl(1), true, false, false);
     panel->showSegment(-1);
     drain();
@@ -313,6 +348,10 @@ int main() {
             "%s: %.3f ms per value notification to the painted views (the panel's "
             "command %.3f ms, the views' paints %.3f ms)%s\n",
             what, t.total, t.command, t.paints, t.painted ? "" : ", SOME VIEWS DID NOT PAINT");
+        std::printf(
+            "  the views' paints: settings %.3f ms, OpenGL passes and read-back %.3f ms, hand-over "
+            "to the windows %.3f ms; %.2f paints of the %zu views per notification\n",
+            t.settings, t.glPasses, t.present, t.paintsPerNotification, views.size());
     }
     printSteps("the pose's steps      ", tracks, row, 0, 15);
     printSteps("the transition's steps", tracks, row, 1, 45);

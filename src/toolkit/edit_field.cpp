@@ -144,7 +144,19 @@ void qvEditField::setSteps(double step1, double step2, double step3) {
 void qvEditField::setText(const char* text) {
     copyText(committedText, text);
     copyText(notifiedText, text);
-    if (getHwnd()) SendMessageA(getHwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(committedText));
+    HWND edit = getHwnd();
+    if (!edit) return;
+    // The text the window already shows is not set again: replacing it lays
+    // the text out and repaints the field for nothing, and panels write
+    // their fields on every change (the timeline its three time fields on
+    // every frame shown, several milliseconds under Wine).
+    const size_t length = std::strlen(committedText);
+    if (static_cast<size_t>(GetWindowTextLengthA(edit)) == length) {
+        char shown[kEditTextCapacity];
+        GetWindowTextA(edit, shown, sizeof shown);
+        if (std::strcmp(shown, committedText) == 0) return;
+    }
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(committedText));
 }
 
 void qvEditField::setInt(int n) {

@@ -148,6 +148,24 @@ TEST_F(EditFieldTest, SetDoubleWritesPercentGAndZeroPlainly) {
     EXPECT_TRUE(commands().empty());  // setting never notifies
 }
 
+// The timeline writes its frame field on every frame shown, and an edit in
+// another panel shows the frame again: a field the user clicked into keeps
+// its text selected, so what the user types still replaces it.
+TEST_F(EditFieldTest, TheOwnerWritingTheShownTextAgainKeepsTheUsersSelection) {
+    auto field = makeField(true);
+    field->setInt(12);
+    focus(*field);
+    field->setInt(12);
+    drainQueue();
+    typeText("7");
+    EXPECT_EQ("7", shown(*field));
+    // Another text is shown and committed as before.
+    field->setInt(30);
+    EXPECT_EQ("30", shown(*field));
+    EXPECT_STREQ("30", field->getCommittedText());
+    EXPECT_TRUE(commands().empty());
+}
+
 TEST_F(EditFieldTest, ADigitsOnlyFieldDropsLettersButTakesThemPasted) {
     auto field = makeField(true);
     focus(*field);

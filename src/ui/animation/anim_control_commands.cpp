@@ -96,6 +96,14 @@ bool inList(int id, std::initializer_list<int> ids) {
     return false;
 }
 
+// Rebuilds the segment's row. The rebuild poses the scene again at the
+// current frame, so the scene is posed here only when there was no row to
+// rebuild: posing it twice doubled the evaluation of every edit.
+void rebuildRowAndPose(VividTrackManager& tracks, TimelineRowControl* row, int index) {
+    if (tracks.rebuildRowOfControl(row, index) != 0)
+        tracks.setCurrentFrame(tracks.getCurrentFrame(), true, 0, true);
+}
+
 }  // namespace
 
 // --- Steps the handlers share ---
@@ -442,8 +450,7 @@ bool VividAnimControlPanel::handlePoseCommand(qvEvent& event) {
         if (id != 10239) action.randomSeed = p->action().randomSeed;
         p->setAction(action);
         p->setDirty(true);
-        tracks->rebuildRowOfControl(row, index);
-        reevaluate();
+        rebuildRowAndPose(*tracks, row, index);
         refreshTimeline();
         refreshPreview();
         return true;
@@ -463,8 +470,7 @@ bool VividAnimControlPanel::handlePoseCommand(qvEvent& event) {
         readPoseVisibilityControls(vis);
         p->setVis(vis);
         p->setDirty(true);
-        tracks->rebuildRowOfControl(row, index);
-        reevaluate();
+        rebuildRowAndPose(*tracks, row, index);
         refreshTimeline();
         refreshPreview();
         return true;
@@ -597,8 +603,7 @@ bool VividAnimControlPanel::handleTransitionCommand(qvEvent& event) {
         t->resetSettings();
         loadTransitionControls(row, t);
         configurePathActionControls(false);
-        tracks->rebuildRowOfControl(row, index);
-        reevaluate();
+        rebuildRowAndPose(*tracks, row, index);
         tracks->setCurrentFrame(tracks->host().timelineMarkerFrame(), true, 0, true);
         refreshPreview();
         return true;
@@ -653,8 +658,7 @@ bool VividAnimControlPanel::handleTransitionCommand(qvEvent& event) {
         smooth.endSmooth = sliderValue(get<qvSlider>(10124));
         t->setSmoothingParams(smooth);
         t->setDirty(true);
-        tracks->rebuildRowOfControl(row, index);
-        reevaluate();
+        rebuildRowAndPose(*tracks, row, index);
         refreshTimeline();
         refreshPreview();
         return true;
@@ -674,8 +678,7 @@ bool VividAnimControlPanel::handleTransitionCommand(qvEvent& event) {
         if (id != 10149) action.randomSeed = t->pathAction.randomSeed;
         t->setPathAction(action);
         t->setDirty(true);
-        tracks->rebuildRowOfControl(row, index);
-        reevaluate();
+        rebuildRowAndPose(*tracks, row, index);
         refreshTimeline();
         refreshPreview();
         return true;
@@ -695,8 +698,7 @@ bool VividAnimControlPanel::handleTransitionCommand(qvEvent& event) {
         readTransitionVisibilityControls(vis);
         t->setVis(vis);
         t->setDirty(true);
-        tracks->rebuildRowOfControl(row, index);
-        reevaluate();
+        rebuildRowAndPose(*tracks, row, index);
         refreshTimeline();
         refreshPreview();
         return true;
@@ -775,9 +777,8 @@ bool VividAnimControlPanel::handleTransitionCommand(qvEvent& event) {
     t->setSequenceParams(seq);
     t->setPath(path);
     t->setDirty(true);
-    tracks->rebuildRowOfControl(row, index);
+    rebuildRowAndPose(*tracks, row, index);
     refreshTimeline();
-    reevaluate();
     refreshPreview();
     return true;
 }
