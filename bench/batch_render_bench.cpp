@@ -76,25 +76,24 @@ LRESULT CALLBACK countQueued(int code, WPARAM wParam, LPARAM lParam) {
 // The stages of a batch. Every mark charges the time since the previous
 // mark to one stage, so the stages add up to the batch's time.
 enum Stage {
-    kQueue,       // the panel's own work: row statuses, saving the queue
-    kOpen,        // opening each item's project
-    kRender,      // evaluating and rendering frames
-    kWindow,      // making, showing and destroying the render windows
-    kTitle,       // each frame's new window title
-    kShow,        // handing each frame's picture to its window
-    kPump,        // letting pending window messages run after each frame
-    kWrite,       // writing pictures
-    kFinish,      // finishing a text batch and starting the next
-    kReopen,      // the queue's last save and reopening the previous project
-    kBeepWait,    // the wait between the two closing beeps
+    kQueue,     // the panel's own work: row statuses, saving the queue
+    kOpen,      // opening each item's project
+    kRender,    // evaluating and rendering frames
+    kWindow,    // making, showing and destroying the render windows
+    kTitle,     // each frame's new window title
+    kShow,      // handing each frame's picture to its window
+    kPump,      // letting pending window messages run after each frame
+    kWrite,     // writing pictures
+    kFinish,    // finishing a text batch and starting the next
+    kReopen,    // the queue's last save and reopening the previous project
+    kBeepWait,  // the wait between the two closing beeps
     kStageCount
 };
 
 const char* const kStageNames[kStageCount] = {
-    "queue rows and saves", "opening projects",   "rendering",
-    "render windows",       "window titles",      "showing frames",
-    "message pumps",        "writing pictures",   "finishing text batches",
-    "reopening previous",   "wait between beeps",
+    "queue rows and saves",   "opening projects",   "rendering",          "render windows",
+    "window titles",          "showing frames",     "message pumps",      "writing pictures",
+    "finishing text batches", "reopening previous", "wait between beeps",
 };
 
 struct StageClock {

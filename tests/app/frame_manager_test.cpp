@@ -795,7 +795,9 @@ TEST_F(FrameManagerTest, ALayoutTheFramesAlreadyShowKeepsThemAndAnyDifferenceIsA
     const Case cases[] = {
         {"another tab in front", [](qvFrameTree& t) { t.root->second->selected = 0; }},
         {"tabs in another order",
-         [](qvFrameTree& t) { t.root->first = leaf({1, 0}, 0, qvRect(4, 4, 244, 404)); }},
+         [](qvFrameTree& t) {
+             t.root->first = leaf({1, 0}, 0, qvRect(4, 4, 244, 404));
+         }},
         {"another panel", [](qvFrameTree& t) { t.root->second->panels[0] = 4; }},
         {"a rail moved",
          [](qvFrameTree& t) {
@@ -810,7 +812,10 @@ TEST_F(FrameManagerTest, ALayoutTheFramesAlreadyShowKeepsThemAndAnyDifferenceIsA
              t.root->first->rect = qvRect(4, 4, 604, 204);
              t.root->second->rect = qvRect(4, 204, 604, 404);
          }},
-        {"one frame", [](qvFrameTree& t) { t.root = leaf({0, 1, 5, 6}, 3, qvRect(4, 4, 604, 404)); }},
+        {"one frame",
+         [](qvFrameTree& t) {
+             t.root = leaf({0, 1, 5, 6}, 3, qvRect(4, 4, 604, 404));
+         }},
     };
     for (const Case& c : cases) {
         qvFrameTree* changed = twoFrameLayout();
