@@ -3,12 +3,14 @@
 // taking its words from the two rows of a text-variable file, each row
 // saved as a batch of TGA pictures, both at 320 x 240. "Render Projects"
 // renders them in turn. Prints the frames per second of each project and
-// of the batch, and the shares of the batch's time spent rendering frames
-// (evaluating the frame and the renderer's work), writing pictures, and
-// everything else (opening projects, the render window, saving the queue,
-// reopening the project that was open before), and the window messages
-// that the batch handled. Goal: everything but rendering under 20 % of the
-// batch's time.
+// of the batch, the time and share of each stage of the batch (rendering
+// frames, that is evaluating the frame and the renderer's work; writing
+// pictures; opening projects; the render windows, their titles and message
+// pumps; saving the queue; reopening the project that was open before; the
+// queue's fixed wait between its two closing beeps), and the window
+// messages that the batch handled. Goal: everything but rendering under
+// 20 % of the batch's time, given with and without the wait between the
+// beeps.
 //
 // A Win32 program: run it on the test display,
 //   tools/win32-session.sh run build/win32 build/bench/batch_render_bench.exe [rounds]
@@ -71,45 +73,114 @@ LRESULT CALLBACK countQueued(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// The application's document side with the time of each render-to-files
-// step taken: the frame's rendering runs from the start of the frames (the
-// preview switched off) or the end of the last picture's save to the
-// window's new title (or the first frame's window); the save is the
-// writing. Everything else passes straight through.
+// The stages of a batch. Every mark charges the time since the previous
+// mark to one stage, so the stages add up to the batch's time.
+enum Stage {
+    kQueue,     // the panel's own work: row statuses, saving the queue
+    kOpen,      // opening each item's project
+    kRender,    // evaluating and rendering frames
+    kWindow,    // making, showing and destroying the render windows
+    kTitle,     // each frame's new window title
+    kShow,      // handing each frame's picture to its window
+    kPump,      // letting pending window messages run after each frame
+    kWrite,     // writing pictures
+    kFinish,    // finishing a text batch and starting the next
+    kReopen,    // the queue's last save and reopening the previous project
+    kBeepWait,  // the wait between the two closing beeps
+    kStageCount
+};
+
+const char* const kStageNames[kStageCount] = {
+    "queue rows and saves",   "opening projects",   "rendering",          "render windows",
+    "window titles",          "showing frames",     "message pumps",      "writing pictures",
+    "finishing text batches", "reopening previous", "wait between beeps",
+};
+
+struct StageClock {
+    double ms[kStageCount] = {};
+    double mark = 0;
+    void start() { mark = nowMs(); }
+    void charge(Stage stage) {
+        const double now = nowMs();
+        ms[stage] += now - mark;
+        mark = now;
+    }
+};
+
+StageClock stages;
+
+// The default hooks with the closing beeps marked.
+class TimedHooks : public RecordingUiHooks {
+public:
+    int beeps = 0;
+    void beep() override {
+        stages.charge(beeps++ % 2 == 0 ? kReopen : kBeepWait);
+        RecordingUiHooks::beep();
+    }
+};
+
+// The application's document side with each render-to-files step marked on
+// the stage clock; everything else passes straight through.
 class TimedUi : public DocumentUi {
 public:
     explicit TimedUi(DocumentUi& inner) : in(inner) {}
 
     DocumentUi& in;
-    double renderMs = 0, writeMs = 0;
     int frames = 0;
-    double mark = 0;
-
-    void frameRendered() {
-        renderMs += nowMs() - mark;
-        ++frames;
-    }
+    // Whether the current item's project is being opened (until the
+    // preview is first switched off).
+    bool opening = false;
+    // The stage that the time before the next save belongs to.
+    Stage beforeSave = kPump;
 
     RenderWindowHandle* createRenderWindow(const WindowBox& box, const char* title,
                                            std::unique_ptr<ImageBuffer>& image, bool over,
                                            const ColorRGBA& background) override {
-        frameRendered();
-        return in.createRenderWindow(box, title, image, over, background);
+        stages.charge(kRender);
+        ++frames;
+        RenderWindowHandle* window = in.createRenderWindow(box, title, image, over, background);
+        stages.charge(kWindow);
+        return window;
+    }
+    void openRenderWindow(RenderWindowHandle* w) override {
+        stages.charge(kWindow);
+        in.openRenderWindow(w);
+        stages.charge(kWindow);
+        beforeSave = kWindow;
     }
     void setRenderWindowTitle(RenderWindowHandle* w, const char* title) override {
-        frameRendered();
+        stages.charge(kRender);
+        ++frames;
         in.setRenderWindowTitle(w, title);
+        stages.charge(kTitle);
+    }
+    void showRenderImage(RenderWindowHandle* w, std::unique_ptr<ImageBuffer> image) override {
+        stages.charge(kTitle);
+        in.showRenderImage(w, std::move(image));
+        stages.charge(kShow);
+    }
+    void pumpRenderWindow(RenderWindowHandle* w) override {
+        stages.charge(kShow);
+        in.pumpRenderWindow(w);
+        stages.charge(kPump);
+        beforeSave = kPump;
     }
     int saveRenderWindowImage(RenderWindowHandle* w, const char* path, int type) override {
-        const double start = nowMs();
+        stages.charge(beforeSave);
         const int result = in.saveRenderWindowImage(w, path, type);
-        mark = nowMs();
-        writeMs += mark - start;
+        stages.charge(kWrite);
         return result;
     }
+    void destroyRenderWindow(RenderWindowHandle* w) override {
+        stages.charge(kFinish);
+        in.destroyRenderWindow(w);
+        stages.charge(kWindow);
+    }
     bool setPreviewDrawing(bool on) override {
+        if (!on) stages.charge(opening ? kOpen : kFinish);
+        opening = false;
         const bool result = in.setPreviewDrawing(on);
-        mark = nowMs();
+        if (!on) stages.charge(kFinish);
         return result;
     }
 
@@ -166,13 +237,7 @@ public:
     void refreshAfterSceneChange() override { in.refreshAfterSceneChange(); }
     void releaseLibraries(bool empty) override { in.releaseLibraries(empty); }
     void afterObjectsDeleted() override { in.afterObjectsDeleted(); }
-    void openRenderWindow(RenderWindowHandle* w) override { in.openRenderWindow(w); }
     int documentWindowCount() override { return in.documentWindowCount(); }
-    void showRenderImage(RenderWindowHandle* w, std::unique_ptr<ImageBuffer> image) override {
-        in.showRenderImage(w, std::move(image));
-    }
-    void pumpRenderWindow(RenderWindowHandle* w) override { in.pumpRenderWindow(w); }
-    void destroyRenderWindow(RenderWindowHandle* w) override { in.destroyRenderWindow(w); }
     bool isEscapeDown() override { return in.isEscapeDown(); }
     void updatePreviewControls() override { in.updatePreviewControls(); }
     bool objectListExists() override { return in.objectListExists(); }
@@ -275,6 +340,8 @@ int main(int argc, char** argv) {
 
     TimedUi timed(documentUi());
     installDocumentUi(&timed);
+    TimedHooks hooks;
+    installUiHooks(&hooks);
     // Each project's own time, from the opening of its project to its last
     // picture.
     std::vector<double> projectMs(2, 0.0);
@@ -283,9 +350,12 @@ int main(int argc, char** argv) {
     RenderQueueDocument& document = renderQueueDocument();
     document.renderToFiles = [&](const RenderItemUnit& item, std::uint8_t* keepGoing) {
         const int framesBefore = timed.frames;
-        const double start = nowMs();
+        stages.charge(kQueue);
+        const double start = stages.mark;
+        timed.opening = true;
         const int result = scenes.renderToFiles(item, keepGoing);
-        projectMs[current] += nowMs() - start;
+        stages.charge(kFinish);
+        projectMs[current] += stages.mark - start;
         projectFrames[current] += timed.frames - framesBefore;
         current = (current + 1) % 2;
         return result;
@@ -311,9 +381,11 @@ int main(int argc, char** argv) {
             SetWindowsHookExA(WH_CALLWNDPROC, countSent, nullptr, GetCurrentThreadId());
         HHOOK queuedHook =
             SetWindowsHookExA(WH_GETMESSAGE, countQueued, nullptr, GetCurrentThreadId());
-        const double start = nowMs();
+        stages.start();
+        const double start = stages.mark;
         panel->renderProjects();
-        batchMs += nowMs() - start;
+        stages.charge(kQueue);
+        batchMs += stages.mark - start;
         UnhookWindowsHookEx(sentHook);
         UnhookWindowsHookEx(queuedHook);
         for (int i = 0; i < panel->queueList()->rowCount(); ++i)
@@ -321,6 +393,7 @@ int main(int argc, char** argv) {
         drain();
     }
     installAppDocumentUi();
+    installUiHooks(nullptr);
 
     const int frames = timed.frames;
     for (int i = 0; i < 2; ++i)
@@ -329,12 +402,18 @@ int main(int argc, char** argv) {
                     1000.0 * projectFrames[i] / projectMs[i]);
     std::printf("  %-12s %3d frames  %8.1f ms  %7.2f frames/s\n", "batch", frames / rounds,
                 batchMs / rounds, 1000.0 * frames / batchMs);
-    const double rest = batchMs - timed.renderMs - timed.writeMs;
+    for (int i = 0; i < kStageCount; ++i)
+        std::printf("  %-24s %8.1f ms a batch  %5.1f %%\n", kStageNames[i], stages.ms[i] / rounds,
+                    100.0 * stages.ms[i] / batchMs);
+    // The wait between the closing beeps is a fixed 300 ms of the queue's
+    // own: the shares are given with it and without it.
+    const double renderMs = stages.ms[kRender], waitMs = stages.ms[kBeepWait];
     std::printf(
-        "  rendering %5.1f %%   writing %5.1f %%   the rest %5.1f %%   (all but rendering "
-        "%5.1f %%; goal under 20 %%)\n",
-        100.0 * timed.renderMs / batchMs, 100.0 * timed.writeMs / batchMs, 100.0 * rest / batchMs,
-        100.0 * (batchMs - timed.renderMs) / batchMs);
+        "  rendering %5.1f %%   writing %5.1f %%   all but rendering %5.1f %% with the wait "
+        "between beeps, %5.1f %% without it (goal under 20 %%)\n",
+        100.0 * renderMs / batchMs, 100.0 * stages.ms[kWrite] / batchMs,
+        100.0 * (batchMs - renderMs) / batchMs,
+        100.0 * (batchMs - waitMs - renderMs) / (batchMs - waitMs));
     std::printf(
         "  window messages: %.1f sent and %.1f queued a frame (%ld paints a batch), "
         "%.0f a project\n",

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -365,7 +366,10 @@ public:
         if (app != nullptr) app->addDocumentWindow(window);
         window->fitToImage();
         window->show();
-        if (qvWindow* main = setupWindow()) main->redrawTree(true);
+        // The main window paints what is out of date; its unchanged panels
+        // are not painted over again (their updates wait for the batch's
+        // end).
+        if (qvWindow* main = setupWindow()) main->redrawTree(false);
         window->redrawTree(true);
         takeFocus(window);
         if (app != nullptr) app->updateMenuItems(-1);
@@ -375,6 +379,8 @@ public:
     }
     void setRenderWindowTitle(RenderWindowHandle* handle, const char* title) override {
         VividRenderWindow* window = renderWindow(handle);
+        // The same text again changes nothing on the screen.
+        if (std::strcmp(window->getTitle(), title) == 0) return;
         if (theApp() != nullptr)
             theApp()->setWindowTitle(window, -1, title);
         else

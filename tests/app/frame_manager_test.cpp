@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_services.h"
 #include "app/menu_commands.h"
@@ -751,6 +752,84 @@ TEST_F(FrameManagerTest, TheMaximiseToggleShowsOneFrameAloneAndThenRestoresTheAr
     EXPECT_EQ(0, frames->currentLayout()->viewType);
     frames->hideWindow();
     ShowWindow(app->frameWindow, SW_HIDE);
+}
+
+namespace {
+
+// The frames of the set-up window in tree order, as describeFrames gives
+// them, each followed by its rectangle.
+std::string describeFramePlaces(VividFrameManager& frames) {
+    std::string text = describeFrames(frames);
+    visitPreOrder(frames.frameWindow()->getTree().root.get(), [&](qvFrameTreeNode* node) {
+        const qvRect r = node->getFrameRect();
+        text += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+    });
+    return text;
+}
+
+std::vector<qvFrame*> liveFrames(VividFrameManager& frames) {
+    std::vector<qvFrame*> list;
+    visitPreOrder(frames.frameWindow()->getTree().root.get(), [&](qvFrameTreeNode* node) {
+        if (node->frame) list.push_back(node->frame.get());
+    });
+    return list;
+}
+
+}  // namespace
+
+// A layout that the frames already show keeps its frames; one that differs
+// in any part is laid out exactly as it is after any other layout.
+TEST_F(FrameManagerTest, ALayoutTheFramesAlreadyShowKeepsThemAndAnyDifferenceIsApplied) {
+    frames->applyLayout(twoFrameLayout(), true);
+    const std::vector<qvFrame*> before = liveFrames(*frames);
+    const std::string shown = describeFramePlaces(*frames);
+    frames->applyLayout(twoFrameLayout(), true);
+    EXPECT_EQ(before, liveFrames(*frames));
+    EXPECT_EQ(shown, describeFramePlaces(*frames));
+
+    struct Case {
+        const char* what;
+        void (*change)(qvFrameTree&);
+    };
+    const Case cases[] = {
+        {"another tab in front", [](qvFrameTree& t) { t.root->second->selected = 0; }},
+        {"tabs in another order",
+         [](qvFrameTree& t) {
+             t.root->first = leaf({1, 0}, 0, qvRect(4, 4, 244, 404));
+         }},
+        {"another panel", [](qvFrameTree& t) { t.root->second->panels[0] = 4; }},
+        {"a rail moved",
+         [](qvFrameTree& t) {
+             t.root->split = 300;
+             t.root->first->rect.right = 304;
+             t.root->second->rect.left = 304;
+         }},
+        {"a rail the other way",
+         [](qvFrameTree& t) {
+             t.root->direction = kHorizontalRail;
+             t.root->split = 200;
+             t.root->first->rect = qvRect(4, 4, 604, 204);
+             t.root->second->rect = qvRect(4, 204, 604, 404);
+         }},
+        {"one frame",
+         [](qvFrameTree& t) {
+             t.root = leaf({0, 1, 5, 6}, 3, qvRect(4, 4, 604, 404));
+         }},
+    };
+    for (const Case& c : cases) {
+        qvFrameTree* changed = twoFrameLayout();
+        c.change(*changed);
+        // The changed layout applied after a single frame of other panels.
+        frames->applyLayout(leafLayout({2, 3}, 0), true);
+        frames->applyLayout(new qvFrameTree(*changed, 1.0, 1.0, changed->root->rect), true);
+        const std::string fresh = describeFramePlaces(*frames);
+        // The same applied over the frames of the two-frame layout.
+        frames->applyLayout(twoFrameLayout(), true);
+        frames->applyLayout(changed, true);
+        EXPECT_EQ(fresh, describeFramePlaces(*frames)) << c.what;
+        EXPECT_NE(shown, describeFramePlaces(*frames)) << c.what;
+    }
 }
 
 namespace {

@@ -203,26 +203,58 @@ qvRect qvFrameWindow::workAreaTarget() {
                   client.getHeight() - kWorkspaceMargin);
 }
 
+namespace {
+
+// Whether the live frames already show the layout of wanted: the same
+// splits and rectangles, and frames with the same tabs in the same order
+// and the same tab in front.
+bool showsLayout(qvFrameTreeNode* live, qvFrameTreeNode* wanted) {
+    if (live == nullptr || wanted == nullptr) return live == wanted;
+    if (live->isLeaf() != wanted->isLeaf() || live->direction != wanted->direction ||
+        live->split != wanted->split || !(live->getFrameRect() == wanted->rect))
+        return false;
+    if (!live->isLeaf())
+        return showsLayout(live->first.get(), wanted->first.get()) &&
+               showsLayout(live->second.get(), wanted->second.get());
+    if (live->frame == nullptr || wanted->frame != nullptr) return false;
+    qvFrame& frame = *live->frame;
+    if (frame.tabCount() != wanted->panels.count || frame.getSelected() != wanted->selected)
+        return false;
+    for (int i = 0; i < frame.tabCount(); ++i) {
+        qvPanel* holder = frame.panelAt(i);
+        if (holder == nullptr || holder->getPanelIndex() != wanted->panels[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void qvFrameWindow::applyTree(qvFrameTree& source) {
     qvRect target = workAreaTarget();
     qvRect r(0, 0, 1, 1);
     if (source.root) r = source.root->getFrameRect();
     double sx = r.getWidth() > 0 ? static_cast<double>(target.getWidth()) / r.getWidth() : 1;
     double sy = r.getHeight() > 0 ? static_cast<double>(target.getHeight()) / r.getHeight() : 1;
-    tree.clear();
     qvFrameTree copy(source, sx, sy, r);
-    tree.root = std::move(copy.root);
+    if (copy.root) {
+        // Scaled about the source's corner: move the copy onto the target's.
+        int dx = target.left - r.left, dy = target.top - r.top;
+        visitPreOrder(copy.root.get(), [&](qvFrameTreeNode* n) { n->rect.offset(dx, dy); });
+    }
+    // A layout that the frames already show is kept as it is: making its
+    // frames again would only repaint the same panels in the same places.
+    const bool shown = copy.root != nullptr && showsLayout(tree.root.get(), copy.root.get());
+    if (!shown) {
+        tree.clear();
+        tree.root = std::move(copy.root);
+    }
     std::snprintf(tree.name, sizeof tree.name, "%s", source.name);
     tree.viewType = source.viewType;
     tree.horizSplit = source.horizSplit;
     tree.vertSplit = source.vertSplit;
     for (int i = 0; i < 4; ++i) tree.camera[i] = source.camera[i];
-    if (tree.root) {
-        // Scaled about the source's corner: move the copy onto the target's.
-        int dx = target.left - r.left, dy = target.top - r.top;
-        visitPreOrder(tree.root.get(), [&](qvFrameTreeNode* n) { n->rect.offset(dx, dy); });
-        tree.root->realize(frameArea);
-    }
+    if (shown) return;
+    if (tree.root) tree.root->realize(frameArea);
     tree.relayout();
     refresh();
 }
