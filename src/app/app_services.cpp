@@ -366,10 +366,7 @@ public:
         if (app != nullptr) app->addDocumentWindow(window);
         window->fitToImage();
         window->show();
-        // The main window paints what is out of date; its unchanged panels
-        // are not painted over again (their updates wait for the batch's
-        // end).
-        if (qvWindow* main = setupWindow()) main->redrawTree(false);
+        if (qvWindow* main = setupWindow()) main->redrawTree(true);
         window->redrawTree(true);
         takeFocus(window);
         if (app != nullptr) app->updateMenuItems(-1);
