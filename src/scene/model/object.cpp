@@ -89,7 +89,8 @@ Object::PortBlock::PortBlock(Object* owner)
       normals{{"Preview2DWorldNormal", owner},
               {"PreviewWorldNormal", owner},
               {"RenderWorldNormal", owner}},
-      gradients{{"Preview2DGradients", owner}, {"PreviewGradients", owner}, {"RenderGradients", owner}} {}
+      gradients{
+          {"Preview2DGradients", owner}, {"PreviewGradients", owner}, {"RenderGradients", owner}} {}
 
 void Object::buildPorts() {
     // These 15 and those of the concrete kind (an extruded object 15 more,
