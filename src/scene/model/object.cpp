@@ -26,10 +26,6 @@ int levelIndex(DetailLevel level) {
     return i >= 0 && i < kDetailLevelCount ? i : 0;
 }
 
-std::string portName(DetailLevel level, const char* kind) {
-    return std::string(detailLevelName(level)) + kind;
-}
-
 }  // namespace
 
 double defaultHardShadingAngle() {
@@ -78,35 +74,37 @@ Object::Object(Scene* scene, const Object& other, int mode)
 }
 
 Object::~Object() {
-    // Reverse order of construction.
-    for (int k = kDetailLevelCount - 1; k >= 0; --k)
-        gradientsPorts_[levelIndex(kBuildOrder[k])].reset();
-    for (int k = kDetailLevelCount - 1; k >= 0; --k)
-        normalPorts_[levelIndex(kBuildOrder[k])].reset();
-    for (int k = kDetailLevelCount - 1; k >= 0; --k)
-        vertexPorts_[levelIndex(kBuildOrder[k])].reset();
-    for (int k = kDetailLevelCount - 1; k >= 0; --k)
-        displayPorts_[levelIndex(kBuildOrder[k])].reset();
-    for (int k = kDetailLevelCount - 1; k >= 0; --k)
-        boundsPorts_[levelIndex(kBuildOrder[k])].reset();
+    // The ports go in reverse order of construction.
+    portBlock_.reset();
 }
 
+Object::PortBlock::PortBlock(Object* owner)
+    : bounds{{"Preview2DBounds", owner}, {"PreviewBounds", owner}, {"RenderBounds", owner}},
+      display{{"Preview2DDisplayGeometry", owner},
+              {"PreviewDisplayGeometry", owner},
+              {"RenderDisplayGeometry", owner}},
+      vertices{{"Preview2DWorldVertex", owner},
+               {"PreviewWorldVertex", owner},
+               {"RenderWorldVertex", owner}},
+      normals{{"Preview2DWorldNormal", owner},
+              {"PreviewWorldNormal", owner},
+              {"RenderWorldNormal", owner}},
+      gradients{
+          {"Preview2DGradients", owner}, {"PreviewGradients", owner}, {"RenderGradients", owner}} {}
+
 void Object::buildPorts() {
-    for (DetailLevel level : kBuildOrder)
-        boundsPorts_[levelIndex(level)] =
-            std::make_unique<BoundsPort>(portName(level, "Bounds").c_str(), this);
-    for (DetailLevel level : kBuildOrder)
-        displayPorts_[levelIndex(level)] =
-            std::make_unique<DisplayGeometryPort>(portName(level, "DisplayGeometry").c_str(), this);
-    for (DetailLevel level : kBuildOrder)
-        vertexPorts_[levelIndex(level)] =
-            std::make_unique<WorldVertexPort>(portName(level, "WorldVertex").c_str(), this);
-    for (DetailLevel level : kBuildOrder)
-        normalPorts_[levelIndex(level)] =
-            std::make_unique<WorldNormalPort>(portName(level, "WorldNormal").c_str(), this);
-    for (DetailLevel level : kBuildOrder)
-        gradientsPorts_[levelIndex(level)] =
-            std::make_unique<GradientsPort>(portName(level, "Gradients").c_str(), this);
+    // These 15 and those of the concrete kind (an extruded object 15 more,
+    // a primitive 8) fit in 32 entries: the table is made once.
+    reservePorts(32);
+    portBlock_ = std::make_unique<PortBlock>(this);
+    for (int k = 0; k < kDetailLevelCount; ++k) {
+        const int i = levelIndex(kBuildOrder[k]);
+        boundsPorts_[i] = &portBlock_->bounds[k];
+        displayPorts_[i] = &portBlock_->display[k];
+        vertexPorts_[i] = &portBlock_->vertices[k];
+        normalPorts_[i] = &portBlock_->normals[k];
+        gradientsPorts_[i] = &portBlock_->gradients[k];
+    }
 }
 
 void Object::initDefaults() {
@@ -136,23 +134,23 @@ void Object::initDefaults() {
 }
 
 Object::BoundsPort* Object::boundsPort(DetailLevel level) const {
-    return boundsPorts_[levelIndex(level)].get();
+    return boundsPorts_[levelIndex(level)];
 }
 
 Object::DisplayGeometryPort* Object::displayGeometryPort(DetailLevel level) const {
-    return displayPorts_[levelIndex(level)].get();
+    return displayPorts_[levelIndex(level)];
 }
 
 Object::WorldVertexPort* Object::worldVertexPort(DetailLevel level) const {
-    return vertexPorts_[levelIndex(level)].get();
+    return vertexPorts_[levelIndex(level)];
 }
 
 Object::WorldNormalPort* Object::worldNormalPort(DetailLevel level) const {
-    return normalPorts_[levelIndex(level)].get();
+    return normalPorts_[levelIndex(level)];
 }
 
 Object::GradientsPort* Object::gradientsPort(DetailLevel level) const {
-    return gradientsPorts_[levelIndex(level)].get();
+    return gradientsPorts_[levelIndex(level)];
 }
 
 // --- Keyword block ---

@@ -426,12 +426,16 @@ private:
     unsigned changeFlags_ = 0;
     int geometryVersion_ = 0;
 
-    // Indexed by DetailLevel; built Preview2D, Preview, Render per kind.
-    std::unique_ptr<BoundsPort> boundsPorts_[kDetailLevelCount];
-    std::unique_ptr<DisplayGeometryPort> displayPorts_[kDetailLevelCount];
-    std::unique_ptr<WorldVertexPort> vertexPorts_[kDetailLevelCount];
-    std::unique_ptr<WorldNormalPort> normalPorts_[kDetailLevelCount];
-    std::unique_ptr<GradientsPort> gradientsPorts_[kDetailLevelCount];
+    // The fifteen ports live in one block (object_ports.h), built Preview2D,
+    // Preview, Render per kind: one allocation an object instead of fifteen.
+    struct PortBlock;
+    std::unique_ptr<PortBlock> portBlock_;
+    // Into the block, indexed by DetailLevel.
+    BoundsPort* boundsPorts_[kDetailLevelCount] = {};
+    DisplayGeometryPort* displayPorts_[kDetailLevelCount] = {};
+    WorldVertexPort* vertexPorts_[kDetailLevelCount] = {};
+    WorldNormalPort* normalPorts_[kDetailLevelCount] = {};
+    GradientsPort* gradientsPorts_[kDetailLevelCount] = {};
 };
 
 // The node directly below the scene's Root on node's parent chain (node

@@ -170,26 +170,43 @@ ObjectP::ObjectP(Scene* scene, const ObjectP& source, int mode) : Object(scene, 
     pushSettings();
 }
 
+// The ports as members, in the order they are built.
+struct ObjectP::PortBlock {
+    explicit PortBlock(ObjectP* owner)
+        : previewPrimitive("PreviewPrimitive", owner),
+          renderPrimitive("RenderPrimitive", owner),
+          custom("CustomGeometry", owner),
+          previewDyn("PreviewPrimitiveDyn", owner),
+          renderDyn("RenderPrimitiveDyn", owner),
+          customDyn("CustomGeometryDyn", owner),
+          previewInterp("PreviewElementInterp", owner),
+          renderInterp("RenderElementInterp", owner) {}
+
+    PrimitivePort previewPrimitive;
+    PrimitivePort renderPrimitive;
+    CustomGeometryPort custom;
+    ObjectDynPort previewDyn;
+    ObjectDynPort renderDyn;
+    ObjectDynPort customDyn;
+    ElementInterpPort previewInterp;
+    ElementInterpPort renderInterp;
+};
+
 ObjectP::~ObjectP() {
-    renderInterp_.reset();
-    previewInterp_.reset();
-    customDyn_.reset();
-    renderDyn_.reset();
-    previewDyn_.reset();
-    customPort_.reset();
-    renderPrimitive_.reset();
-    previewPrimitive_.reset();
+    // The ports go in reverse order of construction, before the object's own.
+    portBlock_.reset();
 }
 
 void ObjectP::buildPorts() {
-    previewPrimitive_ = std::make_unique<PrimitivePort>("PreviewPrimitive", this);
-    renderPrimitive_ = std::make_unique<PrimitivePort>("RenderPrimitive", this);
-    customPort_ = std::make_unique<CustomGeometryPort>("CustomGeometry", this);
-    previewDyn_ = std::make_unique<ObjectDynPort>("PreviewPrimitiveDyn", this);
-    renderDyn_ = std::make_unique<ObjectDynPort>("RenderPrimitiveDyn", this);
-    customDyn_ = std::make_unique<ObjectDynPort>("CustomGeometryDyn", this);
-    previewInterp_ = std::make_unique<ElementInterpPort>("PreviewElementInterp", this);
-    renderInterp_ = std::make_unique<ElementInterpPort>("RenderElementInterp", this);
+    portBlock_ = std::make_unique<PortBlock>(this);
+    previewPrimitive_ = &portBlock_->previewPrimitive;
+    renderPrimitive_ = &portBlock_->renderPrimitive;
+    customPort_ = &portBlock_->custom;
+    previewDyn_ = &portBlock_->previewDyn;
+    renderDyn_ = &portBlock_->renderDyn;
+    customDyn_ = &portBlock_->customDyn;
+    previewInterp_ = &portBlock_->previewInterp;
+    renderInterp_ = &portBlock_->renderInterp;
 }
 
 void ObjectP::initDefaults() {
@@ -204,13 +221,20 @@ void ObjectP::initDefaults() {
     for (bool& face : faceOn_) face = true;
     planeColumns_ = planeRows_ = 0;
     reserved_ = 0;
-    MaterialStack stack;
-    stack.setItemMaterial(0, NameHandle(&scene()->nameTable(), kDefaultMaterialName));
     frontAssignments_.freeStorage();
     backAssignments_.freeStorage();
     frontStacks_.freeStorage();
     backStacks_.freeStorage();
-    frontAssignments_.append(stack);
+    // Part 0 of each front list gets one "defaultMtl" layer, made in place
+    // with room for that layer alone. The lists take room for every part at
+    // once, so that a pointer to one part's stack stays valid while another
+    // part's stack is made.
+    frontAssignments_.setCapacity(kMaxMaterialPart + 1);
+    frontStacks_.setCapacity(kMaxMaterialPart + 1);
+    frontAssignments_.append(MaterialStack());
+    MaterialStack& stack = frontAssignments_[0];
+    stack.items.setCapacity(1);
+    stack.setItemMaterial(0, NameHandle(&scene()->nameTable(), kDefaultMaterialName));
     frontStacks_.append(stack);
 }
 
@@ -380,16 +404,16 @@ void ObjectP::setOriginalName(const char* text) {
 // --- Ports ---
 
 ObjectP::ObjectDynPort* ObjectP::dynamicPort(DetailLevel level) const {
-    if (primitiveType_ == kPrimitiveCustom) return customDyn_.get();
-    return level != DetailLevel::Preview ? renderDyn_.get() : previewDyn_.get();
+    if (primitiveType_ == kPrimitiveCustom) return customDyn_;
+    return level != DetailLevel::Preview ? renderDyn_ : previewDyn_;
 }
 
 ObjectP::PrimitivePort* ObjectP::primitivePort(DetailLevel level) const {
-    return level == DetailLevel::Render ? renderPrimitive_.get() : previewPrimitive_.get();
+    return level == DetailLevel::Render ? renderPrimitive_ : previewPrimitive_;
 }
 
 ObjectP::ElementInterpPort* ObjectP::elementInterpPort(DetailLevel level) const {
-    return level == DetailLevel::Render ? renderInterp_.get() : previewInterp_.get();
+    return level == DetailLevel::Render ? renderInterp_ : previewInterp_;
 }
 
 PackedObjDB& ObjectP::customMesh() {

@@ -170,7 +170,7 @@ public:
     // custom object.
     ObjectDynPort* dynamicPort(DetailLevel level) const;
     PrimitivePort* primitivePort(DetailLevel level) const;
-    CustomGeometryPort* customGeometryPort() const { return customPort_.get(); }
+    CustomGeometryPort* customGeometryPort() const { return customPort_; }
     ElementInterpPort* elementInterpPort(DetailLevel level) const;
 
     // --- Custom geometry ---
@@ -244,17 +244,21 @@ private:
     GrowArray<MaterialStack> backStacks_{0, 10};
     GrowArray<TexCoord2F> savedTexCoords_{0, 10};
 
-    std::unique_ptr<PrimitivePort> previewPrimitive_;
-    std::unique_ptr<PrimitivePort> renderPrimitive_;
-    std::unique_ptr<CustomGeometryPort> customPort_;
-    std::unique_ptr<ObjectDynPort> previewDyn_;
-    std::unique_ptr<ObjectDynPort> renderDyn_;
-    std::unique_ptr<ObjectDynPort> customDyn_;
+    // The eight ports live in one block (object_p.cpp), built in the order
+    // of the pointers below: one allocation instead of eight.
+    struct PortBlock;
+    std::unique_ptr<PortBlock> portBlock_;
+    PrimitivePort* previewPrimitive_ = nullptr;
+    PrimitivePort* renderPrimitive_ = nullptr;
+    CustomGeometryPort* customPort_ = nullptr;
+    ObjectDynPort* previewDyn_ = nullptr;
+    ObjectDynPort* renderDyn_ = nullptr;
+    ObjectDynPort* customDyn_ = nullptr;
     // Kept by evaluateWorldGeometry for elementMaterialQuery; owned by the
     // port that computed it.
     const ElementInterpData* elementInterpData_ = nullptr;
-    std::unique_ptr<ElementInterpPort> previewInterp_;
-    std::unique_ptr<ElementInterpPort> renderInterp_;
+    ElementInterpPort* previewInterp_ = nullptr;
+    ElementInterpPort* renderInterp_ = nullptr;
 };
 
 // Creators of primitives in a scene (which owns them): the type, then the

@@ -217,6 +217,19 @@ private:
     PackedObjDB own_;
 };
 
+// The object's fifteen ports, members in the order they are built (and so
+// entered in the port table); they go in reverse order, as members do. Each
+// array holds the levels Preview2D, Preview, Render in that order.
+struct Object::PortBlock {
+    explicit PortBlock(Object* owner);
+
+    BoundsPort bounds[kDetailLevelCount];
+    DisplayGeometryPort display[kDetailLevelCount];
+    WorldVertexPort vertices[kDetailLevelCount];
+    WorldNormalPort normals[kDetailLevelCount];
+    GradientsPort gradients[kDetailLevelCount];
+};
+
 // The gradients of u and of v over a triangle: the vectors g in the
 // triangle's plane with g.(p1 - p0) = t1 - t0 and g.(p2 - p0) = t2 - t0.
 // False for a degenerate triangle.

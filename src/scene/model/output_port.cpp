@@ -64,11 +64,15 @@ PortLinkList::~PortLinkList() {
 
 void PortLinkList::push_back(PortLink* link) {
     if (size_ == capacity_) {
-        auto* grown = new PortLink*[static_cast<size_t>(2 * capacity_)];
+        // A list that outgrows its inline room is mostly a mesh port's
+        // dependents: an object's dynamic mesh feeds a dozen ports. Its first
+        // heap storage takes room for 16, so that it is made once.
+        const int grownCapacity = data_ == inline_ ? 16 : 2 * capacity_;
+        auto* grown = new PortLink*[static_cast<size_t>(grownCapacity)];
         std::copy(data_, data_ + size_, grown);
         if (data_ != inline_) delete[] data_;
         data_ = grown;
-        capacity_ *= 2;
+        capacity_ = grownCapacity;
     }
     data_[size_++] = link;
 }

@@ -121,6 +121,10 @@ public:
     // Forgets port (ports leave the table when they are destroyed).
     void removePort(OutputPort* port);
     int portCount() const { return ports_.count; }
+    // Makes room for count entries in the port table at once.
+    void reservePorts(int count) {
+        if (ports_.capacity < count) ports_.setCapacity(count);
+    }
 
     bool isSelected() const;
     bool isPrimarySelection() const;

@@ -1,10 +1,11 @@
 #include "scene/model/scene_x.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
+#include <functional>
 #include <vector>
 
 #include "core/check.h"
@@ -76,13 +77,32 @@ void removeAll(GrowArray<SceneMember*>& list, const SceneMember* member) {
     list.count = kept;
 }
 
-// Drops repeated entries, keeping each member's last place.
+// Drops repeated entries, keeping each member's last place. A sorted copy
+// finds the repeated members with one allocation, none per member (this runs
+// on every list when a scene is deleted); a list without repeats is left as
+// it is.
 void keepLastOccurrence(GrowArray<SceneMember*>& list) {
-    std::unordered_set<const SceneMember*> seen;
-    seen.reserve(static_cast<size_t>(list.count));
+    std::vector<SceneMember*> repeated(list.begin(), list.end());
+    std::sort(repeated.begin(), repeated.end(), std::less<>());
+    auto last = repeated.begin();
+    for (auto it = repeated.begin(); it != repeated.end();) {
+        auto next = std::find_if(it, repeated.end(), [&](SceneMember* m) { return m != *it; });
+        if (next - it > 1) *last++ = *it;
+        it = next;
+    }
+    repeated.erase(last, repeated.end());
+    if (repeated.empty()) return;
+    std::vector<bool> seen(repeated.size(), false);
     int kept = list.count;
-    for (int i = list.count - 1; i >= 0; --i)
-        if (seen.insert(list[i]).second) list[--kept] = list[i];
+    for (int i = list.count - 1; i >= 0; --i) {
+        auto found = std::lower_bound(repeated.begin(), repeated.end(), list[i], std::less<>());
+        if (found != repeated.end() && *found == list[i]) {
+            const auto index = static_cast<size_t>(found - repeated.begin());
+            if (seen[index]) continue;
+            seen[index] = true;
+        }
+        list[--kept] = list[i];
+    }
     for (int i = kept; i < list.count; ++i) list[i - kept] = list[i];
     list.count -= kept;
 }

@@ -7,6 +7,8 @@
 
 #include "geometry/keyword_text.h"
 #include "materials/material.h"
+#include "scene/model/custom_geometry.h"
+#include "scene/model/object_ports.h"
 #include "scene/model/primitive_mesh.h"
 #include "scene/object_test_support.h"
 #include "test_support/member_classes.h"
@@ -54,6 +56,28 @@ TEST_F(ObjectPTest, NewObjectDefaults) {
          {"PreviewPrimitive", "RenderPrimitive", "CustomGeometry", "PreviewPrimitiveDyn",
           "RenderPrimitiveDyn", "CustomGeometryDyn", "PreviewElementInterp", "RenderElementInterp"})
         EXPECT_NE(nullptr, object->findPort(port)) << port;
+}
+
+TEST_F(ObjectPTest, EachPortIsTheOneItsNameFinds) {
+    auto* object = new ObjectP(&scene, "Thing");
+    EXPECT_EQ(23, object->portCount());
+    object->setPrimitiveType(kPrimitiveCube);
+    const std::pair<OutputPort*, const char*> ports[] = {
+        {object->primitivePort(DetailLevel::Preview), "PreviewPrimitive"},
+        {object->primitivePort(DetailLevel::Render), "RenderPrimitive"},
+        {object->customGeometryPort(), "CustomGeometry"},
+        {object->dynamicPort(DetailLevel::Preview), "PreviewPrimitiveDyn"},
+        {object->dynamicPort(DetailLevel::Render), "RenderPrimitiveDyn"},
+        {object->elementInterpPort(DetailLevel::Preview), "PreviewElementInterp"},
+        {object->elementInterpPort(DetailLevel::Render), "RenderElementInterp"}};
+    for (const auto& [port, name] : ports) {
+        ASSERT_NE(nullptr, port) << name;
+        EXPECT_STREQ(name, port->name());
+        EXPECT_EQ(port, object->findPort(name));
+    }
+    // A custom object reads its one dynamic mesh at every level.
+    object->setPrimitiveType(kPrimitiveCustom);
+    EXPECT_EQ(object->findPort("CustomGeometryDyn"), object->dynamicPort(DetailLevel::Render));
 }
 
 TEST_F(ObjectPTest, MeshConstructorStartsFromTheDefaults) {

@@ -10,6 +10,7 @@
 #include "scene/model/group.h"
 #include "scene/model/material_stack.h"
 #include "scene/model/object_p.h"
+#include "scene/model/object_ports.h"
 #include "scene/model/sampled_image.h"
 #include "scene/object_test_support.h"
 #include "test_support/member_classes.h"
@@ -48,6 +49,32 @@ TEST_F(ObjectTest, NewObjectHasTheDefaults) {
          {"Preview2DBounds", "PreviewBounds", "RenderBounds", "RenderDisplayGeometry",
           "PreviewWorldVertex", "RenderWorldNormal", "Preview2DGradients"})
         EXPECT_NE(nullptr, object.findPort(port)) << port;
+}
+
+TEST_F(ObjectTest, EachLevelsPortIsTheOneItsNameFinds) {
+    CountingObject object(&scene, "Plain");
+    EXPECT_EQ(15, object.portCount());
+    const struct {
+        DetailLevel level;
+        const char* prefix;
+    } levels[] = {{DetailLevel::Preview, "Preview"},
+                  {DetailLevel::Render, "Render"},
+                  {DetailLevel::Preview2D, "Preview2D"}};
+    for (const auto& row : levels) {
+        SCOPED_TRACE(row.prefix);
+        const std::string p = row.prefix;
+        const std::pair<OutputPort*, std::string> ports[] = {
+            {object.boundsPort(row.level), p + "Bounds"},
+            {object.displayGeometryPort(row.level), p + "DisplayGeometry"},
+            {object.worldVertexPort(row.level), p + "WorldVertex"},
+            {object.worldNormalPort(row.level), p + "WorldNormal"},
+            {object.gradientsPort(row.level), p + "Gradients"}};
+        for (const auto& [port, name] : ports) {
+            ASSERT_NE(nullptr, port) << name;
+            EXPECT_EQ(name, port->name());
+            EXPECT_EQ(port, object.findPort(name.c_str()));
+        }
+    }
 }
 
 TEST_F(ObjectTest, WritesTheHardShadingAngleAfterTheNodeLines) {

@@ -225,19 +225,25 @@ TEST_F(OutputPortTest, PortsStayOrderedAcrossThirtyTwoBitStamps) {
 // still sees the source, and deleting some of them (first, middle, last)
 // leaves the others fed and unconnects them all when the source goes.
 TEST_F(OutputPortTest, ManyDependentsFollowTheirSource) {
-    PortHolder* a = source("A");
-    a->port.setSettings(NumberSettings(3));
-    std::vector<PortHolder*> fed;
-    for (int i = 0; i < 9; ++i) {
-        fed.push_back(holder(("B" + std::to_string(i)).c_str()));
-        feed(fed.back(), a);
+    // Past the inline room, past the first heap storage and past a second
+    // growth of it.
+    for (int count : {9, 17, 40}) {
+        SCOPED_TRACE(count);
+        PortHolder* a = source("A");
+        a->port.setSettings(NumberSettings(3));
+        std::vector<PortHolder*> fed;
+        for (int i = 0; i < count; ++i) {
+            fed.push_back(holder(("B" + std::to_string(i)).c_str()));
+            feed(fed.back(), a);
+        }
+        for (int gone : {count - 1, count / 2, 0}) {
+            delete fed[static_cast<size_t>(gone)];
+            fed.erase(fed.begin() + gone);
+        }
+        a->port.setSettings(NumberSettings(5));
+        for (PortHolder* b : fed) EXPECT_EQ(5, valueOf(b->port));
+        delete a;
+        for (PortHolder* b : fed) EXPECT_TRUE(b->port.hasUnconnectedInput());
+        for (PortHolder* b : fed) delete b;
     }
-    for (int gone : {8, 4, 0}) {
-        delete fed[static_cast<size_t>(gone)];
-        fed.erase(fed.begin() + gone);
-    }
-    a->port.setSettings(NumberSettings(5));
-    for (PortHolder* b : fed) EXPECT_EQ(5, valueOf(b->port));
-    delete a;
-    for (PortHolder* b : fed) EXPECT_TRUE(b->port.hasUnconnectedInput());
 }

@@ -250,6 +250,25 @@ TEST_F(SceneXTest, DestroyingDeletesAnObjectListedSeveralTimesOnce) {
     EXPECT_EQ(1, destroyed);
 }
 
+TEST_F(SceneXTest, DestroyingDeletesEachOfSeveralRepeatedObjectsOnce) {
+    // Two members repeated among members listed once: every member goes
+    // exactly once (a double delete crashes or is caught by the memory
+    // checker; a single member dropped with the repeats leaks).
+    {
+        SceneX doomed;
+        auto* first = new MaterialUser(&doomed, "First", "none");
+        new MaterialUser(&doomed, "Once", "none");
+        auto* second = new MaterialUser(&doomed, "Second", "none");
+        new MaterialUser(&doomed, "Last", "none");
+        doomed.insertMember(second, 0);
+        doomed.insertMember(first, 1);
+        doomed.insertMember(second, -1);
+        doomed.insertMember(first, 3);
+        ASSERT_EQ(8, doomed.objectCount());
+    }
+    EXPECT_EQ(4, destroyed);
+}
+
 TEST_F(SceneXTest, DestroyingDeletesEveryNodeWithoutListsLeftToSearch) {
     // A node deleted on its own searches its parent's child list and the
     // selection, and moves its children to its parent: for a whole scene
