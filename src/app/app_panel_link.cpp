@@ -63,12 +63,13 @@ void AppPanelLink::scrollBin(int slot, int rows) {
 }
 
 void AppPanelLink::redrawStyleTiles(VividStyle* style) {
-    VividStyleBinPanel* bin = binOf(kPanelObjectStyleSwatches);
-    if (bin == nullptr) return;
-    for (int k = 0; k < bin->tileCount(); ++k) {
-        VividSwatchControl* tile = bin->tile(k);
-        if (tile != nullptr && tile->style() == style) tile->redrawIfShown();
-    }
+    if (auto* bin = dynamic_cast<VividObjectStylePanel*>(panelOf(kPanelObjectStyleSwatches)))
+        bin->redrawSwatchOf(style);
+}
+
+void AppPanelLink::refreshObjectStyleSwatch(ObjectXStyle* style) {
+    if (auto* bin = dynamic_cast<VividObjectStylePanel*>(panelOf(kPanelObjectStyleSwatches)))
+        bin->refreshSwatch(style);
 }
 
 VividMaterialPanel* AppPanelLink::materialEditor() const {

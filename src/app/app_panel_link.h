@@ -22,6 +22,7 @@ public:
     int binVisibleHeight(int slot) override;
     void scrollBin(int slot, int rows) override;
     void redrawStyleTiles(VividStyle* style) override;
+    void refreshObjectStyleSwatch(ObjectXStyle* style) override;
 
     VividStyle* materialEditorStyle() override;
     void setCurrentMaterialStyle(VividStyle* style) override;

@@ -192,12 +192,12 @@ public:
     // Convert To Lathe Object (or back to a vector object): the last
     // message's or question's result, 0 when nothing was shown.
     int convertObject();
-    // Each selected extruded object gets a style of its own, copied from its
-    // present one.
-    void makeStylesUnique();
-    // Each selected extruded object gets a new style copied from
-    // "defaultObjXStyle".
-    void resetStylesToDefault();
+    // Unlink Object Style: each selected extruded object gets a style of its
+    // own, copied from its present one.
+    void unlinkObjectStyle();
+    // Remove Object Style: each selected extruded object gets a new style
+    // copied from "defaultObjXStyle".
+    void removeObjectStyle();
     // Points every selected vector object at the scene's style standing for
     // styleMember (one private copy of it unless share): true when handled.
     bool applyObjectStyle(SceneMember* styleMember, bool share);

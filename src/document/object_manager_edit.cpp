@@ -358,7 +358,7 @@ int VividObjectManager::convertObject() {
 
 // --- Object styles of the selection ---
 
-void VividObjectManager::makeStylesUnique() {
+void VividObjectManager::unlinkObjectStyle() {
     SceneX* s = scene();
     if (s == nullptr || currentObject() == nullptr) return;
     std::vector<Object*> selected = selectedObjects();
@@ -376,7 +376,7 @@ void VividObjectManager::makeStylesUnique() {
     }
 }
 
-void VividObjectManager::resetStylesToDefault() {
+void VividObjectManager::removeObjectStyle() {
     SceneX* s = scene();
     if (s == nullptr || currentObject() == nullptr) return;
     std::vector<Object*> selected = selectedObjects();

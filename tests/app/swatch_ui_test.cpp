@@ -1,19 +1,29 @@
 // The application's swatch interface: material swatches dropped on objects
-// of a view, and the swatch questions in the toolkit's question dialog.
+// of a view, the swatch questions in the toolkit's question dialog, and the
+// object-style swatches that follow the panels which change a style.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_swatch_ui.h"
 #include "app_fixture.h"
+#include "document/object_manager.h"
+#include "document/swatch/swatch_managers.h"
 #include "document/swatch/swatch_styles.h"
+#include "extrusion/objectx/object_x.h"
 #include "materials/material.h"
+#include "materials/thumbnail.h"
 #include "render/scene/camera.h"
 #include "scene/model/object_p.h"
 #include "scene/model/scene_utilities.h"
 #include "scene/model/scene_x.h"
 #include "toolkit/dialog_hook.h"
 #include "toolkit/question_dialog.h"
+#include "ui/editors/palette_panel.h"
+#include "ui/editors/profile_panel.h"
+#include "ui/panels/object_panel.h"
+#include "ui/panels/object_style_panel.h"
 
 namespace {
 
@@ -142,5 +152,49 @@ TEST_F(SwatchUiTest, TheCopyQuestionIsAskedInTheQuestionDialog) {
         } else {
             EXPECT_EQ(&dragged, answer);
         }
+    }
+}
+
+TEST_F(SwatchUiTest, AStyleChangedByAnotherPanelRendersItsObjectStyleSwatchAgain) {
+    // A vector object, selected, whose style has a swatch in the bin.
+    ObjectX* vector = app->objectManager->createLatheOrVectorObject(false);
+    ASSERT_NE(nullptr, vector);
+    ASSERT_NE(nullptr, vector->style());
+    VividObjectStyleManager* objectStyles = app->objectStyleManager;
+    VividStyle* swatch = objectStyles->library().add(
+        std::make_unique<VividObjectStyle>(scene, vector->style(), false, 1), -2, -2);
+    VividStyle* gold = app->materialManager->addSwatch(new MaterialX(scene, "Gold"));
+    ASSERT_NE(nullptr, gold);
+    VividFrameManager* frames = app->frameManager;
+    auto* bin = dynamic_cast<VividObjectStylePanel*>(frames->panel(kPanelObjectStyleSwatches));
+    auto* docks = dynamic_cast<VividPalettePanel*>(frames->panel(kPanelMaterialDocks));
+    auto* splits = dynamic_cast<VividProfilePanel*>(frames->panel(kPanelMaterialSplits));
+    auto* controls = dynamic_cast<VividObjectPanel*>(frames->panel(kPanelObjectControls));
+    ASSERT_TRUE(bin && docks && splits && controls);
+    bin->updateControls(1);
+    ASSERT_EQ(1, bin->tileCount());
+    splits->showStyle(vector->style());
+
+    struct Change {
+        const char* panel;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"Material Docks", [&] { docks->setDock(0, gold); }},
+        {"Material Splits", [&] { splits->sendCommand(1, 0, kEventOther); }},
+        {"Object Controls", [&] { controls->sendCommand(0, 0, kEventOther); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.panel);
+        // A small picture in place of a render, and no swatch file yet.
+        swatch->setThumbnail(std::make_unique<Thumbnail>(10, 10));
+        app->sceneManager->deleteObjectStyleSwatchFile(swatch);
+        ASSERT_FALSE(objectStyleSwatchExists(swatch->name()));
+        change.make();
+        Thumbnail* picture = swatch->thumbnail(-1, -1);
+        ASSERT_NE(nullptr, picture);
+        EXPECT_EQ(74, picture->width());
+        EXPECT_EQ(83, picture->height());
+        EXPECT_TRUE(objectStyleSwatchExists(swatch->name()));
     }
 }

@@ -866,9 +866,9 @@ TEST_F(EditingCommands, ObjectStylesGoToVectorObjectsOnly) {
     EXPECT_TRUE(manager.applyObjectStyle(source, false));
     EXPECT_NE(source, vector->style());
 
-    manager.makeStylesUnique();
+    manager.unlinkObjectStyle();
     EXPECT_EQ(std::string(vector->name()) + "-style.1", vector->style()->name());
-    manager.resetStylesToDefault();
+    manager.removeObjectStyle();
     EXPECT_EQ(std::string(vector->name()) + "-style.2", vector->style()->name());
 }
 

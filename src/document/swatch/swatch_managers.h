@@ -348,10 +348,16 @@ public:
     // every swatch goes first. 0, -1 when the file could not be read.
     int loadLibrary(const char* path, bool replace);
 
+    // The number of columns the Object Style Swatches bin shows, set by its
+    // layout: 1 while it shows names and notes, else as many as fit.
+    int shownColumnCount() const { return shownColumns_; }
+    void setShownColumnCount(int columns) { shownColumns_ = columns; }
+
 private:
     int readBegin(CommandIO& io);
 
     VividObjectManager* objects_ = nullptr;
+    int shownColumns_ = 1;
 };
 
 // The name-clash question of an object-style library load: for an object

@@ -29,6 +29,7 @@ enum PanelIndex {
 
 class Camera;
 class MaterialX;
+class ObjectXStyle;
 class qvWindow;
 class VividStyle;
 
@@ -51,8 +52,12 @@ public:
     // Moves the bin's scroll bar by rows (+1 down, -1 up) and updates the
     // bin's controls.
     virtual void scrollBin(int /*slot*/, int /*rows*/) {}
-    // The object-style bin redraws the tiles that show style.
+    // The object-style bin redraws the tile and the fields of style (of every
+    // swatch for null).
     virtual void redrawStyleTiles(VividStyle* /*style*/) {}
+    // After an object's style changed: the object-style bin renders again,
+    // redraws and saves the first swatch holding style.
+    virtual void refreshObjectStyleSwatch(ObjectXStyle* /*style*/) {}
 
     // --- The material editor (slot 6) and the docks (slot 7) ---
     virtual VividStyle* materialEditorStyle() { return nullptr; }

@@ -118,8 +118,11 @@ std::vector<Object*> selectedObjects() {
     return out;
 }
 
+// The primary object's style changed with its materials: its swatch in the
+// object-style bin is rendered again and saved.
 void refreshObjectStyleSwatches() {
-    panelLink().redrawStyleTiles(nullptr);
+    if (auto* drawn = dynamic_cast<ObjectX*>(primaryObject()))
+        panelLink().refreshObjectStyleSwatch(drawn->style());
 }
 
 }  // namespace

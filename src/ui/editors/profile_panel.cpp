@@ -382,7 +382,8 @@ bool VividProfileViewer::onMouseUp(qvEvent&) {
     releaseMouse();
     if (VividCameraManager* manager = cameras()) manager->rememberCurrentView();
     panelLink().updateControls(kPanel3DPreview, 1);
-    panelLink().redrawStyleTiles(nullptr);
+    if (VividProfilePanel* splits = panel())
+        panelLink().refreshObjectStyleSwatch(splits->shownStyle());
     panelLink().updateControls(kPanelObjectDrawing, 0);
     panelLink().updateControls(kPanelObjectList, 0);
     requestRedraw();
@@ -538,7 +539,7 @@ bool VividProfilePanel::onSize(qvEvent& event) {
 
 bool VividProfilePanel::handleEvent(qvEvent& event) {
     if (event.kind != kEventCommand) return qvPanelChild::handleEvent(event);
-    panelLink().redrawStyleTiles(nullptr);
+    panelLink().refreshObjectStyleSwatch(shownStyle());
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/panels/material_style_panel.h"
 
+#include "core/busy_cursor.h"
 #include "document/document_ui.h"
 #include "document/scene_manager.h"
 #include "document/style_library.h"
@@ -101,9 +102,14 @@ void VividMaterialStylePanel::handleMenuCommand(qvEvent& event) {
         case 10316:  // Select All Unused; with Shift, rebuild every swatch
             if (event.shiftDown && documentUi().askUser("\rRebuild all Material swatches?", "Yes",
                                                         "No", nullptr, "") == 1) {
-                for (int i = 0; i < lib->count(); ++i) {
-                    lib->entry(i)->setThumbnailStale(true);
-                    lib->entry(i)->refreshThumbnail();
+                {
+                    BusyCursor busy(false);
+                    for (int i = 0; i < lib->count(); ++i) {
+                        busy.step();
+                        lib->entry(i)->setThumbnailStale(true);
+                        lib->entry(i)->refreshThumbnail();
+                    }
+                    restoreArrowCursor();
                 }
                 layoutBin(true, false);
                 redrawSwatches();

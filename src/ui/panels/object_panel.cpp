@@ -923,8 +923,7 @@ void VividObjectPanel::refreshOtherPanels(int id, int value, ObjectXStyle* lastS
         if (VividObjectManager* om = objects()) om->refreshSelection(false);
         if (link.hasPanel(kPanelObjectDrawing)) link.updateControls(kPanelObjectDrawing, 3);
     }
-    if (lastStyle != nullptr && link.hasPanel(kPanelObjectStyleSwatches))
-        link.updateControls(kPanelObjectStyleSwatches, 0);
+    if (lastStyle != nullptr) link.refreshObjectStyleSwatch(lastStyle);
     if (id == 1 || id == 0 || value == kPressValue) return;
     if (link.hasPanel(kPanelObjectList)) {
         link.syncPreviewSelection(false);

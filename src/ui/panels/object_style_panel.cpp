@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/busy_cursor.h"
 #include "core/ui_hooks.h"
 #include "document/document_ui.h"
 #include "document/object_manager.h"
@@ -98,6 +99,11 @@ void VividObjectStylePanel::setDescription(VividStyle* style, const char* text) 
 const char* VividObjectStylePanel::descriptionOf(const VividStyle* style) const {
     auto* swatch = dynamic_cast<const VividObjectStyle*>(style);
     return swatch != nullptr ? swatch->description().c_str() : "";
+}
+
+// The object-style manager keeps the count, so that it outlasts the panel.
+void VividObjectStylePanel::columnsLaidOut(int columns) {
+    if (VividObjectStyleManager* manager = objectStyles()) manager->setShownColumnCount(columns);
 }
 
 void VividObjectStylePanel::updateControls(int code) {
@@ -241,9 +247,9 @@ void VividObjectStylePanel::changeSelectionStyles(bool unlink) {
     VividObjectManager* objects = scenes != nullptr ? scenes->objectManager : nullptr;
     if (objects == nullptr) return;
     if (unlink)
-        objects->makeStylesUnique();
+        objects->unlinkObjectStyle();
     else
-        objects->resetStylesToDefault();
+        objects->removeObjectStyle();
     SceneX* scene = scenes->currentScene();
     if (scene != nullptr && scene->selectionCount() > 0) uiHooks().beep();
 }
@@ -275,8 +281,14 @@ void VividObjectStylePanel::handleMenuCommand(qvEvent& event) {
                 if (documentUi().askUser("\rRebuild all Object Style swatches?", "Yes", "No",
                                          nullptr, "") != 1)
                     break;
-                for (int k = 0; k < tileCount(); ++k)
-                    if (VividStyle* style = tile(k)->style()) style->renderThumbnail(64, 73);
+                {
+                    BusyCursor busy(false);
+                    for (int k = 0; k < tileCount(); ++k) {
+                        busy.step();
+                        if (VividStyle* style = tile(k)->style()) style->renderThumbnail(64, 73);
+                    }
+                    restoreArrowCursor();
+                }
                 writeIndex(nullptr, false);
                 layoutBin(true, false);
                 break;

@@ -26,8 +26,6 @@ public:
     void applyUIState(qvUIState* record) override;
 
     bool namesShown() const { return showNames_; }
-    // The column count of the last layout.
-    int columns() const { return columns_; }
     // Redraws the fields and the tile of style (the first that shows it), or
     // of every swatch for null.
     void redrawSwatchOf(const VividStyle* style);
@@ -46,7 +44,7 @@ protected:
     const char* descriptionOf(const VividStyle* style) const override;
     void paneCommand(int value) override;
     void afterMenuCommand() override;
-    void columnsLaidOut(int columns) override { columns_ = columns; }
+    void columnsLaidOut(int columns) override;
 
 private:
     void saveObjectStyle(const qvEvent& event);
@@ -55,7 +53,6 @@ private:
     void labelNamesItem();
 
     bool showNames_ = false;
-    int columns_ = 1;
 };
 
 class VividObjectStylePanelUIState : public VividBinPanelUIState {

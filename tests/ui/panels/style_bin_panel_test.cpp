@@ -389,7 +389,7 @@ TEST_F(StyleBinTest, ObjectStyleBinSwitchesBetweenGridAndNamedListWithoutRebuild
     for (const char* name : {"Chrome", "Brass", "Glass", "Stone"}) addObjectStyle(name);
     auto& bin = makeBin<VividObjectStylePanel>(0, 300, 300);
     ASSERT_EQ(4, bin.tileCount());
-    EXPECT_EQ(3, bin.columns());  // (300 - 16) / 74
+    EXPECT_EQ(3, objectStyles.shownColumnCount());  // (300 - 16) / 74
     EXPECT_EQ(qvRect(148, 0, 222, 83), boundsOfWindow(bin.tile(2)));
     EXPECT_EQ(qvRect(0, 83, 74, 166), boundsOfWindow(bin.tile(3)));
     // The fields wait out of sight.
@@ -403,7 +403,7 @@ TEST_F(StyleBinTest, ObjectStyleBinSwitchesBetweenGridAndNamedListWithoutRebuild
 
     bin.sendCommand(VividStyleBinPanel::kMenuId, 10310, kEventOther);
     EXPECT_TRUE(bin.namesShown());
-    EXPECT_EQ(1, bin.columns());
+    EXPECT_EQ(1, objectStyles.shownColumnCount());
     EXPECT_EQ(name, bin.nameField(1));
     EXPECT_FALSE(name->isHidden());
     EXPECT_EQ(qvRect(0, 83, 74, 166), boundsOfWindow(bin.tile(1)));
@@ -628,7 +628,7 @@ TEST_F(StyleBinTest, TypedNamesRenameSwatchFileAndIndexAndRefusedOnesChangeNothi
 TEST_F(StyleBinTest, OneWheelNotchScrollsOneRow) {
     for (int i = 0; i < 12; ++i) addObjectStyle(("Style" + std::to_string(i)).c_str());
     auto& bin = makeBin<VividObjectStylePanel>(0, 300, 25 + 2 * 83);
-    ASSERT_EQ(3, bin.columns());
+    ASSERT_EQ(3, objectStyles.shownColumnCount());
     ASSERT_EQ(2, bin.scrollBar()->maximum());
     mouseTo(bin.tile(0)->getHwnd(), 30, 30);
     INPUT wheel = {};
