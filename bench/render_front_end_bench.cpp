@@ -6,7 +6,8 @@
 // the tile renderer's share (the same passes through renderSceneFrame
 // alone) and the front end's own work (accumulation, resolve, field merge,
 // composition and dither, timed on their own), and the own work's share of
-// the whole. Goal: under 10 % on all threads.
+// the whole. Goal: under 10 % on all threads. The background picture comes
+// through the program's texture cache and area sampler, as in a real render.
 // Options: --repeat N (the fastest of N, 2 by default).
 #include <omp.h>
 
@@ -16,11 +17,12 @@
 #include <memory>
 #include <string>
 
-#include "materials/fake_media_cache.h"
 #include "materials/image_file.h"
 #include "materials/image_map.h"
+#include "materials/media_cache.h"
 #include "render/float_accum_buffer.h"
 #include "render/image/image_buffer.h"
+#include "render/image/texture_cache.h"
 #include "render/render_fixtures.h"
 #include "render/render_services.h"
 #include "render/scene/camera.h"
@@ -52,6 +54,29 @@ public:
     ImageMap* backgroundMap() override { return map; }
     double frame = 10.0;
     ImageMap* map = nullptr;
+};
+
+// The texture cache's platform without files or OpenGL: every path loads
+// as a 1280 x 720 gradient.
+class GradientPictures : public TextureCachePlatform {
+public:
+    std::unique_ptr<ImageBuffer> loadImage(const char*, bool) override {
+        auto image = std::make_unique<ImageBuffer>(1280, 720, PixelType::Float);
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x)
+                image->setPixel(x, y, ColorRGBA(x / 1280.0f, y / 720.0f, 0.5f, 1));
+        return image;
+    }
+    std::unique_ptr<ImageBuffer> resourceImage(int) override { return nullptr; }
+    unsigned createTexture(const ImageBuffer&, void**, void**) override { return 0; }
+    void deleteTexture(unsigned) override {}
+    void currentContext(void** context, void** device) override {
+        *context = nullptr;
+        *device = nullptr;
+    }
+    void makeCurrent(void*, void*) override {}
+    bool makeSharedContextCurrent() override { return false; }
+    void alert(const char*) override {}
 };
 
 struct Figures {
@@ -94,7 +119,12 @@ int main(int argc, char** argv) {
         }
     }
     registerBenchMemberClasses();
-    FakeMediaCache cache;
+    GradientPictures pictures;
+    TextureCache cache(pictures);
+    struct Installed {
+        explicit Installed(MediaCache* c) { installMediaCache(c); }
+        ~Installed() { installMediaCache(nullptr); }
+    } installed(&cache);
     SceneX scene;
     auto* camera = new CameraX(&scene, "dflt_cam");
     camera->setAspect(double(kWidth) / kHeight);
@@ -120,11 +150,6 @@ int main(int argc, char** argv) {
     file->setPath("/pictures/back.png");
     auto* map = new ImageMap(&scene, "defaultBGImageMap");
     map->relinkImageFileByName("Back");
-    FakeEntry& entry = cache.entryFor(file);
-    entry.picture = std::make_shared<FakePicture>(1280, 720);
-    for (int y = 0; y < 720; ++y)
-        for (int x = 0; x < 1280; ++x)
-            entry.picture->set(x, y, ColorRGBA(x / 1280.0f, y / 720.0f, 0.5f, 1));
 
     StillFrames frames;
     frames.map = map;
