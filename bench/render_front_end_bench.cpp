@@ -20,6 +20,7 @@
 #include "materials/image_file.h"
 #include "materials/image_map.h"
 #include "materials/media_cache.h"
+#include "render/field_rows.h"
 #include "render/float_accum_buffer.h"
 #include "render/image/image_buffer.h"
 #include "render/image/texture_cache.h"
@@ -83,13 +84,20 @@ struct Figures {
     double whole = 1e30, tiles = 1e30, own = 1e30;
 };
 
-// The front end's own steps on an image of the render's size.
+// The front end's own steps on an image of the render's size, in the order
+// render takes them: per field the clears before the later samples, the
+// sums and their mean; between the fields the first field's kept rows and
+// the clear; then the merge, the background and the dither.
 double ownWork(VividSceneRenderer& renderer, RenderSettings& settings, bool fields) {
     ImageBuffer image(kWidth, kHeight, PixelType::Float);
     image.fill(ColorRGBA(0.2f, 0.3f, 0.4f, 0.5f));
     const auto start = std::chrono::steady_clock::now();
-    const int passes = fields ? 2 : 1;
-    for (int pass = 0; pass < passes; ++pass) {
+    std::unique_ptr<FieldRows> firstField;
+    for (int field = 0; field < (fields ? 2 : 1); ++field) {
+        if (field == 1) {
+            firstField = std::make_unique<FieldRows>(image, false);
+            image.fill(ColorRGBA(0, 0, 0, 0));
+        }
         FloatAccumBuffer sums(kWidth, kHeight, image.pixels()->floatData());
         for (int i = 0; i < kSamples; ++i) {
             if (i > 0) image.fill(ColorRGBA(0.2f, 0.3f, 0.4f, 0.5f));
@@ -97,11 +105,7 @@ double ownWork(VividSceneRenderer& renderer, RenderSettings& settings, bool fiel
         }
         sums.resolve(false);
     }
-    if (fields) {
-        const ImageBuffer first(image, PixelType::None);
-        image.fill(ColorRGBA(0, 0, 0, 0));
-        image.copyFieldLines(first, false);
-    }
+    if (firstField != nullptr) firstField->restore(image);
     renderer.composeBackground(image, settings);
     return secondsSince(start);
 }
