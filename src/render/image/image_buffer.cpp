@@ -393,19 +393,19 @@ void ImageBuffer::fill(const ColorRGBA& color) {
     if (width_ > 0 && height_ > 0) noteAlpha(color.a);
     const float r = color.r, g = color.g, b = color.b, a = color.a;
     const size_t rowFloats = static_cast<size_t>(width_) * 4;
-    thread_team::forEachRange(
-        height_, thread_team::chunkFor(height_, thread_team::threadCount()),
-        [&](int begin, int end, int) {
-            float* __restrict p = data + static_cast<size_t>(begin) * rowFloats;
-            const size_t count = static_cast<size_t>(end - begin) * width_;
+    thread_team::forEachRange(height_, thread_team::chunkFor(height_, thread_team::threadCount()),
+                              [&](int begin, int end, int) {
+                                  float* __restrict p =
+                                      data + static_cast<size_t>(begin) * rowFloats;
+                                  const size_t count = static_cast<size_t>(end - begin) * width_;
 #pragma omp simd
-            for (size_t i = 0; i < count; ++i) {
-                p[i * 4] = r;
-                p[i * 4 + 1] = g;
-                p[i * 4 + 2] = b;
-                p[i * 4 + 3] = a;
-            }
-        });
+                                  for (size_t i = 0; i < count; ++i) {
+                                      p[i * 4] = r;
+                                      p[i * 4 + 1] = g;
+                                      p[i * 4 + 2] = b;
+                                      p[i * 4 + 3] = a;
+                                  }
+                              });
 }
 
 int ImageBuffer::flipVertical() {
