@@ -6,7 +6,8 @@
 // the tile renderer's share (the same passes through renderSceneFrame
 // alone) and the front end's own work (accumulation, resolve, field merge,
 // composition and dither, timed on their own), and the own work's share of
-// the whole. Goal: under 10 % on all threads.
+// the whole. Goal: under 10 % on all threads. The background picture comes
+// through the program's texture cache and area sampler, as in a real render.
 // Options: --repeat N (the fastest of N, 2 by default).
 #include <omp.h>
 
@@ -16,11 +17,13 @@
 #include <memory>
 #include <string>
 
-#include "materials/fake_media_cache.h"
 #include "materials/image_file.h"
 #include "materials/image_map.h"
+#include "materials/media_cache.h"
+#include "render/field_rows.h"
 #include "render/float_accum_buffer.h"
 #include "render/image/image_buffer.h"
+#include "render/image/texture_cache.h"
 #include "render/render_fixtures.h"
 #include "render/render_services.h"
 #include "render/scene/camera.h"
@@ -54,17 +57,47 @@ public:
     ImageMap* map = nullptr;
 };
 
+// The texture cache's platform without files or OpenGL: every path loads
+// as a 1280 x 720 gradient.
+class GradientPictures : public TextureCachePlatform {
+public:
+    std::unique_ptr<ImageBuffer> loadImage(const char*, bool) override {
+        auto image = std::make_unique<ImageBuffer>(1280, 720, PixelType::Float);
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x)
+                image->setPixel(x, y, ColorRGBA(x / 1280.0f, y / 720.0f, 0.5f, 1));
+        return image;
+    }
+    std::unique_ptr<ImageBuffer> resourceImage(int) override { return nullptr; }
+    unsigned createTexture(const ImageBuffer&, void**, void**) override { return 0; }
+    void deleteTexture(unsigned) override {}
+    void currentContext(void** context, void** device) override {
+        *context = nullptr;
+        *device = nullptr;
+    }
+    void makeCurrent(void*, void*) override {}
+    bool makeSharedContextCurrent() override { return false; }
+    void alert(const char*) override {}
+};
+
 struct Figures {
     double whole = 1e30, tiles = 1e30, own = 1e30;
 };
 
-// The front end's own steps on an image of the render's size.
+// The front end's own steps on an image of the render's size, in the order
+// render takes them: per field the clears before the later samples, the
+// sums and their mean; between the fields the first field's kept rows and
+// the clear; then the merge, the background and the dither.
 double ownWork(VividSceneRenderer& renderer, RenderSettings& settings, bool fields) {
     ImageBuffer image(kWidth, kHeight, PixelType::Float);
     image.fill(ColorRGBA(0.2f, 0.3f, 0.4f, 0.5f));
     const auto start = std::chrono::steady_clock::now();
-    const int passes = fields ? 2 : 1;
-    for (int pass = 0; pass < passes; ++pass) {
+    std::unique_ptr<FieldRows> firstField;
+    for (int field = 0; field < (fields ? 2 : 1); ++field) {
+        if (field == 1) {
+            firstField = std::make_unique<FieldRows>(image, false);
+            image.fill(ColorRGBA(0, 0, 0, 0));
+        }
         FloatAccumBuffer sums(kWidth, kHeight, image.pixels()->floatData());
         for (int i = 0; i < kSamples; ++i) {
             if (i > 0) image.fill(ColorRGBA(0.2f, 0.3f, 0.4f, 0.5f));
@@ -72,11 +105,7 @@ double ownWork(VividSceneRenderer& renderer, RenderSettings& settings, bool fiel
         }
         sums.resolve(false);
     }
-    if (fields) {
-        const ImageBuffer first(image, PixelType::None);
-        image.fill(ColorRGBA(0, 0, 0, 0));
-        image.copyFieldLines(first, false);
-    }
+    if (firstField != nullptr) firstField->restore(image);
     renderer.composeBackground(image, settings);
     return secondsSince(start);
 }
@@ -94,7 +123,12 @@ int main(int argc, char** argv) {
         }
     }
     registerBenchMemberClasses();
-    FakeMediaCache cache;
+    GradientPictures pictures;
+    TextureCache cache(pictures);
+    struct Installed {
+        explicit Installed(MediaCache* c) { installMediaCache(c); }
+        ~Installed() { installMediaCache(nullptr); }
+    } installed(&cache);
     SceneX scene;
     auto* camera = new CameraX(&scene, "dflt_cam");
     camera->setAspect(double(kWidth) / kHeight);
@@ -120,11 +154,6 @@ int main(int argc, char** argv) {
     file->setPath("/pictures/back.png");
     auto* map = new ImageMap(&scene, "defaultBGImageMap");
     map->relinkImageFileByName("Back");
-    FakeEntry& entry = cache.entryFor(file);
-    entry.picture = std::make_shared<FakePicture>(1280, 720);
-    for (int y = 0; y < 720; ++y)
-        for (int x = 0; x < 1280; ++x)
-            entry.picture->set(x, y, ColorRGBA(x / 1280.0f, y / 720.0f, 0.5f, 1));
 
     StillFrames frames;
     frames.map = map;

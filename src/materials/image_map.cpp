@@ -227,21 +227,7 @@ double ImageMap::movieTimeAt(double t) const {
 
 int ImageMap::sampleFootprint(double uA, double vA, double uB, double vB, double time, bool* valid,
                               ColorRGBA* color) const {
-    MediaCache* cache = mediaCache();
-    MediaEntry* entry = cache != nullptr ? cache->textureFor(*this, time, true, true) : nullptr;
-    const MediaPicture* picture = entry != nullptr ? entry->workingImage() : nullptr;
-    *valid = false;
-    *color = ColorRGBA(0, 0, 0, 1);
-    if (picture == nullptr || picture->width() <= 0 || picture->height() <= 0) return -1;
-    double ua = (uA - domain_[0]) * domainScale_[0];
-    double va = (vA - domain_[2]) * domainScale_[1];
-    double ub = (uB - domain_[0]) * domainScale_[0];
-    double vb = (vB - domain_[2]) * domainScale_[1];
-    int w = 0, h = 0;
-    if (!picture->sourceSize(&w, &h)) return -1;
-    *valid = true;
-    *color = picture->averageRect((w - 1) * ua, (h - 1) * va, (w - 1) * ub, (h - 1) * vb);
-    return 0;
+    return ImageMapSampler(*this, time, false).sampleFootprint(uA, vA, uB, vB, valid, color);
 }
 
 int ImageMap::sampleFootprintChannel(double uA, double vA, double uB, double vB, int channel,
@@ -258,17 +244,7 @@ int ImageMap::sampleFootprintChannel(double uA, double vA, double uB, double vB,
 }
 
 int ImageMap::samplePoint(double u, double v, double time, bool* valid, ColorRGBA* color) const {
-    MediaCache* cache = mediaCache();
-    MediaEntry* entry = cache != nullptr ? cache->textureFor(*this, time, true, false) : nullptr;
-    const MediaPicture* picture = entry != nullptr ? entry->image(false) : nullptr;
-    if (picture == nullptr) return sampleFootprint(u, v, u, v, time, valid, color);
-    *valid = false;
-    if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return -1;
-    int x = static_cast<int>(u * (picture->width() - 1));
-    int y = static_cast<int>(v * (picture->height() - 1));
-    if (!picture->getPixel(x, y, *color)) return -1;
-    *valid = true;
-    return 0;
+    return ImageMapSampler(*this, time, true).samplePoint(u, v, valid, color);
 }
 
 int ImageMap::samplePointChannel(double u, double v, int channel, double time, float* value) const {
@@ -284,6 +260,51 @@ int ImageMap::samplePointChannel(double u, double v, int channel, double time, f
     }
     if (picture == nullptr) return -1;
     *value = picture->channelValue(color, channel);
+    return 0;
+}
+
+ImageMapSampler::ImageMapSampler(const ImageMap& map, double time, bool forPoints) : map_(map) {
+    MediaCache* cache = mediaCache();
+    if (cache == nullptr) return;
+    if (forPoints) {
+        MediaEntry* entry = cache->textureFor(map, time, true, false);
+        decoded_ = entry != nullptr ? entry->image(false) : nullptr;
+        if (decoded_ != nullptr) return;
+    }
+    MediaEntry* entry = cache->textureFor(map, time, true, true);
+    working_ = entry != nullptr ? entry->workingImage() : nullptr;
+    // The sizes are read once too: a footprint needs both picture sizes.
+    if (working_ == nullptr || working_->width() <= 0 || working_->height() <= 0 ||
+        !working_->sourceSize(&sourceWidth_, &sourceHeight_))
+        working_ = nullptr;
+}
+
+int ImageMapSampler::sampleFootprint(double uA, double vA, double uB, double vB, bool* valid,
+                                     ColorRGBA* color) const {
+    *valid = false;
+    *color = ColorRGBA(0, 0, 0, 1);
+    if (working_ == nullptr) return -1;
+    const double* domain = map_.domain_;
+    const double* scale = map_.domainScale_;
+    double ua = (uA - domain[0]) * scale[0];
+    double va = (vA - domain[2]) * scale[1];
+    double ub = (uB - domain[0]) * scale[0];
+    double vb = (vB - domain[2]) * scale[1];
+    const int w = sourceWidth_, h = sourceHeight_;
+    *valid = true;
+    *color = working_->averageRect((w - 1) * ua, (h - 1) * va, (w - 1) * ub, (h - 1) * vb);
+    return 0;
+}
+
+int ImageMapSampler::samplePoint(double u, double v, bool* valid, ColorRGBA* color) const {
+    const MediaPicture* picture = decoded_;
+    if (picture == nullptr) return sampleFootprint(u, v, u, v, valid, color);
+    *valid = false;
+    if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return -1;
+    int x = static_cast<int>(u * (picture->width() - 1));
+    int y = static_cast<int>(v * (picture->height() - 1));
+    if (!picture->getPixel(x, y, *color)) return -1;
+    *valid = true;
     return 0;
 }
 

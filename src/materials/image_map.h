@@ -94,6 +94,8 @@ public:
     int samplePointChannel(double u, double v, int channel, double time, float* value) const;
 
 private:
+    friend class ImageMapSampler;
+
     void copyTimingAndDomain(const ImageMap& source);
     void linkFileOf(const ImageMap& source, int mode);
 
@@ -112,6 +114,33 @@ private:
     double domain_[4] = {0.0, 1.0, 0.0, 1.0};
     double domainScale_[2] = {1.0, 1.0};
     Transform placement_{"trs", "xyz"};
+};
+
+class MediaPicture;
+
+// A map's pictures at one time, looked up in the media cache once, on the
+// thread that makes the sampler; its samples then read only the pictures
+// (which render threads may read together), so a loop over many pixels can
+// sample from any thread while the cache and the map are left alone. Each
+// sample gives what the map's call of the same name gives at that time.
+class ImageMapSampler {
+public:
+    // forPoints looks up what samplePoint reads: the decoded picture, and
+    // the area-sampled one only when there is none; otherwise the
+    // area-sampled picture alone.
+    ImageMapSampler(const ImageMap& map, double time, bool forPoints);
+
+    int sampleFootprint(double uA, double vA, double uB, double vB, bool* valid,
+                        ColorRGBA* color) const;
+    int samplePoint(double u, double v, bool* valid, ColorRGBA* color) const;
+
+private:
+    const ImageMap& map_;
+    const MediaPicture* decoded_ = nullptr;
+    // Null as well when the picture has no size or no source size.
+    const MediaPicture* working_ = nullptr;
+    int sourceWidth_ = 0;
+    int sourceHeight_ = 0;
 };
 
 // The first image map not named with '|' whose image file has exactly that

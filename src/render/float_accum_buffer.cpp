@@ -2,10 +2,28 @@
 
 #include <algorithm>
 
+#include "core/thread_team.h"
+
+namespace {
+
+// Runs body(row) over every step-th row from first, a band of rows per
+// thread-team chunk.
+template <class Body>
+void forRows(int first, int step, int height, Body&& body) {
+    const int rows = first < height ? (height - first + step - 1) / step : 0;
+    if (rows <= 0) return;
+    const int chunk = thread_team::chunkFor(rows, thread_team::threadCount());
+    thread_team::forEachRange(rows, chunk, [&](int begin, int end, int) {
+        for (int r = begin; r < end; ++r) body(first + r * step);
+    });
+}
+
+}  // namespace
+
 FloatAccumBuffer::FloatAccumBuffer(int width, int height, float* source)
     : width_(std::max(0, width)),
       height_(std::max(0, height)),
-      sums_(static_cast<size_t>(width_) * height_ * 4, 0.0f),
+      sums_(static_cast<size_t>(width_) * height_ * 4),
       source_(source),
       rowStride_(width_ * 4) {}
 
@@ -17,22 +35,24 @@ void FloatAccumBuffer::accumulate(float* source, int rowMode) {
     if (source != nullptr) source_ = source;
     ++sampleCount_;
     if (source_ == nullptr || rowMode < 0 || rowMode > 2) return;
-    const int first = rowMode == 2 ? 1 : 0;
-    const int step = rowMode == 0 ? 1 : 2;
-    for (int i = first; i < height_; i += step) {
-        const float* in = row(i);
-        float* sum = sums_.data() + static_cast<size_t>(i) * rowStride_;
-        for (int k = 0; k < rowStride_; ++k) sum[k] += in[k];
-    }
+    const int stride = rowStride_;
+    forRows(rowMode == 2 ? 1 : 0, rowMode == 0 ? 1 : 2, height_, [&](int i) {
+        const float* __restrict in = row(i);
+        float* __restrict sum = sums_.data() + static_cast<size_t>(i) * stride;
+#pragma omp simd
+        for (int k = 0; k < stride; ++k) sum[k] += in[k];
+    });
 }
 
 int FloatAccumBuffer::resolve(bool flip) {
     if (source_ == nullptr) return height_;
     const float factor = sampleCount_ > 0 ? 1.0f / static_cast<float>(sampleCount_) : 1.0f;
-    for (int i = 0; i < height_; ++i) {
-        const float* sum = sums_.data() + static_cast<size_t>(i) * rowStride_;
-        float* out = row(flip ? height_ - 1 - i : i);
-        for (int k = 0; k < rowStride_; ++k) out[k] = std::min(factor * sum[k], 1.0f);
-    }
+    const int stride = rowStride_;
+    forRows(0, 1, height_, [&](int i) {
+        const float* __restrict sum = sums_.data() + static_cast<size_t>(i) * stride;
+        float* __restrict out = row(flip ? height_ - 1 - i : i);
+#pragma omp simd
+        for (int k = 0; k < stride; ++k) out[k] = std::min(factor * sum[k], 1.0f);
+    });
     return height_;
 }

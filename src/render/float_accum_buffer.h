@@ -1,9 +1,13 @@
 // FloatAccumBuffer: sums of float RGBA images of one size, for motion-blur
 // samples. It reads rows of a source image (width x 4 floats a row, row 0
-// first) and writes the mean back into that source.
+// first) and writes the mean back into that source. Both steps run over
+// rows on the thread team (as many threads as the tile renderer), each row
+// on its own: every thread count gives the same sums bit for bit.
 #pragma once
 
 #include <vector>
+
+#include "render/zeroed_pages.h"
 
 class FloatAccumBuffer {
 public:
@@ -31,7 +35,9 @@ public:
 private:
     int width_;
     int height_;
-    std::vector<float> sums_;
+    // Zeroed pages: a kept block of a frame's size is cleared by the team,
+    // not written once more here.
+    std::vector<float, ZeroedPagesAllocator<float>> sums_;
     float* source_;
     int rowStride_;
     int sampleCount_ = 0;

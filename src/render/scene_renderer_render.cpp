@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 
 #include "core/scene_time.h"
+#include "core/thread_team.h"
 #include "materials/image_map.h"
+#include "render/field_rows.h"
 #include "render/float_accum_buffer.h"
 #include "render/image/dither.h"
 #include "render/image/image_buffer.h"
@@ -195,15 +198,16 @@ int VividSceneRenderer::renderSoftware(ImageBuffer& image, SceneX* scene,
     if (!failed && blurred) failed = !motionBlurLoop(image, scene, settings, t0, errorRaised);
 
     if (!failed && settings.fieldOrder != 4) {
-        const ImageBuffer firstField(image, PixelType::None);
+        // The rows the picture keeps from the first field (mode 6 its odd
+        // rows, the others its even rows); the rest come from the pass half
+        // a frame later.
+        FieldRows firstField(image, settings.fieldOrder == 6);
         if (frames != nullptr) frames->setCurrentFrame(t0 + 0.5);
         image.fill(kTransparent);
         if (renderPass(image, scene, settings, errorRaised) != 0 || cancelled()) failed = true;
         if (!failed && blurred)
             failed = !motionBlurLoop(image, scene, settings, t0 + 0.5, errorRaised);
-        // Mode 6 keeps the odd rows of the first field, the others its even
-        // rows; the rest come from the pass half a frame later.
-        if (!failed) image.copyFieldLines(firstField, settings.fieldOrder == 6);
+        if (!failed) firstField.restore(image);
     }
 
     if (cancelled()) failed = true;
@@ -233,10 +237,17 @@ bool VividSceneRenderer::composeBackground(ImageBuffer& image, const RenderSetti
     const int width = image.width(), height = image.height();
     const double time = sceneTimeSeconds();
     const bool samePixels = map != nullptr && mapWidth == width && mapHeight == height;
-    bool transparent = false;
-    for (int y = 0; y < height; ++y) {
+    // The map's pictures are looked up once, here; the rows, on the thread
+    // team, only read them. Each pixel is written by one thread alone, so
+    // every thread count gives the same picture.
+    std::optional<ImageMapSampler> sampler;
+    if (map != nullptr) sampler.emplace(*map, time, samePixels);
+    std::atomic<bool> transparent{false};
+    auto composeRow = [&](int y) {
+        bool seen = false;
+        float* row = pixels + static_cast<size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x) {
-            float* p = pixels + (static_cast<size_t>(y) * width + x) * 4;
+            float* p = row + static_cast<size_t>(x) * 4;
             ColorRGBA b = settings.backgroundColor;
             if (map != nullptr) {
                 bool valid = false;
@@ -246,11 +257,11 @@ bool VividSceneRenderer::composeBackground(ImageBuffer& image, const RenderSetti
                     const double u = mapWidth > 1 ? double(x) / (mapWidth - 1) : 0.5;
                     const double v =
                         mapHeight > 1 ? double(mapHeight - 1 - y) / (mapHeight - 1) : 0.5;
-                    map->samplePoint(u, v, time, &valid, &sample);
+                    sampler->samplePoint(u, v, &valid, &sample);
                 } else {
-                    map->sampleFootprint(double(x) / width, double(height - 1 - y) / height,
-                                         double(x + 1) / width, double(height - y) / height, time,
-                                         &valid, &sample);
+                    sampler->sampleFootprint(double(x) / width, double(height - 1 - y) / height,
+                                             double(x + 1) / width, double(height - y) / height,
+                                             &valid, &sample);
                 }
                 if (valid) b = sample;
             }
@@ -268,13 +279,18 @@ bool VividSceneRenderer::composeBackground(ImageBuffer& image, const RenderSetti
                 }
             }
             if (settings.dither) ditherFloatImage(r, g, bl, a, y, x, false);
-            if (a < 1.0f) transparent = true;
+            if (a < 1.0f) seen = true;
             p[0] = r;
             p[1] = g;
             p[2] = bl;
             p[3] = a;
         }
-    }
+        if (seen) transparent.store(true, std::memory_order_relaxed);
+    };
+    thread_team::forEachRange(height, thread_team::chunkFor(height, thread_team::threadCount()),
+                              [&](int begin, int end, int) {
+                                  for (int y = begin; y < end; ++y) composeRow(y);
+                              });
     if (transparent) image.setHasTransparency(true);
     // Composed and dithered pixels alike come out straight.
     return true;

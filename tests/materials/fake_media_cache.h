@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "materials/image_map.h"
@@ -33,7 +34,11 @@ public:
     // rectangle (corners in either order, truncated); requests outside the
     // picture are recorded, so tests can see unclamped coordinates.
     ColorRGBA averageRect(double x0, double y0, double x1, double y1) const override {
-        rects.push_back({x0, y0, x1, y1});
+        {
+            // Render threads sample pictures together.
+            std::lock_guard<std::mutex> lock(rectsMutex_);
+            rects.push_back({x0, y0, x1, y1});
+        }
         int ax = static_cast<int>(std::min(x0, x1)), bx = static_cast<int>(std::max(x0, x1));
         int ay = static_cast<int>(std::min(y0, y1)), by = static_cast<int>(std::max(y0, y1));
         ColorRGBA sum;
@@ -79,6 +84,7 @@ public:
     mutable std::vector<Rect> rects;
 
 private:
+    mutable std::mutex rectsMutex_;
     int width_, height_;
     bool alphaMask_;
     std::vector<ColorRGBA> pixels_;

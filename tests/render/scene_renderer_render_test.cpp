@@ -4,6 +4,8 @@
 // service moves by one pixel per eighth of a frame.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -430,6 +432,61 @@ TEST_F(BackgroundPictureTest, AComposedRenderIsNotDividedByItsAlphaTwice) {
         EXPECT_NEAR(0.6f, c.g, 0.01f);
         EXPECT_NEAR(0.8f, c.b, 0.01f);
         EXPECT_NEAR(0.5f, c.a, 0.01f);
+    }
+}
+
+// The front end's own steps (clears, sums, means, the field merge, the
+// background picture and the dither) run over bands of rows on the
+// render's threads: one thread and all of them give the same picture bit
+// for bit. The height is odd (the even field has the extra row) and tall
+// enough that the bands differ between the two.
+TEST(SceneRendererThreads, OneThreadAndAllGiveTheSamePicture) {
+    constexpr int kOddHeight = 33;
+    MemberClassesRegistered registered;
+    FakeMediaCache cache;
+    SceneX scene;
+    orthoCamera(scene, kWidth, kOddHeight);
+    QuadFrames frames;
+    frames.quad = addQuad(scene, "quad", -4, 0, -kOddHeight, kOddHeight, 0);
+    new MaterialX(&scene, "paint");
+    frames.quad->setMaterial(0, "paint", true);
+    auto* file = new ImageFile(&scene, "Back");
+    file->setPath("/pictures/back.png");
+    frames.map = new ImageMap(&scene, "defaultBGImageMap");
+    frames.map->relinkImageFileByName("Back");
+    FakeEntry& entry = cache.entryFor(file);
+    entry.picture = std::make_shared<FakePicture>(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            entry.picture->set(x, y, ColorRGBA(0.2f * x, 0.3f * y, 0.5f, x == 2 ? 0.4f : 1.0f));
+    VividSceneRenderer renderer;
+    renderer.setFrameService(&frames);
+    for (const int fieldOrder : {5, 6}) {
+        SCOPED_TRACE(fieldOrder);
+        RenderSettings settings = settingsOf(kWidth, kOddHeight, 1);
+        settings.rendererKind = 1;
+        settings.motionBlurSamples = 4;
+        settings.shutter = 0.5;
+        settings.fieldOrder = fieldOrder;
+        settings.backgroundFromMap = true;
+        settings.dither = true;
+        std::unique_ptr<ImageBuffer> pictures[2];
+        for (const bool all : {false, true}) {
+            setMultiThreadedRendering(all);
+            frames.setCurrentFrame(10.0);
+            pictures[all] = renderer.render(&scene, settings);
+        }
+        setMultiThreadedRendering(true);
+        ASSERT_NE(nullptr, pictures[0]);
+        ASSERT_NE(nullptr, pictures[1]);
+        EXPECT_EQ(pictures[0]->hasTransparency(), pictures[1]->hasTransparency());
+        for (int y = 0; y < kOddHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                ColorRGBA one, every;
+                pictures[0]->getPixel(x, y, one);
+                pictures[1]->getPixel(x, y, every);
+                EXPECT_EQ(0, std::memcmp(&one, &every, sizeof one)) << x << ", " << y;
+            }
     }
 }
 

@@ -153,22 +153,24 @@ const double* AreaSampler::cellAt(int x, int y) {
     return &table_[(static_cast<size_t>(y) * width_ + x) * 4];
 }
 
-double AreaSampler::cellValue(int x, int y, int channel) const {
-    if (x < 0 || y < 0) return 0.0;
-    x = std::min(x, width_ - 1);
-    y = std::min(y, height_ - 1);
-    return table_[(static_cast<size_t>(y) * width_ + x) * 4 + channel];
-}
-
 void AreaSampler::addBoxSum(int x0, int y0, int x1, int y1, double weight, double sum[4]) const {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, width_ - 1);
     y1 = std::min(y1, height_ - 1);
     if (x1 < x0 || y1 < y0 || weight == 0.0) return;
-    for (int k = 0; k < 4; ++k)
-        sum[k] += weight * (cellValue(x1, y1, k) - cellValue(x1, y0 - 1, k) -
-                            cellValue(x0 - 1, y1, k) + cellValue(x0 - 1, y0 - 1, k));
+    // The box's four corners in the table, found once for the four
+    // channels: a corner left of or above the picture sums nothing (the
+    // others lie inside it after the clamps above).
+    static constexpr double kNothing[4] = {0.0, 0.0, 0.0, 0.0};
+    auto cell = [&](int x, int y) {
+        return x < 0 || y < 0 ? kNothing : &table_[(static_cast<size_t>(y) * width_ + x) * 4];
+    };
+    const double* inner = cell(x1, y1);
+    const double* above = cell(x1, y0 - 1);
+    const double* left = cell(x0 - 1, y1);
+    const double* corner = cell(x0 - 1, y0 - 1);
+    for (int k = 0; k < 4; ++k) sum[k] += weight * (inner[k] - above[k] - left[k] + corner[k]);
 }
 
 void AreaSampler::boxAverage(int x0, int y0, int x1, int y1, ColorRGBA* out) {

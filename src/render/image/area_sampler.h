@@ -72,7 +72,6 @@ private:
     // The sums over the boxed cells into sum (nothing added for an empty
     // box); coordinates are clamped into the table.
     void addBoxSum(int x0, int y0, int x1, int y1, double weight, double sum[4]) const;
-    double cellValue(int x, int y, int channel) const;
     // Bilinear lookup at (x, y) between the four surrounding pixel centres.
     ColorRGBA bilinear(double x, double y) const;
     ColorRGBA areaAverageOfTable(double x0, double y0, double x1, double y1) const;

@@ -380,8 +380,32 @@ void ImageBuffer::unpremultiply() {
 }
 
 void ImageBuffer::fill(const ColorRGBA& color) {
-    for (int y = 0; y < height(); ++y)
-        for (int x = 0; x < width_; ++x) setPixel(x, y, color);
+    auto* data = pixelType_ == PixelType::Float && pixels_ != nullptr && pixels_->tiles() == nullptr
+                     ? static_cast<float*>(pixelData())
+                     : nullptr;
+    if (data == nullptr) {
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width_; ++x) setPixel(x, y, color);
+        return;
+    }
+    // Float pixels in memory: the rows are written straight, on the thread
+    // team (the motion-blur and field passes clear a whole frame each).
+    if (width_ > 0 && height_ > 0) noteAlpha(color.a);
+    const float r = color.r, g = color.g, b = color.b, a = color.a;
+    const size_t rowFloats = static_cast<size_t>(width_) * 4;
+    thread_team::forEachRange(height_, thread_team::chunkFor(height_, thread_team::threadCount()),
+                              [&](int begin, int end, int) {
+                                  float* __restrict p =
+                                      data + static_cast<size_t>(begin) * rowFloats;
+                                  const size_t count = static_cast<size_t>(end - begin) * width_;
+#pragma omp simd
+                                  for (size_t i = 0; i < count; ++i) {
+                                      p[i * 4] = r;
+                                      p[i * 4 + 1] = g;
+                                      p[i * 4 + 2] = b;
+                                      p[i * 4 + 3] = a;
+                                  }
+                              });
 }
 
 int ImageBuffer::flipVertical() {

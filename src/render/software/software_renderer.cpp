@@ -44,13 +44,15 @@ double threadCpuSeconds() {
 }  // namespace
 
 int renderThreadCount() {
-    if (!multiThreaded.load()) return 1;
+    // Read on the first call whatever the switch: a render sets the OpenMP
+    // count to what this returns, so a count read after renders with the
+    // switch off would be 1 for the rest of the process.
     int count = processorCount.load();
     if (count < 0) {
         count = omp_get_max_threads();
         processorCount.store(count);
     }
-    return count;
+    return multiThreaded.load() ? count : 1;
 }
 
 void setMultiThreadedRendering(bool on) {
