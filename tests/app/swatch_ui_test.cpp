@@ -171,8 +171,9 @@ TEST_F(SwatchUiTest, AStyleChangedByAnotherPanelRendersItsObjectStyleSwatchAgain
     auto* splits = dynamic_cast<VividProfilePanel*>(frames->panel(kPanelMaterialSplits));
     auto* controls = dynamic_cast<VividObjectPanel*>(frames->panel(kPanelObjectControls));
     ASSERT_TRUE(bin && docks && splits && controls);
+    // The library may hold swatches that earlier tests on this desktop saved.
     bin->updateControls(1);
-    ASSERT_EQ(1, bin->tileCount());
+    ASSERT_EQ(objectStyles->library().count(), bin->tileCount());
     splits->showStyle(vector->style());
 
     struct Change {
