@@ -28,7 +28,10 @@
 
 namespace {
 
-std::atomic<int> processorCount{-1};
+// Read as the program starts, before any render or caller sets the OpenMP
+// count: a render sets it to what renderThreadCount returns, so a count read
+// later could be 1 for the rest of the process.
+const int processorCount = omp_get_max_threads();
 std::atomic<bool> multiThreaded{true};
 
 // The processor time the calling thread has used.
@@ -44,15 +47,7 @@ double threadCpuSeconds() {
 }  // namespace
 
 int renderThreadCount() {
-    // Read on the first call whatever the switch: a render sets the OpenMP
-    // count to what this returns, so a count read after renders with the
-    // switch off would be 1 for the rest of the process.
-    int count = processorCount.load();
-    if (count < 0) {
-        count = omp_get_max_threads();
-        processorCount.store(count);
-    }
-    return multiThreaded.load() ? count : 1;
+    return multiThreaded.load() ? processorCount : 1;
 }
 
 void setMultiThreadedRendering(bool on) {
