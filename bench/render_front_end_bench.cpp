@@ -24,6 +24,7 @@
 #include "render/float_accum_buffer.h"
 #include "render/image/image_buffer.h"
 #include "render/image/texture_cache.h"
+#include "render/pictures_without_opengl.h"
 #include "render/render_fixtures.h"
 #include "render/render_services.h"
 #include "render/scene/camera.h"
@@ -59,7 +60,7 @@ public:
 
 // The texture cache's platform without files or OpenGL: every path loads
 // as a 1280 x 720 gradient.
-class GradientPictures : public TextureCachePlatform {
+class GradientPictures : public PicturesWithoutOpenGL {
 public:
     std::unique_ptr<ImageBuffer> loadImage(const char*, bool) override {
         auto image = std::make_unique<ImageBuffer>(1280, 720, PixelType::Float);
@@ -68,16 +69,6 @@ public:
                 image->setPixel(x, y, ColorRGBA(x / 1280.0f, y / 720.0f, 0.5f, 1));
         return image;
     }
-    std::unique_ptr<ImageBuffer> resourceImage(int) override { return nullptr; }
-    unsigned createTexture(const ImageBuffer&, void**, void**) override { return 0; }
-    void deleteTexture(unsigned) override {}
-    void currentContext(void** context, void** device) override {
-        *context = nullptr;
-        *device = nullptr;
-    }
-    void makeCurrent(void*, void*) override {}
-    bool makeSharedContextCurrent() override { return false; }
-    void alert(const char*) override {}
 };
 
 struct Figures {

@@ -17,6 +17,7 @@
 #include "materials/thumbnail.h"
 #include "render/image/image_buffer.h"
 #include "render/image/texture_cache.h"
+#include "render/pictures_without_opengl.h"
 #include "scene/model/scene_hooks.h"
 #include "scene/model/scene_x.h"
 #include "toolkit/controls_fixture.h"
@@ -34,23 +35,13 @@ constexpr int kRow = 5;
 
 // Pictures read from their files, without OpenGL: what the image shader's
 // previews sample.
-class FilePictures : public TextureCachePlatform {
+class FilePictures : public PicturesWithoutOpenGL {
 public:
     std::unique_ptr<ImageBuffer> loadImage(const char* path, bool premultiply) override {
         auto image = std::make_unique<ImageBuffer>(path, premultiply);
         if (image->width() <= 0) return nullptr;
         return image;
     }
-    std::unique_ptr<ImageBuffer> resourceImage(int) override { return nullptr; }
-    unsigned createTexture(const ImageBuffer&, void**, void**) override { return 0; }
-    void deleteTexture(unsigned) override {}
-    void currentContext(void** context, void** device) override {
-        *context = nullptr;
-        *device = nullptr;
-    }
-    void makeCurrent(void*, void*) override {}
-    bool makeSharedContextCurrent() override { return false; }
-    void alert(const char*) override {}
 };
 
 class ShaderRowTest : public ControlsTest {
