@@ -252,6 +252,23 @@ stop_desktop() {
   stop_xvfb "$folder"
 }
 
+# What a desktop on which no window could be made looks like, on the error
+# output: whether a plain X client still connects to its display, how many
+# clients the display has, whether Wine's desktop process runs, and the end
+# of that process's log. Shown before the desktop is started again, so that
+# the cause can be told from a run's output.
+describe_broken_desktop() {
+  local folder=$1 name=${1##*/} xvfb clients="?" reachable=no desktop=no
+  xvfb=$(cat "$folder/xvfb.pid" 2>/dev/null)
+  [ -n "$xvfb" ] && clients=$(($(ls "/proc/$xvfb/fd" 2>/dev/null | wc -l)))
+  xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && reachable=yes
+  desktop_running && desktop=yes
+  echo "win32-session: desktop $name ($DISPLAY): no window could be made; X server" \
+    "reachable: $reachable, its open descriptors: $clients, Wine's desktop process" \
+    "running: $desktop" >&2
+  tail -n 5 "$folder/desktop.log" 2>/dev/null | sed "s/^/win32-session: desktop $name: /" >&2
+}
+
 # The desktop CTest gave this test, or 0.
 allocated_desktop() {
   local allocation=${CTEST_RESOURCE_GROUP_0_DISPLAYS:-}
@@ -321,6 +338,7 @@ case "$command" in
     # it: a test program writes its first line at once, and one that has not
     # hangs in Wine's start of the process, now and then, on a desktop that
     # has only just started.
+    broken_desktop_checked=0
     for attempt in 1 2; do
       output=$(mktemp "$folder/output.XXXXXX") || setup_error "cannot make an output file in $folder"
       exec 3>"$output" 4<"$output"
@@ -350,11 +368,30 @@ case "$command" in
       [ $hung = 1 ] && exec 2>&5 5>&-
       cat <&4
       wrote=$(stat -L -c %s /dev/fd/4 2>/dev/null || echo 1)
-      exec 4<&-
       if [ $hung = 1 ] && [ "$wrote" = 0 ]; then
+        exec 4<&-
         echo "win32-session: the program wrote nothing in $WIN32_SESSION_FIRST_OUTPUT s; starting it again" >&2
         continue
       fi
+      # A test program that finds no window can be made on its display ends
+      # with status 2 and says so before any test runs. The desktop is then
+      # broken for every later test too, not only this one: it is ended and
+      # started afresh (display, Wine's server and desktop process) and the
+      # program runs once more.
+      if [ "$status" = 2 ] && [ "$attempt" = 1 ] && [ "$broken_desktop_checked" = 0 ] &&
+        grep -q '^set-up error: no window can be created' /dev/fd/4 2>/dev/null; then
+        broken_desktop_checked=1
+        exec 4<&-
+        describe_broken_desktop "$folder"
+        echo "win32-session: desktop $desktop: starting it again" >&2
+        locked "$dir/$desktop.lock" stop_desktop "$folder"
+        locked "$dir/$desktop.lock" start_desktop "$folder" || exit 1
+        DISPLAY=$(cat "$folder/display")
+        export DISPLAY
+        wine_environment "$folder/prefix"
+        continue
+      fi
+      exec 4<&-
       [ "$status" -ne 0 ] && [ "$wrote" = 0 ] && [ "$attempt" = 1 ] || break
       echo "win32-session: the program ended with status $status before writing anything; starting it again" >&2
     done
