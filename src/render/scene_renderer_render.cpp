@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "core/scene_time.h"
 #include "core/thread_team.h"
@@ -242,43 +243,62 @@ bool VividSceneRenderer::composeBackground(ImageBuffer& image, const RenderSetti
     // every thread count gives the same picture.
     std::optional<ImageMapSampler> sampler;
     if (map != nullptr) sampler.emplace(*map, time, samePixels);
+    // A picture of another size is averaged over each pixel's footprint,
+    // a row of footprints at a time: pixel x spans uEdges[x]..uEdges[x + 1]
+    // across, and all of a row span the same height.
+    const bool byFootprint = map != nullptr && !samePixels;
+    std::vector<double> uEdges;
+    if (byFootprint) {
+        uEdges.resize(static_cast<size_t>(width) + 1);
+        for (int x = 0; x <= width; ++x) uEdges[x] = double(x) / width;
+    }
+    // Read once: the pixels written below could alias the settings for all
+    // the compiler knows.
+    const ColorRGBA background = settings.backgroundColor;
+    const bool keepAlpha = settings.backgroundFromMap && !opaque;
+    const bool compose = map != nullptr || opaque;
+    const bool dither = settings.dither;
     std::atomic<bool> transparent{false};
-    auto composeRow = [&](int y) {
+    auto composeRow = [&](int y, ColorRGBA* samples) {
         bool seen = false;
         float* row = pixels + static_cast<size_t>(y) * width * 4;
+        bool rowValid = false;
+        if (byFootprint)
+            sampler->sampleFootprintRow(uEdges.data(), width, double(height - 1 - y) / height,
+                                        double(height - y) / height, &rowValid, samples);
+        const float* noise = dither ? ditherNoiseRow(y, false) : nullptr;
+        int noiseColumn = 0;
         for (int x = 0; x < width; ++x) {
             float* p = row + static_cast<size_t>(x) * 4;
-            ColorRGBA b = settings.backgroundColor;
-            if (map != nullptr) {
+            ColorRGBA b = background;
+            if (byFootprint) {
+                if (rowValid) b = samples[x];
+            } else if (map != nullptr) {
+                // A picture one pixel wide or high is sampled at its middle.
+                const double u = mapWidth > 1 ? double(x) / (mapWidth - 1) : 0.5;
+                const double v = mapHeight > 1 ? double(mapHeight - 1 - y) / (mapHeight - 1) : 0.5;
                 bool valid = false;
                 ColorRGBA sample;
-                if (samePixels) {
-                    // A picture one pixel wide or high is sampled at its middle.
-                    const double u = mapWidth > 1 ? double(x) / (mapWidth - 1) : 0.5;
-                    const double v =
-                        mapHeight > 1 ? double(mapHeight - 1 - y) / (mapHeight - 1) : 0.5;
-                    sampler->samplePoint(u, v, &valid, &sample);
-                } else {
-                    sampler->sampleFootprint(double(x) / width, double(height - 1 - y) / height,
-                                             double(x + 1) / width, double(height - y) / height,
-                                             &valid, &sample);
-                }
+                sampler->samplePoint(u, v, &valid, &sample);
                 if (valid) b = sample;
             }
             float r = p[0], g = p[1], bl = p[2], a = p[3];
-            if (map != nullptr || opaque) {
+            if (compose) {
                 const float k = 1.0f - a;
                 r = b.r * k + r;
                 g = b.g * k + g;
                 bl = b.b * k + bl;
-                a = !settings.backgroundFromMap || opaque ? 1.0f : a + k * b.a;
+                a = keepAlpha ? a + k * b.a : 1.0f;
                 if (a > 0.0f && a < 1.0f) {
                     r = std::min(r / a, 1.0f);
                     g = std::min(g / a, 1.0f);
                     bl = std::min(bl / a, 1.0f);
                 }
             }
-            if (settings.dither) ditherFloatImage(r, g, bl, a, y, x, false);
+            if (noise != nullptr) {
+                ditherPixel(r, g, bl, a, noise[noiseColumn]);
+                if (++noiseColumn == kDitherTableWidth) noiseColumn = 0;
+            }
             if (a < 1.0f) seen = true;
             p[0] = r;
             p[1] = g;
@@ -289,7 +309,8 @@ bool VividSceneRenderer::composeBackground(ImageBuffer& image, const RenderSetti
     };
     thread_team::forEachRange(height, thread_team::chunkFor(height, thread_team::threadCount()),
                               [&](int begin, int end, int) {
-                                  for (int y = begin; y < end; ++y) composeRow(y);
+                                  std::vector<ColorRGBA> samples(byFootprint ? width : 0);
+                                  for (int y = begin; y < end; ++y) composeRow(y, samples.data());
                               });
     if (transparent) image.setHasTransparency(true);
     // Composed and dithered pixels alike come out straight.

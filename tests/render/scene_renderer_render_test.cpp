@@ -9,11 +9,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/scene_time.h"
 #include "materials/fake_media_cache.h"
 #include "materials/image_file.h"
 #include "materials/image_map.h"
 #include "materials/material.h"
 #include "render/float_accum_buffer.h"
+#include "render/image/dither.h"
 #include "render/image/image_buffer.h"
 #include "render/render_fixtures.h"
 #include "render/render_services.h"
@@ -413,6 +415,38 @@ TEST_F(BackgroundPictureTest, APictureOfAnotherSizeIsAveragedOverEachPixel) {
     EXPECT_LT(right.r, left.r);
     // Each pixel asked for the picture over its own area.
     ASSERT_FALSE(picture.rects.empty());
+}
+
+// The background is sampled and dithered a row at a time: each pixel gets
+// the map's own sample of its footprint (under a domain, so the footprint
+// edges go through it), and the dithered picture is the plain one with each
+// pixel dithered on its own. The width passes the dither table's.
+TEST_F(BackgroundPictureTest, RowsGiveWhatEachPixelsOwnSampleAndDitherGive) {
+    constexpr int kWide = kDitherTableWidth + 13, kRows = 3;
+    FakePicture& picture = usePicture(23, 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 23; ++x) picture.set(x, y, ColorRGBA(x / 23.0f, y / 7.0f, 0.3f, 1));
+    map->setDomain(0.1, 0.8, -0.2, 1.3);
+    ImageBuffer plain(kWide, kRows, PixelType::Float);  // transparent black
+    renderer.composeBackground(plain, settings);
+    settings.dither = true;
+    ImageBuffer dithered(kWide, kRows, PixelType::Float);
+    renderer.composeBackground(dithered, settings);
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kWide; ++x) {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            bool valid = false;
+            ColorRGBA sample, c;
+            map->sampleFootprint(double(x) / kWide, double(kRows - 1 - y) / kRows,
+                                 double(x + 1) / kWide, double(kRows - y) / kRows,
+                                 sceneTimeSeconds(), &valid, &sample);
+            ASSERT_TRUE(valid);
+            plain.getPixel(x, y, c);
+            EXPECT_EQ(0, std::memcmp(&sample, &c, sizeof c));
+            ditherFloatImage(sample.r, sample.g, sample.b, sample.a, y, x, false);
+            dithered.getPixel(x, y, c);
+            EXPECT_EQ(0, std::memcmp(&sample, &c, sizeof c));
+        }
 }
 
 TEST_F(BackgroundPictureTest, AComposedRenderIsNotDividedByItsAlphaTwice) {
