@@ -172,12 +172,18 @@ bool VividSceneRenderer::motionBlurLoop(ImageBuffer& image, SceneX* scene, Rende
             if (frameService_ != nullptr) frameService_->setCurrentFrame(time);
             if (settings.timeProgressCallback != nullptr)
                 settings.timeProgressCallback(fps > 0.0 ? time / fps : 0.0, settings.callbackData);
-            image.fill(kTransparent);
+            // The previous sample's sum cleared the image; it is transparent
+            // as a fill would have left it.
+            image.setHasTransparency(true);
             if (renderPass(image, scene, settings, errorRaised) != 0) failed = true;
         }
-        if (cancelled())
-            failed = true;
-        else if (!failed)
+        if (cancelled()) failed = true;
+        if (failed) break;
+        // Each sample but the last is summed and cleared for the next in
+        // one pass; the mean overwrites the last.
+        if (i + 1 < samples)
+            sums.accumulateAndClear();
+        else
             sums.accumulate(nullptr, 0);
     }
     return !failed;

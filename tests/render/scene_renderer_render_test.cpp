@@ -4,6 +4,7 @@
 // service moves by one pixel per eighth of a frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -553,6 +554,41 @@ TEST(FloatAccumBuffer, ResolvingNothingWritesTheRawSumsClampedAboveOnly) {
     // Flipped: row 0 of the sums went to row 1.
     const float expected[8] = {0.1f, 0.2f, 0.3f, 0.4f, 1.0f, -0.5f, 0.25f, 1.0f};
     for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(expected[i], pixels[i]) << i;
+}
+
+TEST(FloatAccumBuffer, SummingAndClearingLeavesAClearSourceAndTheSameSums) {
+    float pixels[2 * 4] = {0.5f, 0.25f, 1.0f, 0.75f, 0.1f, 0.2f, 0.3f, 0.4f};
+    const std::vector<float> first(pixels, pixels + 8);
+    FloatAccumBuffer sums(1, 2, pixels);
+    sums.accumulateAndClear();
+    for (float p : pixels) EXPECT_EQ(0.0f, p);
+    EXPECT_EQ(1, sums.sampleCount());
+    for (float& p : pixels) p = 0.5f;
+    sums.accumulate(nullptr, 0);
+    sums.resolve(false);
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ((first[i] + 0.5f) / 2, pixels[i]) << i;
+}
+
+// The sums take memory as it comes, here a block of a frame's size kept
+// from an earlier buffer with its sums still in it; they still start at
+// zero: a first sum of some rows leaves the others at zero, and a first sum
+// of every row gives -0 + 0 = +0 as cleared sums would.
+TEST(FloatAccumBuffer, SumsStartAtZeroInMemoryThatWasNotCleared) {
+    constexpr int kSide = 256;  // 1 MB: from the kept large blocks
+    std::vector<float> pixels(kSide * kSide * 4, 1.0f);
+    { FloatAccumBuffer(kSide, kSide, pixels.data()).accumulate(nullptr, 0); }
+    FloatAccumBuffer odd(kSide, kSide, pixels.data());
+    odd.accumulate(nullptr, 2);
+    odd.resolve(false);
+    EXPECT_EQ(0.0f, pixels[0]);          // row 0
+    EXPECT_EQ(1.0f, pixels[kSide * 4]);  // row 1
+
+    { FloatAccumBuffer(kSide, kSide, pixels.data()).accumulate(nullptr, 0); }
+    pixels[5] = -0.0f;
+    FloatAccumBuffer every(kSide, kSide, pixels.data());
+    every.accumulate(nullptr, 0);
+    every.resolve(false);
+    EXPECT_FALSE(std::signbit(pixels[5]));
 }
 
 TEST(SceneRendererCodes, CodesAreFoundFromTheValues) {
