@@ -33,8 +33,6 @@ std::atomic<bool> gRenderInProgress{false};
 RenderProgressCallback gEscapeAbort = nullptr;
 void* gEscapeAbortData = nullptr;
 
-const ColorRGBA kTransparent(0.0f, 0.0f, 0.0f, 0.0f);
-
 // Asks the progress callback; true when the render is to stop.
 bool cancelled() {
     return reportRenderProgress(0, 0) != 0;
@@ -206,11 +204,10 @@ int VividSceneRenderer::renderSoftware(ImageBuffer& image, SceneX* scene,
 
     if (!failed && settings.fieldOrder != 4) {
         // The rows the picture keeps from the first field (mode 6 its odd
-        // rows, the others its even rows); the rest come from the pass half
-        // a frame later.
-        FieldRows firstField(image, settings.fieldOrder == 6);
+        // rows, the others its even rows), the image cleared in the same
+        // pass; the rest come from the pass half a frame later.
+        FieldRows firstField(image, settings.fieldOrder == 6, true);
         if (frames != nullptr) frames->setCurrentFrame(t0 + 0.5);
-        image.fill(kTransparent);
         if (renderPass(image, scene, settings, errorRaised) != 0 || cancelled()) failed = true;
         if (!failed && blurred)
             failed = !motionBlurLoop(image, scene, settings, t0 + 0.5, errorRaised);
