@@ -18,6 +18,9 @@ constexpr int kMaxSnapRounds = 16;
 // Segments reaching over more candidate cells than this are paired with every
 // other segment rather than filed cell by cell.
 constexpr double kMaxFiledCellsPerSegment = 4096.0;
+// Up to this many live segments, candidate pairs come from a sweep over the
+// segments' bounds instead of the grid, which costs more to set up.
+constexpr size_t kMaxSweptSegments = 2048;
 
 // No cell: the empty slot of a set of cell keys (column << 32 | row).
 constexpr uint64_t kNoCell = UINT64_MAX;
@@ -171,6 +174,7 @@ struct UnionScratch {
     std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
     std::vector<int64_t> lengths;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings;
+    std::vector<std::pair<int64_t, int>> sweptBoxes;
     std::vector<uint64_t> cellsOf, hotCells;
     std::vector<size_t> digitCounts;
     std::vector<char> isLong;
@@ -202,6 +206,7 @@ struct UnionScratch {
         releaseIfLarge(lengths);
         releaseIfLarge(filings);
         releaseIfLarge(sortedFilings);
+        releaseIfLarge(sweptBoxes);
         releaseIfLarge(cellsOf);
         releaseIfLarge(hotCells);
         releaseIfLarge(digitCounts);
@@ -449,6 +454,29 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
         live.push_back(i);
     }
     if (live.size() < 2) return;
+    if (live.size() <= kMaxSweptSegments) {
+        // Few segments: sorted by their lowest x, each meets the ones that
+        // start before it ends, and the bounds across reject the rest. Every
+        // pair comes once, lower segment first, as from the grid.
+        std::vector<std::pair<int64_t, int>>& byLow = s_.sweptBoxes;
+        byLow.clear();
+        for (int i : live) byLow.emplace_back(s_.boxes[i].x0, i);
+        std::sort(byLow.begin(), byLow.end());
+        for (size_t x = 0; x < byLow.size(); ++x) {
+            const int i = byLow[x].second;
+            const bool dirty = segments_[i].dirty;
+            const SegmentBox box = s_.boxes[i];
+            for (size_t y = x + 1; y < byLow.size() && byLow[y].first <= box.x1; ++y) {
+                const int j = byLow[y].second;
+                if (!dirty && !segments_[j].dirty) continue;
+                const SegmentBox& other = s_.boxes[j];
+                if (box.y1 < other.y0 || other.y1 < box.y0) continue;
+                if (apartAtSharedEnd(i, j)) continue;
+                pairs.emplace_back(std::min(i, j), std::max(i, j));
+            }
+        }
+        return;
+    }
     std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
     const int64_t size = std::max<int64_t>(1, 2 * lengths[lengths.size() / 2]);
     const double cell = static_cast<double>(size);
