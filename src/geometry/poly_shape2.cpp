@@ -476,7 +476,8 @@ void PolyShape2::compact() {
     open_.clear();
     startsFiled_ = false;
     cornerSearch_ = false;
-    GrowArray<int> newIndex;
+    // Sized up front: appends to empty arrays would reallocate step by step.
+    GrowArray<int> newIndex(prec.count, 10);
     int survivors = 0;
     for (int i = 0; i < prec.count; ++i) {
         bool keep = prec.data[i].vertexID >= 0 && prec.data[i].next >= 0;
@@ -484,7 +485,7 @@ void PolyShape2::compact() {
     }
     bool withAttributes = attributes.count == vertices.count;
     GrowArray<Vector2D> newVertices(survivors, 20), newAttributes(0, 20);
-    GrowArray<int> vertexMap;
+    GrowArray<int> vertexMap(vertices.count, 10);
     for (int v = 0; v < vertices.count; ++v) vertexMap.append(-1);
     for (int i = 0; i < prec.count; ++i) {
         if (newIndex.data[i] < 0) continue;
@@ -703,8 +704,10 @@ void PolyShape2::CornerGrid::build(const GrowArray<Corner>& corners, double perC
     } else if (height > 0.0) {
         up = cells;
     }
-    columns = std::max(1, static_cast<int>(std::min(across, cells)));
-    rows = std::max(1, static_cast<int>(std::min(up, cells)));
+    // Not a number (bounds too wide to subtract) counts as one.
+    auto side = [cells](double v) { return v >= 1.0 ? static_cast<int>(std::min(v, cells)) : 1; };
+    columns = side(across);
+    rows = side(up);
     scaleX = width > 0.0 ? columns / width : 0.0;
     scaleY = height > 0.0 ? rows / height : 0.0;
     int cellCount = columns * rows;
