@@ -21,6 +21,9 @@ constexpr double kMaxFiledCellsPerSegment = 4096.0;
 // Up to this many live segments, candidate pairs come from a sweep over the
 // segments' bounds instead of the grid, which costs more to set up.
 constexpr size_t kMaxSweptSegments = 2048;
+// So do more segments when each meets no more than about this many others
+// along x (a line or a column of glyphs, but not a block of them).
+constexpr double kMaxSweptOverlaps = 24.0;
 
 // No cell: the empty slot of a set of cell keys (column << 32 | row).
 constexpr uint64_t kNoCell = UINT64_MAX;
@@ -440,7 +443,9 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
     std::vector<int64_t>& lengths = s_.lengths;
     live.clear();
     lengths.clear();
-    int64_t minX = INT64_MAX, minY = INT64_MAX;
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN;
+    // The segments' extents along x, summed (as doubles: no overflow).
+    double reach = 0.0;
     s_.boxes.resize(segments_.size());
     for (int i = 0; i < static_cast<int>(segments_.size()); ++i) {
         const Segment& s = segments_[i];
@@ -449,15 +454,23 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
         s_.boxes[i] = SegmentBox{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y),
                                  std::max(p.y, q.y)};
         minX = std::min({minX, p.x, q.x});
+        maxX = std::max({maxX, p.x, q.x});
         minY = std::min({minY, p.y, q.y});
+        reach += static_cast<double>(s_.boxes[i].x1 - s_.boxes[i].x0);
         lengths.push_back(std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)));
         live.push_back(i);
     }
     if (live.size() < 2) return;
-    if (live.size() <= kMaxSweptSegments) {
-        // Few segments: sorted by their lowest x, each meets the ones that
-        // start before it ends, and the bounds across reject the rest. Every
-        // pair comes once, lower segment first, as from the grid.
+    // The segments that start within one segment's x extent, on average, if
+    // they were spread evenly along x.
+    const double startsWithin =
+        reach / std::max(1.0, static_cast<double>(maxX) - static_cast<double>(minX));
+    if (live.size() <= kMaxSweptSegments || startsWithin <= kMaxSweptOverlaps) {
+        // Few segments, or ones strung out along x: sorted by their lowest x,
+        // each meets the ones that start before it ends, and the bounds
+        // across reject the rest. Every pair comes once, lower segment
+        // first, as from the grid (which lists no pair the sweep misses:
+        // both list every pair of segments that meet).
         std::vector<std::pair<int64_t, int>>& byLow = s_.sweptBoxes;
         byLow.clear();
         for (int i : live) byLow.emplace_back(s_.boxes[i].x0, i);
