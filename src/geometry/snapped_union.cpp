@@ -177,7 +177,7 @@ struct UnionScratch {
     std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
     std::vector<int64_t> lengths;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings;
-    std::vector<std::pair<int64_t, int>> sweptBoxes;
+    std::vector<std::pair<int64_t, int>> sweptBoxes, sweptDirty;
     std::vector<uint64_t> cellsOf, hotCells;
     std::vector<size_t> digitCounts;
     std::vector<char> isLong;
@@ -210,6 +210,7 @@ struct UnionScratch {
         releaseIfLarge(filings);
         releaseIfLarge(sortedFilings);
         releaseIfLarge(sweptBoxes);
+        releaseIfLarge(sweptDirty);
         releaseIfLarge(cellsOf);
         releaseIfLarge(hotCells);
         releaseIfLarge(digitCounts);
@@ -471,17 +472,25 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
         // across reject the rest. Every pair comes once, lower segment
         // first, as from the grid (which lists no pair the sweep misses:
         // both list every pair of segments that meet).
-        std::vector<std::pair<int64_t, int>>& byLow = s_.sweptBoxes;
+        std::vector<std::pair<int64_t, int>>&byLow = s_.sweptBoxes, &dirtyByLow = s_.sweptDirty;
         byLow.clear();
+        dirtyByLow.clear();
         for (int i : live) byLow.emplace_back(s_.boxes[i].x0, i);
         std::sort(byLow.begin(), byLow.end());
+        for (const auto& item : byLow)
+            if (segments_[item.second].dirty) dirtyByLow.push_back(item);
+        // A dirty segment meets every segment that starts within it; a clean
+        // one only the dirty ones (the next of them after it on, in order).
+        size_t nextDirty = 0;
         for (size_t x = 0; x < byLow.size(); ++x) {
             const int i = byLow[x].second;
             const bool dirty = segments_[i].dirty;
             const SegmentBox box = s_.boxes[i];
-            for (size_t y = x + 1; y < byLow.size() && byLow[y].first <= box.x1; ++y) {
-                const int j = byLow[y].second;
-                if (!dirty && !segments_[j].dirty) continue;
+            if (dirty) ++nextDirty;
+            const std::vector<std::pair<int64_t, int>>& others = dirty ? byLow : dirtyByLow;
+            for (size_t y = dirty ? x + 1 : nextDirty;
+                 y < others.size() && others[y].first <= box.x1; ++y) {
+                const int j = others[y].second;
                 const SegmentBox& other = s_.boxes[j];
                 if (box.y1 < other.y0 || other.y1 < box.y0) continue;
                 if (apartAtSharedEnd(i, j)) continue;
