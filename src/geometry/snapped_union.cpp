@@ -240,6 +240,7 @@ public:
 private:
     int pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute);
     void findCandidatePairs(std::vector<std::pair<int, int>>& pairs) const;
+    void sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) const;
     void testPair(int i, int j, std::vector<std::pair<int, int>>& splits);
     bool strictlyInside(int segment, int point) const;
     // False when testPair() would find nothing for the live segments i and j
@@ -432,6 +433,39 @@ bool Arrangement::strictlyInside(int segment, int point) const {
     return lexLess(a, b) ? lexLess(a, p) && lexLess(p, b) : lexLess(b, p) && lexLess(p, a);
 }
 
+// The candidate pairs of live segments (boxes filled) by a sweep along x:
+// sorted by their lowest x, each segment meets the ones that start before it
+// ends, and the bounds across reject the rest. Every pair comes once, lower
+// segment first.
+void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) const {
+    const std::vector<int>& live = s_.live;
+    std::vector<std::pair<int64_t, int>>&byLow = s_.sweptBoxes, &dirtyByLow = s_.sweptDirty;
+    byLow.clear();
+    dirtyByLow.clear();
+    for (int i : live) byLow.emplace_back(s_.boxes[i].x0, i);
+    std::sort(byLow.begin(), byLow.end());
+    for (const auto& item : byLow)
+        if (segments_[item.second].dirty) dirtyByLow.push_back(item);
+    // A dirty segment meets every segment that starts within it; a clean
+    // one only the dirty ones (the next of them after it on, in order).
+    size_t nextDirty = 0;
+    for (size_t x = 0; x < byLow.size(); ++x) {
+        const int i = byLow[x].second;
+        const bool dirty = segments_[i].dirty;
+        const SegmentBox box = s_.boxes[i];
+        if (dirty) ++nextDirty;
+        const std::vector<std::pair<int64_t, int>>& others = dirty ? byLow : dirtyByLow;
+        for (size_t y = dirty ? x + 1 : nextDirty; y < others.size() && others[y].first <= box.x1;
+             ++y) {
+            const int j = others[y].second;
+            const SegmentBox& other = s_.boxes[j];
+            if (box.y1 < other.y0 || other.y1 < box.y0) continue;
+            if (apartAtSharedEnd(i, j)) continue;
+            pairs.emplace_back(std::min(i, j), std::max(i, j));
+        }
+    }
+}
+
 // Candidate pairs through a uniform grid over the segments: a segment is
 // filed in the cells it passes through (column by column), so both axes
 // reject. The cells are about twice the median segment long and only the
@@ -445,58 +479,33 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
     live.clear();
     lengths.clear();
     int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN;
-    // The segments' extents along x, summed (as doubles: no overflow).
-    double reach = 0.0;
+    // The segments' extents along x, summed (each below 2^31 grid steps).
+    int64_t reach = 0;
     s_.boxes.resize(segments_.size());
     for (int i = 0; i < static_cast<int>(segments_.size()); ++i) {
         const Segment& s = segments_[i];
         if (!s.alive) continue;
         const GridPoint &p = points_[s.a], &q = points_[s.b];
-        s_.boxes[i] = SegmentBox{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y),
-                                 std::max(p.y, q.y)};
-        minX = std::min({minX, p.x, q.x});
-        maxX = std::max({maxX, p.x, q.x});
-        minY = std::min({minY, p.y, q.y});
-        reach += static_cast<double>(s_.boxes[i].x1 - s_.boxes[i].x0);
-        lengths.push_back(std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)));
+        const SegmentBox box{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y),
+                             std::max(p.y, q.y)};
+        s_.boxes[i] = box;
+        minX = std::min(minX, box.x0);
+        maxX = std::max(maxX, box.x1);
+        minY = std::min(minY, box.y0);
+        reach += box.x1 - box.x0;
+        lengths.push_back(std::max(box.x1 - box.x0, box.y1 - box.y0));
         live.push_back(i);
     }
     if (live.size() < 2) return;
     // The segments that start within one segment's x extent, on average, if
     // they were spread evenly along x.
     const double startsWithin =
-        reach / std::max(1.0, static_cast<double>(maxX) - static_cast<double>(minX));
+        static_cast<double>(reach) /
+        std::max(1.0, static_cast<double>(maxX) - static_cast<double>(minX));
     if (live.size() <= kMaxSweptSegments || startsWithin <= kMaxSweptOverlaps) {
-        // Few segments, or ones strung out along x: sorted by their lowest x,
-        // each meets the ones that start before it ends, and the bounds
-        // across reject the rest. Every pair comes once, lower segment
-        // first, as from the grid (which lists no pair the sweep misses:
-        // both list every pair of segments that meet).
-        std::vector<std::pair<int64_t, int>>&byLow = s_.sweptBoxes, &dirtyByLow = s_.sweptDirty;
-        byLow.clear();
-        dirtyByLow.clear();
-        for (int i : live) byLow.emplace_back(s_.boxes[i].x0, i);
-        std::sort(byLow.begin(), byLow.end());
-        for (const auto& item : byLow)
-            if (segments_[item.second].dirty) dirtyByLow.push_back(item);
-        // A dirty segment meets every segment that starts within it; a clean
-        // one only the dirty ones (the next of them after it on, in order).
-        size_t nextDirty = 0;
-        for (size_t x = 0; x < byLow.size(); ++x) {
-            const int i = byLow[x].second;
-            const bool dirty = segments_[i].dirty;
-            const SegmentBox box = s_.boxes[i];
-            if (dirty) ++nextDirty;
-            const std::vector<std::pair<int64_t, int>>& others = dirty ? byLow : dirtyByLow;
-            for (size_t y = dirty ? x + 1 : nextDirty;
-                 y < others.size() && others[y].first <= box.x1; ++y) {
-                const int j = others[y].second;
-                const SegmentBox& other = s_.boxes[j];
-                if (box.y1 < other.y0 || other.y1 < box.y0) continue;
-                if (apartAtSharedEnd(i, j)) continue;
-                pairs.emplace_back(std::min(i, j), std::max(i, j));
-            }
-        }
+        // Few segments, or ones strung out along x: the sweep costs less
+        // than the grid, and lists no fewer pairs of segments that meet.
+        sweepCandidatePairs(pairs);
         return;
     }
     std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
