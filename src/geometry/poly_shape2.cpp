@@ -458,8 +458,17 @@ void PolyShape2::removeCollinear(double tolerance) {
             if (!isLive(c)) continue;
             int d = prec.data[c].next;
             if (!isLive(d)) continue;
-            LineSegment2 line(vertexOf(a), vertexOf(c));
-            if (!(std::fabs(line.signedDistance(vertexOf(b))) < tolerance)) continue;
+            const Vector2D &pa = vertexOf(a), &pb = vertexOf(b), &pc = vertexOf(c);
+            // Clearly farther than twice the tolerance from a line of length
+            // (in coordinates far too small for rounding to matter there):
+            // the test below would keep it too, at the cost of a root.
+            Vector2D along = pc - pa;
+            double turn = cross2D(along, pb - pa), length2 = dot2D(along, along);
+            if (length2 > 1e-4 && turn * turn > 4.0 * tolerance * tolerance * length2 &&
+                std::fabs(pa.x) + std::fabs(pa.y) + std::fabs(pb.x) + std::fabs(pb.y) < 1e9)
+                continue;
+            LineSegment2 line(pa, pc);
+            if (!(std::fabs(line.signedDistance(pb)) < tolerance)) continue;
             prec.data[a].next = c;
             prec.data[b] = PrecEntry();
             if (d == a) {
