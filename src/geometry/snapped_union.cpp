@@ -63,6 +63,15 @@ int64_t roundedQuotient(__int128 n, __int128 d) {
     return static_cast<int64_t>(q);
 }
 
+// v rounded to the nearest integer, halves away from zero, as std::llround
+// does, for |v| well below 2^52 (grid coordinates): the part after the
+// point is exact there, so no sum can round up past a half.
+int64_t roundToStep(double v) {
+    int64_t whole = static_cast<int64_t>(v);
+    double part = v - static_cast<double>(whole);
+    return whole + (part >= 0.5) - (part <= -0.5);
+}
+
 // Sorts (key, value) pairs by key, keeping the order of equal keys, which
 // must come with ascending values: a radix sort over 11-bit digits, skipping
 // digits that every key shares.
@@ -343,8 +352,8 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
     auto snap = [&](int v) {
         if (snapped[v] < 0) {
             const Vector2D& p = vertices[v];
-            int64_t gx = std::llround((p.x - centreX_) * scale_);
-            int64_t gy = std::llround((p.y - centreY_) * scale_);
+            int64_t gx = roundToStep((p.x - centreX_) * scale_);
+            int64_t gy = roundToStep((p.y - centreY_) * scale_);
             GridPoint g = turned_ ? GridPoint{gy, -gx} : GridPoint{gx, gy};
             snapped[v] = pointAt(g, p, withAttributes_ ? attributes[v] : Vector2D());
         }
