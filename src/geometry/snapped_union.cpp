@@ -186,7 +186,7 @@ struct UnionScratch {
     std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
     std::vector<int64_t> lengths;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings;
-    std::vector<std::pair<int64_t, int>> sweptBoxes, sweptDirty;
+    std::vector<std::pair<uint64_t, int>> sweptBoxes, sweptDirty;
     std::vector<uint64_t> cellsOf, hotCells;
     std::vector<size_t> digitCounts;
     std::vector<char> isLong;
@@ -448,11 +448,14 @@ bool Arrangement::strictlyInside(int segment, int point) const {
 // segment first.
 void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) const {
     const std::vector<int>& live = s_.live;
-    std::vector<std::pair<int64_t, int>>&byLow = s_.sweptBoxes, &dirtyByLow = s_.sweptDirty;
+    std::vector<std::pair<uint64_t, int>>&byLow = s_.sweptBoxes, &dirtyByLow = s_.sweptDirty;
     byLow.clear();
     dirtyByLow.clear();
-    for (int i : live) byLow.emplace_back(s_.boxes[i].x0, i);
-    std::sort(byLow.begin(), byLow.end());
+    // Grid coordinates lie well within 32 bits either side of 0; the live
+    // segments come in ascending order, which sorting keeps for equal keys.
+    auto key = [](int64_t x) { return static_cast<uint64_t>(x + (int64_t{1} << 31)); };
+    for (int i : live) byLow.emplace_back(key(s_.boxes[i].x0), i);
+    sortByKey(byLow, s_.sortedFilings, s_.digitCounts);
     for (const auto& item : byLow)
         if (segments_[item.second].dirty) dirtyByLow.push_back(item);
     // A dirty segment meets every segment that starts within it; a clean
@@ -463,8 +466,9 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) c
         const bool dirty = segments_[i].dirty;
         const SegmentBox box = s_.boxes[i];
         if (dirty) ++nextDirty;
-        const std::vector<std::pair<int64_t, int>>& others = dirty ? byLow : dirtyByLow;
-        for (size_t y = dirty ? x + 1 : nextDirty; y < others.size() && others[y].first <= box.x1;
+        const std::vector<std::pair<uint64_t, int>>& others = dirty ? byLow : dirtyByLow;
+        const uint64_t end = key(box.x1);
+        for (size_t y = dirty ? x + 1 : nextDirty; y < others.size() && others[y].first <= end;
              ++y) {
             const int j = others[y].second;
             const SegmentBox& other = s_.boxes[j];
