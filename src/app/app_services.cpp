@@ -233,19 +233,47 @@ public:
                 dynamic_cast<VividLightPanel*>(app->frameManager->panel(kPanelLightEditor)))
             lights->releaseLightStyle();
     }
-    // An undone or redone step of the whole content (set 1) may have given
-    // the edited material other values: the Material Editor shows its
-    // material again and publishes it (swatch, bins, docks and object-style
-    // swatches), and the docks show the selection's materials again.
+    // Refreshes what an undone or redone step touched. Every set restores
+    // tracks: the timeline's rows, which showed the tracks the step
+    // replaced, are built again from the scene's tracks and the scene is
+    // posed at the current frame. Set 1 is the whole content, 2 the lights,
+    // 3 the tracks alone, 4 the objects, 5 the tracks and Object Controls.
     void refreshAfterUndo(int set) override {
-        if (set != 1) return;
+        QuorvaneApp* app = theApp();
         VividFrameManager* frames = frameManagerOf();
-        if (frames == nullptr) return;
-        if (auto* editor = dynamic_cast<VividMaterialPanel*>(frames->panel(kPanelMaterialEditor))) {
-            editor->setCurrentMaterialStyle(editor->getCurrentStyle());
-            editor->commitMaterialEdit();
+        if (app == nullptr || frames == nullptr || set < 1 || set > 5) return;
+        auto update = [frames](int slot) {
+            if (qvPanelChild* panel = frames->panel(slot)) panel->updateControls(0);
+        };
+        if (set == 1) {
+            // The restored content may have given the edited material other
+            // values: the Material Editor shows its material again and
+            // publishes it (swatch, bins, docks and object-style swatches).
+            if (auto* editor =
+                    dynamic_cast<VividMaterialPanel*>(frames->panel(kPanelMaterialEditor))) {
+                editor->setCurrentMaterialStyle(editor->getCurrentStyle());
+                editor->commitMaterialEdit();
+            }
+            update(kPanelMaterialDocks);
+            update(kPanelObjectDrawing);
         }
-        if (qvPanelChild* docks = frames->panel(kPanelMaterialDocks)) docks->updateControls(0);
+        if (set == 2) update(kPanelLightEditor);
+        if (VividTrackManager* tracks = app->trackManager) {
+            tracks->removeAllTracksKeepingSelection(false);
+            tracks->buildRowsFromScene();
+            tracks->setCurrentFrame(tracks->getCurrentFrame(), true, 0, true);
+        }
+        if ((set == 1 || set == 4) && app->objectManager != nullptr)
+            app->objectManager->refreshSelection(true);
+        if (set != 2) {
+            update(kPanelAnimationControls);
+            update(kPanelAnimationTimeline);
+        }
+        if (set == 4 || set == 5) update(kPanelObjectControls);
+        if (set == 4) update(kPanel3DPreview);
+        if (set == 1 || set == 2 || set == 4)
+            if (auto* list = dynamic_cast<VividObjectListPanel*>(frames->panel(kPanelObjectList)))
+                list->refreshTrackLayers();
     }
     void sceneReplaced(const char* name) override {
         if (theApp()) theApp()->retitleWindows("", name);

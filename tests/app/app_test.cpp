@@ -8,6 +8,8 @@
 
 #include "animation/anim_track.h"
 #include "animation/model/anim_pose.h"
+#include "animation/track_manager/track_manager.h"
+#include "animation/track_timeline.h"
 #include "app/app_paths.h"
 #include "app/app_services.h"
 #include "app/menu_commands.h"
@@ -17,6 +19,7 @@
 #include "document/document_ui.h"
 #include "document/object_scrap.h"
 #include "document/version_text.h"
+#include "scene/model/object_p.h"
 #include "scene/model/scene_x.h"
 #include "scene/model/undo_history.h"
 #include "scene/undo/undo_recording.h"
@@ -486,4 +489,64 @@ TEST_F(AppTest, ClosingASceneEmptiesTheObjectListBeforeTheNextSceneIsShown) {
     EXPECT_EQ(0, rows.count);
     app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
     installDocumentUi(nullptr);
+}
+
+// Set 1 holds a cube, Set 2 nothing. A copy of Set 1, taken alone or with
+// its member, pasted while Set 2 is selected puts a copy of the cube under
+// Set 2 on its row and gives Set 2 Set 1's placement; the pasted Set node
+// itself goes and the original stays. Undo takes the paste back and leaves
+// the timeline a row for each track.
+TEST_F(AppTest, ACopiedSetPastedOnAnotherSetGivesItsContentsAndPlacementAndUndoTakesThemBack) {
+    for (bool withMember : {false, true}) {
+        SCOPED_TRACE(withMember ? "Set 1 and its cube copied" : "Set 1 copied alone");
+        app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+        SceneX& scene = *app->sceneManager->currentScene();
+        VividTrackManager& tracks = *app->trackManager;
+        tracks.setMode = true;
+        ObjectP* cube = createObjectP(&scene, "Cube", nullptr);
+        ASSERT_NE(nullptr, cube);
+        cube->setPrimitiveType(kPrimitiveCube);
+        for (const char* set : {"Set 1", "Set 2"})
+            tracks.createTrack(set, GrowArray<SceneMember*>(), AnimTrackType::Object, true, false,
+                               true, 0, true, -1);
+        GrowArray<SceneMember*> members;
+        members.append(cube);
+        tracks.addObjectsToTrack(tracks.trackCount() - 2, members, nullptr, false, false);
+        auto* set1 = static_cast<DAGNode*>(scene.findObject("Set 1"));
+        auto* set2 = static_cast<DAGNode*>(scene.findObject("Set 2"));
+        ASSERT_NE(nullptr, set1);
+        ASSERT_NE(nullptr, set2);
+        ASSERT_EQ(set1, cube->parent());
+        set1->transform().setTranslate(Vector3D(30, 40, 0));
+        const int objects = scene.objectCount();
+
+        scene.clearSelection(true);
+        scene.select(set1, 0);
+        if (withMember) scene.addToSelection(cube, 0, true, true);
+        dispatch(*app, MenuCommand::Copy);
+        scene.clearSelection(true);
+        scene.select(set2, 0);
+        dispatch(*app, MenuCommand::Paste);
+
+        EXPECT_EQ(objects + 1, scene.objectCount());
+        EXPECT_DOUBLE_EQ(30, set2->transform().translate().x);
+        EXPECT_DOUBLE_EQ(40, set2->transform().translate().y);
+        ASSERT_EQ(1, scene.selectionCount());
+        auto* copy = dynamic_cast<ObjectP*>(scene.selectedAt(0));
+        ASSERT_NE(nullptr, copy);
+        EXPECT_NE(cube, copy);
+        EXPECT_EQ(kPrimitiveCube, copy->primitiveType());
+        EXPECT_EQ(set2, copy->parent());
+        AnimTrack* row = tracks.findTrackOfObject(copy, nullptr);
+        ASSERT_NE(nullptr, row);
+        EXPECT_EQ(set2, row->trackNode());
+        EXPECT_EQ(set1, cube->parent());
+
+        dispatch(*app, MenuCommand::Undo);
+        EXPECT_EQ(objects, scene.objectCount());
+        ASSERT_EQ(scene.trackCount(), tracks.rowCount());
+        EXPECT_LT(0, tracks.rowCount());
+        for (int i = 0; i < tracks.rowCount(); ++i)
+            EXPECT_EQ(scene.trackAt(i), tracks.getTrackControl(i)->track());
+    }
 }

@@ -410,6 +410,19 @@ bool isSetName(const char* name) {
            std::isdigit(static_cast<unsigned char>(name[4]));
 }
 
+void appendOnce(GrowArray<Object*>& list, Object* object) {
+    if (std::find(list.begin(), list.end(), object) == list.end()) list.append(object);
+}
+
+// Every object below node, each after its parent, in child order.
+void appendDescendants(GrowArray<Object*>& list, const DAGNode& node) {
+    for (int c = 0; c < node.childCount(false); ++c) {
+        DAGNode* child = node.childAt(c);
+        if (auto* object = dynamic_cast<Object*>(child)) appendOnce(list, object);
+        if (child != nullptr) appendDescendants(list, *child);
+    }
+}
+
 // A NULL or GROUP_NULL primitive whose children are text characters: it
 // stands for a text block.
 bool standsForTextBlock(Object* object) {
@@ -484,7 +497,12 @@ bool VividFrameWindow::copySelection() {
                 "the Edit> Duplicate menu item.");
             return false;
         }
-        if (auto* object = dynamic_cast<Object*>(member)) selected.append(object);
+        auto* object = dynamic_cast<Object*>(member);
+        if (object == nullptr) continue;
+        appendOnce(selected, object);
+        // A Set is copied with everything it holds: its node alone would
+        // paste as nothing.
+        if (setsMode && isTopLevel(node)) appendDescendants(selected, *node);
     }
     if (selected.count == 0) return false;
     scrap_->copySelection(selected);
