@@ -106,6 +106,25 @@ OutputPort::~OutputPort() {
     if (owner_ != nullptr) owner_->removePort(this);
 }
 
+// Two passes: the first reads the links' ports (to tell the owner's links
+// from other members') while they are all still set, the second clears them.
+void OutputPort::detachForOwnerTeardown(const SceneMember& owner) {
+    const int count = owner.portCount();
+    for (int i = 0; i < count; ++i) {
+        owner.portAt(i)->dependents_.keepIf([&owner](PortLink* link) {
+            if (link->port_ == nullptr || link->port_->owner_ != &owner) return true;
+            link->sourcePort_ = nullptr;
+            return false;
+        });
+    }
+    for (int i = 0; i < count; ++i) {
+        OutputPort* port = owner.portAt(i);
+        for (PortLink* link : port->inputs_) link->port_ = nullptr;
+        port->inputs_.clear();
+        port->owner_ = nullptr;
+    }
+}
+
 bool OutputPort::isValid() {
     if (dirty_) return false;
     if (validating_) return false;  // met again through a link cycle

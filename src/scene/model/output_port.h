@@ -72,6 +72,15 @@ public:
     void push_back(PortLink* link);
     // Removes the first occurrence of link, keeping the order of the rest.
     void erase(const PortLink* link);
+    // Keeps the links for which keep(link) is true, in their order.
+    template <typename Keep>
+    void keepIf(Keep keep) {
+        int kept = 0;
+        for (int i = 0; i < size_; ++i)
+            if (keep(data_[i])) data_[kept++] = data_[i];
+        size_ = kept;
+    }
+    void clear() { size_ = 0; }
 
 private:
     PortLink* inline_[4] = {};
@@ -124,6 +133,13 @@ public:
     uint64_t stamp() const { return stamp_; }
     int inputCount() const { return inputs_.size(); }
     PortLink* inputAt(int i) const { return inputs_[i]; }
+
+    // For a member being destroyed, before its ports go: cuts every link
+    // between two ports of owner's port table and leaves those ports without
+    // an owner, so that each port and link then goes without searching
+    // another's lists or the table. Links to or from ports of other members
+    // stay, and still unlink themselves when they go.
+    static void detachForOwnerTeardown(const SceneMember& owner);
 
     // Port names are kept to this many characters.
     static constexpr int kNameLength = 63;
