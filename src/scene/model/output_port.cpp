@@ -104,6 +104,13 @@ OutputPort::~OutputPort() {
     for (PortLink* link : inputs_)
         if (link != nullptr) link->port_ = nullptr;
     if (owner_ != nullptr) owner_->removePort(this);
+    holdSettings(nullptr, false);
+}
+
+void OutputPort::holdSettings(Settings* held, bool inRoom) {
+    if (settings_ != nullptr && !settingsInRoom_) delete settings_;
+    settings_ = held;
+    settingsInRoom_ = inRoom;
 }
 
 // Two passes: the first reads the links' ports (to tell the owner's links
@@ -155,8 +162,14 @@ bool OutputPort::hasUnconnectedInput() const {
 void OutputPort::setSettings(const Settings& settings) {
     if (settings_ != nullptr && !settings.differs(*settings_)) return;
     if (settings_ == nullptr || typeid(*settings_) != typeid(settings) ||
-        !settings_->copyFrom(settings))
-        settings_ = settings.clone();
+        !settings_->copyFrom(settings)) {
+        Settings* room = settingsRoom();
+        if (room != nullptr && room != settings_ && typeid(*room) == typeid(settings) &&
+            room->copyFrom(settings))
+            holdSettings(room, true);
+        else
+            holdSettings(settings.clone().release(), false);
+    }
     dirty_ = true;
 }
 
@@ -169,7 +182,7 @@ void* OutputPort::evaluate() {
     if (evaluating_) return nullptr;  // the port feeds itself through a cycle
     FlagGuard guard(evaluating_);
     if (!isValid()) {
-        if (!compute(settings_.get())) {
+        if (!compute(settings_)) {
             dirty_ = true;
             return nullptr;
         }

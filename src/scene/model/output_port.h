@@ -105,6 +105,11 @@ public:
     virtual void* output() = 0;
     // Ports that own large outputs free them here.
     virtual void releaseOutput() {}
+    // A port that always takes settings of one kind keeps a member of that
+    // kind and returns it here: settings of that kind are copied into it
+    // (through Settings::copyFrom) instead of into a heap copy, which saves
+    // the port an allocation and a free.
+    virtual Settings* settingsRoom() { return nullptr; }
 
     // Not dirty, and every input connected, with the required settings, older
     // than this port and itself valid. An invalid input marks this port
@@ -127,7 +132,7 @@ public:
 
     const char* name() const { return name_; }
     SceneMember* owner() const { return owner_; }
-    const Settings* settings() const { return settings_.get(); }
+    const Settings* settings() const { return settings_; }
     bool isDirty() const { return dirty_; }
     void markDirty() { dirty_ = true; }
     uint64_t stamp() const { return stamp_; }
@@ -147,8 +152,15 @@ public:
 private:
     friend class PortLink;
 
+    // Replaces the held settings by held, which lies in the port's room when
+    // inRoom is set, else on the heap (the port then owns it).
+    void holdSettings(Settings* held, bool inRoom);
+
     char name_[kNameLength + 1];
-    std::unique_ptr<Settings> settings_;
+    // A heap copy that the port owns, or the subclass's room (see
+    // settingsRoom); null before the first setSettings.
+    Settings* settings_ = nullptr;
+    bool settingsInRoom_ = false;
     bool dirty_ = false;
     uint64_t stamp_ = 0;
     PortLinkList inputs_;      // this port's inputs, in build order
