@@ -192,10 +192,8 @@ void* OutputPort::evaluate() {
     return output();
 }
 
-PortLink::PortLink(const char* inputName, OutputPort* port) : port_(port) {
-    size_t length = strnlen(inputName, OutputPort::kNameLength);
-    std::memcpy(inputName_, inputName, length);
-    inputName_[length] = '\0';
+PortLink::PortLink(const char* inputName, OutputPort* port)
+    : port_(port), inputName_(inputName) {
     if (port_ != nullptr) port_->inputs_.push_back(this);
 }
 

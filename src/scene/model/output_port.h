@@ -178,7 +178,8 @@ private:
 // is destroyed the link becomes unconnected.
 class PortLink {
 public:
-    // Appends the link to port's inputs.
+    // Appends the link to port's inputs. The link keeps inputName itself,
+    // not a copy: it must outlive the link (links are named by literals).
     PortLink(const char* inputName, OutputPort* port);
     ~PortLink();
     PortLink(const PortLink&) = delete;
@@ -213,9 +214,9 @@ private:
     void setSourcePort(OutputPort* port);
 
     OutputPort* port_;
-    // Kept inline (cut at OutputPort::kNameLength), so that a link costs no
-    // allocation of its own.
-    char inputName_[OutputPort::kNameLength + 1];
+    // Not copied: an object holds a few dozen links, and a copy of each name
+    // would make up more than half of a link's size.
+    const char* inputName_;
     NameHandle source_;
     OutputPort* sourcePort_ = nullptr;
     std::unique_ptr<Settings> required_;
