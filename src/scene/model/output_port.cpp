@@ -192,8 +192,7 @@ void* OutputPort::evaluate() {
     return output();
 }
 
-PortLink::PortLink(const char* inputName, OutputPort* port)
-    : port_(port), inputName_(inputName) {
+PortLink::PortLink(const char* inputName, OutputPort* port) : port_(port), inputName_(inputName) {
     if (port_ != nullptr) port_->inputs_.push_back(this);
 }
 
