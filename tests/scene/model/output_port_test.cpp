@@ -309,8 +309,10 @@ TEST_F(OutputPortTest, DeletingASceneUnconnectsLinksFromOutsideIt) {
         Box3D box = object->localBounds(DetailLevel::Render);
         EXPECT_LT(box.minX, box.maxX);
     }
+    // Fed straight from the cube's port: a name handle into the doomed
+    // scene's table would outlive the table.
     PortHolder* outside = holder("Outside");
-    outside->port.input->connect(cube->nameHandle(), "RenderBounds");
+    outside->port.input->connectPort(outside->nameHandle(), cube->findPort("RenderBounds"));
     ASSERT_NE(nullptr, outside->port.input->sourcePort());
 
     doomed.reset();
