@@ -881,7 +881,17 @@ public:
     // the entry that holds the place (e or that one) and sets under to the
     // entry just below it (-1 for none).
     int insert(int e, int& under) {
-        if (order_.empty()) order_.push_back(newBlock());
+        // An empty status has no block: the first entry gets one of its own
+        // (blockOf reads every block's last entry, so no block is ever left
+        // empty in the order).
+        if (order_.empty()) {
+            const int id = newBlock();
+            pool_[id].push_back(e);
+            order_.push_back(id);
+            home_[e] = id;
+            under = -1;
+            return e;
+        }
         size_t k = blockOf(e);
         if (k == order_.size()) --k;
         const int id = order_[k];
