@@ -571,6 +571,15 @@ void drawMeshByMaterial(const RenderSettings& settings, Object& object, PackedOb
     FaceRun run(geometry, triangles, indexBuffer);
     // Set while nothing has enabled texturing since the last disableTexturing.
     bool texturingOff = false;
+    // The layer's enabled item and material of each part, looked up once
+    // per layer: a mesh has many faces of each part, and the material
+    // lookup takes the scene's name lock.
+    struct PartLayer {
+        bool known = false;
+        const MaterialStackItem* item = nullptr;
+        MaterialX* material = nullptr;
+    };
+    std::vector<PartLayer> partLayers;
     for (int pass = 0; pass < passes; ++pass) {
         run.flush();
         if ((both && pass == 1) || frontHidden) glCullFace(GL_FRONT);
@@ -578,14 +587,32 @@ void drawMeshByMaterial(const RenderSettings& settings, Object& object, PackedOb
         bool front = pass == 0;
         if (front ? frontHidden : backHidden) continue;
         for (int layer = 0; layer < layers; ++layer) {
+            auto lookUp = [&](int part) {
+                PartLayer found;
+                found.known = true;
+                MaterialStack* stack = materialStackOrDefault(object, part, front);
+                const MaterialStackItem* item = stack != nullptr ? stack->getItem(layer) : nullptr;
+                if (item == nullptr || !item->enabled) return found;
+                found.item = item;
+                found.material = dynamic_cast<MaterialX*>(item->material());
+                return found;
+            };
+            partLayers.assign(partLayers.size(), PartLayer());
             for (int element = 0; element < geometry.elements().count; ++element) {
                 const PackedElement& group = geometry.elements()[element];
                 if (group.kind != kind || group.cornerCount == 0 || group.firstIndex < 0) continue;
-                MaterialStack* stack = materialStackOrDefault(object, group.part, front);
-                const MaterialStackItem* item = stack != nullptr ? stack->getItem(layer) : nullptr;
-                if (item == nullptr || !item->enabled) continue;
-                auto* material = dynamic_cast<MaterialX*>(item->material());
-                if (material == nullptr) continue;
+                PartLayer single;
+                PartLayer* known = &single;
+                constexpr int kPartsKept = 256;
+                if (group.part >= 0 && group.part < kPartsKept) {
+                    if (partLayers.size() <= static_cast<size_t>(group.part))
+                        partLayers.resize(static_cast<size_t>(group.part) + 1);
+                    known = &partLayers[static_cast<size_t>(group.part)];
+                }
+                if (!known->known) *known = lookUp(group.part);
+                const MaterialStackItem* item = known->item;
+                MaterialX* material = known->material;
+                if (item == nullptr || material == nullptr) continue;
                 if (mode == 2 && (opacity < 1.0 || material->getTransparencyAmount() > 0.0))
                     continue;
                 if (item != last) {
