@@ -591,6 +591,20 @@ constexpr double kStrictTurn2 = 1e-18;
 // usual units.
 constexpr double kNearDistance2 = 0.001;
 
+// The columns (across) and rows (up) of a grid of about cells cells, about
+// square, over bounds width x height; a flat set gets one row or column.
+void gridShape(double cells, double width, double height, double& across, double& up) {
+    across = up = 1.0;
+    if (width > 0.0 && height > 0.0) {
+        across = std::sqrt(cells * width / height);
+        up = cells / std::max(across, 1.0);
+    } else if (width > 0.0) {
+        across = cells;
+    } else if (height > 0.0) {
+        up = cells;
+    }
+}
+
 }  // namespace
 
 void PolyShape2::buildEdgeGrid() {
@@ -675,16 +689,8 @@ void PolyShape2::fileGridEdges() {
     // A grid sized to the point count, its cells about square.
     double perCell = points.count <= kMaxSmallGridPoints ? kPointsPerSmallCell : kPointsPerCell;
     double cells = std::max(1.0, points.count / perCell);
-    double width = maxX - minX, height = maxY - minY;
-    double columns = 1.0, rows = 1.0;
-    if (width > 0.0 && height > 0.0) {
-        columns = std::sqrt(cells * width / height);
-        rows = cells / std::max(columns, 1.0);
-    } else if (width > 0.0) {
-        columns = cells;
-    } else if (height > 0.0) {
-        rows = cells;
-    }
+    double columns, rows;
+    gridShape(cells, maxX - minX, maxY - minY, columns, rows);
     auto side = [](double v) {
         if (!(v >= 1.0)) return 1;
         return static_cast<int>(std::min(v, static_cast<double>(kMaxGridSide)));
@@ -704,15 +710,8 @@ void PolyShape2::CornerGrid::build(const GrowArray<Corner>& corners, double perC
     }
     double cells = std::max(1.0, corners.count / perCell);
     double width = maxX - minX, height = maxY - minY;
-    double across = 1.0, up = 1.0;
-    if (width > 0.0 && height > 0.0) {
-        across = std::sqrt(cells * width / height);
-        up = cells / std::max(across, 1.0);
-    } else if (width > 0.0) {
-        across = cells;
-    } else if (height > 0.0) {
-        up = cells;
-    }
+    double across, up;
+    gridShape(cells, width, height, across, up);
     // Not a number (bounds too wide to subtract) counts as one.
     auto side = [cells](double v) { return v >= 1.0 ? static_cast<int>(std::min(v, cells)) : 1; };
     columns = side(across);

@@ -53,6 +53,19 @@ std::vector<std::vector<int>> decompose(PolyShape2& shape, int maxVertices) {
     return pieces;
 }
 
+// Decomposes the set and checks that every piece is convex and counter-
+// clockwise and that the pieces' areas add up to expected, within
+// tolerance times it.
+void expectConvexPiecesOfArea(PolyShape2& shape, double expected, double tolerance) {
+    double area = 0.0;
+    for (const std::vector<int>& piece : decompose(shape, 4096)) {
+        SCOPED_TRACE(testing::PrintToString(piece));
+        EXPECT_TRUE(isConvexCounterClockwise(shape, piece));
+        area += twiceArea(shape, piece) / 2.0;
+    }
+    EXPECT_NEAR(expected, area, tolerance * expected);
+}
+
 TEST(PolyShape2, LoopContainsPointCountsHalfOpenCrossings) {
     PolyShape2 shape;
     shape.addLoop(points({{0, 0}, {2, 0}, {2, 2}, {0, 2}}));
@@ -372,12 +385,7 @@ TEST(PolyShape2, ConvexPiecesOfAWavyRing) {
         expected += twiceArea(shape, all) / 2.0;
     }
     shape.orientLoopsByNesting();
-    double area = 0.0;
-    for (const std::vector<int>& piece : decompose(shape, 4096)) {
-        EXPECT_TRUE(isConvexCounterClockwise(shape, piece));
-        area += twiceArea(shape, piece) / 2.0;
-    }
-    EXPECT_NEAR(expected, area, 1e-9 * expected);
+    expectConvexPiecesOfArea(shape, expected, 1e-9);
 }
 
 TEST(PolyShape2, PiecesStayConvexAtANotchAndAtAnyScale) {
@@ -393,14 +401,7 @@ TEST(PolyShape2, PiecesStayConvexAtANotchAndAtAnyScale) {
         for (const Vector2D& p : notch) loop.append(p * scale);
         shape.addLoop(loop);
         std::vector<int> all = {0, 1, 2, 3, 4, 5};
-        double expected = twiceArea(shape, all) / 2.0;
-        double area = 0.0;
-        for (const std::vector<int>& piece : decompose(shape, 4096)) {
-            SCOPED_TRACE(testing::PrintToString(piece));
-            EXPECT_TRUE(isConvexCounterClockwise(shape, piece));
-            area += twiceArea(shape, piece) / 2.0;
-        }
-        EXPECT_NEAR(expected, area, 1e-12 * expected);
+        expectConvexPiecesOfArea(shape, twiceArea(shape, all) / 2.0, 1e-12);
     }
 }
 
@@ -440,13 +441,7 @@ TEST(PolyShape2, ConvexPiecesOfACombWithHolesAtAnyDensity) {
         }
         ASSERT_EQ(parts == 1 ? 51 : 51 * 24, shape.vertices.count);
         shape.orientLoopsByNesting();
-        double area = 0.0;
-        for (const std::vector<int>& piece : decompose(shape, 4096)) {
-            SCOPED_TRACE(testing::PrintToString(piece));
-            EXPECT_TRUE(isConvexCounterClockwise(shape, piece));
-            area += twiceArea(shape, piece) / 2.0;
-        }
-        EXPECT_NEAR(expected, area, 1e-12 * expected);
+        expectConvexPiecesOfArea(shape, expected, 1e-12);
     }
 }
 
