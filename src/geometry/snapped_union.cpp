@@ -248,8 +248,8 @@ public:
 
 private:
     int pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute);
-    void findCandidatePairs(std::vector<std::pair<int, int>>& pairs) const;
-    void sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) const;
+    void findCandidatePairs(std::vector<std::pair<int, int>>& pairs);
+    void sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs);
     void testPair(int i, int j, std::vector<std::pair<int, int>>& splits);
     bool strictlyInside(int segment, int point) const;
     // False when testPair() would find nothing for the live segments i and j
@@ -278,6 +278,10 @@ private:
     size_t expectedPoints_ = 0;
     std::vector<Segment>& segments_;
     std::vector<MergedEdge>& edges_;
+    // The segments there were at the last sweep for candidate pairs (0 when
+    // the last round filed them in the grid, or none ran yet); the sweep's
+    // order is kept for the next round.
+    size_t sweptSegments_ = 0;
     // The point of a status query, in doubled coordinates.
     GridPoint probeLow_, probeHigh_;
 };
@@ -446,18 +450,41 @@ bool Arrangement::strictlyInside(int segment, int point) const {
 // sorted by their lowest x, each segment meets the ones that start before it
 // ends, and the bounds across reject the rest. Every pair comes once, lower
 // segment first.
-void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) const {
+void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) {
     const std::vector<int>& live = s_.live;
     std::vector<std::pair<uint64_t, int>>&byLow = s_.sweptBoxes, &dirtyByLow = s_.sweptDirty;
-    byLow.clear();
-    dirtyByLow.clear();
     // Grid coordinates lie well within 32 bits either side of 0; the live
     // segments come in ascending order, which sorting keeps for equal keys.
     auto key = [](int64_t x) { return static_cast<uint64_t>(x + (int64_t{1} << 31)); };
-    for (int i : live) byLow.emplace_back(key(s_.boxes[i].x0), i);
-    sortByKey(byLow, s_.sortedFilings, s_.digitCounts);
-    for (const auto& item : byLow)
-        if (segments_[item.second].dirty) dirtyByLow.push_back(item);
+    dirtyByLow.clear();
+    if (sweptSegments_ == 0) {
+        byLow.clear();
+        for (int i : live) byLow.emplace_back(key(s_.boxes[i].x0), i);
+        sortByKey(byLow, s_.sortedFilings, s_.digitCounts);
+        for (const auto& item : byLow)
+            if (segments_[item.second].dirty) dirtyByLow.push_back(item);
+    } else {
+        // Since the last sweep segments were only split: the dirty ones are
+        // the pieces added since, and the rest keep their order. The pieces
+        // are sorted alone and merged in (after the older segments of an
+        // equal key, as their indices are higher).
+        for (size_t i = sweptSegments_; i < segments_.size(); ++i)
+            if (segments_[i].alive)
+                dirtyByLow.emplace_back(key(s_.boxes[i].x0), static_cast<int>(i));
+        sortByKey(dirtyByLow, s_.sortedFilings, s_.digitCounts);
+        std::vector<std::pair<uint64_t, int>>& merged = s_.filings;
+        merged.clear();
+        auto piece = dirtyByLow.begin();
+        for (const auto& item : byLow) {
+            if (!segments_[item.second].alive) continue;
+            for (; piece != dirtyByLow.end() && piece->first < item.first; ++piece)
+                merged.push_back(*piece);
+            merged.push_back(item);
+        }
+        merged.insert(merged.end(), piece, dirtyByLow.end());
+        byLow.swap(merged);
+    }
+    sweptSegments_ = segments_.size();
     // A dirty segment meets every segment that starts within it; a clean
     // one only the dirty ones (the next of them after it on, in order).
     size_t nextDirty = 0;
@@ -485,7 +512,7 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) c
 // occupied ones exist (filings are sorted by cell), so outlines strung along
 // a line, a column or a diagonal cost the same. Only pairs with at least one
 // dirty segment are listed, each once.
-void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) const {
+void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) {
     pairs.clear();
     std::vector<int>& live = s_.live;
     std::vector<int64_t>& lengths = s_.lengths;
@@ -521,6 +548,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
         sweepCandidatePairs(pairs);
         return;
     }
+    sweptSegments_ = 0;
     std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
     const int64_t size = std::max<int64_t>(1, 2 * lengths[lengths.size() / 2]);
     const double cell = static_cast<double>(size);
