@@ -944,6 +944,21 @@ public:
         return e;
     }
 
+    // Puts e in the place of the entry old, which ends where e starts; with
+    // no other entry ending or starting at that point, e lies against every
+    // other entry as old did. Answers the entry just below.
+    int replace(int old, int e) {
+        const int id = home_[old];
+        home_[old] = -1;
+        home_[e] = id;
+        std::vector<int>& block = pool_[id];
+        const auto at = std::find(block.begin(), block.end(), old);
+        *at = e;
+        if (at != block.begin()) return *(at - 1);
+        const auto k = std::find(order_.begin(), order_.end(), id);
+        return k != order_.begin() ? pool_[*(k - 1)].back() : -1;
+    }
+
     void erase(int e) {
         if (e < 0 || home_[e] < 0) return;
         const int id = home_[e];
@@ -1027,6 +1042,17 @@ void Arrangement::sweepWindings() {
 
     // Edges starting at one position go in from the bottom up, so that each
     // finds the edge below it already in place.
+    // Where an outline goes on past a point, one edge ends there and one
+    // starts: the starting one takes the ending one's place in the status
+    // with no search. joint holds, for each point, the one non-vertical edge
+    // ending there when one non-vertical edge also starts there, else -1.
+    std::vector<int>& joint = s_.head;
+    joint.assign(static_cast<size_t>(pointCount), -1);
+    for (int e = 0; e < n; ++e) {
+        if (vertical(e)) continue;
+        int& j = joint[edges_[e].hi];
+        j = j == -1 ? e : -2;
+    }
     std::vector<int>&starts = s_.starts, &ends = s_.ends, &verticals = s_.verticals;
     starts.clear();
     for (const auto& item : byPosition) {
@@ -1034,6 +1060,7 @@ void Arrangement::sweepWindings() {
         size_t first = starts.size();
         for (int e = firstEdge[p]; e < firstEdge[p + 1]; ++e)
             if (!vertical(e)) starts.push_back(e);
+        if (starts.size() - first != 1) joint[p] = -1;
         if (starts.size() - first < 2) continue;
         const GridPoint& origin = points_[p];
         std::sort(starts.begin() + static_cast<std::ptrdiff_t>(first), starts.end(),
@@ -1076,13 +1103,23 @@ void Arrangement::sweepWindings() {
         if (ei < ends.size()) x = std::min(x, edgeEnds[ends[ei]].hi.x);
         if (vi < verticals.size()) x = std::min(x, edgeEnds[verticals[vi]].lo.x);
         if (x == kNone) break;
+        // An edge ending at a joint stays in place until the edge starting
+        // there replaces it.
+        auto replaced = [&](int e) { return e >= 0 && place[e] == e; };
         for (; ei < ends.size() && edgeEnds[ends[ei]].hi.x == x; ++ei) {
-            status.erase(place[ends[ei]]);
+            const int e = ends[ei];
+            if (!replaced(joint[edges_[e].hi])) status.erase(place[e]);
         }
         for (; si < starts.size() && edgeEnds[starts[si]].lo.x == x; ++si) {
             int e = starts[si];
             int under = -1;
-            place[e] = status.insert(e, under);
+            const int old = joint[edges_[e].lo];
+            if (replaced(old)) {
+                under = status.replace(old, e);
+                place[e] = e;
+            } else {
+                place[e] = status.insert(e, under);
+            }
             int windingBelow = under >= 0 ? edges_[under].above : 0;
             edges_[e].below = windingBelow;
             edges_[e].above = windingBelow + edges_[e].weight;
