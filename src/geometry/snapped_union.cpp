@@ -488,19 +488,28 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) {
     // A dirty segment meets every segment that starts within it; a clean
     // one only the dirty ones (the next of them after it on, in order).
     size_t nextDirty = 0;
+    const SegmentBox* boxes = s_.boxes.data();
+    const Segment* segments = segments_.data();
+    const GridPoint* points = points_.data();
     for (size_t x = 0; x < byLow.size(); ++x) {
         const int i = byLow[x].second;
-        const bool dirty = segments_[i].dirty;
-        const SegmentBox box = s_.boxes[i];
-        if (dirty) ++nextDirty;
-        const std::vector<std::pair<uint64_t, int>>& others = dirty ? byLow : dirtyByLow;
+        const Segment s = segments[i];
+        const SegmentBox box = boxes[i];
+        if (s.dirty) ++nextDirty;
+        const std::pair<uint64_t, int>* others = s.dirty ? byLow.data() : dirtyByLow.data();
+        const size_t count = s.dirty ? byLow.size() : dirtyByLow.size();
         const uint64_t end = key(box.x1);
-        for (size_t y = dirty ? x + 1 : nextDirty; y < others.size() && others[y].first <= end;
-             ++y) {
+        for (size_t y = s.dirty ? x + 1 : nextDirty; y < count && others[y].first <= end; ++y) {
             const int j = others[y].second;
-            const SegmentBox& other = s_.boxes[j];
+            const SegmentBox& other = boxes[j];
             if (box.y1 < other.y0 || other.y1 < box.y0) continue;
-            if (apartAtSharedEnd(i, j)) continue;
+            // As apartAtSharedEnd(), in line.
+            const Segment& t = segments[j];
+            if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
+                const int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
+                const int own = shared == s.a ? s.b : s.a, far = shared == t.a ? t.b : t.a;
+                if (orient(points[shared], points[own], points[far]) != 0) continue;
+            }
             pairs.emplace_back(std::min(i, j), std::max(i, j));
         }
     }
