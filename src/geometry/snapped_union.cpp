@@ -426,8 +426,8 @@ bool Arrangement::mayMeet(int i, int j) const {
     return !apartAtSharedEnd(i, j);
 }
 
-bool Arrangement::apartAtSharedEnd(int i, int j) const {
-    const Segment &s = segments_[i], &t = segments_[j];
+inline bool Arrangement::apartAtSharedEnd(int i, int j) const {
+    const Segment &s = segments_.data()[i], &t = segments_.data()[j];
     if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
         // Segments that share an end (neighbours along a loop, the commonest
         // pair) neither cross nor touch elsewhere unless their other ends lie
