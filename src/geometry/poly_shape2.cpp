@@ -485,6 +485,18 @@ void PolyShape2::compact() {
     open_.clear();
     startsFiled_ = false;
     cornerSearch_ = false;
+    // Already compact when entry i is live with vertex i and there are no
+    // other vertices (as a union leaves a set that touches itself nowhere):
+    // only attributes that are not one per vertex go.
+    bool compactAlready = vertices.count == prec.count;
+    for (int i = 0; i < prec.count && compactAlready; ++i) {
+        const PrecEntry& entry = prec.data[i];
+        compactAlready = entry.vertexID == i && entry.next >= 0 && entry.next < prec.count;
+    }
+    if (compactAlready) {
+        if (attributes.count != vertices.count) attributes = GrowArray<Vector2D>(0, 20);
+        return;
+    }
     // Sized up front: appends to empty arrays would reallocate step by step.
     GrowArray<int> newIndex(prec.count, 10);
     int survivors = 0;
