@@ -193,7 +193,7 @@ struct UnionScratch {
     std::vector<std::pair<int, int>> pairs, splits, sortedSplits;
     std::vector<int> splitStarts;
     // The sweep and the boundary.
-    std::vector<int> verticals, starts, ends;
+    std::vector<int> starts, ends;
     std::vector<int> tail, head, first, outgoing, fill, next, renumbered;
     std::vector<char> taken, used;
     std::vector<std::vector<int>> statusBlocks;
@@ -209,8 +209,8 @@ struct UnionScratch {
         releaseIfLarge(positions);
         releaseIfLarge(attributes);
         for (auto* v : {&pointSlots, &spareSlots, &snapped, &live, &firstFiling, &filingEnd,
-                        &longOnes, &cellStarts, &starts, &ends, &verticals, &tail, &head, &first,
-                        &outgoing, &fill, &next, &renumbered, &homeBlock})
+                        &longOnes, &cellStarts, &starts, &ends, &tail, &head, &first, &outgoing,
+                        &fill, &next, &renumbered, &homeBlock})
             releaseIfLarge(*v);
         releaseIfLarge(segments);
         releaseIfLarge(edges);
@@ -1020,7 +1020,7 @@ private:
 void Arrangement::sweepWindings() {
     const int n = static_cast<int>(edges_.size());
     const int pointCount = static_cast<int>(points_.size());
-    // The points in (x, y) order, and each point's rank among the distinct x.
+    // The points in (x, y) order.
     std::vector<std::pair<uint64_t, int>>& byPosition = s_.filings;
     byPosition.resize(static_cast<size_t>(pointCount));
     for (int p = 0; p < pointCount; ++p) {
@@ -1030,14 +1030,6 @@ void Arrangement::sweepWindings() {
         byPosition[p] = {(x << 32) | y, p};
     }
     sortByKey(byPosition, s_.sortedFilings, s_.digitCounts);
-    std::vector<int>& xRank = s_.renumbered;
-    xRank.resize(static_cast<size_t>(pointCount));
-    int ranks = 0;
-    for (int k = 0; k < pointCount; ++k) {
-        if (k > 0 && (byPosition[k].first >> 32) != (byPosition[k - 1].first >> 32)) ++ranks;
-        xRank[byPosition[k].second] = ranks;
-    }
-    ++ranks;
     // Edges come ordered by their lower end: the first of each point's.
     std::vector<int>& firstEdge = s_.first;
     firstEdge.assign(static_cast<size_t>(pointCount) + 1, 0);
@@ -1048,100 +1040,68 @@ void Arrangement::sweepWindings() {
     for (int e = 0; e < n; ++e)
         edgeEnds[e] = EdgeEnds{points_[edges_[e].lo], points_[edges_[e].hi]};
     auto vertical = [&edgeEnds](int e) { return edgeEnds[e].lo.x == edgeEnds[e].hi.x; };
-
-    // Edges starting at one position go in from the bottom up, so that each
-    // finds the edge below it already in place.
-    // Where an outline goes on past a point, one edge ends there and one
-    // starts: the starting one takes the ending one's place in the status
-    // with no search. joint holds, for each point, the one non-vertical edge
-    // ending there when one non-vertical edge also starts there, else -1.
-    std::vector<int>& joint = s_.head;
-    joint.assign(static_cast<size_t>(pointCount), -1);
+    // The non-vertical edges ending at each point, as a list through
+    // nextEnd from lastEnd (-1 ends it).
+    std::vector<int>&lastEnd = s_.head, &nextEnd = s_.ends;
+    lastEnd.assign(static_cast<size_t>(pointCount), -1);
+    nextEnd.resize(static_cast<size_t>(n));
     for (int e = 0; e < n; ++e) {
         if (vertical(e)) continue;
-        int& j = joint[edges_[e].hi];
-        j = j == -1 ? e : -2;
+        nextEnd[e] = lastEnd[edges_[e].hi];
+        lastEnd[edges_[e].hi] = e;
     }
-    std::vector<int>&starts = s_.starts, &ends = s_.ends, &verticals = s_.verticals;
-    starts.clear();
-    for (const auto& item : byPosition) {
-        int p = item.second;
-        size_t first = starts.size();
-        for (int e = firstEdge[p]; e < firstEdge[p + 1]; ++e)
-            if (!vertical(e)) starts.push_back(e);
-        if (starts.size() - first != 1) joint[p] = -1;
-        if (starts.size() - first < 2) continue;
-        const GridPoint& origin = points_[p];
-        std::sort(starts.begin() + static_cast<std::ptrdiff_t>(first), starts.end(),
-                  [&](int a, int b) {
-                      int o = orient(origin, points_[edges_[a].hi], points_[edges_[b].hi]);
-                      return o != 0 ? o > 0 : a < b;
-                  });
-    }
-    // Ends and vertical edges by x, each x's in edge order: a counting sort
-    // over the x ranks.
-    std::vector<int>& rankStarts = s_.fill;
-    auto byRank = [&](std::vector<int>& list, bool wantVertical, bool byHigh) {
-        rankStarts.assign(static_cast<size_t>(ranks) + 1, 0);
-        int count = 0;
-        for (int e = 0; e < n; ++e) {
-            if (vertical(e) != wantVertical) continue;
-            ++rankStarts[xRank[byHigh ? edges_[e].hi : edges_[e].lo] + 1];
-            ++count;
-        }
-        for (int r = 0; r < ranks; ++r) rankStarts[r + 1] += rankStarts[r];
-        list.resize(static_cast<size_t>(count));
-        for (int e = 0; e < n; ++e) {
-            if (vertical(e) != wantVertical) continue;
-            list[rankStarts[xRank[byHigh ? edges_[e].hi : edges_[e].lo]]++] = e;
-        }
-    };
-    byRank(ends, false, true);
-    byRank(verticals, true, false);
 
+    // The sweep meets the points in (x, y) order. At each, the edges ending
+    // there leave the status and those starting there go in from the bottom
+    // up, so that each finds the edge below it already in place; then the
+    // vertical edges starting there ask for the edge below them. Edges that
+    // end at points above on the same x are still in the status then, but
+    // lie above every edge and probe there, and so change no answer.
     SweepStatus status(s_.statusBlocks, s_.statusOrder, s_.spareBlocks, s_.homeBlock, n,
                        StatusOrder{this});
     // The entry that holds each started edge's place.
     std::vector<int>& place = s_.outgoing;
     place.assign(static_cast<size_t>(n), -1);
-    size_t si = 0, ei = 0, vi = 0;
-    const int64_t kNone = INT64_MAX;
-    for (;;) {
-        int64_t x = kNone;
-        if (si < starts.size()) x = std::min(x, edgeEnds[starts[si]].lo.x);
-        if (ei < ends.size()) x = std::min(x, edgeEnds[ends[ei]].hi.x);
-        if (vi < verticals.size()) x = std::min(x, edgeEnds[verticals[vi]].lo.x);
-        if (x == kNone) break;
-        // An edge ending at a joint stays in place until the edge starting
-        // there replaces it.
-        auto replaced = [&](int e) { return e >= 0 && place[e] == e; };
-        for (; ei < ends.size() && edgeEnds[ends[ei]].hi.x == x; ++ei) {
-            const int e = ends[ei];
-            if (!replaced(joint[edges_[e].hi])) status.erase(place[e]);
-        }
-        for (; si < starts.size() && edgeEnds[starts[si]].lo.x == x; ++si) {
-            int e = starts[si];
-            int under = -1;
-            const int old = joint[edges_[e].lo];
-            if (replaced(old)) {
-                under = status.replace(old, e);
-                place[e] = e;
-            } else {
-                place[e] = status.insert(e, under);
+    std::vector<int>& starts = s_.starts;
+    auto setWindings = [this](MergedEdge& e, int under) {
+        const int windingBelow = under >= 0 ? edges_[under].above : 0;
+        e.below = windingBelow;
+        e.above = windingBelow + e.weight;
+    };
+    for (const auto& item : byPosition) {
+        const int p = item.second;
+        starts.clear();
+        for (int e = firstEdge[p]; e < firstEdge[p + 1]; ++e)
+            if (!vertical(e)) starts.push_back(e);
+        const int ending = lastEnd[p];
+        if (starts.size() == 1 && ending >= 0 && nextEnd[ending] < 0 && place[ending] == ending) {
+            // Where an outline goes on past a point, the edge starting
+            // there takes the place of the one ending there, with no search.
+            const int e = starts[0];
+            place[e] = e;
+            setWindings(edges_[e], status.replace(ending, e));
+        } else {
+            for (int e = ending; e >= 0; e = nextEnd[e]) status.erase(place[e]);
+            if (starts.size() > 1) {
+                const GridPoint& origin = points_[p];
+                std::sort(starts.begin(), starts.end(), [&](int a, int b) {
+                    int o = orient(origin, points_[edges_[a].hi], points_[edges_[b].hi]);
+                    return o != 0 ? o > 0 : a < b;
+                });
             }
-            int windingBelow = under >= 0 ? edges_[under].above : 0;
-            edges_[e].below = windingBelow;
-            edges_[e].above = windingBelow + edges_[e].weight;
+            for (int e : starts) {
+                int under = -1;
+                place[e] = status.insert(e, under);
+                setWindings(edges_[e], under);
+            }
         }
-        for (; vi < verticals.size() && edgeEnds[verticals[vi]].lo.x == x; ++vi) {
-            MergedEdge& v = edges_[verticals[vi]];
-            probeLow_ = GridPoint{x, points_[v.lo].y};
-            probeHigh_ = GridPoint{x, points_[v.hi].y};
-            int under = status.highestBelowProbe();
-            int windingRight = under >= 0 ? edges_[under].above : 0;
+        for (int e = firstEdge[p]; e < firstEdge[p + 1]; ++e) {
+            if (!vertical(e)) continue;
+            MergedEdge& v = edges_[e];
+            probeLow_ = points_[v.lo];
+            probeHigh_ = points_[v.hi];
             // For an upward edge, below is its right (+x) side, above its left.
-            v.below = windingRight;
-            v.above = windingRight + v.weight;
+            setWindings(v, status.highestBelowProbe());
         }
     }
 }
