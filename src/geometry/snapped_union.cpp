@@ -194,7 +194,7 @@ struct UnionScratch {
     std::vector<int> splitStarts;
     // The sweep and the boundary.
     std::vector<int> starts, ends;
-    std::vector<int> tail, head, first, outgoing, fill, next, renumbered;
+    std::vector<int> tail, head, first, outgoing, fill, next, renumbered, loop;
     std::vector<char> taken, used;
     std::vector<std::vector<int>> statusBlocks;
     std::vector<int> statusOrder, spareBlocks, homeBlock;
@@ -210,7 +210,7 @@ struct UnionScratch {
         releaseIfLarge(attributes);
         for (auto* v : {&pointSlots, &spareSlots, &snapped, &live, &firstFiling, &filingEnd,
                         &longOnes, &cellStarts, &starts, &ends, &tail, &head, &first, &outgoing,
-                        &fill, &next, &renumbered, &homeBlock})
+                        &fill, &next, &renumbered, &loop, &homeBlock})
             releaseIfLarge(*v);
         releaseIfLarge(segments);
         releaseIfLarge(edges);
@@ -1182,9 +1182,14 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
     renumbered.assign(static_cast<size_t>(pointCount), -1);
     std::vector<char>& used = s_.used;
     used.assign(static_cast<size_t>(m), 0);
+    // Room for every vertex at once (there are no more than kept edges), and
+    // each loop is gathered before it gets storage of its own size.
+    if (result.vertices.capacity < m) result.vertices.setCapacity(m);
+    if (withAttributes_ && result.attributes.capacity < m) result.attributes.setCapacity(m);
+    std::vector<int>& loop = s_.loop;
     for (int k = 0; k < m; ++k) {
         if (used[k]) continue;
-        GrowArray<int> loop;
+        loop.clear();
         int e = k;
         for (int steps = 0; steps < m && e >= 0 && !used[e]; ++steps) {
             used[e] = 1;
@@ -1193,10 +1198,13 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
                 renumbered[p] = result.vertices.append(positions_[p]);
                 if (withAttributes_) result.attributes.append(attributes_[p]);
             }
-            loop.append(renumbered[p]);
+            loop.push_back(renumbered[p]);
             e = next[e];
         }
-        if (loop.count >= 3) result.loops.append(std::move(loop));
+        if (loop.size() < 3) continue;
+        GrowArray<int> kept(static_cast<int>(loop.size()), 10);
+        for (int v : loop) kept.append(v);
+        result.loops.append(std::move(kept));
     }
 }
 
