@@ -251,7 +251,6 @@ private:
     void findCandidatePairs(std::vector<std::pair<int, int>>& pairs);
     void sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs);
     void testPair(int i, int j, std::vector<std::pair<int, int>>& splits);
-    bool strictlyInside(int segment, int point) const;
     // False when testPair() would find nothing for the live segments i and j
     // for a reason cheaper to see: their bounds are apart, or they share an
     // end and do not lie on one line (the bounds of findCandidatePairs()).
@@ -437,13 +436,6 @@ inline bool Arrangement::apartAtSharedEnd(int i, int j) const {
         return orient(points_[shared], points_[own], points_[other]) != 0;
     }
     return false;
-}
-
-bool Arrangement::strictlyInside(int segment, int point) const {
-    const Segment& s = segments_[segment];
-    const GridPoint &a = points_[s.a], &b = points_[s.b], &p = points_[point];
-    if (orient(a, b, p) != 0) return false;
-    return lexLess(a, b) ? lexLess(a, p) && lexLess(p, b) : lexLess(b, p) && lexLess(p, a);
 }
 
 // The candidate pairs of live segments (boxes filled) by a sweep along x:
@@ -732,12 +724,7 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
     const Segment s = segments_[i], t = segments_[j];
     const GridPoint a0 = points_[s.a], a1 = points_[s.b];
     const GridPoint b0 = points_[t.a], b1 = points_[t.b];
-    if (std::max(a0.x, a1.x) < std::min(b0.x, b1.x) ||
-        std::max(b0.x, b1.x) < std::min(a0.x, a1.x) ||
-        std::max(a0.y, a1.y) < std::min(b0.y, b1.y) ||
-        std::max(b0.y, b1.y) < std::min(a0.y, a1.y)) {
-        return;
-    }
+    // The candidate pairs' bounds overlap: no test of them here.
     int o1 = orient(a0, a1, b0), o2 = orient(a0, a1, b1);
     int o3 = orient(b0, b1, a0), o4 = orient(b0, b1, a1);
     if (o1 * o2 < 0 && o3 * o4 < 0) {
@@ -760,10 +747,15 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
     }
     // Touching or overlapping: split each at the other's ends that lie
     // strictly inside it.
-    if (o1 == 0 && strictlyInside(i, t.a)) splits.emplace_back(i, t.a);
-    if (o2 == 0 && strictlyInside(i, t.b)) splits.emplace_back(i, t.b);
-    if (o3 == 0 && strictlyInside(j, s.a)) splits.emplace_back(j, s.a);
-    if (o4 == 0 && strictlyInside(j, s.b)) splits.emplace_back(j, s.b);
+    // A point on the line of a segment lies inside it when it lies strictly
+    // between the ends in (x, y) order.
+    auto between = [](const GridPoint& a, const GridPoint& b, const GridPoint& p) {
+        return lexLess(a, b) ? lexLess(a, p) && lexLess(p, b) : lexLess(b, p) && lexLess(p, a);
+    };
+    if (o1 == 0 && between(a0, a1, b0)) splits.emplace_back(i, t.a);
+    if (o2 == 0 && between(a0, a1, b1)) splits.emplace_back(i, t.b);
+    if (o3 == 0 && between(b0, b1, a0)) splits.emplace_back(j, s.a);
+    if (o4 == 0 && between(b0, b1, a1)) splits.emplace_back(j, s.b);
 }
 
 void Arrangement::splitUntilClean() {
