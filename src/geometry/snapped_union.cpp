@@ -1023,25 +1023,25 @@ void Arrangement::sweepWindings() {
     }
     sortByKey(byPosition, s_.sortedFilings, s_.digitCounts);
     // Edges come ordered by their lower end: the first of each point's.
+    // The non-vertical edges ending at each point make a list through
+    // nextEnd from lastEnd (-1 ends it).
     std::vector<int>& firstEdge = s_.first;
     firstEdge.assign(static_cast<size_t>(pointCount) + 1, 0);
-    for (const MergedEdge& e : edges_) ++firstEdge[e.lo + 1];
-    for (int p = 0; p < pointCount; ++p) firstEdge[p + 1] += firstEdge[p];
     std::vector<EdgeEnds>& edgeEnds = s_.edgeEnds;
     edgeEnds.resize(static_cast<size_t>(n));
-    for (int e = 0; e < n; ++e)
-        edgeEnds[e] = EdgeEnds{points_[edges_[e].lo], points_[edges_[e].hi]};
-    auto vertical = [&edgeEnds](int e) { return edgeEnds[e].lo.x == edgeEnds[e].hi.x; };
-    // The non-vertical edges ending at each point, as a list through
-    // nextEnd from lastEnd (-1 ends it).
     std::vector<int>&lastEnd = s_.head, &nextEnd = s_.ends;
     lastEnd.assign(static_cast<size_t>(pointCount), -1);
     nextEnd.resize(static_cast<size_t>(n));
     for (int e = 0; e < n; ++e) {
-        if (vertical(e)) continue;
-        nextEnd[e] = lastEnd[edges_[e].hi];
-        lastEnd[edges_[e].hi] = e;
+        const MergedEdge& edge = edges_[e];
+        ++firstEdge[edge.lo + 1];
+        edgeEnds[e] = EdgeEnds{points_[edge.lo], points_[edge.hi]};
+        if (edgeEnds[e].lo.x == edgeEnds[e].hi.x) continue;
+        nextEnd[e] = lastEnd[edge.hi];
+        lastEnd[edge.hi] = e;
     }
+    for (int p = 0; p < pointCount; ++p) firstEdge[p + 1] += firstEdge[p];
+    auto vertical = [&edgeEnds](int e) { return edgeEnds[e].lo.x == edgeEnds[e].hi.x; };
 
     // The sweep meets the points in (x, y) order. At each, the edges ending
     // there leave the status and those starting there go in from the bottom
