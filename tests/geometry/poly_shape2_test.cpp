@@ -295,6 +295,39 @@ TEST(PolyShape2, CompactKeepsSharedVerticesShared) {
     EXPECT_EQ(-1, shape.prec[2].next);
 }
 
+TEST(PolyShape2, CompactPutsVerticesInEntryOrder) {
+    const GrowArray<Vector2D> square = points({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    // Already in entry order: unchanged, with attributes kept only where
+    // there is one per vertex.
+    for (int attributeCount : {0, 2, 4}) {
+        SCOPED_TRACE(attributeCount);
+        PolyShape2 shape;
+        shape.addLoop(square);
+        for (int k = 0; k < attributeCount; ++k) shape.attributes.append(Vector2D(k, 0));
+        shape.compact();
+        ASSERT_EQ(4, shape.prec.count);
+        ASSERT_EQ(4, shape.vertices.count);
+        EXPECT_EQ(attributeCount == 4 ? 4 : 0, shape.attributes.count);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(i, shape.prec[i].vertexID);
+            EXPECT_EQ((i + 1) % 4, shape.prec[i].next);
+            EXPECT_EQ(square[i].x, shape.vertices[i].x);
+            EXPECT_EQ(square[i].y, shape.vertices[i].y);
+        }
+    }
+    // Entries that take their vertices in another order get them renumbered.
+    PolyShape2 shape;
+    shape.addLoop(square);
+    for (int i = 0; i < 4; ++i) shape.prec[i].vertexID = 3 - i;
+    shape.compact();
+    ASSERT_EQ(4, shape.vertices.count);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(i, shape.prec[i].vertexID);
+        EXPECT_EQ(square[3 - i].x, shape.vertices[i].x);
+        EXPECT_EQ(square[3 - i].y, shape.vertices[i].y);
+    }
+}
+
 TEST(PolyShape2, ConvexQuadIsOnePieceOrTwoTriangles) {
     PolyShape2 shape;
     shape.addLoop(points({{0, 0}, {2, 0}, {3, 2}, {0, 1}}));
