@@ -193,7 +193,7 @@ struct UnionScratch {
     std::vector<std::pair<int, int>> pairs, splits, sortedSplits;
     std::vector<int> splitStarts;
     // The sweep and the boundary.
-    std::vector<int> starts, ends;
+    std::vector<int> starts, ends, ending;
     std::vector<int> tail, head, first, outgoing, fill, next, renumbered, loop;
     std::vector<char> taken, used;
     std::vector<std::vector<int>> statusBlocks;
@@ -208,9 +208,10 @@ struct UnionScratch {
         releaseIfLarge(boxes);
         releaseIfLarge(positions);
         releaseIfLarge(attributes);
-        for (auto* v : {&pointSlots, &spareSlots, &snapped, &live, &firstFiling, &filingEnd,
-                        &longOnes, &cellStarts, &starts, &ends, &tail, &head, &first, &outgoing,
-                        &fill, &next, &renumbered, &loop, &homeBlock})
+        for (auto* v :
+             {&pointSlots, &spareSlots, &snapped, &live,       &firstFiling, &filingEnd, &longOnes,
+              &cellStarts, &starts,     &ends,    &ending,     &tail,        &head,      &first,
+              &outgoing,   &fill,       &next,    &renumbered, &loop,        &homeBlock})
             releaseIfLarge(*v);
         releaseIfLarge(segments);
         releaseIfLarge(edges);
@@ -934,15 +935,19 @@ public:
         block.insert(at, e);
         home_[e] = id;
         under = entryBefore(k, index);
-        if (block.size() > 2 * kHalfBlock) {
-            const int upperId = newBlock();
-            std::vector<int>&lower = pool_[id], &upper = pool_[upperId];
-            upper.assign(lower.begin() + kHalfBlock, lower.end());
-            lower.resize(kHalfBlock);
-            for (int f : upper) home_[f] = upperId;
-            order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(k) + 1, upperId);
-        }
+        if (block.size() > 2 * kHalfBlock) split(k);
         return e;
+    }
+
+    // Puts e just above the entry under, with nothing between them.
+    void insertAbove(int under, int e) {
+        const int id = home_[under];
+        std::vector<int>& block = pool_[id];
+        block.insert(std::find(block.begin(), block.end(), under) + 1, e);
+        home_[e] = id;
+        if (block.size() > 2 * kHalfBlock)
+            split(
+                static_cast<size_t>(std::find(order_.begin(), order_.end(), id) - order_.begin()));
     }
 
     // Puts e in the place of the entry old, which ends where e starts; with
@@ -982,6 +987,17 @@ public:
 
 private:
     static constexpr size_t kHalfBlock = 32;
+
+    // Moves the upper half of the k-th block to a new block after it.
+    void split(size_t k) {
+        const int id = order_[k];
+        const int upperId = newBlock();
+        std::vector<int>&lower = pool_[id], &upper = pool_[upperId];
+        upper.assign(lower.begin() + kHalfBlock, lower.end());
+        lower.resize(kHalfBlock);
+        for (int f : upper) home_[f] = upperId;
+        order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(k) + 1, upperId);
+    }
 
     int newBlock() {
         if (spare_.empty()) {
@@ -1054,38 +1070,68 @@ void Arrangement::sweepWindings() {
     // The entry that holds each started edge's place.
     std::vector<int>& place = s_.outgoing;
     place.assign(static_cast<size_t>(n), -1);
-    std::vector<int>& starts = s_.starts;
+    std::vector<int>&starts = s_.starts, &ending = s_.ending;
     auto setWindings = [this](MergedEdge& e, int under) {
         const int windingBelow = under >= 0 ? edges_[under].above : 0;
         e.below = windingBelow;
         e.above = windingBelow + e.weight;
+    };
+    // Puts the edges starting at p in place, bottom up, and takes those
+    // ending there out.
+    auto placeStarts = [&](int p) {
+        if (starts.size() > 1) {
+            const GridPoint& origin = points_[p];
+            std::sort(starts.begin(), starts.end(), [&](int a, int b) {
+                int o = orient(origin, points_[edges_[a].hi], points_[edges_[b].hi]);
+                return o != 0 ? o > 0 : a < b;
+            });
+        }
+        // The edges ending here lie next to each other in the status (they
+        // meet here, and no edge passes through a point): the edges starting
+        // here take their places from the bottom up, with no search, and go
+        // on just above one another.
+        ending.clear();
+        bool inPlace = true;
+        for (int e = lastEnd[p]; e >= 0; e = nextEnd[e]) {
+            ending.push_back(e);
+            inPlace = inPlace && place[e] == e;
+        }
+        if (inPlace && !ending.empty() && !starts.empty()) {
+            if (ending.size() > 1) std::sort(ending.begin(), ending.end(), StatusOrder{this});
+            const size_t both = std::min(ending.size(), starts.size());
+            for (size_t k = 0; k < starts.size(); ++k) {
+                const int e = starts[k];
+                place[e] = e;
+                if (k < both) {
+                    setWindings(edges_[e], status.replace(ending[k], e));
+                } else {
+                    status.insertAbove(starts[k - 1], e);
+                    setWindings(edges_[e], starts[k - 1]);
+                }
+            }
+            for (size_t k = both; k < ending.size(); ++k) status.erase(ending[k]);
+        } else {
+            for (int e : ending) status.erase(place[e]);
+            for (int e : starts) {
+                int under = -1;
+                place[e] = status.insert(e, under);
+                setWindings(edges_[e], under);
+            }
+        }
     };
     for (const auto& item : byPosition) {
         const int p = item.second;
         starts.clear();
         for (int e = firstEdge[p]; e < firstEdge[p + 1]; ++e)
             if (!vertical(e)) starts.push_back(e);
-        const int ending = lastEnd[p];
-        if (starts.size() == 1 && ending >= 0 && nextEnd[ending] < 0 && place[ending] == ending) {
-            // Where an outline goes on past a point, the edge starting
-            // there takes the place of the one ending there, with no search.
-            const int e = starts[0];
-            place[e] = e;
-            setWindings(edges_[e], status.replace(ending, e));
+        const int last = lastEnd[p];
+        if (starts.size() == 1 && last >= 0 && nextEnd[last] < 0 && place[last] == last) {
+            // Where an outline goes on past a point, the edge starting there
+            // takes the place of the one ending there.
+            place[starts[0]] = starts[0];
+            setWindings(edges_[starts[0]], status.replace(last, starts[0]));
         } else {
-            for (int e = ending; e >= 0; e = nextEnd[e]) status.erase(place[e]);
-            if (starts.size() > 1) {
-                const GridPoint& origin = points_[p];
-                std::sort(starts.begin(), starts.end(), [&](int a, int b) {
-                    int o = orient(origin, points_[edges_[a].hi], points_[edges_[b].hi]);
-                    return o != 0 ? o > 0 : a < b;
-                });
-            }
-            for (int e : starts) {
-                int under = -1;
-                place[e] = status.insert(e, under);
-                setWindings(edges_[e], under);
-            }
+            placeStarts(p);
         }
         for (int e = firstEdge[p]; e < firstEdge[p + 1]; ++e) {
             if (!vertical(e)) continue;
