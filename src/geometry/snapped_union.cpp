@@ -180,7 +180,7 @@ struct UnionScratch {
     std::vector<Vector2D> positions, attributes;
     std::vector<int> pointSlots, spareSlots, snapped;
     std::vector<Segment> segments;
-    std::vector<MergedEdge> edges;
+    std::vector<MergedEdge> edges, oriented;
     std::vector<EdgeEnds> edgeEnds;
     // Candidate pairs and splits.
     std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
@@ -215,6 +215,7 @@ struct UnionScratch {
             releaseIfLarge(*v);
         releaseIfLarge(segments);
         releaseIfLarge(edges);
+        releaseIfLarge(oriented);
         releaseIfLarge(edgeEnds);
         releaseIfLarge(lengths);
         releaseIfLarge(filings);
@@ -822,21 +823,25 @@ void Arrangement::mergeEdges() {
     const int pointCount = static_cast<int>(points_.size());
     std::vector<int>& byLow = s_.first;
     byLow.assign(static_cast<size_t>(pointCount) + 1, 0);
+    // Each live segment as a copy from its lower end, read once.
+    std::vector<MergedEdge>& oriented = s_.oriented;
+    oriented.clear();
     for (const Segment& s : segments_) {
         if (!s.alive) continue;
-        ++byLow[(lexLess(points_[s.a], points_[s.b]) ? s.a : s.b) + 1];
+        const bool forward = lexLess(points_[s.a], points_[s.b]);
+        MergedEdge e;
+        e.lo = forward ? s.a : s.b;
+        e.hi = forward ? s.b : s.a;
+        e.weight = forward ? s.weight : -s.weight;
+        oriented.push_back(e);
+        ++byLow[e.lo + 1];
     }
     for (int p = 0; p < pointCount; ++p) byLow[p + 1] += byLow[p];
     std::vector<int>& fill = s_.fill;
     fill.assign(byLow.begin(), byLow.end() - 1);
     std::vector<std::pair<int, int>>& copies = s_.pairs;
-    copies.resize(static_cast<size_t>(byLow[pointCount]));
-    for (const Segment& s : segments_) {
-        if (!s.alive) continue;
-        bool forward = lexLess(points_[s.a], points_[s.b]);
-        int lo = forward ? s.a : s.b, hi = forward ? s.b : s.a;
-        copies[fill[lo]++] = {hi, forward ? s.weight : -s.weight};
-    }
+    copies.resize(oriented.size());
+    for (const MergedEdge& e : oriented) copies[fill[e.lo]++] = {e.hi, e.weight};
     edges_.clear();
     for (int lo = 0; lo < pointCount; ++lo) {
         auto begin = copies.begin() + byLow[lo], end = copies.begin() + byLow[lo + 1];
