@@ -19,6 +19,7 @@
 #include "document/document_ui.h"
 #include "document/object_scrap.h"
 #include "document/version_text.h"
+#include "scene/model/group.h"
 #include "scene/model/object_p.h"
 #include "scene/model/scene_x.h"
 #include "scene/model/undo_history.h"
@@ -247,7 +248,9 @@ TEST_F(AppTest, ExportOfASceneWithoutObjectsSaysThereIsNothingToExport) {
         shown = windowText(GetDlgItem(dialog, 0xFFFF));
         pressButton(dialog, IDOK);
     });
-    ASSERT_EQ(0, app->sceneManager->currentScene()->objectCount());
+    // A new scene holds its Set alone, and a Set is not exported.
+    SceneX& scene = *app->sceneManager->currentScene();
+    for (int i = 0; i < scene.objectCount(); ++i) ASSERT_TRUE(isTopLevel(scene.objectAt(i)));
     dispatch(*app, MenuCommand::Export3DModel);
     EXPECT_EQ(1u, dialogs.requests().size());
     EXPECT_EQ("\rThere are no objects to export.", shown);
@@ -502,7 +505,7 @@ TEST_F(AppTest, ACopiedSetPastedOnAnotherSetGivesItsContentsAndPlacementAndUndoT
         app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
         SceneX& scene = *app->sceneManager->currentScene();
         VividTrackManager& tracks = *app->trackManager;
-        tracks.setMode = true;
+        ASSERT_TRUE(tracks.setMode);
         ObjectP* cube = createObjectP(&scene, "Cube", nullptr);
         ASSERT_NE(nullptr, cube);
         cube->setPrimitiveType(kPrimitiveCube);
@@ -549,4 +552,36 @@ TEST_F(AppTest, ACopiedSetPastedOnAnotherSetGivesItsContentsAndPlacementAndUndoT
         for (int i = 0; i < tracks.rowCount(); ++i)
             EXPECT_EQ(scene.trackAt(i), tracks.getTrackControl(i)->track());
     }
+}
+
+// A project opens in sets mode whatever layout it was saved in: the objects
+// of its groups go onto the objects' Set, which the timeline's first row
+// shows, and the saved default group reads as 0.
+TEST_F(AppTest, AnOpenedSceneIsInSetsModeWithItsObjectsOnTheObjectsSet) {
+    SceneX& scene = *app->sceneManager->currentScene();
+    auto* group = new Group(&scene, "Shapes");
+    ObjectP* cube = createObjectP(&scene, "Cube", nullptr);
+    ASSERT_NE(nullptr, cube);
+    cube->setParentByName(group->name());
+    app->prefs->defaultGroup = 3;
+    ASSERT_EQ(0, app->sceneManager->writePrefs());
+    PathName project("sets.qvp");
+    ASSERT_EQ(0, app->sceneManager->saveProject(project, false, 0));
+    app->sceneManager->openScene(project.c_str(), 1, 1, 0, 1, 1, 0, 0);
+
+    SceneX& opened = *app->sceneManager->currentScene();
+    VividTrackManager& tracks = *app->trackManager;
+    EXPECT_TRUE(tracks.setMode);
+    EXPECT_EQ(0, opened.groupCount());
+    Object* set = opened.findObject("Objects");
+    Object* loaded = opened.findObject("Cube");
+    ASSERT_NE(nullptr, set);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(set, loaded->parent());
+    ASSERT_EQ(opened.trackCount(), tracks.rowCount());
+    ASSERT_LT(0, tracks.rowCount());
+    AnimTrack* first = tracks.getTrackControl(0)->track();
+    EXPECT_EQ(set, first->trackNode());
+    EXPECT_EQ(first, tracks.findTrackOfObject(loaded, nullptr));
+    EXPECT_EQ(0, app->prefs->defaultGroup);
 }
