@@ -76,9 +76,10 @@ struct Figures {
 };
 
 // The front end's own steps on an image of the render's size, in the order
-// render takes them: per field the clears before the later samples, the
-// sums and their mean; between the fields the first field's kept rows and
-// the clear; then the merge, the background and the dither.
+// render takes them: per field the sums (each but the last clearing the
+// image for the next sample) and their mean; between the fields the first
+// field's kept rows, copied out as the image is cleared; then the merge,
+// the background and the dither.
 double ownWork(VividSceneRenderer& renderer, RenderSettings& settings, bool fields) {
     ImageBuffer image(kWidth, kHeight, PixelType::Float);
     image.fill(ColorRGBA(0.2f, 0.3f, 0.4f, 0.5f));
@@ -86,13 +87,14 @@ double ownWork(VividSceneRenderer& renderer, RenderSettings& settings, bool fiel
     std::unique_ptr<FieldRows> firstField;
     for (int field = 0; field < (fields ? 2 : 1); ++field) {
         if (field == 1) {
-            firstField = std::make_unique<FieldRows>(image, false);
-            image.fill(ColorRGBA(0, 0, 0, 0));
+            firstField = std::make_unique<FieldRows>(image, false, true);
         }
         FloatAccumBuffer sums(kWidth, kHeight, image.pixels()->floatData());
         for (int i = 0; i < kSamples; ++i) {
-            if (i > 0) image.fill(ColorRGBA(0.2f, 0.3f, 0.4f, 0.5f));
-            sums.accumulate(nullptr, 0);
+            if (i + 1 < kSamples)
+                sums.accumulateAndClear();
+            else
+                sums.accumulate(nullptr, 0);
         }
         sums.resolve(false);
     }

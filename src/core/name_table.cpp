@@ -198,6 +198,10 @@ NameEntry* NameTable::internUnshared(const char* name, void* value) {
 
 bool NameTable::release(NameEntry* entry) {
     Guard guard(nameLock());
+    return releaseLocked(entry);
+}
+
+bool NameTable::releaseLocked(NameEntry* entry) {
     if (entry == nullptr || entry->useCount <= 0) return false;
     if (--entry->useCount > 0) return true;
     if (unlink(entry)) {
@@ -208,7 +212,7 @@ bool NameTable::release(NameEntry* entry) {
     // rename gave the successor now has no holder either.
     if (NameEntry* successor = entry->forward) {
         freeEntry(entry);
-        release(successor);
+        releaseLocked(successor);
     }
     return true;
 }
@@ -379,7 +383,7 @@ void NameHandle::reset() {
         return;
     }
     Guard guard(nameLock());
-    if (table_ != nullptr) table_->release(entry_);
+    if (table_ != nullptr) table_->releaseLocked(entry_);
     table_ = nullptr;
     entry_ = nullptr;
 }

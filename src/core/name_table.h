@@ -102,6 +102,8 @@ private:
     // linked (a renamed entry).
     bool unlink(NameEntry* entry);
     static void freeEntry(NameEntry* entry);
+    // release, for a caller that holds the lock.
+    bool releaseLocked(NameEntry* entry);
 
     GrowArray<NameEntry*> buckets;      // one chain head per bucket
     int cursorBucket = -1;              // iteration: current bucket, -1 when none

@@ -41,6 +41,7 @@ void PolyShape2::clear() {
     takeNext_ = -1;
     open_.clear();
     startsFiled_ = false;
+    cornerSearch_ = false;
 }
 
 int PolyShape2::addLoop(const GrowArray<Vector2D>& points) {
@@ -274,16 +275,22 @@ int PolyShape2::isClockwise(int entry) const {
 
 void PolyShape2::reverseLoop(int entry) {
     if (entry < 0 || entry >= prec.count) return;
-    GrowArray<int> loop;
+    // Checked to close first, then turned link by link.
     int e = entry;
+    int steps = 0;
     do {
-        loop.append(e);
         e = prec.data[e].next;
-        if (e < 0 || e >= prec.count || loop.count > prec.count) return;  // open chain
+        if (e < 0 || e >= prec.count || ++steps > prec.count) return;  // open chain
     } while (e != entry);
-    int n = loop.count;
-    for (int j = 1; j < n; ++j) prec.data[loop.data[j]].next = loop.data[j - 1];
-    prec.data[entry].next = loop.data[n - 1];
+    int previous = entry;
+    e = prec.data[entry].next;
+    while (e != entry) {
+        int next = prec.data[e].next;
+        prec.data[e].next = previous;
+        previous = e;
+        e = next;
+    }
+    prec.data[entry].next = previous;
 }
 
 int PolyShape2::findPredecessor(int entry) const {
@@ -451,8 +458,17 @@ void PolyShape2::removeCollinear(double tolerance) {
             if (!isLive(c)) continue;
             int d = prec.data[c].next;
             if (!isLive(d)) continue;
-            LineSegment2 line(vertexOf(a), vertexOf(c));
-            if (!(std::fabs(line.signedDistance(vertexOf(b))) < tolerance)) continue;
+            const Vector2D &pa = vertexOf(a), &pb = vertexOf(b), &pc = vertexOf(c);
+            // Clearly farther than twice the tolerance from a line of length
+            // (in coordinates far too small for rounding to matter there):
+            // the test below would keep it too, at the cost of a root.
+            Vector2D along = pc - pa;
+            double turn = cross2D(along, pb - pa), length2 = dot2D(along, along);
+            if (length2 > 1e-4 && turn * turn > 4.0 * tolerance * tolerance * length2 &&
+                std::fabs(pa.x) + std::fabs(pa.y) + std::fabs(pb.x) + std::fabs(pb.y) < 1e9)
+                continue;
+            LineSegment2 line(pa, pc);
+            if (!(std::fabs(line.signedDistance(pb)) < tolerance)) continue;
             prec.data[a].next = c;
             prec.data[b] = PrecEntry();
             if (d == a) {
@@ -468,7 +484,9 @@ void PolyShape2::removeCollinear(double tolerance) {
 void PolyShape2::compact() {
     open_.clear();
     startsFiled_ = false;
-    GrowArray<int> newIndex;
+    cornerSearch_ = false;
+    // Sized up front: appends to empty arrays would reallocate step by step.
+    GrowArray<int> newIndex(prec.count, 10);
     int survivors = 0;
     for (int i = 0; i < prec.count; ++i) {
         bool keep = prec.data[i].vertexID >= 0 && prec.data[i].next >= 0;
@@ -476,7 +494,7 @@ void PolyShape2::compact() {
     }
     bool withAttributes = attributes.count == vertices.count;
     GrowArray<Vector2D> newVertices(survivors, 20), newAttributes(0, 20);
-    GrowArray<int> vertexMap;
+    GrowArray<int> vertexMap(vertices.count, 10);
     for (int v = 0; v < vertices.count; ++v) vertexMap.append(-1);
     for (int i = 0; i < prec.count; ++i) {
         if (newIndex.data[i] < 0) continue;
@@ -561,10 +579,31 @@ constexpr int kMaxSmallGridPoints = 4096;
 constexpr int kMaxGridSide = 4096;
 // Grids of fewer entries are never filed again.
 constexpr int kMinRefiledGrid = 256;
+// Sets of at most this many filed entries are searched through corner grids
+// (see buildEdgeGrid), with about this many corners to a cell. Like the
+// point grid, the grid of all corners is filed again with the live ones once
+// half of them are gone, from kMinRefiledGrid entries up.
+constexpr int kMaxCornerSearchPoints = 1024;
+constexpr double kCornersPerCell = 2.0;
+constexpr double kStrictTurn2 = 1e-18;
 // The squared distance within which a vertex counts as one of a candidate
 // triangle's corners (and so not as a vertex inside it), in the program's
 // usual units.
 constexpr double kNearDistance2 = 0.001;
+
+// The columns (across) and rows (up) of a grid of about cells cells, about
+// square, over bounds width x height; a flat set gets one row or column.
+void gridShape(double cells, double width, double height, double& across, double& up) {
+    across = up = 1.0;
+    if (width > 0.0 && height > 0.0) {
+        across = std::sqrt(cells * width / height);
+        up = cells / std::max(across, 1.0);
+    } else if (width > 0.0) {
+        across = cells;
+    } else if (height > 0.0) {
+        up = cells;
+    }
+}
 
 }  // namespace
 
@@ -572,10 +611,12 @@ void PolyShape2::buildEdgeGrid() {
     gridEdges.count = 0;
     reserveAtLeast(gridEdges, prec.count);
     double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    bool finite = true;
     for (int i = 0; i < prec.count; ++i) {
         if (prec.data[i].next < 0 || prec.data[i].vertexID < 0) continue;
         gridEdges.append(i);
         const Vector2D& p = vertexOf(i);
+        finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y);
@@ -585,16 +626,34 @@ void PolyShape2::buildEdgeGrid() {
     // program's usual units keep the fixed distance, small ones scale it down.
     double near = 1e-3 * std::max(maxX - minX, maxY - minY);
     nearDistance2_ = near >= 0.0 ? std::min(kNearDistance2, near * near) : kNearDistance2;
-    fileGridEdges();
     predecessors_.count = 0;
     reserveAtLeast(predecessors_, prec.count);
     for (int i = 0; i < prec.count; ++i) predecessors_.append(-1);
+    // Entries that more than one entry links to (a broken set).
+    GrowArray<int> shared;
     for (int i = 0; i < prec.count; ++i) {
         int next = prec.data[i].next;
-        if (prec.data[i].vertexID >= 0 && next >= 0 && next < prec.count &&
-            predecessors_.data[next] < 0) {
-            predecessors_.data[next] = i;
+        if (prec.data[i].vertexID >= 0 && next >= 0 && next < prec.count) {
+            if (predecessors_.data[next] < 0)
+                predecessors_.data[next] = i;
+            else
+                shared.append(next);
         }
+    }
+    // Sorted lists for a small set whose coordinates are all numbers (the
+    // lists' order and the grid's cells both need them), else the grid.
+    cornerSearch_ = finite && gridEdges.count <= kMaxCornerSearchPoints;
+    if (cornerSearch_) {
+        for (int e : shared) predecessors_.data[e] = -2;
+        fileCorners();
+        // Back to the first entry found, as predecessorOf() expects.
+        for (int e : shared) predecessors_.data[e] = -1;
+        for (int e : shared) {
+            for (int i = 0; i < prec.count && predecessors_.data[e] < 0; ++i)
+                if (prec.data[i].vertexID >= 0 && prec.data[i].next == e) predecessors_.data[e] = i;
+        }
+    } else {
+        fileGridEdges();
     }
     fileStarts();
     bridgedEntryLimit_ = 3 * prec.count + kBridgeEntrySlack;
@@ -630,21 +689,102 @@ void PolyShape2::fileGridEdges() {
     // A grid sized to the point count, its cells about square.
     double perCell = points.count <= kMaxSmallGridPoints ? kPointsPerSmallCell : kPointsPerCell;
     double cells = std::max(1.0, points.count / perCell);
-    double width = maxX - minX, height = maxY - minY;
-    double columns = 1.0, rows = 1.0;
-    if (width > 0.0 && height > 0.0) {
-        columns = std::sqrt(cells * width / height);
-        rows = cells / std::max(columns, 1.0);
-    } else if (width > 0.0) {
-        columns = cells;
-    } else if (height > 0.0) {
-        rows = cells;
-    }
+    double columns, rows;
+    gridShape(cells, maxX - minX, maxY - minY, columns, rows);
     auto side = [](double v) {
         if (!(v >= 1.0)) return 1;
         return static_cast<int>(std::min(v, static_cast<double>(kMaxGridSide)));
     };
     build(points, side(columns), side(rows));
+    deletedSinceFiling_ = 0;
+}
+
+void PolyShape2::CornerGrid::build(const GrowArray<Corner>& corners, double perCell) {
+    double maxX = -1e300, maxY = -1e300;
+    minX = minY = 1e300;
+    for (const Corner& c : corners) {
+        minX = std::min(minX, c.point.x);
+        maxX = std::max(maxX, c.point.x);
+        minY = std::min(minY, c.point.y);
+        maxY = std::max(maxY, c.point.y);
+    }
+    double cells = std::max(1.0, corners.count / perCell);
+    double width = maxX - minX, height = maxY - minY;
+    double across, up;
+    gridShape(cells, width, height, across, up);
+    // Not a number (bounds too wide to subtract) counts as one.
+    auto side = [cells](double v) { return v >= 1.0 ? static_cast<int>(std::min(v, cells)) : 1; };
+    columns = side(across);
+    rows = side(up);
+    scaleX = width > 0.0 ? columns / width : 0.0;
+    scaleY = height > 0.0 ? rows / height : 0.0;
+    int cellCount = columns * rows;
+    starts.count = 0;
+    reserveAtLeast(starts, cellCount + 1);
+    starts.count = cellCount + 1;
+    for (int c = 0; c <= cellCount; ++c) starts.data[c] = 0;
+    // Counted into starts[cell + 1], summed, then placed with starts[cell]
+    // as the running slot, which leaves starts[cell] at the next cell's start.
+    GrowArray<int>& cellOf = cellScratch;
+    cellOf.count = 0;
+    reserveAtLeast(cellOf, corners.count);
+    for (const Corner& c : corners) {
+        int cell = column(c.point.x) + row(c.point.y) * columns;
+        cellOf.data[cellOf.count++] = cell;
+        ++starts.data[cell + 1];
+    }
+    for (int c = 0; c < cellCount; ++c) starts.data[c + 1] += starts.data[c];
+    slots.count = 0;
+    reserveAtLeast(slots, corners.count);
+    slots.count = corners.count;
+    for (int k = 0; k < corners.count; ++k)
+        slots.data[starts.data[cellOf.data[k]]++] = corners.data[k];
+    for (int c = cellCount; c > 0; --c) starts.data[c] = starts.data[c - 1];
+    starts.data[0] = 0;
+}
+
+template <typename Visit>
+bool PolyShape2::CornerGrid::anyNear(double x0, double x1, double y0, double y1,
+                                     Visit&& visit) const {
+    int c0 = column(x0), c1 = column(x1), r0 = row(y0), r1 = row(y1);
+    for (int r = r0; r <= r1; ++r) {
+        const int* cellStarts = starts.data + r * columns;
+        for (int k = cellStarts[c0], end = cellStarts[c1 + 1]; k < end; ++k) {
+            const Corner& c = slots.data[k];
+            if (c.point.x < x0 || c.point.x > x1 || c.point.y < y0 || c.point.y > y1) continue;
+            if (visit(c)) return true;
+        }
+    }
+    return false;
+}
+
+void PolyShape2::fileCorners() {
+    // A corner is bent unless it turns strictly left between its one
+    // predecessor and its next entry (predecessors_ holds -2 for an entry
+    // that several link to).
+    auto bent = [this](int e) {
+        int p = predecessors_.data[e], n = prec.data[e].next;
+        if (!isLive(p) || !isLive(n)) return true;
+        Vector2D in = vertexOf(e) - vertexOf(p), out = vertexOf(n) - vertexOf(e);
+        double turn = cross2D(in, out);
+        return !(turn > 0.0 && turn * turn > kStrictTurn2 * dot2D(in, in) * dot2D(out, out));
+    };
+    cornerScratch_.count = 0;
+    reserveAtLeast(cornerScratch_, gridEdges.count);
+    for (int e : gridEdges) {
+        if (bent(e)) cornerScratch_.append(Corner{vertexOf(e), e});
+    }
+    bentCorners_.build(cornerScratch_, kCornersPerCell);
+    refileLiveCorners();
+}
+
+void PolyShape2::refileLiveCorners() {
+    cornerScratch_.count = 0;
+    reserveAtLeast(cornerScratch_, gridEdges.count);
+    for (int e : gridEdges) {
+        if (prec.data[e].vertexID >= 0) cornerScratch_.append(Corner{vertexOf(e), e});
+    }
+    allCorners_.build(cornerScratch_, kCornersPerCell);
     deletedSinceFiling_ = 0;
 }
 
@@ -717,9 +857,8 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
             // entry, as vertices never move while pieces are taken. The
             // points it visits lie within the triangle's bounds, and so
             // within the chain's.
-            forEachNearTriangle(origin, S, X, [&](int g, const Vector2D& v) {
-                ++work;
-                int entry = gridEdges.data[g];
+            // False for a deleted entry.
+            auto consider = [&](int entry, const Vector2D& v) {
                 if (prec.data[entry].vertexID < 0) return false;
                 if (os.side(v) < 0.0 || sx.side(v) < 0.0 || xo.side(v) < 0.0) return true;
                 auto isNear = [&v, this](const Vector2D& q) {
@@ -728,14 +867,44 @@ int PolyShape2::growConvexChain(int s, GrowArray<int>& chain, int maxVertices, l
                 };
                 if (isNear(S) || isNear(X) || isNear(origin)) return true;
                 // The nearest to the line of the chain's last edge; equal
-                // distances go to the lower entry, whatever the grid.
+                // distances go to the lower entry, whatever the search order.
                 double d = latest.side(v);
                 if (best < 0 || d < bestDistance || (d == bestDistance && entry < best)) {
                     best = entry;
                     bestDistance = d;
                 }
                 return true;
-            });
+            };
+            if (!cornerSearch_) {
+                forEachNearTriangle(origin, S, X, [&](int g, const Vector2D& v) {
+                    ++work;
+                    return consider(gridEdges.data[g], v);
+                });
+            } else {
+                const double x0 = std::min({origin.x, S.x, X.x}),
+                             x1 = std::max({origin.x, S.x, X.x});
+                const double y0 = std::min({origin.y, S.y, X.y}),
+                             y1 = std::max({origin.y, S.y, X.y});
+                // The sides origin-S and S-X are clear (the chain so far is
+                // a convex fan inside the set, S-X one of its edges), so any
+                // vertex in the triangle comes with a bent corner in it: the
+                // one farthest from the side X-origin. Corners at the
+                // triangle's own corners do not count.
+                bool bentInside = bentCorners_.anyNear(x0, x1, y0, y1, [&](const Corner& c) {
+                    ++work;
+                    const Vector2D& v = c.point;
+                    if (os.side(v) < 0.0 || sx.side(v) < 0.0 || xo.side(v) < 0.0) return false;
+                    return !((v.x == origin.x && v.y == origin.y) || (v.x == S.x && v.y == S.y) ||
+                             (v.x == X.x && v.y == X.y));
+                });
+                if (bentInside) {
+                    allCorners_.anyNear(x0, x1, y0, y1, [&](const Corner& c) {
+                        ++work;
+                        consider(c.entry, c.point);
+                        return false;
+                    });
+                }
+            }
             if (best >= 0) {
                 // A vertex of this loop or of a hole lies in the triangle:
                 // bridge to it and build the chain again, up to the caps on
@@ -776,7 +945,11 @@ int PolyShape2::nextConvexPiece(GrowArray<int>& out, int maxVertices) {
     GrowArray<int>& chain = chain_;
     // Once half the filed entries are gone, the grid is filed again with the
     // live ones only, so that candidate searches stop visiting the dead.
-    if (gridEdges.count > kMinRefiledGrid && 2 * deletedSinceFiling_ > gridEdges.count) {
+    if (cornerSearch_) {
+        if (allCorners_.slots.count > kMinRefiledGrid &&
+            2 * deletedSinceFiling_ > allCorners_.slots.count)
+            refileLiveCorners();
+    } else if (gridEdges.count > kMinRefiledGrid && 2 * deletedSinceFiling_ > gridEdges.count) {
         refileLiveGridEdges();
     }
     // The start is the first live entry that makes a piece. A start that

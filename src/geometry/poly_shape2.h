@@ -204,6 +204,11 @@ private:
                             GrowArray<unsigned char>& inside) const;
     // Files the vertices of gridEdges in a grid sized to their count.
     void fileGridEdges();
+    // Files the vertices of gridEdges in the two corner grids instead of the
+    // grid (see buildEdgeGrid).
+    void fileCorners();
+    // Files the live entries of gridEdges in the grid of all corners again.
+    void refileLiveCorners();
     // Drops the deleted entries from gridEdges and files the rest again.
     void refileLiveGridEdges();
     int predecessorOf(int entry) const;
@@ -240,6 +245,42 @@ private:
     GrowArray<int> predecessors_;
     // Entries the decomposition deleted since the grid was last filed.
     int deletedSinceFiling_ = 0;
+    // A small set is searched through two bucket grids, cheap to fill,
+    // instead of the point grid: one of every filed entry, one of the
+    // vertices whose corner was not strictly convex when filed. Only such a
+    // corner can poke into a candidate triangle whose other sides are known
+    // to be clear (the inside lies left of every edge), so a triangle with
+    // none of them inside holds no vertex at all, and the grid of all
+    // corners is searched only for a triangle that has one.
+    struct Corner {
+        Vector2D point;
+        int entry;
+    };
+    struct CornerGrid {
+        int columns = 1, rows = 1;
+        double minX = 0.0, minY = 0.0, scaleX = 0.0, scaleY = 0.0;
+        // Cell c (x + y * columns) holds slots starts[c] .. starts[c + 1] - 1.
+        GrowArray<int> starts;
+        GrowArray<Corner> slots;
+        GrowArray<int> cellScratch;  // per corner being filed, its cell
+        // Files the corners in cells of about perCell corners each.
+        void build(const GrowArray<Corner>& corners, double perCell);
+        // Calls visit(corner) for the corners in the cells that the
+        // rectangle touches, until one answers true; true then.
+        template <typename Visit>
+        bool anyNear(double x0, double x1, double y0, double y1, Visit&& visit) const;
+        int column(double x) const {
+            double v = (x - minX) * scaleX;
+            return v <= 0.0 ? 0 : (v >= columns - 1 ? columns - 1 : static_cast<int>(v));
+        }
+        int row(double y) const {
+            double v = (y - minY) * scaleY;
+            return v <= 0.0 ? 0 : (v >= rows - 1 ? rows - 1 : static_cast<int>(v));
+        }
+    };
+    bool cornerSearch_ = false;
+    GrowArray<Corner> cornerScratch_;
+    CornerGrid allCorners_, bentCorners_;
     int bridgedEntryLimit_ = 64;
     // Candidates this close (squared) to a corner of the triangle tested are
     // taken for that corner (set by buildEdgeGrid).

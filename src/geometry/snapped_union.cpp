@@ -18,6 +18,12 @@ constexpr int kMaxSnapRounds = 16;
 // Segments reaching over more candidate cells than this are paired with every
 // other segment rather than filed cell by cell.
 constexpr double kMaxFiledCellsPerSegment = 4096.0;
+// Up to this many live segments, candidate pairs come from a sweep over the
+// segments' bounds instead of the grid, which costs more to set up.
+constexpr size_t kMaxSweptSegments = 2048;
+// So do more segments when each meets no more than about this many others
+// along x (a line or a column of glyphs, but not a block of them).
+constexpr double kMaxSweptOverlaps = 24.0;
 
 // No cell: the empty slot of a set of cell keys (column << 32 | row).
 constexpr uint64_t kNoCell = UINT64_MAX;
@@ -55,6 +61,15 @@ int64_t roundedQuotient(__int128 n, __int128 d) {
     }
     __int128 q = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
     return static_cast<int64_t>(q);
+}
+
+// v rounded to the nearest integer, halves away from zero, as std::llround
+// does, for |v| well below 2^52 (grid coordinates): the part after the
+// point is exact there, so no sum can round up past a half.
+int64_t roundToStep(double v) {
+    int64_t whole = static_cast<int64_t>(v);
+    double part = v - static_cast<double>(whole);
+    return whole + (part >= 0.5) - (part <= -0.5);
 }
 
 // Sorts (key, value) pairs by key, keeping the order of equal keys, which
@@ -171,6 +186,7 @@ struct UnionScratch {
     std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
     std::vector<int64_t> lengths;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings;
+    std::vector<std::pair<uint64_t, int>> sweptBoxes, sweptDirty;
     std::vector<uint64_t> cellsOf, hotCells;
     std::vector<size_t> digitCounts;
     std::vector<char> isLong;
@@ -202,6 +218,8 @@ struct UnionScratch {
         releaseIfLarge(lengths);
         releaseIfLarge(filings);
         releaseIfLarge(sortedFilings);
+        releaseIfLarge(sweptBoxes);
+        releaseIfLarge(sweptDirty);
         releaseIfLarge(cellsOf);
         releaseIfLarge(hotCells);
         releaseIfLarge(digitCounts);
@@ -231,6 +249,7 @@ public:
 private:
     int pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute);
     void findCandidatePairs(std::vector<std::pair<int, int>>& pairs) const;
+    void sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) const;
     void testPair(int i, int j, std::vector<std::pair<int, int>>& splits);
     bool strictlyInside(int segment, int point) const;
     // False when testPair() would find nothing for the live segments i and j
@@ -333,8 +352,8 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
     auto snap = [&](int v) {
         if (snapped[v] < 0) {
             const Vector2D& p = vertices[v];
-            int64_t gx = std::llround((p.x - centreX_) * scale_);
-            int64_t gy = std::llround((p.y - centreY_) * scale_);
+            int64_t gx = roundToStep((p.x - centreX_) * scale_);
+            int64_t gy = roundToStep((p.y - centreY_) * scale_);
             GridPoint g = turned_ ? GridPoint{gy, -gx} : GridPoint{gx, gy};
             snapped[v] = pointAt(g, p, withAttributes_ ? attributes[v] : Vector2D());
         }
@@ -423,6 +442,43 @@ bool Arrangement::strictlyInside(int segment, int point) const {
     return lexLess(a, b) ? lexLess(a, p) && lexLess(p, b) : lexLess(b, p) && lexLess(p, a);
 }
 
+// The candidate pairs of live segments (boxes filled) by a sweep along x:
+// sorted by their lowest x, each segment meets the ones that start before it
+// ends, and the bounds across reject the rest. Every pair comes once, lower
+// segment first.
+void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) const {
+    const std::vector<int>& live = s_.live;
+    std::vector<std::pair<uint64_t, int>>&byLow = s_.sweptBoxes, &dirtyByLow = s_.sweptDirty;
+    byLow.clear();
+    dirtyByLow.clear();
+    // Grid coordinates lie well within 32 bits either side of 0; the live
+    // segments come in ascending order, which sorting keeps for equal keys.
+    auto key = [](int64_t x) { return static_cast<uint64_t>(x + (int64_t{1} << 31)); };
+    for (int i : live) byLow.emplace_back(key(s_.boxes[i].x0), i);
+    sortByKey(byLow, s_.sortedFilings, s_.digitCounts);
+    for (const auto& item : byLow)
+        if (segments_[item.second].dirty) dirtyByLow.push_back(item);
+    // A dirty segment meets every segment that starts within it; a clean
+    // one only the dirty ones (the next of them after it on, in order).
+    size_t nextDirty = 0;
+    for (size_t x = 0; x < byLow.size(); ++x) {
+        const int i = byLow[x].second;
+        const bool dirty = segments_[i].dirty;
+        const SegmentBox box = s_.boxes[i];
+        if (dirty) ++nextDirty;
+        const std::vector<std::pair<uint64_t, int>>& others = dirty ? byLow : dirtyByLow;
+        const uint64_t end = key(box.x1);
+        for (size_t y = dirty ? x + 1 : nextDirty; y < others.size() && others[y].first <= end;
+             ++y) {
+            const int j = others[y].second;
+            const SegmentBox& other = s_.boxes[j];
+            if (box.y1 < other.y0 || other.y1 < box.y0) continue;
+            if (apartAtSharedEnd(i, j)) continue;
+            pairs.emplace_back(std::min(i, j), std::max(i, j));
+        }
+    }
+}
+
 // Candidate pairs through a uniform grid over the segments: a segment is
 // filed in the cells it passes through (column by column), so both axes
 // reject. The cells are about twice the median segment long and only the
@@ -435,20 +491,36 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) co
     std::vector<int64_t>& lengths = s_.lengths;
     live.clear();
     lengths.clear();
-    int64_t minX = INT64_MAX, minY = INT64_MAX;
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN;
+    // The segments' extents along x, summed (each below 2^31 grid steps).
+    int64_t reach = 0;
     s_.boxes.resize(segments_.size());
     for (int i = 0; i < static_cast<int>(segments_.size()); ++i) {
         const Segment& s = segments_[i];
         if (!s.alive) continue;
         const GridPoint &p = points_[s.a], &q = points_[s.b];
-        s_.boxes[i] = SegmentBox{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y),
-                                 std::max(p.y, q.y)};
-        minX = std::min({minX, p.x, q.x});
-        minY = std::min({minY, p.y, q.y});
-        lengths.push_back(std::max(std::abs(p.x - q.x), std::abs(p.y - q.y)));
+        const SegmentBox box{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y),
+                             std::max(p.y, q.y)};
+        s_.boxes[i] = box;
+        minX = std::min(minX, box.x0);
+        maxX = std::max(maxX, box.x1);
+        minY = std::min(minY, box.y0);
+        reach += box.x1 - box.x0;
+        lengths.push_back(std::max(box.x1 - box.x0, box.y1 - box.y0));
         live.push_back(i);
     }
     if (live.size() < 2) return;
+    // The segments that start within one segment's x extent, on average, if
+    // they were spread evenly along x.
+    const double startsWithin =
+        static_cast<double>(reach) /
+        std::max(1.0, static_cast<double>(maxX) - static_cast<double>(minX));
+    if (live.size() <= kMaxSweptSegments || startsWithin <= kMaxSweptOverlaps) {
+        // Few segments, or ones strung out along x: the sweep costs less
+        // than the grid, and lists no fewer pairs of segments that meet.
+        sweepCandidatePairs(pairs);
+        return;
+    }
     std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
     const int64_t size = std::max<int64_t>(1, 2 * lengths[lengths.size() / 2]);
     const double cell = static_cast<double>(size);
@@ -809,7 +881,17 @@ public:
     // the entry that holds the place (e or that one) and sets under to the
     // entry just below it (-1 for none).
     int insert(int e, int& under) {
-        if (order_.empty()) order_.push_back(newBlock());
+        // An empty status has no block: the first entry gets one of its own
+        // (blockOf reads every block's last entry, so no block is ever left
+        // empty in the order).
+        if (order_.empty()) {
+            const int id = newBlock();
+            pool_[id].push_back(e);
+            order_.push_back(id);
+            home_[e] = id;
+            under = -1;
+            return e;
+        }
         size_t k = blockOf(e);
         if (k == order_.size()) --k;
         const int id = order_[k];

@@ -48,6 +48,10 @@ void fetchEntryPoints(GLExtensionFunctions& f) {
     fetch(f.glFramebufferRenderbufferEXT, "glFramebufferRenderbufferEXT");
     fetch(f.glDeleteRenderbuffersEXT, "glDeleteRenderbuffersEXT");
     fetch(f.glBlitFramebufferEXT, "glBlitFramebufferEXT");
+    fetch(f.glGenBuffersARB, "glGenBuffersARB");
+    fetch(f.glDeleteBuffersARB, "glDeleteBuffersARB");
+    fetch(f.glBindBufferARB, "glBindBufferARB");
+    fetch(f.glBufferDataARB, "glBufferDataARB");
 }
 
 bool setPixelFormat(HDC dc, DWORD flags, int depthBits) {

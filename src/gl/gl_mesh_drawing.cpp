@@ -10,6 +10,7 @@
 #include "extrusion/objectx/object_x.h"
 #include "extrusion/profiles/profile.h"
 #include "gl/gl_camera.h"
+#include "gl/gl_context.h"
 #include "gl/gl_curve_handles.h"
 #include "gl/gl_draw_order.h"
 #include "gl/gl_profile_outlines.h"
@@ -114,8 +115,33 @@ void soloStipple(Object& object, const RenderSettings& settings) {
     if (tracks->getObjectSolo(&object) == 1) setPolygonStipple(ghostStipplePattern());
 }
 
-void submitVertexArray(PackedObjDB& geometry) {
-    glInterleavedArrays(GL_T2F_N3F_V3F, sizeof(PackedVertex), geometry.vertices().data);
+// Whether meshes go to OpenGL in buffer objects: the entry points exist
+// and every context shares its objects with the others, so that a buffer
+// made while one view draws serves every view. Asked with a context
+// current.
+bool meshBuffersUsable() {
+    const GLGlobalState& g = glGlobals();
+    const GLExtensionFunctions& f = g.fn;
+    if (!g.sharingWorked || f.glGenBuffersARB == nullptr || f.glDeleteBuffersARB == nullptr ||
+        f.glBindBufferARB == nullptr || f.glBufferDataARB == nullptr)
+        return false;
+    static const bool extension = hasGLExtension("GL_ARB_vertex_buffer_object");
+    return extension;
+}
+
+// Points the vertex, normal and texture-coordinate arrays at the mesh's
+// vertices: in the buffer object when there is one, else in its memory.
+void submitVertexArray(PackedObjDB& geometry, GLuint buffer) {
+    if (buffer == 0) {
+        glInterleavedArrays(GL_T2F_N3F_V3F, sizeof(PackedVertex), geometry.vertices().data);
+        return;
+    }
+    // The arrays keep the buffer they were pointed into: it is unbound at
+    // once, so that no other drawing takes its pointers as offsets in it.
+    const GLExtensionFunctions& f = glExt();
+    f.glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
+    glInterleavedArrays(GL_T2F_N3F_V3F, sizeof(PackedVertex), nullptr);
+    f.glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
 }
 
 void disableArrays() {
@@ -188,6 +214,15 @@ struct FaceTrianglesEntry {
     std::vector<FaceKey> faces;
     std::uint64_t lastPass = 0;
     FaceTriangles triangles;
+    // The mesh kept in buffer objects of the shared contexts, so that a
+    // picture does not send it to OpenGL again: the face triangles, sent
+    // whenever they are built again, and the vertices as of vertexStamp,
+    // the display geometry's stamp when they were sent (0: none sent).
+    GLuint indexBuffer = 0;
+    bool indicesSent = false;
+    GLuint vertexBuffer = 0;
+    std::uint64_t vertexStamp = 0;
+    int vertexCount = 0;
 };
 
 struct FaceTrianglesCache {
@@ -199,6 +234,28 @@ struct FaceTrianglesCache {
 FaceTrianglesCache& faceTrianglesCache() {
     static FaceTrianglesCache cache;
     return cache;
+}
+
+// Deletes the entry's buffer objects, with a context current; without one
+// they are left to the contexts that own them.
+void deleteBuffers(FaceTrianglesEntry& entry) {
+    const GLExtensionFunctions& f = glExt();
+    if (wglGetCurrentContext() != nullptr && f.glDeleteBuffersARB != nullptr) {
+        if (entry.indexBuffer != 0) f.glDeleteBuffersARB(1, &entry.indexBuffer);
+        if (entry.vertexBuffer != 0) f.glDeleteBuffersARB(1, &entry.vertexBuffer);
+    }
+    entry.indexBuffer = entry.vertexBuffer = 0;
+    entry.indicesSent = false;
+    entry.vertexStamp = 0;
+}
+
+// Sends size bytes into the buffer (made when 0) as its whole contents.
+void fillBuffer(GLuint& buffer, GLenum target, const void* data, size_t size) {
+    const GLExtensionFunctions& f = glExt();
+    if (buffer == 0) f.glGenBuffersARB(1, &buffer);
+    f.glBindBufferARB(target, buffer);
+    f.glBufferDataARB(target, static_cast<GLsizeiptrARB>(size), data, GL_STATIC_DRAW_ARB);
+    f.glBindBufferARB(target, 0);
 }
 
 void buildFaceTriangles(const PackedObjDB& geometry, FaceTriangles& out) {
@@ -239,8 +296,10 @@ bool sameFaces(const FaceTrianglesEntry& entry, const PackedObjDB& geometry) {
 }
 
 // The face triangles of a display geometry, built again whenever its faces
-// differ from those they were built from.
-const FaceTriangles* faceTrianglesFor(const PackedObjDB& geometry) {
+// differ from those they were built from; with buffers, also in the index
+// buffer, which is set (0 without).
+const FaceTriangles* faceTrianglesFor(const PackedObjDB& geometry, bool buffers,
+                                      GLuint* indexBuffer) {
     FaceTrianglesCache& cache = faceTrianglesCache();
     std::lock_guard<std::mutex> lock(cache.mutex);
     FaceTrianglesEntry& entry = cache.entries[&geometry];
@@ -251,16 +310,51 @@ const FaceTriangles* faceTrianglesFor(const PackedObjDB& geometry) {
         for (const PackedElement& group : geometry.elements())
             entry.faces.push_back(FaceKey{group.kind, group.cornerCount, group.firstIndex});
         buildFaceTriangles(geometry, entry.triangles);
+        entry.indicesSent = false;
     }
     entry.lastPass = cache.pass;
+    *indexBuffer = 0;
+    if (buffers && !entry.triangles.indices.empty()) {
+        if (!entry.indicesSent) {
+            fillBuffer(entry.indexBuffer, GL_ELEMENT_ARRAY_BUFFER_ARB,
+                       entry.triangles.indices.data(),
+                       entry.triangles.indices.size() * sizeof(GLuint));
+            entry.indicesSent = true;
+        }
+        *indexBuffer = entry.indexBuffer;
+    }
     return &entry.triangles;
 }
 
-// Runs of consecutive faces drawn as one list of triangles.
+// The buffer object holding the vertices of the object's display geometry
+// at level, sent again whenever the geometry's stamp changes; 0 where
+// meshes are not kept in buffers.
+GLuint vertexBufferFor(Object& object, DetailLevel level, const PackedObjDB& geometry) {
+    if (!meshBuffersUsable()) return 0;
+    const Object::DisplayGeometryPort* port =
+        object.displayGeometryPort(object.effectiveLevel(level));
+    const std::uint64_t stamp = port != nullptr ? port->stamp() : 0;
+    const GrowArray<PackedVertex>& vertices = geometry.vertices();
+    if (stamp == 0 || vertices.count == 0) return 0;
+    FaceTrianglesCache& cache = faceTrianglesCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    FaceTrianglesEntry& entry = cache.entries[&geometry];
+    if (entry.vertexStamp != stamp || entry.vertexCount != vertices.count) {
+        fillBuffer(entry.vertexBuffer, GL_ARRAY_BUFFER_ARB, vertices.data,
+                   sizeof(PackedVertex) * static_cast<size_t>(vertices.count));
+        entry.vertexStamp = stamp;
+        entry.vertexCount = vertices.count;
+    }
+    entry.lastPass = cache.pass;
+    return entry.vertexBuffer;
+}
+
+// Runs of consecutive faces drawn as one list of triangles, taken from the
+// index buffer where there is one.
 class FaceRun {
 public:
-    FaceRun(const PackedObjDB& geometry, const FaceTriangles* triangles)
-        : geometry_(geometry), triangles_(triangles) {}
+    FaceRun(const PackedObjDB& geometry, const FaceTriangles* triangles, GLuint indexBuffer)
+        : geometry_(geometry), triangles_(triangles), indexBuffer_(indexBuffer) {}
     ~FaceRun() { flush(); }
 
     // Draws the element now or adds it to the run.
@@ -280,15 +374,27 @@ public:
     }
     // Sends the run; called before any change of OpenGL state.
     void flush() {
-        if (end_ > first_)
-            glDrawElements(GL_TRIANGLES, end_ - first_, GL_UNSIGNED_INT,
-                           triangles_->indices.data() + first_);
+        if (end_ > first_) {
+            if (indexBuffer_ != 0) {
+                // Bound only around the call: other groups' indices are in
+                // memory.
+                const GLExtensionFunctions& f = glExt();
+                f.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, indexBuffer_);
+                glDrawElements(GL_TRIANGLES, end_ - first_, GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(sizeof(GLuint) * first_));
+                f.glBindBufferARB(GL_ELEMENT_ARRAY_BUFFER_ARB, 0);
+            } else {
+                glDrawElements(GL_TRIANGLES, end_ - first_, GL_UNSIGNED_INT,
+                               triangles_->indices.data() + first_);
+            }
+        }
         first_ = end_ = -1;
     }
 
 private:
     const PackedObjDB& geometry_;
     const FaceTriangles* triangles_;
+    GLuint indexBuffer_;
     int first_ = -1;
     int end_ = -1;
 };
@@ -376,7 +482,7 @@ int drawObjectMeshes(Object& object, const RenderSettings& settings, int drawInd
         if (settings.secondMemberList.count == 0) soloStipple(object, settings);
 
         glColor4f(1, 1, 1, 1);
-        submitVertexArray(*geometry);
+        submitVertexArray(*geometry, vertexBufferFor(object, level, *geometry));
         if (lighting) {
             MaterialCallbackContext context;
             context.settings = &settings;
@@ -459,9 +565,21 @@ void drawMeshByMaterial(const RenderSettings& settings, Object& object, PackedOb
     DetailLevel level = drawingLevel(settings);
     const MaterialStackItem* last = nullptr;
     bool lastAnswer = false;
-    FaceRun run(geometry, kind == 0 ? faceTrianglesFor(geometry) : nullptr);
+    GLuint indexBuffer = 0;
+    const FaceTriangles* triangles =
+        kind == 0 ? faceTrianglesFor(geometry, meshBuffersUsable(), &indexBuffer) : nullptr;
+    FaceRun run(geometry, triangles, indexBuffer);
     // Set while nothing has enabled texturing since the last disableTexturing.
     bool texturingOff = false;
+    // The layer's enabled item and material of each part, looked up once
+    // per layer: a mesh has many faces of each part, and the material
+    // lookup takes the scene's name lock.
+    struct PartLayer {
+        bool known = false;
+        const MaterialStackItem* item = nullptr;
+        MaterialX* material = nullptr;
+    };
+    std::vector<PartLayer> partLayers;
     for (int pass = 0; pass < passes; ++pass) {
         run.flush();
         if ((both && pass == 1) || frontHidden) glCullFace(GL_FRONT);
@@ -469,14 +587,32 @@ void drawMeshByMaterial(const RenderSettings& settings, Object& object, PackedOb
         bool front = pass == 0;
         if (front ? frontHidden : backHidden) continue;
         for (int layer = 0; layer < layers; ++layer) {
+            auto lookUp = [&](int part) {
+                PartLayer found;
+                found.known = true;
+                MaterialStack* stack = materialStackOrDefault(object, part, front);
+                const MaterialStackItem* item = stack != nullptr ? stack->getItem(layer) : nullptr;
+                if (item == nullptr || !item->enabled) return found;
+                found.item = item;
+                found.material = dynamic_cast<MaterialX*>(item->material());
+                return found;
+            };
+            partLayers.assign(partLayers.size(), PartLayer());
             for (int element = 0; element < geometry.elements().count; ++element) {
                 const PackedElement& group = geometry.elements()[element];
                 if (group.kind != kind || group.cornerCount == 0 || group.firstIndex < 0) continue;
-                MaterialStack* stack = materialStackOrDefault(object, group.part, front);
-                const MaterialStackItem* item = stack != nullptr ? stack->getItem(layer) : nullptr;
-                if (item == nullptr || !item->enabled) continue;
-                auto* material = dynamic_cast<MaterialX*>(item->material());
-                if (material == nullptr) continue;
+                PartLayer single;
+                PartLayer* known = &single;
+                constexpr int kPartsKept = 256;
+                if (group.part >= 0 && group.part < kPartsKept) {
+                    if (partLayers.size() <= static_cast<size_t>(group.part))
+                        partLayers.resize(static_cast<size_t>(group.part) + 1);
+                    known = &partLayers[static_cast<size_t>(group.part)];
+                }
+                if (!known->known) *known = lookUp(group.part);
+                const MaterialStackItem* item = known->item;
+                MaterialX* material = known->material;
+                if (item == nullptr || material == nullptr) continue;
                 if (mode == 2 && (opacity < 1.0 || material->getTransparencyAmount() > 0.0))
                     continue;
                 if (item != last) {
@@ -534,16 +670,19 @@ void ageFaceTriangles() {
     ++cache.pass;
     if (cache.pass % kKeptPasses != 0) return;
     for (auto it = cache.entries.begin(); it != cache.entries.end();) {
-        if (it->second.lastPass + kKeptPasses < cache.pass)
+        if (it->second.lastPass + kKeptPasses < cache.pass) {
+            deleteBuffers(it->second);
             it = cache.entries.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
 }
 
 void clearFaceTriangles() {
     FaceTrianglesCache& cache = faceTrianglesCache();
     std::lock_guard<std::mutex> lock(cache.mutex);
+    for (auto& [geometry, entry] : cache.entries) deleteBuffers(entry);
     cache.entries.clear();
 }
 
@@ -567,10 +706,11 @@ int drawObjectReflections(Object& object, const RenderSettings& settings, int dr
             object.opacity() < 1.0)
             setPolygonStipple(fadeStipplePattern(object.opacity()));
         soloStipple(object, settings);
-        PackedObjDB* geometry = object.displayGeometry(drawingLevel(settings), nullptr);
+        const DetailLevel level = drawingLevel(settings);
+        PackedObjDB* geometry = object.displayGeometry(level, nullptr);
         if (geometry != nullptr) {
             glColor4f(1, 1, 1, 1);
-            submitVertexArray(*geometry);
+            submitVertexArray(*geometry, vertexBufferFor(object, level, *geometry));
             if (lighting) drawReflectionLayer(*geometry, object, settings);
             disableArrays();
         }

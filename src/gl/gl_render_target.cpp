@@ -267,6 +267,19 @@ void GLRenderTarget::bindAsTexture() {
         f.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
 }
 
+void GLRenderTarget::readBgraRows(unsigned char* bytes) {
+    const GLExtensionFunctions& f = glExt();
+    if (context_ != nullptr) wglMakeCurrent(dc_, context_);
+    // The framebuffer that the multisample buffer is resolved into, not the
+    // one drawn into.
+    if (framebuffer_ != 0)
+        f.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
+    else
+        glReadBuffer(GL_FRONT_LEFT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_BGRA_EXT, GL_UNSIGNED_BYTE, bytes);
+}
+
 void GLRenderTarget::releaseTexture() {
     if (pbuffer_ != nullptr && textureBound_ && glExt().wglReleaseTexImageARB != nullptr)
         glExt().wglReleaseTexImageARB(pbuffer_, WGL_FRONT_LEFT_ARB);

@@ -56,6 +56,10 @@ public:
     void bindAsTexture();
     // Lets a pbuffer's picture go from the texture it was bound to.
     void releaseTexture();
+    // Reads the finished picture (resolved, where it was multisampled) as
+    // 8-bit BGRA rows, the bottom row first, into width x height x 4
+    // bytes. Leaves the target's context current where it has one.
+    void readBgraRows(unsigned char* bytes);
 
     // The fragment programs of the passes, made on first use and bound:
     // T0 x local 0; T0 + T2 x local 0 x (1 - T0 alpha); T0 + T1 x (1 - T0

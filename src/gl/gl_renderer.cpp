@@ -207,6 +207,7 @@ void GLRenderer::releaseTargets() {
     makeSharedContextCurrent(false);
     if (passTarget_ != nullptr && passTarget_->context() != nullptr)
         wglMakeCurrent(passTarget_->dc(), passTarget_->context());
+    picture_ = nullptr;
     outputTarget_.reset();
     motionBlurPass_.reset();
     depthOfFieldPass_.reset();
@@ -234,8 +235,8 @@ int GLRenderer::render(Scene* scene, RenderSettings& settings) {
 
     // Targets are kept while framebuffers are used and the size and the
     // multisample count stay the same.
-    const bool keep = g.fboSupported && outputTarget_ != nullptr && outputTarget_->width() == w &&
-                      outputTarget_->height() == h &&
+    const bool keep = g.fboSupported && passTarget_ != nullptr && passTarget_->width() == w &&
+                      passTarget_->height() == h &&
                       (!g.blitSupported || targetAntiAlias_ == settings.antiAlias);
     if (!keep) releaseTargets();
     // Targets without a context of their own are made and drawn in the
@@ -303,13 +304,8 @@ int GLRenderer::render(Scene* scene, RenderSettings& settings) {
         renderPasses(passList_, 0, scene, settings, passTarget_.get());
     }
 
+    picture_ = passTarget_.get();
     if (!settings.clearAndProject) return 0;
-    if (outputTarget_ == nullptr) {
-        GLTargetOptions outputOptions = options;
-        outputOptions.bytePicture = byteOutput_;
-        outputTarget_ = std::make_unique<GLRenderTarget>(outputOptions, shareContext, shareDC, w, h,
-                                                         8, false, false);
-    }
 
     // The background map on unit 2.
     const GLExtensionFunctions& f = glExt();
@@ -323,6 +319,19 @@ int GLRenderer::render(Scene* scene, RenderSettings& settings) {
         if (entry != nullptr && backgroundMap_->imageSizeAt(&mw, &mh, true) && (mw > 0 || mh > 0))
             background = entry->bind();
     }
+    // A byte picture with no background map under it is the pass target's
+    // picture as it stands: it is read from there, with no composite pass.
+    if (byteOutput_ && background == 0) {
+        outputTarget_.reset();
+        return 0;
+    }
+    if (outputTarget_ == nullptr) {
+        GLTargetOptions outputOptions = options;
+        outputOptions.bytePicture = byteOutput_;
+        outputTarget_ = std::make_unique<GLRenderTarget>(outputOptions, shareContext, shareDC, w, h,
+                                                         8, false, false);
+    }
+    picture_ = outputTarget_.get();
     step();
     passTarget_->bindAsTexture();
     outputTarget_->begin(true);
@@ -345,22 +354,25 @@ int GLRenderer::render(Scene* scene, RenderSettings& settings) {
     if (outputTarget_->backgroundProgram() != 0)
         f.glProgramLocalParameter4fARB(GL_FRAGMENT_PROGRAM_ARB, 0, present, present, present,
                                        present);
-    // The quad turns the picture upside down: pass-target row 0 (the
-    // bottom of the view) lands in the output's top row.
+    // A float picture is turned upside down, pass-target row 0 (the bottom
+    // of the view) landing in the output's top row, as the image readers
+    // expect; a byte picture keeps the pass target's row order, the order
+    // of a bottom-up Windows bitmap.
     const float fw = float(w), fh = float(h);
+    const float bottom = byteOutput_ ? 0 : fh, top = byteOutput_ ? fh : 0;
     glBegin(GL_QUADS);
     f.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, 0, 0);
     f.glMultiTexCoord2fARB(GL_TEXTURE2_ARB, 0, 0);
-    glVertex2f(0, fh);
+    glVertex2f(0, bottom);
     f.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, fw, 0);
     f.glMultiTexCoord2fARB(GL_TEXTURE2_ARB, 1, 0);
-    glVertex2f(fw, fh);
+    glVertex2f(fw, bottom);
     f.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, fw, fh);
     f.glMultiTexCoord2fARB(GL_TEXTURE2_ARB, 1, 1);
-    glVertex2f(fw, 0);
+    glVertex2f(fw, top);
     f.glMultiTexCoord2fARB(GL_TEXTURE0_ARB, 0, fh);
     f.glMultiTexCoord2fARB(GL_TEXTURE2_ARB, 0, 1);
-    glVertex2f(0, 0);
+    glVertex2f(0, top);
     glEnd();
     glDisable(GL_FRAGMENT_PROGRAM_ARB);
     f.glActiveTextureARB(GL_TEXTURE2_ARB);
@@ -530,17 +542,14 @@ bool GLRenderer::renderToBgra(std::vector<unsigned char>& bgra, int* width, int*
     render(scene, settings);
     byteOutput_ = false;
     bool read = false;
-    if (GLRenderTarget* out = outputTarget_.get()) {
-        if (out->context() != nullptr) wglMakeCurrent(out->dc(), out->context());
+    if (GLRenderTarget* out = picture_) {
         *width = out->width();
         *height = out->height();
         bgra.resize(static_cast<size_t>(*width) * *height * 4);
-        out->begin(false);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, *width, *height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, bgra.data());
-        out->end();
+        out->readBgraRows(bgra.data());
         read = true;
     }
+    picture_ = nullptr;
     if (!g.fboSupported) releaseTargets();
     const GLExtensionFunctions& f = glExt();
     if (f.glBindFramebufferEXT != nullptr && wglGetCurrentContext() != nullptr) {

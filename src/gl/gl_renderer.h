@@ -145,9 +145,9 @@ public:
     // unless flip is off on the off-screen path. 0, or -1 without a picture.
     int renderToImage(ImageBuffer& image, Scene* scene, RenderSettings& settings, bool flip);
     // The views' fast path: renders off-screen and reads the picture back
-    // as 8-bit BGRA rows in read order (what renderToImage gives unflipped),
-    // width and height into the pointers. False where only renderToImage's
-    // fallback or interlaced fields would do.
+    // as 8-bit BGRA rows, the bottom row of the view first (a bottom-up
+    // Windows bitmap's rows), width and height into the pointers. False
+    // where only renderToImage's fallback or interlaced fields would do.
     bool renderToBgra(std::vector<unsigned char>& bgra, int* width, int* height, Scene* scene,
                       RenderSettings& settings);
     int renderToWindow(const GLWindowContext& window, Scene* scene, RenderSettings& settings,
@@ -197,6 +197,9 @@ private:
     // Set while renderToBgra renders: the output picture is then kept in
     // the bytes it is read back as.
     bool byteOutput_ = false;
+    // The target that holds the last render's finished picture: the output
+    // target, or the pass target when no composite pass was needed.
+    GLRenderTarget* picture_ = nullptr;
 };
 
 // Paints a scene view into its window through renderer, made for the

@@ -1,5 +1,6 @@
 #include "materials/image_map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -293,6 +294,33 @@ int ImageMapSampler::sampleFootprint(double uA, double vA, double uB, double vB,
     const int w = sourceWidth_, h = sourceHeight_;
     *valid = true;
     *color = working_->averageRect((w - 1) * ua, (h - 1) * va, (w - 1) * ub, (h - 1) * vb);
+    return 0;
+}
+
+int ImageMapSampler::sampleFootprintRow(const double* uEdges, int count, double vA, double vB,
+                                        bool* valid, ColorRGBA* colors) const {
+    *valid = false;
+    if (working_ == nullptr) {
+        std::fill(colors, colors + std::max(count, 0), ColorRGBA(0, 0, 0, 1));
+        return -1;
+    }
+    // The same arithmetic as sampleFootprint, each edge worked out once for
+    // the two footprints beside it; the edges go to the picture a batch at
+    // a time, from the stack.
+    const double* domain = map_.domain_;
+    const double* scale = map_.domainScale_;
+    const int w = sourceWidth_, h = sourceHeight_;
+    const double y0 = (h - 1) * ((vA - domain[2]) * scale[1]);
+    const double y1 = (h - 1) * ((vB - domain[2]) * scale[1]);
+    constexpr int kBatch = 256;
+    double xEdges[kBatch + 1];
+    for (int first = 0; first < count; first += kBatch) {
+        const int n = std::min(kBatch, count - first);
+        for (int i = 0; i <= n; ++i)
+            xEdges[i] = (w - 1) * ((uEdges[first + i] - domain[0]) * scale[0]);
+        working_->averageRow(xEdges, n, y0, y1, colors + first);
+    }
+    *valid = true;
     return 0;
 }
 

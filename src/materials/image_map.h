@@ -132,6 +132,12 @@ public:
 
     int sampleFootprint(double uA, double vA, double uB, double vB, bool* valid,
                         ColorRGBA* color) const;
+    // The footprints of a row of pixels: footprint i spans uEdges[i] to
+    // uEdges[i + 1] across and vA..vB up. Each colour is what
+    // sampleFootprint gives for that footprint, bit for bit; the picture
+    // is asked once for a batch of footprints, not once for each.
+    int sampleFootprintRow(const double* uEdges, int count, double vA, double vB, bool* valid,
+                           ColorRGBA* colors) const;
     int samplePoint(double u, double v, bool* valid, ColorRGBA* color) const;
 
 private:

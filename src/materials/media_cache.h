@@ -23,6 +23,14 @@ public:
     virtual bool sourceSize(int* width, int* height) const = 0;
     // The colour averaged over the pixel rectangle (x0, y0)-(x1, y1).
     virtual ColorRGBA averageRect(double x0, double y0, double x1, double y1) const = 0;
+    // The averages over count rectangles side by side that share the
+    // vertical extent y0..y1: rectangle i spans xEdges[i]..xEdges[i + 1].
+    // Each is what averageRect gives for that rectangle; one call serves a
+    // row of pixels.
+    virtual void averageRow(const double* xEdges, int count, double y0, double y1,
+                            ColorRGBA* out) const {
+        for (int i = 0; i < count; ++i) out[i] = averageRect(xEdges[i], y0, xEdges[i + 1], y1);
+    }
     // The pixel as the picture stores it; false without pixels. Coordinates
     // outside the picture are clamped to its edge.
     virtual bool getPixel(int x, int y, ColorRGBA& color) const = 0;

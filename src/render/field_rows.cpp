@@ -27,19 +27,39 @@ void forKeptRows(int count, int first, Copy&& copy) {
 
 }  // namespace
 
-FieldRows::FieldRows(ImageBuffer& image, bool oddRows) : first_(oddRows ? 1 : 0) {
-    const float* pixels = floatPixels(image);
-    if (pixels == nullptr) return;
-    width_ = image.width();
-    height_ = image.height();
+FieldRows::FieldRows(ImageBuffer& image, bool oddRows, bool clearImage) : first_(oddRows ? 1 : 0) {
+    float* pixels = floatPixels(image);
+    if (pixels != nullptr) {
+        width_ = image.width();
+        height_ = image.height();
+    }
     const int count = (height_ - first_ + 1) / 2;
-    if (count <= 0 || width_ <= 0) return;
+    if (pixels == nullptr || count <= 0 || width_ <= 0) {
+        if (clearImage) image.fill(ColorRGBA(0, 0, 0, 0));
+        return;
+    }
     const size_t rowFloats = static_cast<size_t>(width_) * 4;
     rows_.resetForOverwrite(static_cast<size_t>(count) * rowFloats);
     float* kept = rows_.data();
-    forKeptRows(count, first_, [&](int k, int y) {
-        std::memcpy(kept + k * rowFloats, pixels + y * rowFloats, rowFloats * sizeof(float));
-    });
+    if (!clearImage) {
+        forKeptRows(count, first_, [&](int k, int y) {
+            std::memcpy(kept + k * rowFloats, pixels + y * rowFloats, rowFloats * sizeof(float));
+        });
+        return;
+    }
+    // Every row is cleared, a kept one right after its copy, while it is
+    // still in the cache.
+    thread_team::forEachRange(height_, thread_team::chunkFor(height_, thread_team::threadCount()),
+                              [&](int begin, int end, int) {
+                                  for (int y = begin; y < end; ++y) {
+                                      float* row = pixels + y * rowFloats;
+                                      if (y % 2 == first_)
+                                          std::memcpy(kept + (y / 2) * rowFloats, row,
+                                                      rowFloats * sizeof(float));
+                                      std::memset(row, 0, rowFloats * sizeof(float));
+                                  }
+                              });
+    image.setHasTransparency(true);
 }
 
 void FieldRows::restore(ImageBuffer& image) {

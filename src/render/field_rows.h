@@ -12,7 +12,10 @@ class FieldRows {
 public:
     // The odd rows (1, 3, 5 ...) of image with oddRows, else the even rows
     // (0, 2, 4 ...). An image without float pixels in memory keeps none.
-    FieldRows(ImageBuffer& image, bool oddRows);
+    // With clearImage the image is then transparent black, as
+    // ImageBuffer::fill leaves it, cleared row by row in the same pass as
+    // the copy: the next field draws into it.
+    FieldRows(ImageBuffer& image, bool oddRows, bool clearImage = false);
     FieldRows(const FieldRows&) = delete;
     FieldRows& operator=(const FieldRows&) = delete;
 

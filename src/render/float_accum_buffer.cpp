@@ -23,29 +23,62 @@ void forRows(int first, int step, int height, Body&& body) {
 FloatAccumBuffer::FloatAccumBuffer(int width, int height, float* source)
     : width_(std::max(0, width)),
       height_(std::max(0, height)),
-      sums_(static_cast<size_t>(width_) * height_ * 4),
       source_(source),
-      rowStride_(width_ * 4) {}
+      rowStride_(width_ * 4) {
+    sums_.resetForOverwrite(static_cast<size_t>(width_) * height_ * 4);
+}
 
 float* FloatAccumBuffer::row(int i) {
     return source_ + static_cast<size_t>(i) * rowStride_;
+}
+
+void FloatAccumBuffer::startSums() {
+    if (sumsStarted_) return;
+    sumsStarted_ = true;
+    const int stride = rowStride_;
+    forRows(0, 1, height_, [&](int i) {
+        std::fill_n(sums_.data() + static_cast<size_t>(i) * stride, stride, 0.0f);
+    });
+}
+
+void FloatAccumBuffer::sumRows(int first, int step, bool clearSource) {
+    // A first sum over every row writes 0 + source; any other first sum
+    // finds cleared sums.
+    const bool overwrite = !sumsStarted_ && first == 0 && step == 1;
+    if (overwrite)
+        sumsStarted_ = true;
+    else
+        startSums();
+    const int stride = rowStride_;
+    forRows(first, step, height_, [&](int i) {
+        float* __restrict in = row(i);
+        float* __restrict sum = sums_.data() + static_cast<size_t>(i) * stride;
+        if (overwrite) {
+#pragma omp simd
+            for (int k = 0; k < stride; ++k) sum[k] = 0.0f + in[k];
+        } else {
+#pragma omp simd
+            for (int k = 0; k < stride; ++k) sum[k] += in[k];
+        }
+        if (clearSource) std::fill_n(in, stride, 0.0f);
+    });
 }
 
 void FloatAccumBuffer::accumulate(float* source, int rowMode) {
     if (source != nullptr) source_ = source;
     ++sampleCount_;
     if (source_ == nullptr || rowMode < 0 || rowMode > 2) return;
-    const int stride = rowStride_;
-    forRows(rowMode == 2 ? 1 : 0, rowMode == 0 ? 1 : 2, height_, [&](int i) {
-        const float* __restrict in = row(i);
-        float* __restrict sum = sums_.data() + static_cast<size_t>(i) * stride;
-#pragma omp simd
-        for (int k = 0; k < stride; ++k) sum[k] += in[k];
-    });
+    sumRows(rowMode == 2 ? 1 : 0, rowMode == 0 ? 1 : 2, false);
+}
+
+void FloatAccumBuffer::accumulateAndClear() {
+    ++sampleCount_;
+    if (source_ != nullptr) sumRows(0, 1, true);
 }
 
 int FloatAccumBuffer::resolve(bool flip) {
     if (source_ == nullptr) return height_;
+    startSums();
     const float factor = sampleCount_ > 0 ? 1.0f / static_cast<float>(sampleCount_) : 1.0f;
     const int stride = rowStride_;
     forRows(0, 1, height_, [&](int i) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include "core/scene_time.h"
 #include "core/thread_team.h"
@@ -31,8 +32,6 @@ std::atomic<bool> gRenderInProgress{false};
 
 RenderProgressCallback gEscapeAbort = nullptr;
 void* gEscapeAbortData = nullptr;
-
-const ColorRGBA kTransparent(0.0f, 0.0f, 0.0f, 0.0f);
 
 // Asks the progress callback; true when the render is to stop.
 bool cancelled() {
@@ -171,12 +170,18 @@ bool VividSceneRenderer::motionBlurLoop(ImageBuffer& image, SceneX* scene, Rende
             if (frameService_ != nullptr) frameService_->setCurrentFrame(time);
             if (settings.timeProgressCallback != nullptr)
                 settings.timeProgressCallback(fps > 0.0 ? time / fps : 0.0, settings.callbackData);
-            image.fill(kTransparent);
+            // The previous sample's sum cleared the image; it is transparent
+            // as a fill would have left it.
+            image.setHasTransparency(true);
             if (renderPass(image, scene, settings, errorRaised) != 0) failed = true;
         }
-        if (cancelled())
-            failed = true;
-        else if (!failed)
+        if (cancelled()) failed = true;
+        if (failed) break;
+        // Each sample but the last is summed and cleared for the next in
+        // one pass; the mean overwrites the last.
+        if (i + 1 < samples)
+            sums.accumulateAndClear();
+        else
             sums.accumulate(nullptr, 0);
     }
     return !failed;
@@ -199,11 +204,10 @@ int VividSceneRenderer::renderSoftware(ImageBuffer& image, SceneX* scene,
 
     if (!failed && settings.fieldOrder != 4) {
         // The rows the picture keeps from the first field (mode 6 its odd
-        // rows, the others its even rows); the rest come from the pass half
-        // a frame later.
-        FieldRows firstField(image, settings.fieldOrder == 6);
+        // rows, the others its even rows), the image cleared in the same
+        // pass; the rest come from the pass half a frame later.
+        FieldRows firstField(image, settings.fieldOrder == 6, true);
         if (frames != nullptr) frames->setCurrentFrame(t0 + 0.5);
-        image.fill(kTransparent);
         if (renderPass(image, scene, settings, errorRaised) != 0 || cancelled()) failed = true;
         if (!failed && blurred)
             failed = !motionBlurLoop(image, scene, settings, t0 + 0.5, errorRaised);
@@ -242,43 +246,62 @@ bool VividSceneRenderer::composeBackground(ImageBuffer& image, const RenderSetti
     // every thread count gives the same picture.
     std::optional<ImageMapSampler> sampler;
     if (map != nullptr) sampler.emplace(*map, time, samePixels);
+    // A picture of another size is averaged over each pixel's footprint,
+    // a row of footprints at a time: pixel x spans uEdges[x]..uEdges[x + 1]
+    // across, and all of a row span the same height.
+    const bool byFootprint = map != nullptr && !samePixels;
+    std::vector<double> uEdges;
+    if (byFootprint) {
+        uEdges.resize(static_cast<size_t>(width) + 1);
+        for (int x = 0; x <= width; ++x) uEdges[x] = double(x) / width;
+    }
+    // Read once: the pixels written below could alias the settings for all
+    // the compiler knows.
+    const ColorRGBA background = settings.backgroundColor;
+    const bool keepAlpha = settings.backgroundFromMap && !opaque;
+    const bool compose = map != nullptr || opaque;
+    const bool dither = settings.dither;
     std::atomic<bool> transparent{false};
-    auto composeRow = [&](int y) {
+    auto composeRow = [&](int y, ColorRGBA* samples) {
         bool seen = false;
         float* row = pixels + static_cast<size_t>(y) * width * 4;
+        bool rowValid = false;
+        if (byFootprint)
+            sampler->sampleFootprintRow(uEdges.data(), width, double(height - 1 - y) / height,
+                                        double(height - y) / height, &rowValid, samples);
+        const float* noise = dither ? ditherNoiseRow(y, false) : nullptr;
+        int noiseColumn = 0;
         for (int x = 0; x < width; ++x) {
             float* p = row + static_cast<size_t>(x) * 4;
-            ColorRGBA b = settings.backgroundColor;
-            if (map != nullptr) {
+            ColorRGBA b = background;
+            if (byFootprint) {
+                if (rowValid) b = samples[x];
+            } else if (map != nullptr) {
+                // A picture one pixel wide or high is sampled at its middle.
+                const double u = mapWidth > 1 ? double(x) / (mapWidth - 1) : 0.5;
+                const double v = mapHeight > 1 ? double(mapHeight - 1 - y) / (mapHeight - 1) : 0.5;
                 bool valid = false;
                 ColorRGBA sample;
-                if (samePixels) {
-                    // A picture one pixel wide or high is sampled at its middle.
-                    const double u = mapWidth > 1 ? double(x) / (mapWidth - 1) : 0.5;
-                    const double v =
-                        mapHeight > 1 ? double(mapHeight - 1 - y) / (mapHeight - 1) : 0.5;
-                    sampler->samplePoint(u, v, &valid, &sample);
-                } else {
-                    sampler->sampleFootprint(double(x) / width, double(height - 1 - y) / height,
-                                             double(x + 1) / width, double(height - y) / height,
-                                             &valid, &sample);
-                }
+                sampler->samplePoint(u, v, &valid, &sample);
                 if (valid) b = sample;
             }
             float r = p[0], g = p[1], bl = p[2], a = p[3];
-            if (map != nullptr || opaque) {
+            if (compose) {
                 const float k = 1.0f - a;
                 r = b.r * k + r;
                 g = b.g * k + g;
                 bl = b.b * k + bl;
-                a = !settings.backgroundFromMap || opaque ? 1.0f : a + k * b.a;
+                a = keepAlpha ? a + k * b.a : 1.0f;
                 if (a > 0.0f && a < 1.0f) {
                     r = std::min(r / a, 1.0f);
                     g = std::min(g / a, 1.0f);
                     bl = std::min(bl / a, 1.0f);
                 }
             }
-            if (settings.dither) ditherFloatImage(r, g, bl, a, y, x, false);
+            if (noise != nullptr) {
+                ditherPixel(r, g, bl, a, noise[noiseColumn]);
+                if (++noiseColumn == kDitherTableWidth) noiseColumn = 0;
+            }
             if (a < 1.0f) seen = true;
             p[0] = r;
             p[1] = g;
@@ -289,7 +312,8 @@ bool VividSceneRenderer::composeBackground(ImageBuffer& image, const RenderSetti
     };
     thread_team::forEachRange(height, thread_team::chunkFor(height, thread_team::threadCount()),
                               [&](int begin, int end, int) {
-                                  for (int y = begin; y < end; ++y) composeRow(y);
+                                  std::vector<ColorRGBA> samples(byFootprint ? width : 0);
+                                  for (int y = begin; y < end; ++y) composeRow(y, samples.data());
                               });
     if (transparent) image.setHasTransparency(true);
     // Composed and dithered pixels alike come out straight.

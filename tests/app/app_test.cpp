@@ -485,7 +485,9 @@ TEST_F(AppTest, ClosingASceneEmptiesTheObjectListBeforeTheNextSceneIsShown) {
     list->refreshTrackLayers();
     ASSERT_LT(0, list->layerList()->rowCount());
     installAppDocumentUi();
-    app->sceneManager->closeScene(false, false);
+    // As every open closes it: the swatch libraries go with the scene, since
+    // their records name its members.
+    app->sceneManager->closeScene(true, false);
     EXPECT_EQ(0, list->layerList()->rowCount());
     GrowArray<SceneMember*> rows(0, 10);
     EXPECT_FALSE(sceneViewDocument().collectLayerRows(rows));

@@ -814,6 +814,10 @@ TEST_F(AppTest, TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) {
                     (viewArea.top + viewArea.bottom) / 2 + area.top};
     std::unique_ptr<qvPicture> shot;
     for (DWORD waited = 0; waited < kWaitMs; waited += 100) {
+        // The whole window is taken once the program has painted all it had
+        // to paint, not only the view: the tabs and the tool bar follow.
+        WaitForInputIdle(program.process.hProcess, kWaitMs);
+        syncWith(program.process.hProcess);
         HWND atMiddle = WindowFromPoint(middle);
         shot = atMiddle == view || IsChild(view, atMiddle) ? captureScreen(area) : nullptr;
         if (shot && pixelsOverSceneBackground(*shot, viewArea) > 100) break;
@@ -848,6 +852,8 @@ TEST_F(AppTest, TheProgramShowsAProjectsBevelledTextAndCtrlRRendersIt) {
                     origin.x - frameArea.left + client.right,
                     origin.y - frameArea.top + client.bottom};
     for (DWORD waited = 0; waited < kWaitMs; waited += 100) {
+        WaitForInputIdle(program.process.hProcess, kWaitMs);
+        syncWith(program.process.hProcess);
         shot = captureScreen(frameArea);
         if (shot && pixelsOverSceneBackground(*shot, picture) > 100) break;
         program.waitForEnd(100);

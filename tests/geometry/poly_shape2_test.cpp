@@ -53,6 +53,19 @@ std::vector<std::vector<int>> decompose(PolyShape2& shape, int maxVertices) {
     return pieces;
 }
 
+// Decomposes the set and checks that every piece is convex and counter-
+// clockwise and that the pieces' areas add up to expected, within
+// tolerance times it.
+void expectConvexPiecesOfArea(PolyShape2& shape, double expected, double tolerance) {
+    double area = 0.0;
+    for (const std::vector<int>& piece : decompose(shape, 4096)) {
+        SCOPED_TRACE(testing::PrintToString(piece));
+        EXPECT_TRUE(isConvexCounterClockwise(shape, piece));
+        area += twiceArea(shape, piece) / 2.0;
+    }
+    EXPECT_NEAR(expected, area, tolerance * expected);
+}
+
 TEST(PolyShape2, LoopContainsPointCountsHalfOpenCrossings) {
     PolyShape2 shape;
     shape.addLoop(points({{0, 0}, {2, 0}, {2, 2}, {0, 2}}));
@@ -372,12 +385,7 @@ TEST(PolyShape2, ConvexPiecesOfAWavyRing) {
         expected += twiceArea(shape, all) / 2.0;
     }
     shape.orientLoopsByNesting();
-    double area = 0.0;
-    for (const std::vector<int>& piece : decompose(shape, 4096)) {
-        EXPECT_TRUE(isConvexCounterClockwise(shape, piece));
-        area += twiceArea(shape, piece) / 2.0;
-    }
-    EXPECT_NEAR(expected, area, 1e-9 * expected);
+    expectConvexPiecesOfArea(shape, expected, 1e-9);
 }
 
 TEST(PolyShape2, PiecesStayConvexAtANotchAndAtAnyScale) {
@@ -393,14 +401,47 @@ TEST(PolyShape2, PiecesStayConvexAtANotchAndAtAnyScale) {
         for (const Vector2D& p : notch) loop.append(p * scale);
         shape.addLoop(loop);
         std::vector<int> all = {0, 1, 2, 3, 4, 5};
-        double expected = twiceArea(shape, all) / 2.0;
-        double area = 0.0;
-        for (const std::vector<int>& piece : decompose(shape, 4096)) {
-            SCOPED_TRACE(testing::PrintToString(piece));
-            EXPECT_TRUE(isConvexCounterClockwise(shape, piece));
-            area += twiceArea(shape, piece) / 2.0;
+        expectConvexPiecesOfArea(shape, twiceArea(shape, all) / 2.0, 1e-12);
+    }
+}
+
+TEST(PolyShape2, ConvexPiecesOfACombWithHolesAtAnyDensity) {
+    // Ten teeth over a base with three holes: every gap between teeth and
+    // every hole needs bridges. Each edge is split into equal parts, so the
+    // coarse set is small and the fine one has over a thousand vertices; both
+    // must drain into convex pieces that add up to the exact area.
+    std::vector<std::vector<Vector2D>> loops(1);
+    std::vector<Vector2D>& comb = loops[0];
+    comb = {{0, -4}, {19, -4}};
+    for (int tooth = 9; tooth >= 0; --tooth) {
+        double x = 2.0 * tooth;
+        comb.insert(comb.end(), {{x + 1, 5}, {x, 5}});
+        if (tooth > 0) comb.insert(comb.end(), {{x, 1}, {x - 1, 1}});
+    }
+    loops.push_back({{2, -3}, {4, -3}, {4, -1}, {2, -1}});
+    loops.push_back({{8, -3}, {12, -3}, {10, -1}});
+    loops.push_back({{15, -2.5}, {16, -1.5}, {15, -0.5}, {14, -1.5}});
+    for (int parts : {1, 24}) {
+        SCOPED_TRACE(parts);
+        PolyShape2 shape;
+        double expected = 0.0;
+        for (const std::vector<Vector2D>& corners : loops) {
+            GrowArray<Vector2D> loop;
+            std::vector<int> all;
+            for (size_t i = 0; i < corners.size(); ++i) {
+                const Vector2D &a = corners[i], &b = corners[(i + 1) % corners.size()];
+                for (int k = 0; k < parts; ++k) {
+                    all.push_back(shape.vertices.count + loop.count);
+                    loop.append(a + (b - a) * (static_cast<double>(k) / parts));
+                }
+            }
+            shape.addLoop(loop);
+            double twice = twiceArea(shape, all);
+            expected += (&corners == &loops[0] ? 1.0 : -1.0) * std::fabs(twice) / 2.0;
         }
-        EXPECT_NEAR(expected, area, 1e-12 * expected);
+        ASSERT_EQ(parts == 1 ? 51 : 51 * 24, shape.vertices.count);
+        shape.orientLoopsByNesting();
+        expectConvexPiecesOfArea(shape, expected, 1e-12);
     }
 }
 

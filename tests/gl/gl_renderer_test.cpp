@@ -246,6 +246,33 @@ TEST_F(GLRendererTest, TopOfTheViewLandsInRowZeroOnBothPaths) {
     }
 }
 
+TEST_F(GLRendererTest, ViewBytesComeBottomRowFirstWithOrWithoutMultisampling) {
+    // The bytes are a bottom-up bitmap's rows, read from the resolved
+    // picture where the pass is multisampled.
+    drawer.halves = true;
+    for (int antiAlias : {1, 3}) {
+        SCOPED_TRACE(antiAlias);
+        settings.antiAlias = antiAlias;
+        GLRenderer renderer;
+        useDrawer(renderer);
+        std::vector<unsigned char> bgra;
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer.renderToBgra(bgra, &w, &h, &scene, settings));
+        ASSERT_EQ(8, w);
+        ASSERT_EQ(6, h);
+        ASSERT_EQ(size_t(8 * 6 * 4), bgra.size());
+        if (antiAlias > 1 && glGlobals().blitSupported)
+            EXPECT_GT(renderer.passTarget()->samples(), 0);
+        for (int row = 0; row < 6; ++row) {
+            const unsigned char* p = &bgra[(size_t(row) * 8 + 2) * 4];
+            const bool bottom = row < 3;  // blue below, red above
+            EXPECT_EQ(bottom ? 255 : 0, p[0]) << "row " << row;
+            EXPECT_EQ(0, p[1]) << "row " << row;
+            EXPECT_EQ(bottom ? 0 : 255, p[2]) << "row " << row;
+        }
+    }
+}
+
 TEST_F(GLRendererTest, InterlacedFieldsInterleaveTwoRenders) {
     // The second field is half a frame later: green. Order 5 takes it into
     // the rows of odd read index, order 6 into the even ones; read rows are

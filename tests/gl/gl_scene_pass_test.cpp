@@ -334,6 +334,44 @@ TEST_F(GLScenePassTest, AGlyphGivenAnotherOutlineIsDrawnAsANewOneWouldBe) {
     EXPECT_EQ(draw(*scene, settings).rgba, changed.rgba);
 }
 
+TEST_F(GLScenePassTest, MeshesKeptInBuffersDrawAsFromMemoryAndFollowTheirChanges) {
+    // Meshes are kept in buffer objects between pictures where the contexts
+    // share them, and sent from memory where they do not: both draw the
+    // same pixels, and a mesh whose vertices move (the same faces, a deeper
+    // bevel) is not drawn from the old buffer.
+    ASSERT_GE(loadBuiltinScene(), -1);
+    std::unique_ptr<SceneX> scene = buildNewScene("text", false);
+    addRoundBevelStyle(*scene);
+    quorvane::Font font(false, kFontTrueType, "DejaVu Sans", kBoldFontFile, nullptr);
+    ObjectX* glyph = addGlyph(*scene, font, 'S', 0, 60);
+    glyph->transform().setRotate(Vector3D(30, 40, 0));
+    RenderSettings settings = viewSettings(160, 100);
+    // The targets drawn into here share with the master context; a bitmap
+    // context of an earlier test may have failed to, which turned the flag
+    // off for the rest of the run.
+    bool& sharing = glGlobals().sharingWorked;
+    const bool wasSharing = sharing;
+    sharing = true;
+    auto fromMemory = [&] {
+        sharing = false;
+        Picture picture = draw(*scene, settings);
+        sharing = true;
+        return picture;
+    };
+    Picture first = draw(*scene, settings);
+    EXPECT_EQ(draw(*scene, settings).rgba, first.rgba);
+    EXPECT_EQ(fromMemory().rgba, first.rgba);
+
+    const int vertices = glyph->displayGeometry(DetailLevel::Preview, nullptr)->positionCount();
+    ASSERT_NE(glyph->style(), nullptr);
+    glyph->style()->setDepth(glyph->style()->depth() * 3);
+    Picture deeper = draw(*scene, settings);
+    ASSERT_EQ(vertices, glyph->displayGeometry(DetailLevel::Preview, nullptr)->positionCount());
+    EXPECT_NE(deeper.rgba, first.rgba);
+    EXPECT_EQ(fromMemory().rgba, deeper.rgba);
+    sharing = wasSharing;
+}
+
 namespace {
 
 // Tracks with a current frame, frame 120 last, and a timecode.

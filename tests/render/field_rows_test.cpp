@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "render/image/image_buffer.h"
 
 namespace {
+
+const ColorRGBA kTransparentBlack(0, 0, 0, 0);
 
 // Pixel (x, y) of the original picture: every channel tells the row.
 ColorRGBA original(int x, int y) {
@@ -40,6 +44,40 @@ TEST(FieldRows, TheKeptFieldComesBackAndTheOtherRowsStay) {
                 EXPECT_EQ(expected.a, p.a);
             }
     }
+}
+
+// Kept with a clear, an opaque picture becomes transparent black (and says
+// so) while its field still comes back; byte pixels, of which nothing is
+// kept, are cleared all the same.
+TEST(FieldRows, KeepingWithAClearLeavesATransparentImage) {
+    for (const bool oddRows : {false, true}) {
+        SCOPED_TRACE(oddRows ? "odd" : "even");
+        ImageBuffer image(3, 5, PixelType::Float);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 3; ++x) image.setPixel(x, y, ColorRGBA(0.1f * y, 0.01f * x, 1, 1));
+        ASSERT_FALSE(image.hasTransparency());
+        FieldRows kept(image, oddRows, true);
+        EXPECT_TRUE(image.hasTransparency());
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 3; ++x) {
+                ColorRGBA p(9, 9, 9, 9);
+                image.getPixel(x, y, p);
+                EXPECT_EQ(0, std::memcmp(&kTransparentBlack, &p, sizeof p)) << x << ", " << y;
+            }
+        kept.restore(image);
+        for (int y = 0; y < 5; ++y) {
+            ColorRGBA p;
+            image.getPixel(2, y, p);
+            EXPECT_EQ((y % 2 == 1) == oddRows ? 0.1f * y : 0.0f, p.r) << y;
+        }
+    }
+    ImageBuffer bytes(2, 3, PixelType::Byte);
+    bytes.fill(ColorRGBA(1, 1, 1, 1));
+    FieldRows none(bytes, false, true);
+    ColorRGBA p;
+    bytes.getPixel(1, 2, p);
+    EXPECT_EQ(0.0f, p.r);
+    EXPECT_EQ(0.0f, p.a);
 }
 
 TEST(FieldRows, AnImageOfAnotherSizeOrKindIsLeftAlone) {

@@ -4,16 +4,19 @@
 // service moves by one pixel per eighth of a frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "core/scene_time.h"
 #include "materials/fake_media_cache.h"
 #include "materials/image_file.h"
 #include "materials/image_map.h"
 #include "materials/material.h"
 #include "render/float_accum_buffer.h"
+#include "render/image/dither.h"
 #include "render/image/image_buffer.h"
 #include "render/render_fixtures.h"
 #include "render/render_services.h"
@@ -415,6 +418,38 @@ TEST_F(BackgroundPictureTest, APictureOfAnotherSizeIsAveragedOverEachPixel) {
     ASSERT_FALSE(picture.rects.empty());
 }
 
+// The background is sampled and dithered a row at a time: each pixel gets
+// the map's own sample of its footprint (under a domain, so the footprint
+// edges go through it), and the dithered picture is the plain one with each
+// pixel dithered on its own. The width passes the dither table's.
+TEST_F(BackgroundPictureTest, RowsGiveWhatEachPixelsOwnSampleAndDitherGive) {
+    constexpr int kWide = kDitherTableWidth + 13, kRows = 3;
+    FakePicture& picture = usePicture(23, 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 23; ++x) picture.set(x, y, ColorRGBA(x / 23.0f, y / 7.0f, 0.3f, 1));
+    map->setDomain(0.1, 0.8, -0.2, 1.3);
+    ImageBuffer plain(kWide, kRows, PixelType::Float);  // transparent black
+    renderer.composeBackground(plain, settings);
+    settings.dither = true;
+    ImageBuffer dithered(kWide, kRows, PixelType::Float);
+    renderer.composeBackground(dithered, settings);
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kWide; ++x) {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            bool valid = false;
+            ColorRGBA sample, c;
+            map->sampleFootprint(double(x) / kWide, double(kRows - 1 - y) / kRows,
+                                 double(x + 1) / kWide, double(kRows - y) / kRows,
+                                 sceneTimeSeconds(), &valid, &sample);
+            ASSERT_TRUE(valid);
+            plain.getPixel(x, y, c);
+            EXPECT_EQ(0, std::memcmp(&sample, &c, sizeof c));
+            ditherFloatImage(sample.r, sample.g, sample.b, sample.a, y, x, false);
+            dithered.getPixel(x, y, c);
+            EXPECT_EQ(0, std::memcmp(&sample, &c, sizeof c));
+        }
+}
+
 TEST_F(BackgroundPictureTest, AComposedRenderIsNotDividedByItsAlphaTwice) {
     FakePicture& picture = usePicture(2, 2);
     picture.fill(ColorRGBA(0.2f, 0.3f, 0.4f, 0.5f));
@@ -519,6 +554,41 @@ TEST(FloatAccumBuffer, ResolvingNothingWritesTheRawSumsClampedAboveOnly) {
     // Flipped: row 0 of the sums went to row 1.
     const float expected[8] = {0.1f, 0.2f, 0.3f, 0.4f, 1.0f, -0.5f, 0.25f, 1.0f};
     for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(expected[i], pixels[i]) << i;
+}
+
+TEST(FloatAccumBuffer, SummingAndClearingLeavesAClearSourceAndTheSameSums) {
+    float pixels[2 * 4] = {0.5f, 0.25f, 1.0f, 0.75f, 0.1f, 0.2f, 0.3f, 0.4f};
+    const std::vector<float> first(pixels, pixels + 8);
+    FloatAccumBuffer sums(1, 2, pixels);
+    sums.accumulateAndClear();
+    for (float p : pixels) EXPECT_EQ(0.0f, p);
+    EXPECT_EQ(1, sums.sampleCount());
+    for (float& p : pixels) p = 0.5f;
+    sums.accumulate(nullptr, 0);
+    sums.resolve(false);
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ((first[i] + 0.5f) / 2, pixels[i]) << i;
+}
+
+// The sums take memory as it comes, here a block of a frame's size kept
+// from an earlier buffer with its sums still in it; they still start at
+// zero: a first sum of some rows leaves the others at zero, and a first sum
+// of every row gives -0 + 0 = +0 as cleared sums would.
+TEST(FloatAccumBuffer, SumsStartAtZeroInMemoryThatWasNotCleared) {
+    constexpr int kSide = 256;  // 1 MB: from the kept large blocks
+    std::vector<float> pixels(kSide * kSide * 4, 1.0f);
+    { FloatAccumBuffer(kSide, kSide, pixels.data()).accumulate(nullptr, 0); }
+    FloatAccumBuffer odd(kSide, kSide, pixels.data());
+    odd.accumulate(nullptr, 2);
+    odd.resolve(false);
+    EXPECT_EQ(0.0f, pixels[0]);          // row 0
+    EXPECT_EQ(1.0f, pixels[kSide * 4]);  // row 1
+
+    { FloatAccumBuffer(kSide, kSide, pixels.data()).accumulate(nullptr, 0); }
+    pixels[5] = -0.0f;
+    FloatAccumBuffer every(kSide, kSide, pixels.data());
+    every.accumulate(nullptr, 0);
+    every.resolve(false);
+    EXPECT_FALSE(std::signbit(pixels[5]));
 }
 
 TEST(SceneRendererCodes, CodesAreFoundFromTheValues) {

@@ -80,9 +80,13 @@ bool AnimTransition::isLaunchable(const AnimElementCache& cache) const {
 int AnimTransition::rebuild(const std::vector<AnimTrackSegment*>& segments, int index, int) {
     if (!isDirty() || frameCount() < 1) return 0;
     const int n = cacheCount();
+    // Warps of the last evaluation go; an object that had none has nothing
+    // to push again (every edit of a transition comes here for each of its
+    // objects).
     for (AnimElementCache* cache : elementCaches()) {
         cache->clearPoints();
-        if (auto* object = dynamic_cast<Object*>(cache->element())) {
+        auto* object = dynamic_cast<Object*>(cache->element());
+        if (object != nullptr && object->warpInstances().count > 0) {
             object->clearWarpInstances();
             object->commitWarpInstances();
         }

@@ -46,6 +46,9 @@ ObjectX::ObjectX(Scene* scene, const ObjectX& source, int mode) : Object(scene, 
 // Ports go in reverse order of construction, before the object's own.
 ObjectX::~ObjectX() {
     listWithStyle(nullptr);
+    // The links among the object's own ports are cut at once, before the
+    // ports go.
+    detachPortsForTeardown();
     for (int i = kDetailLevelCount - 1; i >= 0; --i) interpPorts_[i].reset();
     for (int i = kDetailLevelCount - 1; i >= 0; --i) dynPorts_[i].reset();
     for (int i = kDetailLevelCount - 1; i >= 0; --i) geometryPorts_[i].reset();

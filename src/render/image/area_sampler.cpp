@@ -34,15 +34,11 @@ ColorRGBA weightedSum(const ColorRGBA& a, double wa, const ColorRGBA& b, double 
         static_cast<float>(a.b * wa + b.b * wb), static_cast<float>(a.a * wa + b.a * wb));
 }
 
+}  // namespace
+
 // One side of a rectangle split at pixel boundaries: up to three parts, each
 // a run of whole cells with the width every cell of it counts for.
-struct SpanPart {
-    int first;
-    int last;
-    double width;
-};
-
-int splitSpan(double v0, double v1, SpanPart parts[3]) {
+int AreaSampler::splitSpan(double v0, double v1, SpanPart parts[3]) {
     int c0 = static_cast<int>(std::floor(v0));
     int c1 = static_cast<int>(std::floor(v1));
     if (c0 == c1) {
@@ -55,8 +51,6 @@ int splitSpan(double v0, double v1, SpanPart parts[3]) {
     parts[count++] = {c1, c1, v1 - c1};
     return count;
 }
-
-}  // namespace
 
 AreaSampler::AreaSampler(ImageBuffer* image, const char* name, bool deferBuild,
                          bool premultiplyFirst) {
@@ -179,18 +173,24 @@ void AreaSampler::boxAverage(int x0, int y0, int x1, int y1, ColorRGBA* out) {
     *out = colorOfSums(sum, 1.0 / (double(x1 - x0 + 1) * double(y1 - y0 + 1)));
 }
 
-ColorRGBA AreaSampler::areaAverageOfTable(double x0, double y0, double x1, double y1) const {
-    double ex = x1 - x0, ey = y1 - y0;
-    double k = ex == 0.0 || ey == 0.0 ? 1.0 : 1.0 / (ex * ey);
-    SpanPart columns[3], rows[3];
-    int nc = splitSpan(x0, x1, columns);
-    int nr = splitSpan(y0, y1, rows);
+ColorRGBA AreaSampler::averageOverRows(double x0, double x1, const SpanPart* rows, int rowParts,
+                                       double ey) const {
+    const double ex = x1 - x0;
+    const double k = ex == 0.0 || ey == 0.0 ? 1.0 : 1.0 / (ex * ey);
+    SpanPart columns[3];
+    const int nc = splitSpan(x0, x1, columns);
     double sum[4] = {0, 0, 0, 0};
-    for (int r = 0; r < nr; ++r)
+    for (int r = 0; r < rowParts; ++r)
         for (int c = 0; c < nc; ++c)
             addBoxSum(columns[c].first, rows[r].first, columns[c].last, rows[r].last,
                       columns[c].width * rows[r].width, sum);
     return colorOfSums(sum, k);
+}
+
+ColorRGBA AreaSampler::areaAverageOfTable(double x0, double y0, double x1, double y1) const {
+    SpanPart rows[3];
+    const int nr = splitSpan(y0, y1, rows);
+    return averageOverRows(x0, x1, rows, nr, y1 - y0);
 }
 
 void AreaSampler::areaAverage(double x0, double y0, double x1, double y1, ColorRGBA* out) {
@@ -199,6 +199,66 @@ void AreaSampler::areaAverage(double x0, double y0, double x1, double y1, ColorR
         return;
     }
     *out = areaAverageOfTable(x0, y0, x1, y1);
+}
+
+void AreaSampler::areaAverageRow(const double* xEdges, int count, double y0, double y1,
+                                 ColorRGBA* out) {
+    if (!ensureTable()) {
+        std::fill(out, out + std::max(count, 0), ColorRGBA(0, 0, 0, 0));
+        return;
+    }
+    // The rows are split once, and each part's table rows found once, with
+    // the clamps of addBoxSum; each rectangle then sums what
+    // averageOverRows sums, in the same order, so the results agree bit for
+    // bit.
+    static constexpr double kNothing[4] = {0.0, 0.0, 0.0, 0.0};
+    struct Band {
+        const double* low;   // the row above the part, null above the picture
+        const double* high;  // the part's last row
+        double width;
+    };
+    SpanPart rows[3];
+    const int nr = splitSpan(y0, y1, rows);
+    Band bands[3];
+    const size_t rowDoubles = static_cast<size_t>(width_) * 4;
+    for (int r = 0; r < nr; ++r) {
+        const int first = std::max(rows[r].first, 0);
+        const int last = std::min(rows[r].last, height_ - 1);
+        bands[r].width = rows[r].width;
+        bands[r].high = last < first ? nullptr : &table_[static_cast<size_t>(last) * rowDoubles];
+        bands[r].low = first > 0 ? &table_[static_cast<size_t>(first - 1) * rowDoubles] : nullptr;
+    }
+    const double ey = y1 - y0;
+    const int lastColumn = width_ - 1;
+    for (int i = 0; i < count; ++i) {
+        const double x0 = xEdges[i], x1 = xEdges[i + 1];
+        const double ex = x1 - x0;
+        const double k = ex == 0.0 || ey == 0.0 ? 1.0 : 1.0 / (ex * ey);
+        SpanPart columns[3];
+        const int nc = splitSpan(x0, x1, columns);
+        double sum[4] = {0, 0, 0, 0};
+        for (int r = 0; r < nr; ++r) {
+            const Band& band = bands[r];
+            if (band.high == nullptr) continue;
+            for (int c = 0; c < nc; ++c) {
+                const int first = std::max(columns[c].first, 0);
+                const int last = std::min(columns[c].last, lastColumn);
+                const double weight = columns[c].width * band.width;
+                if (last < first || weight == 0.0) continue;
+                const double* inner = band.high + static_cast<size_t>(last) * 4;
+                const double* above =
+                    band.low != nullptr ? band.low + static_cast<size_t>(last) * 4 : kNothing;
+                const double* left =
+                    first > 0 ? band.high + static_cast<size_t>(first - 1) * 4 : kNothing;
+                const double* corner = first > 0 && band.low != nullptr
+                                           ? band.low + static_cast<size_t>(first - 1) * 4
+                                           : kNothing;
+                for (int q = 0; q < 4; ++q)
+                    sum[q] += weight * (inner[q] - above[q] - left[q] + corner[q]);
+            }
+        }
+        out[i] = colorOfSums(sum, k);
+    }
 }
 
 ColorRGBA AreaSampler::bilinear(double x, double y) const {

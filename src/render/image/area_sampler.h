@@ -56,6 +56,11 @@ public:
     void boxAverage(int x0, int y0, int x1, int y1, ColorRGBA* out);
     // The exact average over a rectangle with fractional edges.
     void areaAverage(double x0, double y0, double x1, double y1, ColorRGBA* out);
+    // The exact averages over count rectangles side by side that share the
+    // vertical extent y0..y1: rectangle i spans xEdges[i]..xEdges[i + 1].
+    // Each is what areaAverage gives for that rectangle, bit for bit; the
+    // rows are split and the table checked once for all of them.
+    void areaAverageRow(const double* xEdges, int count, double y0, double y1, ColorRGBA* out);
     // The filtered lookup of a footprint in pixel units, wrapping at the
     // picture's edges: bilinear below a pixel, the area average from two
     // pixels, a blend of both between. -1 (out not written) when the
@@ -68,6 +73,18 @@ public:
     int channelValue(const ColorRGBA& color, int channel, float& out) const;
 
 private:
+    // A run of whole cells along one side of a rectangle, each cell counting
+    // for width of it.
+    struct SpanPart {
+        int first;
+        int last;
+        double width;
+    };
+
+    // One side of a rectangle split at pixel boundaries: up to three parts,
+    // the count returned.
+    static int splitSpan(double v0, double v1, SpanPart parts[3]);
+
     bool ensureTable();
     // The sums over the boxed cells into sum (nothing added for an empty
     // box); coordinates are clamped into the table.
@@ -75,6 +92,11 @@ private:
     // Bilinear lookup at (x, y) between the four surrounding pixel centres.
     ColorRGBA bilinear(double x, double y) const;
     ColorRGBA areaAverageOfTable(double x0, double y0, double x1, double y1) const;
+    // The average over x0..x1 across and the rows' parts up, whose whole
+    // extent is ey: the one sum that areaAverageOfTable and
+    // areaAverageRow share.
+    ColorRGBA averageOverRows(double x0, double x1, const SpanPart* rows, int rowParts,
+                              double ey) const;
     int sampleUnwrapped(double x0, double y0, double x1, double y1, ColorRGBA* out) const;
 
     int width_ = 0;

@@ -27,10 +27,6 @@ int wrap(int value, int size) {
     return m < 0 ? m + size : m;
 }
 
-float clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-
 }  // namespace
 
 float ditherNoise(int row, int column) {
@@ -40,17 +36,12 @@ float ditherNoise(int row, int column) {
 
 void ditherFloatImage(float& red, float& green, float& blue, float& alpha, int row, int column,
                       bool mirror) {
+    ditherPixel(red, green, blue, alpha,
+                ditherNoiseRow(row, mirror)[wrap(column, kDitherTableWidth)]);
+}
+
+const float* ditherNoiseRow(int row, bool mirror) {
     int r = wrap(row, kDitherTableHeight);
     if (mirror) r = kDitherTableHeight - 1 - r;
-    const float noise = ditherNoise(r, column);
-    const float a = alpha;
-    red = clamp01(red * a + noise);
-    green = clamp01(green * a + noise);
-    blue = clamp01(blue * a + noise);
-    alpha = clamp01(a + noise);
-    if (alpha > 0.0f && alpha < 1.0f) {
-        red = std::min(red / alpha, 1.0f);
-        green = std::min(green / alpha, 1.0f);
-        blue = std::min(blue / alpha, 1.0f);
-    }
+    return ditherTable().data() + r * kDitherTableWidth;
 }

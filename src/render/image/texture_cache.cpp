@@ -1,5 +1,6 @@
 #include "render/image/texture_cache.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -219,6 +220,14 @@ ColorRGBA CachedTexture::averageRect(double x0, double y0, double x1, double y1)
     ColorRGBA color(0, 0, 0, 0);
     if (sampler_ != nullptr) sampler_->areaAverage(x0, y0, x1, y1, &color);
     return color;
+}
+
+void CachedTexture::averageRow(const double* xEdges, int count, double y0, double y1,
+                               ColorRGBA* out) const {
+    if (sampler_ != nullptr)
+        sampler_->areaAverageRow(xEdges, count, y0, y1, out);
+    else
+        std::fill(out, out + std::max(count, 0), ColorRGBA(0, 0, 0, 0));
 }
 
 bool CachedTexture::getPixel(int x, int y, ColorRGBA& color) const {

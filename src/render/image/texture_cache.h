@@ -104,6 +104,8 @@ private:
     int height() const override { return height_; }
     bool sourceSize(int* width, int* height) const override;
     ColorRGBA averageRect(double x0, double y0, double x1, double y1) const override;
+    void averageRow(const double* xEdges, int count, double y0, double y1,
+                    ColorRGBA* out) const override;
     bool getPixel(int x, int y, ColorRGBA& color) const override;
     float channelValue(const ColorRGBA& color, int channel) const override;
 

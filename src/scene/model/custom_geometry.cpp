@@ -21,6 +21,11 @@ std::unique_ptr<Settings> ObjectP::CustomGeometrySettings::clone() const {
     return std::make_unique<CustomGeometrySettings>(*this);
 }
 
+bool ObjectP::CustomGeometrySettings::copyFrom(const Settings& other) {
+    *this = static_cast<const CustomGeometrySettings&>(other);
+    return true;
+}
+
 ObjectP::CustomGeometryPort::CustomGeometryPort(const char* name, ObjectP* owner)
     : OutputPort(name, owner), object_(owner) {}
 ObjectP::CustomGeometryPort::~CustomGeometryPort() = default;

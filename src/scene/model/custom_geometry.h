@@ -23,6 +23,7 @@ public:
     // True when force is set on either side or the angles differ.
     bool differs(const Settings& other) const override;
     std::unique_ptr<Settings> clone() const override;
+    bool copyFrom(const Settings& other) override;
 
     // Set when the object has saved texture coordinates.
     bool force = false;
@@ -40,11 +41,13 @@ public:
         mesh_.clear();
         markDirty();
     }
+    Settings* settingsRoom() override { return &settingsRoom_; }
     PackedObjDB& mesh() { return mesh_; }
 
 private:
     ObjectP* object_;
     PackedObjDB mesh_;
+    CustomGeometrySettings settingsRoom_;
 };
 
 struct ObjectP::ElementInterpData {

@@ -74,7 +74,9 @@ Object::Object(Scene* scene, const Object& other, int mode)
 }
 
 Object::~Object() {
-    // The ports go in reverse order of construction.
+    // The ports go in reverse order of construction, their links to each
+    // other cut first.
+    detachPortsForTeardown();
     portBlock_.reset();
 }
 

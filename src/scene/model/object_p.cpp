@@ -193,7 +193,9 @@ struct ObjectP::PortBlock {
 };
 
 ObjectP::~ObjectP() {
-    // The ports go in reverse order of construction, before the object's own.
+    // The ports go in reverse order of construction, before the object's own
+    // (whose links to these are cut first, with the links among these).
+    detachPortsForTeardown();
     portBlock_.reset();
 }
 

@@ -50,6 +50,11 @@ std::unique_ptr<Settings> Object::ObjectDynSettings::clone() const {
     return std::make_unique<ObjectDynSettings>(*this);
 }
 
+bool Object::ObjectDynSettings::copyFrom(const Settings& other) {
+    if (&other != this) *this = static_cast<const ObjectDynSettings&>(other);
+    return true;
+}
+
 bool Object::DisplayGeometrySettings::differs(const Settings& other) const {
     const auto& o = static_cast<const DisplayGeometrySettings&>(other);
     if (flags & kDisplayRecompute) return true;

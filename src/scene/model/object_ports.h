@@ -45,6 +45,7 @@ public:
     // frames differ.
     bool differs(const Settings& other) const override;
     std::unique_ptr<Settings> clone() const override;
+    bool copyFrom(const Settings& other) override;
 
     // With an empty source, the source is refilled from the last result.
     bool keepWhenEmpty = false;
@@ -208,6 +209,7 @@ public:
     bool compute(const Settings* settings) override;
     void* output() override { return &own_; }
     void releaseOutput() override {}
+    Settings* settingsRoom() override { return &settingsRoom_; }
     PackedObjDB& mesh() { return own_; }
 
     PortLink input{"GeometryInput", this};
@@ -215,6 +217,7 @@ public:
 private:
     Object* object_;
     PackedObjDB own_;
+    ObjectDynSettings settingsRoom_;
 };
 
 // The object's fifteen ports, members in the order they are built (and so

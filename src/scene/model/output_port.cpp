@@ -104,6 +104,32 @@ OutputPort::~OutputPort() {
     for (PortLink* link : inputs_)
         if (link != nullptr) link->port_ = nullptr;
     if (owner_ != nullptr) owner_->removePort(this);
+    holdSettings(nullptr, false);
+}
+
+void OutputPort::holdSettings(Settings* held, bool inRoom) {
+    if (settings_ != nullptr && !settingsInRoom_) delete settings_;
+    settings_ = held;
+    settingsInRoom_ = inRoom;
+}
+
+// Two passes: the first reads the links' ports (to tell the owner's links
+// from other members') while they are all still set, the second clears them.
+void OutputPort::detachForOwnerTeardown(const SceneMember& owner) {
+    const int count = owner.portCount();
+    for (int i = 0; i < count; ++i) {
+        owner.portAt(i)->dependents_.keepIf([&owner](PortLink* link) {
+            if (link->port_ == nullptr || link->port_->owner_ != &owner) return true;
+            link->sourcePort_ = nullptr;
+            return false;
+        });
+    }
+    for (int i = 0; i < count; ++i) {
+        OutputPort* port = owner.portAt(i);
+        for (PortLink* link : port->inputs_) link->port_ = nullptr;
+        port->inputs_.clear();
+        port->owner_ = nullptr;
+    }
 }
 
 bool OutputPort::isValid() {
@@ -136,8 +162,14 @@ bool OutputPort::hasUnconnectedInput() const {
 void OutputPort::setSettings(const Settings& settings) {
     if (settings_ != nullptr && !settings.differs(*settings_)) return;
     if (settings_ == nullptr || typeid(*settings_) != typeid(settings) ||
-        !settings_->copyFrom(settings))
-        settings_ = settings.clone();
+        !settings_->copyFrom(settings)) {
+        Settings* room = settingsRoom();
+        if (room != nullptr && room != settings_ && typeid(*room) == typeid(settings) &&
+            room->copyFrom(settings))
+            holdSettings(room, true);
+        else
+            holdSettings(settings.clone().release(), false);
+    }
     dirty_ = true;
 }
 
@@ -150,7 +182,7 @@ void* OutputPort::evaluate() {
     if (evaluating_) return nullptr;  // the port feeds itself through a cycle
     FlagGuard guard(evaluating_);
     if (!isValid()) {
-        if (!compute(settings_.get())) {
+        if (!compute(settings_)) {
             dirty_ = true;
             return nullptr;
         }
@@ -160,10 +192,7 @@ void* OutputPort::evaluate() {
     return output();
 }
 
-PortLink::PortLink(const char* inputName, OutputPort* port) : port_(port) {
-    size_t length = strnlen(inputName, OutputPort::kNameLength);
-    std::memcpy(inputName_, inputName, length);
-    inputName_[length] = '\0';
+PortLink::PortLink(const char* inputName, OutputPort* port) : port_(port), inputName_(inputName) {
     if (port_ != nullptr) port_->inputs_.push_back(this);
 }
 

@@ -72,6 +72,15 @@ public:
     void push_back(PortLink* link);
     // Removes the first occurrence of link, keeping the order of the rest.
     void erase(const PortLink* link);
+    // Keeps the links for which keep(link) is true, in their order.
+    template <typename Keep>
+    void keepIf(Keep keep) {
+        int kept = 0;
+        for (int i = 0; i < size_; ++i)
+            if (keep(data_[i])) data_[kept++] = data_[i];
+        size_ = kept;
+    }
+    void clear() { size_ = 0; }
 
 private:
     PortLink* inline_[4] = {};
@@ -96,6 +105,11 @@ public:
     virtual void* output() = 0;
     // Ports that own large outputs free them here.
     virtual void releaseOutput() {}
+    // A port that always takes settings of one kind keeps a member of that
+    // kind and returns it here: settings of that kind are copied into it
+    // (through Settings::copyFrom) instead of into a heap copy, which saves
+    // the port an allocation and a free.
+    virtual Settings* settingsRoom() { return nullptr; }
 
     // Not dirty, and every input connected, with the required settings, older
     // than this port and itself valid. An invalid input marks this port
@@ -118,12 +132,19 @@ public:
 
     const char* name() const { return name_; }
     SceneMember* owner() const { return owner_; }
-    const Settings* settings() const { return settings_.get(); }
+    const Settings* settings() const { return settings_; }
     bool isDirty() const { return dirty_; }
     void markDirty() { dirty_ = true; }
     uint64_t stamp() const { return stamp_; }
     int inputCount() const { return inputs_.size(); }
     PortLink* inputAt(int i) const { return inputs_[i]; }
+
+    // For a member being destroyed, before its ports go: cuts every link
+    // between two ports of owner's port table and leaves those ports without
+    // an owner, so that each port and link then goes without searching
+    // another's lists or the table. Links to or from ports of other members
+    // stay, and still unlink themselves when they go.
+    static void detachForOwnerTeardown(const SceneMember& owner);
 
     // Port names are kept to this many characters.
     static constexpr int kNameLength = 63;
@@ -131,8 +152,15 @@ public:
 private:
     friend class PortLink;
 
+    // Replaces the held settings by held, which lies in the port's room when
+    // inRoom is set, else on the heap (the port then owns it).
+    void holdSettings(Settings* held, bool inRoom);
+
     char name_[kNameLength + 1];
-    std::unique_ptr<Settings> settings_;
+    // A heap copy that the port owns, or the subclass's room (see
+    // settingsRoom); null before the first setSettings.
+    Settings* settings_ = nullptr;
+    bool settingsInRoom_ = false;
     bool dirty_ = false;
     uint64_t stamp_ = 0;
     PortLinkList inputs_;      // this port's inputs, in build order
@@ -150,7 +178,8 @@ private:
 // is destroyed the link becomes unconnected.
 class PortLink {
 public:
-    // Appends the link to port's inputs.
+    // Appends the link to port's inputs. The link keeps inputName itself,
+    // not a copy: it must outlive the link (links are named by literals).
     PortLink(const char* inputName, OutputPort* port);
     ~PortLink();
     PortLink(const PortLink&) = delete;
@@ -185,9 +214,9 @@ private:
     void setSourcePort(OutputPort* port);
 
     OutputPort* port_;
-    // Kept inline (cut at OutputPort::kNameLength), so that a link costs no
-    // allocation of its own.
-    char inputName_[OutputPort::kNameLength + 1];
+    // Not copied: an object holds a few dozen links, and a copy of each name
+    // would make up more than half of a link's size.
+    const char* inputName_;
     NameHandle source_;
     OutputPort* sourcePort_ = nullptr;
     std::unique_ptr<Settings> required_;

@@ -168,6 +168,11 @@ void SceneMember::removePort(OutputPort* port) {
     }
 }
 
+void SceneMember::detachPortsForTeardown() {
+    OutputPort::detachForOwnerTeardown(*this);
+    ports_.count = 0;
+}
+
 bool SceneMember::isSelected() const {
     for (int i = 0; i < scene_->selectionCount(); ++i)
         if (scene_->selectedAt(i) == this) return true;

@@ -121,6 +121,11 @@ public:
     // Forgets port (ports leave the table when they are destroyed).
     void removePort(OutputPort* port);
     int portCount() const { return ports_.count; }
+    OutputPort* portAt(int i) const { return ports_[i].port; }
+    // Called by a destructor before the member's ports go: cuts the links
+    // between its own ports at once and empties the port table (see
+    // OutputPort::detachForOwnerTeardown). The ports must all go right after.
+    void detachPortsForTeardown();
     // Makes room for count entries in the port table at once.
     void reservePorts(int count) {
         if (ports_.capacity < count) ports_.setCapacity(count);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "core/check.h"
@@ -152,6 +153,9 @@ SceneX::~SceneX() {
     // search or move, and emptying the scene takes time linear in its
     // members (a node's deletion would otherwise search its parent's child
     // list and move its children to the parent).
+    // The name lock is taken once for the whole teardown: each member's
+    // names and links would otherwise take and give it back dozens of times.
+    std::lock_guard<NameTableLock> names(nameTableLock());
     selection_.count = 0;
     for (MemberList l :
          {MemberList::Cameras, MemberList::Objects, MemberList::Lights, MemberList::Groups})

@@ -279,7 +279,7 @@ bool VividProfileViewer::onDraw(qvEvent& event) {
             BITMAPINFO info = {};
             info.bmiHeader.biSize = sizeof info.bmiHeader;
             info.bmiHeader.biWidth = pw;
-            info.bmiHeader.biHeight = -ph;
+            info.bmiHeader.biHeight = ph;  // bottom-up rows, as OpenGL reads them
             info.bmiHeader.biPlanes = 1;
             info.bmiHeader.biBitCount = 32;
             info.bmiHeader.biCompression = BI_RGB;

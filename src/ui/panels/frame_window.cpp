@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <unordered_set>
 
 #include "animation/anim_track.h"
 #include "animation/model/anim_element_cache.h"
@@ -410,18 +411,23 @@ bool isSetName(const char* name) {
            std::isdigit(static_cast<unsigned char>(name[4]));
 }
 
-void appendOnce(GrowArray<Object*>& list, Object* object) {
-    if (std::find(list.begin(), list.end(), object) == list.end()) list.append(object);
-}
+// Objects in the order they are added, each once.
+struct ObjectsOnce {
+    GrowArray<Object*> list;
+    std::unordered_set<const Object*> seen;
 
-// Every object below node, each after its parent, in child order.
-void appendDescendants(GrowArray<Object*>& list, const DAGNode& node) {
-    for (int c = 0; c < node.childCount(false); ++c) {
-        DAGNode* child = node.childAt(c);
-        if (auto* object = dynamic_cast<Object*>(child)) appendOnce(list, object);
-        if (child != nullptr) appendDescendants(list, *child);
+    void add(Object* object) {
+        if (seen.insert(object).second) list.append(object);
     }
-}
+    // Every object below node, each after its parent, in child order.
+    void addDescendants(const DAGNode& node) {
+        for (int c = 0; c < node.childCount(false); ++c) {
+            DAGNode* child = node.childAt(c);
+            if (auto* object = dynamic_cast<Object*>(child)) add(object);
+            if (child != nullptr) addDescendants(*child);
+        }
+    }
+};
 
 // A NULL or GROUP_NULL primitive whose children are text characters: it
 // stands for a text block.
@@ -487,7 +493,7 @@ bool VividFrameWindow::copySelection() {
     }
     VividTrackManager* tracks = documentTracks();
     const bool setsMode = tracks != nullptr && tracks->setMode;
-    GrowArray<Object*> selected;
+    ObjectsOnce selected;
     for (int i = 0; i < scene->selectionCount(); ++i) {
         SceneMember* member = scene->selectedAt(i);
         auto* node = dynamic_cast<DAGNode*>(member);
@@ -499,13 +505,13 @@ bool VividFrameWindow::copySelection() {
         }
         auto* object = dynamic_cast<Object*>(member);
         if (object == nullptr) continue;
-        appendOnce(selected, object);
+        selected.add(object);
         // A Set is copied with everything it holds: its node alone would
         // paste as nothing.
-        if (setsMode && isTopLevel(node)) appendDescendants(selected, *node);
+        if (setsMode && isTopLevel(node)) selected.addDescendants(*node);
     }
-    if (selected.count == 0) return false;
-    scrap_->copySelection(selected);
+    if (selected.list.count == 0) return false;
+    scrap_->copySelection(selected.list);
     return true;
 }
 

@@ -99,7 +99,7 @@ bool VividLightingViewer::onDraw(qvEvent&) {
             BITMAPINFO info = {};
             info.bmiHeader.biSize = sizeof info.bmiHeader;
             info.bmiHeader.biWidth = pw;
-            info.bmiHeader.biHeight = -ph;  // rows from the top
+            info.bmiHeader.biHeight = ph;  // bottom-up rows, as OpenGL reads them
             info.bmiHeader.biPlanes = 1;
             info.bmiHeader.biBitCount = 32;
             info.bmiHeader.biCompression = BI_RGB;

@@ -127,14 +127,14 @@ bool isShownByOptions(Object* object) {
     return !(object->hasOption(128) && object->hasOption(32));
 }
 
-// The picture as 8-bit BGRA rows, row 0 first.
+// The picture (row 0 at the top) as 8-bit BGRA rows, the bottom row first.
 void pictureToBgra(const ImageBuffer& image, int w, int h, std::vector<std::uint8_t>& bgra) {
     bgra.resize(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             ColorRGBA c;
             image.getPixel(x, y, c);
-            std::uint8_t* p = &bgra[(static_cast<size_t>(y) * w + x) * 4];
+            std::uint8_t* p = &bgra[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
             p[0] = static_cast<std::uint8_t>(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f);
             p[1] = static_cast<std::uint8_t>(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f);
             p[2] = static_cast<std::uint8_t>(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -142,12 +142,12 @@ void pictureToBgra(const ImageBuffer& image, int w, int h, std::vector<std::uint
         }
 }
 
-// Shows BGRA rows (row 0 at the top) in the device at the origin.
+// Shows BGRA rows (the bottom row first) in the device at the origin.
 void showPixels(qvDevice& device, const std::vector<std::uint8_t>& bgra, int w, int h) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;  // top-down rows
+    info.bmiHeader.biHeight = h;  // bottom-up rows, as OpenGL reads them
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -726,8 +726,8 @@ bool VividSceneView::onDraw(qvEvent& event) {
     if (!renderer_) renderer_ = std::make_unique<GLRenderer>();
     times_.settings = millisecondsSince(start);
     start = Clock::now();
-    // The off-screen output comes upside down already: it is read unflipped,
-    // straight into the bytes the window takes where the off-screen path
+    // The off-screen picture is read as it is, bottom row first, straight
+    // into the bytes of a bottom-up bitmap where the off-screen path
     // serves, else through a picture.
     int pw = w, ph = h;
     bool drawn = renderer_->renderToBgra(pixels_, &pw, &ph, s, copy);

@@ -441,6 +441,17 @@ TEST_F(AnimTransitionTest, EvaluationWaitsForARebuildAfterRecordsChange) {
     EXPECT_TRUE(transition->isDirty());
 }
 
+TEST_F(AnimTransitionTest, RebuildDropsTheWarpsItsObjectsCarry) {
+    AnimTransition* transition = build({{0, 0, 0}, {1, 0, 0}}, {{0, 5, 0}, {1, 5, 0}});
+    WarpInstance warp;
+    objects[0]->addWarpInstance(warp);
+    objects[0]->commitWarpInstances();
+    ASSERT_EQ(1, objects[0]->warpInstances().count);
+    ASSERT_EQ(0, rebuild(transition));
+    EXPECT_EQ(0, objects[0]->warpInstances().count);
+    EXPECT_EQ(0, objects[1]->warpInstances().count);
+}
+
 TEST_F(AnimTransitionTest, WarpValuesBlendBetweenThePoses) {
     AnimPose* first = nullptr;
     AnimPose* last = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,31 @@ TEST(AreaSampler, BoxAndAreaAveragesOfTheTable) {
     AreaSampler wideSampler(wide.get(), nullptr, false, false);
     wideSampler.areaAverage(0.5, 0.0, 3.5, 1.0, &c);
     EXPECT_NEAR(c.r, (0.5 * 0 + 0.25 + 0.5 + 0.5 * 0.75) / 3.0, 1e-6);
+}
+
+// A row of rectangles that share their height averages to what each
+// rectangle gives on its own, bit for bit: edges inside one pixel, across
+// several, of no width and outside the picture, over heights of each kind.
+TEST(AreaSampler, ARowOfRectanglesAveragesAsEachOnItsOwn) {
+    std::vector<ColorRGBA> pixels;
+    for (int i = 0; i < 6 * 5; ++i)
+        pixels.emplace_back(0.1f * (i % 7), 0.37f * (i % 3), 1.0f / (1 + i), i % 4 == 0 ? 0.3f : 1);
+    auto image = imageOf(6, 5, pixels);
+    AreaSampler sampler(image.get(), nullptr, false, false);
+    const std::vector<double> edges = {-1.5, -0.25, 0.0, 0.4, 0.4, 0.9, 1.7, 3.0, 5.2, 6.0, 7.5};
+    const int count = static_cast<int>(edges.size()) - 1;
+    const double heights[][2] = {{0.3, 0.8}, {0.6, 1.4}, {1.2, 4.7}, {-1, 0.5},
+                                 {4.5, 6.2}, {2, 2},     {-3, -1},   {0, 5}};
+    for (const auto& h : heights) {
+        SCOPED_TRACE(testing::Message() << h[0] << ".." << h[1]);
+        std::vector<ColorRGBA> row(count, ColorRGBA(9, 9, 9, 9));
+        sampler.areaAverageRow(edges.data(), count, h[0], h[1], row.data());
+        for (int i = 0; i < count; ++i) {
+            ColorRGBA own;
+            sampler.areaAverage(edges[i], h[0], edges[i + 1], h[1], &own);
+            EXPECT_EQ(0, std::memcmp(&own, &row[i], sizeof own)) << "rectangle " << i;
+        }
+    }
 }
 
 TEST(AreaSampler, ColoursArePremultiplied) {

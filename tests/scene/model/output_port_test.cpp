@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/model/object_p.h"
 #include "scene/model/scene_x.h"
 #include "test_support/member_classes.h"
 
@@ -61,6 +62,29 @@ public:
     void markForWrite() override { setWriteMark(true); }
 
     SumPort port;
+};
+
+// A member of three ports chained First -> Second -> Third, each adding its
+// settings value: as objects do, it cuts the links among its own ports at
+// once before they go.
+class ChainHolder : public SceneMember {
+public:
+    ChainHolder(Scene* scene, const char* name)
+        : SceneMember(scene, MemberType::Material, name),
+          first("First", this, true),
+          second("Second", this, true),
+          third("Third", this, true) {
+        second.input->connect(nameHandle(), "First");
+        third.input->connect(nameHandle(), "Second");
+    }
+    ~ChainHolder() override { detachPortsForTeardown(); }
+
+    const char* className() const override { return "ChainHolder"; }
+    const KeywordTable& commandTable() const override { return SceneMember::keywords(); }
+    MemberType memberType() const override { return MemberType::Material; }
+    void markForWrite() override { setWriteMark(true); }
+
+    SumPort first, second, third;
 };
 
 class OutputPortTest : public ::testing::Test {
@@ -246,4 +270,52 @@ TEST_F(OutputPortTest, ManyDependentsFollowTheirSource) {
         for (PortHolder* b : fed) EXPECT_TRUE(b->port.hasUnconnectedInput());
         for (PortHolder* b : fed) delete b;
     }
+}
+
+// The links inside the going member are cut at once; its links with other
+// members' ports are undone one by one, in both directions.
+TEST_F(OutputPortTest, AGoingMemberLeavesItsNeighboursLinksWhole) {
+    PortHolder* a = source("A");
+    a->port.setSettings(NumberSettings(1));
+    auto* chain = new ChainHolder(&scene, "M");
+    chain->first.input->connect(a->nameHandle(), "Out");
+    chain->second.setSettings(NumberSettings(10));
+    chain->third.setSettings(NumberSettings(100));
+    PortHolder* c = holder("C");
+    c->port.input->connect(chain->nameHandle(), "Third");
+    EXPECT_EQ(111, valueOf(c->port));
+
+    delete chain;
+    EXPECT_EQ(nullptr, c->port.input->sourcePort());
+    EXPECT_TRUE(c->port.hasUnconnectedInput());
+    // A no longer lists the going member's link: it feeds a new one, and
+    // unconnects that one alone when it goes.
+    PortHolder* d = holder("D");
+    feed(d, a);
+    a->port.setSettings(NumberSettings(2));
+    EXPECT_EQ(2, valueOf(d->port));
+    delete a;
+    EXPECT_EQ(nullptr, d->port.input->sourcePort());
+}
+
+// Objects whose ports feed each other, in a scene that goes as a whole,
+// leave no link of another scene pointing at their ports.
+TEST_F(OutputPortTest, DeletingASceneUnconnectsLinksFromOutsideIt) {
+    auto doomed = std::make_unique<SceneX>();
+    ObjectP* cube = createCubePrimitive(doomed.get(), "Cube", 2, 4, 6);
+    ObjectP* sphere = createSpherePrimitive(doomed.get(), "Sphere", 3);
+    // Asking for the bounds evaluates each object's chain of ports.
+    for (ObjectP* object : {cube, sphere}) {
+        Box3D box = object->localBounds(DetailLevel::Render);
+        EXPECT_LT(box.minX, box.maxX);
+    }
+    // Fed straight from the cube's port: a name handle into the doomed
+    // scene's table would outlive the table.
+    PortHolder* outside = holder("Outside");
+    outside->port.input->connectPort(outside->nameHandle(), cube->findPort("RenderBounds"));
+    ASSERT_NE(nullptr, outside->port.input->sourcePort());
+
+    doomed.reset();
+    EXPECT_EQ(nullptr, outside->port.input->sourcePort());
+    EXPECT_TRUE(outside->port.isDirty());
 }
