@@ -279,6 +279,45 @@ public:
         if (theApp()) theApp()->retitleWindows("", name);
     }
     bool hasTrackManager() override { return theApp() && theApp()->trackManager; }
+    bool tracksInSets() override {
+        return theApp() && theApp()->trackManager && theApp()->trackManager->setMode;
+    }
+    // A loaded scene goes into sets mode: its groups become the Sets'
+    // contents, its animation groups are converted, every track gets a
+    // node, and the rows the timeline still shows go; they are built again
+    // once the panels are up to date (removeAllTracks with rebuild).
+    void rebuildTrackState(SceneX* scene) override {
+        VividTrackManager* tracks = theApp() ? theApp()->trackManager : nullptr;
+        if (tracks == nullptr || scene == nullptr) return;
+        tracks->enterSetMode(true, scene);
+        tracks->convertGroupsToSetTracks();
+        tracks->convertAnimationGroups();
+        tracks->repairTrackNodes();
+        tracks->removeAllTracksKeepingSelection(false);
+        tracks->refreshTracks(nullptr);
+    }
+    void rebuildSets() override {
+        if (VividTrackManager* tracks = theApp() ? theApp()->trackManager : nullptr)
+            tracks->convertGroupsToSetTracks();
+    }
+    void relinkTextBlocksAndTracks() override {
+        QuorvaneApp* app = theApp();
+        if (app == nullptr) return;
+        if (app->objectManager != nullptr) app->objectManager->relinkTextBlocks();
+        if (app->trackManager != nullptr) {
+            app->trackManager->removeAllTracksKeepingSelection(false);
+            app->trackManager->refreshTracks(nullptr);
+        }
+    }
+    void removeAllTracks(bool keepSelection, bool rebuild) override {
+        VividTrackManager* tracks = theApp() ? theApp()->trackManager : nullptr;
+        if (tracks == nullptr) return;
+        if (keepSelection)
+            tracks->removeAllTracksKeepingSelection(false);
+        else
+            tracks->removeAllTracks(false);
+        if (rebuild) tracks->buildRowsFromScene();
+    }
     CommandEnabler* forcesManager() override {
         return theApp() ? theApp()->forcesManager : nullptr;
     }

@@ -85,6 +85,8 @@ public:
     // After a load: sets mode on for the scene, the sets, the element
     // caches and the animated elements rebuilt.
     virtual void rebuildTrackState(SceneX*) {}
+    // After a project is read: the scene's groups moved onto the Sets.
+    virtual void rebuildSets() {}
     // After a load: the text blocks relinked, the tracks dropped (keeping
     // the selection) and refreshed.
     virtual void relinkTextBlocksAndTracks() {}

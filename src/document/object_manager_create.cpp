@@ -110,7 +110,10 @@ int VividObjectManager::placeOnTracks(Placement& placement, bool newTrack,
     SceneX* s = scene();
     if (tracks_ == nullptr || s == nullptr) return 0;
     int row = placement.row;
-    if (row < 0 || newTrack) {
+    // Without grouping a new track is made with the objects on it below;
+    // an empty one made here as well would stay behind.
+    const bool ownTrack = !tracks_->grouping && newTrack;
+    if (!ownTrack && (row < 0 || newTrack)) {
         GrowArray<SceneMember*> none;
         tracks_->createTrack("Object Track.1", none, AnimTrackType::Object, true, false, true, 0,
                              true, -1);
@@ -122,7 +125,7 @@ int VividObjectManager::placeOnTracks(Placement& placement, bool newTrack,
             placement.rowObject = made != nullptr ? made->trackNode() : nullptr;
         }
     }
-    if ((!tracks_->grouping && newTrack) || row < 0) {
+    if (ownTrack || row < 0) {
         // Only the objects the command made: the empty track's node came
         // after them and stays with its own track.
         if (oneTrackEach) {

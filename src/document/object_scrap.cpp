@@ -68,6 +68,7 @@ void ObjectScrap::newScene() {
     scene_ = std::make_unique<SceneX>("Object Scrap");
     parentIndexes_.count = 0;
     textBlockIndexes_.count = 0;
+    copiedSets_.clear();
 }
 
 bool ObjectScrap::hasObjects() const {
@@ -121,6 +122,7 @@ void ObjectScrap::copySelection(const GrowArray<Object*>& selected) {
         }
     }
 
+    const bool setsMode = tracks_ != nullptr && tracks_->setMode;
     for (int i = 0; i < list.count; ++i) {
         Object* object = list[i];
         DAGNode* parent = object->parent();
@@ -131,6 +133,11 @@ void ObjectScrap::copySelection(const GrowArray<Object*>& selected) {
         const int before = scrap.objectCount();
         copyMemberInto(scrap, *object, 3);
         if (scrap.objectCount() == before) continue;
+        if (tracks_ != nullptr) {
+            // The record stays in step with the scrap's objects.
+            copiedSets_.resize(static_cast<size_t>(before), false);
+            copiedSets_.push_back(setsMode && isTopLevel(object));
+        }
         Object* copy = scrap.objectAt(scrap.objectCount() - 1);
         if (parent != nullptr && !parent->isRoot() && parentIndex < 0 && copy != nullptr) {
             Matrix4x4 world = object->worldMatrix();
@@ -141,9 +148,18 @@ void ObjectScrap::copySelection(const GrowArray<Object*>& selected) {
     curves_.clear();
 }
 
+bool ObjectScrap::isCopiedSet(int i) const {
+    if (scene_ == nullptr || i < 0 || i >= scene_->objectCount()) return false;
+    if (!copiedSets_.empty())
+        return i < static_cast<int>(copiedSets_.size()) && copiedSets_[static_cast<size_t>(i)];
+    Object* object = scene_->objectAt(i);
+    return object != nullptr && isTopLevel(object) && isSetName(object->name());
+}
+
 GrowArray<Object*>& ObjectScrap::pasteObjects(GrowArray<Object*>& out, SceneX& target,
-                                              bool offsetTextBlocks) {
+                                              bool offsetTextBlocks, std::vector<Object*>* sets) {
     out.count = 0;
+    if (sets != nullptr) sets->clear();
     std::vector<SceneMember*> remembered;
     for (int i = 0; i < target.selectionCount(); ++i) remembered.push_back(target.selectedAt(i));
     if (scene_ == nullptr) return out;
@@ -176,10 +192,11 @@ GrowArray<Object*>& ObjectScrap::pasteObjects(GrowArray<Object*>& out, SceneX& t
     for (int i = 0; i < scrap.objectCount(); ++i) {
         Object* source = scrap.objectAt(i);
         if (source == nullptr) continue;
-        const int mode = setsMode && isTopLevel(source) && isSetName(source->name()) ? 2 : 3;
-        auto* copy = asObject(copyMemberInto(target, *source, mode));
+        const bool set = isCopiedSet(i);
+        auto* copy = asObject(copyMemberInto(target, *source, setsMode && set ? 2 : 3));
         if (copy == nullptr) continue;
         out.append(copy);
+        if (set && sets != nullptr) sets->push_back(copy);
         if (ProfileT* face = characterFace(copy)) {
             // An entry the copy's lists lack (more objects than listed) is no
             // block and no parent.
@@ -234,6 +251,7 @@ void ObjectScrap::setCurveScrap(const std::vector<CompositeCurve2>& curves) {
     scene_.reset();
     parentIndexes_.count = 0;
     textBlockIndexes_.count = 0;
+    copiedSets_.clear();
 }
 
 void ObjectScrap::setShaderBlocks(const std::vector<ShaderBlock>& blocks) {

@@ -57,9 +57,15 @@ public:
     void copySelection(const GrowArray<Object*>& selected);
     // Copies the scrap's objects into target; out receives the pasted
     // objects. With offsetTextBlocks the pasted blocks move by the
-    // preferences' duplication offset.
-    GrowArray<Object*>& pasteObjects(GrowArray<Object*>& out, SceneX& target,
-                                     bool offsetTextBlocks);
+    // preferences' duplication offset. sets, when given, receives the pasted
+    // objects that stand for copied Sets.
+    GrowArray<Object*>& pasteObjects(GrowArray<Object*>& out, SceneX& target, bool offsetTextBlocks,
+                                     std::vector<Object*>* sets = nullptr);
+    // Whether the scrap's object i was a Set where it was copied: a
+    // top-level node of a scene in sets mode. A scrap copied without a track
+    // manager has no such record; there a top-level object named "Set " and
+    // a digit counts as a Set.
+    bool isCopiedSet(int i) const;
     SceneX* scene() const { return scene_.get(); }
     const GrowArray<int>& parentIndexes() const { return parentIndexes_; }
     const GrowArray<int>& textBlockIndexes() const { return textBlockIndexes_; }
@@ -108,6 +114,9 @@ private:
     // Per object: for a 3D text character the position of its block among
     // the scrap's object text blocks, else -1.
     GrowArray<int> textBlockIndexes_{0, 10};
+    // Per object: whether it was a Set where it was copied. Empty when the
+    // copy had no track manager to ask.
+    std::vector<bool> copiedSets_;
     std::vector<CompositeCurve2> curves_;
     std::vector<ShaderBlock> shaderBlocks_;
     std::unique_ptr<ShaderBlock> shaderBlock_;

@@ -471,7 +471,7 @@ int VividSceneManager::readProjectFromMemory(const MemoryBlock* block, bool refr
     if (finish) {
         if (repairMedia) repairSceneMedia(true);
         applyLoadedState(refreshViews, false, false);
-        documentUi().rebuildTrackState(currentScene_.get());
+        documentUi().rebuildSets();
         mergeNewSwatches();
     }
     return 0;

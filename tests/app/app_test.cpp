@@ -19,6 +19,7 @@
 #include "document/document_ui.h"
 #include "document/object_scrap.h"
 #include "document/version_text.h"
+#include "scene/model/group.h"
 #include "scene/model/object_p.h"
 #include "scene/model/scene_x.h"
 #include "scene/model/undo_history.h"
@@ -247,7 +248,9 @@ TEST_F(AppTest, ExportOfASceneWithoutObjectsSaysThereIsNothingToExport) {
         shown = windowText(GetDlgItem(dialog, 0xFFFF));
         pressButton(dialog, IDOK);
     });
-    ASSERT_EQ(0, app->sceneManager->currentScene()->objectCount());
+    // A new scene holds its Set alone, and a Set is not exported.
+    SceneX& scene = *app->sceneManager->currentScene();
+    for (int i = 0; i < scene.objectCount(); ++i) ASSERT_TRUE(isTopLevel(scene.objectAt(i)));
     dispatch(*app, MenuCommand::Export3DModel);
     EXPECT_EQ(1u, dialogs.requests().size());
     EXPECT_EQ("\rThere are no objects to export.", shown);
@@ -493,62 +496,103 @@ TEST_F(AppTest, ClosingASceneEmptiesTheObjectListBeforeTheNextSceneIsShown) {
     installDocumentUi(nullptr);
 }
 
-// Set 1 holds a cube, Set 2 nothing. A copy of Set 1, taken alone or with
-// its member, pasted while Set 2 is selected puts a copy of the cube under
-// Set 2 on its row and gives Set 2 Set 1's placement; the pasted Set node
-// itself goes and the original stays. Undo takes the paste back and leaves
-// the timeline a row for each track.
+// A copied Set holds a cube, Set 2 nothing. The copied Set is one made on
+// the timeline ("Set 1") or the scene's own "Objects" Set, whose name tells
+// nothing: the clipboard remembers it was a Set. Taken alone or with its
+// member and pasted while Set 2 is selected, it puts a copy of the cube under
+// Set 2 on its row and gives Set 2 its placement; the pasted Set node itself
+// goes and the original stays. Undo takes the paste back and leaves the
+// timeline a row for each track.
 TEST_F(AppTest, ACopiedSetPastedOnAnotherSetGivesItsContentsAndPlacementAndUndoTakesThemBack) {
-    for (bool withMember : {false, true}) {
-        SCOPED_TRACE(withMember ? "Set 1 and its cube copied" : "Set 1 copied alone");
-        app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
-        SceneX& scene = *app->sceneManager->currentScene();
-        VividTrackManager& tracks = *app->trackManager;
-        tracks.setMode = true;
-        ObjectP* cube = createObjectP(&scene, "Cube", nullptr);
-        ASSERT_NE(nullptr, cube);
-        cube->setPrimitiveType(kPrimitiveCube);
-        for (const char* set : {"Set 1", "Set 2"})
-            tracks.createTrack(set, GrowArray<SceneMember*>(), AnimTrackType::Object, true, false,
-                               true, 0, true, -1);
-        GrowArray<SceneMember*> members;
-        members.append(cube);
-        tracks.addObjectsToTrack(tracks.trackCount() - 2, members, nullptr, false, false);
-        auto* set1 = static_cast<DAGNode*>(scene.findObject("Set 1"));
-        auto* set2 = static_cast<DAGNode*>(scene.findObject("Set 2"));
-        ASSERT_NE(nullptr, set1);
-        ASSERT_NE(nullptr, set2);
-        ASSERT_EQ(set1, cube->parent());
-        set1->transform().setTranslate(Vector3D(30, 40, 0));
-        const int objects = scene.objectCount();
+    for (const char* copied : {"Set 1", "Objects"}) {
+        for (bool withMember : {false, true}) {
+            SCOPED_TRACE(copied);
+            SCOPED_TRACE(withMember ? "the Set and its cube copied" : "the Set copied alone");
+            app->sceneManager->openScene(nullptr, 1, 1, 0, 1, 1, 0, 0);
+            SceneX& scene = *app->sceneManager->currentScene();
+            VividTrackManager& tracks = *app->trackManager;
+            ASSERT_TRUE(tracks.setMode);
+            ObjectP* cube = createObjectP(&scene, "Cube", nullptr);
+            ASSERT_NE(nullptr, cube);
+            cube->setPrimitiveType(kPrimitiveCube);
+            for (const char* set : {"Set 1", "Set 2"})
+                tracks.createTrack(set, GrowArray<SceneMember*>(), AnimTrackType::Object, true,
+                                   false, true, 0, true, -1);
+            auto* source = static_cast<DAGNode*>(scene.findObject(copied));
+            auto* set2 = static_cast<DAGNode*>(scene.findObject("Set 2"));
+            ASSERT_NE(nullptr, source);
+            ASSERT_NE(nullptr, set2);
+            int sourceTrack = -1;
+            for (int i = 0; i < tracks.trackCount(); ++i)
+                if (tracks.getTrack(i)->trackNode() == source) sourceTrack = i;
+            ASSERT_LE(0, sourceTrack);
+            GrowArray<SceneMember*> members;
+            members.append(cube);
+            tracks.addObjectsToTrack(sourceTrack, members, nullptr, false, false);
+            ASSERT_EQ(source, cube->parent());
+            source->transform().setTranslate(Vector3D(30, 40, 0));
+            const int objects = scene.objectCount();
 
-        scene.clearSelection(true);
-        scene.select(set1, 0);
-        if (withMember) scene.addToSelection(cube, 0, true, true);
-        dispatch(*app, MenuCommand::Copy);
-        scene.clearSelection(true);
-        scene.select(set2, 0);
-        dispatch(*app, MenuCommand::Paste);
+            scene.clearSelection(true);
+            scene.select(source, 0);
+            if (withMember) scene.addToSelection(cube, 0, true, true);
+            dispatch(*app, MenuCommand::Copy);
+            scene.clearSelection(true);
+            scene.select(set2, 0);
+            dispatch(*app, MenuCommand::Paste);
 
-        EXPECT_EQ(objects + 1, scene.objectCount());
-        EXPECT_DOUBLE_EQ(30, set2->transform().translate().x);
-        EXPECT_DOUBLE_EQ(40, set2->transform().translate().y);
-        ASSERT_EQ(1, scene.selectionCount());
-        auto* copy = dynamic_cast<ObjectP*>(scene.selectedAt(0));
-        ASSERT_NE(nullptr, copy);
-        EXPECT_NE(cube, copy);
-        EXPECT_EQ(kPrimitiveCube, copy->primitiveType());
-        EXPECT_EQ(set2, copy->parent());
-        AnimTrack* row = tracks.findTrackOfObject(copy, nullptr);
-        ASSERT_NE(nullptr, row);
-        EXPECT_EQ(set2, row->trackNode());
-        EXPECT_EQ(set1, cube->parent());
+            EXPECT_EQ(objects + 1, scene.objectCount());
+            EXPECT_DOUBLE_EQ(30, set2->transform().translate().x);
+            EXPECT_DOUBLE_EQ(40, set2->transform().translate().y);
+            ASSERT_EQ(1, scene.selectionCount());
+            auto* copy = dynamic_cast<ObjectP*>(scene.selectedAt(0));
+            ASSERT_NE(nullptr, copy);
+            EXPECT_NE(cube, copy);
+            EXPECT_EQ(kPrimitiveCube, copy->primitiveType());
+            EXPECT_EQ(set2, copy->parent());
+            AnimTrack* row = tracks.findTrackOfObject(copy, nullptr);
+            ASSERT_NE(nullptr, row);
+            EXPECT_EQ(set2, row->trackNode());
+            EXPECT_EQ(source, cube->parent());
 
-        dispatch(*app, MenuCommand::Undo);
-        EXPECT_EQ(objects, scene.objectCount());
-        ASSERT_EQ(scene.trackCount(), tracks.rowCount());
-        EXPECT_LT(0, tracks.rowCount());
-        for (int i = 0; i < tracks.rowCount(); ++i)
-            EXPECT_EQ(scene.trackAt(i), tracks.getTrackControl(i)->track());
+            dispatch(*app, MenuCommand::Undo);
+            EXPECT_EQ(objects, scene.objectCount());
+            ASSERT_EQ(scene.trackCount(), tracks.rowCount());
+            EXPECT_LT(0, tracks.rowCount());
+            for (int i = 0; i < tracks.rowCount(); ++i)
+                EXPECT_EQ(scene.trackAt(i), tracks.getTrackControl(i)->track());
+        }
     }
+}
+
+// A project opens in sets mode whatever layout it was saved in: the objects
+// of its groups go onto the objects' Set, which the timeline's first row
+// shows, and the saved default group reads as 0.
+TEST_F(AppTest, AnOpenedSceneIsInSetsModeWithItsObjectsOnTheObjectsSet) {
+    SceneX& scene = *app->sceneManager->currentScene();
+    auto* group = new Group(&scene, "Shapes");
+    ObjectP* cube = createObjectP(&scene, "Cube", nullptr);
+    ASSERT_NE(nullptr, cube);
+    cube->setParentByName(group->name());
+    app->prefs->defaultGroup = 3;
+    ASSERT_EQ(0, app->sceneManager->writePrefs());
+    PathName project("sets.qvp");
+    ASSERT_EQ(0, app->sceneManager->saveProject(project, false, 0));
+    app->sceneManager->openScene(project.c_str(), 1, 1, 0, 1, 1, 0, 0);
+
+    SceneX& opened = *app->sceneManager->currentScene();
+    VividTrackManager& tracks = *app->trackManager;
+    EXPECT_TRUE(tracks.setMode);
+    EXPECT_EQ(0, opened.groupCount());
+    Object* set = opened.findObject("Objects");
+    Object* loaded = opened.findObject("Cube");
+    ASSERT_NE(nullptr, set);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(set, loaded->parent());
+    ASSERT_EQ(opened.trackCount(), tracks.rowCount());
+    ASSERT_LT(0, tracks.rowCount());
+    AnimTrack* first = tracks.getTrackControl(0)->track();
+    EXPECT_EQ(set, first->trackNode());
+    EXPECT_EQ(first, tracks.findTrackOfObject(loaded, nullptr));
+    EXPECT_EQ(0, app->prefs->defaultGroup);
 }

@@ -963,8 +963,9 @@ TEST_F(FrameManagerTest, TheSetUpWindowsKeysMaximiseTheFrameUnderThePointerAndCh
 }
 
 // An object made on a track of its own shows in the open Object List at
-// once, under its track, and the track's row goes with the object.
-TEST_F(FrameManagerTest, ANewObjectJoinsTheObjectListAndItsTrackRowGoesWithIt) {
+// once, under its track (one new row: no empty track is made beside it);
+// its track is a Set, which stays when the object is deleted.
+TEST_F(FrameManagerTest, ANewObjectJoinsTheObjectListOnATrackOfItsOwnThatStaysAfterIt) {
     auto* list = dynamic_cast<VividObjectListPanel*>(frames->panel(kPanelObjectList));
     ASSERT_NE(nullptr, list);
     SceneX* scene = app->sceneManager->currentScene();
@@ -982,7 +983,7 @@ TEST_F(FrameManagerTest, ANewObjectJoinsTheObjectListAndItsTrackRowGoesWithIt) {
     scene->clearSelection(true);
     scene->addToSelection(ball, 0, true, true);
     app->objectManager->deleteSelectedObjects(true, false, true);
-    EXPECT_EQ(rows, list->layerList()->rowCount());
+    EXPECT_EQ(rows + 1, list->layerList()->rowCount());
 }
 
 // Ctrl+G groups the selection in the Object List, Ctrl+Shift+G ungroups it:

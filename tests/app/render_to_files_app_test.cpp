@@ -73,6 +73,17 @@ public:
     }
     bool isEscapeDown() override { return app_.isEscapeDown(); }
     void setSceneFile(const char* path) override { app_.setSceneFile(path); }
+    // The item's project replaces the scene: the timeline's rows go with
+    // the scene that closes and are built for the opened one.
+    void releaseLibraries(bool empty) override { app_.releaseLibraries(empty); }
+    bool hasTrackManager() override { return app_.hasTrackManager(); }
+    bool tracksInSets() override { return app_.tracksInSets(); }
+    void rebuildTrackState(SceneX* scene) override { app_.rebuildTrackState(scene); }
+    void rebuildSets() override { app_.rebuildSets(); }
+    void relinkTextBlocksAndTracks() override { app_.relinkTextBlocksAndTracks(); }
+    void removeAllTracks(bool keepSelection, bool rebuild) override {
+        app_.removeAllTracks(keepSelection, rebuild);
+    }
 
     // Clicks the window's close box with real input, and waits until the
     // click is queued: the run's next pump of the window's messages takes it.

@@ -36,6 +36,7 @@
 #include "ui/editors/font_pane.h"
 #include "ui/editors/text_dialog.h"
 #include "ui/panels/object_editor_panel.h"
+#include "ui/panels/object_list_panel.h"
 #include "ui/views/scene_view_vector.h"
 
 namespace {
@@ -493,6 +494,14 @@ TEST_F(AppTest, TheTextOutlineClickAddsTheTypedGlyphOutlinesToTheSelectedObject)
     face->setInputProfile(square);
     auto* object = new ObjectX(&scene, "outlined");
     object->setFaceByName(face->name());
+    // On the objects' Set, as a drawn object is made: the views draw and edit
+    // what the Object List's rows hold.
+    GrowArray<SceneMember*> onSet;
+    onSet.append(object);
+    ASSERT_EQ(0, app->trackManager->addObjectsToTrack(0, onSet, nullptr, false, false));
+    auto* list = dynamic_cast<VividObjectListPanel*>(app->frameManager->panel(kPanelObjectList));
+    ASSERT_NE(nullptr, list);
+    list->refreshTrackLayers();
     const int objectsBefore = scene.objectCount();
     const int blocksBefore = scene.textBlockCount();
 
@@ -516,6 +525,8 @@ TEST_F(AppTest, TheTextOutlineClickAddsTheTypedGlyphOutlinesToTheSelectedObject)
     view->updateSelectionFrame(true);
     view->syncToolFromShelf(true, true, true);
     drainQueue();
+    // The view edits the object's outline, or the click would only alert.
+    ASSERT_TRUE(view->canCopy());
 
     const qvPoint at = view->sceneToView(Vector3D(-60, -40, 0), nullptr);
     UINT_PTR timer = SetTimer(nullptr, 0, 100, runScript);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <unordered_set>
 
 #include "animation/anim_track.h"
@@ -405,12 +404,6 @@ bool scrapHoldsMaterial(const ObjectScrap& scrap) {
            scrap.shader() != nullptr;
 }
 
-// Whether name is "Set " followed by a digit.
-bool isSetName(const char* name) {
-    return name != nullptr && std::strncmp(name, "Set ", 4) == 0 &&
-           std::isdigit(static_cast<unsigned char>(name[4]));
-}
-
 // Objects in the order they are added, each once.
 struct ObjectsOnce {
     GrowArray<Object*> list;
@@ -611,7 +604,8 @@ bool VividFrameWindow::pasteScrap(bool withOffset, bool onNewLayer) {
     GrowArray<Object*> scrapObjects;
     scrap_->objects(scrapObjects);
     GrowArray<Object*> pasted;
-    scrap_->pasteObjects(pasted, *scene, withOffset);
+    std::vector<Object*> copiedSets;
+    scrap_->pasteObjects(pasted, *scene, withOffset, &copiedSets);
     std::vector<CompositeCurve2> curves = scrap_->curveScrap();
     // Only a whole paste pairs each pasted object with its scrap object.
     const bool complete = pasted.count > 0 && pasted.count == scrapObjects.count;
@@ -620,7 +614,9 @@ bool VividFrameWindow::pasteScrap(bool withOffset, bool onNewLayer) {
     std::vector<Object*> sets;
     for (int i = pasted.count - 1; i >= 0; --i) {
         Object* set = pasted[i];
-        if (!isTopLevel(set) || !isSetName(set->name())) continue;
+        if (!isTopLevel(set) ||
+            std::find(copiedSets.begin(), copiedSets.end(), set) == copiedSets.end())
+            continue;
         sets.push_back(set);
         DAGNode* setParent = set->parent();
         for (int c = set->childCount(false) - 1; c >= 0; --c) {
