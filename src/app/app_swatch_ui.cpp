@@ -109,6 +109,8 @@ bool AppSwatchUi::askYesNo(const char* text) {
 void AppSwatchUi::refresh(SwatchPanel panel) {
     int index = static_cast<int>(panel);
     if (app_.frameManager == nullptr || index < 0 || index >= kSwatchPanelCount) return;
+    // A held panel is reloaded whole when the hold ends.
+    if (app_.frameManager->holdsUpdatesOf(kSlotOfPanel[index])) return;
     if (auto* shown = dynamic_cast<qvPanelChild*>(app_.frameManager->panel(kSlotOfPanel[index])))
         shown->updateControls(0);
 }

@@ -429,6 +429,9 @@ private:
     // The path a project write stands for while it goes to a temporary file.
     std::string recentTarget_;
     bool projectOpened_ = false;
+    // Set while an open that goes on to reload every panel loads the swatch
+    // libraries: their panels are not refreshed one by one before that.
+    bool swatchPanelsReloaded_ = false;
 };
 
 class qvFileSpec;

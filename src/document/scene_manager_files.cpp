@@ -409,7 +409,16 @@ int VividSceneManager::openScene(const char* path, int refreshViews, int reloadF
         result = 0;
     }
     ui.clearObjectSelection();
-    if (reloadFlagB != 0 || reloadFlagC != 0) loadSwatchLibraries(true);
+    if (reloadFlagB != 0 || reloadFlagC != 0) {
+        // With refreshViews the loaded state reloads every panel, swatch
+        // panels too.
+        struct Reloading {
+            bool& flag;
+            ~Reloading() { flag = false; }
+        } reloading{swatchPanelsReloaded_};
+        swatchPanelsReloaded_ = refreshViews != 0;
+        loadSwatchLibraries(true);
+    }
     applyLoadedState(refreshViews != 0, !withPath, keepPanelStates != 0);
     currentScene_->setChangedSinceSaved(false);
     ui.sceneReplaced(currentScene_->name());

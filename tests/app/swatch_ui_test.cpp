@@ -9,6 +9,7 @@
 #include "app/app_swatch_ui.h"
 #include "app_fixture.h"
 #include "document/object_manager.h"
+#include "document/style_library.h"
 #include "document/swatch/swatch_managers.h"
 #include "document/swatch/swatch_styles.h"
 #include "extrusion/objectx/object_x.h"
@@ -198,4 +199,23 @@ TEST_F(SwatchUiTest, AStyleChangedByAnotherPanelRendersItsObjectStyleSwatchAgain
         EXPECT_EQ(83, picture->height());
         EXPECT_TRUE(objectStyleSwatchExists(swatch->name()));
     }
+}
+
+TEST_F(SwatchUiTest, AHeldSwatchPanelWaitsForTheHoldToEnd) {
+    VividFrameManager* frames = app->frameManager;
+    auto* bin = dynamic_cast<VividObjectStylePanel*>(frames->panel(kPanelObjectStyleSwatches));
+    ASSERT_NE(nullptr, bin);
+    ObjectX* vector = app->objectManager->createLatheOrVectorObject(false);
+    ASSERT_NE(nullptr, vector);
+    StyleLibrary& library = app->objectStyleManager->library();
+    bin->updateControls(0);
+    const int before = bin->tileCount();
+    library.add(std::make_unique<VividObjectStyle>(scene, vector->style(), false, 1), -2, -2);
+
+    frames->holdPanelUpdates(true);
+    swatchUi().refresh(SwatchPanel::ObjectStyleBin);
+    EXPECT_EQ(before, bin->tileCount());
+    frames->holdPanelUpdates(false);
+    swatchUi().refresh(SwatchPanel::ObjectStyleBin);
+    EXPECT_EQ(library.count(), bin->tileCount());
 }

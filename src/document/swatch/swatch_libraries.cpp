@@ -225,7 +225,7 @@ int VividSceneManager::loadLibrary(SwatchKind kind, int* newCount, bool emptyFir
     }
     if (rendered) access->writeIndex(nullptr, false);
     if (newCount != nullptr) *newCount = added;
-    access->refreshPanel();
+    if (!swatchPanelsReloaded_) access->refreshPanel();
     uiHooks().setCursor(kArrowCursor);
     return 0;
 }

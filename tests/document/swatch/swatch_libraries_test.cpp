@@ -97,10 +97,12 @@ public:
         ++indexWrites;
         return 0;
     }
+    void refreshPanel() override { ++refreshes; }
 
     std::vector<std::string> order;
     std::vector<int> modes;
     int indexWrites = 0;
+    int refreshes = 0;
 
 private:
     VividSceneManager& manager_;
@@ -229,6 +231,26 @@ TEST_F(SwatchLibrariesTest, NewSwatchFilesAreMergedReportedAndIndexed) {
     kind->order.clear();
     manager->loadSwatchLibraries(true);
     EXPECT_TRUE(kind->order.empty());
+}
+
+TEST_F(SwatchLibrariesTest, AnOpenThatReloadsEveryPanelLeavesTheSwatchPanelToThatReload) {
+    swatchFile("Aqua.qvm", "Aqua 0.1");
+    struct Case {
+        const char* what;
+        int refreshViews;
+        int refreshes;
+    };
+    for (const Case& c : {Case{"an open that reloads every panel", 1, 0},
+                          Case{"an open that reloads no panel", 0, 1}}) {
+        SCOPED_TRACE(c.what);
+        kind->refreshes = 0;
+        manager->openScene(nullptr, c.refreshViews, 1, 0, 1, 1, 0, 0);
+        EXPECT_EQ((std::vector<std::string>{"Aqua"}), kind->order);
+        EXPECT_EQ(c.refreshes, kind->refreshes);
+        // A load of its own after the open refreshes the panel again.
+        manager->loadMaterialLibrary(nullptr, true, false);
+        EXPECT_EQ(c.refreshes + 1, kind->refreshes);
+    }
 }
 
 TEST_F(SwatchLibrariesTest, NamesThatLeaveTheKindFolderTouchNoFile) {
