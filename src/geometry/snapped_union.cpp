@@ -245,8 +245,8 @@ struct UnionScratch {
 struct CellGrid {
     int64_t minX = 0, minY = 0, size = 1;
     double cell = 1.0;
-    // Cells are filed by the grid's last round with every live segment in
-    // them (no long segment left out), and its filings are kept.
+    // Whether the last round filed every live segment in this grid (none
+    // left out as too long), so that its filings can be searched again.
     bool kept = false;
 
     // A cell's column or row from an offset from the grid's lowest x or y:
