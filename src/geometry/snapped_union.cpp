@@ -1,6 +1,7 @@
 #include "geometry/snapped_union.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -185,7 +186,7 @@ struct UnionScratch {
     // Candidate pairs and splits.
     std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
     std::vector<int64_t> lengths;
-    std::vector<std::pair<uint64_t, int>> filings, sortedFilings;
+    std::vector<std::pair<uint64_t, int>> filings, sortedFilings, piecesByCell;
     std::vector<std::pair<uint64_t, int>> sweptBoxes, sweptDirty;
     std::vector<uint64_t> cellsOf, hotCells;
     std::vector<size_t> digitCounts;
@@ -220,6 +221,7 @@ struct UnionScratch {
         releaseIfLarge(lengths);
         releaseIfLarge(filings);
         releaseIfLarge(sortedFilings);
+        releaseIfLarge(piecesByCell);
         releaseIfLarge(sweptBoxes);
         releaseIfLarge(sweptDirty);
         releaseIfLarge(cellsOf);
@@ -238,6 +240,26 @@ struct UnionScratch {
     }
 };
 
+// A uniform grid of square cells over the segments' bounds, for finding
+// the segments that may meet.
+struct CellGrid {
+    int64_t minX = 0, minY = 0, size = 1;
+    double cell = 1.0;
+    // Whether the last round filed every live segment in this grid (none
+    // left out as too long), so that its filings can be searched again.
+    bool kept = false;
+
+    // A cell's column or row from an offset from the grid's lowest x or y:
+    // offsets and cell sizes stay below 2^31, where a 32-bit division gives
+    // the same quotient in fewer cycles.
+    int64_t indexOf(int64_t offset) const {
+        return static_cast<int64_t>(static_cast<uint32_t>(offset) / static_cast<uint32_t>(size));
+    }
+    static uint64_t key(int64_t c, int64_t r) {
+        return (static_cast<uint64_t>(c) << 32) | static_cast<uint64_t>(r);
+    }
+};
+
 class Arrangement {
 public:
     Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& vertices,
@@ -253,6 +275,17 @@ private:
     void findCandidatePairs(std::vector<std::pair<int, int>>& pairs);
     void sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs);
     void testPair(int i, int j, std::vector<std::pair<int, int>>& splits);
+    // Whether testPair() would split i or j, without adding any point.
+    bool wouldSplit(int i, int j) const;
+    // Calls add(cell key) for the cells of grid_ that live segment i passes
+    // through, in ascending order: a conservative cover, each column's row
+    // range widened by one step.
+    template <typename Add>
+    void cellsOfSegment(int i, Add&& add) const;
+    // True when no piece from index firstPiece on meets any live segment
+    // where testPair() would split either: the pieces are filed in the grid
+    // kept from the round that split them, beside that round's filings.
+    bool piecesMeetNothing(size_t firstPiece);
     // False when testPair() would find nothing for the live segments i and j
     // for a reason cheaper to see: their bounds are apart, or they share an
     // end and do not lie on one line (the bounds of findCandidatePairs()).
@@ -283,6 +316,7 @@ private:
     // the last round filed them in the grid, or none ran yet); the sweep's
     // order is kept for the next round.
     size_t sweptSegments_ = 0;
+    CellGrid grid_;
     // The point of a status query, in doubled coordinates.
     GridPoint probeLow_, probeHigh_;
 };
@@ -509,6 +543,39 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) {
     }
 }
 
+template <typename Add>
+void Arrangement::cellsOfSegment(int i, Add&& add) const {
+    const SegmentBox& box = s_.boxes[i];
+    const int64_t c0 = grid_.indexOf(box.x0 - grid_.minX), c1 = grid_.indexOf(box.x1 - grid_.minX);
+    const int64_t rLow = grid_.indexOf(box.y0 - grid_.minY);
+    const int64_t rHigh = grid_.indexOf(box.y1 - grid_.minY);
+    if (c0 == c1) {
+        // Most segments lie within one column: the rows of their bounds.
+        for (int64_t r = rLow; r <= rHigh; ++r) add(CellGrid::key(c0, r));
+        return;
+    }
+    const Segment& s = segments_[i];
+    GridPoint p = points_[s.a], q = points_[s.b];
+    if (lexLess(q, p)) std::swap(p, q);
+    const double cell = grid_.cell;
+    const double minX = static_cast<double>(grid_.minX), minY = static_cast<double>(grid_.minY);
+    const double slope = static_cast<double>(q.y - p.y) / static_cast<double>(q.x - p.x);
+    const double yLow = static_cast<double>(box.y0), yHigh = static_cast<double>(box.y1);
+    for (int64_t c = c0; c <= c1; ++c) {
+        double x0 = std::max(static_cast<double>(p.x), minX + static_cast<double>(c) * cell);
+        double x1 = std::min(static_cast<double>(q.x), minX + static_cast<double>(c + 1) * cell);
+        double y0 = static_cast<double>(p.y) + slope * (x0 - static_cast<double>(p.x));
+        double y1 = static_cast<double>(p.y) + slope * (x1 - static_cast<double>(p.x));
+        double lo = std::max(std::min(y0, y1) - 1.0, yLow);
+        double hi = std::min(std::max(y0, y1) + 1.0, yHigh);
+        int64_t r0 = static_cast<int64_t>(std::floor((lo - minY) / cell));
+        int64_t r1 = static_cast<int64_t>(std::floor((hi - minY) / cell));
+        r0 = std::clamp(r0, rLow, rHigh);
+        r1 = std::clamp(r1, rLow, rHigh);
+        for (int64_t r = r0; r <= r1; ++r) add(CellGrid::key(c, r));
+    }
+}
+
 // Candidate pairs through a uniform grid over the segments: a segment is
 // filed in the cells it passes through (column by column), so both axes
 // reject. The cells are about twice the median segment long and only the
@@ -548,49 +615,22 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) {
     if (live.size() <= kMaxSweptSegments || startsWithin <= kMaxSweptOverlaps) {
         // Few segments, or ones strung out along x: the sweep costs less
         // than the grid, and lists no fewer pairs of segments that meet.
+        grid_.kept = false;
         sweepCandidatePairs(pairs);
         return;
     }
     sweptSegments_ = 0;
     std::nth_element(lengths.begin(), lengths.begin() + lengths.size() / 2, lengths.end());
     const int64_t size = std::max<int64_t>(1, 2 * lengths[lengths.size() / 2]);
-    const double cell = static_cast<double>(size);
+    grid_.minX = minX;
+    grid_.minY = minY;
+    grid_.size = size;
+    grid_.cell = static_cast<double>(size);
+    grid_.kept = false;
 
-    // (cell, segment) for every cell a segment passes through, a conservative
-    // cover: each column's row range is widened by one step.
+    // (cell, segment) for every cell a segment passes through.
     std::vector<std::pair<uint64_t, int>>& filings = s_.filings;
     filings.clear();
-    // Calls add(cell key) for the cells of segment i in ascending order.
-    auto cellsOfSegment = [&](int i, auto&& add) {
-        const Segment& s = segments_[i];
-        GridPoint p = points_[s.a], q = points_[s.b];
-        if (lexLess(q, p)) std::swap(p, q);
-        int64_t c0 = (p.x - minX) / size, c1 = (q.x - minX) / size;
-        int64_t yLow = std::min(p.y, q.y), yHigh = std::max(p.y, q.y);
-        for (int64_t c = c0; c <= c1; ++c) {
-            int64_t r0, r1;
-            if (c0 == c1) {
-                r0 = (yLow - minY) / size;
-                r1 = (yHigh - minY) / size;
-            } else {
-                double x0 = std::max(static_cast<double>(p.x),
-                                     static_cast<double>(minX) + static_cast<double>(c) * cell);
-                double x1 = std::min(static_cast<double>(q.x),
-                                     static_cast<double>(minX) + static_cast<double>(c + 1) * cell);
-                double slope = static_cast<double>(q.y - p.y) / static_cast<double>(q.x - p.x);
-                double y0 = static_cast<double>(p.y) + slope * (x0 - static_cast<double>(p.x));
-                double y1 = static_cast<double>(p.y) + slope * (x1 - static_cast<double>(p.x));
-                double lo = std::max(std::min(y0, y1) - 1.0, static_cast<double>(yLow));
-                double hi = std::min(std::max(y0, y1) + 1.0, static_cast<double>(yHigh));
-                r0 = static_cast<int64_t>(std::floor((lo - static_cast<double>(minY)) / cell));
-                r1 = static_cast<int64_t>(std::floor((hi - static_cast<double>(minY)) / cell));
-                r0 = std::clamp(r0, (yLow - minY) / size, (yHigh - minY) / size);
-                r1 = std::clamp(r1, (yLow - minY) / size, (yHigh - minY) / size);
-            }
-            for (int64_t r = r0; r <= r1; ++r)
-                add((static_cast<uint64_t>(c) << 32) | static_cast<uint64_t>(r));
-        }
-    };
     auto fileSegment = [&](int i) {
         cellsOfSegment(i, [&](uint64_t key) { filings.emplace_back(key, i); });
     };
@@ -602,12 +642,12 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) {
     // among fine detail) is tested against every other segment instead.
     std::vector<int>& longOnes = s_.longOnes;
     longOnes.clear();
+    // (Its extents summed, over the cell size, above the limit: with whole
+    // numbers below 2^32, the same as comparing them with the limit's cells.)
+    const int64_t longReach = static_cast<int64_t>(kMaxFiledCellsPerSegment) * size;
     auto tooLong = [&](int i) {
-        const GridPoint &p = points_[segments_[i].a], &q = points_[segments_[i].b];
-        double reach = (std::fabs(static_cast<double>(p.x - q.x)) +
-                        std::fabs(static_cast<double>(p.y - q.y))) /
-                       cell;
-        return reach > kMaxFiledCellsPerSegment;
+        const SegmentBox& box = s_.boxes[i];
+        return box.x1 - box.x0 + box.y1 - box.y0 > longReach;
     };
     // After the first round few segments are dirty, and only cells that a
     // dirty segment passes through can list a pair: the other segments are
@@ -708,6 +748,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) {
         }
         first = end;
     }
+    grid_.kept = !onlyHot && longOnes.empty();
     if (longOnes.empty()) return;
     std::vector<char>& isLong = s_.isLong;
     isLong.assign(segments_.size(), 0);
@@ -760,6 +801,92 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
     if (o4 == 0 && between(b0, b1, a1)) splits.emplace_back(j, s.b);
 }
 
+bool Arrangement::wouldSplit(int i, int j) const {
+    const Segment s = segments_[i], t = segments_[j];
+    const GridPoint a0 = points_[s.a], a1 = points_[s.b];
+    const GridPoint b0 = points_[t.a], b1 = points_[t.b];
+    int o1 = orient(a0, a1, b0), o2 = orient(a0, a1, b1);
+    int o3 = orient(b0, b1, a0), o4 = orient(b0, b1, a1);
+    if (o1 * o2 < 0 && o3 * o4 < 0) {
+        // As testPair(): no split only when the rounded crossing is an end
+        // of both.
+        int64_t dx = a1.x - a0.x, dy = a1.y - a0.y;
+        int64_t ex = b1.x - b0.x, ey = b1.y - b0.y;
+        int64_t den = cross(dx, dy, ex, ey);
+        int64_t num = cross(b0.x - a0.x, b0.y - a0.y, ex, ey);
+        GridPoint p{a0.x + roundedQuotient(static_cast<__int128>(dx) * num, den),
+                    a0.y + roundedQuotient(static_cast<__int128>(dy) * num, den)};
+        auto same = [](const GridPoint& u, const GridPoint& v) { return u.x == v.x && u.y == v.y; };
+        return !((same(p, a0) || same(p, a1)) && (same(p, b0) || same(p, b1)));
+    }
+    auto between = [](const GridPoint& a, const GridPoint& b, const GridPoint& p) {
+        return lexLess(a, b) ? lexLess(a, p) && lexLess(p, b) : lexLess(b, p) && lexLess(p, a);
+    };
+    return (o1 == 0 && between(a0, a1, b0)) || (o2 == 0 && between(a0, a1, b1)) ||
+           (o3 == 0 && between(b0, b1, a0)) || (o4 == 0 && between(b0, b1, a1));
+}
+
+bool Arrangement::piecesMeetNothing(size_t firstPiece) {
+    // The pieces lie within the bounds of the segments they came from, so
+    // within the grid, and every point of a segment lies in its cells: a
+    // piece that meets a segment shares a cell with it.
+    std::vector<std::pair<uint64_t, int>>& pieces = s_.piecesByCell;
+    pieces.clear();
+    s_.boxes.resize(segments_.size());
+    for (size_t k = firstPiece; k < segments_.size(); ++k) {
+        const Segment& s = segments_[k];
+        if (!s.alive) continue;
+        const GridPoint &p = points_[s.a], &q = points_[s.b];
+        s_.boxes[k] = SegmentBox{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y),
+                                 std::max(p.y, q.y)};
+        const int i = static_cast<int>(k);
+        cellsOfSegment(i, [&](uint64_t key) { pieces.emplace_back(key, i); });
+    }
+    const std::vector<std::pair<uint64_t, int>>& filed = s_.filings;
+    // The pieces come in ascending order, which sorting keeps in a cell.
+    sortFilingsByCell(pieces, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
+    const SegmentBox* boxes = s_.boxes.data();
+    const Segment* segments = segments_.data();
+    const GridPoint* points = points_.data();
+    auto meets = [&](int i, const SegmentBox& box, int j) {
+        const SegmentBox& other = boxes[j];
+        if (box.x1 < other.x0 || other.x1 < box.x0 || box.y1 < other.y0 || other.y1 < box.y0)
+            return false;
+        // As apartAtSharedEnd(), in line.
+        const Segment &s = segments[i], &t = segments[j];
+        if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
+            const int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
+            const int own = shared == s.a ? s.b : s.a, far = shared == t.a ? t.b : t.a;
+            if (orient(points[shared], points[own], points[far]) != 0) return false;
+        }
+        return wouldSplit(i, j);
+    };
+    size_t old = 0;
+    for (size_t first = 0; first < pieces.size();) {
+        const uint64_t cell = pieces[first].first;
+        size_t end = first + 1;
+        while (end < pieces.size() && pieces[end].first == cell) ++end;
+        // The last round's filings of this cell: those still live were not
+        // split, and are as they were filed.
+        old = static_cast<size_t>(std::lower_bound(filed.begin() + static_cast<std::ptrdiff_t>(old),
+                                                   filed.end(),
+                                                   std::pair<uint64_t, int>{cell, INT_MIN}) -
+                                  filed.begin());
+        for (size_t x = first; x < end; ++x) {
+            const int i = pieces[x].second;
+            const SegmentBox box = boxes[i];
+            for (size_t y = x + 1; y < end; ++y)
+                if (meets(i, box, pieces[y].second)) return false;
+            for (size_t y = old; y < filed.size() && filed[y].first == cell; ++y) {
+                const int j = filed[y].second;
+                if (segments[j].alive && meets(i, box, j)) return false;
+            }
+        }
+        first = end;
+    }
+    return true;
+}
+
 void Arrangement::splitUntilClean() {
     std::vector<std::pair<int, int>>&pairs = s_.pairs, &splits = s_.splits;
     for (int round = 0; round < kMaxSnapRounds; ++round) {
@@ -768,6 +895,8 @@ void Arrangement::splitUntilClean() {
         for (const auto& pair : pairs) testPair(pair.first, pair.second, splits);
         for (Segment& s : segments_) s.dirty = false;
         if (splits.empty()) return;
+        const size_t firstPiece = segments_.size();
+        const bool gridKept = grid_.kept;
 
         // Order each segment's split points along it, then replace the
         // segment by the chain through them.
@@ -813,6 +942,10 @@ void Arrangement::splitUntilClean() {
             }
             segments_.push_back(Segment{previous, original.b, original.weight, true, true});
         }
+        // Pieces that meet nothing leave the next round nothing to split:
+        // when the grid's filings are at hand, testing the pieces in them
+        // alone costs less than that round.
+        if (gridKept && piecesMeetNothing(firstPiece)) return;
     }
 }
 
