@@ -238,7 +238,8 @@ void clearMatrix(Matrix4x4& m) {
 }
 
 void setIdentity(Matrix4x4& m) {
-    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+    static constexpr double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int i = 0; i < 16; ++i) m[i] = kIdentity[i];
 }
 
 void setScale(Matrix4x4& out, double x, double y, double z) {
@@ -277,14 +278,18 @@ double rotationDistance(const Matrix4x4& a, const Matrix4x4& b) {
     return sum;
 }
 
+// Each element is the sum, from 0 and in the order k = 0..3, of the
+// products a[i][k] b[k][j]; a row's four sums are formed side by side, so
+// that the compiler can work on several of them at once.
 void multiplyMatrices(Matrix4x4& out, const Matrix4x4& a, const Matrix4x4& b) {
     Matrix4x4 product;
     for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            double sum = 0.0;
-            for (int k = 0; k < 4; ++k) sum += a[i * 4 + k] * b[k * 4 + j];
-            product[i * 4 + j] = sum;
+        double row[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int k = 0; k < 4; ++k) {
+            const double factor = a[i * 4 + k];
+            for (int j = 0; j < 4; ++j) row[j] += factor * b[k * 4 + j];
         }
+        for (int j = 0; j < 4; ++j) product[i * 4 + j] = row[j];
     }
     out = product;
 }

@@ -145,16 +145,19 @@ Vector3D eulerAnglesNear(const Matrix4x4& rotation, const char* order, const Vec
     return Vector3D(out[0], out[1], out[2]);
 }
 
+// With origin, translate and rotate zero and scale one every step of any
+// order is the identity, and so is their product, element for element (the
+// products give +0, never -0): the matrix is set as such rather than built.
 Transform::Transform(const char* order, const char* rotationOrder) {
     copyOrder(order_, order, "trs");
     copyOrder(rotationOrder_, rotationOrder, "xyz");
-    buildMatrix();
+    setIdentity(matrix_);
 }
 
 void Transform::reset() {
     origin_ = translate_ = rotate_ = Vector3D();
     scale_ = Vector3D(1.0, 1.0, 1.0);
-    buildMatrix();
+    setIdentity(matrix_);
 }
 
 const Vector3D& Transform::origin() const {
@@ -190,6 +193,15 @@ void Transform::setRotate(const Vector3D& value) {
 
 void Transform::setScale(const Vector3D& value) {
     scale_ = value;
+    buildMatrix();
+}
+
+void Transform::setComponents(const Vector3D& origin, const Vector3D& translate,
+                              const Vector3D& rotate, const Vector3D& scale) {
+    origin_ = origin;
+    translate_ = translate;
+    rotate_ = rotate;
+    scale_ = scale;
     buildMatrix();
 }
 
@@ -390,8 +402,8 @@ void Transform::aimAt(Transform& out, const Transform& other, bool originRelativ
         angles = frame.getEulerAngles("xyz");
         angles.z += 180.0;
     }
-    out.setRotate(angles);
-    if (setScale) out.setScale(Vector3D(distance, distance, distance));
+    out.setComponents(out.origin(), out.translate(), angles,
+                      setScale ? Vector3D(distance, distance, distance) : out.scale());
 }
 
 void Transform::facingFrom(Transform& out, const Transform& other) const {

@@ -31,6 +31,10 @@ public:
     void setTranslate(const Vector3D& value);
     void setRotate(const Vector3D& value);
     void setScale(const Vector3D& value);
+    // All four components at once, with one rebuild of the matrix: the same
+    // matrix as the four setters one after another.
+    void setComponents(const Vector3D& origin, const Vector3D& translate, const Vector3D& rotate,
+                       const Vector3D& scale);
 
     // Three letters of t, r and s (either case), applied first to last.
     void setOrder(const char* order);

@@ -105,7 +105,8 @@ void collectDrawMembers(SceneMember* member, GrowArray<Object*>* a, GrowArray<Ob
 
 void orderDrawList(const GrowArray<Object*>& drawList, GrowArray<int>& depthList,
                    GrowArray<int>& opaqueList, GrowArray<int>& blendedList, Scene* scene,
-                   const RenderSettings& settings) {
+                   const RenderSettings& settings,
+                   const std::unordered_map<const Object*, Box3D>* knownBounds) {
     depthList.count = 0;
     opaqueList.count = 0;
     blendedList.count = 0;
@@ -134,8 +135,14 @@ void orderDrawList(const GrowArray<Object*>& drawList, GrowArray<int>& depthList
         Object& object = *drawList[i];
         double distance = 0.0;
         if (!settings.drawing2D) {
-            Box3D box =
-                settings.localCoordinates ? object.bounds(level) : object.worldBounds(level);
+            const Box3D* known = nullptr;
+            if (knownBounds != nullptr) {
+                auto found = knownBounds->find(&object);
+                if (found != knownBounds->end()) known = &found->second;
+            }
+            Box3D box = known != nullptr            ? *known
+                        : settings.localCoordinates ? object.bounds(level)
+                                                    : object.worldBounds(level);
             Vector3D d = box.center() - eye;
             double sum = d.x * d.x + d.y * d.y + d.z * d.z;
             distance = sum > 0.0 ? std::sqrt(sum) : 0.0;

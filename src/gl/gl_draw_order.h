@@ -3,6 +3,9 @@
 // the split of the draw list into the depth, opaque and blended lists.
 #pragma once
 
+#include <unordered_map>
+
+#include "core/box.h"
 #include "core/grow_array.h"
 #include "scene/model/output_port.h"
 
@@ -44,6 +47,9 @@ void collectDrawMembers(SceneMember* member, GrowArray<Object*>* a, GrowArray<Ob
 // depth and opaque nearest first, blended farthest first, by distance from
 // the settings' camera to the centre of each object's bounds; in drawing2D
 // in draw order (blended reversed). Equal distances keep the draw order.
+// knownBounds, when given, holds bounds of the pass's objects already found
+// (as isOutsideView gives them), so that they are not worked out again.
 void orderDrawList(const GrowArray<Object*>& drawList, GrowArray<int>& depthList,
                    GrowArray<int>& opaqueList, GrowArray<int>& blendedList, Scene* scene,
-                   const RenderSettings& settings);
+                   const RenderSettings& settings,
+                   const std::unordered_map<const Object*, Box3D>* knownBounds = nullptr);

@@ -427,13 +427,14 @@ void drawPivotCross(const RenderSettings& settings, const Matrix4x4& matrix, con
 }
 
 bool isOutsideView(Camera& camera, Object& object, const RenderSettings& settings,
-                   DetailLevel level) {
+                   DetailLevel level, Box3D* bounds) {
     Box3D box;
     if (settings.localCoordinates) {
         box = object.bounds(level);
     } else {
         box = object.worldBounds(level);
     }
+    if (bounds != nullptr) *bounds = box;
     Vector3D pivot;
     transformPoint(pivot, object.worldMatrix(), object.transform().origin());
     box.extend(pivot);

@@ -5,6 +5,7 @@
 // draw list. Immediate-mode GL in the current (camera) modelview.
 #pragma once
 
+#include "core/box.h"
 #include "core/matrix4x4.h"
 #include "core/vector.h"
 #include "scene/model/output_port.h"
@@ -32,6 +33,7 @@ void drawPivotCross(const RenderSettings& settings, const Matrix4x4& matrix, con
                     bool large, bool thick, bool parentSelected);
 // True when the object (with its pivot) lies wholly outside the camera's
 // frustum; flat or empty boxes in the 2D view's local coordinates never
-// are.
+// are. bounds, when given, receives the object's bounds that were tested
+// (world bounds, local ones in local coordinates), without the pivot.
 bool isOutsideView(Camera& camera, Object& object, const RenderSettings& settings,
-                   DetailLevel level);
+                   DetailLevel level, Box3D* bounds = nullptr);

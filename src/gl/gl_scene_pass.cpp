@@ -1,6 +1,7 @@
 #include "gl/gl_scene_pass.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "extrusion/objectx/object_x.h"
@@ -250,6 +251,14 @@ int drawScenePass(Scene* scene, RenderSettings& settings) {
 
     GrowArray<Object*> drawList(0, 10);
     bool cullByView = !settings.drawing2D && !settings.profileEditView;
+    // The bounds that the culling found, taken again by the ordering below.
+    std::unordered_map<const Object*, Box3D> viewBounds;
+    auto outsideView = [&](Object& object) {
+        Box3D box;
+        if (isOutsideView(*camera, object, settings, level, &box)) return true;
+        viewBounds.emplace(&object, box);
+        return false;
+    };
     if (settings.drawListedMembersOnly) {
         for (const GrowArray<NameHandle>* list :
              {&settings.memberList, &settings.secondMemberList}) {
@@ -257,9 +266,7 @@ int drawScenePass(Scene* scene, RenderSettings& settings) {
                 auto* member = static_cast<SceneMember*>(handle.member());
                 if (member == nullptr) continue;
                 auto* object = dynamic_cast<Object*>(member);
-                if (cullByView && object != nullptr &&
-                    isOutsideView(*camera, *object, settings, level))
-                    continue;
+                if (cullByView && object != nullptr && outsideView(*object)) continue;
                 collectDrawMembers(member, &drawList, nullptr, nullptr);
             }
         }
@@ -269,14 +276,14 @@ int drawScenePass(Scene* scene, RenderSettings& settings) {
             Object* object = scene->objectAt(i);
             if (object == nullptr) continue;
             if (installedTracks != nullptr && !installedTracks->isObjectVisible(object)) continue;
-            if (cullByView && isOutsideView(*camera, *object, settings, level)) continue;
+            if (cullByView && outsideView(*object)) continue;
             collectDrawMembers(object, &drawList, nullptr, nullptr);
         }
     }
 
     GrowArray<int> depthList(0, 10), opaqueList(0, 10), blendedList(0, 10);
     if (settings.shadingMode != 0) {
-        orderDrawList(drawList, depthList, opaqueList, blendedList, scene, settings);
+        orderDrawList(drawList, depthList, opaqueList, blendedList, scene, settings, &viewBounds);
     } else {
         for (int i = 0; i < drawList.count; ++i) opaqueList.append(i);
     }

@@ -320,3 +320,51 @@ TEST(Transform, FrameHelpers) {
     expectNear(Vector3D(0, 0.2 / n, 1 / n), frame.getAxis(2), 1e-12);
     expectNear(Vector3D(7, 8, 9), frame.getTranslation(), 0.0);
 }
+
+TEST(Transform, SettingAllComponentsAtOnceGivesTheSettersMatrixExactly) {
+    // Callers that change several components together set them at once; the
+    // matrix must be the very one the setters one after another give, also
+    // where the matrix was set directly before (its components derived).
+    Matrix4x4 turned;
+    turned.setEulerRotation(33.3, -71.7, 128.9, "xyz");
+    turned[12] = 4.25;
+    for (const char* order : {"trs", "tsr", "rts", "srt"}) {
+        for (bool fromMatrix : {false, true}) {
+            SCOPED_TRACE(testing::Message() << order << (fromMatrix ? " from a matrix" : ""));
+            Transform start(order, "yzx");
+            start.setOrigin(Vector3D(0.3, -7.1, 2.9));
+            if (fromMatrix) start.setMatrix(turned);
+            const Vector3D origin(1.5, -2.25, 0.125), translate(-3.7, 11.1, 0.01),
+                rotate(17.3, -245.1, 89.99), scale(0.7, 1.3, -2.2);
+            Transform oneByOne = start, atOnce = start;
+            oneByOne.setOrigin(origin);
+            oneByOne.setTranslate(translate);
+            oneByOne.setRotate(rotate);
+            oneByOne.setScale(scale);
+            atOnce.setComponents(origin, translate, rotate, scale);
+            EXPECT_TRUE(oneByOne.matrix() == atOnce.matrix());
+        }
+    }
+}
+
+TEST(Transform, AFreshOrResetTransformHoldsTheMatrixItsComponentsBuild) {
+    // The identity is set without building it: it must be the very matrix
+    // (no -0 anywhere) that building the default components gives.
+    for (const char* order : {"trs", "srt", "rts", "t", "r", "s", "qqq"}) {
+        for (const char* rotationOrder : {"xyz", "zyx", "yxz"}) {
+            SCOPED_TRACE(testing::Message() << order << "/" << rotationOrder);
+            Transform fresh(order, rotationOrder), built(order, rotationOrder),
+                reset(order, rotationOrder);
+            built.setComponents(Vector3D(), Vector3D(), Vector3D(), Vector3D(1, 1, 1));
+            reset.setComponents(Vector3D(1, 2, 3), Vector3D(4, 5, 6), Vector3D(7, 8, 9),
+                                Vector3D(2, 2, 2));
+            reset.reset();
+            for (int i = 0; i < 16; ++i) {
+                EXPECT_EQ(built.matrix()[i], fresh.matrix()[i]) << i;
+                EXPECT_EQ(std::signbit(built.matrix()[i]), std::signbit(fresh.matrix()[i])) << i;
+                EXPECT_EQ(std::signbit(built.matrix()[i]), std::signbit(reset.matrix()[i])) << i;
+                EXPECT_EQ(built.matrix()[i], reset.matrix()[i]) << i;
+            }
+        }
+    }
+}

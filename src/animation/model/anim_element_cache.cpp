@@ -102,25 +102,27 @@ const Vector3D* AnimElementCache::pointAt(int i) const {
     return &pathPoints_[static_cast<size_t>(i)];
 }
 
+// The components change together, so the matrix is built once.
 Transform& AnimElementCache::applyTweak(Transform& transform) const {
-    if (versionMajor_ >= 5) transform.setOrigin(transform.origin() + tweak_.origin());
-    transform.setTranslate(transform.translate() + tweak_.translate());
-    transform.setRotate(transform.rotate() + tweak_.rotate());
+    const Vector3D origin =
+        versionMajor_ >= 5 ? transform.origin() + tweak_.origin() : transform.origin();
     const Vector3D& s = tweak_.scale();
     const Vector3D& t = transform.scale();
-    transform.setScale({t.x * s.x, t.y * s.y, t.z * s.z});
+    transform.setComponents(origin, transform.translate() + tweak_.translate(),
+                            transform.rotate() + tweak_.rotate(),
+                            {t.x * s.x, t.y * s.y, t.z * s.z});
     return transform;
 }
 
 Transform& AnimElementCache::removeTweak(Transform& transform) const {
-    transform.setOrigin(transform.origin() - tweak_.origin());
-    transform.setTranslate(transform.translate() - tweak_.translate());
-    transform.setRotate(transform.rotate() - tweak_.rotate());
     const Vector3D& s = tweak_.scale();
-    if (std::fabs(s.x) >= 0.00001 && std::fabs(s.y) >= 0.00001 && std::fabs(s.z) >= 0.00001) {
-        const Vector3D& t = transform.scale();
-        transform.setScale({t.x / s.x, t.y / s.y, t.z / s.z});
-    }
+    const Vector3D& t = transform.scale();
+    const bool scaled =
+        std::fabs(s.x) >= 0.00001 && std::fabs(s.y) >= 0.00001 && std::fabs(s.z) >= 0.00001;
+    transform.setComponents(transform.origin() - tweak_.origin(),
+                            transform.translate() - tweak_.translate(),
+                            transform.rotate() - tweak_.rotate(),
+                            scaled ? Vector3D(t.x / s.x, t.y / s.y, t.z / s.z) : t);
     return transform;
 }
 

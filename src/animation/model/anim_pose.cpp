@@ -270,16 +270,15 @@ void AnimPose::placeElement(Transform& out, double frame, AnimElementCache& reco
         else
             evaluatePathActionLegacy(action_, added, in);
         if (mode == 0) {
-            out.setTranslate(out.translate() + added.translate());
-            out.setRotate(out.rotate() + added.rotate());
+            out.setComponents(out.origin(), out.translate() + added.translate(),
+                              out.rotate() + added.rotate(), out.scale());
         } else {
             Vector3D origin = out.origin();
             Vector3D position = out.translate() + added.translate();
             Matrix4x4 m;
             multiplyMatrices(m, out.matrix(), added.matrix());
             out.decompose(m, Vector3D(), "trs", "xyz");
-            out.setOrigin(origin);
-            out.setTranslate(position);
+            out.setComponents(origin, position, out.rotate(), out.scale());
         }
     }
     record.applyTweak(out);

@@ -221,8 +221,7 @@ void evaluate(const AnimPathAction& action, Transform& result, const PathActionI
             if (in.applyCentre) turnAboutCentre(action, result, in, effect.rotation);
             return;
         }
-        result.setRotate(effect.rotation);
-        result.setTranslate(effect.offset);
+        result.setComponents(result.origin(), effect.offset, effect.rotation, result.scale());
         return;
     }
 

@@ -3,6 +3,7 @@
 // ease of its timing.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "animation/model/anim_transition.h"
 #include "animation/model/anim_version.h"
@@ -65,6 +66,24 @@ Vector3D unwrapTowards(const Vector3D& angles, const Vector3D& reference) {
 Vector3D normalized(const Vector3D& angles) {
     return {normalizeAngle(angles.x), normalizeAngle(angles.y), normalizeAngle(angles.z)};
 }
+
+// The records of a segment by element, found as findCacheByElement finds
+// them (the first record of the element) without a search of the list for
+// each element.
+class CachesByElement {
+public:
+    explicit CachesByElement(const AnimTrackSegment& segment) {
+        for (AnimElementCache* cache : segment.elementCaches())
+            if (const SceneMember* element = cache->element()) caches_.emplace(element, cache);
+    }
+    AnimElementCache* find(const SceneMember* member) const {
+        auto found = caches_.find(member);
+        return found != caches_.end() ? found->second : nullptr;
+    }
+
+private:
+    std::unordered_map<const SceneMember*, AnimElementCache*> caches_;
+};
 
 bool isFollowAction(int type) {
     return type == kActionFollow2D || type == kActionFollow3D || type == kActionFollow3DTwirl ||
@@ -144,13 +163,14 @@ int AnimTransition::rebuild(const std::vector<AnimTrackSegment*>& segments, int 
     prev->evaluate(prev->endFrame(), 0, 0);
 
     // Start placements.
+    const CachesByElement inPrev(*prev), inNext(*next);
     for (AnimElementCache* cache : elementCaches())
         if (DAGNode* node = asDAGNode(cache->element()))
-            if (prev->findCacheByElement(node) == nullptr) node->transform() = identity();
+            if (inPrev.find(node) == nullptr) node->transform() = identity();
     applyCacheParents();
     for (AnimElementCache* cache : elementCaches()) {
         auto* object = dynamic_cast<Object*>(cache->element());
-        if (object == nullptr || prev->findCacheByElement(object) != nullptr) continue;
+        if (object == nullptr || inPrev.find(object) != nullptr) continue;
         object->transform().setOrigin(
             centreOf(object->hierarchyBounds(DetailLevel::Preview, false, nullptr)));
     }
@@ -162,7 +182,7 @@ int AnimTransition::rebuild(const std::vector<AnimTrackSegment*>& segments, int 
     next->evaluate(next->startFrame(), 0, 0);
     for (AnimElementCache* cache : elementCaches())
         if (DAGNode* node = asDAGNode(cache->element()))
-            if (next->findCacheByElement(node) == nullptr) node->transform() = identity();
+            if (inNext.find(node) == nullptr) node->transform() = identity();
     applyCacheParents();
     std::vector<Transform> ends(size, identity());
     DAGNode* root = scene()->root();
@@ -170,7 +190,7 @@ int AnimTransition::rebuild(const std::vector<AnimTrackSegment*>& segments, int 
         AnimElementCache& cache = *cacheAt(i);
         auto* object = dynamic_cast<Object*>(cache.element());
         if (object == nullptr) continue;
-        if (AnimElementCache* theirs = next->findCacheByElement(object)) {
+        if (AnimElementCache* theirs = inNext.find(object)) {
             ends[static_cast<size_t>(i)] =
                 ridesOnHardAncestor(cache) ? theirs->start() : object->transform();
             bool fragment = object->hasOption(kObjectIsFragment);
