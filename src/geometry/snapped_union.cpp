@@ -188,7 +188,7 @@ struct UnionScratch {
     std::vector<int64_t> lengths;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings, piecesByCell;
     std::vector<std::pair<uint64_t, int>> sweptBoxes, sweptDirty;
-    std::vector<uint64_t> cellsOf, hotCells;
+    std::vector<uint64_t> cellsOf, hotCells, sweptPieces;
     std::vector<size_t> digitCounts;
     std::vector<char> isLong;
     std::vector<std::pair<int, int>> pairs, splits, sortedSplits;
@@ -226,6 +226,7 @@ struct UnionScratch {
         releaseIfLarge(sweptDirty);
         releaseIfLarge(cellsOf);
         releaseIfLarge(hotCells);
+        releaseIfLarge(sweptPieces);
         releaseIfLarge(digitCounts);
         releaseIfLarge(isLong);
         releaseIfLarge(pairs);
@@ -286,6 +287,9 @@ private:
     // where testPair() would split either: the pieces are filed in the grid
     // kept from the round that split them, beside that round's filings.
     bool piecesMeetNothing(size_t firstPiece);
+    // As piecesMeetNothing(), for a round that swept: the pieces, sorted
+    // alone, are swept together with that round's order of the segments.
+    bool sweptPiecesMeetNothing(size_t firstPiece);
     // False when testPair() would find nothing for the live segments i and j
     // for a reason cheaper to see: their bounds are apart, or they share an
     // end and do not lie on one line (the bounds of findCandidatePairs()).
@@ -826,6 +830,69 @@ bool Arrangement::wouldSplit(int i, int j) const {
            (o3 == 0 && between(b0, b1, a0)) || (o4 == 0 && between(b0, b1, a1));
 }
 
+bool Arrangement::sweptPiecesMeetNothing(size_t firstPiece) {
+    // The pieces by their lowest x, keyed as sweepCandidatePairs() keys and
+    // packed with their index above it (keys and indices fit in 32 bits),
+    // which sorts faster than pairs do.
+    auto key = [](int64_t x) { return static_cast<uint64_t>(x + (int64_t{1} << 31)); };
+    std::vector<uint64_t>& pieces = s_.sweptPieces;
+    pieces.clear();
+    s_.boxes.resize(segments_.size());
+    SegmentBox* boxes = s_.boxes.data();
+    const Segment* segments = segments_.data();
+    const GridPoint* points = points_.data();
+    for (size_t k = firstPiece; k < segments_.size(); ++k) {
+        const Segment& s = segments[k];
+        if (!s.alive) continue;
+        const GridPoint &p = points[s.a], &q = points[s.b];
+        boxes[k] = SegmentBox{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y),
+                              std::max(p.y, q.y)};
+        pieces.push_back(key(boxes[k].x0) << 32 | k);
+    }
+    std::sort(pieces.begin(), pieces.end());
+    // Within the pieces from the one at y on, those that start at or before
+    // key end (packed keys compare as their lowest x does).
+    auto startsBy = [](uint64_t piece, uint64_t end) { return piece >> 32 <= end; };
+    auto indexOf = [](uint64_t piece) { return static_cast<int>(piece & 0xFFFFFFFFu); };
+    // The last sweep's segments (those split since are no longer live) and
+    // the pieces, met in one order by lowest x: each meets the pieces that
+    // start within it, and a piece also the segments that do.
+    const std::vector<std::pair<uint64_t, int>>& swept = s_.sweptBoxes;
+    const size_t pieceCount = pieces.size(), sweptCount = swept.size();
+    size_t older = 0, piece = 0;
+    while (older < sweptCount || piece < pieceCount) {
+        if (piece == pieceCount ||
+            (older < sweptCount && swept[older].first <= pieces[piece] >> 32)) {
+            const int j = swept[older++].second;
+            if (!segments[j].alive) continue;
+            const SegmentBox box = boxes[j];
+            const uint64_t end = key(box.x1);
+            for (size_t y = piece; y < pieceCount && startsBy(pieces[y], end); ++y) {
+                const int i = indexOf(pieces[y]);
+                if (box.y1 < boxes[i].y0 || boxes[i].y1 < box.y0) continue;
+                if (!apartAtSharedEnd(j, i) && wouldSplit(j, i)) return false;
+            }
+            continue;
+        }
+        const int i = indexOf(pieces[piece++]);
+        const SegmentBox box = boxes[i];
+        const uint64_t end = key(box.x1);
+        for (size_t y = piece; y < pieceCount && startsBy(pieces[y], end); ++y) {
+            const int j = indexOf(pieces[y]);
+            if (box.y1 < boxes[j].y0 || boxes[j].y1 < box.y0) continue;
+            if (!apartAtSharedEnd(std::min(i, j), std::max(i, j)) &&
+                wouldSplit(std::min(i, j), std::max(i, j)))
+                return false;
+        }
+        for (size_t y = older; y < sweptCount && swept[y].first <= end; ++y) {
+            const int j = swept[y].second;
+            if (box.y1 < boxes[j].y0 || boxes[j].y1 < box.y0 || !segments[j].alive) continue;
+            if (!apartAtSharedEnd(j, i) && wouldSplit(j, i)) return false;
+        }
+    }
+    return true;
+}
+
 bool Arrangement::piecesMeetNothing(size_t firstPiece) {
     // The pieces lie within the bounds of the segments they came from, so
     // within the grid, and every point of a segment lies in its cells: a
@@ -896,7 +963,7 @@ void Arrangement::splitUntilClean() {
         for (Segment& s : segments_) s.dirty = false;
         if (splits.empty()) return;
         const size_t firstPiece = segments_.size();
-        const bool gridKept = grid_.kept;
+        const bool gridKept = grid_.kept, swept = sweptSegments_ != 0;
 
         // Order each segment's split points along it, then replace the
         // segment by the chain through them.
@@ -943,9 +1010,10 @@ void Arrangement::splitUntilClean() {
             segments_.push_back(Segment{previous, original.b, original.weight, true, true});
         }
         // Pieces that meet nothing leave the next round nothing to split:
-        // when the grid's filings are at hand, testing the pieces in them
-        // alone costs less than that round.
+        // when the grid's filings or the sweep's order are at hand, testing
+        // the pieces in them alone costs less than that round.
         if (gridKept && piecesMeetNothing(firstPiece)) return;
+        if (swept && sweptPiecesMeetNothing(firstPiece)) return;
     }
 }
 

@@ -282,6 +282,34 @@ TEST(SnappedUnion, LongEdgesAmongFineDetailMeetEveryCrossing) {
     expectExactUnion(input, 1e-6);
 }
 
+TEST(SnappedUnion, PiecesMovedAcrossAnEdgeByRoundingAreSplitAgain) {
+    // Two squares at x = -2^29 and 2^29 make the grid step 1, so that the
+    // rest lies on it as given. The long edge from (100, 3) to (-100, 0)
+    // crosses two edges of a thin loop near (0.3, 1.5) and (0.6, 1.5); those
+    // crossings round to (0, 2) and (1, 2), which lifts the piece running
+    // back to (-100, 0) across a small triangle whose tip (-40, 1) lay just
+    // above the long edge (at y = 0.9) before. Only a later round finds that
+    // crossing, which rounds onto the tip.
+    const double far = 536870912.0;
+    const std::vector<Loop> input = {
+        rect(-far, 0, -far + 2, 2),      rect(far - 2, 0, far, 2),
+        {{100, 3}, {-100, 0}, {0, -60}}, {{0, -10}, {1, 30}, {2, 30}},
+        {{-40, 1}, {-39, 5}, {-41, 5}},
+    };
+    // The same loops with every rounded crossing in place: they meet only at
+    // shared corners and along the thin loop's overlap with the first.
+    const std::vector<Loop> rounded = {
+        rect(-far, 0, -far + 2, 2),
+        rect(far - 2, 0, far, 2),
+        {{100, 3}, {1, 2}, {0, 2}, {-40, 1}, {-100, 0}, {0, -60}},
+        {{0, -10}, {0, 2}, {1, 30}, {2, 30}, {1, 2}},
+        {{-40, 1}, {-39, 5}, {-41, 5}},
+    };
+    Resolved exact = snappedUnionOf(input);
+    EXPECT_NEAR(positiveWindingArea(rounded), exact.area, 1e-6);
+    EXPECT_NEAR(exact.area, positiveWindingArea(exact.loops), 1e-6);
+}
+
 TEST(SnappedUnion, CrossingsCarryInterpolatedAttributes) {
     // Two bars crossing: the four new corners lie halfway along the edges, so
     // their values are the means of the values at those edges' ends.
