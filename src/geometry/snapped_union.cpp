@@ -850,9 +850,18 @@ bool Arrangement::sweptPiecesMeetNothing(size_t firstPiece) {
         pieces.push_back(key(boxes[k].x0) << 32 | k);
     }
     std::sort(pieces.begin(), pieces.end());
-    // Within the pieces from the one at y on, those that start at or before
-    // key end (packed keys compare as their lowest x does).
-    auto startsBy = [](uint64_t piece, uint64_t end) { return piece >> 32 <= end; };
+    // The pieces' extents along y, in their order, for the scans below.
+    std::vector<int64_t>& pieceYs = s_.lengths;
+    pieceYs.resize(2 * pieces.size());
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const SegmentBox& box = boxes[pieces[k] & 0xFFFFFFFFu];
+        pieceYs[2 * k] = box.y0;
+        pieceYs[2 * k + 1] = box.y1;
+    }
+    const int64_t* ys = pieceYs.data();
+    // Whether a piece starts at or before key end: its packed word lies at or
+    // below end's key with every index bit set.
+    auto startsBy = [](uint64_t piece, uint64_t end) { return piece <= (end << 32 | 0xFFFFFFFFu); };
     auto indexOf = [](uint64_t piece) { return static_cast<int>(piece & 0xFFFFFFFFu); };
     // The last sweep's segments (those split since are no longer live) and
     // the pieces, met in one order by lowest x: each meets the pieces that
@@ -868,8 +877,8 @@ bool Arrangement::sweptPiecesMeetNothing(size_t firstPiece) {
             const SegmentBox box = boxes[j];
             const uint64_t end = key(box.x1);
             for (size_t y = piece; y < pieceCount && startsBy(pieces[y], end); ++y) {
+                if (box.y1 < ys[2 * y] || ys[2 * y + 1] < box.y0) continue;
                 const int i = indexOf(pieces[y]);
-                if (box.y1 < boxes[i].y0 || boxes[i].y1 < box.y0) continue;
                 if (!apartAtSharedEnd(j, i) && wouldSplit(j, i)) return false;
             }
             continue;
@@ -878,8 +887,8 @@ bool Arrangement::sweptPiecesMeetNothing(size_t firstPiece) {
         const SegmentBox box = boxes[i];
         const uint64_t end = key(box.x1);
         for (size_t y = piece; y < pieceCount && startsBy(pieces[y], end); ++y) {
+            if (box.y1 < ys[2 * y] || ys[2 * y + 1] < box.y0) continue;
             const int j = indexOf(pieces[y]);
-            if (box.y1 < boxes[j].y0 || boxes[j].y1 < box.y0) continue;
             if (!apartAtSharedEnd(std::min(i, j), std::max(i, j)) &&
                 wouldSplit(std::min(i, j), std::max(i, j)))
                 return false;
