@@ -273,8 +273,11 @@ public:
 
 private:
     int pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute);
-    void findCandidatePairs(std::vector<std::pair<int, int>>& pairs);
-    void sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs);
+    // Lists the candidate pairs found through the grid in pairs; those the
+    // sweep finds are tested as they come, their splits added to splits.
+    void findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
+                            std::vector<std::pair<int, int>>& splits);
+    void sweepCandidatePairs(std::vector<std::pair<int, int>>& splits);
     void testPair(int i, int j, std::vector<std::pair<int, int>>& splits);
     // Whether testPair() would split i or j, without adding any point.
     bool wouldSplit(int i, int j) const;
@@ -481,8 +484,8 @@ inline bool Arrangement::apartAtSharedEnd(int i, int j) const {
 // The candidate pairs of live segments (boxes filled) by a sweep along x:
 // sorted by their lowest x, each segment meets the ones that start before it
 // ends, and the bounds across reject the rest. Every pair comes once, lower
-// segment first.
-void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) {
+// segment first, and is tested with testPair() at once.
+void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& splits) {
     const std::vector<int>& live = s_.live;
     std::vector<std::pair<uint64_t, int>>&byLow = s_.sweptBoxes, &dirtyByLow = s_.sweptDirty;
     // Grid coordinates lie well within 32 bits either side of 0; the live
@@ -542,7 +545,9 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& pairs) {
                 const int own = shared == s.a ? s.b : s.a, far = shared == t.a ? t.b : t.a;
                 if (orient(points[shared], points[own], points[far]) != 0) continue;
             }
-            pairs.emplace_back(std::min(i, j), std::max(i, j));
+            // Testing may add a point, and move the points.
+            testPair(std::min(i, j), std::max(i, j), splits);
+            points = points_.data();
         }
     }
 }
@@ -586,7 +591,8 @@ void Arrangement::cellsOfSegment(int i, Add&& add) const {
 // occupied ones exist (filings are sorted by cell), so outlines strung along
 // a line, a column or a diagonal cost the same. Only pairs with at least one
 // dirty segment are listed, each once.
-void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) {
+void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
+                                     std::vector<std::pair<int, int>>& splits) {
     pairs.clear();
     std::vector<int>& live = s_.live;
     std::vector<int64_t>& lengths = s_.lengths;
@@ -620,7 +626,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs) {
         // Few segments, or ones strung out along x: the sweep costs less
         // than the grid, and lists no fewer pairs of segments that meet.
         grid_.kept = false;
-        sweepCandidatePairs(pairs);
+        sweepCandidatePairs(splits);
         return;
     }
     sweptSegments_ = 0;
@@ -966,8 +972,8 @@ bool Arrangement::piecesMeetNothing(size_t firstPiece) {
 void Arrangement::splitUntilClean() {
     std::vector<std::pair<int, int>>&pairs = s_.pairs, &splits = s_.splits;
     for (int round = 0; round < kMaxSnapRounds; ++round) {
-        findCandidatePairs(pairs);
         splits.clear();
+        findCandidatePairs(pairs, splits);
         for (const auto& pair : pairs) testPair(pair.first, pair.second, splits);
         for (Segment& s : segments_) s.dirty = false;
         if (splits.empty()) return;
