@@ -64,6 +64,24 @@ int64_t roundedQuotient(__int128 n, __int128 d) {
     return static_cast<int64_t>(q);
 }
 
+// Whether p, a point on the line through a and b, lies strictly between
+// them: in (x, y) order, as along the line.
+bool strictlyBetween(const GridPoint& a, const GridPoint& b, const GridPoint& p) {
+    return lexLess(a, b) ? lexLess(a, p) && lexLess(p, b) : lexLess(b, p) && lexLess(p, a);
+}
+
+// The proper crossing of a0 -> a1 and b0 -> b1 rounded to the nearest grid
+// point; num / den is its parameter along a0 -> a1.
+GridPoint roundedCrossing(const GridPoint& a0, const GridPoint& a1, const GridPoint& b0,
+                          const GridPoint& b1, int64_t& num, int64_t& den) {
+    const int64_t dx = a1.x - a0.x, dy = a1.y - a0.y;
+    const int64_t ex = b1.x - b0.x, ey = b1.y - b0.y;
+    den = cross(dx, dy, ex, ey);
+    num = cross(b0.x - a0.x, b0.y - a0.y, ex, ey);
+    return GridPoint{a0.x + roundedQuotient(static_cast<__int128>(dx) * num, den),
+                     a0.y + roundedQuotient(static_cast<__int128>(dy) * num, den)};
+}
+
 // v rounded to the nearest integer, halves away from zero, as std::llround
 // does, for |v| well below 2^52 (grid coordinates): the part after the
 // point is exact there, so no sum can round up past a half.
@@ -782,12 +800,8 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
     int o3 = orient(b0, b1, a0), o4 = orient(b0, b1, a1);
     if (o1 * o2 < 0 && o3 * o4 < 0) {
         // A proper crossing, rounded to the nearest grid point.
-        int64_t dx = a1.x - a0.x, dy = a1.y - a0.y;
-        int64_t ex = b1.x - b0.x, ey = b1.y - b0.y;
-        int64_t den = cross(dx, dy, ex, ey);
-        int64_t num = cross(b0.x - a0.x, b0.y - a0.y, ex, ey);
-        GridPoint p{a0.x + roundedQuotient(static_cast<__int128>(dx) * num, den),
-                    a0.y + roundedQuotient(static_cast<__int128>(dy) * num, den)};
+        int64_t num, den;
+        const GridPoint p = roundedCrossing(a0, a1, b0, b1, num, den);
         double u = static_cast<double>(num) / static_cast<double>(den);
         double gx = turned_ ? -static_cast<double>(p.y) : static_cast<double>(p.x);
         double gy = turned_ ? static_cast<double>(p.x) : static_cast<double>(p.y);
@@ -800,15 +814,10 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
     }
     // Touching or overlapping: split each at the other's ends that lie
     // strictly inside it.
-    // A point on the line of a segment lies inside it when it lies strictly
-    // between the ends in (x, y) order.
-    auto between = [](const GridPoint& a, const GridPoint& b, const GridPoint& p) {
-        return lexLess(a, b) ? lexLess(a, p) && lexLess(p, b) : lexLess(b, p) && lexLess(p, a);
-    };
-    if (o1 == 0 && between(a0, a1, b0)) splits.emplace_back(i, t.a);
-    if (o2 == 0 && between(a0, a1, b1)) splits.emplace_back(i, t.b);
-    if (o3 == 0 && between(b0, b1, a0)) splits.emplace_back(j, s.a);
-    if (o4 == 0 && between(b0, b1, a1)) splits.emplace_back(j, s.b);
+    if (o1 == 0 && strictlyBetween(a0, a1, b0)) splits.emplace_back(i, t.a);
+    if (o2 == 0 && strictlyBetween(a0, a1, b1)) splits.emplace_back(i, t.b);
+    if (o3 == 0 && strictlyBetween(b0, b1, a0)) splits.emplace_back(j, s.a);
+    if (o4 == 0 && strictlyBetween(b0, b1, a1)) splits.emplace_back(j, s.b);
 }
 
 bool Arrangement::wouldSplit(int i, int j) const {
@@ -820,20 +829,13 @@ bool Arrangement::wouldSplit(int i, int j) const {
     if (o1 * o2 < 0 && o3 * o4 < 0) {
         // As testPair(): no split only when the rounded crossing is an end
         // of both.
-        int64_t dx = a1.x - a0.x, dy = a1.y - a0.y;
-        int64_t ex = b1.x - b0.x, ey = b1.y - b0.y;
-        int64_t den = cross(dx, dy, ex, ey);
-        int64_t num = cross(b0.x - a0.x, b0.y - a0.y, ex, ey);
-        GridPoint p{a0.x + roundedQuotient(static_cast<__int128>(dx) * num, den),
-                    a0.y + roundedQuotient(static_cast<__int128>(dy) * num, den)};
+        int64_t num, den;
+        const GridPoint p = roundedCrossing(a0, a1, b0, b1, num, den);
         auto same = [](const GridPoint& u, const GridPoint& v) { return u.x == v.x && u.y == v.y; };
         return !((same(p, a0) || same(p, a1)) && (same(p, b0) || same(p, b1)));
     }
-    auto between = [](const GridPoint& a, const GridPoint& b, const GridPoint& p) {
-        return lexLess(a, b) ? lexLess(a, p) && lexLess(p, b) : lexLess(b, p) && lexLess(p, a);
-    };
-    return (o1 == 0 && between(a0, a1, b0)) || (o2 == 0 && between(a0, a1, b1)) ||
-           (o3 == 0 && between(b0, b1, a0)) || (o4 == 0 && between(b0, b1, a1));
+    return (o1 == 0 && strictlyBetween(a0, a1, b0)) || (o2 == 0 && strictlyBetween(a0, a1, b1)) ||
+           (o3 == 0 && strictlyBetween(b0, b1, a0)) || (o4 == 0 && strictlyBetween(b0, b1, a1));
 }
 
 bool Arrangement::sweptPiecesMeetNothing(size_t firstPiece) {
