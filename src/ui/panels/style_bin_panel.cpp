@@ -113,6 +113,15 @@ void VividStyleBinPanel::deleteTiles() {
     tiles_.clear();
     nameFields_.clear();
     notesFields_.clear();
+    shownTiles_ = 0;
+}
+
+void VividStyleBinPanel::vacateTile(int k) {
+    tiles_[k]->hide();
+    tiles_[k]->setStyle(nullptr, false);
+    if (kind_.nameIdBase == 0) return;
+    for (qvEditField* field : {nameFields_[k].get(), notesFields_[k].get()})
+        if (!field->isHidden()) field->hide();
 }
 
 void VividStyleBinPanel::layoutBin(bool redraw, bool rebuild) {
@@ -122,10 +131,15 @@ void VividStyleBinPanel::layoutBin(bool redraw, bool rebuild) {
     if (lib != nullptr)
         for (int i = 0; i < lib->count(); ++i)
             if (showsEntry(lib->entry(i))) shown.push_back(lib->entry(i));
-    if (rebuild || tileCount() != static_cast<int>(shown.size())) {
-        deleteTiles();
-        rebuild = true;
-    }
+    const int count = static_cast<int>(shown.size());
+    if (rebuild) deleteTiles();
+    // The tiles past the entries shown stay, hidden and without a style,
+    // for a later layout to use again: an open empties and reloads the
+    // libraries, and making a tile's windows again costs far more than
+    // showing them.
+    for (int k = count; k < shownTiles_; ++k) vacateTile(k);
+    shownTiles_ = std::min(shownTiles_, count);
+    const int shownBefore = shownTiles_;
     if (lib == nullptr || pane_ == nullptr) return;
 
     qvRect client;
@@ -140,7 +154,6 @@ void VividStyleBinPanel::layoutBin(bool redraw, bool rebuild) {
     scrollBar_->setBounds(qvRect(paneRight, kPaneTop, paneRight + 16, B));
     visibleHeight_ = B - kPaneTop;
 
-    const int count = static_cast<int>(shown.size());
     const bool list = showsNames();
     const int columns = list ? 1 : styleBinColumns(R - 2 * L - 16, kind_.tileWidth);
     columnsLaidOut(columns);
@@ -149,7 +162,8 @@ void VividStyleBinPanel::layoutBin(bool redraw, bool rebuild) {
     scrollBar_->setRangeAndValue(0, s.maximum, s.value);
     scrollBar_->setPageSize(s.page);
 
-    if (rebuild) {
+    const int made = static_cast<int>(tiles_.size());
+    if (count > made) {
         tiles_.resize(count);
         if (kind_.nameIdBase != 0) {
             nameFields_.resize(count);
@@ -157,15 +171,20 @@ void VividStyleBinPanel::layoutBin(bool redraw, bool rebuild) {
         }
     }
     for (int k = 0; k < count; ++k)
-        placeTile(k, shown[k], k / columns, k % columns, s.value, rebuild);
+        placeTile(k, shown[k], k / columns, k % columns, s.value,
+                  k >= made          ? TileUse::Made
+                  : k >= shownBefore ? TileUse::Vacant
+                                     : TileUse::Shown);
+    shownTiles_ = count;
     if (redraw) markForRedraw();
 }
 
 void VividStyleBinPanel::placeTile(int k, VividStyle* entry, int row, int column, int scroll,
-                                   bool create) {
+                                   TileUse use) {
     const int w = kind_.tileWidth, h = kind_.tileHeight;
     const qvRect tileRect(column * w, (row - scroll) * h, column * w + w, (row - scroll) * h + h);
-    if (!create && staysOutOfSight(k, tileRect)) {
+    const bool create = use == TileUse::Made;
+    if (use == TileUse::Shown && staysOutOfSight(k, tileRect)) {
         // A scroll moves every row, but a tile that was out of the pane's
         // sight and stays so need not be moved, repainted or given its
         // texts: it gets all of them once it scrolls into sight. Only its
@@ -181,6 +200,7 @@ void VividStyleBinPanel::placeTile(int k, VividStyle* entry, int row, int column
         tiles_[k]->setBounds(tileRect);
     tiles_[k]->setGridPosition(row - scroll, column);
     tiles_[k]->setStyle(entry, true);
+    if (use == TileUse::Vacant) tiles_[k]->show();
     if (kind_.nameIdBase == 0) return;
 
     qvRect nameRect, notesRect;
@@ -365,7 +385,6 @@ bool VividStyleBinPanel::onKeyDown(qvEvent& event) {
 }
 
 void VividStyleBinPanel::updateFromDocument(int) {
-    deleteTiles();
     updateControls(0);
 }
 

@@ -100,7 +100,8 @@ public:
     // The library the bin shows, or null without its manager.
     virtual StyleLibrary* library() const = 0;
 
-    int tileCount() const { return static_cast<int>(tiles_.size()); }
+    // The tiles in use, one for each entry shown.
+    int tileCount() const { return shownTiles_; }
     VividSwatchControl* tile(int k) const { return tiles_[k].get(); }
     qvEditField* nameField(int k) const;
     qvEditField* notesField(int k) const;
@@ -149,7 +150,7 @@ protected:
     // last placed one; entries outside the bin get a free cell instead.
     // Then lays out and saves every swatch and the index.
     void placeSelectedSwatches();
-    // Deletes every tile and field.
+    // Deletes every tile and field, those in use and those kept.
     void deleteTiles();
     // Clear Bin with Alt: empties the other bins as asked. Light, material
     // and object-style swatches go with their files; lighting styles only
@@ -166,7 +167,12 @@ private:
     void tileEvent(int k, int role, const qvEvent& event);
     void renameFrom(VividStyle* style, qvEditField& field);
     void describeFrom(VividStyle* style, qvEditField& field);
-    void placeTile(int k, VividStyle* entry, int row, int column, int scroll, bool create);
+    // What tile k was before a layout places it: just made, kept hidden
+    // from an earlier layout, or in use.
+    enum class TileUse { Made, Vacant, Shown };
+    void placeTile(int k, VividStyle* entry, int row, int column, int scroll, TileUse use);
+    // Hides tile k and its fields and takes its style away.
+    void vacateTile(int k);
     // Whether tile k lies out of the pane's sight both where it is and at
     // next, in the form the bin shows.
     bool staysOutOfSight(int k, const qvRect& next);
@@ -180,6 +186,8 @@ private:
     std::vector<std::unique_ptr<VividSwatchControl>> tiles_;
     std::vector<std::unique_ptr<qvEditField>> nameFields_;
     std::vector<std::unique_ptr<qvEditField>> notesFields_;
+    // The first tiles in use; those after them are kept hidden.
+    int shownTiles_ = 0;
 };
 
 // The saved state of a bin: its scroll position ("BinScrollPos"), 0 when

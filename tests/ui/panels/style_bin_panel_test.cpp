@@ -124,6 +124,18 @@ qvRect boundsOfWindow(qvWindow* window) {
     return r;
 }
 
+BOOL CALLBACK countVisible(HWND child, LPARAM count) {
+    if (IsWindowVisible(child)) ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// The windows inside window that are shown.
+int visibleChildren(qvWindow* window) {
+    int count = 0;
+    EnumChildWindows(window->getHwnd(), countVisible, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 // A thumbnail of one colour, shaded down its height, in place of a render.
 void paintThumbnail(VividStyle* style, int w, int h, int r, int g, int b) {
     auto picture = std::make_unique<Thumbnail>(w, h);
@@ -349,6 +361,40 @@ TEST_F(StyleBinTest, LightingBinListsStylesWithNameAndNotesFieldsAndKeepsItsScro
         char text[kEditTextCapacity];
         bin.nameField(i)->getText(text, sizeof text);
         EXPECT_STREQ(lightingStyles.library().entry(i)->name(), text);
+    }
+}
+
+// An open empties a library and loads it again; the bin follows every
+// count, showing exactly one tile and its two fields for each entry, each
+// with that entry's name, and nothing of the entries that went.
+TEST_F(StyleBinTest, BinFollowsItsLibraryThroughShrinkingEmptyingAndGrowing) {
+    auto& bin = makeBin<VividLightingStylePanel>(0, 316, 25 + 4 * 83);
+    StyleLibrary& library = lightingStyles.library();
+    for (int count : {5, 2, 0, 4, 6}) {
+        SCOPED_TRACE(count);
+        library.clear();
+        for (int i = 0; i < count; ++i) addLightingStyle(("row " + std::to_string(i)).c_str());
+        bin.updateFromDocument(0);
+        drainQueue();
+        ASSERT_EQ(count, bin.tileCount());
+        for (int k = 0; k < count; ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(library.entry(k), bin.tile(k)->style());
+            EXPECT_EQ(qvRect(0, 83 * k, 120, 83 * k + 83), boundsOfWindow(bin.tile(k)));
+            char text[kEditTextCapacity];
+            bin.nameField(k)->getText(text, sizeof text);
+            EXPECT_STREQ(library.entry(k)->name(), text);
+            bin.notesField(k)->getText(text, sizeof text);
+            EXPECT_EQ("row " + std::to_string(k), text);
+        }
+        EXPECT_EQ(3 * count, visibleChildren(bin.pane()));
+        if (count == 0) continue;
+        // A click on the last tile in sight selects its own entry (each
+        // click far from the one before, so that none is a double click).
+        const int last = std::min(count, 4) - 1;
+        clickAt(bin.tile(last)->getHwnd(), 20 + 60 * (clicks++ % 2), 30);
+        EXPECT_EQ(1, library.entry(last)->highlight());
+        EXPECT_EQ(1, library.highlightCount());
     }
 }
 
