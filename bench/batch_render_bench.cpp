@@ -376,6 +376,9 @@ int main(int argc, char** argv) {
             panel->addItemRow(item);
         }
         panel->writeQueue();
+        // The rows are shown, as after adding them with the panel's button,
+        // before the batch starts.
+        panel->updateControls(0);
         drain();
         HHOOK sentHook =
             SetWindowsHookExA(WH_CALLWNDPROC, countSent, nullptr, GetCurrentThreadId());
