@@ -50,7 +50,8 @@ int VividObjectStyleManager::readBegin(CommandIO& io) {
     return readSceneOrRecord(io, "VividObjectStyle", &newObjectStyleRecord);
 }
 
-void VividObjectStyleManager::deleteSwatches(bool onlyHighlighted, bool deleteFiles) {
+void VividObjectStyleManager::deleteSwatches(bool onlyHighlighted, bool deleteFiles,
+                                             bool refreshBin) {
     for (int i = library_->count() - 1; i >= 0; --i) {
         VividStyle* e = library_->entry(i);
         if (onlyHighlighted && e->highlight() == 0) continue;
@@ -66,7 +67,7 @@ void VividObjectStyleManager::deleteSwatches(bool onlyHighlighted, bool deleteFi
         library_->compact();
         writeIndex(nullptr, true);
     }
-    swatchUi().refresh(SwatchPanel::ObjectStyleBin);
+    if (refreshBin) swatchUi().refresh(SwatchPanel::ObjectStyleBin);
 }
 
 VividStyle* VividObjectStyleManager::findStyleByName(const char* name) const {

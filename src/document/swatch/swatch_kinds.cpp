@@ -76,8 +76,11 @@ class ObjectStyleKind : public ManagedKind {
 public:
     ObjectStyleKind(VividSceneManager& scenes, VividObjectStyleManager& manager)
         : ManagedKind(scenes, manager), objectStyles_(manager) {}
+    // The load that empties the library refreshes the bin once it is
+    // filled again: the bin keeps its tiles, which lose their styles with
+    // the entries, instead of hiding them all and showing them again.
     void emptyLibrary() override {
-        objectStyles_.deleteSwatches(false, false);
+        objectStyles_.deleteSwatches(false, false, false);
         objectStyles_.library().deleteAll();
     }
     SceneX* libraryScene() override { return scenes_.currentScene(); }

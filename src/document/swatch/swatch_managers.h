@@ -321,8 +321,9 @@ public:
     // Deletes every entry (onlyHighlighted: the highlighted ones), with its
     // swatch file when deleteFiles; then the current scene's undo history
     // is cleared and its members marked for writing. With deleteFiles the
-    // bin is compacted and the index rewritten.
-    void deleteSwatches(bool onlyHighlighted, bool deleteFiles);
+    // bin is compacted and the index rewritten. The bin is refreshed unless
+    // refreshBin is false, as for a library emptied only to be loaded again.
+    void deleteSwatches(bool onlyHighlighted, bool deleteFiles, bool refreshBin = true);
     // The first entry of exactly that name, or null.
     VividStyle* findStyleByName(const char* name) const;
     // Sets the NeedsUpdate switch of the entry of that name.
