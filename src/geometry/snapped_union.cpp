@@ -16,6 +16,18 @@ constexpr double kHalfGridSteps = 536870912.0;
 // every crossing of the snapped input; later rounds only meet the rare edge
 // that rounding a crossing moved onto or across another.
 constexpr int kMaxSnapRounds = 16;
+// A rounded crossing lies within sqrt(1/2) grid steps of the exact one, so
+// every piece of a split segment lies that close to the segment. Segments
+// that stay more than twice that apart keep their pieces apart: the first
+// round's sweep widens the bounds by this slack to see every pair that comes
+// closer.
+constexpr int64_t kNearSlack = 2;
+// Along a split segment, neighbouring split points (and its ends) kept this
+// many grid steps apart, over the sine of the angle at which other segments
+// meet the segment there, leave its pieces meeting the others' pieces only
+// at their shared points (see Arrangement::noteClearance()).
+constexpr double kClearanceSteps = 16.0;
+
 // Segments reaching over more candidate cells than this are paired with every
 // other segment rather than filed cell by cell.
 constexpr double kMaxFiledCellsPerSegment = 4096.0;
@@ -204,6 +216,7 @@ struct UnionScratch {
     // Candidate pairs and splits.
     std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
     std::vector<int64_t> lengths;
+    std::vector<double> clearances;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings, piecesByCell;
     std::vector<std::pair<uint64_t, int>> sweptBoxes, sweptDirty;
     std::vector<uint64_t> cellsOf, hotCells, sweptPieces;
@@ -237,6 +250,7 @@ struct UnionScratch {
         releaseIfLarge(oriented);
         releaseIfLarge(edgeEnds);
         releaseIfLarge(lengths);
+        releaseIfLarge(clearances);
         releaseIfLarge(filings);
         releaseIfLarge(sortedFilings);
         releaseIfLarge(piecesByCell);
@@ -321,6 +335,16 @@ private:
     bool below(int e, int f) const;
     friend struct StatusOrder;
 
+    // While the first round's sweep tests its pairs, these note what lets
+    // its pieces go untested (see noteClearance()): the clearance that split
+    // points must keep from each point where segments meet, and any pair
+    // that rules the short cut out.
+    void noteClearance(int point, const GridPoint& d, const GridPoint& e, int64_t turn);
+    void noteCorner(int shared, int own, int far, int64_t turn);
+    void noteContact(const Segment& s, const Segment& t, const int64_t (&turns)[4]);
+    // Whether the piece from point u to point v keeps the clearances of both.
+    bool keepsClearance(int u, int v) const;
+
     UnionScratch& s_;
     bool withAttributes_ = false;
     double centreX_ = 0.0, centreY_ = 0.0, scale_ = 1.0;
@@ -342,6 +366,12 @@ private:
     // order is kept for the next round.
     size_t sweptSegments_ = 0;
     CellGrid grid_;
+    // The round under way is the first; the sweep is noting clearances; the
+    // last sweep noted them; something it met rules the short cut out.
+    bool firstRound_ = false, watching_ = false, watched_ = false, nearMiss_ = false;
+    // Per point, the squared distance in grid steps that the split points
+    // next to it along a segment through it must keep.
+    std::vector<double>& clearances_;
     // The point of a status query, in doubled coordinates.
     GridPoint probeLow_, probeHigh_;
 };
@@ -362,7 +392,8 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
       attributes_(scratch.attributes),
       pointSlots_(scratch.pointSlots),
       segments_(scratch.segments),
-      edges_(scratch.edges) {
+      edges_(scratch.edges),
+      clearances_(scratch.clearances) {
     points_.clear();
     positions_.clear();
     attributes_.clear();
@@ -538,6 +569,13 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& splits) 
         byLow.swap(merged);
     }
     sweptSegments_ = segments_.size();
+    // The first round notes clearances, over bounds widened by the slack.
+    watching_ = firstRound_;
+    const int64_t slack = watching_ ? kNearSlack : 0;
+    if (watching_) {
+        clearances_.assign(points_.size(), 0.0);
+        nearMiss_ = false;
+    }
     // A dirty segment meets every segment that starts within it; a clean
     // one only the dirty ones (the next of them after it on, in order).
     size_t nextDirty = 0;
@@ -551,23 +589,29 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& splits) 
         if (s.dirty) ++nextDirty;
         const std::pair<uint64_t, int>* others = s.dirty ? byLow.data() : dirtyByLow.data();
         const size_t count = s.dirty ? byLow.size() : dirtyByLow.size();
-        const uint64_t end = key(box.x1);
+        const uint64_t end = key(box.x1 + slack);
         for (size_t y = s.dirty ? x + 1 : nextDirty; y < count && others[y].first <= end; ++y) {
             const int j = others[y].second;
             const SegmentBox& other = boxes[j];
-            if (box.y1 < other.y0 || other.y1 < box.y0) continue;
+            if (box.y1 + slack < other.y0 || other.y1 + slack < box.y0) continue;
             // As apartAtSharedEnd(), in line.
             const Segment& t = segments[j];
             if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
                 const int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
                 const int own = shared == s.a ? s.b : s.a, far = shared == t.a ? t.b : t.a;
-                if (orient(points[shared], points[own], points[far]) != 0) continue;
+                const int64_t turn = orientValue(points[shared], points[own], points[far]);
+                if (turn != 0) {
+                    if (watching_) noteCorner(shared, own, far, turn);
+                    continue;
+                }
             }
             // Testing may add a point, and move the points.
             testPair(std::min(i, j), std::max(i, j), splits);
             points = points_.data();
         }
     }
+    watched_ = watching_;
+    watching_ = false;
 }
 
 template <typename Add>
@@ -796,8 +840,9 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
     const GridPoint a0 = points_[s.a], a1 = points_[s.b];
     const GridPoint b0 = points_[t.a], b1 = points_[t.b];
     // The candidate pairs' bounds overlap: no test of them here.
-    int o1 = orient(a0, a1, b0), o2 = orient(a0, a1, b1);
-    int o3 = orient(b0, b1, a0), o4 = orient(b0, b1, a1);
+    const int64_t turns[4] = {orientValue(a0, a1, b0), orientValue(a0, a1, b1),
+                              orientValue(b0, b1, a0), orientValue(b0, b1, a1)};
+    const int o1 = sign(turns[0]), o2 = sign(turns[1]), o3 = sign(turns[2]), o4 = sign(turns[3]);
     if (o1 * o2 < 0 && o3 * o4 < 0) {
         // A proper crossing, rounded to the nearest grid point.
         int64_t num, den;
@@ -810,6 +855,15 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
         int k = pointAt(p, position, attribute);
         if (k != s.a && k != s.b) splits.emplace_back(i, k);
         if (k != t.a && k != t.b) splits.emplace_back(j, k);
+        if (watching_) {
+            // A crossing rounded onto an end moves no piece off its segment
+            // but joins the other segment to that end's corner.
+            if (k == s.a || k == s.b || k == t.a || k == t.b)
+                nearMiss_ = true;
+            else
+                noteClearance(k, GridPoint{a1.x - a0.x, a1.y - a0.y},
+                              GridPoint{b1.x - b0.x, b1.y - b0.y}, den);
+        }
         return;
     }
     // Touching or overlapping: split each at the other's ends that lie
@@ -818,6 +872,96 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
     if (o2 == 0 && strictlyBetween(a0, a1, b1)) splits.emplace_back(i, t.b);
     if (o3 == 0 && strictlyBetween(b0, b1, a0)) splits.emplace_back(j, s.a);
     if (o4 == 0 && strictlyBetween(b0, b1, a1)) splits.emplace_back(j, s.b);
+    if (watching_) noteContact(s, t, turns);
+}
+
+// The first round tests every pair of segments whose bounds come within
+// kNearSlack of each other. Its pieces then meet nothing that would split
+// them when (a) no two segments that do not meet come within kNearSlack of
+// each other, (b) no two overlap along a line and no crossing rounds onto an
+// end, and (c) along every split segment, neighbouring points of the chain
+// (its ends and split points) lie at least kClearanceSteps / sin(angle)
+// apart, for the angle at which any segment meets it at either point (an
+// angle of 90 degrees or more between segments sharing an end counts as
+// 90).
+//
+// Every piece lies within e = sqrt(1/2) of its segment, as its ends do. So
+// pieces of two segments meet only where the segments come within 2e of each
+// other: never for segments apart by (a), and for segments meeting in one
+// point c at an angle a, only within e + 2e / sin(a) of c (2e more for an
+// end lying on the other). By (c) only the two pieces on either side of c
+// reach that far, and they share c's point (or c itself). Each turns from
+// its segment's direction by less than asin(2e / its length), under a / 2 by
+// (c), so two of them never lie on one line, and meet only at that point;
+// pieces of one segment follow each other in order along it.
+void Arrangement::noteClearance(int point, const GridPoint& d, const GridPoint& e, int64_t turn) {
+    // The squared clearance: the squared sine of the angle between d and e
+    // is turn^2 / (|d|^2 |e|^2).
+    const double dd = static_cast<double>(d.x) * static_cast<double>(d.x) +
+                      static_cast<double>(d.y) * static_cast<double>(d.y);
+    const double ee = static_cast<double>(e.x) * static_cast<double>(e.x) +
+                      static_cast<double>(e.y) * static_cast<double>(e.y);
+    const double t = static_cast<double>(turn);
+    const double squared = kClearanceSteps * kClearanceSteps * (dd * ee / (t * t));
+    if (static_cast<size_t>(point) >= clearances_.size()) clearances_.resize(points_.size(), 0.0);
+    clearances_[point] = std::max(clearances_[point], squared);
+}
+
+void Arrangement::noteCorner(int shared, int own, int far, int64_t turn) {
+    const GridPoint &o = points_[shared], &p = points_[own], &q = points_[far];
+    const GridPoint d{p.x - o.x, p.y - o.y}, e{q.x - o.x, q.y - o.y};
+    if (d.x * e.x + d.y * e.y > 0) {
+        noteClearance(shared, d, e, turn);
+    } else {
+        // Ninety degrees or more: as a sine of 1.
+        clearances_[shared] = std::max(clearances_[shared], kClearanceSteps * kClearanceSteps);
+    }
+}
+
+void Arrangement::noteContact(const Segment& s, const Segment& t, const int64_t (&turns)[4]) {
+    const GridPoint &a0 = points_[s.a], &a1 = points_[s.b];
+    const GridPoint &b0 = points_[t.a], &b1 = points_[t.b];
+    const GridPoint d{a1.x - a0.x, a1.y - a0.y}, e{b1.x - b0.x, b1.y - b0.y};
+    if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
+        // The sweep sends segments sharing an end here only when they lie on
+        // one line: apart when they run from that end in opposite ways.
+        const int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
+        const int own = shared == s.a ? s.b : s.a, far = shared == t.a ? t.b : t.a;
+        const GridPoint &o = points_[shared], &p = points_[own], &q = points_[far];
+        if ((p.x - o.x) * (q.x - o.x) + (p.y - o.y) * (q.y - o.y) > 0)
+            nearMiss_ = true;
+        else
+            clearances_[shared] = std::max(clearances_[shared], kClearanceSteps * kClearanceSteps);
+        return;
+    }
+    const bool touches[4] = {
+        turns[0] == 0 && strictlyBetween(a0, a1, b0), turns[1] == 0 && strictlyBetween(a0, a1, b1),
+        turns[2] == 0 && strictlyBetween(b0, b1, a0), turns[3] == 0 && strictlyBetween(b0, b1, a1)};
+    if (touches[0] || touches[1] || touches[2] || touches[3]) {
+        const int64_t turn = cross(d.x, d.y, e.x, e.y);
+        if (turn == 0) {
+            nearMiss_ = true;
+            return;
+        }
+        const int at[4] = {t.a, t.b, s.a, s.b};
+        for (int k = 0; k < 4; ++k)
+            if (touches[k]) noteClearance(at[k], d, e, turn);
+        return;
+    }
+    // Apart: an end nearer than the slack to the other's line (at a distance
+    // of |turn| / length, with the length below 1.5 times the longer side)
+    // rules the short cut out.
+    const int64_t sNear = 3 * kNearSlack / 2 * std::max(std::abs(d.x), std::abs(d.y));
+    const int64_t tNear = 3 * kNearSlack / 2 * std::max(std::abs(e.x), std::abs(e.y));
+    if (std::abs(turns[0]) < sNear || std::abs(turns[1]) < sNear || std::abs(turns[2]) < tNear ||
+        std::abs(turns[3]) < tNear)
+        nearMiss_ = true;
+}
+
+bool Arrangement::keepsClearance(int u, int v) const {
+    const GridPoint &p = points_[u], &q = points_[v];
+    const double dx = static_cast<double>(q.x - p.x), dy = static_cast<double>(q.y - p.y);
+    return dx * dx + dy * dy >= std::max(clearances_[u], clearances_[v]);
 }
 
 bool Arrangement::wouldSplit(int i, int j) const {
@@ -975,12 +1119,17 @@ void Arrangement::splitUntilClean() {
     std::vector<std::pair<int, int>>&pairs = s_.pairs, &splits = s_.splits;
     for (int round = 0; round < kMaxSnapRounds; ++round) {
         splits.clear();
+        firstRound_ = round == 0;
+        watched_ = false;
         findCandidatePairs(pairs, splits);
         for (const auto& pair : pairs) testPair(pair.first, pair.second, splits);
         for (Segment& s : segments_) s.dirty = false;
         if (splits.empty()) return;
         const size_t firstPiece = segments_.size();
         const bool gridKept = grid_.kept, swept = sweptSegments_ != 0;
+        // Whether the pieces keep every clearance noted in this round.
+        bool clear = watched_ && !nearMiss_;
+        if (clear) clearances_.resize(points_.size(), 0.0);
 
         // Order each segment's split points along it, then replace the
         // segment by the chain through them.
@@ -1022,10 +1171,13 @@ void Arrangement::splitUntilClean() {
                 int point = splits[k].second;
                 if (point == previous || point == original.b) continue;
                 segments_.push_back(Segment{previous, point, original.weight, true, true});
+                clear = clear && keepsClearance(previous, point);
                 previous = point;
             }
             segments_.push_back(Segment{previous, original.b, original.weight, true, true});
+            clear = clear && keepsClearance(previous, original.b);
         }
+        if (clear) return;
         // Pieces that meet nothing leave the next round nothing to split:
         // when the grid's filings or the sweep's order are at hand, testing
         // the pieces in them alone costs less than that round.
