@@ -138,6 +138,57 @@ void sortByKey(std::vector<std::pair<uint64_t, int>>& items,
     }
 }
 
+// Sorts words by their upper halves, keeping the order of words with equal
+// upper halves, which must come with ascending lower halves: a radix sort
+// over 8-bit digits of the upper half, skipping digits that every word
+// shares. (Words packed as key << 32 | index sort faster than pairs.)
+void sortByUpperHalf(std::vector<uint64_t>& words, std::vector<uint64_t>& other) {
+    if (words.size() < 4096) {
+        // Too few for the digit passes to pay off (they wait on their counts
+        // more than comparisons mispredict): ordering by the lower half after
+        // the upper keeps the order in which they came.
+        std::sort(words.begin(), words.end());
+        return;
+    }
+    uint64_t ored = 0, anded = ~uint64_t{0};
+    for (uint64_t w : words) {
+        ored |= w;
+        anded &= w;
+    }
+    const uint64_t differing = ored ^ anded;
+    other.resize(words.size());
+    // Each pass takes the first and the second half of the words as two
+    // independent streams, the first's words placed before the second's of
+    // one digit: neighbouring words often share a digit, and a single stream
+    // would wait on each count it has just raised.
+    const size_t half = words.size() / 2, size = words.size();
+    for (int shift = 32; shift < 64; shift += 8) {
+        if (((differing >> shift) & 0xFF) == 0) continue;
+        const uint64_t* in = words.data();
+        uint64_t* out = other.data();
+        uint32_t first[256] = {}, second[256] = {};
+        for (size_t k = 0; k < half; ++k) {
+            ++first[(in[k] >> shift) & 0xFF];
+            ++second[(in[half + k] >> shift) & 0xFF];
+        }
+        if (size % 2 != 0) ++second[(in[size - 1] >> shift) & 0xFF];
+        uint32_t at = 0;
+        for (int d = 0; d < 256; ++d) {
+            const uint32_t a = first[d], b = second[d];
+            first[d] = at;
+            second[d] = at + a;
+            at += a + b;
+        }
+        for (size_t k = 0; k < half; ++k) {
+            const uint64_t u = in[k], v = in[half + k];
+            out[first[(u >> shift) & 0xFF]++] = u;
+            out[second[(v >> shift) & 0xFF]++] = v;
+        }
+        if (size % 2 != 0) out[second[(in[size - 1] >> shift) & 0xFF]++] = in[size - 1];
+        words.swap(other);
+    }
+}
+
 // Sorts filings (cell key: column << 32 | row, segment) by cell as
 // sortByKey() does, keeping the order of one cell's filings. When the cells
 // over the filings' columns and rows are not many more than the filings, a
@@ -169,6 +220,15 @@ void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings,
     sorted.resize(filings.size());
     for (const auto& filing : filings) sorted[starts[cellOf(filing.first)]++] = filing;
     filings.swap(sorted);
+}
+
+// A new last element of v, for its fields to be set where it lies: a
+// struct built field by field elsewhere and then copied whole is read back
+// before its separate writes have landed, which stalls the copy.
+template <typename T>
+T& appended(std::vector<T>& v) {
+    v.emplace_back();
+    return v.back();
 }
 
 // A directed edge of the arrangement standing for weight copies of a -> b.
@@ -219,7 +279,7 @@ struct UnionScratch {
     std::vector<double> clearances;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings, piecesByCell;
     std::vector<std::pair<uint64_t, int>> sweptBoxes, sweptDirty;
-    std::vector<uint64_t> cellsOf, hotCells, sweptPieces;
+    std::vector<uint64_t> cellsOf, hotCells, sweptPieces, packed, sortedPacked;
     std::vector<size_t> digitCounts;
     std::vector<char> isLong;
     std::vector<std::pair<int, int>> pairs, splits, sortedSplits;
@@ -259,6 +319,8 @@ struct UnionScratch {
         releaseIfLarge(cellsOf);
         releaseIfLarge(hotCells);
         releaseIfLarge(sweptPieces);
+        releaseIfLarge(packed);
+        releaseIfLarge(sortedPacked);
         releaseIfLarge(digitCounts);
         releaseIfLarge(isLong);
         releaseIfLarge(pairs);
@@ -458,11 +520,10 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
         if (!usable(k)) continue;
         int a = snap(from[k]), b = snap(to[k]);
         if (a == b) continue;
-        Segment s;
+        Segment& s = appended(segments_);
         s.a = a;
         s.b = b;
         s.weight = 1;
-        segments_.push_back(s);
     }
 }
 
@@ -542,11 +603,15 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& splits) 
     auto key = [](int64_t x) { return static_cast<uint64_t>(x + (int64_t{1} << 31)); };
     dirtyByLow.clear();
     if (sweptSegments_ == 0) {
-        byLow.clear();
-        for (int i : live) byLow.emplace_back(key(s_.boxes[i].x0), i);
-        sortByKey(byLow, s_.sortedFilings, s_.digitCounts);
-        for (const auto& item : byLow)
-            if (segments_[item.second].dirty) dirtyByLow.push_back(item);
+        std::vector<uint64_t>& packed = s_.packed;
+        packed.clear();
+        for (int i : live) packed.push_back(key(s_.boxes[i].x0) << 32 | static_cast<uint64_t>(i));
+        sortByUpperHalf(packed, s_.sortedPacked);
+        byLow.resize(packed.size());
+        for (size_t k = 0; k < packed.size(); ++k) {
+            byLow[k] = {packed[k] >> 32, static_cast<int>(packed[k] & 0xFFFFFFFFu)};
+            if (segments_[byLow[k].second].dirty) dirtyByLow.push_back(byLow[k]);
+        }
     } else {
         // Since the last sweep segments were only split: the dirty ones are
         // the pieces added since, and the rest keep their order. The pieces
@@ -1170,11 +1235,17 @@ void Arrangement::splitUntilClean() {
             for (; k < splits.size() && splits[k].first == segment; ++k) {
                 int point = splits[k].second;
                 if (point == previous || point == original.b) continue;
-                segments_.push_back(Segment{previous, point, original.weight, true, true});
+                Segment& piece = appended(segments_);
+                piece.a = previous;
+                piece.b = point;
+                piece.weight = original.weight;
                 clear = clear && keepsClearance(previous, point);
                 previous = point;
             }
-            segments_.push_back(Segment{previous, original.b, original.weight, true, true});
+            Segment& last = appended(segments_);
+            last.a = previous;
+            last.b = original.b;
+            last.weight = original.weight;
             clear = clear && keepsClearance(previous, original.b);
         }
         if (clear) return;
@@ -1199,11 +1270,10 @@ void Arrangement::mergeEdges() {
     for (const Segment& s : segments_) {
         if (!s.alive) continue;
         const bool forward = lexLess(points_[s.a], points_[s.b]);
-        MergedEdge e;
+        MergedEdge& e = appended(oriented);
         e.lo = forward ? s.a : s.b;
         e.hi = forward ? s.b : s.a;
         e.weight = forward ? s.weight : -s.weight;
-        oriented.push_back(e);
         ++byLow[e.lo + 1];
     }
     for (int p = 0; p < pointCount; ++p) byLow[p + 1] += byLow[p];
@@ -1225,11 +1295,10 @@ void Arrangement::mergeEdges() {
             int hi = k->first, weight = 0;
             for (; k != end && k->first == hi; ++k) weight += k->second;
             if (weight == 0) continue;  // cancelled: no boundary between equal windings
-            MergedEdge e;
+            MergedEdge& e = appended(edges_);
             e.lo = lo;
             e.hi = hi;
             e.weight = weight;
-            edges_.push_back(e);
         }
     }
 }
@@ -1403,16 +1472,26 @@ private:
 void Arrangement::sweepWindings() {
     const int n = static_cast<int>(edges_.size());
     const int pointCount = static_cast<int>(points_.size());
-    // The points in (x, y) order.
-    std::vector<std::pair<uint64_t, int>>& byPosition = s_.filings;
+    // The points in (x, y) order: by x (x << 32 | point, as grid coordinates
+    // lie well within 32 bits either side of 0), then each run of one x by y.
+    std::vector<uint64_t>& byPosition = s_.packed;
     byPosition.resize(static_cast<size_t>(pointCount));
     for (int p = 0; p < pointCount; ++p) {
-        // Grid coordinates lie well within 32 bits either side of 0.
-        uint64_t x = static_cast<uint64_t>(points_[p].x + (int64_t{1} << 31));
-        uint64_t y = static_cast<uint64_t>(points_[p].y + (int64_t{1} << 31));
-        byPosition[p] = {(x << 32) | y, p};
+        const uint64_t x = static_cast<uint64_t>(points_[p].x + (int64_t{1} << 31));
+        byPosition[p] = x << 32 | static_cast<uint64_t>(p);
     }
-    sortByKey(byPosition, s_.sortedFilings, s_.digitCounts);
+    sortByUpperHalf(byPosition, s_.sortedPacked);
+    for (size_t k = 1; k < byPosition.size(); ++k) {
+        // Insertion by y within the run of one x (runs are short).
+        const uint64_t item = byPosition[k];
+        const int64_t y = points_[item & 0xFFFFFFFFu].y;
+        size_t at = k;
+        for (; at > 0 && byPosition[at - 1] >> 32 == item >> 32 &&
+               points_[byPosition[at - 1] & 0xFFFFFFFFu].y > y;
+             --at)
+            byPosition[at] = byPosition[at - 1];
+        byPosition[at] = item;
+    }
     // Edges come ordered by their lower end: the first of each point's.
     // The non-vertical edges ending at each point make a list through
     // nextEnd from lastEnd (-1 ends it).
@@ -1494,8 +1573,8 @@ void Arrangement::sweepWindings() {
             }
         }
     };
-    for (const auto& item : byPosition) {
-        const int p = item.second;
+    for (const uint64_t item : byPosition) {
+        const int p = static_cast<int>(item & 0xFFFFFFFFu);
         starts.clear();
         for (int e = firstEdge[p]; e < firstEdge[p + 1]; ++e)
             if (!vertical(e)) starts.push_back(e);
