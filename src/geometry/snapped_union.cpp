@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -220,6 +221,13 @@ void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings,
     sorted.resize(filings.size());
     for (const auto& filing : filings) sorted[starts[cellOf(filing.first)]++] = filing;
     filings.swap(sorted);
+}
+
+// Sets v to n copies of value, 0 or -1 (each of its bytes alike), with one
+// memset, where assign() writes the ints one at a time.
+void fillInts(std::vector<int>& v, size_t n, int value) {
+    v.resize(n);
+    if (n > 0) std::memset(v.data(), value & 0xFF, n * sizeof(int));
 }
 
 // A new last element of v, for its fields to be set where it lies: a
@@ -500,7 +508,7 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
     turned_ = maxY - minY > maxX - minX;
 
     std::vector<int>& snapped = s_.snapped;
-    snapped.assign(vertices.count, -1);
+    fillInts(snapped, static_cast<size_t>(vertices.count), -1);
     expectedPoints_ = static_cast<size_t>(vertices.count);
     points_.reserve(vertices.count);
     positions_.reserve(vertices.count);
@@ -548,7 +556,7 @@ int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vec
         size_t wanted = std::max<size_t>(64, 2 * pointSlots_.size());
         while (wanted < 4 * expectedPoints_) wanted *= 2;
         std::vector<int>& slots = s_.spareSlots;
-        slots.assign(wanted, -1);
+        fillInts(slots, wanted, -1);
         size_t mask = slots.size() - 1;
         for (int index : pointSlots_) {
             if (index < 0) continue;
@@ -609,8 +617,10 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& splits) 
         sortByUpperHalf(packed, s_.sortedPacked);
         byLow.resize(packed.size());
         for (size_t k = 0; k < packed.size(); ++k) {
-            byLow[k] = {packed[k] >> 32, static_cast<int>(packed[k] & 0xFFFFFFFFu)};
-            if (segments_[byLow[k].second].dirty) dirtyByLow.push_back(byLow[k]);
+            const uint64_t at = packed[k] >> 32;
+            const int i = static_cast<int>(packed[k] & 0xFFFFFFFFu);
+            byLow[k] = {at, i};
+            if (segments_[i].dirty) dirtyByLow.emplace_back(at, i);
         }
     } else {
         // Since the last sweep segments were only split: the dirty ones are
@@ -1206,7 +1216,7 @@ void Arrangement::splitUntilClean() {
         // By segment first (a counting pass over the segments), then each
         // segment's few points along it.
         std::vector<int>& bySegment = s_.splitStarts;
-        bySegment.assign(segments_.size() + 1, 0);
+        fillInts(bySegment, segments_.size() + 1, 0);
         for (const auto& split : splits) ++bySegment[split.first + 1];
         for (size_t k = 1; k < bySegment.size(); ++k) bySegment[k] += bySegment[k - 1];
         std::vector<std::pair<int, int>>& sorted = s_.sortedSplits;
@@ -1263,7 +1273,7 @@ void Arrangement::mergeEdges() {
     // upper end, so the edges come out in (lo, hi) order.
     const int pointCount = static_cast<int>(points_.size());
     std::vector<int>& byLow = s_.first;
-    byLow.assign(static_cast<size_t>(pointCount) + 1, 0);
+    fillInts(byLow, static_cast<size_t>(pointCount) + 1, 0);
     // Each live segment as a copy from its lower end, read once.
     std::vector<MergedEdge>& oriented = s_.oriented;
     oriented.clear();
@@ -1348,7 +1358,7 @@ public:
             pool_[id].clear();
             spare_.push_back(id);
         }
-        home_.assign(static_cast<size_t>(edges), -1);
+        fillInts(home_, static_cast<size_t>(edges), -1);
     }
 
     // Puts e in place unless an entry level with it is there already; answers
@@ -1496,11 +1506,11 @@ void Arrangement::sweepWindings() {
     // The non-vertical edges ending at each point make a list through
     // nextEnd from lastEnd (-1 ends it).
     std::vector<int>& firstEdge = s_.first;
-    firstEdge.assign(static_cast<size_t>(pointCount) + 1, 0);
+    fillInts(firstEdge, static_cast<size_t>(pointCount) + 1, 0);
     std::vector<EdgeEnds>& edgeEnds = s_.edgeEnds;
     edgeEnds.resize(static_cast<size_t>(n));
     std::vector<int>&lastEnd = s_.head, &nextEnd = s_.ends;
-    lastEnd.assign(static_cast<size_t>(pointCount), -1);
+    fillInts(lastEnd, static_cast<size_t>(pointCount), -1);
     nextEnd.resize(static_cast<size_t>(n));
     for (int e = 0; e < n; ++e) {
         const MergedEdge& edge = edges_[e];
@@ -1523,7 +1533,7 @@ void Arrangement::sweepWindings() {
                        StatusOrder{this});
     // The entry that holds each started edge's place.
     std::vector<int>& place = s_.outgoing;
-    place.assign(static_cast<size_t>(n), -1);
+    fillInts(place, static_cast<size_t>(n), -1);
     std::vector<int>&starts = s_.starts, &ending = s_.ending;
     auto setWindings = [this](MergedEdge& e, int under) {
         const int windingBelow = under >= 0 ? edges_[under].above : 0;
@@ -1616,7 +1626,7 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
     if (m == 0) return;
     int pointCount = static_cast<int>(points_.size());
     std::vector<int>&first = s_.first, &outgoing = s_.outgoing;
-    first.assign(static_cast<size_t>(pointCount) + 1, 0);
+    fillInts(first, static_cast<size_t>(pointCount) + 1, 0);
     outgoing.resize(static_cast<size_t>(m));
     for (int k = 0; k < m; ++k) ++first[tail[k] + 1];
     for (int p = 0; p < pointCount; ++p) first[p + 1] += first[p];
@@ -1628,7 +1638,7 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
     // first outgoing edge met turning clockwise from the way it came, which
     // keeps touching regions in separate loops.
     std::vector<int>& next = s_.next;
-    next.assign(static_cast<size_t>(m), -1);
+    fillInts(next, static_cast<size_t>(m), -1);
     std::vector<char>& taken = s_.taken;
     taken.assign(static_cast<size_t>(m), 0);
     for (int k = 0; k < m; ++k) {
@@ -1671,7 +1681,7 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
     }
 
     std::vector<int>& renumbered = s_.renumbered;
-    renumbered.assign(static_cast<size_t>(pointCount), -1);
+    fillInts(renumbered, static_cast<size_t>(pointCount), -1);
     std::vector<char>& used = s_.used;
     used.assign(static_cast<size_t>(m), 0);
     // Room for every vertex at once (there are no more than kept edges), and
