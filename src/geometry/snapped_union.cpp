@@ -911,7 +911,8 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
 }
 
 void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& splits) {
-    const Segment s = segments_[i], t = segments_[j];
+    // (Testing adds points but no segments: the segments stay in place.)
+    const Segment &s = segments_[i], &t = segments_[j];
     const GridPoint a0 = points_[s.a], a1 = points_[s.b];
     const GridPoint b0 = points_[t.a], b1 = points_[t.b];
     // The candidate pairs' bounds overlap: no test of them here.
