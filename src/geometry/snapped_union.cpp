@@ -545,8 +545,13 @@ uint64_t mixBits(uint64_t h) {
     return h ^ (h >> 33);
 }
 
+// Two multiplications, the high half of the second folded onto its low half
+// (which picks the slot): every bit of both coordinates reaches the slot in a
+// shorter chain than mixBits() takes.
 uint64_t pointHash(const GridPoint& p) {
-    return mixBits(static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y));
+    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(p.y);
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 32);
 }
 
 int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute) {
