@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,18 @@ constexpr double kHalfGridSteps = 536870912.0;
 // every crossing of the snapped input; later rounds only meet the rare edge
 // that rounding a crossing moved onto or across another.
 constexpr int kMaxSnapRounds = 16;
+// A rounded crossing lies within sqrt(1/2) grid steps of the exact one, so
+// every piece of a split segment lies that close to the segment. Segments
+// that stay more than twice that apart keep their pieces apart: the first
+// round's sweep widens the bounds by this slack to see every pair that comes
+// closer.
+constexpr int64_t kNearSlack = 2;
+// Along a split segment, neighbouring split points (and its ends) kept this
+// many grid steps apart, over the sine of the angle at which other segments
+// meet the segment there, leave its pieces meeting the others' pieces only
+// at their shared points (see Arrangement::noteClearance()).
+constexpr double kClearanceSteps = 16.0;
+
 // Segments reaching over more candidate cells than this are paired with every
 // other segment rather than filed cell by cell.
 constexpr double kMaxFiledCellsPerSegment = 4096.0;
@@ -126,6 +139,57 @@ void sortByKey(std::vector<std::pair<uint64_t, int>>& items,
     }
 }
 
+// Sorts words by their upper halves, keeping the order of words with equal
+// upper halves, which must come with ascending lower halves: a radix sort
+// over 8-bit digits of the upper half, skipping digits that every word
+// shares. (Words packed as key << 32 | index sort faster than pairs.)
+void sortByUpperHalf(std::vector<uint64_t>& words, std::vector<uint64_t>& other) {
+    if (words.size() < 4096) {
+        // Too few for the digit passes to pay off (they wait on their counts
+        // more than comparisons mispredict): ordering by the lower half after
+        // the upper keeps the order in which they came.
+        std::sort(words.begin(), words.end());
+        return;
+    }
+    uint64_t ored = 0, anded = ~uint64_t{0};
+    for (uint64_t w : words) {
+        ored |= w;
+        anded &= w;
+    }
+    const uint64_t differing = ored ^ anded;
+    other.resize(words.size());
+    // Each pass takes the first and the second half of the words as two
+    // independent streams, the first's words placed before the second's of
+    // one digit: neighbouring words often share a digit, and a single stream
+    // would wait on each count it has just raised.
+    const size_t half = words.size() / 2, size = words.size();
+    for (int shift = 32; shift < 64; shift += 8) {
+        if (((differing >> shift) & 0xFF) == 0) continue;
+        const uint64_t* in = words.data();
+        uint64_t* out = other.data();
+        uint32_t first[256] = {}, second[256] = {};
+        for (size_t k = 0; k < half; ++k) {
+            ++first[(in[k] >> shift) & 0xFF];
+            ++second[(in[half + k] >> shift) & 0xFF];
+        }
+        if (size % 2 != 0) ++second[(in[size - 1] >> shift) & 0xFF];
+        uint32_t at = 0;
+        for (int d = 0; d < 256; ++d) {
+            const uint32_t a = first[d], b = second[d];
+            first[d] = at;
+            second[d] = at + a;
+            at += a + b;
+        }
+        for (size_t k = 0; k < half; ++k) {
+            const uint64_t u = in[k], v = in[half + k];
+            out[first[(u >> shift) & 0xFF]++] = u;
+            out[second[(v >> shift) & 0xFF]++] = v;
+        }
+        if (size % 2 != 0) out[second[(in[size - 1] >> shift) & 0xFF]++] = in[size - 1];
+        words.swap(other);
+    }
+}
+
 // Sorts filings (cell key: column << 32 | row, segment) by cell as
 // sortByKey() does, keeping the order of one cell's filings. When the cells
 // over the filings' columns and rows are not many more than the filings, a
@@ -157,6 +221,22 @@ void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings,
     sorted.resize(filings.size());
     for (const auto& filing : filings) sorted[starts[cellOf(filing.first)]++] = filing;
     filings.swap(sorted);
+}
+
+// Sets v to n copies of value, 0 or -1 (each of its bytes alike), with one
+// memset, where assign() writes the ints one at a time.
+void fillInts(std::vector<int>& v, size_t n, int value) {
+    v.resize(n);
+    if (n > 0) std::memset(v.data(), value & 0xFF, n * sizeof(int));
+}
+
+// A new last element of v, for its fields to be set where it lies: a
+// struct built field by field elsewhere and then copied whole is read back
+// before its separate writes have landed, which stalls the copy.
+template <typename T>
+T& appended(std::vector<T>& v) {
+    v.emplace_back();
+    return v.back();
 }
 
 // A directed edge of the arrangement standing for weight copies of a -> b.
@@ -204,9 +284,10 @@ struct UnionScratch {
     // Candidate pairs and splits.
     std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
     std::vector<int64_t> lengths;
+    std::vector<double> clearances;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings, piecesByCell;
     std::vector<std::pair<uint64_t, int>> sweptBoxes, sweptDirty;
-    std::vector<uint64_t> cellsOf, hotCells, sweptPieces;
+    std::vector<uint64_t> cellsOf, hotCells, sweptPieces, packed, sortedPacked;
     std::vector<size_t> digitCounts;
     std::vector<char> isLong;
     std::vector<std::pair<int, int>> pairs, splits, sortedSplits;
@@ -237,6 +318,7 @@ struct UnionScratch {
         releaseIfLarge(oriented);
         releaseIfLarge(edgeEnds);
         releaseIfLarge(lengths);
+        releaseIfLarge(clearances);
         releaseIfLarge(filings);
         releaseIfLarge(sortedFilings);
         releaseIfLarge(piecesByCell);
@@ -245,6 +327,8 @@ struct UnionScratch {
         releaseIfLarge(cellsOf);
         releaseIfLarge(hotCells);
         releaseIfLarge(sweptPieces);
+        releaseIfLarge(packed);
+        releaseIfLarge(sortedPacked);
         releaseIfLarge(digitCounts);
         releaseIfLarge(isLong);
         releaseIfLarge(pairs);
@@ -321,6 +405,16 @@ private:
     bool below(int e, int f) const;
     friend struct StatusOrder;
 
+    // While the first round's sweep tests its pairs, these note what lets
+    // its pieces go untested (see noteClearance()): the clearance that split
+    // points must keep from each point where segments meet, and any pair
+    // that rules the short cut out.
+    void noteClearance(int point, const GridPoint& d, const GridPoint& e, int64_t turn);
+    void noteCorner(int shared, int own, int far, int64_t turn);
+    void noteContact(const Segment& s, const Segment& t, const int64_t (&turns)[4]);
+    // Whether the piece from point u to point v keeps the clearances of both.
+    bool keepsClearance(int u, int v) const;
+
     UnionScratch& s_;
     bool withAttributes_ = false;
     double centreX_ = 0.0, centreY_ = 0.0, scale_ = 1.0;
@@ -342,6 +436,12 @@ private:
     // order is kept for the next round.
     size_t sweptSegments_ = 0;
     CellGrid grid_;
+    // The round under way is the first; the sweep is noting clearances; the
+    // last sweep noted them; something it met rules the short cut out.
+    bool firstRound_ = false, watching_ = false, watched_ = false, nearMiss_ = false;
+    // Per point, the squared distance in grid steps that the split points
+    // next to it along a segment through it must keep.
+    std::vector<double>& clearances_;
     // The point of a status query, in doubled coordinates.
     GridPoint probeLow_, probeHigh_;
 };
@@ -362,7 +462,8 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
       attributes_(scratch.attributes),
       pointSlots_(scratch.pointSlots),
       segments_(scratch.segments),
-      edges_(scratch.edges) {
+      edges_(scratch.edges),
+      clearances_(scratch.clearances) {
     points_.clear();
     positions_.clear();
     attributes_.clear();
@@ -407,7 +508,7 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
     turned_ = maxY - minY > maxX - minX;
 
     std::vector<int>& snapped = s_.snapped;
-    snapped.assign(vertices.count, -1);
+    fillInts(snapped, static_cast<size_t>(vertices.count), -1);
     expectedPoints_ = static_cast<size_t>(vertices.count);
     points_.reserve(vertices.count);
     positions_.reserve(vertices.count);
@@ -427,11 +528,10 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
         if (!usable(k)) continue;
         int a = snap(from[k]), b = snap(to[k]);
         if (a == b) continue;
-        Segment s;
+        Segment& s = appended(segments_);
         s.a = a;
         s.b = b;
         s.weight = 1;
-        segments_.push_back(s);
     }
 }
 
@@ -445,8 +545,13 @@ uint64_t mixBits(uint64_t h) {
     return h ^ (h >> 33);
 }
 
+// Two multiplications, the high half of the second folded onto its low half
+// (which picks the slot): every bit of both coordinates reaches the slot in a
+// shorter chain than mixBits() takes.
 uint64_t pointHash(const GridPoint& p) {
-    return mixBits(static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(p.y));
+    uint64_t h = static_cast<uint64_t>(p.x) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(p.y);
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 32);
 }
 
 int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute) {
@@ -456,7 +561,7 @@ int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vec
         size_t wanted = std::max<size_t>(64, 2 * pointSlots_.size());
         while (wanted < 4 * expectedPoints_) wanted *= 2;
         std::vector<int>& slots = s_.spareSlots;
-        slots.assign(wanted, -1);
+        fillInts(slots, wanted, -1);
         size_t mask = slots.size() - 1;
         for (int index : pointSlots_) {
             if (index < 0) continue;
@@ -511,11 +616,17 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& splits) 
     auto key = [](int64_t x) { return static_cast<uint64_t>(x + (int64_t{1} << 31)); };
     dirtyByLow.clear();
     if (sweptSegments_ == 0) {
-        byLow.clear();
-        for (int i : live) byLow.emplace_back(key(s_.boxes[i].x0), i);
-        sortByKey(byLow, s_.sortedFilings, s_.digitCounts);
-        for (const auto& item : byLow)
-            if (segments_[item.second].dirty) dirtyByLow.push_back(item);
+        std::vector<uint64_t>& packed = s_.packed;
+        packed.clear();
+        for (int i : live) packed.push_back(key(s_.boxes[i].x0) << 32 | static_cast<uint64_t>(i));
+        sortByUpperHalf(packed, s_.sortedPacked);
+        byLow.resize(packed.size());
+        for (size_t k = 0; k < packed.size(); ++k) {
+            const uint64_t at = packed[k] >> 32;
+            const int i = static_cast<int>(packed[k] & 0xFFFFFFFFu);
+            byLow[k] = {at, i};
+            if (segments_[i].dirty) dirtyByLow.emplace_back(at, i);
+        }
     } else {
         // Since the last sweep segments were only split: the dirty ones are
         // the pieces added since, and the rest keep their order. The pieces
@@ -538,6 +649,13 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& splits) 
         byLow.swap(merged);
     }
     sweptSegments_ = segments_.size();
+    // The first round notes clearances, over bounds widened by the slack.
+    watching_ = firstRound_;
+    const int64_t slack = watching_ ? kNearSlack : 0;
+    if (watching_) {
+        clearances_.assign(points_.size(), 0.0);
+        nearMiss_ = false;
+    }
     // A dirty segment meets every segment that starts within it; a clean
     // one only the dirty ones (the next of them after it on, in order).
     size_t nextDirty = 0;
@@ -551,23 +669,29 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& splits) 
         if (s.dirty) ++nextDirty;
         const std::pair<uint64_t, int>* others = s.dirty ? byLow.data() : dirtyByLow.data();
         const size_t count = s.dirty ? byLow.size() : dirtyByLow.size();
-        const uint64_t end = key(box.x1);
+        const uint64_t end = key(box.x1 + slack);
         for (size_t y = s.dirty ? x + 1 : nextDirty; y < count && others[y].first <= end; ++y) {
             const int j = others[y].second;
             const SegmentBox& other = boxes[j];
-            if (box.y1 < other.y0 || other.y1 < box.y0) continue;
+            if (box.y1 + slack < other.y0 || other.y1 + slack < box.y0) continue;
             // As apartAtSharedEnd(), in line.
             const Segment& t = segments[j];
             if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
                 const int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
                 const int own = shared == s.a ? s.b : s.a, far = shared == t.a ? t.b : t.a;
-                if (orient(points[shared], points[own], points[far]) != 0) continue;
+                const int64_t turn = orientValue(points[shared], points[own], points[far]);
+                if (turn != 0) {
+                    if (watching_) noteCorner(shared, own, far, turn);
+                    continue;
+                }
             }
             // Testing may add a point, and move the points.
             testPair(std::min(i, j), std::max(i, j), splits);
             points = points_.data();
         }
     }
+    watched_ = watching_;
+    watching_ = false;
 }
 
 template <typename Add>
@@ -792,12 +916,14 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
 }
 
 void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& splits) {
-    const Segment s = segments_[i], t = segments_[j];
+    // (Testing adds points but no segments: the segments stay in place.)
+    const Segment &s = segments_[i], &t = segments_[j];
     const GridPoint a0 = points_[s.a], a1 = points_[s.b];
     const GridPoint b0 = points_[t.a], b1 = points_[t.b];
     // The candidate pairs' bounds overlap: no test of them here.
-    int o1 = orient(a0, a1, b0), o2 = orient(a0, a1, b1);
-    int o3 = orient(b0, b1, a0), o4 = orient(b0, b1, a1);
+    const int64_t turns[4] = {orientValue(a0, a1, b0), orientValue(a0, a1, b1),
+                              orientValue(b0, b1, a0), orientValue(b0, b1, a1)};
+    const int o1 = sign(turns[0]), o2 = sign(turns[1]), o3 = sign(turns[2]), o4 = sign(turns[3]);
     if (o1 * o2 < 0 && o3 * o4 < 0) {
         // A proper crossing, rounded to the nearest grid point.
         int64_t num, den;
@@ -810,6 +936,15 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
         int k = pointAt(p, position, attribute);
         if (k != s.a && k != s.b) splits.emplace_back(i, k);
         if (k != t.a && k != t.b) splits.emplace_back(j, k);
+        if (watching_) {
+            // A crossing rounded onto an end moves no piece off its segment
+            // but joins the other segment to that end's corner.
+            if (k == s.a || k == s.b || k == t.a || k == t.b)
+                nearMiss_ = true;
+            else
+                noteClearance(k, GridPoint{a1.x - a0.x, a1.y - a0.y},
+                              GridPoint{b1.x - b0.x, b1.y - b0.y}, den);
+        }
         return;
     }
     // Touching or overlapping: split each at the other's ends that lie
@@ -818,6 +953,96 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
     if (o2 == 0 && strictlyBetween(a0, a1, b1)) splits.emplace_back(i, t.b);
     if (o3 == 0 && strictlyBetween(b0, b1, a0)) splits.emplace_back(j, s.a);
     if (o4 == 0 && strictlyBetween(b0, b1, a1)) splits.emplace_back(j, s.b);
+    if (watching_) noteContact(s, t, turns);
+}
+
+// The first round tests every pair of segments whose bounds come within
+// kNearSlack of each other. Its pieces then meet nothing that would split
+// them when (a) no two segments that do not meet come within kNearSlack of
+// each other, (b) no two overlap along a line and no crossing rounds onto an
+// end, and (c) along every split segment, neighbouring points of the chain
+// (its ends and split points) lie at least kClearanceSteps / sin(angle)
+// apart, for the angle at which any segment meets it at either point (an
+// angle of 90 degrees or more between segments sharing an end counts as
+// 90).
+//
+// Every piece lies within e = sqrt(1/2) of its segment, as its ends do. So
+// pieces of two segments meet only where the segments come within 2e of each
+// other: never for segments apart by (a), and for segments meeting in one
+// point c at an angle a, only within e + 2e / sin(a) of c (2e more for an
+// end lying on the other). By (c) only the two pieces on either side of c
+// reach that far, and they share c's point (or c itself). Each turns from
+// its segment's direction by less than asin(2e / its length), under a / 2 by
+// (c), so two of them never lie on one line, and meet only at that point;
+// pieces of one segment follow each other in order along it.
+void Arrangement::noteClearance(int point, const GridPoint& d, const GridPoint& e, int64_t turn) {
+    // The squared clearance: the squared sine of the angle between d and e
+    // is turn^2 / (|d|^2 |e|^2).
+    const double dd = static_cast<double>(d.x) * static_cast<double>(d.x) +
+                      static_cast<double>(d.y) * static_cast<double>(d.y);
+    const double ee = static_cast<double>(e.x) * static_cast<double>(e.x) +
+                      static_cast<double>(e.y) * static_cast<double>(e.y);
+    const double t = static_cast<double>(turn);
+    const double squared = kClearanceSteps * kClearanceSteps * (dd * ee / (t * t));
+    if (static_cast<size_t>(point) >= clearances_.size()) clearances_.resize(points_.size(), 0.0);
+    clearances_[point] = std::max(clearances_[point], squared);
+}
+
+void Arrangement::noteCorner(int shared, int own, int far, int64_t turn) {
+    const GridPoint &o = points_[shared], &p = points_[own], &q = points_[far];
+    const GridPoint d{p.x - o.x, p.y - o.y}, e{q.x - o.x, q.y - o.y};
+    if (d.x * e.x + d.y * e.y > 0) {
+        noteClearance(shared, d, e, turn);
+    } else {
+        // Ninety degrees or more: as a sine of 1.
+        clearances_[shared] = std::max(clearances_[shared], kClearanceSteps * kClearanceSteps);
+    }
+}
+
+void Arrangement::noteContact(const Segment& s, const Segment& t, const int64_t (&turns)[4]) {
+    const GridPoint &a0 = points_[s.a], &a1 = points_[s.b];
+    const GridPoint &b0 = points_[t.a], &b1 = points_[t.b];
+    const GridPoint d{a1.x - a0.x, a1.y - a0.y}, e{b1.x - b0.x, b1.y - b0.y};
+    if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
+        // The sweep sends segments sharing an end here only when they lie on
+        // one line: apart when they run from that end in opposite ways.
+        const int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
+        const int own = shared == s.a ? s.b : s.a, far = shared == t.a ? t.b : t.a;
+        const GridPoint &o = points_[shared], &p = points_[own], &q = points_[far];
+        if ((p.x - o.x) * (q.x - o.x) + (p.y - o.y) * (q.y - o.y) > 0)
+            nearMiss_ = true;
+        else
+            clearances_[shared] = std::max(clearances_[shared], kClearanceSteps * kClearanceSteps);
+        return;
+    }
+    const bool touches[4] = {
+        turns[0] == 0 && strictlyBetween(a0, a1, b0), turns[1] == 0 && strictlyBetween(a0, a1, b1),
+        turns[2] == 0 && strictlyBetween(b0, b1, a0), turns[3] == 0 && strictlyBetween(b0, b1, a1)};
+    if (touches[0] || touches[1] || touches[2] || touches[3]) {
+        const int64_t turn = cross(d.x, d.y, e.x, e.y);
+        if (turn == 0) {
+            nearMiss_ = true;
+            return;
+        }
+        const int at[4] = {t.a, t.b, s.a, s.b};
+        for (int k = 0; k < 4; ++k)
+            if (touches[k]) noteClearance(at[k], d, e, turn);
+        return;
+    }
+    // Apart: an end nearer than the slack to the other's line (at a distance
+    // of |turn| / length, with the length below 1.5 times the longer side)
+    // rules the short cut out.
+    const int64_t sNear = 3 * kNearSlack / 2 * std::max(std::abs(d.x), std::abs(d.y));
+    const int64_t tNear = 3 * kNearSlack / 2 * std::max(std::abs(e.x), std::abs(e.y));
+    if (std::abs(turns[0]) < sNear || std::abs(turns[1]) < sNear || std::abs(turns[2]) < tNear ||
+        std::abs(turns[3]) < tNear)
+        nearMiss_ = true;
+}
+
+bool Arrangement::keepsClearance(int u, int v) const {
+    const GridPoint &p = points_[u], &q = points_[v];
+    const double dx = static_cast<double>(q.x - p.x), dy = static_cast<double>(q.y - p.y);
+    return dx * dx + dy * dy >= std::max(clearances_[u], clearances_[v]);
 }
 
 bool Arrangement::wouldSplit(int i, int j) const {
@@ -975,12 +1200,17 @@ void Arrangement::splitUntilClean() {
     std::vector<std::pair<int, int>>&pairs = s_.pairs, &splits = s_.splits;
     for (int round = 0; round < kMaxSnapRounds; ++round) {
         splits.clear();
+        firstRound_ = round == 0;
+        watched_ = false;
         findCandidatePairs(pairs, splits);
         for (const auto& pair : pairs) testPair(pair.first, pair.second, splits);
         for (Segment& s : segments_) s.dirty = false;
         if (splits.empty()) return;
         const size_t firstPiece = segments_.size();
         const bool gridKept = grid_.kept, swept = sweptSegments_ != 0;
+        // Whether the pieces keep every clearance noted in this round.
+        bool clear = watched_ && !nearMiss_;
+        if (clear) clearances_.resize(points_.size(), 0.0);
 
         // Order each segment's split points along it, then replace the
         // segment by the chain through them.
@@ -992,7 +1222,7 @@ void Arrangement::splitUntilClean() {
         // By segment first (a counting pass over the segments), then each
         // segment's few points along it.
         std::vector<int>& bySegment = s_.splitStarts;
-        bySegment.assign(segments_.size() + 1, 0);
+        fillInts(bySegment, segments_.size() + 1, 0);
         for (const auto& split : splits) ++bySegment[split.first + 1];
         for (size_t k = 1; k < bySegment.size(); ++k) bySegment[k] += bySegment[k - 1];
         std::vector<std::pair<int, int>>& sorted = s_.sortedSplits;
@@ -1021,11 +1251,20 @@ void Arrangement::splitUntilClean() {
             for (; k < splits.size() && splits[k].first == segment; ++k) {
                 int point = splits[k].second;
                 if (point == previous || point == original.b) continue;
-                segments_.push_back(Segment{previous, point, original.weight, true, true});
+                Segment& piece = appended(segments_);
+                piece.a = previous;
+                piece.b = point;
+                piece.weight = original.weight;
+                clear = clear && keepsClearance(previous, point);
                 previous = point;
             }
-            segments_.push_back(Segment{previous, original.b, original.weight, true, true});
+            Segment& last = appended(segments_);
+            last.a = previous;
+            last.b = original.b;
+            last.weight = original.weight;
+            clear = clear && keepsClearance(previous, original.b);
         }
+        if (clear) return;
         // Pieces that meet nothing leave the next round nothing to split:
         // when the grid's filings or the sweep's order are at hand, testing
         // the pieces in them alone costs less than that round.
@@ -1040,18 +1279,17 @@ void Arrangement::mergeEdges() {
     // upper end, so the edges come out in (lo, hi) order.
     const int pointCount = static_cast<int>(points_.size());
     std::vector<int>& byLow = s_.first;
-    byLow.assign(static_cast<size_t>(pointCount) + 1, 0);
+    fillInts(byLow, static_cast<size_t>(pointCount) + 1, 0);
     // Each live segment as a copy from its lower end, read once.
     std::vector<MergedEdge>& oriented = s_.oriented;
     oriented.clear();
     for (const Segment& s : segments_) {
         if (!s.alive) continue;
         const bool forward = lexLess(points_[s.a], points_[s.b]);
-        MergedEdge e;
+        MergedEdge& e = appended(oriented);
         e.lo = forward ? s.a : s.b;
         e.hi = forward ? s.b : s.a;
         e.weight = forward ? s.weight : -s.weight;
-        oriented.push_back(e);
         ++byLow[e.lo + 1];
     }
     for (int p = 0; p < pointCount; ++p) byLow[p + 1] += byLow[p];
@@ -1073,11 +1311,10 @@ void Arrangement::mergeEdges() {
             int hi = k->first, weight = 0;
             for (; k != end && k->first == hi; ++k) weight += k->second;
             if (weight == 0) continue;  // cancelled: no boundary between equal windings
-            MergedEdge e;
+            MergedEdge& e = appended(edges_);
             e.lo = lo;
             e.hi = hi;
             e.weight = weight;
-            edges_.push_back(e);
         }
     }
 }
@@ -1127,7 +1364,7 @@ public:
             pool_[id].clear();
             spare_.push_back(id);
         }
-        home_.assign(static_cast<size_t>(edges), -1);
+        fillInts(home_, static_cast<size_t>(edges), -1);
     }
 
     // Puts e in place unless an entry level with it is there already; answers
@@ -1251,25 +1488,35 @@ private:
 void Arrangement::sweepWindings() {
     const int n = static_cast<int>(edges_.size());
     const int pointCount = static_cast<int>(points_.size());
-    // The points in (x, y) order.
-    std::vector<std::pair<uint64_t, int>>& byPosition = s_.filings;
+    // The points in (x, y) order: by x (x << 32 | point, as grid coordinates
+    // lie well within 32 bits either side of 0), then each run of one x by y.
+    std::vector<uint64_t>& byPosition = s_.packed;
     byPosition.resize(static_cast<size_t>(pointCount));
     for (int p = 0; p < pointCount; ++p) {
-        // Grid coordinates lie well within 32 bits either side of 0.
-        uint64_t x = static_cast<uint64_t>(points_[p].x + (int64_t{1} << 31));
-        uint64_t y = static_cast<uint64_t>(points_[p].y + (int64_t{1} << 31));
-        byPosition[p] = {(x << 32) | y, p};
+        const uint64_t x = static_cast<uint64_t>(points_[p].x + (int64_t{1} << 31));
+        byPosition[p] = x << 32 | static_cast<uint64_t>(p);
     }
-    sortByKey(byPosition, s_.sortedFilings, s_.digitCounts);
+    sortByUpperHalf(byPosition, s_.sortedPacked);
+    for (size_t k = 1; k < byPosition.size(); ++k) {
+        // Insertion by y within the run of one x (runs are short).
+        const uint64_t item = byPosition[k];
+        const int64_t y = points_[item & 0xFFFFFFFFu].y;
+        size_t at = k;
+        for (; at > 0 && byPosition[at - 1] >> 32 == item >> 32 &&
+               points_[byPosition[at - 1] & 0xFFFFFFFFu].y > y;
+             --at)
+            byPosition[at] = byPosition[at - 1];
+        byPosition[at] = item;
+    }
     // Edges come ordered by their lower end: the first of each point's.
     // The non-vertical edges ending at each point make a list through
     // nextEnd from lastEnd (-1 ends it).
     std::vector<int>& firstEdge = s_.first;
-    firstEdge.assign(static_cast<size_t>(pointCount) + 1, 0);
+    fillInts(firstEdge, static_cast<size_t>(pointCount) + 1, 0);
     std::vector<EdgeEnds>& edgeEnds = s_.edgeEnds;
     edgeEnds.resize(static_cast<size_t>(n));
     std::vector<int>&lastEnd = s_.head, &nextEnd = s_.ends;
-    lastEnd.assign(static_cast<size_t>(pointCount), -1);
+    fillInts(lastEnd, static_cast<size_t>(pointCount), -1);
     nextEnd.resize(static_cast<size_t>(n));
     for (int e = 0; e < n; ++e) {
         const MergedEdge& edge = edges_[e];
@@ -1292,7 +1539,7 @@ void Arrangement::sweepWindings() {
                        StatusOrder{this});
     // The entry that holds each started edge's place.
     std::vector<int>& place = s_.outgoing;
-    place.assign(static_cast<size_t>(n), -1);
+    fillInts(place, static_cast<size_t>(n), -1);
     std::vector<int>&starts = s_.starts, &ending = s_.ending;
     auto setWindings = [this](MergedEdge& e, int under) {
         const int windingBelow = under >= 0 ? edges_[under].above : 0;
@@ -1342,8 +1589,8 @@ void Arrangement::sweepWindings() {
             }
         }
     };
-    for (const auto& item : byPosition) {
-        const int p = item.second;
+    for (const uint64_t item : byPosition) {
+        const int p = static_cast<int>(item & 0xFFFFFFFFu);
         starts.clear();
         for (int e = firstEdge[p]; e < firstEdge[p + 1]; ++e)
             if (!vertical(e)) starts.push_back(e);
@@ -1385,7 +1632,7 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
     if (m == 0) return;
     int pointCount = static_cast<int>(points_.size());
     std::vector<int>&first = s_.first, &outgoing = s_.outgoing;
-    first.assign(static_cast<size_t>(pointCount) + 1, 0);
+    fillInts(first, static_cast<size_t>(pointCount) + 1, 0);
     outgoing.resize(static_cast<size_t>(m));
     for (int k = 0; k < m; ++k) ++first[tail[k] + 1];
     for (int p = 0; p < pointCount; ++p) first[p + 1] += first[p];
@@ -1397,7 +1644,7 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
     // first outgoing edge met turning clockwise from the way it came, which
     // keeps touching regions in separate loops.
     std::vector<int>& next = s_.next;
-    next.assign(static_cast<size_t>(m), -1);
+    fillInts(next, static_cast<size_t>(m), -1);
     std::vector<char>& taken = s_.taken;
     taken.assign(static_cast<size_t>(m), 0);
     for (int k = 0; k < m; ++k) {
@@ -1440,7 +1687,7 @@ void Arrangement::collectBoundary(SnappedUnionResult& result) {
     }
 
     std::vector<int>& renumbered = s_.renumbered;
-    renumbered.assign(static_cast<size_t>(pointCount), -1);
+    fillInts(renumbered, static_cast<size_t>(pointCount), -1);
     std::vector<char>& used = s_.used;
     used.assign(static_cast<size_t>(m), 0);
     // Room for every vertex at once (there are no more than kept edges), and

@@ -310,6 +310,55 @@ TEST(SnappedUnion, PiecesMovedAcrossAnEdgeByRoundingAreSplitAgain) {
     EXPECT_NEAR(exact.area, positiveWindingArea(exact.loops), 1e-6);
 }
 
+TEST(SnappedUnion, PiecesThatOneRoundLeavesCloseToOtherEdgesAreTestedAgain) {
+    // As above, the grid step is 1 and the rest lies on the grid as given.
+    const double far = 536870912.0;
+    const Loop left = rect(-far, 0, -far + 16, 16), right = rect(far - 16, 0, far, 16);
+    struct Case {
+        const char* name;
+        std::vector<Loop> input;
+        // The same loops with every crossing rounded in place, where given.
+        std::vector<Loop> rounded;
+    };
+    const Case cases[] = {
+        // The long edge from (1000, 21) to (-1000, 0) crosses the square's
+        // sides at (100, 11.55) and (0, 10.5), which round to (100, 12) and
+        // (0, 10): the piece running on to (-1000, 0) drops below the tip
+        // (-120, 9) of a small triangle that lay just below the edge (at
+        // y = 9.24) before, and the next round bends it through the tip. The
+        // crossings lie far apart along every edge.
+        {"an end beside an edge that a rounded crossing moves",
+         {left,
+          right,
+          {{-1000, 0}, {7, -300}, {1000, 21}},
+          rect(0, -50, 100, 50),
+          {{-120, 9}, {-121, 5}, {-119, 5}}},
+         {left,
+          right,
+          {{-1000, 0}, {7, -300}, {1000, 21}, {100, 12}, {0, 10}, {-120, 9}},
+          {{0, -50}, {100, -50}, {100, 12}, {100, 50}, {0, 50}, {0, 10}},
+          {{-120, 9}, {-121, 5}, {-119, 5}}}},
+        // Three long edges crossing at shallow angles near the origin, with
+        // no end near another edge: their crossings lie close together along
+        // each, and rounding them lifts pieces across each other.
+        {"crossings close together at shallow angles",
+         {left,
+          right,
+          {{-338, -146}, {338, 147}, {13, 414}},
+          {{-857, -473}, {858, 473}, {-192, 388}},
+          {{433, 216}, {-433, -216}, {66, 396}}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Resolved exact = snappedUnionOf(c.input);
+        EXPECT_NEAR(exact.area, positiveWindingArea(exact.loops), 1e-6);
+        if (!c.rounded.empty()) {
+            EXPECT_NEAR(positiveWindingArea(c.rounded), exact.area, 1e-6);
+        }
+    }
+}
+
 TEST(SnappedUnion, CrossingsCarryInterpolatedAttributes) {
     // Two bars crossing: the four new corners lie halfway along the edges, so
     // their values are the means of the values at those edges' ends.
