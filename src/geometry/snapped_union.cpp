@@ -202,7 +202,7 @@ struct UnionScratch {
     std::vector<MergedEdge> edges, oriented;
     std::vector<EdgeEnds> edgeEnds;
     // Candidate pairs and splits.
-    std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
+    std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts, unsplit;
     std::vector<int64_t> lengths;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings, piecesByCell;
     std::vector<std::pair<uint64_t, int>> sweptBoxes, sweptDirty;
@@ -230,7 +230,7 @@ struct UnionScratch {
         for (auto* v :
              {&pointSlots, &spareSlots, &snapped, &live,       &firstFiling, &filingEnd, &longOnes,
               &cellStarts, &starts,     &ends,    &ending,     &tail,        &head,      &first,
-              &outgoing,   &fill,       &next,    &renumbered, &loop,        &homeBlock})
+              &outgoing,   &fill,       &next,    &renumbered, &loop,        &homeBlock, &unsplit})
             releaseIfLarge(*v);
         releaseIfLarge(segments);
         releaseIfLarge(edges);
@@ -656,11 +656,12 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     grid_.cell = static_cast<double>(size);
     grid_.kept = false;
 
-    // (cell, segment) for every cell a segment passes through.
+    // (cell, 2 * segment + 1) for every cell a segment passes through; the
+    // low bit is cleared in the segment's first cell below.
     std::vector<std::pair<uint64_t, int>>& filings = s_.filings;
     filings.clear();
     auto fileSegment = [&](int i) {
-        cellsOfSegment(i, [&](uint64_t key) { filings.emplace_back(key, i); });
+        cellsOfSegment(i, [&](uint64_t key) { filings.emplace_back(key, 2 * i + 1); });
     };
     // Each segment's cells, in ascending order, so that a pair met in
     // several shared cells is listed only in the first of them.
@@ -725,7 +726,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         }
         if (onlyHot && !segments_[i].dirty) {
             cellsOfSegment(i, [&](uint64_t key) {
-                if (hot[hotSlot(key)] == key) filings.emplace_back(key, i);
+                if (hot[hotSlot(key)] == key) filings.emplace_back(key, 2 * i + 1);
             });
             continue;
         }
@@ -737,8 +738,10 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     cellsOf.resize(filings.size());
     for (size_t k = 0; k < filings.size(); ++k) cellsOf[k] = filings[k].first;
     for (size_t x = 0; x < live.size(); ++x) {
-        filingEnd[live[x]] =
+        const int i = live[x];
+        filingEnd[i] =
             x + 1 < live.size() ? firstFiling[live[x + 1]] : static_cast<int>(filings.size());
+        if (firstFiling[i] < filingEnd[i]) filings[firstFiling[i]].second = 2 * i;
     }
     auto sharedBefore = [&](int i, int j, uint64_t cell) {
         int a = firstFiling[i], b = firstFiling[j];
@@ -760,17 +763,21 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         uint64_t cell = filings[first].first;
         while (end < filings.size() && filings[end].first == cell) ++end;
         for (size_t x = first; x < end; ++x) {
-            const int i = filings[x].second;
+            const int i = filings[x].second >> 1;
+            const bool laterCellOfI = (filings[x].second & 1) != 0;
             const bool dirty = segments_[i].dirty;
             const SegmentBox box = s_.boxes[i];
             for (size_t y = x + 1; y < end; ++y) {
-                const int j = filings[y].second;
+                const int j = filings[y].second >> 1;
                 if (!dirty && !segments_[j].dirty) continue;
                 const SegmentBox& other = s_.boxes[j];
                 if (box.x1 < other.x0 || other.x1 < box.x0 || box.y1 < other.y0 ||
                     other.y1 < box.y0)
                     continue;
-                if (apartAtSharedEnd(i, j) || sharedBefore(i, j, cell)) continue;
+                if (apartAtSharedEnd(i, j)) continue;
+                // In the first cell of either, no cell shared before.
+                if (laterCellOfI && (filings[y].second & 1) != 0 && sharedBefore(i, j, cell))
+                    continue;
                 pairs.emplace_back(i, j);
             }
         }
@@ -945,26 +952,28 @@ bool Arrangement::piecesMeetNothing(size_t firstPiece) {
         }
         return wouldSplit(i, j);
     };
+    std::vector<int>& unsplit = s_.unsplit;
     size_t old = 0;
     for (size_t first = 0; first < pieces.size();) {
         const uint64_t cell = pieces[first].first;
         size_t end = first + 1;
         while (end < pieces.size() && pieces[end].first == cell) ++end;
-        // The last round's filings of this cell: those still live were not
-        // split, and are as they were filed.
-        old = static_cast<size_t>(std::lower_bound(filed.begin() + static_cast<std::ptrdiff_t>(old),
-                                                   filed.end(),
-                                                   std::pair<uint64_t, int>{cell, INT_MIN}) -
-                                  filed.begin());
+        // The last round's filings of this cell (both lists run in the
+        // cells' order): those still live were not split, and are as they
+        // were filed.
+        while (old < filed.size() && filed[old].first < cell) ++old;
+        unsplit.clear();
+        for (; old < filed.size() && filed[old].first == cell; ++old) {
+            const int j = filed[old].second >> 1;
+            if (segments[j].alive) unsplit.push_back(j);
+        }
         for (size_t x = first; x < end; ++x) {
             const int i = pieces[x].second;
             const SegmentBox box = boxes[i];
             for (size_t y = x + 1; y < end; ++y)
                 if (meets(i, box, pieces[y].second)) return false;
-            for (size_t y = old; y < filed.size() && filed[y].first == cell; ++y) {
-                const int j = filed[y].second;
-                if (segments[j].alive && meets(i, box, j)) return false;
-            }
+            for (int j : unsplit)
+                if (meets(i, box, j)) return false;
         }
         first = end;
     }
