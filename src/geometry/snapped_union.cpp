@@ -26,7 +26,7 @@ constexpr size_t kMaxSweptSegments = 2048;
 // along x (a line or a column of glyphs, but not a block of them).
 constexpr double kMaxSweptOverlaps = 24.0;
 
-// No cell: the empty slot of a set of cell keys (column << 32 | row).
+// No cell: the empty slot of a set of cell keys.
 constexpr uint64_t kNoCell = UINT64_MAX;
 
 struct GridPoint {
@@ -126,36 +126,23 @@ void sortByKey(std::vector<std::pair<uint64_t, int>>& items,
     }
 }
 
-// Sorts filings (cell key: column << 32 | row, segment) by cell as
-// sortByKey() does, keeping the order of one cell's filings. When the cells
-// over the filings' columns and rows are not many more than the filings, a
-// counting sort over those cells does it in one pass.
-void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings,
+// Sorts filings (cell, segment) of a grid of the given count of cells by
+// cell as sortByKey() does, keeping the order of one cell's filings. When
+// the cells are not many more than the filings, a counting sort over them
+// does it in one pass.
+void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings, uint64_t cells,
                        std::vector<std::pair<uint64_t, int>>& sorted, std::vector<int>& starts,
                        std::vector<size_t>& counts) {
     if (filings.empty()) return;
-    uint64_t c0 = UINT64_MAX, c1 = 0, r0 = UINT64_MAX, r1 = 0;
-    for (const auto& filing : filings) {
-        uint64_t c = filing.first >> 32, r = filing.first & 0xffffffffu;
-        c0 = std::min(c0, c);
-        c1 = std::max(c1, c);
-        r0 = std::min(r0, r);
-        r1 = std::max(r1, r);
-    }
-    const uint64_t rows = r1 - r0 + 1, cells = (c1 - c0 + 1) * rows;
     if (cells > 4 * static_cast<uint64_t>(filings.size()) + 1024) {
         sortByKey(filings, sorted, counts);
         return;
     }
-    // Cell (c, r) in column-major order, as the keys order them.
-    auto cellOf = [&](uint64_t key) {
-        return static_cast<size_t>(((key >> 32) - c0) * rows + ((key & 0xffffffffu) - r0));
-    };
     starts.assign(static_cast<size_t>(cells) + 1, 0);
-    for (const auto& filing : filings) ++starts[cellOf(filing.first) + 1];
+    for (const auto& filing : filings) ++starts[filing.first + 1];
     for (size_t c = 0; c < cells; ++c) starts[c + 1] += starts[c];
     sorted.resize(filings.size());
-    for (const auto& filing : filings) sorted[starts[cellOf(filing.first)]++] = filing;
+    for (const auto& filing : filings) sorted[starts[filing.first]++] = filing;
     filings.swap(sorted);
 }
 
@@ -264,6 +251,9 @@ struct UnionScratch {
 struct CellGrid {
     int64_t minX = 0, minY = 0, size = 1;
     double cell = 1.0;
+    // The grid's rows, and its cells (columns times rows).
+    int64_t rows = 1;
+    uint64_t cells = 1;
     // Whether the last round filed every live segment in this grid (none
     // left out as too long), so that its filings can be searched again.
     bool kept = false;
@@ -274,9 +264,9 @@ struct CellGrid {
     int64_t indexOf(int64_t offset) const {
         return static_cast<int64_t>(static_cast<uint32_t>(offset) / static_cast<uint32_t>(size));
     }
-    static uint64_t key(int64_t c, int64_t r) {
-        return (static_cast<uint64_t>(c) << 32) | static_cast<uint64_t>(r);
-    }
+    // A cell's key: its index in column-major order, so that filings sorted
+    // by key come column by column, each column by row.
+    uint64_t key(int64_t c, int64_t r) const { return static_cast<uint64_t>(c * rows + r); }
 };
 
 class Arrangement {
@@ -578,7 +568,7 @@ void Arrangement::cellsOfSegment(int i, Add&& add) const {
     const int64_t rHigh = grid_.indexOf(box.y1 - grid_.minY);
     if (c0 == c1) {
         // Most segments lie within one column: the rows of their bounds.
-        for (int64_t r = rLow; r <= rHigh; ++r) add(CellGrid::key(c0, r));
+        for (int64_t r = rLow; r <= rHigh; ++r) add(grid_.key(c0, r));
         return;
     }
     const Segment& s = segments_[i];
@@ -599,7 +589,7 @@ void Arrangement::cellsOfSegment(int i, Add&& add) const {
         int64_t r1 = static_cast<int64_t>(std::floor((hi - minY) / cell));
         r0 = std::clamp(r0, rLow, rHigh);
         r1 = std::clamp(r1, rLow, rHigh);
-        for (int64_t r = r0; r <= r1; ++r) add(CellGrid::key(c, r));
+        for (int64_t r = r0; r <= r1; ++r) add(grid_.key(c, r));
     }
 }
 
@@ -616,7 +606,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     std::vector<int64_t>& lengths = s_.lengths;
     live.clear();
     lengths.clear();
-    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN;
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
     // The segments' extents along x, summed (each below 2^31 grid steps).
     int64_t reach = 0;
     s_.boxes.resize(segments_.size());
@@ -630,6 +620,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         minX = std::min(minX, box.x0);
         maxX = std::max(maxX, box.x1);
         minY = std::min(minY, box.y0);
+        maxY = std::max(maxY, box.y1);
         reach += box.x1 - box.x0;
         lengths.push_back(std::max(box.x1 - box.x0, box.y1 - box.y0));
         live.push_back(i);
@@ -654,6 +645,8 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     grid_.minY = minY;
     grid_.size = size;
     grid_.cell = static_cast<double>(size);
+    grid_.rows = grid_.indexOf(maxY - minY) + 1;
+    grid_.cells = static_cast<uint64_t>((grid_.indexOf(maxX - minX) + 1) * grid_.rows);
     grid_.kept = false;
 
     // (cell, 2 * segment + 1) for every cell a segment passes through; the
@@ -756,7 +749,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         }
         return false;
     };
-    sortFilingsByCell(filings, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
+    sortFilingsByCell(filings, grid_.cells, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
 
     for (size_t first = 0; first < filings.size();) {
         size_t end = first + 1;
@@ -935,7 +928,7 @@ bool Arrangement::piecesMeetNothing(size_t firstPiece) {
     }
     const std::vector<std::pair<uint64_t, int>>& filed = s_.filings;
     // The pieces come in ascending order, which sorting keeps in a cell.
-    sortFilingsByCell(pieces, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
+    sortFilingsByCell(pieces, grid_.cells, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
     const SegmentBox* boxes = s_.boxes.data();
     const Segment* segments = segments_.data();
     const GridPoint* points = points_.data();
