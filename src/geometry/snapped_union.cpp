@@ -258,11 +258,23 @@ struct CellGrid {
     // left out as too long), so that its filings can be searched again.
     bool kept = false;
 
-    // A cell's column or row from an offset from the grid's lowest x or y:
-    // offsets and cell sizes stay below 2^31, where a 32-bit division gives
-    // the same quotient in fewer cycles.
+    // 2^64 / size rounded down, plus 1 (0 for cells of size 1).
+    uint64_t reciprocal = 0;
+
+    void setSize(int64_t cellSize) {
+        size = cellSize;
+        cell = static_cast<double>(cellSize);
+        reciprocal = cellSize > 1 ? UINT64_MAX / static_cast<uint64_t>(cellSize) + 1 : 0;
+    }
+    // A cell's column or row from an offset from the grid's lowest x or y.
+    // Offsets and cell sizes stay below 2^32, where the high word of the
+    // offset times the reciprocal is the quotient: it exceeds offset / size
+    // by less than 2^-32, too little to reach the next whole number (the
+    // fractions of the quotient step by 1 / size). A division costs more.
     int64_t indexOf(int64_t offset) const {
-        return static_cast<int64_t>(static_cast<uint32_t>(offset) / static_cast<uint32_t>(size));
+        if (reciprocal == 0) return offset;
+        return static_cast<int64_t>(
+            (static_cast<unsigned __int128>(static_cast<uint64_t>(offset)) * reciprocal) >> 64);
     }
     // A cell's key: its index in column-major order, so that filings sorted
     // by key come column by column, each column by row.
@@ -585,8 +597,10 @@ void Arrangement::cellsOfSegment(int i, Add&& add) const {
         double y1 = static_cast<double>(p.y) + slope * (x1 - static_cast<double>(p.x));
         double lo = std::max(std::min(y0, y1) - 1.0, yLow);
         double hi = std::min(std::max(y0, y1) + 1.0, yHigh);
-        int64_t r0 = static_cast<int64_t>(std::floor((lo - minY) / cell));
-        int64_t r1 = static_cast<int64_t>(std::floor((hi - minY) / cell));
+        // Rows by truncation: a quotient below 0 gives row 0 instead of -1,
+        // and either becomes rLow (at least 0) below.
+        int64_t r0 = static_cast<int64_t>((lo - minY) / cell);
+        int64_t r1 = static_cast<int64_t>((hi - minY) / cell);
         r0 = std::clamp(r0, rLow, rHigh);
         r1 = std::clamp(r1, rLow, rHigh);
         for (int64_t r = r0; r <= r1; ++r) add(grid_.key(c, r));
@@ -643,8 +657,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     const int64_t size = std::max<int64_t>(1, 2 * lengths[lengths.size() / 2]);
     grid_.minX = minX;
     grid_.minY = minY;
-    grid_.size = size;
-    grid_.cell = static_cast<double>(size);
+    grid_.setSize(size);
     grid_.rows = grid_.indexOf(maxY - minY) + 1;
     grid_.cells = static_cast<uint64_t>((grid_.indexOf(maxX - minX) + 1) * grid_.rows);
     grid_.kept = false;
