@@ -146,6 +146,13 @@ void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings, uint64_t 
     filings.swap(sorted);
 }
 
+// Makes v at least n long. Arrays read only where written first need no
+// clearing: shrinking them and growing them again would clear their tail.
+template <typename T>
+void growTo(std::vector<T>& v, size_t n) {
+    if (v.size() < n) v.resize(n);
+}
+
 // A directed edge of the arrangement standing for weight copies of a -> b.
 struct Segment {
     int a = -1, b = -1;
@@ -623,7 +630,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
     // The segments' extents along x, summed (each below 2^31 grid steps).
     int64_t reach = 0;
-    s_.boxes.resize(segments_.size());
+    growTo(s_.boxes, segments_.size());
     for (int i = 0; i < static_cast<int>(segments_.size()); ++i) {
         const Segment& s = segments_[i];
         if (!s.alive) continue;
@@ -672,7 +679,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     // Each segment's cells, in ascending order, so that a pair met in
     // several shared cells is listed only in the first of them.
     std::vector<int>& firstFiling = s_.firstFiling;
-    firstFiling.assign(segments_.size(), 0);
+    growTo(firstFiling, segments_.size());
     // A segment that would reach over very many cells (a long frame edge
     // among fine detail) is tested against every other segment instead.
     std::vector<int>& longOnes = s_.longOnes;
@@ -739,7 +746,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         fileSegment(i);
     }
     std::vector<int>& filingEnd = s_.filingEnd;
-    filingEnd.assign(segments_.size(), 0);
+    growTo(filingEnd, segments_.size());
     std::vector<uint64_t>& cellsOf = s_.cellsOf;
     cellsOf.resize(filings.size());
     for (size_t k = 0; k < filings.size(); ++k) cellsOf[k] = filings[k].first;
@@ -929,7 +936,7 @@ bool Arrangement::piecesMeetNothing(size_t firstPiece) {
     // piece that meets a segment shares a cell with it.
     std::vector<std::pair<uint64_t, int>>& pieces = s_.piecesByCell;
     pieces.clear();
-    s_.boxes.resize(segments_.size());
+    growTo(s_.boxes, segments_.size());
     for (size_t k = firstPiece; k < segments_.size(); ++k) {
         const Segment& s = segments_[k];
         if (!s.alive) continue;
@@ -1017,14 +1024,17 @@ void Arrangement::splitUntilClean() {
         for (size_t k = 0; k < splits.size();) {
             size_t end = k + 1;
             while (end < splits.size() && splits[end].first == splits[k].first) ++end;
-            if (end - k > 1) {
+            auto before = [&](const std::pair<int, int>& x, const std::pair<int, int>& y) {
+                int64_t tx = along(x.first, x.second), ty = along(y.first, y.second);
+                if (tx != ty) return tx < ty;
+                return x.second < y.second;
+            };
+            if (end - k == 2) {
+                // The commonest case, a segment crossed twice: one comparison.
+                if (before(splits[k + 1], splits[k])) std::swap(splits[k], splits[k + 1]);
+            } else if (end - k > 2) {
                 std::sort(splits.begin() + static_cast<std::ptrdiff_t>(k),
-                          splits.begin() + static_cast<std::ptrdiff_t>(end),
-                          [&](const auto& x, const auto& y) {
-                              int64_t tx = along(x.first, x.second), ty = along(y.first, y.second);
-                              if (tx != ty) return tx < ty;
-                              return x.second < y.second;
-                          });
+                          splits.begin() + static_cast<std::ptrdiff_t>(end), before);
             }
             k = end;
         }
