@@ -39,7 +39,7 @@ constexpr size_t kMaxSweptSegments = 2048;
 // along x (a line or a column of glyphs, but not a block of them).
 constexpr double kMaxSweptOverlaps = 24.0;
 
-// No cell: the empty slot of a set of cell keys (column << 32 | row).
+// No cell: the empty slot of a set of cell keys.
 constexpr uint64_t kNoCell = UINT64_MAX;
 
 struct GridPoint {
@@ -190,36 +190,23 @@ void sortByUpperHalf(std::vector<uint64_t>& words, std::vector<uint64_t>& other)
     }
 }
 
-// Sorts filings (cell key: column << 32 | row, segment) by cell as
-// sortByKey() does, keeping the order of one cell's filings. When the cells
-// over the filings' columns and rows are not many more than the filings, a
-// counting sort over those cells does it in one pass.
-void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings,
+// Sorts filings (cell, segment) of a grid of the given count of cells by
+// cell as sortByKey() does, keeping the order of one cell's filings. When
+// the cells are not many more than the filings, a counting sort over them
+// does it in one pass.
+void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings, uint64_t cells,
                        std::vector<std::pair<uint64_t, int>>& sorted, std::vector<int>& starts,
                        std::vector<size_t>& counts) {
     if (filings.empty()) return;
-    uint64_t c0 = UINT64_MAX, c1 = 0, r0 = UINT64_MAX, r1 = 0;
-    for (const auto& filing : filings) {
-        uint64_t c = filing.first >> 32, r = filing.first & 0xffffffffu;
-        c0 = std::min(c0, c);
-        c1 = std::max(c1, c);
-        r0 = std::min(r0, r);
-        r1 = std::max(r1, r);
-    }
-    const uint64_t rows = r1 - r0 + 1, cells = (c1 - c0 + 1) * rows;
     if (cells > 4 * static_cast<uint64_t>(filings.size()) + 1024) {
         sortByKey(filings, sorted, counts);
         return;
     }
-    // Cell (c, r) in column-major order, as the keys order them.
-    auto cellOf = [&](uint64_t key) {
-        return static_cast<size_t>(((key >> 32) - c0) * rows + ((key & 0xffffffffu) - r0));
-    };
     starts.assign(static_cast<size_t>(cells) + 1, 0);
-    for (const auto& filing : filings) ++starts[cellOf(filing.first) + 1];
+    for (const auto& filing : filings) ++starts[filing.first + 1];
     for (size_t c = 0; c < cells; ++c) starts[c + 1] += starts[c];
     sorted.resize(filings.size());
-    for (const auto& filing : filings) sorted[starts[cellOf(filing.first)]++] = filing;
+    for (const auto& filing : filings) sorted[starts[filing.first]++] = filing;
     filings.swap(sorted);
 }
 
@@ -237,6 +224,13 @@ template <typename T>
 T& appended(std::vector<T>& v) {
     v.emplace_back();
     return v.back();
+}
+
+// Makes v at least n long. Arrays read only where written first need no
+// clearing: shrinking them and growing them again would clear their tail.
+template <typename T>
+void growTo(std::vector<T>& v, size_t n) {
+    if (v.size() < n) v.resize(n);
 }
 
 // A directed edge of the arrangement standing for weight copies of a -> b.
@@ -282,7 +276,7 @@ struct UnionScratch {
     std::vector<MergedEdge> edges, oriented;
     std::vector<EdgeEnds> edgeEnds;
     // Candidate pairs and splits.
-    std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts;
+    std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts, unsplit;
     std::vector<int64_t> lengths;
     std::vector<double> clearances;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings, piecesByCell;
@@ -311,7 +305,7 @@ struct UnionScratch {
         for (auto* v :
              {&pointSlots, &spareSlots, &snapped, &live,       &firstFiling, &filingEnd, &longOnes,
               &cellStarts, &starts,     &ends,    &ending,     &tail,        &head,      &first,
-              &outgoing,   &fill,       &next,    &renumbered, &loop,        &homeBlock})
+              &outgoing,   &fill,       &next,    &renumbered, &loop,        &homeBlock, &unsplit})
             releaseIfLarge(*v);
         releaseIfLarge(segments);
         releaseIfLarge(edges);
@@ -348,19 +342,34 @@ struct UnionScratch {
 struct CellGrid {
     int64_t minX = 0, minY = 0, size = 1;
     double cell = 1.0;
+    // The grid's rows, and its cells (columns times rows).
+    int64_t rows = 1;
+    uint64_t cells = 1;
     // Whether the last round filed every live segment in this grid (none
     // left out as too long), so that its filings can be searched again.
     bool kept = false;
 
-    // A cell's column or row from an offset from the grid's lowest x or y:
-    // offsets and cell sizes stay below 2^31, where a 32-bit division gives
-    // the same quotient in fewer cycles.
+    // 2^64 / size rounded down, plus 1 (0 for cells of size 1).
+    uint64_t reciprocal = 0;
+
+    void setSize(int64_t cellSize) {
+        size = cellSize;
+        cell = static_cast<double>(cellSize);
+        reciprocal = cellSize > 1 ? UINT64_MAX / static_cast<uint64_t>(cellSize) + 1 : 0;
+    }
+    // A cell's column or row from an offset from the grid's lowest x or y.
+    // Offsets and cell sizes stay below 2^32, where the high word of the
+    // offset times the reciprocal is the quotient: it exceeds offset / size
+    // by less than 2^-32, too little to reach the next whole number (the
+    // fractions of the quotient step by 1 / size). A division costs more.
     int64_t indexOf(int64_t offset) const {
-        return static_cast<int64_t>(static_cast<uint32_t>(offset) / static_cast<uint32_t>(size));
+        if (reciprocal == 0) return offset;
+        return static_cast<int64_t>(
+            (static_cast<unsigned __int128>(static_cast<uint64_t>(offset)) * reciprocal) >> 64);
     }
-    static uint64_t key(int64_t c, int64_t r) {
-        return (static_cast<uint64_t>(c) << 32) | static_cast<uint64_t>(r);
-    }
+    // A cell's key: its index in column-major order, so that filings sorted
+    // by key come column by column, each column by row.
+    uint64_t key(int64_t c, int64_t r) const { return static_cast<uint64_t>(c * rows + r); }
 };
 
 class Arrangement {
@@ -702,7 +711,7 @@ void Arrangement::cellsOfSegment(int i, Add&& add) const {
     const int64_t rHigh = grid_.indexOf(box.y1 - grid_.minY);
     if (c0 == c1) {
         // Most segments lie within one column: the rows of their bounds.
-        for (int64_t r = rLow; r <= rHigh; ++r) add(CellGrid::key(c0, r));
+        for (int64_t r = rLow; r <= rHigh; ++r) add(grid_.key(c0, r));
         return;
     }
     const Segment& s = segments_[i];
@@ -719,11 +728,13 @@ void Arrangement::cellsOfSegment(int i, Add&& add) const {
         double y1 = static_cast<double>(p.y) + slope * (x1 - static_cast<double>(p.x));
         double lo = std::max(std::min(y0, y1) - 1.0, yLow);
         double hi = std::min(std::max(y0, y1) + 1.0, yHigh);
-        int64_t r0 = static_cast<int64_t>(std::floor((lo - minY) / cell));
-        int64_t r1 = static_cast<int64_t>(std::floor((hi - minY) / cell));
+        // Rows by truncation: a quotient below 0 gives row 0 instead of -1,
+        // and either becomes rLow (at least 0) below.
+        int64_t r0 = static_cast<int64_t>((lo - minY) / cell);
+        int64_t r1 = static_cast<int64_t>((hi - minY) / cell);
         r0 = std::clamp(r0, rLow, rHigh);
         r1 = std::clamp(r1, rLow, rHigh);
-        for (int64_t r = r0; r <= r1; ++r) add(CellGrid::key(c, r));
+        for (int64_t r = r0; r <= r1; ++r) add(grid_.key(c, r));
     }
 }
 
@@ -740,10 +751,10 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     std::vector<int64_t>& lengths = s_.lengths;
     live.clear();
     lengths.clear();
-    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN;
+    int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
     // The segments' extents along x, summed (each below 2^31 grid steps).
     int64_t reach = 0;
-    s_.boxes.resize(segments_.size());
+    growTo(s_.boxes, segments_.size());
     for (int i = 0; i < static_cast<int>(segments_.size()); ++i) {
         const Segment& s = segments_[i];
         if (!s.alive) continue;
@@ -754,6 +765,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         minX = std::min(minX, box.x0);
         maxX = std::max(maxX, box.x1);
         minY = std::min(minY, box.y0);
+        maxY = std::max(maxY, box.y1);
         reach += box.x1 - box.x0;
         lengths.push_back(std::max(box.x1 - box.x0, box.y1 - box.y0));
         live.push_back(i);
@@ -776,20 +788,22 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     const int64_t size = std::max<int64_t>(1, 2 * lengths[lengths.size() / 2]);
     grid_.minX = minX;
     grid_.minY = minY;
-    grid_.size = size;
-    grid_.cell = static_cast<double>(size);
+    grid_.setSize(size);
+    grid_.rows = grid_.indexOf(maxY - minY) + 1;
+    grid_.cells = static_cast<uint64_t>((grid_.indexOf(maxX - minX) + 1) * grid_.rows);
     grid_.kept = false;
 
-    // (cell, segment) for every cell a segment passes through.
+    // (cell, 2 * segment + 1) for every cell a segment passes through; the
+    // low bit is cleared in the segment's first cell below.
     std::vector<std::pair<uint64_t, int>>& filings = s_.filings;
     filings.clear();
     auto fileSegment = [&](int i) {
-        cellsOfSegment(i, [&](uint64_t key) { filings.emplace_back(key, i); });
+        cellsOfSegment(i, [&](uint64_t key) { filings.emplace_back(key, 2 * i + 1); });
     };
     // Each segment's cells, in ascending order, so that a pair met in
     // several shared cells is listed only in the first of them.
     std::vector<int>& firstFiling = s_.firstFiling;
-    firstFiling.assign(segments_.size(), 0);
+    growTo(firstFiling, segments_.size());
     // A segment that would reach over very many cells (a long frame edge
     // among fine detail) is tested against every other segment instead.
     std::vector<int>& longOnes = s_.longOnes;
@@ -849,20 +863,22 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         }
         if (onlyHot && !segments_[i].dirty) {
             cellsOfSegment(i, [&](uint64_t key) {
-                if (hot[hotSlot(key)] == key) filings.emplace_back(key, i);
+                if (hot[hotSlot(key)] == key) filings.emplace_back(key, 2 * i + 1);
             });
             continue;
         }
         fileSegment(i);
     }
     std::vector<int>& filingEnd = s_.filingEnd;
-    filingEnd.assign(segments_.size(), 0);
+    growTo(filingEnd, segments_.size());
     std::vector<uint64_t>& cellsOf = s_.cellsOf;
     cellsOf.resize(filings.size());
     for (size_t k = 0; k < filings.size(); ++k) cellsOf[k] = filings[k].first;
     for (size_t x = 0; x < live.size(); ++x) {
-        filingEnd[live[x]] =
+        const int i = live[x];
+        filingEnd[i] =
             x + 1 < live.size() ? firstFiling[live[x + 1]] : static_cast<int>(filings.size());
+        if (firstFiling[i] < filingEnd[i]) filings[firstFiling[i]].second = 2 * i;
     }
     auto sharedBefore = [&](int i, int j, uint64_t cell) {
         int a = firstFiling[i], b = firstFiling[j];
@@ -877,24 +893,28 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         }
         return false;
     };
-    sortFilingsByCell(filings, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
+    sortFilingsByCell(filings, grid_.cells, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
 
     for (size_t first = 0; first < filings.size();) {
         size_t end = first + 1;
         uint64_t cell = filings[first].first;
         while (end < filings.size() && filings[end].first == cell) ++end;
         for (size_t x = first; x < end; ++x) {
-            const int i = filings[x].second;
+            const int i = filings[x].second >> 1;
+            const bool laterCellOfI = (filings[x].second & 1) != 0;
             const bool dirty = segments_[i].dirty;
             const SegmentBox box = s_.boxes[i];
             for (size_t y = x + 1; y < end; ++y) {
-                const int j = filings[y].second;
+                const int j = filings[y].second >> 1;
                 if (!dirty && !segments_[j].dirty) continue;
                 const SegmentBox& other = s_.boxes[j];
                 if (box.x1 < other.x0 || other.x1 < box.x0 || box.y1 < other.y0 ||
                     other.y1 < box.y0)
                     continue;
-                if (apartAtSharedEnd(i, j) || sharedBefore(i, j, cell)) continue;
+                if (apartAtSharedEnd(i, j)) continue;
+                // In the first cell of either, no cell shared before.
+                if (laterCellOfI && (filings[y].second & 1) != 0 && sharedBefore(i, j, cell))
+                    continue;
                 pairs.emplace_back(i, j);
             }
         }
@@ -1141,7 +1161,7 @@ bool Arrangement::piecesMeetNothing(size_t firstPiece) {
     // piece that meets a segment shares a cell with it.
     std::vector<std::pair<uint64_t, int>>& pieces = s_.piecesByCell;
     pieces.clear();
-    s_.boxes.resize(segments_.size());
+    growTo(s_.boxes, segments_.size());
     for (size_t k = firstPiece; k < segments_.size(); ++k) {
         const Segment& s = segments_[k];
         if (!s.alive) continue;
@@ -1153,7 +1173,7 @@ bool Arrangement::piecesMeetNothing(size_t firstPiece) {
     }
     const std::vector<std::pair<uint64_t, int>>& filed = s_.filings;
     // The pieces come in ascending order, which sorting keeps in a cell.
-    sortFilingsByCell(pieces, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
+    sortFilingsByCell(pieces, grid_.cells, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
     const SegmentBox* boxes = s_.boxes.data();
     const Segment* segments = segments_.data();
     const GridPoint* points = points_.data();
@@ -1170,26 +1190,28 @@ bool Arrangement::piecesMeetNothing(size_t firstPiece) {
         }
         return wouldSplit(i, j);
     };
+    std::vector<int>& unsplit = s_.unsplit;
     size_t old = 0;
     for (size_t first = 0; first < pieces.size();) {
         const uint64_t cell = pieces[first].first;
         size_t end = first + 1;
         while (end < pieces.size() && pieces[end].first == cell) ++end;
-        // The last round's filings of this cell: those still live were not
-        // split, and are as they were filed.
-        old = static_cast<size_t>(std::lower_bound(filed.begin() + static_cast<std::ptrdiff_t>(old),
-                                                   filed.end(),
-                                                   std::pair<uint64_t, int>{cell, INT_MIN}) -
-                                  filed.begin());
+        // The last round's filings of this cell (both lists run in the
+        // cells' order): those still live were not split, and are as they
+        // were filed.
+        while (old < filed.size() && filed[old].first < cell) ++old;
+        unsplit.clear();
+        for (; old < filed.size() && filed[old].first == cell; ++old) {
+            const int j = filed[old].second >> 1;
+            if (segments[j].alive) unsplit.push_back(j);
+        }
         for (size_t x = first; x < end; ++x) {
             const int i = pieces[x].second;
             const SegmentBox box = boxes[i];
             for (size_t y = x + 1; y < end; ++y)
                 if (meets(i, box, pieces[y].second)) return false;
-            for (size_t y = old; y < filed.size() && filed[y].first == cell; ++y) {
-                const int j = filed[y].second;
-                if (segments[j].alive && meets(i, box, j)) return false;
-            }
+            for (int j : unsplit)
+                if (meets(i, box, j)) return false;
         }
         first = end;
     }
@@ -1232,14 +1254,17 @@ void Arrangement::splitUntilClean() {
         for (size_t k = 0; k < splits.size();) {
             size_t end = k + 1;
             while (end < splits.size() && splits[end].first == splits[k].first) ++end;
-            if (end - k > 1) {
+            auto before = [&](const std::pair<int, int>& x, const std::pair<int, int>& y) {
+                int64_t tx = along(x.first, x.second), ty = along(y.first, y.second);
+                if (tx != ty) return tx < ty;
+                return x.second < y.second;
+            };
+            if (end - k == 2) {
+                // The commonest case, a segment crossed twice: one comparison.
+                if (before(splits[k + 1], splits[k])) std::swap(splits[k], splits[k + 1]);
+            } else if (end - k > 2) {
                 std::sort(splits.begin() + static_cast<std::ptrdiff_t>(k),
-                          splits.begin() + static_cast<std::ptrdiff_t>(end),
-                          [&](const auto& x, const auto& y) {
-                              int64_t tx = along(x.first, x.second), ty = along(y.first, y.second);
-                              if (tx != ty) return tx < ty;
-                              return x.second < y.second;
-                          });
+                          splits.begin() + static_cast<std::ptrdiff_t>(end), before);
             }
             k = end;
         }

@@ -359,6 +359,84 @@ TEST(SnappedUnion, PiecesThatOneRoundLeavesCloseToOtherEdgesAreTestedAgain) {
     }
 }
 
+// Blocks of a few thousand edges, each overlapping many others along x, are
+// paired through a grid of cells rather than by a sweep: edges reaching over
+// several cells, pairs meeting in more than one cell and a block taller than
+// wide (swept on its side) all come out exact.
+TEST(SnappedUnion, DenseBlocksPairedThroughCellsMatchAnIndependentWindingArea) {
+    struct Case {
+        const char* name;
+        int columns, rows;
+        double angle;
+    };
+    const Case cases[] = {{"wide block", 9, 6, 0.0}, {"tall turned block", 6, 9, 0.4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double cs = std::cos(c.angle), sn = std::sin(c.angle);
+        std::vector<Loop> input;
+        auto place = [&](Loop loop, Vector2D offset) {
+            for (Vector2D& p : loop) {
+                const Vector2D q = p + offset;
+                p = Vector2D(cs * q.x - sn * q.y, sn * q.x + cs * q.y);
+            }
+            input.push_back(loop);
+        };
+        for (int row = 0; row < c.rows; ++row) {
+            for (int column = 0; column < c.columns; ++column) {
+                const Vector2D at(0.9 * column, 1.1 * row);
+                place(ring({0, 0}, 1.0, 24, 0.05, false), at);
+                place(ring({0, 0}, 0.6, 12, 0.05, true), at);
+                place(rect(0.45, -1.3, 0.75, 1.3), at);
+                place({{0.6, -0.2}, {1.9, -0.9}, {2.0, -0.7}, {0.7, 0.05}}, at);
+            }
+        }
+        expectExactUnion(input, 1e-5);
+    }
+}
+
+TEST(SnappedUnion, PiecesMovedAcrossAnEdgeAreSplitAgainWhenPairedThroughCells) {
+    // The loops of PiecesMovedAcrossAnEdgeByRoundingAreSplitAgain, among
+    // hundreds of large squares far from them that make the set one for the
+    // grid of cells: the first round's pieces are tested in its cells, and
+    // the one lifted across the triangle's tip must send them to a later
+    // round.
+    const double far = 536870912.0;
+    const std::vector<Loop> near = {
+        {{100, 3}, {-100, 0}, {0, -60}},
+        {{0, -10}, {1, 30}, {2, 30}},
+        {{-40, 1}, {-39, 5}, {-41, 5}},
+    };
+    const std::vector<Loop> rounded = {
+        {{100, 3}, {1, 2}, {0, 2}, {-40, 1}, {-100, 0}, {0, -60}},
+        {{0, -10}, {0, 2}, {1, 30}, {2, 30}, {1, 2}},
+        {{-40, 1}, {-39, 5}, {-41, 5}},
+    };
+    std::vector<Loop> input = {rect(-far, 0, -far + 2, 2), rect(far - 2, 0, far, 2)};
+    const double pitch = far / 16.0, side = 0.75 * pitch;
+    for (int i = 1; i < 31; ++i) {
+        for (int j = 1; j < 31; ++j) {
+            if (i == 15 || i == 16 || j == 15 || j == 16) continue;
+            const double x = -far + pitch * i, y = -far + pitch * j;
+            input.push_back(rect(x, y, x + side, y + side));
+        }
+    }
+    input.insert(input.end(), near.begin(), near.end());
+    // Only the loops near the origin: the squares' area would swamp theirs.
+    Resolved exact = snappedUnionOf(input);
+    std::vector<Loop> nearOut;
+    for (const Loop& loop : exact.loops) {
+        if (std::all_of(loop.begin(), loop.end(), [](const Vector2D& p) {
+                return std::fabs(p.x) < 1000 && std::fabs(p.y) < 1000;
+            }))
+            nearOut.push_back(loop);
+    }
+    double area = 0.0;
+    for (const Loop& loop : nearOut) area += signedArea(loop);
+    EXPECT_NEAR(positiveWindingArea(rounded), area, 1e-6);
+    EXPECT_NEAR(area, positiveWindingArea(nearOut), 1e-6);
+    EXPECT_EQ(784u + 2u, exact.loops.size() - nearOut.size());
+}
+
 TEST(SnappedUnion, CrossingsCarryInterpolatedAttributes) {
     // Two bars crossing: the four new corners lie halfway along the edges, so
     // their values are the means of the values at those edges' ends.
