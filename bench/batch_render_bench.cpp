@@ -365,7 +365,11 @@ int main(int argc, char** argv) {
                 kHeight, rounds);
     double batchMs = 0;
     int failures = 0;
-    for (int round = 0; round < rounds; ++round) {
+    // One batch of the queue's two rows; with counted, the window messages
+    // are counted on the way. The hooks that count them make every message
+    // cost a trip to the window server more, so the timed rounds run
+    // without them and one more round counts.
+    const auto runBatch = [&](bool counted) {
         panel->queueList()->clear();
         for (const Project& p : projects) {
             RenderItemUnit item;
@@ -381,24 +385,37 @@ int main(int argc, char** argv) {
         panel->updateControls(0);
         drain();
         HHOOK sentHook =
-            SetWindowsHookExA(WH_CALLWNDPROC, countSent, nullptr, GetCurrentThreadId());
+            counted ? SetWindowsHookExA(WH_CALLWNDPROC, countSent, nullptr, GetCurrentThreadId())
+                    : nullptr;
         HHOOK queuedHook =
-            SetWindowsHookExA(WH_GETMESSAGE, countQueued, nullptr, GetCurrentThreadId());
+            counted ? SetWindowsHookExA(WH_GETMESSAGE, countQueued, nullptr, GetCurrentThreadId())
+                    : nullptr;
         stages.start();
         const double start = stages.mark;
         panel->renderProjects();
         stages.charge(kQueue);
-        batchMs += stages.mark - start;
-        UnhookWindowsHookEx(sentHook);
-        UnhookWindowsHookEx(queuedHook);
+        if (sentHook != nullptr) UnhookWindowsHookEx(sentHook);
+        if (queuedHook != nullptr) UnhookWindowsHookEx(queuedHook);
         for (int i = 0; i < panel->queueList()->rowCount(); ++i)
             if (panel->queueList()->rowAt(i)->renderItem()->renderStatus != kRenderedOK) ++failures;
         drain();
-    }
+        return stages.mark - start;
+    };
+    for (int round = 0; round < rounds; ++round) batchMs += runBatch(false);
+    // The counting round's times are left out of the figures.
+    const StageClock timedStages = stages;
+    const std::vector<double> timedProjectMs = projectMs;
+    const std::vector<int> timedProjectFrames = projectFrames;
+    const int frames = timed.frames;
+    const int countedFramesBefore = timed.frames;
+    runBatch(true);
+    const int countedFrames = timed.frames - countedFramesBefore;
+    stages = timedStages;
+    projectMs = timedProjectMs;
+    projectFrames = timedProjectFrames;
     installAppDocumentUi();
     installUiHooks(nullptr);
 
-    const int frames = timed.frames;
     for (int i = 0; i < 2; ++i)
         std::printf("  %-12s %3d frames  %8.1f ms  %7.2f frames/s\n", projects[i].name,
                     projectFrames[i] / rounds, projectMs[i] / rounds,
@@ -418,10 +435,11 @@ int main(int argc, char** argv) {
         100.0 * (batchMs - renderMs) / batchMs,
         100.0 * (batchMs - waitMs - renderMs) / (batchMs - waitMs));
     std::printf(
-        "  window messages: %.1f sent and %.1f queued a frame (%ld paints a batch), "
-        "%.0f a project\n",
-        static_cast<double>(sentMessages) / frames, static_cast<double>(queuedMessages) / frames,
-        paints / rounds, static_cast<double>(sentMessages + queuedMessages) / (2.0 * rounds));
+        "  window messages (a round of its own): %.1f sent and %.1f queued a frame (%ld paints "
+        "a batch), %.0f a project\n",
+        static_cast<double>(sentMessages) / countedFrames,
+        static_cast<double>(queuedMessages) / countedFrames, paints,
+        static_cast<double>(sentMessages + queuedMessages) / 2.0);
     if (failures != 0) std::printf("  %d rows did not end RenderedOK\n", failures);
 
     // The pictures, the projects and the queue's data go.

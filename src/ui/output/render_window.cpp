@@ -85,6 +85,16 @@ VividRenderWindow::VividRenderWindow(const qvRect& bounds, const char* title,
 
 VividRenderWindow::~VividRenderWindow() {
     image_.reset();
+    // The window's handle goes first and takes the scroll bars' handles with
+    // it: one destruction instead of three, as each child destroyed on its
+    // own has the window server update the window it leaves. The handle no
+    // longer names this window, so its destruction is not taken for a close
+    // that stops a render.
+    if (hwnd != nullptr) {
+        setWindowOfHandle(hwnd, nullptr);
+        DestroyWindow(hwnd);
+        hwnd = nullptr;
+    }
     delete horizontalScroll_;
     delete verticalScroll_;
     displayImage_.reset();
