@@ -402,12 +402,13 @@ private:
     // cells that cellsOfSegment() leaves out.
     template <typename Add>
     void cellsNearSegment(int i, Add&& add) const;
-    // The rows of column c that cellsOfSegment() covers for the segment p -> q
-    // (p before q, over more than one column) with the given bounds and
-    // slope, each way widened by reach and clamped to [lowest, highest].
+    // The rows r0 to r1 of column c that cellsOfSegment() covers for the
+    // segment p -> q (p before q, over more than one column) with the given
+    // bounds and slope, each way widened by reach and clamped to [lowest,
+    // highest]; low and high span them from the grid's lowest y, unclamped.
     void columnRows(const GridPoint& p, const GridPoint& q, const SegmentBox& box, double slope,
                     int64_t c, double reach, int64_t lowest, int64_t highest, int64_t& r0,
-                    int64_t& r1) const;
+                    int64_t& r1, double& low, double& high) const;
     // True when no piece from index firstPiece on meets any live segment
     // where testPair() would split either: the pieces are filed in the grid
     // kept from the round that split them, beside that round's filings.
@@ -745,14 +746,16 @@ void Arrangement::cellsOfSegment(int i, Add&& add) const {
     const double slope = static_cast<double>(q.y - p.y) / static_cast<double>(q.x - p.x);
     for (int64_t c = c0; c <= c1; ++c) {
         int64_t r0, r1;
-        columnRows(p, q, box, slope, c, 0.0, rLow, rHigh, r0, r1);
+        double low, high;
+        columnRows(p, q, box, slope, c, 0.0, rLow, rHigh, r0, r1, low, high);
         for (int64_t r = r0; r <= r1; ++r) add(grid_.key(c, r));
     }
 }
 
 inline void Arrangement::columnRows(const GridPoint& p, const GridPoint& q, const SegmentBox& box,
                                     double slope, int64_t c, double reach, int64_t lowest,
-                                    int64_t highest, int64_t& r0, int64_t& r1) const {
+                                    int64_t highest, int64_t& r0, int64_t& r1, double& low,
+                                    double& high) const {
     const double cell = grid_.cell;
     const double minX = static_cast<double>(grid_.minX), minY = static_cast<double>(grid_.minY);
     const double yLow = static_cast<double>(box.y0), yHigh = static_cast<double>(box.y1);
@@ -765,28 +768,40 @@ inline void Arrangement::columnRows(const GridPoint& p, const GridPoint& q, cons
     double hi = std::min(std::max(y0, y1) + 1.0 + reach, yHigh + reach);
     // Rows by truncation: a quotient below 0 gives row 0 instead of -1, and
     // either becomes lowest (at least 0) below.
-    r0 = std::clamp(static_cast<int64_t>((lo - minY) / cell), lowest, highest);
-    r1 = std::clamp(static_cast<int64_t>((hi - minY) / cell), lowest, highest);
+    low = lo - minY;
+    high = hi - minY;
+    r0 = std::clamp(static_cast<int64_t>(low / cell), lowest, highest);
+    r1 = std::clamp(static_cast<int64_t>(high / cell), lowest, highest);
 }
 
 template <typename Add>
 void Arrangement::cellsNearSegment(int i, Add&& add) const {
     const SegmentBox& box = s_.boxes[i];
-    const int64_t c0 = grid_.indexOf(box.x0 - grid_.minX), c1 = grid_.indexOf(box.x1 - grid_.minX);
-    const int64_t rLow = grid_.indexOf(box.y0 - grid_.minY);
-    const int64_t rHigh = grid_.indexOf(box.y1 - grid_.minY);
-    // The bounds widened by the slack, within the grid: the cells beyond
-    // hold no segment.
-    auto column = [&](int64_t x) {
-        return std::min(grid_.indexOf(std::max<int64_t>(0, x - grid_.minX)), grid_.columns - 1);
-    };
+    const int64_t size = grid_.size;
+    const int64_t x0 = box.x0 - grid_.minX, x1 = box.x1 - grid_.minX;
+    const int64_t y0 = box.y0 - grid_.minY, y1 = box.y1 - grid_.minY;
+    const int64_t c0 = grid_.indexOf(x0), c1 = grid_.indexOf(x1);
+    const int64_t rLow = grid_.indexOf(y0), rHigh = grid_.indexOf(y1);
+    // The bounds widened by the slack, within the grid (the cells beyond
+    // hold no segment); the slack is far below the cells' size, so they
+    // seldom reach further columns or rows.
+    const bool wider = (c0 > 0 && x0 - kNearSlack < c0 * size) ||
+                       (c1 + 1 < grid_.columns && x1 + kNearSlack >= (c1 + 1) * size);
+    const bool taller = (rLow > 0 && y0 - kNearSlack < rLow * size) ||
+                        (rHigh + 1 < grid_.rows && y1 + kNearSlack >= (rHigh + 1) * size);
+    if (c0 == c1 && !wider && !taller) {
+        for (int64_t r = rLow; r <= rHigh; ++r) add(grid_.key(c0, r), false);
+        return;
+    }
     auto row = [&](int64_t y) {
-        return std::min(grid_.indexOf(std::max<int64_t>(0, y - grid_.minY)), grid_.rows - 1);
+        return std::min(grid_.indexOf(std::max<int64_t>(0, y)), grid_.rows - 1);
     };
-    const int64_t w0 = column(box.x0 - kNearSlack), w1 = column(box.x1 + kNearSlack);
-    const int64_t wLow = row(box.y0 - kNearSlack), wHigh = row(box.y1 + kNearSlack);
+    const int64_t wLow = row(y0 - kNearSlack), wHigh = row(y1 + kNearSlack);
     if (c0 == c1) {
-        for (int64_t c = w0; c <= w1; ++c)
+        auto column = [&](int64_t x) {
+            return std::min(grid_.indexOf(std::max<int64_t>(0, x)), grid_.columns - 1);
+        };
+        for (int64_t c = column(x0 - kNearSlack); c <= column(x1 + kNearSlack); ++c)
             for (int64_t r = wLow; r <= wHigh; ++r)
                 add(grid_.key(c, r), c != c0 || r < rLow || r > rHigh);
         return;
@@ -795,15 +810,33 @@ void Arrangement::cellsNearSegment(int i, Add&& add) const {
     GridPoint p = points_[s.a], q = points_[s.b];
     if (lexLess(q, p)) std::swap(p, q);
     const double slope = static_cast<double>(q.y - p.y) / static_cast<double>(q.x - p.x);
-    for (int64_t c = w0; c <= w1; ++c) {
-        // Every point within the slack of the segment across x and y lies
-        // within the slack of its part over the column widened by the slack.
-        int64_t n0, n1, r0 = 1, r1 = 0;
-        columnRows(p, q, box, slope, c, static_cast<double>(kNearSlack), wLow, wHigh, n0, n1);
-        if (c0 <= c && c <= c1) {
-            columnRows(p, q, box, slope, c, 0.0, rLow, rHigh, r0, r1);
-            n0 = std::min(n0, r0);
-            n1 = std::max(n1, r1);
+    const double reach = static_cast<double>(kNearSlack), cell = grid_.cell;
+    // Every point within the slack of the segment across x and y lies
+    // within the slack of its part over a column widened by the slack: the
+    // span of rows that cellsOfSegment() covers there, widened by the slack
+    // and the slope over it (and a step for rounding), must stay within the
+    // column's rows for it to have no near cells.
+    const double widening = (1.0 + std::abs(slope)) * reach + 1.0;
+    const int64_t first =
+        wider ? std::min(grid_.indexOf(std::max<int64_t>(0, x0 - kNearSlack)), c0) : c0;
+    const int64_t last = wider ? std::min(grid_.indexOf(x1 + kNearSlack), grid_.columns - 1) : c1;
+    for (int64_t c = first; c <= last; ++c) {
+        int64_t n0 = 1, n1 = 0, r0 = 1, r1 = 0;
+        double low = 0.0, high = 0.0;
+        const bool within = c0 <= c && c <= c1;
+        if (within) {
+            columnRows(p, q, box, slope, c, 0.0, rLow, rHigh, r0, r1, low, high);
+            n0 = r0;
+            n1 = r1;
+        }
+        if (!within || (r0 > wLow && low - widening < static_cast<double>(r0) * cell) ||
+            (r1 < wHigh && high + widening >= static_cast<double>(r1 + 1) * cell)) {
+            double nearLow, nearHigh;
+            columnRows(p, q, box, slope, c, reach, wLow, wHigh, n0, n1, nearLow, nearHigh);
+            if (within) {
+                n0 = std::min(n0, r0);
+                n1 = std::max(n1, r1);
+            }
         }
         for (int64_t r = n0; r <= n1; ++r) add(grid_.key(c, r), r < r0 || r > r1);
     }
