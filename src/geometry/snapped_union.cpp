@@ -20,8 +20,8 @@ constexpr int kMaxSnapRounds = 16;
 // A rounded crossing lies within sqrt(1/2) grid steps of the exact one, so
 // every piece of a split segment lies that close to the segment. Segments
 // that stay more than twice that apart keep their pieces apart: the first
-// round's sweep widens the bounds by this slack to see every pair that comes
-// closer.
+// round (swept or on the grid) widens the bounds by this slack to see every
+// pair that comes closer.
 constexpr int64_t kNearSlack = 2;
 // Along a split segment, neighbouring split points (and its ends) kept this
 // many grid steps apart, over the sine of the angle at which other segments
@@ -342,8 +342,8 @@ struct UnionScratch {
 struct CellGrid {
     int64_t minX = 0, minY = 0, size = 1;
     double cell = 1.0;
-    // The grid's rows, and its cells (columns times rows).
-    int64_t rows = 1;
+    // The grid's columns and rows, and its cells (columns times rows).
+    int64_t columns = 1, rows = 1;
     uint64_t cells = 1;
     // Whether the last round filed every live segment in this grid (none
     // left out as too long), so that its filings can be searched again.
@@ -397,6 +397,18 @@ private:
     // range widened by one step.
     template <typename Add>
     void cellsOfSegment(int i, Add&& add) const;
+    // Calls add(cell key, near) for the cells of grid_ that come within
+    // kNearSlack of live segment i, in ascending order: near is true for the
+    // cells that cellsOfSegment() leaves out.
+    template <typename Add>
+    void cellsNearSegment(int i, Add&& add) const;
+    // The rows r0 to r1 of column c that cellsOfSegment() covers for the
+    // segment p -> q (p before q, over more than one column) with the given
+    // bounds and slope, each way widened by reach and clamped to [lowest,
+    // highest]; low and high span them from the grid's lowest y, unclamped.
+    void columnRows(const GridPoint& p, const GridPoint& q, const SegmentBox& box, double slope,
+                    int64_t c, double reach, int64_t lowest, int64_t highest, int64_t& r0,
+                    int64_t& r1, double& low, double& high) const;
     // True when no piece from index firstPiece on meets any live segment
     // where testPair() would split either: the pieces are filed in the grid
     // kept from the round that split them, beside that round's filings.
@@ -405,16 +417,17 @@ private:
     // alone, are swept together with that round's order of the segments.
     bool sweptPiecesMeetNothing(size_t firstPiece);
     // False when testPair() would find nothing for the live segments i and j
-    // for a reason cheaper to see: their bounds are apart, or they share an
-    // end and do not lie on one line (the bounds of findCandidatePairs()).
-    bool mayMeet(int i, int j) const;
-    // The second half of mayMeet(): whether i and j share an end and do not
-    // lie on one line.
+    // for a reason cheaper to see: their bounds, widened by slack, are apart,
+    // or they share an end and do not lie on one line (as cornerAt()).
+    bool mayMeet(int i, int j, int64_t slack);
+    // Whether i and j share an end and do not lie on one line.
     bool apartAtSharedEnd(int i, int j) const;
+    // As apartAtSharedEnd(), noting the corner's clearance while watching.
+    bool cornerAt(int i, int j);
     bool below(int e, int f) const;
     friend struct StatusOrder;
 
-    // While the first round's sweep tests its pairs, these note what lets
+    // While the first round tests its pairs, these note what lets
     // its pieces go untested (see noteClearance()): the clearance that split
     // points must keep from each point where segments meet, and any pair
     // that rules the short cut out.
@@ -445,8 +458,8 @@ private:
     // order is kept for the next round.
     size_t sweptSegments_ = 0;
     CellGrid grid_;
-    // The round under way is the first; the sweep is noting clearances; the
-    // last sweep noted them; something it met rules the short cut out.
+    // The round under way is the first; its pairs are noting clearances;
+    // they noted them; something they met rules the short cut out.
     bool firstRound_ = false, watching_ = false, watched_ = false, nearMiss_ = false;
     // Per point, the squared distance in grid steps that the split points
     // next to it along a segment through it must keep.
@@ -594,10 +607,11 @@ int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vec
     return index;
 }
 
-bool Arrangement::mayMeet(int i, int j) const {
+bool Arrangement::mayMeet(int i, int j, int64_t slack) {
     const SegmentBox &u = s_.boxes[i], &v = s_.boxes[j];
-    if (u.x1 < v.x0 || v.x1 < u.x0 || u.y1 < v.y0 || v.y1 < u.y0) return false;
-    return !apartAtSharedEnd(i, j);
+    if (u.x1 + slack < v.x0 || v.x1 + slack < u.x0 || u.y1 + slack < v.y0 || v.y1 + slack < u.y0)
+        return false;
+    return !cornerAt(i, j);
 }
 
 inline bool Arrangement::apartAtSharedEnd(int i, int j) const {
@@ -611,6 +625,18 @@ inline bool Arrangement::apartAtSharedEnd(int i, int j) const {
         return orient(points_[shared], points_[own], points_[other]) != 0;
     }
     return false;
+}
+
+inline bool Arrangement::cornerAt(int i, int j) {
+    if (!watching_) return apartAtSharedEnd(i, j);
+    const Segment &s = segments_[i], &t = segments_[j];
+    if (s.a != t.a && s.a != t.b && s.b != t.a && s.b != t.b) return false;
+    const int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
+    const int own = shared == s.a ? s.b : s.a, far = shared == t.a ? t.b : t.a;
+    const int64_t turn = orientValue(points_[shared], points_[own], points_[far]);
+    if (turn == 0) return false;
+    noteCorner(shared, own, far, turn);
+    return true;
 }
 
 // The candidate pairs of live segments (boxes filled) by a sweep along x:
@@ -717,24 +743,102 @@ void Arrangement::cellsOfSegment(int i, Add&& add) const {
     const Segment& s = segments_[i];
     GridPoint p = points_[s.a], q = points_[s.b];
     if (lexLess(q, p)) std::swap(p, q);
+    const double slope = static_cast<double>(q.y - p.y) / static_cast<double>(q.x - p.x);
+    for (int64_t c = c0; c <= c1; ++c) {
+        int64_t r0, r1;
+        double low, high;
+        columnRows(p, q, box, slope, c, 0.0, rLow, rHigh, r0, r1, low, high);
+        for (int64_t r = r0; r <= r1; ++r) add(grid_.key(c, r));
+    }
+}
+
+inline void Arrangement::columnRows(const GridPoint& p, const GridPoint& q, const SegmentBox& box,
+                                    double slope, int64_t c, double reach, int64_t lowest,
+                                    int64_t highest, int64_t& r0, int64_t& r1, double& low,
+                                    double& high) const {
     const double cell = grid_.cell;
     const double minX = static_cast<double>(grid_.minX), minY = static_cast<double>(grid_.minY);
-    const double slope = static_cast<double>(q.y - p.y) / static_cast<double>(q.x - p.x);
     const double yLow = static_cast<double>(box.y0), yHigh = static_cast<double>(box.y1);
-    for (int64_t c = c0; c <= c1; ++c) {
-        double x0 = std::max(static_cast<double>(p.x), minX + static_cast<double>(c) * cell);
-        double x1 = std::min(static_cast<double>(q.x), minX + static_cast<double>(c + 1) * cell);
-        double y0 = static_cast<double>(p.y) + slope * (x0 - static_cast<double>(p.x));
-        double y1 = static_cast<double>(p.y) + slope * (x1 - static_cast<double>(p.x));
-        double lo = std::max(std::min(y0, y1) - 1.0, yLow);
-        double hi = std::min(std::max(y0, y1) + 1.0, yHigh);
-        // Rows by truncation: a quotient below 0 gives row 0 instead of -1,
-        // and either becomes rLow (at least 0) below.
-        int64_t r0 = static_cast<int64_t>((lo - minY) / cell);
-        int64_t r1 = static_cast<int64_t>((hi - minY) / cell);
-        r0 = std::clamp(r0, rLow, rHigh);
-        r1 = std::clamp(r1, rLow, rHigh);
-        for (int64_t r = r0; r <= r1; ++r) add(grid_.key(c, r));
+    double x0 = std::max(static_cast<double>(p.x), minX + static_cast<double>(c) * cell - reach);
+    double x1 =
+        std::min(static_cast<double>(q.x), minX + static_cast<double>(c + 1) * cell + reach);
+    double y0 = static_cast<double>(p.y) + slope * (x0 - static_cast<double>(p.x));
+    double y1 = static_cast<double>(p.y) + slope * (x1 - static_cast<double>(p.x));
+    double lo = std::max(std::min(y0, y1) - 1.0 - reach, yLow - reach);
+    double hi = std::min(std::max(y0, y1) + 1.0 + reach, yHigh + reach);
+    // Rows by truncation: a quotient below 0 gives row 0 instead of -1, and
+    // either becomes lowest (at least 0) below.
+    low = lo - minY;
+    high = hi - minY;
+    r0 = std::clamp(static_cast<int64_t>(low / cell), lowest, highest);
+    r1 = std::clamp(static_cast<int64_t>(high / cell), lowest, highest);
+}
+
+template <typename Add>
+void Arrangement::cellsNearSegment(int i, Add&& add) const {
+    const SegmentBox& box = s_.boxes[i];
+    const int64_t size = grid_.size;
+    const int64_t x0 = box.x0 - grid_.minX, x1 = box.x1 - grid_.minX;
+    const int64_t y0 = box.y0 - grid_.minY, y1 = box.y1 - grid_.minY;
+    const int64_t c0 = grid_.indexOf(x0), c1 = grid_.indexOf(x1);
+    const int64_t rLow = grid_.indexOf(y0), rHigh = grid_.indexOf(y1);
+    // The bounds widened by the slack, within the grid (the cells beyond
+    // hold no segment); the slack is far below the cells' size, so they
+    // seldom reach further columns or rows.
+    const bool wider = (c0 > 0 && x0 - kNearSlack < c0 * size) ||
+                       (c1 + 1 < grid_.columns && x1 + kNearSlack >= (c1 + 1) * size);
+    const bool taller = (rLow > 0 && y0 - kNearSlack < rLow * size) ||
+                        (rHigh + 1 < grid_.rows && y1 + kNearSlack >= (rHigh + 1) * size);
+    if (c0 == c1 && !wider && !taller) {
+        for (int64_t r = rLow; r <= rHigh; ++r) add(grid_.key(c0, r), false);
+        return;
+    }
+    auto row = [&](int64_t y) {
+        return std::min(grid_.indexOf(std::max<int64_t>(0, y)), grid_.rows - 1);
+    };
+    const int64_t wLow = row(y0 - kNearSlack), wHigh = row(y1 + kNearSlack);
+    if (c0 == c1) {
+        auto column = [&](int64_t x) {
+            return std::min(grid_.indexOf(std::max<int64_t>(0, x)), grid_.columns - 1);
+        };
+        for (int64_t c = column(x0 - kNearSlack); c <= column(x1 + kNearSlack); ++c)
+            for (int64_t r = wLow; r <= wHigh; ++r)
+                add(grid_.key(c, r), c != c0 || r < rLow || r > rHigh);
+        return;
+    }
+    const Segment& s = segments_[i];
+    GridPoint p = points_[s.a], q = points_[s.b];
+    if (lexLess(q, p)) std::swap(p, q);
+    const double slope = static_cast<double>(q.y - p.y) / static_cast<double>(q.x - p.x);
+    const double reach = static_cast<double>(kNearSlack), cell = grid_.cell;
+    // Every point within the slack of the segment across x and y lies
+    // within the slack of its part over a column widened by the slack: the
+    // span of rows that cellsOfSegment() covers there, widened by the slack
+    // and the slope over it (and a step for rounding), must stay within the
+    // column's rows for it to have no near cells.
+    const double widening = (1.0 + std::abs(slope)) * reach + 1.0;
+    const int64_t first =
+        wider ? std::min(grid_.indexOf(std::max<int64_t>(0, x0 - kNearSlack)), c0) : c0;
+    const int64_t last = wider ? std::min(grid_.indexOf(x1 + kNearSlack), grid_.columns - 1) : c1;
+    for (int64_t c = first; c <= last; ++c) {
+        int64_t n0 = 1, n1 = 0, r0 = 1, r1 = 0;
+        double low = 0.0, high = 0.0;
+        const bool within = c0 <= c && c <= c1;
+        if (within) {
+            columnRows(p, q, box, slope, c, 0.0, rLow, rHigh, r0, r1, low, high);
+            n0 = r0;
+            n1 = r1;
+        }
+        if (!within || (r0 > wLow && low - widening < static_cast<double>(r0) * cell) ||
+            (r1 < wHigh && high + widening >= static_cast<double>(r1 + 1) * cell)) {
+            double nearLow, nearHigh;
+            columnRows(p, q, box, slope, c, reach, wLow, wHigh, n0, n1, nearLow, nearHigh);
+            if (within) {
+                n0 = std::min(n0, r0);
+                n1 = std::max(n1, r1);
+            }
+        }
+        for (int64_t r = n0; r <= n1; ++r) add(grid_.key(c, r), r < r0 || r > r1);
     }
 }
 
@@ -790,15 +894,33 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     grid_.minY = minY;
     grid_.setSize(size);
     grid_.rows = grid_.indexOf(maxY - minY) + 1;
-    grid_.cells = static_cast<uint64_t>((grid_.indexOf(maxX - minX) + 1) * grid_.rows);
+    grid_.columns = grid_.indexOf(maxX - minX) + 1;
+    grid_.cells = static_cast<uint64_t>(grid_.columns * grid_.rows);
     grid_.kept = false;
+    // The first round notes clearances (as the sweep does), over bounds
+    // widened by the slack: its segments are also filed in the cells within
+    // the slack of them, marked as near, where they are paired only with the
+    // segments that they share no cell with otherwise.
+    watching_ = firstRound_;
+    const int64_t slack = watching_ ? kNearSlack : 0;
+    if (watching_) {
+        clearances_.assign(points_.size(), 0.0);
+        nearMiss_ = false;
+    }
 
-    // (cell, 2 * segment + 1) for every cell a segment passes through; the
-    // low bit is cleared in the segment's first cell below.
+    // (cell, 4 * segment + 2 * near + 1) for every cell a segment passes
+    // through (or, near, comes within the slack of); the low bit is cleared
+    // in the segment's first cell that is not near below.
     std::vector<std::pair<uint64_t, int>>& filings = s_.filings;
     filings.clear();
     auto fileSegment = [&](int i) {
-        cellsOfSegment(i, [&](uint64_t key) { filings.emplace_back(key, 2 * i + 1); });
+        if (watching_) {
+            cellsNearSegment(i, [&](uint64_t key, bool near) {
+                filings.emplace_back(key, 4 * i + 2 * near + 1);
+            });
+        } else {
+            cellsOfSegment(i, [&](uint64_t key) { filings.emplace_back(key, 4 * i + 1); });
+        }
     };
     // Each segment's cells, in ascending order, so that a pair met in
     // several shared cells is listed only in the first of them.
@@ -863,7 +985,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         }
         if (onlyHot && !segments_[i].dirty) {
             cellsOfSegment(i, [&](uint64_t key) {
-                if (hot[hotSlot(key)] == key) filings.emplace_back(key, 2 * i + 1);
+                if (hot[hotSlot(key)] == key) filings.emplace_back(key, 4 * i + 1);
             });
             continue;
         }
@@ -871,27 +993,54 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     }
     std::vector<int>& filingEnd = s_.filingEnd;
     growTo(filingEnd, segments_.size());
+    // Each segment's cells in its order, as 2 * key + near.
     std::vector<uint64_t>& cellsOf = s_.cellsOf;
     cellsOf.resize(filings.size());
-    for (size_t k = 0; k < filings.size(); ++k) cellsOf[k] = filings[k].first;
+    for (size_t k = 0; k < filings.size(); ++k)
+        cellsOf[k] = 2 * filings[k].first + ((filings[k].second >> 1) & 1);
     for (size_t x = 0; x < live.size(); ++x) {
         const int i = live[x];
         filingEnd[i] =
             x + 1 < live.size() ? firstFiling[live[x + 1]] : static_cast<int>(filings.size());
-        if (firstFiling[i] < filingEnd[i]) filings[firstFiling[i]].second = 2 * i;
+        for (int k = firstFiling[i]; k < filingEnd[i]; ++k) {
+            if ((filings[k].second & 2) == 0) {
+                filings[k].second &= ~1;
+                break;
+            }
+        }
     }
+    // Whether i and j share a cell, neither near, before the given one.
     auto sharedBefore = [&](int i, int j, uint64_t cell) {
         int a = firstFiling[i], b = firstFiling[j];
         while (a < filingEnd[i] && b < filingEnd[j]) {
             uint64_t ka = cellsOf[a], kb = cellsOf[b];
-            if (ka >= cell || kb >= cell) return false;
-            if (ka == kb) return true;
+            if (ka >= 2 * cell || kb >= 2 * cell) return false;
+            if (ka == kb && (ka & 1) == 0) return true;
             if (ka < kb)
                 ++a;
             else
                 ++b;
         }
         return false;
+    };
+    // Whether i and j, met in the given cell with either near there, are
+    // listed here: they share no cell where neither is near, and no cell at
+    // all before this one.
+    auto firstNear = [&](int i, int j, uint64_t cell) {
+        int a = firstFiling[i], b = firstFiling[j];
+        while (a < filingEnd[i] && b < filingEnd[j]) {
+            uint64_t ka = cellsOf[a], kb = cellsOf[b];
+            if (ka >> 1 == kb >> 1) {
+                if ((ka | kb) % 2 == 0 || ka >> 1 < cell) return false;
+                ++a;
+                ++b;
+            } else if (ka < kb) {
+                ++a;
+            } else {
+                ++b;
+            }
+        }
+        return true;
     };
     sortFilingsByCell(filings, grid_.cells, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
 
@@ -900,21 +1049,25 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         uint64_t cell = filings[first].first;
         while (end < filings.size() && filings[end].first == cell) ++end;
         for (size_t x = first; x < end; ++x) {
-            const int i = filings[x].second >> 1;
-            const bool laterCellOfI = (filings[x].second & 1) != 0;
+            const int filedI = filings[x].second;
+            const int i = filedI >> 2;
             const bool dirty = segments_[i].dirty;
             const SegmentBox box = s_.boxes[i];
             for (size_t y = x + 1; y < end; ++y) {
-                const int j = filings[y].second >> 1;
+                const int filedJ = filings[y].second;
+                const int j = filedJ >> 2;
                 if (!dirty && !segments_[j].dirty) continue;
                 const SegmentBox& other = s_.boxes[j];
-                if (box.x1 < other.x0 || other.x1 < box.x0 || box.y1 < other.y0 ||
-                    other.y1 < box.y0)
+                if (box.x1 + slack < other.x0 || other.x1 + slack < box.x0 ||
+                    box.y1 + slack < other.y0 || other.y1 + slack < box.y0)
                     continue;
-                if (apartAtSharedEnd(i, j)) continue;
-                // In the first cell of either, no cell shared before.
-                if (laterCellOfI && (filings[y].second & 1) != 0 && sharedBefore(i, j, cell))
+                if (cornerAt(i, j)) continue;
+                if (((filedI | filedJ) & 2) != 0) {
+                    if (!firstNear(i, j, cell)) continue;
+                } else if ((filedI & filedJ & 1) != 0 && sharedBefore(i, j, cell)) {
+                    // In the first cell of either, no cell shared before.
                     continue;
+                }
                 pairs.emplace_back(i, j);
             }
         }
@@ -929,7 +1082,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         for (int j : live) {
             if (j == i || (isLong[j] && j < i)) continue;
             if (!segments_[i].dirty && !segments_[j].dirty) continue;
-            if (!mayMeet(i, j)) continue;
+            if (!mayMeet(i, j, slack)) continue;
             pairs.emplace_back(std::min(i, j), std::max(i, j));
         }
     }
@@ -1202,7 +1355,7 @@ bool Arrangement::piecesMeetNothing(size_t firstPiece) {
         while (old < filed.size() && filed[old].first < cell) ++old;
         unsplit.clear();
         for (; old < filed.size() && filed[old].first == cell; ++old) {
-            const int j = filed[old].second >> 1;
+            const int j = filed[old].second >> 2;
             if (segments[j].alive) unsplit.push_back(j);
         }
         for (size_t x = first; x < end; ++x) {
@@ -1226,6 +1379,11 @@ void Arrangement::splitUntilClean() {
         watched_ = false;
         findCandidatePairs(pairs, splits);
         for (const auto& pair : pairs) testPair(pair.first, pair.second, splits);
+        // (The grid's first round notes clearances while its pairs are tested.)
+        if (watching_) {
+            watched_ = true;
+            watching_ = false;
+        }
         for (Segment& s : segments_) s.dirty = false;
         if (splits.empty()) return;
         const size_t firstPiece = segments_.size();
