@@ -271,7 +271,13 @@ struct UnionScratch {
     std::vector<GridPoint> points;
     std::vector<SegmentBox> boxes;
     std::vector<Vector2D> positions, attributes;
-    std::vector<int> pointSlots, spareSlots, snapped;
+    std::vector<int> snapped;
+    // The point table's slots (see Arrangement::pointAt()), kept from one
+    // union to the next without clearing: a slot holds base + index, and
+    // one below the table's current base is empty.
+    std::vector<uint32_t> pointSlots, spareSlots;
+    // Above every value written to either table so far.
+    uint32_t slotTop = 1;
     std::vector<Segment> segments;
     std::vector<MergedEdge> edges, oriented;
     std::vector<EdgeEnds> edgeEnds;
@@ -302,11 +308,12 @@ struct UnionScratch {
         releaseIfLarge(boxes);
         releaseIfLarge(positions);
         releaseIfLarge(attributes);
-        for (auto* v :
-             {&pointSlots, &spareSlots, &snapped, &live,       &firstFiling, &filingEnd, &longOnes,
-              &cellStarts, &starts,     &ends,    &ending,     &tail,        &head,      &first,
-              &outgoing,   &fill,       &next,    &renumbered, &loop,        &homeBlock, &unsplit})
+        for (auto* v : {&snapped, &live, &firstFiling, &filingEnd, &longOnes, &cellStarts, &starts,
+                        &ends, &ending, &tail, &head, &first, &outgoing, &fill, &next, &renumbered,
+                        &loop, &homeBlock, &unsplit})
             releaseIfLarge(*v);
+        releaseIfLarge(pointSlots);
+        releaseIfLarge(spareSlots);
         releaseIfLarge(segments);
         releaseIfLarge(edges);
         releaseIfLarge(oriented);
@@ -446,9 +453,12 @@ private:
     std::vector<GridPoint>& points_;
     std::vector<Vector2D>& positions_;
     std::vector<Vector2D>& attributes_;
-    // Open addressing over point indices (-1 empty), a power of two in size,
-    // kept at most half full.
-    std::vector<int>& pointSlots_;
+    // Open addressing over point indices in the first slotCount_ slots of
+    // the scratch's table (a power of two, kept at most half full), each
+    // held as slotBase_ + index.
+    std::vector<uint32_t>& pointSlots_;
+    size_t slotCount_ = 0;
+    uint32_t slotBase_ = 0;
     // The points expected: the input's vertices.
     size_t expectedPoints_ = 0;
     std::vector<Segment>& segments_;
@@ -489,7 +499,6 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
     points_.clear();
     positions_.clear();
     attributes_.clear();
-    pointSlots_.clear();
     segments_.clear();
     edges_.clear();
     withAttributes_ = attributes.count == vertices.count && vertices.count > 0;
@@ -576,31 +585,50 @@ uint64_t pointHash(const GridPoint& p) {
     return h ^ (h >> 32);
 }
 
+// The most slots of a point table left uncleared between unions (64 KB).
+constexpr size_t kUnclearedSlots = size_t{1} << 14;
+
 int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute) {
-    if (2 * (points_.size() + 1) > pointSlots_.size()) {
+    if (2 * (points_.size() + 1) > slotCount_) {
         // Room for the input's points at once, so that the table is rarely
-        // rebuilt.
-        size_t wanted = std::max<size_t>(64, 2 * pointSlots_.size());
+        // rebuilt. A base above every value written so far empties every
+        // slot without writing to it.
+        size_t wanted = std::max<size_t>(64, 2 * slotCount_);
         while (wanted < 4 * expectedPoints_) wanted *= 2;
-        std::vector<int>& slots = s_.spareSlots;
-        fillInts(slots, wanted, -1);
-        size_t mask = slots.size() - 1;
-        for (int index : pointSlots_) {
-            if (index < 0) continue;
+        if (s_.slotTop + wanted > UINT32_MAX / 2) {
+            // The values would run out: empty both tables outright.
+            std::fill(s_.pointSlots.begin(), s_.pointSlots.end(), 0u);
+            std::fill(s_.spareSlots.begin(), s_.spareSlots.end(), 0u);
+            s_.slotTop = 1;
+        }
+        slotBase_ = s_.slotTop;
+        // Each point takes at most one value; the table holds at most half
+        // of wanted points before the next rebuild.
+        s_.slotTop += static_cast<uint32_t>(wanted / 2);
+        std::vector<uint32_t>& slots = s_.spareSlots;
+        growTo(slots, wanted);
+        // A large table is still cleared: one streaming pass brings it into
+        // the cache for less than the scattered misses of its first reads.
+        if (wanted > kUnclearedSlots) std::fill(slots.begin(), slots.begin() + wanted, 0u);
+        const size_t mask = wanted - 1;
+        for (size_t index = 0; index < points_.size(); ++index) {
             size_t at = pointHash(points_[index]) & mask;
-            while (slots[at] >= 0) at = (at + 1) & mask;
-            slots[at] = index;
+            while (slots[at] >= slotBase_) at = (at + 1) & mask;
+            slots[at] = slotBase_ + static_cast<uint32_t>(index);
         }
         pointSlots_.swap(slots);
+        slotCount_ = wanted;
     }
-    size_t mask = pointSlots_.size() - 1;
+    const size_t mask = slotCount_ - 1;
+    uint32_t* slots = pointSlots_.data();
     size_t at = pointHash(p) & mask;
-    for (; pointSlots_[at] >= 0; at = (at + 1) & mask) {
-        const GridPoint& q = points_[pointSlots_[at]];
-        if (q.x == p.x && q.y == p.y) return pointSlots_[at];
+    for (; slots[at] >= slotBase_; at = (at + 1) & mask) {
+        const int index = static_cast<int>(slots[at] - slotBase_);
+        const GridPoint& q = points_[index];
+        if (q.x == p.x && q.y == p.y) return index;
     }
     int index = static_cast<int>(points_.size());
-    pointSlots_[at] = index;
+    slots[at] = slotBase_ + static_cast<uint32_t>(index);
     points_.push_back(p);
     positions_.push_back(position);
     attributes_.push_back(attribute);
