@@ -724,7 +724,6 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& splits) 
     size_t nextDirty = 0;
     const SegmentBox* boxes = s_.boxes.data();
     const Segment* segments = segments_.data();
-    const GridPoint* points = points_.data();
     for (size_t x = 0; x < byLow.size(); ++x) {
         const int i = byLow[x].second;
         const Segment s = segments[i];
@@ -737,20 +736,8 @@ void Arrangement::sweepCandidatePairs(std::vector<std::pair<int, int>>& splits) 
             const int j = others[y].second;
             const SegmentBox& other = boxes[j];
             if (box.y1 + slack < other.y0 || other.y1 + slack < box.y0) continue;
-            // As apartAtSharedEnd(), in line.
-            const Segment& t = segments[j];
-            if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
-                const int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
-                const int own = shared == s.a ? s.b : s.a, far = shared == t.a ? t.b : t.a;
-                const int64_t turn = orientValue(points[shared], points[own], points[far]);
-                if (turn != 0) {
-                    if (watching_) noteCorner(shared, own, far, turn);
-                    continue;
-                }
-            }
-            // Testing may add a point, and move the points.
+            if (cornerAt(i, j)) continue;
             testPair(std::min(i, j), std::max(i, j), splits);
-            points = points_.data();
         }
     }
     watched_ = watching_;
