@@ -391,6 +391,10 @@ public:
 
 private:
     int pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute);
+    // Reads the point table through once, a line at a time: finding the
+    // pairs has pushed it out of the cache, and testing them looks up every
+    // crossing, each in a far slot.
+    void warmPointTable() const;
     // Lists the candidate pairs found through the grid in pairs; those the
     // sweep finds are tested as they come, their splits added to splits.
     void findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
@@ -590,11 +594,12 @@ constexpr size_t kUnclearedSlots = size_t{1} << 14;
 
 int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vector2D& attribute) {
     if (2 * (points_.size() + 1) > slotCount_) {
-        // Room for the input's points at once, so that the table is rarely
-        // rebuilt. A base above every value written so far empties every
-        // slot without writing to it.
+        // Room for the input's points and half as many crossings at once, so
+        // that the table is rarely rebuilt, but not much more: its reads are
+        // scattered, and a larger table stays in the cache less. A base above
+        // every value written so far empties every slot without writing to it.
         size_t wanted = std::max<size_t>(64, 2 * slotCount_);
-        while (wanted < 4 * expectedPoints_) wanted *= 2;
+        while (wanted < 3 * expectedPoints_) wanted *= 2;
         if (s_.slotTop + wanted > UINT32_MAX / 2) {
             // The values would run out: empty both tables outright.
             std::fill(s_.pointSlots.begin(), s_.pointSlots.end(), 0u);
@@ -633,6 +638,13 @@ int Arrangement::pointAt(const GridPoint& p, const Vector2D& position, const Vec
     positions_.push_back(position);
     attributes_.push_back(attribute);
     return index;
+}
+
+void Arrangement::warmPointTable() const {
+    uint32_t sum = 0;
+    for (size_t k = 0; k < slotCount_; k += 64 / sizeof(uint32_t)) sum += pointSlots_[k];
+    // (Kept, so that the reads are.)
+    asm volatile("" : : "r"(sum));
 }
 
 bool Arrangement::mayMeet(int i, int j, int64_t slack) {
@@ -1393,6 +1405,7 @@ void Arrangement::splitUntilClean() {
         firstRound_ = round == 0;
         watched_ = false;
         findCandidatePairs(pairs, splits);
+        if (pairs.size() > slotCount_ / 16) warmPointTable();
         for (const auto& pair : pairs) testPair(pair.first, pair.second, splits);
         // (The grid's first round notes clearances while its pairs are tested.)
         if (watching_) {
