@@ -217,6 +217,73 @@ void fillInts(std::vector<int>& v, size_t n, int value) {
     if (n > 0) std::memset(v.data(), value & 0xFF, n * sizeof(int));
 }
 
+// Orders the few (key, value) pairs from first to last by key.
+void insertionByKey(std::pair<uint64_t, int>* first, std::pair<uint64_t, int>* last) {
+    for (auto* k = first + 1; k < last; ++k) {
+        const std::pair<uint64_t, int> item = *k;
+        auto* at = k;
+        for (; at > first && (at - 1)->first > item.first; --at) *at = *(at - 1);
+        *at = item;
+    }
+}
+
+// The (key, value) pairs of an array, for spreadByKey().
+struct PairsAt {
+    const std::pair<uint64_t, int>* pairs;
+    const std::pair<uint64_t, int>& operator()(size_t k) const { return pairs[k]; }
+};
+
+// Writes the n (key, value) pairs itemAt(0) to itemAt(n - 1), of distinct
+// keys, to out sorted by key; spare gives room for n more. One counting pass
+// spreads them over about n buckets by the leading bits of the keys' range,
+// and each bucket, seldom holding more than a few, is then ordered alone.
+// Keys spread evenly over their range (the points of a drawing) need no
+// digit passes; a crowded bucket is spread again.
+template <typename ItemAt>
+void spreadByKey(size_t n, const ItemAt& itemAt, std::pair<uint64_t, int>* out,
+                 std::pair<uint64_t, int>* spare, std::vector<int>& counts) {
+    constexpr size_t kFewItems = 16;
+    if (n <= kFewItems) {
+        for (size_t k = 0; k < n; ++k) out[k] = itemAt(k);
+        insertionByKey(out, out + n);
+        return;
+    }
+    uint64_t lowest = UINT64_MAX, highest = 0;
+    for (size_t k = 0; k < n; ++k) {
+        lowest = std::min(lowest, itemAt(k).first);
+        highest = std::max(highest, itemAt(k).first);
+    }
+    // Buckets of 2^shift keys each, no more of them than the smallest power
+    // of two not below n.
+    int bits = 1;
+    while ((size_t{1} << bits) < n) ++bits;
+    const int width = highest > lowest ? 64 - __builtin_clzll(highest - lowest) : 0;
+    const int shift = width > bits ? width - bits : 0;
+    const size_t buckets = static_cast<size_t>((highest - lowest) >> shift) + 1;
+    fillInts(counts, buckets + 1, 0);
+    for (size_t k = 0; k < n; ++k) ++counts[((itemAt(k).first - lowest) >> shift) + 1];
+    for (size_t b = 0; b < buckets; ++b) counts[b + 1] += counts[b];
+    for (size_t k = 0; k < n; ++k) {
+        const std::pair<uint64_t, int> item = itemAt(k);
+        out[counts[(item.first - lowest) >> shift]++] = item;
+    }
+    // Bucket b now ends at counts[b]. A crowded one is copied to spare and
+    // spread from there (its items read there before any deeper bucket is).
+    std::vector<int> inner;
+    for (size_t b = 0, begin = 0; b < buckets; ++b) {
+        const size_t end = static_cast<size_t>(counts[b]), m = end - begin;
+        if (m > 256) {
+            std::copy(out + begin, out + end, spare);
+            spreadByKey(m, PairsAt{spare}, out + begin, spare, inner);
+        } else if (m > kFewItems) {
+            std::sort(out + begin, out + end);
+        } else if (m > 1) {
+            insertionByKey(out + begin, out + end);
+        }
+        begin = end;
+    }
+}
+
 // A new last element of v, for its fields to be set where it lies: a
 // struct built field by field elsewhere and then copied whole is read back
 // before its separate writes have landed, which stalls the copy.
@@ -1699,26 +1766,19 @@ private:
 void Arrangement::sweepWindings() {
     const int n = static_cast<int>(edges_.size());
     const int pointCount = static_cast<int>(points_.size());
-    // The points in (x, y) order: by x (x << 32 | point, as grid coordinates
-    // lie well within 32 bits either side of 0), then each run of one x by y.
-    std::vector<uint64_t>& byPosition = s_.packed;
+    // The points in (x, y) order, keyed x << 32 | y (grid coordinates lie
+    // well within 32 bits either side of 0).
+    std::vector<std::pair<uint64_t, int>>& byPosition = s_.filings;
     byPosition.resize(static_cast<size_t>(pointCount));
-    for (int p = 0; p < pointCount; ++p) {
-        const uint64_t x = static_cast<uint64_t>(points_[p].x + (int64_t{1} << 31));
-        byPosition[p] = x << 32 | static_cast<uint64_t>(p);
-    }
-    sortByUpperHalf(byPosition, s_.sortedPacked);
-    for (size_t k = 1; k < byPosition.size(); ++k) {
-        // Insertion by y within the run of one x (runs are short).
-        const uint64_t item = byPosition[k];
-        const int64_t y = points_[item & 0xFFFFFFFFu].y;
-        size_t at = k;
-        for (; at > 0 && byPosition[at - 1] >> 32 == item >> 32 &&
-               points_[byPosition[at - 1] & 0xFFFFFFFFu].y > y;
-             --at)
-            byPosition[at] = byPosition[at - 1];
-        byPosition[at] = item;
-    }
+    growTo(s_.sortedFilings, byPosition.size());
+    spreadByKey(
+        byPosition.size(),
+        [this](size_t p) {
+            const uint64_t x = static_cast<uint64_t>(points_[p].x + (int64_t{1} << 31));
+            const uint64_t y = static_cast<uint64_t>(points_[p].y + (int64_t{1} << 31));
+            return std::pair<uint64_t, int>{x << 32 | y, static_cast<int>(p)};
+        },
+        byPosition.data(), s_.sortedFilings.data(), s_.cellStarts);
     // Edges come ordered by their lower end: the first of each point's.
     // The non-vertical edges ending at each point make a list through
     // nextEnd from lastEnd (-1 ends it).
@@ -1800,8 +1860,8 @@ void Arrangement::sweepWindings() {
             }
         }
     };
-    for (const uint64_t item : byPosition) {
-        const int p = static_cast<int>(item & 0xFFFFFFFFu);
+    for (const auto& item : byPosition) {
+        const int p = item.second;
         starts.clear();
         for (int e = firstEdge[p]; e < firstEdge[p + 1]; ++e)
             if (!vertical(e)) starts.push_back(e);

@@ -282,6 +282,31 @@ TEST(SnappedUnion, LongEdgesAmongFineDetailMeetEveryCrossing) {
     expectExactUnion(input, 1e-6);
 }
 
+TEST(SnappedUnion, CrowdedPointsAreSweptInOrder) {
+    // Inputs whose points crowd into a small part of the extent, or share
+    // one x by the hundred, so that ordering them for the sweep must order
+    // crowded runs again. Their coordinates are multiples of 1/16, which
+    // the grid holds exactly.
+    struct Case {
+        const char* name;
+        std::vector<Loop> input;
+    };
+    Case cases[] = {{"cluster on a long bar's edge", {rect(0, 0, 10000, 100)}},
+                    {"stack of bars across a wide one", {rect(0, 45.0625, 1000, 45.1875)}}};
+    for (int k = 0; k < 150; ++k) {
+        const double x = 5.0 + 0.125 * k;
+        cases[0].input.push_back(rect(x, 99.5, x + 0.0625, 100.5, k % 3 == 0));
+    }
+    for (int k = 0; k < 300; ++k) {
+        const double y = 0.3125 * k;
+        cases[1].input.push_back(rect(10, y, 11, y + 0.25, k % 3 == 0));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectExactUnion(c.input, 1e-6);
+    }
+}
+
 TEST(SnappedUnion, PiecesMovedAcrossAnEdgeByRoundingAreSplitAgain) {
     // Two squares at x = -2^29 and 2^29 make the grid step 1, so that the
     // rest lies on it as given. The long edge from (100, 3) to (-100, 0)
