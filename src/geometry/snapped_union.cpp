@@ -325,8 +325,17 @@ struct MergedEdge {
 constexpr size_t kKeptScratchBytes = size_t{64} << 20;
 
 // The ends of a merged edge, copied out for the sweep's many comparisons.
+// Grid coordinates fit in 32 bits, which halves the copy.
 struct EdgeEnds {
-    GridPoint lo, hi;
+    int32_t loX, loY, hiX, hiY;
+    EdgeEnds(const GridPoint& lo, const GridPoint& hi)
+        : loX(static_cast<int32_t>(lo.x)),
+          loY(static_cast<int32_t>(lo.y)),
+          hiX(static_cast<int32_t>(hi.x)),
+          hiY(static_cast<int32_t>(hi.y)) {}
+    EdgeEnds() = default;
+    GridPoint lo() const { return {loX, loY}; }
+    GridPoint hi() const { return {hiX, hiY}; }
 };
 
 // The bounds of a segment.
@@ -1602,8 +1611,8 @@ void Arrangement::mergeEdges() {
 // other edge decides (and, at a shared start, the other end).
 bool Arrangement::below(int e, int f) const {
     const EdgeEnds &a = s_.edgeEnds[e], &b = s_.edgeEnds[f];
-    const GridPoint &a0 = a.lo, &a1 = a.hi;
-    const GridPoint &b0 = b.lo, &b1 = b.hi;
+    const GridPoint a0 = a.lo(), a1 = a.hi();
+    const GridPoint b0 = b.lo(), b1 = b.hi();
     if (!lexLess(b0, a0)) {
         int o = orient(a0, a1, b0);
         if (o == 0) o = orient(a0, a1, b1);
@@ -1620,7 +1629,7 @@ bool StatusOrder::operator()(int e, int f) const {
     // The probe (x, (y0 + y1) / 2) against an edge: the sum of the
     // orientations of both doubled ends has the sign of the midpoint's.
     const EdgeEnds& m = r.s_.edgeEnds[e >= 0 ? e : f];
-    const GridPoint &p = m.lo, &q = m.hi;
+    const GridPoint p = m.lo(), q = m.hi();
     int s = sign(orientValue(p, q, r.probeLow_) + orientValue(p, q, r.probeHigh_));
     return e >= 0 ? s > 0 : s < 0;
 }
@@ -1793,12 +1802,12 @@ void Arrangement::sweepWindings() {
         const MergedEdge& edge = edges_[e];
         ++firstEdge[edge.lo + 1];
         edgeEnds[e] = EdgeEnds{points_[edge.lo], points_[edge.hi]};
-        if (edgeEnds[e].lo.x == edgeEnds[e].hi.x) continue;
+        if (edgeEnds[e].loX == edgeEnds[e].hiX) continue;
         nextEnd[e] = lastEnd[edge.hi];
         lastEnd[edge.hi] = e;
     }
     for (int p = 0; p < pointCount; ++p) firstEdge[p + 1] += firstEdge[p];
-    auto vertical = [&edgeEnds](int e) { return edgeEnds[e].lo.x == edgeEnds[e].hi.x; };
+    auto vertical = [&edgeEnds](int e) { return edgeEnds[e].loX == edgeEnds[e].hiX; };
 
     // The sweep meets the points in (x, y) order. At each, the edges ending
     // there leave the status and those starting there go in from the bottom
