@@ -414,8 +414,8 @@ struct UnionScratch {
         releaseIfLarge(splitStarts);
         releaseIfLarge(taken);
         releaseIfLarge(used);
-        // Each status block keeps room for 65 entries.
-        if (statusBlocks.size() * (65 * sizeof(int) + sizeof(std::vector<int>)) > kKeptScratchBytes)
+        // Each status block keeps room for 33 entries.
+        if (statusBlocks.size() * (33 * sizeof(int) + sizeof(std::vector<int>)) > kKeptScratchBytes)
             std::vector<std::vector<int>>().swap(statusBlocks);
     }
 };
@@ -1733,7 +1733,7 @@ public:
     }
 
 private:
-    static constexpr size_t kHalfBlock = 32;
+    static constexpr size_t kHalfBlock = 16;
 
     // Moves the upper half of the k-th block to a new block after it.
     void split(size_t k) {
