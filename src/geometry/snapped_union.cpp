@@ -1775,19 +1775,6 @@ private:
 void Arrangement::sweepWindings() {
     const int n = static_cast<int>(edges_.size());
     const int pointCount = static_cast<int>(points_.size());
-    // The points in (x, y) order, keyed x << 32 | y (grid coordinates lie
-    // well within 32 bits either side of 0).
-    std::vector<std::pair<uint64_t, int>>& byPosition = s_.filings;
-    byPosition.resize(static_cast<size_t>(pointCount));
-    growTo(s_.sortedFilings, byPosition.size());
-    spreadByKey(
-        byPosition.size(),
-        [this](size_t p) {
-            const uint64_t x = static_cast<uint64_t>(points_[p].x + (int64_t{1} << 31));
-            const uint64_t y = static_cast<uint64_t>(points_[p].y + (int64_t{1} << 31));
-            return std::pair<uint64_t, int>{x << 32 | y, static_cast<int>(p)};
-        },
-        byPosition.data(), s_.sortedFilings.data(), s_.cellStarts);
     // Edges come ordered by their lower end: the first of each point's.
     // The non-vertical edges ending at each point make a list through
     // nextEnd from lastEnd (-1 ends it).
@@ -1807,6 +1794,21 @@ void Arrangement::sweepWindings() {
         lastEnd[edge.hi] = e;
     }
     for (int p = 0; p < pointCount; ++p) firstEdge[p + 1] += firstEdge[p];
+    // The points in (x, y) order, keyed x << 32 | y (grid coordinates lie
+    // well within 32 bits either side of 0). This follows the pass over the
+    // edges, which mergeEdges() has just written, and which leaves the
+    // points read into the cache.
+    std::vector<std::pair<uint64_t, int>>& byPosition = s_.filings;
+    byPosition.resize(static_cast<size_t>(pointCount));
+    growTo(s_.sortedFilings, byPosition.size());
+    spreadByKey(
+        byPosition.size(),
+        [this](size_t p) {
+            const uint64_t x = static_cast<uint64_t>(points_[p].x + (int64_t{1} << 31));
+            const uint64_t y = static_cast<uint64_t>(points_[p].y + (int64_t{1} << 31));
+            return std::pair<uint64_t, int>{x << 32 | y, static_cast<int>(p)};
+        },
+        byPosition.data(), s_.sortedFilings.data(), s_.cellStarts);
     auto vertical = [&edgeEnds](int e) { return edgeEnds[e].loX == edgeEnds[e].hiX; };
 
     // The sweep meets the points in (x, y) order. At each, the edges ending
