@@ -267,6 +267,13 @@ struct SegmentBox {
     int64_t x0, x1, y0, y1;
 };
 
+// The bounds of a segment in 32 bits (grid coordinates fit), kept beside
+// each of its filings in a grid: pairing the filings of a cell then reads
+// their bounds in order, instead of one segment's here and another's there.
+struct FiledBox {
+    int32_t x0, x1, y0, y1;
+};
+
 struct UnionScratch {
     std::vector<GridPoint> points;
     std::vector<SegmentBox> boxes;
@@ -289,6 +296,7 @@ struct UnionScratch {
     std::vector<std::pair<uint64_t, int>> sweptBoxes, sweptDirty;
     std::vector<uint64_t> cellsOf, hotCells, sweptPieces, packed, sortedPacked;
     std::vector<size_t> digitCounts;
+    std::vector<FiledBox> filedBoxes;
     std::vector<char> isLong;
     std::vector<std::pair<int, int>> pairs, splits, sortedSplits;
     std::vector<int> splitStarts;
@@ -331,6 +339,7 @@ struct UnionScratch {
         releaseIfLarge(packed);
         releaseIfLarge(sortedPacked);
         releaseIfLarge(digitCounts);
+        releaseIfLarge(filedBoxes);
         releaseIfLarge(isLong);
         releaseIfLarge(pairs);
         releaseIfLarge(splits);
@@ -935,24 +944,24 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         nearMiss_ = false;
     }
 
-    // (cell, 4 * segment + 2 * near + 1) for every cell a segment passes
-    // through (or, near, comes within the slack of); the low bit is cleared
-    // in the segment's first cell that is not near below.
-    std::vector<std::pair<uint64_t, int>>& filings = s_.filings;
-    filings.clear();
+    // Each segment's cells in ascending order, as 2 * key + near, for every
+    // cell it passes through (or, near, comes within the slack of): a pair
+    // met in several shared cells is listed only in the first of them. They
+    // run from firstFiling to filingEnd of the segment.
+    std::vector<uint64_t>& cellsOf = s_.cellsOf;
+    cellsOf.clear();
     auto fileSegment = [&](int i) {
         if (watching_) {
-            cellsNearSegment(i, [&](uint64_t key, bool near) {
-                filings.emplace_back(key, 4 * i + 2 * near + 1);
-            });
+            cellsNearSegment(i,
+                             [&](uint64_t key, bool near) { cellsOf.push_back(2 * key + near); });
         } else {
-            cellsOfSegment(i, [&](uint64_t key) { filings.emplace_back(key, 4 * i + 1); });
+            cellsOfSegment(i, [&](uint64_t key) { cellsOf.push_back(2 * key); });
         }
     };
-    // Each segment's cells, in ascending order, so that a pair met in
-    // several shared cells is listed only in the first of them.
     std::vector<int>& firstFiling = s_.firstFiling;
     growTo(firstFiling, segments_.size());
+    std::vector<int>& filingEnd = s_.filingEnd;
+    growTo(filingEnd, segments_.size());
     // A segment that would reach over very many cells (a long frame edge
     // among fine detail) is tested against every other segment instead.
     std::vector<int>& longOnes = s_.longOnes;
@@ -1005,36 +1014,17 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         }
     }
     for (int i : live) {
-        firstFiling[i] = static_cast<int>(filings.size());
+        firstFiling[i] = static_cast<int>(cellsOf.size());
         if (tooLong(i)) {
             longOnes.push_back(i);
-            continue;
-        }
-        if (onlyHot && !segments_[i].dirty) {
+        } else if (onlyHot && !segments_[i].dirty) {
             cellsOfSegment(i, [&](uint64_t key) {
-                if (hot[hotSlot(key)] == key) filings.emplace_back(key, 4 * i + 1);
+                if (hot[hotSlot(key)] == key) cellsOf.push_back(2 * key);
             });
-            continue;
+        } else {
+            fileSegment(i);
         }
-        fileSegment(i);
-    }
-    std::vector<int>& filingEnd = s_.filingEnd;
-    growTo(filingEnd, segments_.size());
-    // Each segment's cells in its order, as 2 * key + near.
-    std::vector<uint64_t>& cellsOf = s_.cellsOf;
-    cellsOf.resize(filings.size());
-    for (size_t k = 0; k < filings.size(); ++k)
-        cellsOf[k] = 2 * filings[k].first + ((filings[k].second >> 1) & 1);
-    for (size_t x = 0; x < live.size(); ++x) {
-        const int i = live[x];
-        filingEnd[i] =
-            x + 1 < live.size() ? firstFiling[live[x + 1]] : static_cast<int>(filings.size());
-        for (int k = firstFiling[i]; k < filingEnd[i]; ++k) {
-            if ((filings[k].second & 2) == 0) {
-                filings[k].second &= ~1;
-                break;
-            }
-        }
+        filingEnd[i] = static_cast<int>(cellsOf.size());
     }
     // Whether i and j share a cell, neither near, before the given one.
     auto sharedBefore = [&](int i, int j, uint64_t cell) {
@@ -1069,8 +1059,47 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         }
         return true;
     };
-    sortFilingsByCell(filings, grid_.cells, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
+    // The filings (cell, 4 * segment + 2 * near + 1) by cell, one cell's
+    // in the segments' order, each with its segment's bounds; the low bit
+    // is cleared in the segment's first cell that is not near. When the
+    // cells are not many more than the filings, a counting pass over them
+    // places each filing at once, as sortFilingsByCell() does.
+    std::vector<std::pair<uint64_t, int>>& filings = s_.filings;
+    std::vector<FiledBox>& filedBoxes = s_.filedBoxes;
+    const size_t filingCount = cellsOf.size();
+    filings.resize(filingCount);
+    filedBoxes.resize(filingCount);
+    const bool counted = grid_.cells <= 4 * static_cast<uint64_t>(filingCount) + 1024;
+    std::vector<int>& starts = s_.cellStarts;
+    if (counted) {
+        starts.assign(static_cast<size_t>(grid_.cells) + 1, 0);
+        for (uint64_t c : cellsOf) ++starts[(c >> 1) + 1];
+        for (size_t c = 0; c < grid_.cells; ++c) starts[c + 1] += starts[c];
+    }
+    for (int i : live) {
+        const SegmentBox& box = s_.boxes[i];
+        const FiledBox filed{static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
+                             static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1)};
+        bool marked = false;
+        for (int k = firstFiling[i]; k < filingEnd[i]; ++k) {
+            const uint64_t c = cellsOf[k];
+            const bool near = (c & 1) != 0;
+            const int at = counted ? starts[c >> 1]++ : k;
+            filings[at] = {c >> 1, 4 * i + 2 * near + (near || marked ? 1 : 0)};
+            filedBoxes[at] = filed;
+            marked = marked || !near;
+        }
+    }
+    if (!counted && filingCount > 0) {
+        sortByKey(filings, s_.sortedFilings, s_.digitCounts);
+        for (size_t k = 0; k < filingCount; ++k) {
+            const SegmentBox& box = s_.boxes[filings[k].second >> 2];
+            filedBoxes[k] = FiledBox{static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
+                                     static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1)};
+        }
+    }
 
+    const FiledBox* boxes = filedBoxes.data();
     for (size_t first = 0; first < filings.size();) {
         size_t end = first + 1;
         uint64_t cell = filings[first].first;
@@ -1079,12 +1108,12 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
             const int filedI = filings[x].second;
             const int i = filedI >> 2;
             const bool dirty = segments_[i].dirty;
-            const SegmentBox box = s_.boxes[i];
+            const FiledBox box = boxes[x];
             for (size_t y = x + 1; y < end; ++y) {
                 const int filedJ = filings[y].second;
                 const int j = filedJ >> 2;
                 if (!dirty && !segments_[j].dirty) continue;
-                const SegmentBox& other = s_.boxes[j];
+                const FiledBox& other = boxes[y];
                 if (box.x1 + slack < other.x0 || other.x1 + slack < box.x0 ||
                     box.y1 + slack < other.y0 || other.y1 + slack < box.y0)
                     continue;
