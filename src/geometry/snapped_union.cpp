@@ -1161,7 +1161,10 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
         double gx = turned_ ? -static_cast<double>(p.y) : static_cast<double>(p.x);
         double gy = turned_ ? static_cast<double>(p.x) : static_cast<double>(p.y);
         Vector2D position(centreX_ + gx / scale_, centreY_ + gy / scale_);
-        Vector2D attribute = (1.0 - u) * attributes_[s.a] + u * attributes_[s.b];
+        // Without attributes every point's is zero, and so is their blend:
+        // the two far reads are skipped.
+        const Vector2D attribute =
+            withAttributes_ ? (1.0 - u) * attributes_[s.a] + u * attributes_[s.b] : Vector2D();
         int k = pointAt(p, position, attribute);
         if (k != s.a && k != s.b) splits.emplace_back(i, k);
         if (k != t.a && k != t.b) splits.emplace_back(j, k);
