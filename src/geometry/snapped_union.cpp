@@ -525,8 +525,11 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool any = false;
     int n = std::min(from.count, to.count);
+    // Segments usable, so that snapping asks again only when some are not.
+    int usableCount = 0;
     for (int k = 0; k < n; ++k) {
         if (!usable(k)) continue;
+        ++usableCount;
         for (int v : {from[k], to[k]}) {
             const Vector2D& p = vertices[v];
             if (!any) {
@@ -568,8 +571,9 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
         }
         return snapped[v];
     };
+    const bool allUsable = usableCount == n;
     for (int k = 0; k < n; ++k) {
-        if (!usable(k)) continue;
+        if (!allUsable && !usable(k)) continue;
         int a = snap(from[k]), b = snap(to[k]);
         if (a == b) continue;
         Segment& s = appended(segments_);
