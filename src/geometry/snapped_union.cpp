@@ -267,11 +267,14 @@ struct SegmentBox {
     int64_t x0, x1, y0, y1;
 };
 
-// The bounds of a segment in 32 bits (grid coordinates fit), kept beside
-// each of its filings in a grid: pairing the filings of a cell then reads
-// their bounds in order, instead of one segment's here and another's there.
-struct FiledBox {
+// A segment filed in a cell of the grid, ordered by cell: 4 * segment +
+// 2 * near + 1 (the low bit cleared in the segment's first cell that is not
+// near), with the segment's bounds in 32 bits (grid coordinates fit), so
+// that pairing the filings of a cell reads them in order instead of one
+// segment's bounds here and another's there.
+struct CellFiling {
     int32_t x0, x1, y0, y1;
+    int filed;
 };
 
 struct UnionScratch {
@@ -289,14 +292,14 @@ struct UnionScratch {
     std::vector<MergedEdge> edges, oriented;
     std::vector<EdgeEnds> edgeEnds;
     // Candidate pairs and splits.
-    std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts, unsplit;
+    std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts, gridStarts, unsplit;
     std::vector<int64_t> lengths;
     std::vector<double> clearances;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings, piecesByCell;
     std::vector<std::pair<uint64_t, int>> sweptBoxes, sweptDirty;
     std::vector<uint64_t> cellsOf, hotCells, sweptPieces, packed, sortedPacked;
     std::vector<size_t> digitCounts;
-    std::vector<FiledBox> filedBoxes;
+    std::vector<CellFiling> cellFilings;
     std::vector<char> isLong;
     std::vector<std::pair<int, int>> pairs, splits, sortedSplits;
     std::vector<int> splitStarts;
@@ -316,9 +319,10 @@ struct UnionScratch {
         releaseIfLarge(boxes);
         releaseIfLarge(positions);
         releaseIfLarge(attributes);
-        for (auto* v : {&snapped, &live, &firstFiling, &filingEnd, &longOnes, &cellStarts, &starts,
-                        &ends, &ending, &tail, &head, &first, &outgoing, &fill, &next, &renumbered,
-                        &loop, &homeBlock, &unsplit})
+        for (auto* v :
+             {&snapped, &live, &firstFiling, &filingEnd, &longOnes,  &cellStarts, &gridStarts,
+              &starts,  &ends, &ending,      &tail,      &head,      &first,      &outgoing,
+              &fill,    &next, &renumbered,  &loop,      &homeBlock, &unsplit})
             releaseIfLarge(*v);
         releaseIfLarge(pointSlots);
         releaseIfLarge(spareSlots);
@@ -339,7 +343,7 @@ struct UnionScratch {
         releaseIfLarge(packed);
         releaseIfLarge(sortedPacked);
         releaseIfLarge(digitCounts);
-        releaseIfLarge(filedBoxes);
+        releaseIfLarge(cellFilings);
         releaseIfLarge(isLong);
         releaseIfLarge(pairs);
         releaseIfLarge(splits);
@@ -364,6 +368,10 @@ struct CellGrid {
     // Whether the last round filed every live segment in this grid (none
     // left out as too long), so that its filings can be searched again.
     bool kept = false;
+    // Whether the last round placed its filings by counting them per cell
+    // (those of cell c at gridStarts[c] up to gridStarts[c + 1] of the
+    // scratch) rather than sorting them (with their cells, in filings).
+    bool counted = false;
 
     // 2^64 / size rounded down, plus 1 (0 for cells of size 1).
     uint64_t reciprocal = 0;
@@ -1063,61 +1071,65 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         }
         return true;
     };
-    // The filings (cell, 4 * segment + 2 * near + 1) by cell, one cell's
-    // in the segments' order, each with its segment's bounds; the low bit
-    // is cleared in the segment's first cell that is not near. When the
+    // The filings by cell, one cell's in the segments' order. When the
     // cells are not many more than the filings, a counting pass over them
-    // places each filing at once, as sortFilingsByCell() does.
-    std::vector<std::pair<uint64_t, int>>& filings = s_.filings;
-    std::vector<FiledBox>& filedBoxes = s_.filedBoxes;
+    // places each filing at once; otherwise they are sorted with their
+    // cells, and their bounds read after.
+    std::vector<CellFiling>& byCell = s_.cellFilings;
     const size_t filingCount = cellsOf.size();
-    filings.resize(filingCount);
-    filedBoxes.resize(filingCount);
+    byCell.resize(filingCount);
     const bool counted = grid_.cells <= 4 * static_cast<uint64_t>(filingCount) + 1024;
-    std::vector<int>& starts = s_.cellStarts;
+    grid_.counted = counted;
+    std::vector<int>& starts = s_.gridStarts;
+    std::vector<std::pair<uint64_t, int>>& filings = s_.filings;
     if (counted) {
-        starts.assign(static_cast<size_t>(grid_.cells) + 1, 0);
-        for (uint64_t c : cellsOf) ++starts[(c >> 1) + 1];
-        for (size_t c = 0; c < grid_.cells; ++c) starts[c + 1] += starts[c];
+        // Counted two places up and placed one place up, starts[c] ends as
+        // the first of cell c's filings and starts[c + 1] past its last.
+        starts.assign(static_cast<size_t>(grid_.cells) + 2, 0);
+        for (uint64_t c : cellsOf) ++starts[(c >> 1) + 2];
+        for (size_t c = 2; c < starts.size(); ++c) starts[c] += starts[c - 1];
+    } else {
+        filings.resize(filingCount);
     }
     for (int i : live) {
         const SegmentBox& box = s_.boxes[i];
-        const FiledBox filed{static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
-                             static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1)};
+        CellFiling filing{static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
+                          static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1), 0};
         bool marked = false;
         for (int k = firstFiling[i]; k < filingEnd[i]; ++k) {
             const uint64_t c = cellsOf[k];
             const bool near = (c & 1) != 0;
-            const int at = counted ? starts[c >> 1]++ : k;
-            filings[at] = {c >> 1, 4 * i + 2 * near + (near || marked ? 1 : 0)};
-            filedBoxes[at] = filed;
+            filing.filed = 4 * i + 2 * near + (near || marked ? 1 : 0);
             marked = marked || !near;
+            if (counted)
+                byCell[starts[(c >> 1) + 1]++] = filing;
+            else
+                filings[k] = {c >> 1, filing.filed};
         }
     }
     if (!counted && filingCount > 0) {
         sortByKey(filings, s_.sortedFilings, s_.digitCounts);
         for (size_t k = 0; k < filingCount; ++k) {
             const SegmentBox& box = s_.boxes[filings[k].second >> 2];
-            filedBoxes[k] = FiledBox{static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
-                                     static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1)};
+            byCell[k] = CellFiling{static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
+                                   static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1),
+                                   filings[k].second};
         }
     }
 
-    const FiledBox* boxes = filedBoxes.data();
-    for (size_t first = 0; first < filings.size();) {
-        size_t end = first + 1;
-        uint64_t cell = filings[first].first;
-        while (end < filings.size() && filings[end].first == cell) ++end;
+    // Lists the pairs met in the cell whose filings run from first to end.
+    auto pairCell = [&](uint64_t cell, size_t first, size_t end) {
+        const CellFiling* filed = byCell.data();
         for (size_t x = first; x < end; ++x) {
-            const int filedI = filings[x].second;
+            const CellFiling box = filed[x];
+            const int filedI = box.filed;
             const int i = filedI >> 2;
             const bool dirty = segments_[i].dirty;
-            const FiledBox box = boxes[x];
             for (size_t y = x + 1; y < end; ++y) {
-                const int filedJ = filings[y].second;
+                const CellFiling& other = filed[y];
+                const int filedJ = other.filed;
                 const int j = filedJ >> 2;
                 if (!dirty && !segments_[j].dirty) continue;
-                const FiledBox& other = boxes[y];
                 if (box.x1 + slack < other.x0 || other.x1 + slack < box.x0 ||
                     box.y1 + slack < other.y0 || other.y1 + slack < box.y0)
                     continue;
@@ -1131,7 +1143,17 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
                 pairs.emplace_back(i, j);
             }
         }
-        first = end;
+    };
+    if (counted) {
+        for (uint64_t c = 0; c < grid_.cells; ++c)
+            if (starts[c + 1] - starts[c] > 1) pairCell(c, starts[c], starts[c + 1]);
+    } else {
+        for (size_t first = 0; first < filings.size();) {
+            size_t end = first + 1;
+            while (end < filings.size() && filings[end].first == filings[first].first) ++end;
+            pairCell(filings[first].first, first, end);
+            first = end;
+        }
     }
     grid_.kept = !onlyHot && longOnes.empty();
     if (longOnes.empty()) return;
@@ -1387,7 +1409,10 @@ bool Arrangement::piecesMeetNothing(size_t firstPiece) {
         const int i = static_cast<int>(k);
         cellsOfSegment(i, [&](uint64_t key) { pieces.emplace_back(key, i); });
     }
+    // The last round's filings: counted, or sorted with their cells.
     const std::vector<std::pair<uint64_t, int>>& filed = s_.filings;
+    const int* starts = s_.gridStarts.data();
+    const CellFiling* byCell = s_.cellFilings.data();
     // The pieces come in ascending order, which sorting keeps in a cell.
     sortFilingsByCell(pieces, grid_.cells, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
     const SegmentBox* boxes = s_.boxes.data();
@@ -1415,11 +1440,18 @@ bool Arrangement::piecesMeetNothing(size_t firstPiece) {
         // The last round's filings of this cell (both lists run in the
         // cells' order): those still live were not split, and are as they
         // were filed.
-        while (old < filed.size() && filed[old].first < cell) ++old;
         unsplit.clear();
-        for (; old < filed.size() && filed[old].first == cell; ++old) {
-            const int j = filed[old].second >> 2;
-            if (segments[j].alive) unsplit.push_back(j);
+        if (grid_.counted) {
+            for (int k = starts[cell]; k < starts[cell + 1]; ++k) {
+                const int j = byCell[k].filed >> 2;
+                if (segments[j].alive) unsplit.push_back(j);
+            }
+        } else {
+            while (old < filed.size() && filed[old].first < cell) ++old;
+            for (; old < filed.size() && filed[old].first == cell; ++old) {
+                const int j = filed[old].second >> 2;
+                if (segments[j].alive) unsplit.push_back(j);
+            }
         }
         for (size_t x = first; x < end; ++x) {
             const int i = pieces[x].second;
