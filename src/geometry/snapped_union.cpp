@@ -1522,27 +1522,34 @@ void Arrangement::splitUntilClean() {
             }
             k = end;
         }
+        // Room for every piece at once (a segment split at m points gives at
+        // most m + 1 <= 2m), trimmed after: cheaper than growing the array
+        // piece by piece.
+        segments_.resize(firstPiece + 2 * splits.size());
+        Segment* pieces = segments_.data();
+        size_t pieceEnd = firstPiece;
         for (size_t k = 0; k < splits.size();) {
             int segment = splits[k].first;
-            Segment original = segments_[segment];
-            segments_[segment].alive = false;
+            Segment original = pieces[segment];
+            pieces[segment].alive = false;
             int previous = original.a;
             for (; k < splits.size() && splits[k].first == segment; ++k) {
                 int point = splits[k].second;
                 if (point == previous || point == original.b) continue;
-                Segment& piece = appended(segments_);
+                Segment& piece = pieces[pieceEnd++];
                 piece.a = previous;
                 piece.b = point;
                 piece.weight = original.weight;
                 clear = clear && keepsClearance(previous, point);
                 previous = point;
             }
-            Segment& last = appended(segments_);
+            Segment& last = pieces[pieceEnd++];
             last.a = previous;
             last.b = original.b;
             last.weight = original.weight;
             clear = clear && keepsClearance(previous, original.b);
         }
+        segments_.resize(pieceEnd);
         if (clear) return;
         // Pieces that meet nothing leave the next round nothing to split:
         // when the grid's filings or the sweep's order are at hand, testing
