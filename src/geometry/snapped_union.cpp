@@ -1118,6 +1118,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     }
 
     // Lists the pairs met in the cell whose filings run from first to end.
+    const int32_t wide = static_cast<int32_t>(slack);
     auto pairCell = [&](uint64_t cell, size_t first, size_t end) {
         const CellFiling* filed = byCell.data();
         for (size_t x = first; x < end; ++x) {
@@ -1125,14 +1126,16 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
             const int filedI = box.filed;
             const int i = filedI >> 2;
             const bool dirty = segments_[i].dirty;
+            // The bounds widened by the slack (coordinates and slack are far
+            // within 32 bits), to compare the others' with as they are.
+            const int32_t x0 = box.x0 - wide, x1 = box.x1 + wide;
+            const int32_t y0 = box.y0 - wide, y1 = box.y1 + wide;
             for (size_t y = x + 1; y < end; ++y) {
                 const CellFiling& other = filed[y];
                 const int filedJ = other.filed;
                 const int j = filedJ >> 2;
                 if (!dirty && !segments_[j].dirty) continue;
-                if (box.x1 + slack < other.x0 || other.x1 + slack < box.x0 ||
-                    box.y1 + slack < other.y0 || other.y1 + slack < box.y0)
-                    continue;
+                if (x1 < other.x0 || other.x1 < x0 || y1 < other.y0 || other.y1 < y0) continue;
                 if (cornerAt(i, j)) continue;
                 if (((filedI | filedJ) & 2) != 0) {
                     if (!firstNear(i, j, cell)) continue;
