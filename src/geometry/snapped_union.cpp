@@ -292,7 +292,7 @@ struct UnionScratch {
     std::vector<MergedEdge> edges, oriented;
     std::vector<EdgeEnds> edgeEnds;
     // Candidate pairs and splits.
-    std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts, gridStarts, unsplit;
+    std::vector<int> live, firstFiling, filingEnd, longOnes, cellStarts, unsplit;
     std::vector<int64_t> lengths;
     std::vector<double> clearances;
     std::vector<std::pair<uint64_t, int>> filings, sortedFilings, piecesByCell;
@@ -300,6 +300,7 @@ struct UnionScratch {
     std::vector<uint64_t> cellsOf, hotCells, sweptPieces, packed, sortedPacked;
     std::vector<size_t> digitCounts;
     std::vector<CellFiling> cellFilings;
+    std::vector<int> gridStarts;
     std::vector<char> isLong;
     std::vector<std::pair<int, int>> pairs, splits, sortedSplits;
     std::vector<int> splitStarts;
@@ -319,10 +320,9 @@ struct UnionScratch {
         releaseIfLarge(boxes);
         releaseIfLarge(positions);
         releaseIfLarge(attributes);
-        for (auto* v :
-             {&snapped, &live, &firstFiling, &filingEnd, &longOnes,  &cellStarts, &gridStarts,
-              &starts,  &ends, &ending,      &tail,      &head,      &first,      &outgoing,
-              &fill,    &next, &renumbered,  &loop,      &homeBlock, &unsplit})
+        for (auto* v : {&snapped, &live, &firstFiling, &filingEnd, &longOnes, &cellStarts, &starts,
+                        &ends, &ending, &tail, &head, &first, &outgoing, &fill, &next, &renumbered,
+                        &loop, &homeBlock, &unsplit})
             releaseIfLarge(*v);
         releaseIfLarge(pointSlots);
         releaseIfLarge(spareSlots);
@@ -344,6 +344,7 @@ struct UnionScratch {
         releaseIfLarge(sortedPacked);
         releaseIfLarge(digitCounts);
         releaseIfLarge(cellFilings);
+        releaseIfLarge(gridStarts);
         releaseIfLarge(isLong);
         releaseIfLarge(pairs);
         releaseIfLarge(splits);
