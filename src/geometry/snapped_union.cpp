@@ -343,6 +343,16 @@ struct SegmentBox {
     int64_t x0, x1, y0, y1;
 };
 
+// A segment filed in a cell of the grid, ordered by cell: 4 * segment +
+// 2 * near + 1 (the low bit cleared in the segment's first cell that is not
+// near), with the segment's bounds in 32 bits (grid coordinates fit), so
+// that pairing the filings of a cell reads them in order instead of one
+// segment's bounds here and another's there.
+struct CellFiling {
+    int32_t x0, x1, y0, y1;
+    int filed;
+};
+
 struct UnionScratch {
     std::vector<GridPoint> points;
     std::vector<SegmentBox> boxes;
@@ -365,6 +375,8 @@ struct UnionScratch {
     std::vector<std::pair<uint64_t, int>> sweptBoxes, sweptDirty;
     std::vector<uint64_t> cellsOf, hotCells, sweptPieces, packed, sortedPacked;
     std::vector<size_t> digitCounts;
+    std::vector<CellFiling> cellFilings;
+    std::vector<int> gridStarts;
     std::vector<char> isLong;
     std::vector<std::pair<int, int>> pairs, splits, sortedSplits;
     std::vector<int> splitStarts;
@@ -407,6 +419,8 @@ struct UnionScratch {
         releaseIfLarge(packed);
         releaseIfLarge(sortedPacked);
         releaseIfLarge(digitCounts);
+        releaseIfLarge(cellFilings);
+        releaseIfLarge(gridStarts);
         releaseIfLarge(isLong);
         releaseIfLarge(pairs);
         releaseIfLarge(splits);
@@ -431,6 +445,10 @@ struct CellGrid {
     // Whether the last round filed every live segment in this grid (none
     // left out as too long), so that its filings can be searched again.
     bool kept = false;
+    // Whether the last round placed its filings by counting them per cell
+    // (those of cell c at gridStarts[c] up to gridStarts[c + 1] of the
+    // scratch) rather than sorting them (with their cells, in filings).
+    bool counted = false;
 
     // 2^64 / size rounded down, plus 1 (0 for cells of size 1).
     uint64_t reciprocal = 0;
@@ -592,8 +610,11 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool any = false;
     int n = std::min(from.count, to.count);
+    // Segments usable, so that snapping asks again only when some are not.
+    int usableCount = 0;
     for (int k = 0; k < n; ++k) {
         if (!usable(k)) continue;
+        ++usableCount;
         for (int v : {from[k], to[k]}) {
             const Vector2D& p = vertices[v];
             if (!any) {
@@ -635,8 +656,9 @@ Arrangement::Arrangement(UnionScratch& scratch, const GrowArray<Vector2D>& verti
         }
         return snapped[v];
     };
+    const bool allUsable = usableCount == n;
     for (int k = 0; k < n; ++k) {
-        if (!usable(k)) continue;
+        if (!allUsable && !usable(k)) continue;
         int a = snap(from[k]), b = snap(to[k]);
         if (a == b) continue;
         Segment& s = appended(segments_);
@@ -1011,24 +1033,24 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         nearMiss_ = false;
     }
 
-    // (cell, 4 * segment + 2 * near + 1) for every cell a segment passes
-    // through (or, near, comes within the slack of); the low bit is cleared
-    // in the segment's first cell that is not near below.
-    std::vector<std::pair<uint64_t, int>>& filings = s_.filings;
-    filings.clear();
+    // Each segment's cells in ascending order, as 2 * key + near, for every
+    // cell it passes through (or, near, comes within the slack of): a pair
+    // met in several shared cells is listed only in the first of them. They
+    // run from firstFiling to filingEnd of the segment.
+    std::vector<uint64_t>& cellsOf = s_.cellsOf;
+    cellsOf.clear();
     auto fileSegment = [&](int i) {
         if (watching_) {
-            cellsNearSegment(i, [&](uint64_t key, bool near) {
-                filings.emplace_back(key, 4 * i + 2 * near + 1);
-            });
+            cellsNearSegment(i,
+                             [&](uint64_t key, bool near) { cellsOf.push_back(2 * key + near); });
         } else {
-            cellsOfSegment(i, [&](uint64_t key) { filings.emplace_back(key, 4 * i + 1); });
+            cellsOfSegment(i, [&](uint64_t key) { cellsOf.push_back(2 * key); });
         }
     };
-    // Each segment's cells, in ascending order, so that a pair met in
-    // several shared cells is listed only in the first of them.
     std::vector<int>& firstFiling = s_.firstFiling;
     growTo(firstFiling, segments_.size());
+    std::vector<int>& filingEnd = s_.filingEnd;
+    growTo(filingEnd, segments_.size());
     // A segment that would reach over very many cells (a long frame edge
     // among fine detail) is tested against every other segment instead.
     std::vector<int>& longOnes = s_.longOnes;
@@ -1081,36 +1103,17 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         }
     }
     for (int i : live) {
-        firstFiling[i] = static_cast<int>(filings.size());
+        firstFiling[i] = static_cast<int>(cellsOf.size());
         if (tooLong(i)) {
             longOnes.push_back(i);
-            continue;
-        }
-        if (onlyHot && !segments_[i].dirty) {
+        } else if (onlyHot && !segments_[i].dirty) {
             cellsOfSegment(i, [&](uint64_t key) {
-                if (hot[hotSlot(key)] == key) filings.emplace_back(key, 4 * i + 1);
+                if (hot[hotSlot(key)] == key) cellsOf.push_back(2 * key);
             });
-            continue;
+        } else {
+            fileSegment(i);
         }
-        fileSegment(i);
-    }
-    std::vector<int>& filingEnd = s_.filingEnd;
-    growTo(filingEnd, segments_.size());
-    // Each segment's cells in its order, as 2 * key + near.
-    std::vector<uint64_t>& cellsOf = s_.cellsOf;
-    cellsOf.resize(filings.size());
-    for (size_t k = 0; k < filings.size(); ++k)
-        cellsOf[k] = 2 * filings[k].first + ((filings[k].second >> 1) & 1);
-    for (size_t x = 0; x < live.size(); ++x) {
-        const int i = live[x];
-        filingEnd[i] =
-            x + 1 < live.size() ? firstFiling[live[x + 1]] : static_cast<int>(filings.size());
-        for (int k = firstFiling[i]; k < filingEnd[i]; ++k) {
-            if ((filings[k].second & 2) == 0) {
-                filings[k].second &= ~1;
-                break;
-            }
-        }
+        filingEnd[i] = static_cast<int>(cellsOf.size());
     }
     // Whether i and j share a cell, neither near, before the given one.
     auto sharedBefore = [&](int i, int j, uint64_t cell) {
@@ -1145,25 +1148,71 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         }
         return true;
     };
-    sortFilingsByCell(filings, grid_.cells, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
+    // The filings by cell, one cell's in the segments' order. When the
+    // cells are not many more than the filings, a counting pass over them
+    // places each filing at once; otherwise they are sorted with their
+    // cells, and their bounds read after.
+    std::vector<CellFiling>& byCell = s_.cellFilings;
+    const size_t filingCount = cellsOf.size();
+    byCell.resize(filingCount);
+    const bool counted = grid_.cells <= 4 * static_cast<uint64_t>(filingCount) + 1024;
+    grid_.counted = counted;
+    std::vector<int>& starts = s_.gridStarts;
+    std::vector<std::pair<uint64_t, int>>& filings = s_.filings;
+    if (counted) {
+        // Counted two places up and placed one place up, starts[c] ends as
+        // the first of cell c's filings and starts[c + 1] past its last.
+        starts.assign(static_cast<size_t>(grid_.cells) + 2, 0);
+        for (uint64_t c : cellsOf) ++starts[(c >> 1) + 2];
+        for (size_t c = 2; c < starts.size(); ++c) starts[c] += starts[c - 1];
+    } else {
+        filings.resize(filingCount);
+    }
+    for (int i : live) {
+        const SegmentBox& box = s_.boxes[i];
+        CellFiling filing{static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
+                          static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1), 0};
+        bool marked = false;
+        for (int k = firstFiling[i]; k < filingEnd[i]; ++k) {
+            const uint64_t c = cellsOf[k];
+            const bool near = (c & 1) != 0;
+            filing.filed = 4 * i + 2 * near + (near || marked ? 1 : 0);
+            marked = marked || !near;
+            if (counted)
+                byCell[starts[(c >> 1) + 1]++] = filing;
+            else
+                filings[k] = {c >> 1, filing.filed};
+        }
+    }
+    if (!counted && filingCount > 0) {
+        sortByKey(filings, s_.sortedFilings, s_.digitCounts);
+        for (size_t k = 0; k < filingCount; ++k) {
+            const SegmentBox& box = s_.boxes[filings[k].second >> 2];
+            byCell[k] = CellFiling{static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
+                                   static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1),
+                                   filings[k].second};
+        }
+    }
 
-    for (size_t first = 0; first < filings.size();) {
-        size_t end = first + 1;
-        uint64_t cell = filings[first].first;
-        while (end < filings.size() && filings[end].first == cell) ++end;
+    // Lists the pairs met in the cell whose filings run from first to end.
+    const int32_t wide = static_cast<int32_t>(slack);
+    auto pairCell = [&](uint64_t cell, size_t first, size_t end) {
+        const CellFiling* filed = byCell.data();
         for (size_t x = first; x < end; ++x) {
-            const int filedI = filings[x].second;
+            const CellFiling box = filed[x];
+            const int filedI = box.filed;
             const int i = filedI >> 2;
             const bool dirty = segments_[i].dirty;
-            const SegmentBox box = s_.boxes[i];
+            // The bounds widened by the slack (coordinates and slack are far
+            // within 32 bits), to compare the others' with as they are.
+            const int32_t x0 = box.x0 - wide, x1 = box.x1 + wide;
+            const int32_t y0 = box.y0 - wide, y1 = box.y1 + wide;
             for (size_t y = x + 1; y < end; ++y) {
-                const int filedJ = filings[y].second;
+                const CellFiling& other = filed[y];
+                const int filedJ = other.filed;
                 const int j = filedJ >> 2;
                 if (!dirty && !segments_[j].dirty) continue;
-                const SegmentBox& other = s_.boxes[j];
-                if (box.x1 + slack < other.x0 || other.x1 + slack < box.x0 ||
-                    box.y1 + slack < other.y0 || other.y1 + slack < box.y0)
-                    continue;
+                if (x1 < other.x0 || other.x1 < x0 || y1 < other.y0 || other.y1 < y0) continue;
                 if (cornerAt(i, j)) continue;
                 if (((filedI | filedJ) & 2) != 0) {
                     if (!firstNear(i, j, cell)) continue;
@@ -1174,7 +1223,17 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
                 pairs.emplace_back(i, j);
             }
         }
-        first = end;
+    };
+    if (counted) {
+        for (uint64_t c = 0; c < grid_.cells; ++c)
+            if (starts[c + 1] - starts[c] > 1) pairCell(c, starts[c], starts[c + 1]);
+    } else {
+        for (size_t first = 0; first < filings.size();) {
+            size_t end = first + 1;
+            while (end < filings.size() && filings[end].first == filings[first].first) ++end;
+            pairCell(filings[first].first, first, end);
+            first = end;
+        }
     }
     grid_.kept = !onlyHot && longOnes.empty();
     if (longOnes.empty()) return;
@@ -1208,7 +1267,10 @@ void Arrangement::testPair(int i, int j, std::vector<std::pair<int, int>>& split
         double gx = turned_ ? -static_cast<double>(p.y) : static_cast<double>(p.x);
         double gy = turned_ ? static_cast<double>(p.x) : static_cast<double>(p.y);
         Vector2D position(centreX_ + gx / scale_, centreY_ + gy / scale_);
-        Vector2D attribute = (1.0 - u) * attributes_[s.a] + u * attributes_[s.b];
+        // Without attributes every point's is zero, and so is their blend:
+        // the two far reads are skipped.
+        const Vector2D attribute =
+            withAttributes_ ? (1.0 - u) * attributes_[s.a] + u * attributes_[s.b] : Vector2D();
         int k = pointAt(p, position, attribute);
         if (k != s.a && k != s.b) splits.emplace_back(i, k);
         if (k != t.a && k != t.b) splits.emplace_back(j, k);
@@ -1427,7 +1489,10 @@ bool Arrangement::piecesMeetNothing(size_t firstPiece) {
         const int i = static_cast<int>(k);
         cellsOfSegment(i, [&](uint64_t key) { pieces.emplace_back(key, i); });
     }
+    // The last round's filings: counted, or sorted with their cells.
     const std::vector<std::pair<uint64_t, int>>& filed = s_.filings;
+    const int* starts = s_.gridStarts.data();
+    const CellFiling* byCell = s_.cellFilings.data();
     // The pieces come in ascending order, which sorting keeps in a cell.
     sortFilingsByCell(pieces, grid_.cells, s_.sortedFilings, s_.cellStarts, s_.digitCounts);
     const SegmentBox* boxes = s_.boxes.data();
@@ -1455,11 +1520,18 @@ bool Arrangement::piecesMeetNothing(size_t firstPiece) {
         // The last round's filings of this cell (both lists run in the
         // cells' order): those still live were not split, and are as they
         // were filed.
-        while (old < filed.size() && filed[old].first < cell) ++old;
         unsplit.clear();
-        for (; old < filed.size() && filed[old].first == cell; ++old) {
-            const int j = filed[old].second >> 2;
-            if (segments[j].alive) unsplit.push_back(j);
+        if (grid_.counted) {
+            for (int k = starts[cell]; k < starts[cell + 1]; ++k) {
+                const int j = byCell[k].filed >> 2;
+                if (segments[j].alive) unsplit.push_back(j);
+            }
+        } else {
+            while (old < filed.size() && filed[old].first < cell) ++old;
+            for (; old < filed.size() && filed[old].first == cell; ++old) {
+                const int j = filed[old].second >> 2;
+                if (segments[j].alive) unsplit.push_back(j);
+            }
         }
         for (size_t x = first; x < end; ++x) {
             const int i = pieces[x].second;
@@ -1530,27 +1602,34 @@ void Arrangement::splitUntilClean() {
             }
             k = end;
         }
+        // Room for every piece at once (a segment split at m points gives at
+        // most m + 1 <= 2m), trimmed after: cheaper than growing the array
+        // piece by piece.
+        segments_.resize(firstPiece + 2 * splits.size());
+        Segment* pieces = segments_.data();
+        size_t pieceEnd = firstPiece;
         for (size_t k = 0; k < splits.size();) {
             int segment = splits[k].first;
-            Segment original = segments_[segment];
-            segments_[segment].alive = false;
+            Segment original = pieces[segment];
+            pieces[segment].alive = false;
             int previous = original.a;
             for (; k < splits.size() && splits[k].first == segment; ++k) {
                 int point = splits[k].second;
                 if (point == previous || point == original.b) continue;
-                Segment& piece = appended(segments_);
+                Segment& piece = pieces[pieceEnd++];
                 piece.a = previous;
                 piece.b = point;
                 piece.weight = original.weight;
                 clear = clear && keepsClearance(previous, point);
                 previous = point;
             }
-            Segment& last = appended(segments_);
+            Segment& last = pieces[pieceEnd++];
             last.a = previous;
             last.b = original.b;
             last.weight = original.weight;
             clear = clear && keepsClearance(previous, original.b);
         }
+        segments_.resize(pieceEnd);
         if (clear) return;
         // Pieces that meet nothing leave the next round nothing to split:
         // when the grid's filings or the sweep's order are at hand, testing

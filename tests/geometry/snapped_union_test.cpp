@@ -419,6 +419,31 @@ TEST(SnappedUnion, DenseBlocksPairedThroughCellsMatchAnIndependentWindingArea) {
     }
 }
 
+TEST(SnappedUnion, SparselyFilledCellsMatchAnIndependentWindingArea) {
+    // Small squares scattered over a wide field, crossed by long thin bars
+    // that run across it: the bars' edges overlap so much along x that the
+    // set is paired through the grid, while the squares' short edges set
+    // its cells so small that few of them hold any edge. Filings in so many
+    // cells are sorted rather than counted, and some squares straddle the
+    // bars' edges, so that crossings are found that way.
+    Draw draw(11);
+    std::vector<Loop> input;
+    for (int k = 0; k < 15; ++k) {
+        const double y = 60.0 * k + 20.0 + 10.0 * draw.unit();
+        input.push_back(rect(0.0, y, 1000.0, y + 3.0 + draw.unit(), k % 3 == 2));
+    }
+    for (int k = 0; k < 540; ++k) {
+        const double x = 5.0 + 990.0 * draw.unit();
+        // Every third square on a bar's lower edge, the rest anywhere.
+        const double y =
+            k % 3 == 0 ? 60.0 * draw.below(15) + 19.5 + 11.0 * draw.unit() : 1000.0 * draw.unit();
+        input.push_back(rect(x, y, x + 1.0, y + 1.0 + 0.5 * draw.unit(), k % 7 == 3));
+    }
+    // Rounding the crossings to the grid (steps of 2^-19) moves the area by
+    // far less than this; a missed crossing would move it by a square's.
+    expectExactUnion(input, 1e-2);
+}
+
 TEST(SnappedUnion, PiecesMovedAcrossAnEdgeAreSplitAgainWhenPairedThroughCells) {
     // The loops of PiecesMovedAcrossAnEdgeByRoundingAreSplitAgain, among
     // hundreds of large squares far from them that make the set one for the
