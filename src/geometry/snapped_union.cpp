@@ -276,7 +276,17 @@ void spreadByKey(size_t n, const ItemAt& itemAt, std::pair<uint64_t, int>* out,
             std::copy(out + begin, out + end, spare);
             spreadByKey(m, PairsAt{spare}, out + begin, spare, inner);
         } else if (m > kFewItems) {
-            std::sort(out + begin, out + end);
+            // A drawing that repeats a shape down the page files the shape's
+            // copies into a bucket in falling order: those need only turning
+            // round.
+            const auto falling = [](const std::pair<uint64_t, int>& x,
+                                    const std::pair<uint64_t, int>& y) {
+                return x.first > y.first;
+            };
+            if (std::is_sorted(out + begin, out + end, falling))
+                std::reverse(out + begin, out + end);
+            else
+                std::sort(out + begin, out + end);
         } else if (m > 1) {
             insertionByKey(out + begin, out + end);
         }

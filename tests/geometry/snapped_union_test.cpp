@@ -292,7 +292,8 @@ TEST(SnappedUnion, CrowdedPointsAreSweptInOrder) {
         std::vector<Loop> input;
     };
     Case cases[] = {{"cluster on a long bar's edge", {rect(0, 0, 10000, 100)}},
-                    {"stack of bars across a wide one", {rect(0, 45.0625, 1000, 45.1875)}}};
+                    {"stack of bars across a wide one", {rect(0, 45.0625, 1000, 45.1875)}},
+                    {"overlapping diamonds drawn down a column", {rect(100, 90, 100.5, 90.5)}}};
     for (int k = 0; k < 150; ++k) {
         const double x = 5.0 + 0.125 * k;
         cases[0].input.push_back(rect(x, 99.5, x + 0.0625, 100.5, k % 3 == 0));
@@ -300,6 +301,16 @@ TEST(SnappedUnion, CrowdedPointsAreSweptInOrder) {
     for (int k = 0; k < 300; ++k) {
         const double y = 0.3125 * k;
         cases[1].input.push_back(rect(10, y, 11, y + 0.25, k % 3 == 0));
+    }
+    // The diamonds' corners share three x; the square far to the right
+    // widens the extent so that each of these x is ordered as a run of its
+    // own, and the left and right corners, met from the top down, come to
+    // it in falling order.
+    for (int k = 0; k < 60; ++k) {
+        const double y = 100 - 0.375 * k;
+        Loop diamond = {{10, y}, {10.5, y - 0.25}, {11, y}, {10.5, y + 0.25}};
+        if (k % 3 == 0) std::reverse(diamond.begin(), diamond.end());
+        cases[2].input.push_back(diamond);
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
