@@ -190,6 +190,12 @@ void sortByUpperHalf(std::vector<uint64_t>& words, std::vector<uint64_t>& other)
     }
 }
 
+// Whether filings in a grid of the given count of cells are placed by a
+// counting pass over the cells: when the cells are not many more than them.
+bool countedByCell(uint64_t cells, size_t filings) {
+    return cells <= 4 * static_cast<uint64_t>(filings) + 1024;
+}
+
 // Sorts filings (cell, segment) of a grid of the given count of cells by
 // cell as sortByKey() does, keeping the order of one cell's filings. When
 // the cells are not many more than the filings, a counting sort over them
@@ -198,7 +204,7 @@ void sortFilingsByCell(std::vector<std::pair<uint64_t, int>>& filings, uint64_t 
                        std::vector<std::pair<uint64_t, int>>& sorted, std::vector<int>& starts,
                        std::vector<size_t>& counts) {
     if (filings.empty()) return;
-    if (cells > 4 * static_cast<uint64_t>(filings.size()) + 1024) {
+    if (!countedByCell(cells, filings.size())) {
         sortByKey(filings, sorted, counts);
         return;
     }
@@ -318,6 +324,16 @@ struct Segment {
     bool dirty = true;
 };
 
+// Whether s and t share an end; if so, shared is that end, own the other end
+// of s and far the other end of t.
+inline bool sharedEnd(const Segment& s, const Segment& t, int& shared, int& own, int& far) {
+    if (s.a != t.a && s.a != t.b && s.b != t.a && s.b != t.b) return false;
+    shared = s.a == t.a || s.a == t.b ? s.a : s.b;
+    own = shared == s.a ? s.b : s.a;
+    far = shared == t.a ? t.b : t.a;
+    return true;
+}
+
 // An undirected edge between lo and hi (lo before hi in (x, y) order) after
 // merging; weight counts copies running lo -> hi minus copies running back.
 // below/above hold the winding numbers on either side (right/left of an
@@ -361,6 +377,14 @@ struct SegmentBox {
 struct CellFiling {
     int32_t x0, x1, y0, y1;
     int filed;
+
+    CellFiling() = default;
+    CellFiling(const SegmentBox& box, int filedAs)
+        : x0(static_cast<int32_t>(box.x0)),
+          x1(static_cast<int32_t>(box.x1)),
+          y0(static_cast<int32_t>(box.y0)),
+          y1(static_cast<int32_t>(box.y1)),
+          filed(filedAs) {}
 };
 
 struct UnionScratch {
@@ -548,6 +572,8 @@ private:
     // that rules the short cut out.
     void noteClearance(int point, const GridPoint& d, const GridPoint& e, int64_t turn);
     void noteCorner(int shared, int own, int far, int64_t turn);
+    // For segments meeting at point at 90 degrees or more: as a sine of 1.
+    void noteSquareCorner(int point);
     void noteContact(const Segment& s, const Segment& t, const int64_t (&turns)[4]);
     // Whether the piece from point u to point v keeps the clearances of both.
     bool keepsClearance(int u, int v) const;
@@ -763,24 +789,18 @@ bool Arrangement::mayMeet(int i, int j, int64_t slack) {
 }
 
 inline bool Arrangement::apartAtSharedEnd(int i, int j) const {
-    const Segment &s = segments_.data()[i], &t = segments_.data()[j];
-    if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
-        // Segments that share an end (neighbours along a loop, the commonest
-        // pair) neither cross nor touch elsewhere unless their other ends lie
-        // on one line with it.
-        int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
-        int own = shared == s.a ? s.b : s.a, other = shared == t.a ? t.b : t.a;
-        return orient(points_[shared], points_[own], points_[other]) != 0;
-    }
-    return false;
+    // Segments that share an end (neighbours along a loop, the commonest
+    // pair) neither cross nor touch elsewhere unless their other ends lie on
+    // one line with it.
+    int shared, own, far;
+    if (!sharedEnd(segments_.data()[i], segments_.data()[j], shared, own, far)) return false;
+    return orient(points_[shared], points_[own], points_[far]) != 0;
 }
 
 inline bool Arrangement::cornerAt(int i, int j) {
     if (!watching_) return apartAtSharedEnd(i, j);
-    const Segment &s = segments_[i], &t = segments_[j];
-    if (s.a != t.a && s.a != t.b && s.b != t.a && s.b != t.b) return false;
-    const int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
-    const int own = shared == s.a ? s.b : s.a, far = shared == t.a ? t.b : t.a;
+    int shared, own, far;
+    if (!sharedEnd(segments_[i], segments_[j], shared, own, far)) return false;
     const int64_t turn = orientValue(points_[shared], points_[own], points_[far]);
     if (turn == 0) return false;
     noteCorner(shared, own, far, turn);
@@ -1165,7 +1185,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     std::vector<CellFiling>& byCell = s_.cellFilings;
     const size_t filingCount = cellsOf.size();
     byCell.resize(filingCount);
-    const bool counted = grid_.cells <= 4 * static_cast<uint64_t>(filingCount) + 1024;
+    const bool counted = countedByCell(grid_.cells, filingCount);
     grid_.counted = counted;
     std::vector<int>& starts = s_.gridStarts;
     std::vector<std::pair<uint64_t, int>>& filings = s_.filings;
@@ -1179,9 +1199,7 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
         filings.resize(filingCount);
     }
     for (int i : live) {
-        const SegmentBox& box = s_.boxes[i];
-        CellFiling filing{static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
-                          static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1), 0};
+        CellFiling filing(s_.boxes[i], 0);
         bool marked = false;
         for (int k = firstFiling[i]; k < filingEnd[i]; ++k) {
             const uint64_t c = cellsOf[k];
@@ -1196,12 +1214,8 @@ void Arrangement::findCandidatePairs(std::vector<std::pair<int, int>>& pairs,
     }
     if (!counted && filingCount > 0) {
         sortByKey(filings, s_.sortedFilings, s_.digitCounts);
-        for (size_t k = 0; k < filingCount; ++k) {
-            const SegmentBox& box = s_.boxes[filings[k].second >> 2];
-            byCell[k] = CellFiling{static_cast<int32_t>(box.x0), static_cast<int32_t>(box.x1),
-                                   static_cast<int32_t>(box.y0), static_cast<int32_t>(box.y1),
-                                   filings[k].second};
-        }
+        for (size_t k = 0; k < filingCount; ++k)
+            byCell[k] = CellFiling(s_.boxes[filings[k].second >> 2], filings[k].second);
     }
 
     // Lists the pairs met in the cell whose filings run from first to end.
@@ -1336,14 +1350,17 @@ void Arrangement::noteClearance(int point, const GridPoint& d, const GridPoint& 
     clearances_[point] = std::max(clearances_[point], squared);
 }
 
+void Arrangement::noteSquareCorner(int point) {
+    clearances_[point] = std::max(clearances_[point], kClearanceSteps * kClearanceSteps);
+}
+
 void Arrangement::noteCorner(int shared, int own, int far, int64_t turn) {
     const GridPoint &o = points_[shared], &p = points_[own], &q = points_[far];
     const GridPoint d{p.x - o.x, p.y - o.y}, e{q.x - o.x, q.y - o.y};
     if (d.x * e.x + d.y * e.y > 0) {
         noteClearance(shared, d, e, turn);
     } else {
-        // Ninety degrees or more: as a sine of 1.
-        clearances_[shared] = std::max(clearances_[shared], kClearanceSteps * kClearanceSteps);
+        noteSquareCorner(shared);
     }
 }
 
@@ -1351,16 +1368,15 @@ void Arrangement::noteContact(const Segment& s, const Segment& t, const int64_t 
     const GridPoint &a0 = points_[s.a], &a1 = points_[s.b];
     const GridPoint &b0 = points_[t.a], &b1 = points_[t.b];
     const GridPoint d{a1.x - a0.x, a1.y - a0.y}, e{b1.x - b0.x, b1.y - b0.y};
-    if (s.a == t.a || s.a == t.b || s.b == t.a || s.b == t.b) {
+    int shared, own, far;
+    if (sharedEnd(s, t, shared, own, far)) {
         // The sweep sends segments sharing an end here only when they lie on
         // one line: apart when they run from that end in opposite ways.
-        const int shared = s.a == t.a || s.a == t.b ? s.a : s.b;
-        const int own = shared == s.a ? s.b : s.a, far = shared == t.a ? t.b : t.a;
         const GridPoint &o = points_[shared], &p = points_[own], &q = points_[far];
         if ((p.x - o.x) * (q.x - o.x) + (p.y - o.y) * (q.y - o.y) > 0)
             nearMiss_ = true;
         else
-            clearances_[shared] = std::max(clearances_[shared], kClearanceSteps * kClearanceSteps);
+            noteSquareCorner(shared);
         return;
     }
     const bool touches[4] = {
