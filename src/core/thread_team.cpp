@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -45,11 +46,35 @@ struct Loop {
     int threads = 1;
 };
 
+// How long an idle worker, or a caller whose loop's last chunks are still
+// running, keeps looking for work before it sleeps. Stages often start one
+// loop right after another; a thread woken from sleep comes tens of
+// microseconds later than one that is still looking. Each look yields the
+// processor, so a look never keeps a thread that has work off it.
+constexpr auto kLookBeforeSleeping = std::chrono::microseconds(100);
+
+// Calls ready() until it is true or kLookBeforeSleeping has passed, yielding
+// between calls. True when ready() was.
+template <class Ready>
+bool lookFor(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+    for (int looks = 0;; ++looks) {
+        if (ready()) return true;
+        if (looks % 16 == 15 && std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::yield();
+    }
+}
+
 // The process-wide team. One loop runs at a time; its chunks are claimed
 // through one atomic word that holds the loop's generation (high half) and
 // its next index (low half): a worker still holding the previous loop's
 // generation cannot claim anything of the next loop, and the caller never
 // has to wait for a worker to leave.
+//
+// A loop is posted under a sequence number: odd while its fields are being
+// written, then twice its generation. A worker copies the fields between two
+// reads of the same even number, so it never takes half of one loop and half
+// of the next.
 class Team {
 public:
     static Team& instance() {
@@ -60,7 +85,7 @@ public:
     ~Team() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
+            stopping_.store(true);
         }
         wake_.notify_all();
         for (std::thread& worker : workers_) worker.join();
@@ -70,7 +95,6 @@ public:
     bool run(const Loop& loop) {
         std::unique_lock<std::mutex> running(loopMutex_, std::try_to_lock);
         if (!running.owns_lock()) return false;
-        std::uint32_t generation;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             // Workers are started as the thread count first needs them.
@@ -78,21 +102,34 @@ public:
                 const int number = static_cast<int>(workers_.size()) + 1;
                 workers_.emplace_back(&Team::serve, this, number, generation_);
             }
-            generation = ++generation_;
-            loop_ = loop;
-            finished_.store(0, std::memory_order_relaxed);
             failure_ = nullptr;
-            claim_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_release);
-            open_ = true;
         }
-        wake_.notify_all();
+        const std::uint32_t generation = ++generation_;
+        sequence_.store(2 * generation - 1, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_release);
+        body_.store(loop.body, std::memory_order_relaxed);
+        context_.store(loop.context, std::memory_order_relaxed);
+        count_.store(loop.count, std::memory_order_relaxed);
+        chunk_.store(loop.chunk, std::memory_order_relaxed);
+        threads_.store(loop.threads, std::memory_order_relaxed);
+        finished_.store(0, std::memory_order_relaxed);
+        claim_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_release);
+        // Sequentially consistent with the sleepers' count: either a worker
+        // going to sleep sees this loop, or this sees the worker and wakes it.
+        sequence_.store(2 * generation);
+        if (sleepers_.load() > 0) {
+            { std::lock_guard<std::mutex> lock(mutex_); }
+            wake_.notify_all();
+        }
         work(loop, generation, 0);
+        auto done = [&] { return finished_.load(std::memory_order_acquire) >= loop.count; };
+        if (!lookFor(done)) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            done_.wait(lock, done);
+        }
         std::exception_ptr failure;
         {
-            std::unique_lock<std::mutex> lock(mutex_);
-            done_.wait(lock,
-                       [&] { return finished_.load(std::memory_order_acquire) >= loop.count; });
-            open_ = false;
+            std::lock_guard<std::mutex> lock(mutex_);
             failure = failure_;
             failure_ = nullptr;
         }
@@ -103,18 +140,37 @@ public:
 private:
     Team() = default;
 
-    // A worker's life: asleep until a loop that includes it opens.
+    // The loop posted after generation `seen`, copied into loop; false while
+    // there is none (or one is being posted).
+    bool posted(std::uint32_t seen, std::uint32_t& generation, Loop& loop) const {
+        const std::uint32_t before = sequence_.load();
+        if (before % 2 != 0 || before / 2 == seen) return false;
+        loop.body = body_.load(std::memory_order_relaxed);
+        loop.context = context_.load(std::memory_order_relaxed);
+        loop.count = count_.load(std::memory_order_relaxed);
+        loop.chunk = chunk_.load(std::memory_order_relaxed);
+        loop.threads = threads_.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (sequence_.load(std::memory_order_relaxed) != before) return false;
+        generation = before / 2;
+        return true;
+    }
+
+    // A worker's life: looking for, or asleep until, a loop that includes it.
     void serve(int number, std::uint32_t seen) {
-        std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return stopping_ || (open_ && generation_ != seen); });
-            if (stopping_) return;
-            seen = generation_;
-            if (number >= loop_.threads) continue;
-            const Loop loop = loop_;
-            lock.unlock();
-            work(loop, seen, number);
-            lock.lock();
+            std::uint32_t generation = 0;
+            Loop loop;
+            auto next = [&] { return stopping_.load() || posted(seen, generation, loop); };
+            if (!lookFor(next)) {
+                std::unique_lock<std::mutex> lock(mutex_);
+                sleepers_.fetch_add(1);
+                wake_.wait(lock, next);
+                sleepers_.fetch_sub(1);
+            }
+            if (stopping_.load()) return;
+            seen = generation;
+            if (number < loop.threads) work(loop, generation, number);
         }
     }
 
@@ -150,15 +206,21 @@ private:
     }
 
     std::mutex loopMutex_;  // held by the thread whose loop runs
-    std::mutex mutex_;      // guards the fields below, but the atomics
+    std::mutex mutex_;      // guards workers_ and failure_, and orders sleeping and waking
     std::condition_variable wake_;
     std::condition_variable done_;
     std::vector<std::thread> workers_;
-    std::uint32_t generation_ = 0;
-    bool open_ = false;
-    bool stopping_ = false;
-    Loop loop_;
+    std::uint32_t generation_ = 0;  // written by the thread whose loop runs
     std::exception_ptr failure_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> sleepers_{0};
+    // The posted loop.
+    std::atomic<std::uint32_t> sequence_{0};
+    std::atomic<RangeBody> body_{nullptr};
+    std::atomic<void*> context_{nullptr};
+    std::atomic<int> count_{0};
+    std::atomic<int> chunk_{1};
+    std::atomic<int> threads_{1};
     std::atomic<std::uint64_t> claim_{0};
     std::atomic<int> finished_{0};
 };

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/thread_team.h"
 #include "geometry/packed_obj_db.h"
 #include "geometry/part_material_styles.h"
 #include "geometry/sort_utils.h"
@@ -57,13 +58,43 @@ void releaseIfLarge(std::vector<T>& v) {
     if (v.capacity() * sizeof(T) > kKeptScratchBytes) std::vector<T>().swap(v);
 }
 
+// The passes run on the thread team in blocks of at least kBlockItems items
+// (vertices, entries, elements or places); a smaller mesh stays on the
+// calling thread. What the blocks find is joined in block order, so a mesh
+// comes out the same on any number of threads.
+constexpr int kBlockItems = 512;
+
+// [0, count) cut into `blocks` ranges of about equal size.
+struct Blocks {
+    int count = 0;
+    int blocks = 1;
+    int begin(int b) const { return static_cast<int>(int64_t{count} * b / blocks); }
+    int end(int b) const { return begin(b + 1); }
+};
+
+// Blocks of [0, count), at most `perThread` for each thread of the team.
+Blocks blocksOf(size_t count, int perThread) {
+    const int most = std::max(1, thread_team::threadCount() * perThread);
+    const int blocks = static_cast<int>(std::min<size_t>(count / kBlockItems, size_t(most)));
+    return {static_cast<int>(count), std::max(blocks, 1)};
+}
+
+// body(block, begin, end) for every block, as threads of the team come free.
+template <class Body>
+void forEachBlock(const Blocks& blocks, Body&& body) {
+    thread_team::forEachIndex(blocks.blocks, 1,
+                              [&](int b, int) { body(b, blocks.begin(b), blocks.end(b)); });
+}
+
 // The element normals of a mesh, computed once for the split and the
 // averaging that follow it, in the thread's scratch array.
 std::vector<Vector3D>& elementNormals(const PackedObjDB& mesh) {
-    thread_local std::vector<Vector3D> normals;
+    thread_local std::vector<Vector3D> kept;
+    std::vector<Vector3D>& normals = kept;
     normals.resize(static_cast<size_t>(mesh.elements().count));
-    for (int e = 0; e < mesh.elements().count; ++e)
-        normals[static_cast<size_t>(e)] = mesh.elementNormal(e);
+    forEachBlock(blocksOf(normals.size(), 4), [&](int, int begin, int end) {
+        for (int e = begin; e < end; ++e) normals[static_cast<size_t>(e)] = mesh.elementNormal(e);
+    });
     return normals;
 }
 
@@ -75,9 +106,9 @@ std::vector<Vector3D>& elementNormals(const PackedObjDB& mesh) {
 // by the vertex that opened it.
 //
 // Vertices are bucketed by cubic cells of kCellsPerDistance distances (their
-// cells' hashes sorted by two counting passes), so meshes lying in any plane
-// cost the same. Near pairs of distinct places are rare: only the vertices
-// they join are put in x order, as the walk only orders claims among them.
+// entries sorted by cell hash), so meshes lying in any plane cost the same. Near pairs of distinct
+// places are rare: only the vertices they join are put in x order, as the walk only orders claims
+// among them.
 constexpr double kCellsPerDistance = 64.0;
 // A pair's float distance can fall below the limit while its exact one lies a
 // few units of the last place above: candidates reach a little farther.
@@ -88,10 +119,12 @@ struct CellCoordinates {
     bool operator==(const CellCoordinates& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-int64_t cellCoordinate(double v, double size) {
-    const double c = std::floor(v / size);
+// floor(v * perCell), clamped far inside the range of int64_t.
+int64_t cellCoordinate(double v, double perCell) {
     constexpr double kLimit = 4.0e18;
-    return static_cast<int64_t>(std::clamp(c, -kLimit, kLimit));
+    const double c = std::clamp(v * perCell, -kLimit, kLimit);
+    const int64_t toward = static_cast<int64_t>(c);
+    return toward - (static_cast<double>(toward) > c ? 1 : 0);
 }
 
 uint32_t cellHash(const CellCoordinates& c) {
@@ -108,97 +141,186 @@ bool finitePosition(const PackedVertex& v) {
     return std::isfinite(v.px) && std::isfinite(v.py) && std::isfinite(v.pz);
 }
 
-void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
+// One entry per finite vertex in its own cell, and a guest entry in each
+// other cell its reach enters; the entries carry the position, so the runs
+// of one cell are read in one sweep.
+struct CellEntry {
+    uint32_t hash;
+    int index;  // the vertex; ~index for a guest
+    float x, y, z;
+};
+
+// The cell entries of the vertices, sorted by hash (ties in vertex order, a
+// vertex's own entry before its guests) in two steps: a stable counting pass
+// by the hash's top bits puts them in partitions of a few hundred entries,
+// and each partition is then sorted on its own, while it is in the cache.
+// Entries of one hash never straddle two partitions.
+struct CellPartitions {
+    int bits = 0;             // the top bits of the hash that name a partition
+    std::vector<int> starts;  // partition k is [starts[k], starts[k + 1])
+    std::vector<CellEntry> entries;
+    std::vector<CellEntry> scratch;
+
+    size_t partitionOf(uint32_t hash) const {
+        return static_cast<size_t>((uint64_t{hash} << bits) >> 32);
+    }
+};
+
+// Fills partitions with the entries of the mesh's vertices, each partition's
+// in vertex order; sets sameAs[i] = i and remap[i] = -1 on the way. False
+// when a position is not finite.
+bool partitionCellEntries(const PackedObjDB& mesh, CellPartitions& cells, std::vector<int>& sameAs,
+                          std::vector<int>& remap) {
     const int nv = mesh.vertices().count;
     const PackedVertex* v = mesh.vertices().data;
-    const double distance = kClusterDistance;
-    const double size = kCellsPerDistance * distance;
-    const double reach = kReach * distance;
-    // One entry per finite vertex in its own cell, and a guest entry in each
-    // other cell its reach enters; the entries carry the position, so the
-    // runs of one cell are read in one sweep. They are sorted by cell hash in
-    // two stable counting passes of 16 bits (ties stay in vertex order).
-    struct Entry {
-        uint32_t hash;
-        int index;  // the vertex; ~index for a guest
-        float x, y, z;
-    };
-    thread_local std::vector<Entry> entries, scratch;
-    entries.clear();
-    entries.reserve(static_cast<size_t>(nv) + static_cast<size_t>(nv) / 8);
-    bool allFinite = true;
-    for (int i = 0; i < nv; ++i) {
-        const PackedVertex& p = v[i];
-        if (!finitePosition(p)) {
-            allFinite = false;
-            continue;
-        }
-        const CellCoordinates own{cellCoordinate(p.px, size), cellCoordinate(p.py, size),
-                                  cellCoordinate(p.pz, size)};
-        entries.push_back(Entry{cellHash(own), i, p.px, p.py, p.pz});
-        const int64_t x0 = cellCoordinate(p.px - reach, size),
-                      x1 = cellCoordinate(p.px + reach, size);
-        const int64_t y0 = cellCoordinate(p.py - reach, size),
-                      y1 = cellCoordinate(p.py + reach, size);
-        const int64_t z0 = cellCoordinate(p.pz - reach, size),
-                      z1 = cellCoordinate(p.pz + reach, size);
-        if (x0 == x1 && y0 == y1 && z0 == z1) continue;
-        for (int64_t x = x0; x <= x1; ++x)
-            for (int64_t y = y0; y <= y1; ++y)
-                for (int64_t z = z0; z <= z1; ++z) {
-                    const CellCoordinates cell{x, y, z};
-                    if (!(cell == own))
-                        entries.push_back(Entry{cellHash(cell), ~i, p.px, p.py, p.pz});
-                }
-    }
-    // Digits of 16 bits for many entries, of 8 bits for a few (the counts
-    // of a pass cost as much as its entries).
-    scratch.resize(entries.size());
-    const int bits = entries.size() >= (size_t{1} << 16) ? 16 : 8;
-    const uint32_t mask = (uint32_t{1} << bits) - 1;
-    thread_local std::vector<uint32_t> start;
-    for (int shift = 0; shift < 32; shift += bits) {
-        start.assign(static_cast<size_t>(mask) + 2, 0);
-        for (const Entry& e : entries) ++start[((e.hash >> shift) & mask) + 1];
-        for (uint32_t k = 0; k <= mask; ++k) start[k + 1] += start[k];
-        for (const Entry& e : entries) scratch[start[(e.hash >> shift) & mask]++] = e;
-        entries.swap(scratch);
-    }
-    const size_t count = entries.size();
-
-    // Per run of one hash: the first vertex at each place (sameAs), then the
-    // near pairs of first vertices. A pair of two cells is seen in both (each
-    // vertex a guest in the other's cell) and kept where its lower vertex is
-    // at home; cells that share a hash share a run, where their vertices are
-    // simply all compared.
-    thread_local std::vector<int> sameAs;
+    const double perCell = 1.0 / (kCellsPerDistance * kClusterDistance);
+    const double reach = kReach * kClusterDistance;
+    // About 128 entries a partition (a vertex has one entry, and a guest
+    // entry for every tenth or so).
+    cells.bits = 0;
+    while (cells.bits < 16 && (size_t{128} << cells.bits) < size_t(nv)) ++cells.bits;
+    const size_t partitions = size_t{1} << cells.bits;
+    const Blocks vertexBlocks = blocksOf(size_t(nv), 1);
+    thread_local std::vector<std::vector<CellEntry>> keptParts;
+    std::vector<std::vector<CellEntry>>& parts = keptParts;
+    parts.resize(size_t(vertexBlocks.blocks));
+    // counts[b * partitions + k]: block b's entries in partition k, then
+    // where the first of them goes.
+    thread_local std::vector<int> keptCounts;
+    std::vector<int>& counts = keptCounts;
+    counts.assign(size_t(vertexBlocks.blocks) * partitions, 0);
+    std::vector<char> finite(size_t(vertexBlocks.blocks), 1);
     sameAs.resize(static_cast<size_t>(nv));
-    for (int i = 0; i < nv; ++i) sameAs[static_cast<size_t>(i)] = i;
-    auto samePlace = [](const Entry& a, const Entry& b) {
+    remap.resize(static_cast<size_t>(nv));
+    forEachBlock(vertexBlocks, [&](int b, int begin, int end) {
+        // Filled on the worker's stack: the blocks' vectors sit side by side,
+        // and growing them in place would bounce their lines between threads.
+        std::vector<CellEntry> part;
+        part.swap(parts[size_t(b)]);
+        part.clear();
+        part.reserve(size_t(end - begin) + size_t(end - begin) / 8);
+        int* count = counts.data() + size_t(b) * partitions;
+        auto add = [&](const CellEntry& e) {
+            part.push_back(e);
+            ++count[cells.partitionOf(e.hash)];
+        };
+        for (int i = begin; i < end; ++i) {
+            sameAs[static_cast<size_t>(i)] = i;
+            remap[static_cast<size_t>(i)] = -1;
+            const PackedVertex& p = v[i];
+            if (!finitePosition(p)) {
+                finite[size_t(b)] = 0;
+                continue;
+            }
+            const CellCoordinates own{cellCoordinate(p.px, perCell), cellCoordinate(p.py, perCell),
+                                      cellCoordinate(p.pz, perCell)};
+            add(CellEntry{cellHash(own), i, p.px, p.py, p.pz});
+            const int64_t x0 = cellCoordinate(p.px - reach, perCell),
+                          x1 = cellCoordinate(p.px + reach, perCell);
+            const int64_t y0 = cellCoordinate(p.py - reach, perCell),
+                          y1 = cellCoordinate(p.py + reach, perCell);
+            const int64_t z0 = cellCoordinate(p.pz - reach, perCell),
+                          z1 = cellCoordinate(p.pz + reach, perCell);
+            if (x0 == x1 && y0 == y1 && z0 == z1) continue;
+            for (int64_t x = x0; x <= x1; ++x)
+                for (int64_t y = y0; y <= y1; ++y)
+                    for (int64_t z = z0; z <= z1; ++z) {
+                        const CellCoordinates cell{x, y, z};
+                        if (!(cell == own)) add(CellEntry{cellHash(cell), ~i, p.px, p.py, p.pz});
+                    }
+        }
+        part.swap(parts[size_t(b)]);
+    });
+    // Places in partition order, each partition's blocks in block order,
+    // which keeps the vertex order within a partition.
+    cells.starts.resize(partitions + 1);
+    int placed = 0;
+    for (size_t k = 0; k < partitions; ++k) {
+        cells.starts[k] = placed;
+        for (int b = 0; b < vertexBlocks.blocks; ++b) {
+            int& count = counts[size_t(b) * partitions + k];
+            const int n = count;
+            count = placed;
+            placed += n;
+        }
+    }
+    cells.starts[partitions] = placed;
+    cells.scratch.resize(size_t(placed));
+    cells.entries.resize(size_t(placed));
+    forEachBlock(vertexBlocks, [&](int b, int, int) {
+        int* next = counts.data() + size_t(b) * partitions;
+        for (const CellEntry& e : parts[size_t(b)])
+            cells.scratch[static_cast<size_t>(next[cells.partitionOf(e.hash)]++)] = e;
+    });
+    for (std::vector<CellEntry>& part : parts) releaseIfLarge(part);
+    releaseIfLarge(counts);
+    return std::find(finite.begin(), finite.end(), 0) == finite.end();
+}
+
+// Sorts in by hash into out, keeping the order of equal hashes: a counting
+// pass by the 8 bits below the partition's, then an insertion that finishes
+// the nearly sorted result. A long partition (many distinct hashes that share
+// their top bits) takes a merge sort instead.
+void sortPartition(const CellEntry* in, size_t count, int partitionBits, CellEntry* out) {
+    auto byHash = [](const CellEntry& a, const CellEntry& b) { return a.hash < b.hash; };
+    if (count > 4096) {
+        std::copy(in, in + count, out);
+        std::stable_sort(out, out + count, byHash);
+        return;
+    }
+    if (count > 16) {
+        const int shift = 24 - partitionBits;
+        uint32_t next[256] = {};
+        for (size_t k = 0; k < count; ++k) ++next[(in[k].hash >> shift) & 255];
+        uint32_t placed = 0;
+        for (uint32_t& n : next) {
+            const uint32_t here = n;
+            n = placed;
+            placed += here;
+        }
+        for (size_t k = 0; k < count; ++k) out[next[(in[k].hash >> shift) & 255]++] = in[k];
+    } else {
+        std::copy(in, in + count, out);
+    }
+    for (size_t i = 1; i < count; ++i) {
+        const CellEntry e = out[i];
+        size_t j = i;
+        for (; j > 0 && e.hash < out[j - 1].hash; --j) out[j] = out[j - 1];
+        out[j] = e;
+    }
+}
+
+// For the runs of one hash in sorted entries: the first vertex at each place
+// (sameAs), then the near pairs of first vertices. A pair of two cells is
+// seen in both (each vertex a guest in the other's cell) and kept where its
+// lower vertex is at home; cells that share a hash share a run, where their
+// vertices are simply all compared.
+void readRuns(const CellEntry* entries, size_t count, std::vector<int>& sameAs,
+              std::vector<std::pair<int, int>>& pairs) {
+    auto samePlace = [](const CellEntry& a, const CellEntry& b) {
         return a.x == b.x && a.y == b.y && a.z == b.z;
     };
-    auto near = [](const Entry& c, const Entry& o) {
+    auto near = [](const CellEntry& c, const CellEntry& o) {
         float dx = o.x - c.x, dy = o.y - c.y, dz = o.z - c.z;
         return std::sqrt(dx * dx + dy * dy + dz * dz) < kClusterDistance;
     };
-    thread_local std::vector<std::pair<int, int>> pairs;
-    thread_local std::vector<Entry> home, guests;
-    pairs.clear();
-    for (size_t begin = 0; begin < count;) {
-        size_t end = begin + 1;
-        while (end < count && entries[end].hash == entries[begin].hash) ++end;
-        if (end - begin == 1) {  // a vertex alone in its cell
-            begin = end;
+    thread_local std::vector<CellEntry> home, guests;  // the worker's own
+    size_t begin = 0;
+    while (begin < count) {
+        size_t runEnd = begin + 1;
+        while (runEnd < count && entries[runEnd].hash == entries[begin].hash) ++runEnd;
+        if (runEnd - begin == 1) {  // a vertex alone in its cell
+            begin = runEnd;
             continue;
         }
         home.clear();
         guests.clear();
-        for (size_t k = begin; k < end; ++k)
+        for (size_t k = begin; k < runEnd; ++k)
             (entries[k].index >= 0 ? home : guests).push_back(entries[k]);
         // Places: by position, then vertex, when the run is long (a
         // thousand copies of one place cost a sort, not a million steps).
         if (home.size() > 16) {
-            std::sort(home.begin(), home.end(), [](const Entry& a, const Entry& b) {
+            std::sort(home.begin(), home.end(), [](const CellEntry& a, const CellEntry& b) {
                 if (a.x != b.x) return a.x < b.x;
                 if (a.y != b.y) return a.y < b.y;
                 if (a.z != b.z) return a.z < b.z;
@@ -231,13 +353,48 @@ void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
                 if (near(home[k], home[j]))
                     pairs.emplace_back(std::min(home[k].index, home[j].index),
                                        std::max(home[k].index, home[j].index));
-            for (const Entry& g : guests) {
+            for (const CellEntry& g : guests) {
                 const int o = ~g.index;
                 if (o > home[k].index && near(home[k], g)) pairs.emplace_back(home[k].index, o);
             }
         }
-        begin = end;
+        begin = runEnd;
     }
+}
+
+void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
+    const int nv = mesh.vertices().count;
+    const PackedVertex* v = mesh.vertices().data;
+    thread_local CellPartitions keptCells;
+    CellPartitions& cells = keptCells;
+    thread_local std::vector<int> keptSameAs;
+    std::vector<int>& sameAs = keptSameAs;
+    const bool allFinite = partitionCellEntries(mesh, cells, sameAs, remap);
+
+    // Each block of partitions sorts them and reads their runs.
+    const int partitions = static_cast<int>(cells.starts.size()) - 1;
+    const Blocks partitionBlocks = {partitions,
+                                    std::min(partitions, blocksOf(cells.entries.size(), 4).blocks)};
+    thread_local std::vector<std::vector<std::pair<int, int>>> keptPairs;
+    std::vector<std::vector<std::pair<int, int>>>& blockPairs = keptPairs;
+    blockPairs.resize(size_t(partitionBlocks.blocks));
+    forEachBlock(partitionBlocks, [&](int b, int begin, int end) {
+        std::vector<std::pair<int, int>> found;  // apart from the other blocks', as above
+        found.swap(blockPairs[size_t(b)]);
+        found.clear();
+        for (int k = begin; k < end; ++k) {
+            const size_t first = size_t(cells.starts[size_t(k)]);
+            const size_t count = size_t(cells.starts[size_t(k) + 1]) - first;
+            sortPartition(cells.scratch.data() + first, count, cells.bits,
+                          cells.entries.data() + first);
+            readRuns(cells.entries.data() + first, count, sameAs, found);
+        }
+        found.swap(blockPairs[size_t(b)]);
+    });
+    releaseIfLarge(cells.entries);
+    releaseIfLarge(cells.scratch);
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& found : blockPairs) pairs.insert(pairs.end(), found.begin(), found.end());
     // A guest may be a copy of an earlier vertex at its place (known only once
     // its own cell's run has been read): such pairs go.
     pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
@@ -247,10 +404,7 @@ void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
                 pairs.end());
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    releaseIfLarge(entries);
-    releaseIfLarge(scratch);
 
-    remap.assign(static_cast<size_t>(nv), -1);
     if (!pairs.empty()) {
         // The vertices of near pairs in x order, ties by index. With a
         // position that is not finite in the mesh, the order of the whole mesh
@@ -298,10 +452,47 @@ void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
         }
     }
     // Every other first vertex is its own cluster; copies go with their first.
-    for (int i = 0; i < nv; ++i)
-        if (remap[i] == -1 && sameAs[static_cast<size_t>(i)] == i) remap[i] = i;
-    for (int i = 0; i < nv; ++i)
-        if (remap[i] == -1) remap[i] = remap[sameAs[static_cast<size_t>(i)]];
+    const Blocks vertexBlocks = blocksOf(size_t(nv), 4);
+    forEachBlock(vertexBlocks, [&](int, int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            if (remap[i] == -1 && sameAs[static_cast<size_t>(i)] == i) remap[i] = i;
+    });
+    forEachBlock(vertexBlocks, [&](int, int begin, int end) {
+        for (int i = begin; i < end; ++i)
+            if (remap[i] == -1) remap[i] = remap[sameAs[static_cast<size_t>(i)]];
+    });
+}
+
+// A corner of an element: its number in the element and its slot in the
+// index pool.
+struct Corner {
+    int element;
+    int number;
+    int slot;
+};
+
+// The corners of a mesh grouped by cluster: cluster key's corners are
+// corners[end[key - 1] .. end[key]) (from 0 for key 0).
+struct CornersByPlace {
+    std::vector<Corner> corners;
+    std::vector<int> end;
+
+    int runBegin(int key) const { return key == 0 ? 0 : end[static_cast<size_t>(key - 1)]; }
+};
+
+// Puts a short run in order by an insertion, a long one by a sort.
+template <class Less>
+void orderRun(Corner* run, int n, Less less) {
+    if (n > 16) {
+        std::sort(run, run + n, less);
+        return;
+    }
+    for (int i = 1; i < n; ++i) {
+        const Corner c = run[i];
+        int j = i;
+        for (; j > 0 && less(c, run[j - 1]); --j) run[j] = run[j - 1];
+        run[j] = c;
+    }
 }
 
 }  // namespace
@@ -309,135 +500,277 @@ void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
 // The passes that rewrite a mesh's vertices, index pool and vertex groups in
 // place (a friend of PackedObjDB).
 struct PackedObjDBNormals {
-    static void split(PackedObjDB& mesh, double angle, const std::vector<Vector3D>& elementNormals);
-    static void average(PackedObjDB& mesh, const std::vector<Vector3D>& elementNormals);
+    static void split(PackedObjDB& mesh, double angle, const std::vector<Vector3D>& elementNormals,
+                      CornersByPlace& byPlace);
+    static void average(PackedObjDB& mesh, const std::vector<Vector3D>& elementNormals,
+                        CornersByPlace* byPlace);
 };
 
-// splitByShadingAngle from the element normals computed beforehand.
+// splitByShadingAngle from the element normals computed beforehand. The
+// corners are left in byPlace, grouped by cluster.
 void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
-                               const std::vector<Vector3D>& elementNormals) {
+                               const std::vector<Vector3D>& elementNormals,
+                               CornersByPlace& byPlace) {
     GrowArray<PackedVertex>& vertices = mesh.vertices_;
     GrowArray<int>& indexPool = mesh.indexPool_;
     const GrowArray<PackedElement>& elements = mesh.elements_;
     GrowArray<int>& vertexGroups = mesh.vertexGroups_;
     const int nv = vertices.count;
-    thread_local std::vector<int> remap;
+    thread_local std::vector<int> keptRemap;
+    std::vector<int>& remap = keptRemap;
     clusterPositions(mesh, remap);
 
+    const Blocks vertexBlocks = blocksOf(size_t(nv), 4);
     vertexGroups.count = 0;
-    vertexGroups.setCapacity(nv);
-    for (int i = 0; i < nv; ++i) vertexGroups.append(i);
+    if (vertexGroups.capacity < nv) vertexGroups.setCapacity(nv);
+    vertexGroups.count = nv;
+    forEachBlock(vertexBlocks, [&](int, int begin, int end) {
+        for (int i = begin; i < end; ++i) vertexGroups.data[i] = i;
+    });
 
     const double threshold = shadingThreshold(angle);
-    thread_local std::vector<Vector3D> faces;
+    thread_local std::vector<Vector3D> keptFaces;
+    std::vector<Vector3D>& faces = keptFaces;
     faces.resize(static_cast<size_t>(elements.count));
-    for (int e = 0; e < elements.count; ++e) {
-        Vector3D n = elementNormals[static_cast<size_t>(e)];
-        normalize3D(n, n);
-        faces[static_cast<size_t>(e)] = n;
-    }
+    const Blocks elementBlocks = blocksOf(size_t(elements.count), 4);
+    forEachBlock(elementBlocks, [&](int, int begin, int end) {
+        for (int e = begin; e < end; ++e) {
+            Vector3D n = elementNormals[static_cast<size_t>(e)];
+            normalize3D(n, n);
+            faces[static_cast<size_t>(e)] = n;
+        }
+    });
 
-    // The corners in order of cluster, then corner number, then element: two
-    // stable counting passes, by corner number and then by cluster (a
-    // cluster is named by a vertex index, its corners run from start[key]).
-    // Each corner keeps its element and the slot of its vertex in the index
-    // pool.
-    int corners = 0, widest = 0;
-    for (int e = 0; e < elements.count; ++e) {
-        corners += elements.data[e].cornerCount;
-        widest = std::max(widest, static_cast<int>(elements.data[e].cornerCount));
-    }
-    struct Corner {
-        int element;
-        int slot;  // index into indexPool
+    // The corners by cluster (a cluster is named by a vertex index): counted,
+    // then placed at the counted places. Each count ends as its run's end.
+    // Several blocks of elements share the counts through atomic additions.
+    std::vector<int>& end = byPlace.end;
+    std::vector<Corner>& placed = byPlace.corners;
+    end.assign(static_cast<size_t>(nv), 0);
+    auto placeCorners = [&](auto shared) {
+        auto bump = [](int& n) {
+            if constexpr (decltype(shared)::value)
+                return __atomic_fetch_add(&n, 1, __ATOMIC_RELAXED);
+            return n++;
+        };
+        auto clusterOf = [&](int slot) {
+            return static_cast<size_t>(remap[static_cast<size_t>(indexPool.data[slot])]);
+        };
+        forEachBlock(elementBlocks, [&](int, int begin, int finish) {
+            for (int e = begin; e < finish; ++e) {
+                const PackedElement& el = elements.data[e];
+                for (int c = 0; c < el.cornerCount; ++c) bump(end[clusterOf(el.firstIndex + c)]);
+            }
+        });
+        // The counts become starts: a sum within each block, then the
+        // blocks' totals carried on.
+        std::vector<int> carried(size_t(vertexBlocks.blocks) + 1, 0);
+        forEachBlock(vertexBlocks, [&](int b, int begin, int finish) {
+            int sum = 0;
+            for (int k = begin; k < finish; ++k) {
+                const int n = end[static_cast<size_t>(k)];
+                end[static_cast<size_t>(k)] = sum;
+                sum += n;
+            }
+            carried[size_t(b) + 1] = sum;
+        });
+        for (int b = 0; b < vertexBlocks.blocks; ++b) carried[size_t(b) + 1] += carried[size_t(b)];
+        if (vertexBlocks.blocks > 1)
+            forEachBlock(vertexBlocks, [&](int b, int begin, int finish) {
+                for (int k = begin; k < finish; ++k)
+                    end[static_cast<size_t>(k)] += carried[size_t(b)];
+            });
+        placed.resize(static_cast<size_t>(carried.back()));
+        forEachBlock(elementBlocks, [&](int, int begin, int finish) {
+            for (int e = begin; e < finish; ++e) {
+                const PackedElement& el = elements.data[e];
+                for (int c = 0; c < el.cornerCount; ++c) {
+                    const int slot = el.firstIndex + c;
+                    placed[static_cast<size_t>(bump(end[clusterOf(slot)]))] = Corner{e, c, slot};
+                }
+            }
+        });
     };
-    thread_local std::vector<Corner> byCorner, sorted;
-    thread_local std::vector<int> start;
-    byCorner.resize(static_cast<size_t>(corners));
-    sorted.resize(byCorner.size());
-    start.assign(static_cast<size_t>(widest) + 1, 0);
-    for (int e = 0; e < elements.count; ++e)
-        for (int c = 0; c < elements.data[e].cornerCount; ++c) ++start[c + 1];
-    for (int c = 0; c < widest; ++c) start[c + 1] += start[c];
-    for (int e = 0; e < elements.count; ++e) {
-        const PackedElement& el = elements.data[e];
-        for (int c = 0; c < el.cornerCount; ++c)
-            byCorner[static_cast<size_t>(start[c]++)] = Corner{e, el.firstIndex + c};
-    }
-    start.assign(static_cast<size_t>(nv) + 1, 0);
-    for (const Corner& c : byCorner)
-        ++start[static_cast<size_t>(remap[indexPool.data[c.slot]]) + 1];
-    for (int k = 0; k < nv; ++k) start[k + 1] += start[k];
-    for (const Corner& c : byCorner)
-        sorted[static_cast<size_t>(start[remap[indexPool.data[c.slot]]]++)] = c;
-    // start[key] now ends cluster key's run: its corners are
-    // [start[key - 1], start[key]).
+    if (elementBlocks.blocks > 1 && thread_team::threadCount() > 1)
+        placeCorners(std::true_type());
+    else
+        placeCorners(std::false_type());
 
-    for (int key = 0; key < nv; ++key) {
-        const int begin = key == 0 ? 0 : start[key - 1], end = start[key];
-        for (int i = begin; i < end; ++i) {
-            const Corner& c = sorted[static_cast<size_t>(i)];
-            const Vector3D& nc1 = faces[static_cast<size_t>(c.element)];
-            if (isZero(nc1)) continue;
-            for (int j = i + 1; j < end; ++j) {
-                const Corner& c2 = sorted[static_cast<size_t>(j)];
-                const Vector3D& nc2 = faces[static_cast<size_t>(c2.element)];
-                if (isZero(nc2)) continue;
-                int vc = indexPool.data[c.slot];
-                int vc2 = indexPool.data[c2.slot];
-                if (dot3D(nc1, nc2) >= threshold) {
-                    if (vertexGroups.data[vc2] != vertexGroups.data[vc])
-                        vertexGroups.data[vc2] = vertexGroups.data[vc];
-                } else if (vc2 == vc) {
-                    // A hard edge through a shared vertex: the later corner
-                    // gets a vertex of its own.
-                    int copy = vertices.append(vertices.data[vc]);
-                    indexPool.data[c2.slot] = copy;
-                    vertexGroups.append(copy);
+    // Each cluster's corners in order of corner number, then element. A pair
+    // of corners whose faces meet within the angle puts the later corner's
+    // vertex in the earlier one's group; across a hard edge through a shared
+    // vertex, the later corner gets a vertex of its own. The clusters are
+    // worked in blocks, each numbering its new vertices from 0 (held as
+    // ~number until every block's count is known); the numbers then follow
+    // on from the mesh's vertices in block order, as one pass over the
+    // clusters in order would give them.
+    struct NewVertices {
+        std::vector<int> source;   // the vertex each new one copies
+        std::vector<int> group;    // each new vertex's group
+        std::vector<int> slots;    // index pool slots given a new vertex
+        std::vector<int> grouped;  // mesh vertices put in a new vertex's group
+    };
+    thread_local std::vector<NewVertices> keptNews;
+    std::vector<NewVertices>& news = keptNews;
+    const Blocks clusterBlocks = blocksOf(size_t(nv), 4);
+    news.resize(size_t(clusterBlocks.blocks));
+    forEachBlock(clusterBlocks, [&](int b, int begin, int finish) {
+        NewVertices made;  // apart from the other blocks', as the cell entries are
+        std::swap(made, news[size_t(b)]);
+        made.source.clear();
+        made.group.clear();
+        made.slots.clear();
+        made.grouped.clear();
+        auto groupOf = [&](int v) {
+            return v >= 0 ? vertexGroups.data[v] : made.group[static_cast<size_t>(~v)];
+        };
+        for (int key = begin; key < finish; ++key) {
+            const int first = byPlace.runBegin(key), n = end[static_cast<size_t>(key)] - first;
+            if (n < 2) continue;
+            Corner* run = placed.data() + first;
+            orderRun(run, n, [](const Corner& a, const Corner& c) {
+                return a.number != c.number ? a.number < c.number : a.element < c.element;
+            });
+            for (int i = 0; i < n; ++i) {
+                const Vector3D& nc1 = faces[static_cast<size_t>(run[i].element)];
+                if (isZero(nc1)) continue;
+                for (int j = i + 1; j < n; ++j) {
+                    const Vector3D& nc2 = faces[static_cast<size_t>(run[j].element)];
+                    if (isZero(nc2)) continue;
+                    const int vc = indexPool.data[run[i].slot];
+                    const int vc2 = indexPool.data[run[j].slot];
+                    if (dot3D(nc1, nc2) >= threshold) {
+                        const int g = groupOf(vc);
+                        if (vc2 < 0) {
+                            made.group[static_cast<size_t>(~vc2)] = g;
+                        } else {
+                            vertexGroups.data[vc2] = g;
+                            if (g < 0) made.grouped.push_back(vc2);
+                        }
+                    } else if (vc2 == vc) {
+                        const int copy = static_cast<int>(made.source.size());
+                        made.source.push_back(vc >= 0 ? vc : made.source[static_cast<size_t>(~vc)]);
+                        made.group.push_back(~copy);
+                        indexPool.data[run[j].slot] = ~copy;
+                        made.slots.push_back(run[j].slot);
+                    }
                 }
             }
         }
+        std::swap(made, news[size_t(b)]);
+    });
+    std::vector<int> firstNew(news.size() + 1, nv);
+    for (size_t b = 0; b < news.size(); ++b)
+        firstNew[b + 1] = firstNew[b] + static_cast<int>(news[b].source.size());
+    const int total = firstNew.back();
+    if (vertices.capacity < total) vertices.setCapacity(total);
+    if (vertexGroups.capacity < total) vertexGroups.setCapacity(total);
+    vertices.count = vertexGroups.count = total;
+    thread_team::forEachIndex(static_cast<int>(news.size()), 1, [&](int b, int) {
+        const NewVertices& made = news[size_t(b)];
+        const int base = firstNew[size_t(b)];
+        auto number = [base](int v) { return v >= 0 ? v : base + ~v; };
+        for (size_t k = 0; k < made.source.size(); ++k) {
+            vertices.data[base + int(k)] = vertices.data[made.source[k]];
+            vertexGroups.data[base + int(k)] = number(made.group[k]);
+        }
+        for (int slot : made.slots) indexPool.data[slot] = number(indexPool.data[slot]);
+        for (int v : made.grouped) vertexGroups.data[v] = number(vertexGroups.data[v]);
+    });
+    for (NewVertices& made : news) {
+        releaseIfLarge(made.source);
+        releaseIfLarge(made.group);
+        releaseIfLarge(made.slots);
+        releaseIfLarge(made.grouped);
     }
-    for (auto* big : {&byCorner, &sorted}) releaseIfLarge(*big);
     releaseIfLarge(faces);
-    releaseIfLarge(start);
     releaseIfLarge(remap);
 }
 
 // averageNormals from the element normals computed beforehand, for vertex
-// groups that match the vertices.
-void PackedObjDBNormals::average(PackedObjDB& mesh, const std::vector<Vector3D>& elementNormals) {
+// groups that match the vertices. Each group sums its faces' normals in
+// element, then corner order; byPlace, when given, holds the corners by
+// cluster (a group never leaves its cluster), whose runs are summed apart.
+// Each vertex then takes its group's sum normalised, or, when its group is an
+// earlier vertex, that vertex's result normalised again, as a pass in vertex
+// order that writes the results over the sums would find it.
+void PackedObjDBNormals::average(PackedObjDB& mesh, const std::vector<Vector3D>& elementNormals,
+                                 CornersByPlace* byPlace) {
     GrowArray<PackedVertex>& vertices = mesh.vertices_;
     const GrowArray<int>& indexPool = mesh.indexPool_;
     const GrowArray<PackedElement>& elements = mesh.elements_;
     const GrowArray<int>& vertexGroups = mesh.vertexGroups_;
-    for (PackedVertex& v : vertices) v.nx = v.ny = v.nz = 0.0f;
-    for (int e = 0; e < elements.count; ++e) {
-        Vector3F n = toVector3F(elementNormals[static_cast<size_t>(e)]);
-        const PackedElement& el = elements.data[e];
-        const int* corner = indexPool.data + el.firstIndex;
-        for (int c = 0; c < el.cornerCount; ++c) {
-            PackedVertex& g = vertices.data[vertexGroups.data[corner[c]]];
-            g.nx += n.x;
-            g.ny += n.y;
-            g.nz += n.z;
+    thread_local std::vector<Vector3F> kept;
+    std::vector<Vector3F>& sums = kept;
+    sums.resize(static_cast<size_t>(vertices.count));
+    const Blocks vertexBlocks = blocksOf(size_t(vertices.count), 4);
+    forEachBlock(vertexBlocks, [&](int, int begin, int end) {
+        std::fill(sums.begin() + begin, sums.begin() + end, Vector3F());
+    });
+    auto add = [&](int element, int slot) {
+        const Vector3F n = toVector3F(elementNormals[static_cast<size_t>(element)]);
+        Vector3F& g = sums[static_cast<size_t>(vertexGroups.data[indexPool.data[slot]])];
+        g.x += n.x;
+        g.y += n.y;
+        g.z += n.z;
+    };
+    if (byPlace != nullptr) {
+        const int clusters = static_cast<int>(byPlace->end.size());
+        forEachBlock(blocksOf(size_t(clusters), 4), [&](int, int begin, int finish) {
+            for (int key = begin; key < finish; ++key) {
+                const int first = byPlace->runBegin(key);
+                const int n = byPlace->end[static_cast<size_t>(key)] - first;
+                Corner* run = byPlace->corners.data() + first;
+                orderRun(run, n, [](const Corner& a, const Corner& c) {
+                    return a.element != c.element ? a.element < c.element : a.number < c.number;
+                });
+                for (int k = 0; k < n; ++k) add(run[k].element, run[k].slot);
+            }
+        });
+    } else {
+        for (int e = 0; e < elements.count; ++e)
+            for (int c = 0; c < elements.data[e].cornerCount; ++c)
+                add(e, elements.data[e].firstIndex + c);
+    }
+    forEachBlock(vertexBlocks, [&](int, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            int at = i, group = vertexGroups.data[i], times = 1;
+            while (group < at) {
+                at = group;
+                group = vertexGroups.data[group];
+                ++times;
+            }
+            Vector3F n = sums[static_cast<size_t>(group)];
+            while (times-- > 0) normalize3F(n, n);
+            PackedVertex& v = vertices.data[i];
+            v.nx = n.x;
+            v.ny = n.y;
+            v.nz = n.z;
         }
-    }
-    for (int i = 0; i < vertices.count; ++i) {
-        const PackedVertex& g = vertices.data[vertexGroups.data[i]];
-        Vector3F n(g.nx, g.ny, g.nz);
-        normalize3F(n, n);
-        PackedVertex& v = vertices.data[i];
-        v.nx = n.x;
-        v.ny = n.y;
-        v.nz = n.z;
-    }
+    });
+    releaseIfLarge(sums);
     mesh.flags_ |= PackedObjDB::kHasNormals;
 }
 
+namespace {
+
+CornersByPlace& cornersByPlace() {
+    thread_local CornersByPlace byPlace;
+    return byPlace;
+}
+
+void releaseIfLarge(CornersByPlace& byPlace) {
+    releaseIfLarge(byPlace.corners);
+    releaseIfLarge(byPlace.end);
+}
+
+}  // namespace
+
 bool PackedObjDB::splitByShadingAngle(double angle) {
     std::vector<Vector3D>& normals = elementNormals(*this);
-    PackedObjDBNormals::split(*this, angle, normals);
+    CornersByPlace& byPlace = cornersByPlace();
+    PackedObjDBNormals::split(*this, angle, normals, byPlace);
+    releaseIfLarge(byPlace);
     releaseIfLarge(normals);
     return true;
 }
@@ -445,7 +778,7 @@ bool PackedObjDB::splitByShadingAngle(double angle) {
 bool PackedObjDB::averageNormals() {
     if (vertexGroups_.count != vertices_.count) return false;
     std::vector<Vector3D>& normals = elementNormals(*this);
-    PackedObjDBNormals::average(*this, normals);
+    PackedObjDBNormals::average(*this, normals, nullptr);
     releaseIfLarge(normals);
     return true;
 }
@@ -454,8 +787,11 @@ int PackedObjDB::buildNormals(double angle) {
     // The split only gives corners copies of their own vertices, at the
     // same positions: the element normals hold for the averaging too.
     std::vector<Vector3D>& normals = elementNormals(*this);
-    PackedObjDBNormals::split(*this, angle, normals);
-    if (vertexGroups_.count == vertices_.count) PackedObjDBNormals::average(*this, normals);
+    CornersByPlace& byPlace = cornersByPlace();
+    PackedObjDBNormals::split(*this, angle, normals, byPlace);
+    if (vertexGroups_.count == vertices_.count)
+        PackedObjDBNormals::average(*this, normals, &byPlace);
+    releaseIfLarge(byPlace);
     releaseIfLarge(normals);
     return 1;
 }

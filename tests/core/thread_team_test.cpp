@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -113,6 +114,28 @@ TEST(ThreadTeam, AThrowingBodyFinishesTheLoopAndRethrowsToTheCaller) {
     thread_team::forEachIndex(
         100, 1, [&](int, int) { after.fetch_add(1); }, 4);
     EXPECT_EQ(100, after.load());
+}
+
+TEST(ThreadTeam, EveryWorkerJoinsLoopsWhetherStillLookingOrAsleep) {
+    // Each index holds its thread until all four threads hold one, so every
+    // round needs every worker: right after the last round (still looking
+    // for work) and after a pause long enough for them to fall asleep. A
+    // worker that missed its wake-up would hang the round.
+    constexpr int kThreads = 4;
+    for (int round = 0; round < 20; ++round) {
+        if (round % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::atomic<int> arrived{0};
+        std::atomic<int> workers[kThreads] = {{0}, {0}, {0}, {0}};
+        thread_team::forEachIndex(
+            kThreads, 1,
+            [&](int, int worker) {
+                workers[worker].fetch_add(1);
+                arrived.fetch_add(1);
+                while (arrived.load() < kThreads) std::this_thread::yield();
+            },
+            kThreads);
+        for (const auto& count : workers) EXPECT_EQ(1, count.load()) << "round " << round;
+    }
 }
 
 TEST(ThreadTeam, LoopsFromTwoThreadsAtOnceBothComplete) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstdint>
@@ -392,6 +393,33 @@ void buildWavyExtrusion(PackedObjDB& mesh, int points) {
     mesh.addFace(3, line, 0, 0, -1);
 }
 
+// A zigzag sheet of shared vertices whose ridges are hard edges at 40
+// degrees, so its ridge vertices get copies. Every fifth vertex has a twin at
+// its very place that carries a flap of its own, and every seventh is nudged
+// by less than the cluster distance.
+void buildZigzag(PackedObjDB& mesh, int columns, int rows) {
+    auto add = [&](float x, float y, float z) { return mesh.appendVertex(x, y, z, 0, 0, 0, 0, 0); };
+    std::vector<int> ids;
+    for (int i = 0; i <= columns; ++i)
+        for (int j = 0; j <= rows; ++j) {
+            const float nudge = (i * 31 + j) % 7 == 0 ? 0.00004f : 0.0f;
+            ids.push_back(add(0.5f * float(i) + nudge, 0.5f * float(j), float(i % 2)));
+        }
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j) {
+            const int at = i * (rows + 1) + j;
+            int q[4] = {ids[size_t(at)], ids[size_t(at + rows + 1)], ids[size_t(at + rows + 2)],
+                        ids[size_t(at + 1)]};
+            mesh.addFace(4, q, 1, 1, -1);
+        }
+    for (size_t k = 0; k < ids.size(); k += 5) {
+        const PackedVertex p = mesh.vertices()[ids[k]];
+        int flap[3] = {add(p.px, p.py, p.pz), add(p.px, p.py + 0.2f, p.pz + 0.3f),
+                       add(p.px + 0.2f, p.py, p.pz + 0.3f)};
+        mesh.addFace(3, flap, 2, 2, -1);
+    }
+}
+
 TEST(PackedMeshNormals, SameMeshAsTheReferenceSplit) {
     struct Case {
         const char* name;
@@ -405,33 +433,42 @@ TEST(PackedMeshNormals, SameMeshAsTheReferenceSplit) {
         {"wavy extrusion, 5 degrees", [](PackedObjDB& m) { buildWavyExtrusion(m, 90); }, 5.0},
         {"shared cube, 30 degrees", [](PackedObjDB& m) { buildSharedCube(m); }, 30.0},
         {"shared cube, 100 degrees", [](PackedObjDB& m) { buildSharedCube(m); }, 100.0},
+        // Big enough to be cut into blocks that run on several threads.
+        {"long tube, 40 degrees", [](PackedObjDB& m) { buildTube(m, 300, 40); }, 40.0},
+        {"wide wavy extrusion, 5 degrees", [](PackedObjDB& m) { buildWavyExtrusion(m, 2000); },
+         5.0},
+        {"zigzag sheet, 40 degrees", [](PackedObjDB& m) { buildZigzag(m, 120, 100); }, 40.0},
     };
     auto bits = [](float f) {
         uint32_t b;
         std::memcpy(&b, &f, sizeof b);
         return b;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PackedObjDB actual;
-        c.build(actual);
-        reference::Mesh expected(actual);
-        reference::buildNormals(expected, c.angle);
-        actual.buildNormals(c.angle);
-        ASSERT_EQ(expected.vertices.count, actual.vertices().count);
-        ASSERT_EQ(expected.indexPool.count, actual.indexPool().count);
-        ASSERT_EQ(expected.vertexGroups.count, actual.vertexGroups().count);
-        EXPECT_GT(actual.vertices().count, 0);
-        for (int i = 0; i < actual.vertices().count; ++i) {
-            const PackedVertex &e = expected.vertices[i], &a = actual.vertices()[i];
-            const float ef[8] = {e.u, e.v, e.nx, e.ny, e.nz, e.px, e.py, e.pz};
-            const float af[8] = {a.u, a.v, a.nx, a.ny, a.nz, a.px, a.py, a.pz};
-            for (int k = 0; k < 8; ++k) ASSERT_EQ(bits(ef[k]), bits(af[k])) << i << " " << k;
-            ASSERT_EQ(expected.vertexGroups[i], actual.vertexGroups()[i]) << i;
+    for (const Case& c : cases)
+        for (int threads : {1, 4}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << threads << " threads");
+            const int previousThreads = omp_get_max_threads();
+            omp_set_num_threads(threads);
+            PackedObjDB actual;
+            c.build(actual);
+            reference::Mesh expected(actual);
+            reference::buildNormals(expected, c.angle);
+            actual.buildNormals(c.angle);
+            omp_set_num_threads(previousThreads);
+            ASSERT_EQ(expected.vertices.count, actual.vertices().count);
+            ASSERT_EQ(expected.indexPool.count, actual.indexPool().count);
+            ASSERT_EQ(expected.vertexGroups.count, actual.vertexGroups().count);
+            EXPECT_GT(actual.vertices().count, 0);
+            for (int i = 0; i < actual.vertices().count; ++i) {
+                const PackedVertex &e = expected.vertices[i], &a = actual.vertices()[i];
+                const float ef[8] = {e.u, e.v, e.nx, e.ny, e.nz, e.px, e.py, e.pz};
+                const float af[8] = {a.u, a.v, a.nx, a.ny, a.nz, a.px, a.py, a.pz};
+                for (int k = 0; k < 8; ++k) ASSERT_EQ(bits(ef[k]), bits(af[k])) << i << " " << k;
+                ASSERT_EQ(expected.vertexGroups[i], actual.vertexGroups()[i]) << i;
+            }
+            for (int i = 0; i < actual.indexPool().count; ++i)
+                ASSERT_EQ(expected.indexPool[i], actual.indexPool()[i]) << i;
         }
-        for (int i = 0; i < actual.indexPool().count; ++i)
-            ASSERT_EQ(expected.indexPool[i], actual.indexPool()[i]) << i;
-    }
 }
 
 }  // namespace
