@@ -541,80 +541,93 @@ void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
         }
     });
 
-    // The corners by cluster (a cluster is named by a vertex index): counted,
-    // then placed at the counted places. Each count ends as its run's end.
-    // Several blocks of elements share the counts through atomic additions.
-    std::vector<int>& end = byPlace.end;
-    std::vector<Corner>& placed = byPlace.corners;
-    end.assign(static_cast<size_t>(nv), 0);
-    auto placeCorners = [&](auto shared) {
-        auto bump = [](int& n) {
-            if constexpr (decltype(shared)::value)
-                return __atomic_fetch_add(&n, 1, __ATOMIC_RELAXED);
-            return n++;
-        };
-        auto clusterOf = [&](int slot) {
-            return static_cast<size_t>(remap[static_cast<size_t>(indexPool.data[slot])]);
-        };
-        forEachBlock(elementBlocks, [&](int, int begin, int finish) {
-            for (int e = begin; e < finish; ++e) {
-                const PackedElement& el = elements.data[e];
-                for (int c = 0; c < el.cornerCount; ++c) bump(end[clusterOf(el.firstIndex + c)]);
-            }
-        });
-        // The counts become starts: a sum within each block, then the
-        // blocks' totals carried on.
-        std::vector<int> carried(size_t(vertexBlocks.blocks) + 1, 0);
-        forEachBlock(vertexBlocks, [&](int b, int begin, int finish) {
-            int sum = 0;
-            for (int k = begin; k < finish; ++k) {
-                const int n = end[static_cast<size_t>(k)];
-                end[static_cast<size_t>(k)] = sum;
-                sum += n;
-            }
-            carried[size_t(b) + 1] = sum;
-        });
-        for (int b = 0; b < vertexBlocks.blocks; ++b) carried[size_t(b) + 1] += carried[size_t(b)];
-        if (vertexBlocks.blocks > 1)
-            forEachBlock(vertexBlocks, [&](int b, int begin, int finish) {
-                for (int k = begin; k < finish; ++k)
-                    end[static_cast<size_t>(k)] += carried[size_t(b)];
-            });
-        placed.resize(static_cast<size_t>(carried.back()));
-        forEachBlock(elementBlocks, [&](int, int begin, int finish) {
-            for (int e = begin; e < finish; ++e) {
-                const PackedElement& el = elements.data[e];
-                for (int c = 0; c < el.cornerCount; ++c) {
-                    const int slot = el.firstIndex + c;
-                    placed[static_cast<size_t>(bump(end[clusterOf(slot)]))] = Corner{e, c, slot};
-                }
-            }
-        });
+    // The corners by cluster (a cluster is named by a vertex index). The
+    // clusters are cut into blocks of keysPerBlock keys. Each block of
+    // elements lists its corners with their clusters, one list per cluster
+    // block; each cluster block then reads its lists in element order, puts
+    // its corners in runs by cluster with counts of its own, and works them
+    // while they are in the cache.
+    //
+    // A cluster's corners are worked in order of corner number, then element.
+    // A pair of corners whose faces meet within the angle puts the later
+    // corner's vertex in the earlier one's group; across a hard edge through
+    // a shared vertex, the later corner gets a vertex of its own. Each block
+    // numbers its new vertices from 0 (held as ~number until every block's
+    // count is known); the numbers then follow on from the mesh's vertices in
+    // block order, as one pass over the clusters in order would give them.
+    struct ListedCorner {
+        int cluster;
+        int element;
+        int slot;
     };
-    if (elementBlocks.blocks > 1 && thread_team::threadCount() > 1)
-        placeCorners(std::true_type());
-    else
-        placeCorners(std::false_type());
-
-    // Each cluster's corners in order of corner number, then element. A pair
-    // of corners whose faces meet within the angle puts the later corner's
-    // vertex in the earlier one's group; across a hard edge through a shared
-    // vertex, the later corner gets a vertex of its own. The clusters are
-    // worked in blocks, each numbering its new vertices from 0 (held as
-    // ~number until every block's count is known); the numbers then follow
-    // on from the mesh's vertices in block order, as one pass over the
-    // clusters in order would give them.
     struct NewVertices {
         std::vector<int> source;   // the vertex each new one copies
         std::vector<int> group;    // each new vertex's group
         std::vector<int> slots;    // index pool slots given a new vertex
         std::vector<int> grouped;  // mesh vertices put in a new vertex's group
     };
+    const int clusterBlocks = vertexBlocks.blocks;
+    const int keysPerBlock = std::max(1, (nv + clusterBlocks - 1) / clusterBlocks);
+    const size_t lists = size_t(elementBlocks.blocks), gathers = size_t(clusterBlocks);
+    // listed[list * gathers + block]: element block list's corners in
+    // cluster block `block`.
+    thread_local std::vector<std::vector<ListedCorner>> keptLists;
     thread_local std::vector<NewVertices> keptNews;
+    std::vector<std::vector<ListedCorner>>& listed = keptLists;
     std::vector<NewVertices>& news = keptNews;
-    const Blocks clusterBlocks = blocksOf(size_t(nv), 4);
-    news.resize(size_t(clusterBlocks.blocks));
-    forEachBlock(clusterBlocks, [&](int b, int begin, int finish) {
+    listed.resize(lists * gathers);
+    forEachBlock(elementBlocks, [&](int b, int begin, int finish) {
+        // Filled apart from the other blocks' lists, as the cell entries are.
+        std::vector<std::vector<ListedCorner>> mine(gathers);
+        for (size_t k = 0; k < gathers; ++k) {
+            mine[k].swap(listed[size_t(b) * gathers + k]);
+            mine[k].clear();
+        }
+        for (int e = begin; e < finish; ++e) {
+            const PackedElement& el = elements.data[e];
+            for (int c = 0; c < el.cornerCount; ++c) {
+                const int slot = el.firstIndex + c;
+                const int cluster = remap[static_cast<size_t>(indexPool.data[slot])];
+                mine[size_t(cluster / keysPerBlock)].push_back({cluster, e, slot});
+            }
+        }
+        for (size_t k = 0; k < gathers; ++k) mine[k].swap(listed[size_t(b) * gathers + k]);
+    });
+    std::vector<int> blockStarts(gathers + 1);
+    for (size_t k = 0; k < gathers; ++k) {
+        int n = 0;
+        for (size_t list = 0; list < lists; ++list)
+            n += static_cast<int>(listed[list * gathers + k].size());
+        blockStarts[k + 1] = blockStarts[k] + n;
+    }
+
+    std::vector<int>& end = byPlace.end;
+    std::vector<Corner>& placed = byPlace.corners;
+    end.resize(static_cast<size_t>(nv));
+    placed.resize(static_cast<size_t>(blockStarts[gathers]));
+    news.resize(gathers);
+    thread_team::forEachIndex(clusterBlocks, 1, [&](int b, int) {
+        const int firstKey = std::min(nv, b * keysPerBlock);
+        const int lastKey = std::min(nv, firstKey + keysPerBlock);
+        const int begin = blockStarts[size_t(b)];
+        // Runs by cluster: counted into end, which ends as the runs' ends.
+        std::fill(end.begin() + firstKey, end.begin() + lastKey, 0);
+        for (size_t list = 0; list < lists; ++list)
+            for (const ListedCorner& l : listed[list * gathers + size_t(b)])
+                ++end[static_cast<size_t>(l.cluster)];
+        int sum = begin;
+        for (int key = firstKey; key < lastKey; ++key) {
+            const int n = end[static_cast<size_t>(key)];
+            end[static_cast<size_t>(key)] = sum;
+            sum += n;
+        }
+        for (size_t list = 0; list < lists; ++list)
+            for (const ListedCorner& l : listed[list * gathers + size_t(b)]) {
+                const int number = l.slot - elements.data[l.element].firstIndex;
+                placed[static_cast<size_t>(end[static_cast<size_t>(l.cluster)]++)] =
+                    Corner{l.element, number, l.slot};
+            }
+
         NewVertices made;  // apart from the other blocks', as the cell entries are
         std::swap(made, news[size_t(b)]);
         made.source.clear();
@@ -624,12 +637,14 @@ void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
         auto groupOf = [&](int v) {
             return v >= 0 ? vertexGroups.data[v] : made.group[static_cast<size_t>(~v)];
         };
-        for (int key = begin; key < finish; ++key) {
-            const int first = byPlace.runBegin(key), n = end[static_cast<size_t>(key)] - first;
+        for (int key = firstKey; key < lastKey; ++key) {
+            // (end[firstKey - 1] may still be the previous block's to write.)
+            const int first = key == firstKey ? begin : end[static_cast<size_t>(key - 1)];
+            const int n = end[static_cast<size_t>(key)] - first;
             if (n < 2) continue;
             Corner* run = placed.data() + first;
-            orderRun(run, n, [](const Corner& a, const Corner& c) {
-                return a.number != c.number ? a.number < c.number : a.element < c.element;
+            orderRun(run, n, [](const Corner& x, const Corner& y) {
+                return x.number != y.number ? x.number < y.number : x.element < y.element;
             });
             for (int i = 0; i < n; ++i) {
                 const Vector3D& nc1 = faces[static_cast<size_t>(run[i].element)];
@@ -659,6 +674,12 @@ void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
         }
         std::swap(made, news[size_t(b)]);
     });
+    // The lists are many: they are kept while they hold kKeptScratchBytes in
+    // all.
+    size_t listBytes = 0;
+    for (const std::vector<ListedCorner>& list : listed)
+        listBytes += list.capacity() * sizeof(ListedCorner);
+    if (listBytes > kKeptScratchBytes) std::vector<std::vector<ListedCorner>>().swap(listed);
     std::vector<int> firstNew(news.size() + 1, nv);
     for (size_t b = 0; b < news.size(); ++b)
         firstNew[b + 1] = firstNew[b] + static_cast<int>(news[b].source.size());
