@@ -105,7 +105,7 @@ public:
             failure_ = nullptr;
         }
         const std::uint32_t generation = ++generation_;
-        sequence_.store(2 * generation - 1, std::memory_order_relaxed);
+        sequence_.store(2 * std::uint64_t{generation} - 1, std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_release);
         body_.store(loop.body, std::memory_order_relaxed);
         context_.store(loop.context, std::memory_order_relaxed);
@@ -116,7 +116,7 @@ public:
         claim_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_release);
         // Sequentially consistent with the sleepers' count: either a worker
         // going to sleep sees this loop, or this sees the worker and wakes it.
-        sequence_.store(2 * generation);
+        sequence_.store(2 * std::uint64_t{generation});
         if (sleepers_.load() > 0) {
             { std::lock_guard<std::mutex> lock(mutex_); }
             wake_.notify_all();
@@ -143,7 +143,7 @@ private:
     // The loop posted after generation `seen`, copied into loop; false while
     // there is none (or one is being posted).
     bool posted(std::uint32_t seen, std::uint32_t& generation, Loop& loop) const {
-        const std::uint32_t before = sequence_.load();
+        const std::uint64_t before = sequence_.load();
         if (before % 2 != 0 || before / 2 == seen) return false;
         loop.body = body_.load(std::memory_order_relaxed);
         loop.context = context_.load(std::memory_order_relaxed);
@@ -152,7 +152,7 @@ private:
         loop.threads = threads_.load(std::memory_order_relaxed);
         std::atomic_thread_fence(std::memory_order_acquire);
         if (sequence_.load(std::memory_order_relaxed) != before) return false;
-        generation = before / 2;
+        generation = static_cast<std::uint32_t>(before / 2);
         return true;
     }
 
@@ -215,7 +215,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<int> sleepers_{0};
     // The posted loop.
-    std::atomic<std::uint32_t> sequence_{0};
+    std::atomic<std::uint64_t> sequence_{0};
     std::atomic<RangeBody> body_{nullptr};
     std::atomic<void*> context_{nullptr};
     std::atomic<int> count_{0};
