@@ -48,10 +48,11 @@ struct Loop {
 
 // How long an idle worker, or a caller whose loop's last chunks are still
 // running, keeps looking for work before it sleeps. Stages often start one
-// loop right after another; a thread woken from sleep comes tens of
-// microseconds later than one that is still looking. Each look yields the
-// processor, so a look never keeps a thread that has work off it.
-constexpr auto kLookBeforeSleeping = std::chrono::microseconds(100);
+// loop a fraction of a millisecond after another; a thread woken from sleep
+// comes tens to hundreds of microseconds later than one that is still
+// looking. Each look yields the processor, so a look never keeps a thread
+// that has work off it.
+constexpr auto kLookBeforeSleeping = std::chrono::microseconds(1000);
 
 // Calls ready() until it is true or kLookBeforeSleeping has passed, yielding
 // between calls. True when ready() was.

@@ -5,7 +5,7 @@
 // worker to arrive. A worker whose processor another program holds for a while
 // takes fewer chunks, and one that wakes after the loop has ended finds nothing
 // left and goes back to idling. Idle workers and a waiting caller look for
-// work for a tenth of a millisecond, yielding the processor at every look,
+// work for a millisecond, yielding the processor at every look,
 // and then sleep on condition variables: a loop that follows another starts
 // at once, and a thread with nothing to do never holds a processor that a
 // thread still working on the loop needs.

@@ -123,7 +123,7 @@ TEST(ThreadTeam, EveryWorkerJoinsLoopsWhetherStillLookingOrAsleep) {
     // worker that missed its wake-up would hang the round.
     constexpr int kThreads = 4;
     for (int round = 0; round < 20; ++round) {
-        if (round % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (round % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::atomic<int> arrived{0};
         std::atomic<int> workers[kThreads] = {{0}, {0}, {0}, {0}};
         thread_team::forEachIndex(
