@@ -64,19 +64,49 @@ void releaseIfLarge(std::vector<T>& v) {
 // comes out the same on any number of threads.
 constexpr int kBlockItems = 512;
 
-// [0, count) cut into `blocks` ranges of about equal size.
+// [0, count) cut into `blocks` ranges of `size` items (the last one shorter).
 struct Blocks {
     int count = 0;
+    int size = 1;
     int blocks = 1;
-    int begin(int b) const { return static_cast<int>(int64_t{count} * b / blocks); }
-    int end(int b) const { return begin(b + 1); }
+    int begin(int b) const { return std::min(count, b * size); }
+    int end(int b) const { return std::min(count, begin(b) + size); }
+    // The block that holds item i.
+    int of(int i) const { return i / size; }
 };
 
 // Blocks of [0, count), at most `perThread` for each thread of the team.
 Blocks blocksOf(size_t count, int perThread) {
     const int most = std::max(1, thread_team::threadCount() * perThread);
-    const int blocks = static_cast<int>(std::min<size_t>(count / kBlockItems, size_t(most)));
-    return {static_cast<int>(count), std::max(blocks, 1)};
+    const int wanted = static_cast<int>(std::min<size_t>(count / kBlockItems, size_t(most)));
+    const int size = std::max(1, static_cast<int>((count + std::max(wanted, 1) - 1) /
+                                                  static_cast<size_t>(std::max(wanted, 1))));
+    return {static_cast<int>(count), size,
+            std::max(1, (static_cast<int>(count) + size - 1) / size)};
+}
+
+// Runs fill(own) on a vector that a block fills apart from the other
+// blocks': the blocks' vectors sit side by side, and growing them in place
+// would bounce their cache lines between threads. The vector keeps its
+// storage for the next mesh.
+template <class T, class Fill>
+void fillApart(T& shared, Fill fill) {
+    T own;
+    std::swap(own, shared);
+    fill(own);
+    std::swap(own, shared);
+}
+
+// Turns counts into the places where their runs start, the first at `first`;
+// returns where the last run ends.
+template <class T>
+T startsFromCounts(T* counts, size_t n, T first) {
+    for (size_t k = 0; k < n; ++k) {
+        const T count = counts[k];
+        counts[k] = first;
+        first += count;
+    }
+    return first;
 }
 
 // body(block, begin, end) for every block, as threads of the team come free.
@@ -193,43 +223,42 @@ bool partitionCellEntries(const PackedObjDB& mesh, CellPartitions& cells, std::v
     sameAs.resize(static_cast<size_t>(nv));
     remap.resize(static_cast<size_t>(nv));
     forEachBlock(vertexBlocks, [&](int b, int begin, int end) {
-        // Filled on the worker's stack: the blocks' vectors sit side by side,
-        // and growing them in place would bounce their lines between threads.
-        std::vector<CellEntry> part;
-        part.swap(parts[size_t(b)]);
-        part.clear();
-        part.reserve(size_t(end - begin) + size_t(end - begin) / 8);
-        int* count = counts.data() + size_t(b) * partitions;
-        auto add = [&](const CellEntry& e) {
-            part.push_back(e);
-            ++count[cells.partitionOf(e.hash)];
-        };
-        for (int i = begin; i < end; ++i) {
-            sameAs[static_cast<size_t>(i)] = i;
-            remap[static_cast<size_t>(i)] = -1;
-            const PackedVertex& p = v[i];
-            if (!finitePosition(p)) {
-                finite[size_t(b)] = 0;
-                continue;
+        fillApart(parts[size_t(b)], [&](std::vector<CellEntry>& part) {
+            part.clear();
+            part.reserve(size_t(end - begin) + size_t(end - begin) / 8);
+            int* count = counts.data() + size_t(b) * partitions;
+            auto add = [&](const CellEntry& e) {
+                part.push_back(e);
+                ++count[cells.partitionOf(e.hash)];
+            };
+            for (int i = begin; i < end; ++i) {
+                sameAs[static_cast<size_t>(i)] = i;
+                remap[static_cast<size_t>(i)] = -1;
+                const PackedVertex& p = v[i];
+                if (!finitePosition(p)) {
+                    finite[size_t(b)] = 0;
+                    continue;
+                }
+                const CellCoordinates own{cellCoordinate(p.px, perCell),
+                                          cellCoordinate(p.py, perCell),
+                                          cellCoordinate(p.pz, perCell)};
+                add(CellEntry{cellHash(own), i, p.px, p.py, p.pz});
+                const int64_t x0 = cellCoordinate(p.px - reach, perCell),
+                              x1 = cellCoordinate(p.px + reach, perCell);
+                const int64_t y0 = cellCoordinate(p.py - reach, perCell),
+                              y1 = cellCoordinate(p.py + reach, perCell);
+                const int64_t z0 = cellCoordinate(p.pz - reach, perCell),
+                              z1 = cellCoordinate(p.pz + reach, perCell);
+                if (x0 == x1 && y0 == y1 && z0 == z1) continue;
+                for (int64_t x = x0; x <= x1; ++x)
+                    for (int64_t y = y0; y <= y1; ++y)
+                        for (int64_t z = z0; z <= z1; ++z) {
+                            const CellCoordinates cell{x, y, z};
+                            if (!(cell == own))
+                                add(CellEntry{cellHash(cell), ~i, p.px, p.py, p.pz});
+                        }
             }
-            const CellCoordinates own{cellCoordinate(p.px, perCell), cellCoordinate(p.py, perCell),
-                                      cellCoordinate(p.pz, perCell)};
-            add(CellEntry{cellHash(own), i, p.px, p.py, p.pz});
-            const int64_t x0 = cellCoordinate(p.px - reach, perCell),
-                          x1 = cellCoordinate(p.px + reach, perCell);
-            const int64_t y0 = cellCoordinate(p.py - reach, perCell),
-                          y1 = cellCoordinate(p.py + reach, perCell);
-            const int64_t z0 = cellCoordinate(p.pz - reach, perCell),
-                          z1 = cellCoordinate(p.pz + reach, perCell);
-            if (x0 == x1 && y0 == y1 && z0 == z1) continue;
-            for (int64_t x = x0; x <= x1; ++x)
-                for (int64_t y = y0; y <= y1; ++y)
-                    for (int64_t z = z0; z <= z1; ++z) {
-                        const CellCoordinates cell{x, y, z};
-                        if (!(cell == own)) add(CellEntry{cellHash(cell), ~i, p.px, p.py, p.pz});
-                    }
-        }
-        part.swap(parts[size_t(b)]);
+        });
     });
     // Places in partition order, each partition's blocks in block order,
     // which keeps the vertex order within a partition.
@@ -272,12 +301,7 @@ void sortPartition(const CellEntry* in, size_t count, int partitionBits, CellEnt
         const int shift = 24 - partitionBits;
         uint32_t next[256] = {};
         for (size_t k = 0; k < count; ++k) ++next[(in[k].hash >> shift) & 255];
-        uint32_t placed = 0;
-        for (uint32_t& n : next) {
-            const uint32_t here = n;
-            n = placed;
-            placed += here;
-        }
+        startsFromCounts(next, 256, uint32_t{0});
         for (size_t k = 0; k < count; ++k) out[next[(in[k].hash >> shift) & 255]++] = in[k];
     } else {
         std::copy(in, in + count, out);
@@ -373,23 +397,23 @@ void clusterPositions(const PackedObjDB& mesh, std::vector<int>& remap) {
 
     // Each block of partitions sorts them and reads their runs.
     const int partitions = static_cast<int>(cells.starts.size()) - 1;
-    const Blocks partitionBlocks = {partitions,
-                                    std::min(partitions, blocksOf(cells.entries.size(), 4).blocks)};
+    const int wanted = std::min(partitions, blocksOf(cells.entries.size(), 4).blocks);
+    const int perBlock = (partitions + wanted - 1) / wanted;
+    const Blocks partitionBlocks = {partitions, perBlock, (partitions + perBlock - 1) / perBlock};
     thread_local std::vector<std::vector<std::pair<int, int>>> keptPairs;
     std::vector<std::vector<std::pair<int, int>>>& blockPairs = keptPairs;
     blockPairs.resize(size_t(partitionBlocks.blocks));
     forEachBlock(partitionBlocks, [&](int b, int begin, int end) {
-        std::vector<std::pair<int, int>> found;  // apart from the other blocks', as above
-        found.swap(blockPairs[size_t(b)]);
-        found.clear();
-        for (int k = begin; k < end; ++k) {
-            const size_t first = size_t(cells.starts[size_t(k)]);
-            const size_t count = size_t(cells.starts[size_t(k) + 1]) - first;
-            sortPartition(cells.scratch.data() + first, count, cells.bits,
-                          cells.entries.data() + first);
-            readRuns(cells.entries.data() + first, count, sameAs, found);
-        }
-        found.swap(blockPairs[size_t(b)]);
+        fillApart(blockPairs[size_t(b)], [&](std::vector<std::pair<int, int>>& found) {
+            found.clear();
+            for (int k = begin; k < end; ++k) {
+                const size_t first = size_t(cells.starts[size_t(k)]);
+                const size_t count = size_t(cells.starts[size_t(k) + 1]) - first;
+                sortPartition(cells.scratch.data() + first, count, cells.bits,
+                              cells.entries.data() + first);
+                readRuns(cells.entries.data() + first, count, sameAs, found);
+            }
+        });
     });
     releaseIfLarge(cells.entries);
     releaseIfLarge(cells.scratch);
@@ -542,7 +566,7 @@ void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
     });
 
     // The corners by cluster (a cluster is named by a vertex index). The
-    // clusters are cut into blocks of keysPerBlock keys. Each block of
+    // clusters are cut into the vertices' blocks. Each block of
     // elements lists its corners with their clusters, one list per cluster
     // block; each cluster block then reads its lists in element order, puts
     // its corners in runs by cluster with counts of its own, and works them
@@ -566,38 +590,33 @@ void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
         std::vector<int> slots;    // index pool slots given a new vertex
         std::vector<int> grouped;  // mesh vertices put in a new vertex's group
     };
-    const int clusterBlocks = vertexBlocks.blocks;
-    const int keysPerBlock = std::max(1, (nv + clusterBlocks - 1) / clusterBlocks);
-    const size_t lists = size_t(elementBlocks.blocks), gathers = size_t(clusterBlocks);
-    // listed[list * gathers + block]: element block list's corners in
-    // cluster block `block`.
-    thread_local std::vector<std::vector<ListedCorner>> keptLists;
+    const Blocks& clusterBlocks = vertexBlocks;
+    const size_t lists = size_t(elementBlocks.blocks), gathers = size_t(clusterBlocks.blocks);
+    // listed[list][block]: element block list's corners in cluster block
+    // `block`.
+    thread_local std::vector<std::vector<std::vector<ListedCorner>>> keptLists;
     thread_local std::vector<NewVertices> keptNews;
-    std::vector<std::vector<ListedCorner>>& listed = keptLists;
+    std::vector<std::vector<std::vector<ListedCorner>>>& listed = keptLists;
     std::vector<NewVertices>& news = keptNews;
-    listed.resize(lists * gathers);
+    listed.resize(lists);
     forEachBlock(elementBlocks, [&](int b, int begin, int finish) {
-        // Filled apart from the other blocks' lists, as the cell entries are.
-        std::vector<std::vector<ListedCorner>> mine(gathers);
-        for (size_t k = 0; k < gathers; ++k) {
-            mine[k].swap(listed[size_t(b) * gathers + k]);
-            mine[k].clear();
-        }
-        for (int e = begin; e < finish; ++e) {
-            const PackedElement& el = elements.data[e];
-            for (int c = 0; c < el.cornerCount; ++c) {
-                const int slot = el.firstIndex + c;
-                const int cluster = remap[static_cast<size_t>(indexPool.data[slot])];
-                mine[size_t(cluster / keysPerBlock)].push_back({cluster, e, slot});
+        fillApart(listed[size_t(b)], [&](std::vector<std::vector<ListedCorner>>& mine) {
+            mine.resize(gathers);
+            for (std::vector<ListedCorner>& list : mine) list.clear();
+            for (int e = begin; e < finish; ++e) {
+                const PackedElement& el = elements.data[e];
+                for (int c = 0; c < el.cornerCount; ++c) {
+                    const int slot = el.firstIndex + c;
+                    const int cluster = remap[static_cast<size_t>(indexPool.data[slot])];
+                    mine[size_t(clusterBlocks.of(cluster))].push_back({cluster, e, slot});
+                }
             }
-        }
-        for (size_t k = 0; k < gathers; ++k) mine[k].swap(listed[size_t(b) * gathers + k]);
+        });
     });
     std::vector<int> blockStarts(gathers + 1);
     for (size_t k = 0; k < gathers; ++k) {
         int n = 0;
-        for (size_t list = 0; list < lists; ++list)
-            n += static_cast<int>(listed[list * gathers + k].size());
+        for (size_t list = 0; list < lists; ++list) n += static_cast<int>(listed[list][k].size());
         blockStarts[k + 1] = blockStarts[k] + n;
     }
 
@@ -606,80 +625,75 @@ void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
     end.resize(static_cast<size_t>(nv));
     placed.resize(static_cast<size_t>(blockStarts[gathers]));
     news.resize(gathers);
-    thread_team::forEachIndex(clusterBlocks, 1, [&](int b, int) {
-        const int firstKey = std::min(nv, b * keysPerBlock);
-        const int lastKey = std::min(nv, firstKey + keysPerBlock);
+    forEachBlock(clusterBlocks, [&](int b, int firstKey, int lastKey) {
         const int begin = blockStarts[size_t(b)];
         // Runs by cluster: counted into end, which ends as the runs' ends.
         std::fill(end.begin() + firstKey, end.begin() + lastKey, 0);
         for (size_t list = 0; list < lists; ++list)
-            for (const ListedCorner& l : listed[list * gathers + size_t(b)])
+            for (const ListedCorner& l : listed[list][size_t(b)])
                 ++end[static_cast<size_t>(l.cluster)];
-        int sum = begin;
-        for (int key = firstKey; key < lastKey; ++key) {
-            const int n = end[static_cast<size_t>(key)];
-            end[static_cast<size_t>(key)] = sum;
-            sum += n;
-        }
+        startsFromCounts(end.data() + firstKey, size_t(lastKey - firstKey), begin);
         for (size_t list = 0; list < lists; ++list)
-            for (const ListedCorner& l : listed[list * gathers + size_t(b)]) {
+            for (const ListedCorner& l : listed[list][size_t(b)]) {
                 const int number = l.slot - elements.data[l.element].firstIndex;
                 placed[static_cast<size_t>(end[static_cast<size_t>(l.cluster)]++)] =
                     Corner{l.element, number, l.slot};
             }
 
-        NewVertices made;  // apart from the other blocks', as the cell entries are
-        std::swap(made, news[size_t(b)]);
-        made.source.clear();
-        made.group.clear();
-        made.slots.clear();
-        made.grouped.clear();
-        auto groupOf = [&](int v) {
-            return v >= 0 ? vertexGroups.data[v] : made.group[static_cast<size_t>(~v)];
-        };
-        for (int key = firstKey; key < lastKey; ++key) {
-            // (end[firstKey - 1] may still be the previous block's to write.)
-            const int first = key == firstKey ? begin : end[static_cast<size_t>(key - 1)];
-            const int n = end[static_cast<size_t>(key)] - first;
-            if (n < 2) continue;
-            Corner* run = placed.data() + first;
-            orderRun(run, n, [](const Corner& x, const Corner& y) {
-                return x.number != y.number ? x.number < y.number : x.element < y.element;
-            });
-            for (int i = 0; i < n; ++i) {
-                const Vector3D& nc1 = faces[static_cast<size_t>(run[i].element)];
-                if (isZero(nc1)) continue;
-                for (int j = i + 1; j < n; ++j) {
-                    const Vector3D& nc2 = faces[static_cast<size_t>(run[j].element)];
-                    if (isZero(nc2)) continue;
-                    const int vc = indexPool.data[run[i].slot];
-                    const int vc2 = indexPool.data[run[j].slot];
-                    if (dot3D(nc1, nc2) >= threshold) {
-                        const int g = groupOf(vc);
-                        if (vc2 < 0) {
-                            made.group[static_cast<size_t>(~vc2)] = g;
-                        } else {
-                            vertexGroups.data[vc2] = g;
-                            if (g < 0) made.grouped.push_back(vc2);
+        fillApart(news[size_t(b)], [&](NewVertices& made) {
+            made.source.clear();
+            made.group.clear();
+            made.slots.clear();
+            made.grouped.clear();
+            auto groupOf = [&](int v) {
+                return v >= 0 ? vertexGroups.data[v] : made.group[static_cast<size_t>(~v)];
+            };
+            for (int key = firstKey; key < lastKey; ++key) {
+                // (end[firstKey - 1] may still be the previous block's to write.)
+                const int first = key == firstKey ? begin : end[static_cast<size_t>(key - 1)];
+                const int n = end[static_cast<size_t>(key)] - first;
+                if (n < 2) continue;
+                Corner* run = placed.data() + first;
+                orderRun(run, n, [](const Corner& x, const Corner& y) {
+                    return x.number != y.number ? x.number < y.number : x.element < y.element;
+                });
+                for (int i = 0; i < n; ++i) {
+                    const Vector3D& nc1 = faces[static_cast<size_t>(run[i].element)];
+                    if (isZero(nc1)) continue;
+                    for (int j = i + 1; j < n; ++j) {
+                        const Vector3D& nc2 = faces[static_cast<size_t>(run[j].element)];
+                        if (isZero(nc2)) continue;
+                        const int vc = indexPool.data[run[i].slot];
+                        const int vc2 = indexPool.data[run[j].slot];
+                        if (dot3D(nc1, nc2) >= threshold) {
+                            const int g = groupOf(vc);
+                            if (vc2 < 0) {
+                                made.group[static_cast<size_t>(~vc2)] = g;
+                            } else {
+                                vertexGroups.data[vc2] = g;
+                                if (g < 0) made.grouped.push_back(vc2);
+                            }
+                        } else if (vc2 == vc) {
+                            const int copy = static_cast<int>(made.source.size());
+                            made.source.push_back(vc >= 0 ? vc
+                                                          : made.source[static_cast<size_t>(~vc)]);
+                            made.group.push_back(~copy);
+                            indexPool.data[run[j].slot] = ~copy;
+                            made.slots.push_back(run[j].slot);
                         }
-                    } else if (vc2 == vc) {
-                        const int copy = static_cast<int>(made.source.size());
-                        made.source.push_back(vc >= 0 ? vc : made.source[static_cast<size_t>(~vc)]);
-                        made.group.push_back(~copy);
-                        indexPool.data[run[j].slot] = ~copy;
-                        made.slots.push_back(run[j].slot);
                     }
                 }
             }
-        }
-        std::swap(made, news[size_t(b)]);
+        });
     });
     // The lists are many: they are kept while they hold kKeptScratchBytes in
     // all.
     size_t listBytes = 0;
-    for (const std::vector<ListedCorner>& list : listed)
-        listBytes += list.capacity() * sizeof(ListedCorner);
-    if (listBytes > kKeptScratchBytes) std::vector<std::vector<ListedCorner>>().swap(listed);
+    for (const auto& ofList : listed)
+        for (const std::vector<ListedCorner>& list : ofList)
+            listBytes += list.capacity() * sizeof(ListedCorner);
+    if (listBytes > kKeptScratchBytes)
+        std::vector<std::vector<std::vector<ListedCorner>>>().swap(listed);
     std::vector<int> firstNew(news.size() + 1, nv);
     for (size_t b = 0; b < news.size(); ++b)
         firstNew[b + 1] = firstNew[b] + static_cast<int>(news[b].source.size());
