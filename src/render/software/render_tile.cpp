@@ -374,17 +374,22 @@ void RenderTileSet::releaseTile(int i) {
     tiles_[index] = nullptr;
 }
 
+// Each worker gets back the scratch it used last: its lists and hit pool
+// are still in that processor's caches, where another worker's would have
+// to be fetched line by line from the processor that wrote them.
 std::unique_ptr<TileScratch> RenderTileSet::takeScratch() {
+    const auto worker = static_cast<size_t>(thread_team::currentWorker());
     std::lock_guard<std::mutex> lock(scratchMutex_);
-    if (freeScratch_.empty()) return std::make_unique<TileScratch>();
-    std::unique_ptr<TileScratch> scratch = std::move(freeScratch_.back());
-    freeScratch_.pop_back();
-    return scratch;
+    if (worker < freeScratch_.size() && freeScratch_[worker] != nullptr)
+        return std::move(freeScratch_[worker]);
+    return std::make_unique<TileScratch>();
 }
 
 void RenderTileSet::giveBackScratch(std::unique_ptr<TileScratch> scratch) {
+    const auto worker = static_cast<size_t>(thread_team::currentWorker());
     std::lock_guard<std::mutex> lock(scratchMutex_);
-    freeScratch_.push_back(std::move(scratch));
+    if (worker >= freeScratch_.size()) freeScratch_.resize(worker + 1);
+    freeScratch_[worker] = std::move(scratch);
 }
 
 Object* RenderTileSet::objectAt(int index) const {

@@ -424,6 +424,7 @@ private:
     std::vector<ObjectLines> lines_;
     std::vector<Object*> objects_;
     std::mutex scratchMutex_;
+    // The scratch each worker gave back last, by worker number.
     std::vector<std::unique_ptr<TileScratch>> freeScratch_;
 };
 
