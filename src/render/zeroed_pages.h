@@ -66,6 +66,34 @@ struct ZeroedPagesAllocator {
     }
 };
 
+// A vector allocator for storage the vector always fills itself (assign,
+// or resize, which writes every new element): its large blocks come from
+// allocatePagesForOverwrite, so a kept block is not cleared first only to
+// be written again.
+template <class T, std::size_t LargeFrom = kZeroedPagesMin>
+struct OverwritePagesAllocator {
+    using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = OverwritePagesAllocator<U, LargeFrom>;
+    };
+    OverwritePagesAllocator() = default;
+    template <class U>
+    OverwritePagesAllocator(const OverwritePagesAllocator<U, LargeFrom>&) noexcept {}
+    T* allocate(std::size_t n) {
+        return static_cast<T*>(allocatePagesForOverwrite(n * sizeof(T), LargeFrom));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { freeZeroedPages(p, n * sizeof(T), LargeFrom); }
+    template <class U>
+    bool operator==(const OverwritePagesAllocator<U, LargeFrom>&) const noexcept {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const OverwritePagesAllocator<U, LargeFrom>&) const noexcept {
+        return false;
+    }
+};
+
 // A fixed array of zeroed memory from allocateZeroedPages, for records
 // whose zero bytes are a valid value: nothing is written when it is made,
 // so its pages are first touched by whoever fills the slots.

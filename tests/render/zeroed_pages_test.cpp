@@ -102,6 +102,27 @@ TEST(ZeroedPages, AllocatorLeavesNumbersZeroAndConstructsRecords) {
     EXPECT_EQ(3, records.back().kind);
 }
 
+// The overwrite allocator takes a kept block as its last owner left it,
+// but the vector still writes what it is asked for: resize makes zeros and
+// assign the value given, however dirty the block was.
+TEST(ZeroedPages, OverwriteAllocatorStillInitialisesWhatTheVectorMakes) {
+    const std::size_t count = kWorkerPagesMin / sizeof(std::int32_t) * 4;
+    for (int round = 0; round < 2; ++round) {
+        auto* dirty = allocatePagesForOverwrite(count * sizeof(std::int32_t), kWorkerPagesMin);
+        std::memset(dirty, 0x5a, count * sizeof(std::int32_t));
+        freeZeroedPages(dirty, count * sizeof(std::int32_t), kWorkerPagesMin);
+        std::vector<std::int32_t, OverwritePagesAllocator<std::int32_t, kWorkerPagesMin>> lists;
+        if (round == 0) {
+            lists.resize(count);
+            EXPECT_TRUE(allZero(lists.data(), count * sizeof(std::int32_t)));
+        } else {
+            lists.assign(count, -1);
+            EXPECT_EQ(std::vector<std::int32_t>(count, -1),
+                      std::vector<std::int32_t>(lists.begin(), lists.end()));
+        }
+    }
+}
+
 TEST(ZeroedPages, ArrayIsZeroAndResets) {
     ZeroedArray<TileTriangle, kWorkerPagesMin> array;
     EXPECT_EQ(0u, array.size());

@@ -30,8 +30,9 @@ class PackedObjDB;
 class Scene;
 
 // Records of fixed size kept in blocks that never move. Blocks come from
-// allocateZeroedPages: a pool that grows on a render thread costs a page
-// fault per large page, not per 4 KB.
+// allocatePagesForOverwrite: a pool that grows on a render thread costs a
+// page fault per large page, not per 4 KB, and as append writes every
+// record before it can be read, a kept block is taken without a clear.
 template <class T, int Block = 4096>
 class ChunkedPool {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
@@ -53,7 +54,8 @@ public:
     }
     int append(const T& value) {
         if (count_ == static_cast<int>(blocks_.size()) * kBlock)
-            blocks_.push_back(static_cast<T*>(allocateZeroedPages(kBlockBytes, kWorkerPagesMin)));
+            blocks_.push_back(
+                static_cast<T*>(allocatePagesForOverwrite(kBlockBytes, kWorkerPagesMin)));
         (*this)[count_] = value;
         return count_++;
     }
@@ -170,8 +172,9 @@ class RenderTileSet;
 // when prepared and give it back when released, so a frame reuses a few of
 // these instead of mapping fresh memory for every tile.
 struct TileScratch {
-    std::vector<std::int32_t, ZeroedPagesAllocator<std::int32_t, kWorkerPagesMin>> lists;
-    std::vector<float, ZeroedPagesAllocator<float, kWorkerPagesMin>> blocking;
+    // Both are filled for every tile.
+    std::vector<std::int32_t, OverwritePagesAllocator<std::int32_t, kWorkerPagesMin>> lists;
+    std::vector<float, OverwritePagesAllocator<float, kWorkerPagesMin>> blocking;
     // Blocks of one large page.
     ChunkedPool<SampleHit, (2 << 20) / sizeof(SampleHit)> hits;
 };
