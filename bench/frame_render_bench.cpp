@@ -12,8 +12,12 @@
 // --threads N (one count only), --workers (each worker's busy time),
 // --hash (a hash of the picture's float pixels, to compare builds),
 // --busy N (N other processes keep a processor busy each while the
-// renders run, as a desktop's other programs do). After each table a line
-// gives the time on all threads over the best thread count's time.
+// renders run, as a desktop's other programs do), --warm (each timed
+// render follows an untimed one on the same thread count, so that the
+// processors a larger count adds are already running, as they are through
+// an animation; without it they start from idle after the smaller counts'
+// renders). After each table a line gives the time on all threads over the
+// best thread count's time.
 #include <omp.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -136,7 +140,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool quick = false, workers = false, hash = false;
+    bool quick = false, workers = false, hash = false, warm = false;
     int onlyAa = 0, onlyThreads = 0, repeat = 3, busyCount = 0;
     const char* onlyShadows = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -147,6 +151,8 @@ int main(int argc, char** argv) {
             workers = true;
         else if (std::strcmp(argv[i], "--hash") == 0)
             hash = true;
+        else if (std::strcmp(argv[i], "--warm") == 0)
+            warm = true;
         else if (std::strcmp(argv[i], "--aa") == 0 && hasValue)
             onlyAa = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--threads") == 0 && hasValue)
@@ -160,7 +166,7 @@ int main(int argc, char** argv) {
         else {
             std::printf(
                 "usage: frame_render_bench [--quick] [--aa N] [--shadows off|1|6] "
-                "[--threads N] [--repeat N] [--workers] [--hash] [--busy N]\n");
+                "[--threads N] [--repeat N] [--workers] [--hash] [--busy N] [--warm]\n");
             return 2;
         }
     }
@@ -254,6 +260,10 @@ int main(int argc, char** argv) {
             for (int run = 0; run < repeat; ++run) {
                 for (size_t c = 0; c < threadCounts.size(); ++c) {
                     omp_set_num_threads(threadCounts[c]);
+                    if (warm) {
+                        ImageBuffer warmUp(1920, 1080, PixelType::Float);
+                        renderTimed(scene, settings, warmUp, nullptr);
+                    }
                     ImageBuffer image(1920, 1080, PixelType::Float);
                     TileLoopTimes times;
                     Stages s = renderTimed(scene, settings, image, &times);
