@@ -28,22 +28,25 @@ void* allocatePagesForOverwrite(std::size_t bytes, std::size_t largeFrom = kZero
 void freeZeroedPages(void* pointer, std::size_t bytes,
                      std::size_t largeFrom = kZeroedPagesMin) noexcept;
 
-// A vector allocator on allocateZeroedPages. Arithmetic elements made
-// without a value are left as they come (zero): resize() writes nothing.
-// Other elements are always constructed in place, so their memory comes
-// from allocatePagesForOverwrite, without the clear.
-template <class T, std::size_t LargeFrom = kZeroedPagesMin>
-struct ZeroedPagesAllocator {
+// A vector allocator on large pages. As ZeroedPagesAllocator, arithmetic
+// elements made without a value are left as they come (zero): resize()
+// writes nothing. Other elements, and every element of an
+// OverwritePagesAllocator (for storage the vector always fills itself,
+// with assign or resize), are constructed in place, so their memory comes
+// from allocatePagesForOverwrite: a kept block is not cleared only to be
+// written again.
+template <class T, std::size_t LargeFrom, bool Overwrite>
+struct PagesAllocator {
     using value_type = T;
     template <class U>
     struct rebind {
-        using other = ZeroedPagesAllocator<U, LargeFrom>;
+        using other = PagesAllocator<U, LargeFrom, Overwrite>;
     };
-    ZeroedPagesAllocator() = default;
+    PagesAllocator() = default;
     template <class U>
-    ZeroedPagesAllocator(const ZeroedPagesAllocator<U, LargeFrom>&) noexcept {}
+    PagesAllocator(const PagesAllocator<U, LargeFrom, Overwrite>&) noexcept {}
     T* allocate(std::size_t n) {
-        if constexpr (std::is_arithmetic_v<T>)
+        if constexpr (!Overwrite && std::is_arithmetic_v<T>)
             return static_cast<T*>(allocateZeroedPages(n * sizeof(T), LargeFrom));
         else
             return static_cast<T*>(allocatePagesForOverwrite(n * sizeof(T), LargeFrom));
@@ -51,48 +54,25 @@ struct ZeroedPagesAllocator {
     void deallocate(T* p, std::size_t n) noexcept { freeZeroedPages(p, n * sizeof(T), LargeFrom); }
     template <class U, class... Args>
     void construct(U* p, Args&&... args) {
-        if constexpr (sizeof...(Args) == 0 && std::is_arithmetic_v<U>)
+        if constexpr (!Overwrite && sizeof...(Args) == 0 && std::is_arithmetic_v<U>)
             return;
         else
             ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
     template <class U>
-    bool operator==(const ZeroedPagesAllocator<U, LargeFrom>&) const noexcept {
+    bool operator==(const PagesAllocator<U, LargeFrom, Overwrite>&) const noexcept {
         return true;
     }
     template <class U>
-    bool operator!=(const ZeroedPagesAllocator<U, LargeFrom>&) const noexcept {
+    bool operator!=(const PagesAllocator<U, LargeFrom, Overwrite>&) const noexcept {
         return false;
     }
 };
 
-// A vector allocator for storage the vector always fills itself (assign,
-// or resize, which writes every new element): its large blocks come from
-// allocatePagesForOverwrite, so a kept block is not cleared first only to
-// be written again.
 template <class T, std::size_t LargeFrom = kZeroedPagesMin>
-struct OverwritePagesAllocator {
-    using value_type = T;
-    template <class U>
-    struct rebind {
-        using other = OverwritePagesAllocator<U, LargeFrom>;
-    };
-    OverwritePagesAllocator() = default;
-    template <class U>
-    OverwritePagesAllocator(const OverwritePagesAllocator<U, LargeFrom>&) noexcept {}
-    T* allocate(std::size_t n) {
-        return static_cast<T*>(allocatePagesForOverwrite(n * sizeof(T), LargeFrom));
-    }
-    void deallocate(T* p, std::size_t n) noexcept { freeZeroedPages(p, n * sizeof(T), LargeFrom); }
-    template <class U>
-    bool operator==(const OverwritePagesAllocator<U, LargeFrom>&) const noexcept {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const OverwritePagesAllocator<U, LargeFrom>&) const noexcept {
-        return false;
-    }
-};
+using ZeroedPagesAllocator = PagesAllocator<T, LargeFrom, false>;
+template <class T, std::size_t LargeFrom = kZeroedPagesMin>
+using OverwritePagesAllocator = PagesAllocator<T, LargeFrom, true>;
 
 // A fixed array of zeroed memory from allocateZeroedPages, for records
 // whose zero bytes are a valid value: nothing is written when it is made,
