@@ -613,12 +613,11 @@ void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
             }
         });
     });
-    std::vector<int> blockStarts(gathers + 1);
-    for (size_t k = 0; k < gathers; ++k) {
-        int n = 0;
-        for (size_t list = 0; list < lists; ++list) n += static_cast<int>(listed[list][k].size());
-        blockStarts[k + 1] = blockStarts[k] + n;
-    }
+    std::vector<int> blockStarts(gathers + 1, 0);
+    for (size_t k = 0; k < gathers; ++k)
+        for (size_t list = 0; list < lists; ++list)
+            blockStarts[k] += static_cast<int>(listed[list][k].size());
+    blockStarts[gathers] = startsFromCounts(blockStarts.data(), gathers, 0);
 
     std::vector<int>& end = byPlace.end;
     std::vector<Corner>& placed = byPlace.corners;
@@ -694,10 +693,10 @@ void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
             listBytes += list.capacity() * sizeof(ListedCorner);
     if (listBytes > kKeptScratchBytes)
         std::vector<std::vector<std::vector<ListedCorner>>>().swap(listed);
-    std::vector<int> firstNew(news.size() + 1, nv);
-    for (size_t b = 0; b < news.size(); ++b)
-        firstNew[b + 1] = firstNew[b] + static_cast<int>(news[b].source.size());
-    const int total = firstNew.back();
+    std::vector<int> firstNew(news.size() + 1);
+    for (size_t b = 0; b < news.size(); ++b) firstNew[b] = static_cast<int>(news[b].source.size());
+    const int total = startsFromCounts(firstNew.data(), news.size(), nv);
+    firstNew[news.size()] = total;
     if (vertices.capacity < total) vertices.setCapacity(total);
     if (vertexGroups.capacity < total) vertexGroups.setCapacity(total);
     vertices.count = vertexGroups.count = total;
