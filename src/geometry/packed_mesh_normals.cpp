@@ -693,10 +693,9 @@ void PackedObjDBNormals::split(PackedObjDB& mesh, double angle,
             listBytes += list.capacity() * sizeof(ListedCorner);
     if (listBytes > kKeptScratchBytes)
         std::vector<std::vector<std::vector<ListedCorner>>>().swap(listed);
-    std::vector<int> firstNew(news.size() + 1);
+    std::vector<int> firstNew(news.size());
     for (size_t b = 0; b < news.size(); ++b) firstNew[b] = static_cast<int>(news[b].source.size());
     const int total = startsFromCounts(firstNew.data(), news.size(), nv);
-    firstNew[news.size()] = total;
     if (vertices.capacity < total) vertices.setCapacity(total);
     if (vertexGroups.capacity < total) vertexGroups.setCapacity(total);
     vertices.count = vertexGroups.count = total;
